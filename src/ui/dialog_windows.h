@@ -1,0 +1,319 @@
+#pragma once
+// The small windows the dialog routines drive, how they are created and how
+// they are shown.
+//
+// Windows come from a factory the main window fills at start-up; the message
+// windows and balloons shipped here are in it from the start. Modal windows
+// run through one runner (tests replace it to play the user), and message
+// boxes go to one sink.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTimer;
+
+namespace bvx {
+
+// ---- message boxes -------------------------------------------------------
+
+// Flag and result values of the message boxes.
+enum : int {
+    MB_OK = 0x0,
+    MB_OKCANCEL = 0x1,
+    MB_ABORTRETRYIGNORE = 0x2,
+    MB_YESNOCANCEL = 0x3,
+    MB_YESNO = 0x4,
+    MB_RETRYCANCEL = 0x5,
+    MB_ICONERROR = 0x10,
+    MB_ICONQUESTION = 0x20,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40,
+    MB_SYSTEMMODAL = 0x1000,
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDABORT = 3,
+    IDRETRY = 4,
+    IDIGNORE = 5,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// Shows a message box and returns the pressed button (IDOK ...).
+using TMessageSink =
+    std::function<int(QWidget *Owner, const QString &Text, const QString &Caption, int Flags)>;
+
+// Installs a sink; an empty one restores the application-modal QMessageBox.
+void SetMessageSink(TMessageSink Sink);
+int ShowMessageBox(QWidget *Owner, const QString &Text, const QString &Caption, int Flags);
+// An error box with one OK button.
+void ShowErrorBox(const QString &Text);
+
+// ---- modal windows -------------------------------------------------------
+
+// Runs a modal window and returns its modal result.
+using TModalRunner = std::function<int(QDialog &Dialog)>;
+
+// Installs a runner; an empty one restores the application-modal exec().
+void SetModalRunner(TModalRunner Runner);
+int RunModal(QDialog &Dialog);
+
+// Modal results of the message windows.
+enum : int {
+    mrNone = 0,
+    mrOk = 1,
+    mrCancel = 2,
+    mrYes = 6,
+    mrNo = 7,
+    mrAll = 8,
+    mrYesToAll = 12,
+};
+
+// ---- factory -------------------------------------------------------------
+
+class TWindowFactory {
+public:
+    TWindowFactory();
+
+    template <class T> void Register(std::function<std::unique_ptr<T>()> Make)
+    {
+        fMakers[std::type_index(typeid(T))] = [Make = std::move(Make)]() -> std::unique_ptr<QWidget> {
+            return Make();
+        };
+    }
+    template <class T> void Unregister() { fMakers.erase(std::type_index(typeid(T))); }
+
+    // A new window of kind T; none (and a log line) when no entry exists.
+    template <class T> std::unique_ptr<T> Create()
+    {
+        auto it = fMakers.find(std::type_index(typeid(T)));
+        if (it == fMakers.end()) {
+            LogMissing(typeid(T).name());
+            return nullptr;
+        }
+        std::unique_ptr<QWidget> w = it->second();
+        if (auto *t = dynamic_cast<T *>(w.get())) {
+            w.release();
+            return std::unique_ptr<T>(t);
+        }
+        LogMissing(typeid(T).name());
+        return nullptr;
+    }
+
+    // Back to the windows shipped here only.
+    void ResetToDefaults();
+
+private:
+    static void LogMissing(const char *Kind);
+    std::unordered_map<std::type_index, std::function<std::unique_ptr<QWidget>()>> fMakers;
+};
+
+TWindowFactory &WindowFactory();
+
+// Widget size given at 96 dots per inch, in the widget's logical pixels.
+int ScaleFor96(int Pixels, const QWidget *Widget);
+
+// ---- message windows shipped here ----------------------------------------
+
+// Button numbers 1..6: Yes, No, OK, Cancel, All, Help.
+using TQozDlgButton = int;
+// Set of buttons, bit n for button n.
+using TQozDlgButtons = quint8;
+
+// Message window with an optional check box.
+class TCheckBoxDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCheckBoxDlg(QWidget *Parent = nullptr);
+
+    void SetLabel(const QString &Text);
+    void SetButtons(TQozDlgButtons Buttons);
+    void SetDefBtn(TQozDlgButton Button);
+    void SetDelayBtn(TQozDlgButton Button, int ADelay);
+    void SetCustomBtn(TQozDlgButton ACustomBtn, const QString &CustomText);
+    // Button 1..6 or none.
+    QPushButton *Button(TQozDlgButton Index) const;
+
+    QCheckBox *CheckBox = nullptr;
+    QLabel *MessageLbl = nullptr;
+
+private:
+    void DelayTick();
+    std::array<QPushButton *, 7> fButtons{};
+    QTimer *fDelayTimer = nullptr;
+    int fDelayBtn = 0;
+    int fDelayLeft = 0;
+    QString fDelayCaption;
+};
+
+// Extended message box with the same six buttons (All closes with 8).
+class TExMsgForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TExMsgForm(QWidget *Parent = nullptr);
+
+    void SetLabel(const QString &Text);
+    void SetButtons(TQozDlgButtons Buttons);
+    QPushButton *Button(TQozDlgButton Index) const;
+
+    QLabel *MsgLbl = nullptr;
+
+private:
+    std::array<QPushButton *, 7> fButtons{};
+};
+
+// ---- windows of other parts of the program --------------------------------
+// Each has the controls and operations the dialog routines use; the main
+// window installs the full windows in the factory.
+
+class TInputExDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInputExDlg(QWidget *Parent = nullptr);
+    QLabel *PromtLbl = nullptr;
+    QLineEdit *Edit = nullptr;
+};
+
+class TPassDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TPassDlg(QWidget *Parent = nullptr);
+    QLabel *PassLbl = nullptr; // design text: a format with one string argument
+    QLineEdit *PassEdit = nullptr;
+    QCheckBox *MemCheck = nullptr;
+    QCheckBox *ResetPwdCheck = nullptr;
+    QPushButton *NoPwdBtn = nullptr;
+};
+
+class TServerSelectDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TServerSelectDlg(QWidget *Parent = nullptr);
+    // "auto", "address:port" for a manual address of 7 or more characters, else empty.
+    virtual QString Server() const;
+    QLineEdit *IPEdit = nullptr;
+    QSpinBox *PortEdit = nullptr;
+    QRadioButton *AutoRadio = nullptr;
+    QRadioButton *ManualRadio = nullptr;
+};
+
+class TDDActDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TDDActDlg(QWidget *Parent = nullptr);
+    QLabel *TipLbl = nullptr;
+    QRadioButton *ContentBtn = nullptr, *EmbedBtn = nullptr, *ImportBtn = nullptr,
+                 *LearnBtn = nullptr, *ImportdirBtn = nullptr, *DynFolderBtn = nullptr,
+                 *NoneBtn = nullptr;
+    QLabel *ContentLbl = nullptr, *EmbedLbl = nullptr, *ImportLbl = nullptr, *LearnLbl = nullptr,
+           *ImportDirLbl = nullptr, *DynFolderLbl = nullptr, *NoneLbl = nullptr;
+    QWidget *SamePanel = nullptr;
+    QRadioButton *SameActCheck = nullptr;
+    QRadioButton *SameExtActCheck = nullptr;
+    // The action chosen when OK closes the window.
+    int DDActIndex = -1;
+};
+
+class TOpenDialogEx : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOpenDialogEx(QWidget *Parent = nullptr);
+    // 0 load as additional file, 1 import, 2 replace, -1 none.
+    virtual int GetSelMode() const;
+    // -1 for loading, the chosen target entry - 1 for import or replace, -2 when none.
+    virtual int GetTargetFile() const;
+    QRadioButton *OpenRd = nullptr, *ImportRd = nullptr, *ReplaceRd = nullptr;
+    QLabel *ImportLbl = nullptr;
+    QComboBox *FileCombo1 = nullptr, *FileCombo2 = nullptr;
+    QCheckBox *NotAgainCheck = nullptr;
+};
+
+class TFailedSaveDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFailedSaveDlg(QWidget *Parent = nullptr);
+    // 0 when saving again was chosen, else 1.
+    virtual int GetActionIndex() const;
+    QLabel *MsgLbl = nullptr; // a format with one string argument
+    QString FileName;
+    QRadioButton *RetryRadio = nullptr;
+};
+
+class TLearnSourceDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TLearnSourceDlg(QWidget *Parent = nullptr);
+    virtual int SourceIndex() const { return fSource; }
+    void SetSourceIndex(int Index) { fSource = Index; }
+
+private:
+    int fSource = 0;
+};
+
+class TOLDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOLDlg(QWidget *Parent = nullptr);
+    QSpinBox *MaxAgeEdit = nullptr; // days, 365 by default
+};
+
+class TCharsSelectDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCharsSelectDlg(QWidget *Parent = nullptr);
+    // Characters 13 and 9 switch the Enter and Tab toggles; the rest go to the edit.
+    virtual void SetChars(const QString &Value);
+    virtual QString GetChars() const;
+    QLabel *PromptLbl = nullptr;
+    QLineEdit *CharsEdit = nullptr;
+    QPushButton *EnterBtn = nullptr;
+    QPushButton *TabBtn = nullptr;
+};
+
+class TSQLPathDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TSQLPathDlg(QWidget *Parent = nullptr);
+    virtual void SetDefAlias(const QString &Alias) { fDefAlias = Alias; }
+    virtual void SetSelectedPath(const QString &Path);
+    virtual QString GetSelectedPath() const;
+    QString DefAlias() const { return fDefAlias; }
+
+    QLabel *PromtLbl = nullptr, *DriverLbl = nullptr, *TroubleLbl = nullptr;
+    QRadioButton *OSAuthRadio = nullptr, *SQLAuthRadio = nullptr;
+    QComboBox *DriverCombo = nullptr, *PathCombo = nullptr;
+    QPushButton *LoadConfigBtn = nullptr;
+    QString TroubleLink;
+    std::function<void(QObject *Sender)> fOnSelectFileClick;
+
+    // Text id of the troubleshooting label, and the link text it opens.
+    static int TroubleTextId;
+
+private:
+    QString fDefAlias;
+};
+
+class TMultAppsEditDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMultAppsEditDlg(QWidget *Parent = nullptr);
+    // 0 clone, 1 merge, 2 only the changes to sub-elements, -1 none.
+    virtual int GetCheckedOption() const;
+    QRadioButton *CloneRadio = nullptr, *MergeRadio = nullptr, *ChangesRadio = nullptr;
+    QCheckBox *SubItemsCheck = nullptr, *SubFoldersCheck = nullptr;
+};
+
+} // namespace bvx
