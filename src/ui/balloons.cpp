@@ -5,8 +5,8 @@
 #include "ui/language.h"
 #include "ui/optional_messages.h"
 
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -15,12 +15,14 @@
 
 #include <cstdlib>
 
-namespace bvx {
+namespace bvx
+{
 
 QPointer<TBubbleForm> CurrentBubble;
 bool BubbleBusy = false;
 
-namespace {
+namespace
+{
 
 bool TailOnTop(TBalloonPosition p)
 {
@@ -102,7 +104,8 @@ TBubblePlacement ChooseBubblePlacement(const QRect &WorkArea, const QSize &Size,
         int top = wantTop < waTop ? waTop : wantTop;
         if (top > waBottom - h)
             top = waBottom - h;
-        const qint64 distance = std::llabs(qint64(left) - wantLeft) + std::llabs(qint64(top) - wantTop);
+        const qint64 distance =
+            std::llabs(qint64(left) - wantLeft) + std::llabs(qint64(top) - wantTop);
         if (!haveBest || distance < best.Distance) {
             best = {c, QPoint(left, top), distance};
             haveBest = true;
@@ -201,7 +204,8 @@ void TBubbleHelpDlg::mousePressEvent(QMouseEvent *)
 {
     // Closing deletes the window, so not from inside its own event.
     if (fAutoHide && CurrentBubble == this)
-        QMetaObject::invokeMethod(qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
 }
 
 TBubbleWizForm::TBubbleWizForm(QWidget *Parent) : TBubbleForm(Parent)
@@ -214,7 +218,8 @@ TBubbleWizForm::TBubbleWizForm(QWidget *Parent) : TBubbleForm(Parent)
     connect(NextBtn, &QPushButton::clicked, this, [this] {
         if (fStep >= MaxStep) {
             if (CurrentBubble == this)
-                QMetaObject::invokeMethod(qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
             return;
         }
         SetStep(fStep + 1);
@@ -241,7 +246,8 @@ TPermanentBubbleDlg::TPermanentBubbleDlg(QWidget *Parent) : TBubbleForm(Parent)
 
 // ---- routines ------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 int AnchorX(const QWidget *Control, const QRect &Rect, int CheckOffset)
 {

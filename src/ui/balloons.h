@@ -14,7 +14,8 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 
-namespace bvx {
+namespace bvx
+{
 
 enum TBalloonPosition {
     bpTopLeft = 0,
@@ -29,7 +30,8 @@ enum TBalloonPosition {
 };
 
 // Outline of a balloon window: a rounded box with a tail at one corner.
-class TFormshape {
+class TFormshape
+{
 public:
     explicit TFormshape(QWidget *Form) : fForm(Form) {}
     TBalloonPosition BalloonPosition = bpBottomLeft;
@@ -58,7 +60,8 @@ TBubblePlacement ChooseBubblePlacement(const QRect &WorkArea, const QSize &Size,
                                        const QRect &Target, TBalloonPosition Position,
                                        bool FixedPos, int X, int Indent);
 
-class TBubbleForm : public QWidget {
+class TBubbleForm : public QWidget
+{
     Q_OBJECT
 public:
     explicit TBubbleForm(QWidget *Parent = nullptr);
@@ -74,7 +77,8 @@ protected:
     QWidget *fBody = nullptr;
 };
 
-class TBubbleHelpDlg : public TBubbleForm {
+class TBubbleHelpDlg : public TBubbleForm
+{
     Q_OBJECT
 public:
     explicit TBubbleHelpDlg(QWidget *Parent = nullptr);
@@ -85,7 +89,8 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
 };
 
-class TBubbleWizForm : public TBubbleForm {
+class TBubbleWizForm : public TBubbleForm
+{
     Q_OBJECT
 public:
     explicit TBubbleWizForm(QWidget *Parent = nullptr);
@@ -101,7 +106,8 @@ private:
     int fStep = 0;
 };
 
-class TPermanentBubbleDlg : public TBubbleForm {
+class TPermanentBubbleDlg : public TBubbleForm
+{
     Q_OBJECT
 public:
     explicit TPermanentBubbleDlg(QWidget *Parent = nullptr);

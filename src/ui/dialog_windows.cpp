@@ -17,11 +17,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace bvx {
+namespace bvx
+{
 
 // ---- message boxes -------------------------------------------------------
 
-namespace {
+namespace
+{
 
 int DefaultMessageBox(QWidget *Owner, const QString &Text, const QString &Caption, int Flags)
 {
@@ -30,11 +32,20 @@ int DefaultMessageBox(QWidget *Owner, const QString &Text, const QString &Captio
     box.setWindowTitle(Caption);
     box.setText(Text);
     switch (Flags & 0xF0) {
-    case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONWARNING: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONINFORMATION: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case MB_ICONERROR:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB_ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB_ICONWARNING:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB_ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Pair {
         QMessageBox::StandardButton button;
@@ -42,18 +53,27 @@ int DefaultMessageBox(QWidget *Owner, const QString &Text, const QString &Captio
     };
     std::vector<Pair> buttons;
     switch (Flags & 0x0F) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
+    case MB_OKCANCEL:
+        buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
     case MB_ABORTRETRYIGNORE:
         buttons = {{QMessageBox::Abort, IDABORT},
                    {QMessageBox::Retry, IDRETRY},
                    {QMessageBox::Ignore, IDIGNORE}};
         break;
     case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        buttons = {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
         break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
+    case MB_YESNO:
+        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        break;
+    default:
+        buttons = {{QMessageBox::Ok, IDOK}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const Pair &p : buttons)
@@ -147,16 +167,19 @@ TWindowFactory &WindowFactory()
 
 int ScaleFor96(int Pixels, const QWidget *Widget)
 {
-    const QScreen *screen = Widget && Widget->screen() ? Widget->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen =
+        Widget && Widget->screen() ? Widget->screen() : QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInch() : 96.0;
     return int(qint64(Pixels) * qRound(dpi) / 96);
 }
 
 // ---- shared button row ---------------------------------------------------
 
-namespace {
+namespace
+{
 
-void MakeButtons(QDialog *Dlg, QHBoxLayout *Row, std::array<QPushButton *, 7> &Buttons, int AllResult)
+void MakeButtons(QDialog *Dlg, QHBoxLayout *Row, std::array<QPushButton *, 7> &Buttons,
+                 int AllResult)
 {
     static const int results[7] = {0, mrYes, mrNo, mrOk, mrCancel, 0, 0};
     Row->addStretch();
@@ -292,8 +315,9 @@ void TExMsgForm::SetLabel(const QString &Text)
     MsgLbl->setText(Text);
     // Widen up to a maximum before the text wraps.
     const int maxWidth = ScaleFor96(600, this);
-    const int wanted = MsgLbl->fontMetrics().boundingRect(QRect(0, 0, maxWidth, 10000),
-                                                           Qt::TextWordWrap, Text).width();
+    const int wanted = MsgLbl->fontMetrics()
+                           .boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap, Text)
+                           .width();
     MsgLbl->setMinimumWidth(qMin(maxWidth, wanted));
 }
 
@@ -304,7 +328,8 @@ void TExMsgForm::SetButtons(TQozDlgButtons Buttons)
 
 // ---- windows of other parts ----------------------------------------------
 
-namespace {
+namespace
+{
 
 QRadioButton *Radio(QWidget *Parent, QVBoxLayout *Layout, const char *Name)
 {
@@ -454,10 +479,16 @@ int TOpenDialogEx::GetTargetFile() const
 {
     QComboBox *combo = nullptr;
     switch (GetSelMode()) {
-    case 0: return -1;
-    case 1: combo = FileCombo1; break;
-    case 2: combo = FileCombo2; break;
-    default: return -2;
+    case 0:
+        return -1;
+    case 1:
+        combo = FileCombo1;
+        break;
+    case 2:
+        combo = FileCombo2;
+        break;
+    default:
+        return -2;
     }
     return combo->currentIndex() >= 1 ? combo->currentIndex() - 1 : -2;
 }

@@ -26,7 +26,8 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 
-namespace bvx {
+namespace bvx
+{
 
 // ---- message boxes -------------------------------------------------------
 
@@ -84,15 +85,15 @@ enum : int {
 
 // ---- factory -------------------------------------------------------------
 
-class TWindowFactory {
+class TWindowFactory
+{
 public:
     TWindowFactory();
 
     template <class T> void Register(std::function<std::unique_ptr<T>()> Make)
     {
-        fMakers[std::type_index(typeid(T))] = [Make = std::move(Make)]() -> std::unique_ptr<QWidget> {
-            return Make();
-        };
+        fMakers[std::type_index(typeid(T))] =
+            [Make = std::move(Make)]() -> std::unique_ptr<QWidget> { return Make(); };
     }
     template <class T> void Unregister() { fMakers.erase(std::type_index(typeid(T))); }
 
@@ -134,7 +135,8 @@ using TQozDlgButton = int;
 using TQozDlgButtons = quint8;
 
 // Message window with an optional check box.
-class TCheckBoxDlg : public QDialog {
+class TCheckBoxDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TCheckBoxDlg(QWidget *Parent = nullptr);
@@ -160,7 +162,8 @@ private:
 };
 
 // Extended message box with the same six buttons (All closes with 8).
-class TExMsgForm : public QDialog {
+class TExMsgForm : public QDialog
+{
     Q_OBJECT
 public:
     explicit TExMsgForm(QWidget *Parent = nullptr);
@@ -179,7 +182,8 @@ private:
 // Each has the controls and operations the dialog routines use; the main
 // window installs the full windows in the factory.
 
-class TInputExDlg : public QDialog {
+class TInputExDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TInputExDlg(QWidget *Parent = nullptr);
@@ -187,7 +191,8 @@ public:
     QLineEdit *Edit = nullptr;
 };
 
-class TPassDlg : public QDialog {
+class TPassDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TPassDlg(QWidget *Parent = nullptr);
@@ -198,7 +203,8 @@ public:
     QPushButton *NoPwdBtn = nullptr;
 };
 
-class TServerSelectDlg : public QDialog {
+class TServerSelectDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TServerSelectDlg(QWidget *Parent = nullptr);
@@ -210,7 +216,8 @@ public:
     QRadioButton *ManualRadio = nullptr;
 };
 
-class TDDActDlg : public QDialog {
+class TDDActDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TDDActDlg(QWidget *Parent = nullptr);
@@ -227,7 +234,8 @@ public:
     int DDActIndex = -1;
 };
 
-class TOpenDialogEx : public QDialog {
+class TOpenDialogEx : public QDialog
+{
     Q_OBJECT
 public:
     explicit TOpenDialogEx(QWidget *Parent = nullptr);
@@ -241,7 +249,8 @@ public:
     QCheckBox *NotAgainCheck = nullptr;
 };
 
-class TFailedSaveDlg : public QDialog {
+class TFailedSaveDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TFailedSaveDlg(QWidget *Parent = nullptr);
@@ -252,7 +261,8 @@ public:
     QRadioButton *RetryRadio = nullptr;
 };
 
-class TLearnSourceDlg : public QDialog {
+class TLearnSourceDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TLearnSourceDlg(QWidget *Parent = nullptr);
@@ -263,14 +273,16 @@ private:
     int fSource = 0;
 };
 
-class TOLDlg : public QDialog {
+class TOLDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TOLDlg(QWidget *Parent = nullptr);
     QSpinBox *MaxAgeEdit = nullptr; // days, 365 by default
 };
 
-class TCharsSelectDlg : public QDialog {
+class TCharsSelectDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TCharsSelectDlg(QWidget *Parent = nullptr);
@@ -283,7 +295,8 @@ public:
     QPushButton *TabBtn = nullptr;
 };
 
-class TSQLPathDlg : public QDialog {
+class TSQLPathDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TSQLPathDlg(QWidget *Parent = nullptr);
@@ -306,7 +319,8 @@ private:
     QString fDefAlias;
 };
 
-class TMultAppsEditDlg : public QDialog {
+class TMultAppsEditDlg : public QDialog
+{
     Q_OBJECT
 public:
     explicit TMultAppsEditDlg(QWidget *Parent = nullptr);

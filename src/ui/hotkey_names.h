@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace bvx::ui_private {
+namespace bvx::ui_private
+{
 
 // Key-name table: 24 texts, see KeyNameTable() for the order.
 QStringList &KeyNameTable();

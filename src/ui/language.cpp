@@ -23,12 +23,14 @@
 
 #include <limits>
 
-namespace bvx {
+namespace bvx
+{
 
 QString AppTitle;
 QString AppVersionText;
 
-namespace {
+namespace
+{
 
 const QString kHintMark = QStringLiteral("{HINT}");
 const char *const kDllError = "Error reading from language DLL.";
@@ -329,7 +331,8 @@ bool TFTLanguage::IsExcluded(const QObject *Obj) const
     return std::find(fExclusions.begin(), fExclusions.end(), Obj) != fExclusions.end();
 }
 
-namespace {
+namespace
+{
 
 // The outermost menu an action is shown in; the action itself when none.
 const QObject *RootMenu(const QAction *Action)
@@ -452,9 +455,11 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
     } else if (auto *header = qobject_cast<QHeaderView *>(Obj)) {
         if (QAbstractItemModel *model = header->model())
             for (int i = 0; i < header->count(); ++i)
-                model->setHeaderData(i, header->orientation(),
-                                     GetCaption(id + i, model->headerData(i, header->orientation()).toString()));
-    } else if (Obj->metaObject() == &QFrame::staticMetaObject && Obj->property("caption").isValid()) {
+                model->setHeaderData(
+                    i, header->orientation(),
+                    GetCaption(id + i, model->headerData(i, header->orientation()).toString()));
+    } else if (Obj->metaObject() == &QFrame::staticMetaObject &&
+               Obj->property("caption").isValid()) {
         Obj->setProperty("caption", GetCaption(id, Obj->property("caption").toString()));
     }
 }

@@ -17,7 +17,8 @@ class QAction;
 class QButtonGroup;
 class QTreeWidgetItem;
 
-namespace bvx {
+namespace bvx
+{
 
 // Display title and version text of the program ("%appname%", "%appver%").
 extern QString AppTitle;
@@ -28,14 +29,16 @@ int ObjectTag(const QObject *Obj);
 void SetObjectTag(QObject *Obj, int Tag);
 
 // A part of a window that is translated by its own call, whatever its tag.
-class TFrame : public QWidget {
+class TFrame : public QWidget
+{
     Q_OBJECT
 public:
     using QWidget::QWidget;
 };
 
 // A captioned group of radio buttons with items.
-class TRadioGroup : public QGroupBox {
+class TRadioGroup : public QGroupBox
+{
     Q_OBJECT
 public:
     explicit TRadioGroup(QWidget *Parent = nullptr);
@@ -50,7 +53,8 @@ private:
 };
 
 // What a hotkey entry control offers the translation.
-class IHotkeyEditTranslation {
+class IHotkeyEditTranslation
+{
 public:
     virtual ~IHotkeyEditTranslation() = default;
     virtual int HotkeyTag() const = 0;
@@ -58,7 +62,8 @@ public:
     virtual void Translate() = 0;
 };
 
-class TFTLanguage {
+class TFTLanguage
+{
 public:
     explicit TFTLanguage(const QString &FileName = {});
     ~TFTLanguage();

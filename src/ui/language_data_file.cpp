@@ -4,9 +4,11 @@
 
 #include <limits>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 // Parses one line (without its end) into number and text; false when the
 // line is not in the format.

@@ -9,9 +9,11 @@
 #include <QHash>
 #include <QString>
 
-namespace bvx {
+namespace bvx
+{
 
-class TLanguageData {
+class TLanguageData
+{
 public:
     // Longest text kept; longer texts are cut.
     static constexpr int MaxTextLength = 1024;

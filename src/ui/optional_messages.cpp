@@ -5,7 +5,8 @@
 #include <QCheckBox>
 #include <QWidget>
 
-namespace bvx {
+namespace bvx
+{
 
 std::array<bool, DlgFlagCount> DlgFlags = [] {
     std::array<bool, DlgFlagCount> a{};
@@ -14,26 +15,68 @@ std::array<bool, DlgFlagCount> DlgFlags = [] {
 }();
 bool NoWarnings = false;
 bool DialogActive = false;
-std::array<QString, 7> DlgButtonCaptions = {
-    QString(),          QStringLiteral("&Yes"), QStringLiteral("&No"),  QStringLiteral("&OK"),
-    QStringLiteral("&Cancel"), QStringLiteral("&All"), QStringLiteral("&Help")};
+std::array<QString, 7> DlgButtonCaptions = {QString(),
+                                            QStringLiteral("&Yes"),
+                                            QStringLiteral("&No"),
+                                            QStringLiteral("&OK"),
+                                            QStringLiteral("&Cancel"),
+                                            QStringLiteral("&All"),
+                                            QStringLiteral("&Help")};
 
-const std::array<const char *, DlgFlagCount> DlgFlagNames = {
-    "ShowInsertDlg",       "ShowDeleteDlg",      "ShowDatalossDlg",     "ShowMacroErrorDlg",
-    "ShowExpertDlg",       "ShowHotkeyCheckDlg", "ShowCharsNullDlg",    "ShowExtendedConfirmation",
-    "ShowFunDlg",          "ShowAppPhrase",      "ShowDetailsDlg",      "ShowBadAutotextDlg",
-    "ShowUpdateDialog",    "ShowOptsChangeDlg",  "ShowUSBDlg",          "ShowNoneDelimDlg",
-    "ShowSearchInserts",   "ShowAsianCheck",     "ServerFoundCheck",    "ShowMultiEditDlg",
-    "FirstStart",          "ShowAllAppDlg",      "ShowToolCloseDlg",    "ShowExportPassDlg",
-    "ShowDropBoxFilesDlg", "ShowOpenDlg",        "",                    "",
-    "ShowSavePosDlg",      "ShowIcompatDlg",     "ShowCancelDlg",       "ShowGlobalCfgDlg",
-    "ShowSQLDriverDlg",    "ShowAndroidMove",    "ShowDnDWarn",         "ShowUpdPrivacyWarn",
-    "",                    "ShowRestoreWarn",    "ShowNoCloudWarn",     "ShowSortWarn",
-    "ShowDelPresetWarn",   "ShowDelimBalloon",   "ShowDDDlg",           "ShowPhraseWiz",
-    "ShowLastUsedBubble",  "ShowElevatedBubble", "ShowRenameTagWarn",   "ShowPasteRich",
-    "ShowSyncLog",         "",                   "ShowDesktopWarn"};
+const std::array<const char *, DlgFlagCount> DlgFlagNames = {"ShowInsertDlg",
+                                                             "ShowDeleteDlg",
+                                                             "ShowDatalossDlg",
+                                                             "ShowMacroErrorDlg",
+                                                             "ShowExpertDlg",
+                                                             "ShowHotkeyCheckDlg",
+                                                             "ShowCharsNullDlg",
+                                                             "ShowExtendedConfirmation",
+                                                             "ShowFunDlg",
+                                                             "ShowAppPhrase",
+                                                             "ShowDetailsDlg",
+                                                             "ShowBadAutotextDlg",
+                                                             "ShowUpdateDialog",
+                                                             "ShowOptsChangeDlg",
+                                                             "ShowUSBDlg",
+                                                             "ShowNoneDelimDlg",
+                                                             "ShowSearchInserts",
+                                                             "ShowAsianCheck",
+                                                             "ServerFoundCheck",
+                                                             "ShowMultiEditDlg",
+                                                             "FirstStart",
+                                                             "ShowAllAppDlg",
+                                                             "ShowToolCloseDlg",
+                                                             "ShowExportPassDlg",
+                                                             "ShowDropBoxFilesDlg",
+                                                             "ShowOpenDlg",
+                                                             "",
+                                                             "",
+                                                             "ShowSavePosDlg",
+                                                             "ShowIcompatDlg",
+                                                             "ShowCancelDlg",
+                                                             "ShowGlobalCfgDlg",
+                                                             "ShowSQLDriverDlg",
+                                                             "ShowAndroidMove",
+                                                             "ShowDnDWarn",
+                                                             "ShowUpdPrivacyWarn",
+                                                             "",
+                                                             "ShowRestoreWarn",
+                                                             "ShowNoCloudWarn",
+                                                             "ShowSortWarn",
+                                                             "ShowDelPresetWarn",
+                                                             "ShowDelimBalloon",
+                                                             "ShowDDDlg",
+                                                             "ShowPhraseWiz",
+                                                             "ShowLastUsedBubble",
+                                                             "ShowElevatedBubble",
+                                                             "ShowRenameTagWarn",
+                                                             "ShowPasteRich",
+                                                             "ShowSyncLog",
+                                                             "",
+                                                             "ShowDesktopWarn"};
 
-namespace {
+namespace
+{
 
 constexpr TQozDlgButtons kYesNo = DlgButtons({dbYes, dbNo});
 constexpr TQozDlgButtons kOK = DlgButtons({dbOK});
@@ -105,7 +148,8 @@ void RunInDialogFrame(const std::function<void()> &Body)
 
 void HideAppTaskbarButton() {}
 
-namespace {
+namespace
+{
 
 const TMsgPreset *PresetOf(int Index)
 {
@@ -183,7 +227,8 @@ int ShowExMsgDlg(const QString &Caption, const QString &Text, TQozDlgButtons But
     return RunModal(*dlg);
 }
 
-namespace {
+namespace
+{
 
 int CheckBoxDialog(QWidget *Owner, const QString &Caption, const QString &Text,
                    const std::function<void(TCheckBoxDlg &)> &Fill, bool *Checked)

@@ -11,7 +11,8 @@
 
 class QWidget;
 
-namespace bvx {
+namespace bvx
+{
 
 constexpr int DlgFlagCount = 51;
 

@@ -28,10 +28,13 @@ TEST(BubblePlacement, ChoosesTheFirstPositionThatFits)
         qint64 distance;
     };
     const Case cases[] = {
-        {"bottom edge", QRect(300, 760, 50, 40), bpBottomLeft, false, bpBottomLeft, QPoint(327, 658), 0},
+        {"bottom edge", QRect(300, 760, 50, 40), bpBottomLeft, false, bpBottomLeft,
+         QPoint(327, 658), 0},
         {"top edge", QRect(300, 0, 50, 20), bpBottomLeft, false, bpTopLeft, QPoint(327, 22), 0},
-        {"right edge", QRect(950, 400, 50, 20), bpBottomLeft, false, bpBottomRight, QPoint(768, 298), 0},
-        {"fixed, clamped", QRect(300, 760, 50, 40), bpTopLeft, true, bpTopLeft, QPoint(327, 700), 102},
+        {"right edge", QRect(950, 400, 50, 20), bpBottomLeft, false, bpBottomRight,
+         QPoint(768, 298), 0},
+        {"fixed, clamped", QRect(300, 760, 50, 40), bpTopLeft, true, bpTopLeft, QPoint(327, 700),
+         102},
         {"fixed right", QRect(300, 400, 50, 20), bpTopRight, true, bpTopRight, QPoint(118, 422), 0},
     };
     for (const Case &c : cases) {
@@ -49,20 +52,22 @@ TEST(BubblePlacement, TiesKeepTheEarlierCandidateAndLargeFormsEndAtTheUpperBound
 {
     const QRect work(0, 0, 1000, 800);
     // Fits neither above nor below, every candidate off by 202: the first stays.
-    const TBubblePlacement tie = ChooseBubblePlacement(work, QSize(200, 500), QRect(400, 300, 50, 200),
-                                                       bpBottomLeft, false, 447, 20);
+    const TBubblePlacement tie = ChooseBubblePlacement(
+        work, QSize(200, 500), QRect(400, 300, 50, 200), bpBottomLeft, false, 447, 20);
     EXPECT_EQ(tie.Position, bpBottomLeft);
     EXPECT_EQ(tie.TopLeft, QPoint(427, 0));
     EXPECT_EQ(tie.Distance, 202);
 
-    const TBubblePlacement big = ChooseBubblePlacement(work, QSize(1200, 100), QRect(10, 400, 10, 10),
-                                                       bpTopLeft, true, 17, 20);
+    const TBubblePlacement big = ChooseBubblePlacement(
+        work, QSize(1200, 100), QRect(10, 400, 10, 10), bpTopLeft, true, 17, 20);
     EXPECT_EQ(big.TopLeft.x(), -200);
 }
 
-namespace {
+namespace
+{
 
-class Balloons : public ::testing::Test {
+class Balloons : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -179,7 +184,8 @@ TEST_F(Balloons, WizardBalloon)
 
 TEST_F(Balloons, PermanentBalloonIsTheCallers)
 {
-    std::unique_ptr<TPermanentBubbleDlg> quiet(ShowPermanentBubble(Target(), QStringLiteral("Stay"), {}));
+    std::unique_ptr<TPermanentBubbleDlg> quiet(
+        ShowPermanentBubble(Target(), QStringLiteral("Stay"), {}));
     ASSERT_NE(quiet, nullptr);
     EXPECT_TRUE(quiet->CloseBtn->isHidden());
     EXPECT_EQ(CurrentBubble, nullptr);

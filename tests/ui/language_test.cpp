@@ -23,7 +23,8 @@ using bvx::test::CapturedMessages;
 using bvx::test::EnglishBlock;
 using bvx::test::WriteFile;
 
-namespace {
+namespace
+{
 
 struct LoadedLanguage {
     QTemporaryDir dir;
@@ -169,9 +170,11 @@ TEST(LanguageText, NumbersOutOfRange)
     EXPECT_EQ(l.messages.Texts, QStringList{QStringLiteral("Error reading from language DLL.")});
 }
 
-namespace {
+namespace
+{
 
-class FakeHotkeyEdit : public QWidget, public IHotkeyEditTranslation {
+class FakeHotkeyEdit : public QWidget, public IHotkeyEditTranslation
+{
 public:
     using QWidget::QWidget;
     int HotkeyTag() const override { return 30; }
@@ -325,15 +328,16 @@ TEST(LanguageTranslate, ErrorStopsAndKeepsWhatWasSet)
 
 TEST(LanguageTranslate, Actions)
 {
-    LoadedLanguage l(EnglishBlock({{1, "&Open{HINT}2"}, {2, "Opens a file"}, {3, ""}, {4, "Save"}}));
+    LoadedLanguage l(
+        EnglishBlock({{1, "&Open{HINT}2"}, {2, "Opens a file"}, {3, ""}, {4, "Save"}}));
     struct Case {
         int tag;
         const char *text;
         const char *tip;
     };
     const Case cases[] = {
-        {1, "&Open", "Opens a file"}, {3, "", "tip"}, {4, "Save", "tip"}, {0, "design", "tip"},
-        {-2, "design", "tip"},
+        {1, "&Open", "Opens a file"}, {3, "", "tip"},        {4, "Save", "tip"},
+        {0, "design", "tip"},         {-2, "design", "tip"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tag);
@@ -375,8 +379,8 @@ TEST(ShippedLanguageData, HoldsEveryTextTheProgramUses)
     TFTLanguage lang(path);
     ASSERT_EQ(lang.LanguageCount(), 1);
     const int base = lang.LangBase(0);
-    QList<int> ids = {1000, 3430, 830, 2049, 2065, 2847, 2428, 2443, 2444, 2455, 2456,
-                      4113, 829, 837, 1569, 1853, 2620, 2621, 2622};
+    QList<int> ids = {1000, 3430, 830, 2049, 2065, 2847, 2428, 2443, 2444, 2455,
+                      2456, 4113, 829, 837,  1569, 1853, 2620, 2621, 2622};
     for (int i = 811; i <= 816; ++i)
         ids << i;
     for (int i = 1550; i <= 1568; ++i)

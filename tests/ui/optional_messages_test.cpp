@@ -15,9 +15,11 @@ using bvx::test::EnglishBlock;
 using bvx::test::ScopedLanguage;
 using bvx::test::ScriptedModal;
 
-namespace {
+namespace
+{
 
-class OptionalMessages : public ::testing::Test {
+class OptionalMessages : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,8 +52,8 @@ TEST_F(OptionalMessages, EnabledFollowsFlagsAndNoWarnings)
         bool expected;
     };
     const Case cases[] = {
-        {false, true, 0, true}, {true, true, 0, true},   {true, false, 0, false},
-        {true, true, 5, false}, {false, true, 5, true},  {true, true, 60, false},
+        {false, true, 0, true},  {true, true, 0, true},   {true, false, 0, false},
+        {true, true, 5, false},  {false, true, 5, true},  {true, true, 60, false},
         {false, true, 60, true}, {false, true, -1, true},
     };
     for (const Case &c : cases) {
@@ -64,7 +66,8 @@ TEST_F(OptionalMessages, EnabledFollowsFlagsAndNoWarnings)
 
 TEST_F(OptionalMessages, PresetIndexUsesLowSevenBits)
 {
-    ScopedLanguage lang(EnglishBlock({{823, "Question"}, {820, "Lose changes?"}, {830, "Not again"}}));
+    ScopedLanguage lang(
+        EnglishBlock({{823, "Question"}, {820, "Lose changes?"}, {830, "Not again"}}));
     QString label, check;
     QList<int> buttons;
     ScriptedModal modal([&](QDialog &d) {
@@ -241,7 +244,8 @@ TEST_F(OptionalMessages, AppMessageBoxIsSystemModal)
         return int(IDYES);
     });
     QWidget hidden;
-    EXPECT_EQ(AppMessageBox(&hidden, QStringLiteral("t"), QStringLiteral("c"), MB_YESNO | MB_ICONQUESTION),
+    EXPECT_EQ(AppMessageBox(&hidden, QStringLiteral("t"), QStringLiteral("c"),
+                            MB_YESNO | MB_ICONQUESTION),
               IDYES);
     EXPECT_TRUE(during);
     EXPECT_FALSE(DialogActive);

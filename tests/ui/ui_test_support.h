@@ -12,7 +12,8 @@
 
 #include <functional>
 
-namespace bvx::test {
+namespace bvx::test
+{
 
 // Records every message box instead of showing it.
 struct CapturedMessages {
