@@ -1,0 +1,47 @@
+#pragma once
+// Desktop and shell services, installed-software queries and cloud-storage
+// folders. Answers that only the Windows registry holds are "not there".
+#include <QString>
+#include <QStringList>
+
+class QObject;
+class QWidget;
+
+namespace bvx {
+
+// Roaming application-data folder, set at start-up (used by GetDropboxFolder);
+// the home folder when not set.
+extern QString RoamingAppDataFolder;
+
+QWidget *GetTopParent(QWidget *Control);
+// Writes a .desktop launcher for Target with Arguments to LinkFile.
+bool CreateShortcut(const QString &Target, const QString &Arguments, const QString &LinkFile);
+QString BrowseForFolder(const QString &Caption, const QString &Prompt, const QString &InitialFolder);
+// Moves the file to the desktop trash.
+void RecycleFile(const QString &FileName);
+// Deletes a folder tree; refuses "/", the home folder and relative paths, and
+// never follows symbolic links out of the tree.
+void DeleteFolder(const QString &Folder);
+bool AreBalloonTipsEnabled();
+// From the desktop's color-scheme setting; False when it cannot be read.
+bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight);
+
+int GetWordVersion();
+bool WordVersionAtLeast(int V);
+int GetOutlookVersion();
+bool IsOutlookInstalled();
+int GetExcelVersion();
+bool IsExcelInstalled();
+QString GetAutoHotkeyScript();
+QString GetDirectAccessDataFile();
+QString GetGhostTyperMRU(bool FirstOnly);
+bool FindSecuritySuite(QStringList *List);
+
+QString GetDropboxFolder();
+QString GetSkyDriveFolder();
+QString GetOneDriveFolder();
+QString GetGoogleDriveFolder();
+QString GetICloudFolder();
+bool IsInCloudFolder(const QString &Path);
+
+} // namespace bvx

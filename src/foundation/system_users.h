@@ -1,0 +1,28 @@
+#pragma once
+// User, computer, domain and group queries. Domain queries read the Kerberos
+// default realm (or sssd's domain), find controllers by DNS SRV records and ask
+// the directory over LDAP; every query returns empty text on failure.
+#include <QString>
+
+namespace bvx {
+
+// Set once at start-up; GetCurrentUserName returns it when not empty.
+extern QString UserNameOverride;
+
+QString GetCurrentUserName();
+QString GetComputerNameStr();
+QString GetTerminalClientName();
+QString GetClientComputerName();
+QString GetUserDisplayName();
+
+QString GetWorkgroupName();
+bool GetJoinedDomainName(QString &Name);
+bool DomainHasController(const QString &Domain);
+bool IsDomainControllerReachable();
+QString GetDomainControllerName(const QString &Domain);
+QString GetLocalGroupList();
+QString GetDomainUsers();
+QString GetServerList();
+QString GetUserGroups();
+
+} // namespace bvx

@@ -1,0 +1,19 @@
+#pragma once
+// Version texts of files and programs. The program's own binaries carry a
+// file-information marker (version, description, copyright); other files
+// give "0.0.0" and empty texts.
+#include <QString>
+
+namespace bvx {
+
+QString GetFileVersionStr(const QString &FileName);
+QString GetFileDescription(const QString &FileName);
+QString GetFileCopyright(const QString &FileName);
+QString GetAppDisplayName(const QString &FileName);
+QString CapitalizeFirst(const QString &Text);
+// 13005010 -> "13.5.10"; 0 -> "".
+QString IntToVersion(int V);
+// Width 3: "13.5.10" -> 13005010; 0 when Text is no version.
+int VersionToInt(int Width, const QString &Text);
+
+} // namespace bvx

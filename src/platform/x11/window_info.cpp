@@ -1,0 +1,260 @@
+#include "platform/x11/window_info.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace bvx::x11 {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+template <class T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// One private connection for the queries; replies and errors stay local to it.
+struct Connection {
+    xcb_connection_t *conn = nullptr;
+    xcb_window_t root = 0;
+    xcb_atom_t clientList = 0, wmName = 0, utf8 = 0, wmPid = 0, activeWindow = 0, wmState = 0;
+
+    Connection()
+    {
+        int screenNo = 0;
+        conn = xcb_connect(nullptr, &screenNo);
+        if (xcb_connection_has_error(conn)) {
+            xcb_disconnect(conn);
+            conn = nullptr;
+            return;
+        }
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn));
+        for (int i = 0; i < screenNo && it.rem; ++i)
+            xcb_screen_next(&it);
+        root = it.data ? it.data->root : 0;
+        clientList = Atom("_NET_CLIENT_LIST");
+        wmName = Atom("_NET_WM_NAME");
+        utf8 = Atom("UTF8_STRING");
+        wmPid = Atom("_NET_WM_PID");
+        activeWindow = Atom("_NET_ACTIVE_WINDOW");
+        wmState = Atom("WM_STATE");
+    }
+    ~Connection()
+    {
+        if (conn)
+            xcb_disconnect(conn);
+    }
+
+    xcb_atom_t Atom(const char *name) const
+    {
+        const auto cookie = xcb_intern_atom(conn, 0, uint16_t(strlen(name)), name);
+        Reply<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(conn, cookie, nullptr));
+        return r ? r->atom : 0;
+    }
+
+    Reply<xcb_get_property_reply_t> Property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+                                             uint32_t maxWords = 4096) const
+    {
+        const auto cookie = xcb_get_property(conn, 0, w, prop, type, 0, maxWords);
+        xcb_generic_error_t *err = nullptr;
+        Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(conn, cookie, &err));
+        std::free(err);
+        return r;
+    }
+};
+
+std::mutex gLock;
+
+Connection *Conn()
+{
+    static Connection c;
+    return c.conn ? &c : nullptr;
+}
+
+QString PropertyText(const Connection &c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
+{
+    auto r = c.Property(w, prop, type, 64);
+    if (!r || r->format != 8)
+        return {};
+    const int len = xcb_get_property_value_length(r.get());
+    const char *p = static_cast<const char *>(xcb_get_property_value(r.get()));
+    return type == XCB_ATOM_STRING ? QString::fromLatin1(p, len) : QString::fromUtf8(p, len);
+}
+
+bool HasProperty(const Connection &c, xcb_window_t w, xcb_atom_t prop)
+{
+    auto r = c.Property(w, prop, XCB_GET_PROPERTY_TYPE_ANY, 1);
+    return r && r->type != XCB_NONE;
+}
+
+std::vector<xcb_window_t> Children(const Connection &c, xcb_window_t w)
+{
+    std::vector<xcb_window_t> out;
+    Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(c.conn, xcb_query_tree(c.conn, w), nullptr));
+    if (!r)
+        return out;
+    const xcb_window_t *kids = xcb_query_tree_children(r.get());
+    out.assign(kids, kids + xcb_query_tree_children_length(r.get()));
+    return out;
+}
+
+xcb_window_t Parent(const Connection &c, xcb_window_t w)
+{
+    Reply<xcb_query_tree_reply_t> r(xcb_query_tree_reply(c.conn, xcb_query_tree(c.conn, w), nullptr));
+    return r ? r->parent : 0;
+}
+
+bool ClientListed(const Connection &c, xcb_window_t w, bool &haveList)
+{
+    auto r = c.Property(c.root, c.clientList, XCB_ATOM_WINDOW);
+    haveList = r && r->type == XCB_ATOM_WINDOW && r->format == 32;
+    if (!haveList)
+        return false;
+    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+    const int n = xcb_get_property_value_length(r.get()) / 4;
+    for (int i = 0; i < n; ++i)
+        if (ids[i] == w)
+            return true;
+    return false;
+}
+
+std::vector<TWindowId> TopLevelsLocked(const Connection &c)
+{
+    std::vector<TWindowId> out;
+    auto r = c.Property(c.root, c.clientList, XCB_ATOM_WINDOW);
+    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+        out.assign(ids, ids + xcb_get_property_value_length(r.get()) / 4);
+        return out;
+    }
+    // No window manager: the root's children that are program windows, or the
+    // client inside a frame that carries WM_STATE.
+    for (xcb_window_t w : Children(c, c.root)) {
+        Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(
+            c.conn, xcb_get_window_attributes(c.conn, w), nullptr));
+        if (!a || a->override_redirect || a->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        if (HasProperty(c, w, c.wmState) || HasProperty(c, w, XCB_ATOM_WM_CLASS)) {
+            out.push_back(w);
+            continue;
+        }
+        for (xcb_window_t k : Children(c, w))
+            if (HasProperty(c, k, c.wmState)) {
+                out.push_back(k);
+                break;
+            }
+    }
+    return out;
+}
+
+} // namespace
+
+bool DisplayAvailable()
+{
+    std::lock_guard lock(gLock);
+    return Conn() != nullptr;
+}
+
+std::vector<TWindowId> TopLevelWindows()
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    return c ? TopLevelsLocked(*c) : std::vector<TWindowId>{};
+}
+
+std::int64_t WindowPid(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return 0;
+    auto r = c->Property(w, c->wmPid, XCB_ATOM_CARDINAL, 1);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    return *static_cast<const uint32_t *>(xcb_get_property_value(r.get()));
+}
+
+QString WindowTitle(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return {};
+    QString t = PropertyText(*c, w, c->wmName, c->utf8);
+    if (t.isEmpty())
+        t = PropertyText(*c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+    return t;
+}
+
+QString WindowClass(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return {};
+    auto r = c->Property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    if (!r || r->format != 8)
+        return {};
+    const int len = xcb_get_property_value_length(r.get());
+    const char *p = static_cast<const char *>(xcb_get_property_value(r.get()));
+    // "instance\0class\0"
+    const int first = int(qstrnlen(p, len));
+    if (first + 1 >= len)
+        return QString::fromLatin1(p, first);
+    return QString::fromLatin1(p + first + 1, int(qstrnlen(p + first + 1, len - first - 1)));
+}
+
+bool WindowIsViewable(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c->conn, xcb_get_window_attributes(c->conn, w), nullptr));
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+TWindowId WindowTopLevel(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return 0;
+    const std::vector<TWindowId> tops = TopLevelsLocked(*c);
+    for (TWindowId cur = w; cur && cur != c->root; cur = Parent(*c, cur))
+        for (TWindowId t : tops)
+            if (t == cur)
+                return cur;
+    return w;
+}
+
+bool IsTopLevel(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    bool haveList = false;
+    if (ClientListed(*c, w, haveList))
+        return true;
+    if (haveList)
+        return false;
+    return Parent(*c, w) == c->root;
+}
+
+TWindowId ActiveWindow()
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c)
+        return 0;
+    auto r = c->Property(c->root, c->activeWindow, XCB_ATOM_WINDOW, 1);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+}
+
+} // namespace bvx::x11

@@ -1,0 +1,34 @@
+#pragma once
+// Top-level windows of the X session by the EWMH properties (_NET_CLIENT_LIST,
+// _NET_WM_NAME, WM_CLASS, _NET_WM_PID). Without a window manager the mapped
+// children of the root window stand in for the client list.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace bvx::x11 {
+
+using TWindowId = std::uint32_t;
+
+// False when no X display can be reached.
+bool DisplayAvailable();
+
+// Client windows in stacking or creation order as the window manager lists them.
+std::vector<TWindowId> TopLevelWindows();
+// Process id from _NET_WM_PID; 0 when the window does not say.
+std::int64_t WindowPid(TWindowId w);
+// _NET_WM_NAME (UTF-8), else WM_NAME.
+QString WindowTitle(TWindowId w);
+// Class part of WM_CLASS.
+QString WindowClass(TWindowId w);
+// Mapped and viewable.
+bool WindowIsViewable(TWindowId w);
+// The top-level window containing w (w itself for a client window).
+TWindowId WindowTopLevel(TWindowId w);
+// _NET_ACTIVE_WINDOW; 0 when unknown.
+TWindowId ActiveWindow();
+// Whether w is a top-level (client) window.
+bool IsTopLevel(TWindowId w);
+
+} // namespace bvx::x11
