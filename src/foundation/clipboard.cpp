@@ -231,10 +231,11 @@ void GetDataFromClipboard(QObject *Container, QString &Text, QString &RTF, bool 
         const QMimeData *mime = Clipboard()->mimeData(QClipboard::Clipboard);
         if (!mime)
             return;
-        if (mime->hasText())
-            Text = mime->text();
-        else if (HasFiles(*mime))
+        // A file list wins: file managers add its URIs as plain text too.
+        if (HasFiles(*mime))
             Text = FilesOf(*mime).join(u'\r');
+        else if (mime->hasText())
+            Text = mime->text();
         if (Formatted) {
             RTF = RtfOf(*mime);
             HTML = HtmlFragmentOf(*mime);

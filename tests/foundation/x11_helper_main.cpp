@@ -1,0 +1,66 @@
+// Test companion on the X display:
+//   clip <mime>=<file>...   owns the clipboard with the given targets until it
+//                           loses it or stdin closes
+//   windows <n> <title>     shows n top-level windows until stdin closes
+// Prints "ready" once set up.
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2)
+        return 2;
+
+    // Ends when the test closes our stdin.
+    QSocketNotifier stdinWatch(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdinWatch, &QSocketNotifier::activated, &app, [&] {
+        char buf[64];
+        if (read(STDIN_FILENO, buf, sizeof buf) <= 0)
+            app.quit();
+    });
+
+    std::vector<std::unique_ptr<QWidget>> windows;
+    if (args[1] == "clip") {
+        auto *mime = new QMimeData;
+        for (int i = 2; i < args.size(); ++i) {
+            const qsizetype eq = args[i].indexOf('=');
+            QFile f(args[i].mid(eq + 1));
+            if (eq < 0 || !f.open(QIODevice::ReadOnly))
+                return 3;
+            mime->setData(args[i].left(eq), f.readAll());
+        }
+        QClipboard *cb = QGuiApplication::clipboard();
+        cb->setMimeData(mime, QClipboard::Clipboard);
+        QObject::connect(cb, &QClipboard::dataChanged, &app, [&] {
+            if (!cb->ownsClipboard())
+                app.quit();
+        });
+    } else if (args[1] == "windows" && args.size() >= 4) {
+        for (int i = 0; i < args[2].toInt(); ++i) {
+            auto w = std::make_unique<QWidget>();
+            w->setWindowTitle(QStringLiteral("%1 %2").arg(args[3]).arg(i + 1));
+            w->resize(200, 100);
+            w->show();
+            windows.push_back(std::move(w));
+        }
+    } else {
+        return 2;
+    }
+    QMetaObject::invokeMethod(&app, [] {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }, Qt::QueuedConnection);
+    return app.exec();
+}
