@@ -1,6 +1,7 @@
 #include "foundation/sql_text.h"
 
 #include "foundation/errors.h"
+#include "foundation/text_addresses.h"
 
 #include <QLocale>
 #include <QMutex>
@@ -19,24 +20,6 @@ std::atomic<TSQLQuoteKind> gQuoteKind{TSQLQuoteKind::Standard};
 
 QMutex gDriverPrefixLock;
 QString gDriverPrefix;
-
-// Prefix of a connection path: "<auth><driver>|rest" when the first "|" is at
-// the second position or later.
-void ParsePathPrefix(const QString &S, QString &Rest, int &Num, bool &Flag)
-{
-    Rest = S;
-    Num = 0;
-    Flag = false;
-    const qsizetype bar = S.indexOf(u'|');
-    if (bar >= 1) {
-        const QString prefix = S.left(bar);
-        Flag = prefix.at(0) != u'0';
-        bool ok = false;
-        const int n = prefix.mid(1).toInt(&ok, 10);
-        Num = ok ? n : 0;
-        Rest = S.mid(bar + 1);
-    }
-}
 
 bool StartsWithNoCase(const QString &text, const QString &prefix)
 {
@@ -214,7 +197,7 @@ QString SQLPathToConnStr(const QString &Path)
     QString rest;
     int driver = 0;
     bool osAuth = false;
-    ParsePathPrefix(Path, rest, driver, osAuth);
+    ParseFlagIntPrefix(Path, rest, driver, osAuth);
     const QString host = ExtractSQLHost(rest);
     if (driver < 0 || driver > 3)
         throw ERangeError(QStringLiteral("Driver number %1 out of range").arg(driver));

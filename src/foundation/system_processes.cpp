@@ -1,6 +1,7 @@
 #include "foundation/system_processes.h"
 
 #include "foundation/system_versions.h"
+#include "foundation/text_shortening.h"
 #include "platform/x11/window_info.h"
 
 #include <QDir>
@@ -55,27 +56,6 @@ QString ReadArgv0(std::int64_t pid)
 QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
 bool IsOwnExe(const QString &path) { return FileNameOf(path) == QLatin1String(kOwnExeName); }
-
-// Pattern rule shared with the macro text: "*" alone, "*x*", "*x", "x*" or equal.
-bool MatchesWildcard(const QString &Pattern, const QString &S)
-{
-    const QString p = Pattern.trimmed().toLower();
-    const QString s = S.trimmed().toLower();
-    if (p == QLatin1String("*"))
-        return !s.isEmpty();
-    const bool lead = p.startsWith(u'*');
-    const bool trail = p.size() > 1 && p.endsWith(u'*');
-    if (lead && trail)
-        return s.contains(p.mid(1, p.size() - 2));
-    if (lead) {
-        const QString rest = p.mid(1);
-        const qsizetype at = s.indexOf(rest);
-        return at >= 1 && at + rest.size() == s.size();
-    }
-    if (trail)
-        return s.startsWith(p.left(p.size() - 1));
-    return p == s;
-}
 
 QList<TWindowHandle> VisibleTopWindows()
 {

@@ -3,6 +3,8 @@
 
 #include "foundation/system_shell.h"
 
+#include "foundation/text_encoding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -164,8 +166,7 @@ QString GetDropboxFolder()
     const QList<QByteArray> lines = f.readAll().split('\n');
     if (lines.size() < 2)
         return {};
-    const QByteArray decoded = QByteArray::fromBase64(lines[1].trimmed());
-    return ExistingFolder(QString::fromUtf8(decoded));
+    return ExistingFolder(Base64DecodeStr(QString::fromLatin1(lines[1].trimmed())));
 }
 
 QString GetSkyDriveFolder() { return {}; }
