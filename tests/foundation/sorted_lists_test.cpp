@@ -1,0 +1,465 @@
+#include "foundation/sorted_lists.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+namespace bvx {
+
+namespace {
+
+// Distinct fake data pointers; the lists never dereference them.
+void *D(intptr_t n)
+{
+    return reinterpret_cast<void *>(n * 16);
+}
+
+QStringList Values(const QList<PStringData> &recs)
+{
+    QStringList out;
+    for (PStringData r : recs)
+        out << r->Value;
+    return out;
+}
+
+QStringList Values(const TDataStringList &l)
+{
+    QStringList out;
+    for (int i = 0; i < l.Count(); ++i)
+        out << l.GetItem(i)->Value;
+    return out;
+}
+
+bool IsSorted(const TDataStringList &l)
+{
+    for (int i = 1; i < l.Count(); ++i) {
+        const QString a = l.GetItem(i - 1)->Value;
+        const QString b = l.GetItem(i)->Value;
+        if (l.CaseSensitive() ? a > b : a.toUpper() > b.toUpper())
+            return false;
+    }
+    return true;
+}
+
+template <typename T> QList<T> Sorted(QList<T> l)
+{
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+} // namespace
+
+TEST(DataStringList, InsertKeepsOrderAndFindsEveryDuplicate)
+{
+    TDataStringList l;
+    for (const char *v : {"delta", "Alpha", "charlie", "bravo", "alpha", "ALPHA"})
+        l.Insert(QString::fromLatin1(v), D(l.Count() + 1));
+    EXPECT_TRUE(IsSorted(l));
+    ASSERT_EQ(l.Count(), 6);
+
+    QList<void *> found;
+    l.Find(QStringLiteral("aLpHa"), found);
+    EXPECT_EQ(Sorted(found), (QList<void *>{D(2), D(5), D(6)}));
+
+    // The same Data already in DestList stops the walk on that side only.
+    QList<void *> again = found;
+    l.Find(QStringLiteral("alpha"), again);
+    EXPECT_EQ(again.size(), 3);
+
+    EXPECT_EQ(l.Find(QStringLiteral("zulu")), nullptr);
+    EXPECT_EQ(l.IndexOfValue(QStringLiteral("zulu")), -1);
+    bool exists = true;
+    EXPECT_EQ(l.IndexOfValue(QStringLiteral("zulu"), exists), 6);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(l.IndexOfValue(QStringLiteral("b"), exists), 3);
+    EXPECT_FALSE(exists);
+}
+
+TEST(DataStringList, ValueInsertedThriceYieldsAllThreeData)
+{
+    TDataStringList l;
+    l.Insert(QStringLiteral("a"), D(100));
+    for (int i = 1; i <= 3; ++i)
+        l.Insert(QStringLiteral("key"), D(i));
+    l.Insert(QStringLiteral("z"), D(200));
+    QList<void *> found;
+    l.Find(QStringLiteral("key"), found);
+    EXPECT_EQ(Sorted(found), (QList<void *>{D(1), D(2), D(3)}));
+
+    QList<PStringData> recs;
+    l.FindWithValue(QStringLiteral("KEY"), recs);
+    EXPECT_EQ(recs.size(), 3);
+}
+
+TEST(DataStringList, CaseSensitiveKeepsCaseVariantsApart)
+{
+    TDataStringList l;
+    l.SetCaseSensitive(true);
+    l.Insert(QStringLiteral("abc"), D(1));
+    l.Insert(QStringLiteral("Abc"), D(2));
+    EXPECT_EQ(Values(l), (QStringList{QStringLiteral("Abc"), QStringLiteral("abc")}));
+    EXPECT_EQ(l.Find(QStringLiteral("Abc")), D(2));
+    EXPECT_EQ(l.Find(QStringLiteral("abc")), D(1));
+    EXPECT_EQ(l.Find(QStringLiteral("ABC")), nullptr);
+
+    // Adjacent entries differing only in case are not equal in this list.
+    QList<void *> found;
+    l.Find(QStringLiteral("Abc"), found);
+    EXPECT_EQ(found, QList<void *>{D(2)});
+    l.Delete(QStringLiteral("Abc"), D(1));
+    EXPECT_EQ(l.Count(), 2);
+    l.DeleteSlow(QStringLiteral("ABC"), D(2));
+    EXPECT_EQ(l.Count(), 2);
+    l.DeleteSlow(QStringLiteral("Abc"), D(2));
+    EXPECT_EQ(Values(l), QStringList{QStringLiteral("abc")});
+}
+
+TEST(DataStringList, CaseInsensitiveOrderMapsOnlyAsciiLetters)
+{
+    // a..z compare as A..Z, so "_" (after "Z") sorts after every letter;
+    // letters outside ASCII keep their case.
+    TDataStringList l;
+    for (const char16_t *v : {u"_x", u"b", u"A", u"\u00e4", u"\u00c4"})
+        l.Insert(QString::fromUtf16(v), D(l.Count() + 1));
+    EXPECT_EQ(Values(l), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("_x"),
+                                      QString(QChar(0xC4)), QString(QChar(0xE4))}));
+    EXPECT_EQ(l.Find(QString(QChar(0xC4))), D(5));
+    EXPECT_EQ(l.Find(QString(QChar(0xE4))), D(4));
+    EXPECT_EQ(l.Find(QStringLiteral("a")), D(3));
+}
+
+TEST(DataStringList, AddThenSortFindsAsInsert)
+{
+    std::mt19937 rng(7);
+    TDataStringList l;
+    QStringList keys;
+    for (int i = 0; i < 300; ++i) {
+        const QString k = QStringLiteral("k%1").arg(rng() % 100);
+        keys << k;
+        l.Add(k, D(i + 1));
+    }
+    l.Sort();
+    EXPECT_TRUE(IsSorted(l));
+    for (int i = 0; i < 300; ++i) {
+        QList<void *> found;
+        l.Find(keys[i], found);
+        EXPECT_TRUE(found.contains(D(i + 1))) << keys[i].toStdString();
+        EXPECT_EQ(found.size(), keys.count(keys[i]));
+    }
+}
+
+TEST(DataStringList, InsertIfNotExistsAndDeletes)
+{
+    TDataStringList l;
+    bool exists = true;
+    EXPECT_EQ(l.InsertIfNotExists(QStringLiteral("m"), D(1), exists), 0);
+    EXPECT_FALSE(exists);
+    l.Insert(QStringLiteral("a"), D(2));
+    l.Insert(QStringLiteral("z"), D(3));
+    EXPECT_EQ(l.InsertIfNotExists(QStringLiteral("M"), D(4), exists), 1);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(l.Count(), 3);
+    EXPECT_EQ(l.Find(QStringLiteral("m")), D(1));
+
+    l.Insert(QStringLiteral("m"), D(5));
+    l.Insert(QStringLiteral("m"), D(6));
+    // Deletes the entry holding that Data, whichever of the equal ones it is.
+    l.Delete(QStringLiteral("m"), D(1));
+    QList<void *> found;
+    l.Find(QStringLiteral("m"), found);
+    EXPECT_EQ(Sorted(found), (QList<void *>{D(5), D(6)}));
+    l.Delete(QStringLiteral("m"), D(99)); // no entry with that Data
+    EXPECT_EQ(l.Count(), 4);
+
+    void *one = l.DeleteOne(QStringLiteral("m"));
+    EXPECT_TRUE(one == D(5) || one == D(6));
+    EXPECT_EQ(l.DeleteOne(QStringLiteral("none")), nullptr);
+
+    l.Insert(QStringLiteral("b"), D(7));
+    l.Insert(QStringLiteral("c"), D(7));
+    l.DeleteSlow(D(7), false);
+    EXPECT_EQ(l.Count(), 4);
+    l.DeleteSlow(D(7), true);
+    EXPECT_EQ(l.Count(), 3);
+    EXPECT_EQ(l.InsertAtIndex(0, QStringLiteral("0"), D(8)), 0);
+    EXPECT_EQ(l.GetItem(0)->Data, D(8));
+    l.Clear();
+    EXPECT_EQ(l.Count(), 0);
+}
+
+TEST(DataStringList, FindWithValuePartTakesPrefixesByLength)
+{
+    struct Case {
+        const char *value;
+        int partDif;
+        QStringList expected;
+    };
+    const QStringList entries{"ab", "abc", "abcd", "abcde", "b"};
+    const Case cases[] = {
+        {"ab", 2, {"ab", "abcd", "abcde"}},
+        {"ab", 1, {"ab", "abc", "abcd", "abcde"}},
+        {"AB", 3, {"ab", "abcde"}},
+        {"abc", 5, {"abc"}},
+        {"a", 2, {"abc", "abcd", "abcde"}}, // not in the list: prefixes only
+        {"b", 1, {"b"}},
+        {"c", 1, {}},
+        {"", 1, {"ab", "abc", "abcd", "abcde", "b"}},
+    };
+    TDataStringList l;
+    for (const QString &e : entries)
+        l.Insert(e, D(l.Count() + 1));
+    for (const Case &c : cases) {
+        QList<PStringData> found;
+        l.FindWithValuePart(QString::fromLatin1(c.value), found, c.partDif);
+        EXPECT_EQ(Values(found), c.expected) << c.value << " " << c.partDif;
+    }
+
+    // Entries that only contain the text further on are not prefixes of it.
+    TDataStringList m;
+    for (const char *e : {"ab", "acab", "b"})
+        m.Insert(QString::fromLatin1(e), D(m.Count() + 1));
+    QList<PStringData> found;
+    m.FindWithValuePart(QStringLiteral("ab"), found, 1);
+    EXPECT_EQ(Values(found), QStringList{QStringLiteral("ab")});
+
+    // Duplicates of the text are all taken, none twice.
+    m.Insert(QStringLiteral("AB"), D(9));
+    found.clear();
+    m.FindWithValuePart(QStringLiteral("ab"), found, 1);
+    m.FindWithValuePart(QStringLiteral("ab"), found, 1);
+    EXPECT_EQ(found.size(), 2);
+}
+
+TEST(DataStringList, FindWithValueIgnoreAndStrings)
+{
+    TDataStringList l;
+    for (int i = 1; i <= 3; ++i)
+        l.Insert(QStringLiteral("x"), D(i));
+    l.Insert(QStringLiteral("y"), D(4));
+    const TStringDataCompareProc notIgnored = [](PStringData rec, void *ignore) {
+        return rec->Data != ignore;
+    };
+    const TStringDataCompareProc only3 = [](PStringData rec, void *) { return rec->Data == D(3); };
+    const TStringDataCompareProc never = [](PStringData, void *) { return false; };
+    EXPECT_NE(l.FindWithValueIgnore(QStringLiteral("x"), D(2), notIgnored), D(2));
+    EXPECT_NE(l.FindWithValueIgnore(QStringLiteral("x"), D(2), notIgnored), nullptr);
+    EXPECT_EQ(l.FindWithValueIgnore(QStringLiteral("X"), nullptr, only3), D(3));
+    EXPECT_EQ(l.FindWithValueIgnore(QStringLiteral("x"), nullptr, never), nullptr);
+    EXPECT_EQ(l.FindWithValueIgnore(QStringLiteral("y"), D(4), notIgnored), nullptr);
+
+    QStringList strings;
+    l.GetStrings(&strings);
+    EXPECT_EQ(strings, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    l.GetStrings(nullptr);
+    strings.clear();
+    l.GetStringsEx(&strings, [](void *d) { return d == D(4); });
+    EXPECT_EQ(strings, QStringList{QStringLiteral("y")});
+}
+
+TEST(RegExList, FindRegExValueMatchesInListOrder)
+{
+    TRegExList l;
+    l.Insert(QStringLiteral("b+"), D(1));
+    l.Insert(QStringLiteral("b+"), D(2));
+    l.Insert(QStringLiteral("(unclosed"), D(3));
+    l.Insert(QStringLiteral("^c.$"), D(4));
+    l.Insert(QStringLiteral("zz"), D(5));
+    ASSERT_EQ(l.RE.size(), size_t(l.Count()));
+
+    std::vector<std::unique_ptr<TStringData>> found;
+    l.FindRegExValue(QStringLiteral("abbb\ncd\n"), found);
+    ASSERT_EQ(found.size(), 3u);
+    QList<void *> data;
+    for (const auto &r : found)
+        data << r->Data;
+    EXPECT_EQ(Sorted(data.mid(0, 2)), (QList<void *>{D(1), D(2)}));
+    EXPECT_EQ(found[0]->Value, QStringLiteral("bbb"));
+    EXPECT_EQ(found[1]->Value, QStringLiteral("bbb"));
+    // Multi-line: ^ and $ match at line breaks.
+    EXPECT_EQ(found[2]->Data, D(4));
+    EXPECT_EQ(found[2]->Value, QStringLiteral("cd"));
+
+    // Case matters, an invalid pattern never matches.
+    found.clear();
+    l.FindRegExValue(QStringLiteral("B (unclosed"), found);
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(RegExList, ExpressionsFollowTheirEntries)
+{
+    TRegExList l;
+    l.Add(QStringLiteral("z"), D(1));
+    l.Add(QStringLiteral("a"), D(2));
+    l.Add(QStringLiteral("m"), D(3));
+    l.Sort();
+    for (int i = 0; i < l.Count(); ++i)
+        EXPECT_EQ(l.RE[size_t(i)]->pattern(), l.GetItem(i)->Value);
+    l.Delete(QStringLiteral("m"), D(3));
+    l.DeleteOne(QStringLiteral("a"));
+    ASSERT_EQ(l.Count(), 1);
+    ASSERT_EQ(l.RE.size(), 1u);
+    std::vector<std::unique_ptr<TStringData>> found;
+    l.FindRegExValue(QStringLiteral("xyz"), found);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->Data, D(1));
+    l.Clear();
+    EXPECT_TRUE(l.RE.empty());
+}
+
+TEST(DataStringDictionary, InsertFindAndDelete)
+{
+    TDataStringDictionary d;
+    d.Insert(QStringLiteral("tag"), D(1));
+    d.Insert(QStringLiteral("TAG"), D(2));
+    d.Insert(QStringLiteral("tag"), D(1)); // a Data can be entered twice
+    d.Insert(QStringLiteral("other"), D(3));
+    ASSERT_EQ(d.Count(), 2);
+
+    QList<void *> found{D(99)};
+    d.Find(QStringLiteral("Tag"), found);
+    EXPECT_EQ(found, (QList<void *>{D(1), D(2), D(1)}));
+    found = {D(99)};
+    d.Find(QStringLiteral("missing"), found);
+    EXPECT_EQ(found, QList<void *>{D(99)});
+    EXPECT_EQ(d.FindOne(QStringLiteral("other")), D(3));
+    EXPECT_EQ(d.FindOne(QStringLiteral("missing")), nullptr);
+
+    // Removing the only Data removes the entry.
+    d.Delete(QStringLiteral("other"), D(3));
+    EXPECT_EQ(d.IndexOfValue(QStringLiteral("other")), -1);
+    EXPECT_EQ(d.Count(), 1);
+
+    d.Delete(QStringLiteral("tag"), D(1));
+    EXPECT_EQ(d.GetItem(0)->List, (QList<void *>{D(2), D(1)}));
+    d.Delete(D(1));
+    d.Delete(D(2));
+    EXPECT_EQ(d.Count(), 0);
+
+    d.Insert(QStringLiteral("x"), D(4));
+    d.Delete(QStringLiteral("x"));
+    EXPECT_EQ(d.Count(), 0);
+}
+
+TEST(DataStringDictionary, FilteredDeletesAndStrings)
+{
+    TDataStringDictionary d;
+    d.Insert(QStringLiteral("a"), D(1));
+    d.Insert(QStringLiteral("a"), D(2));
+    d.Insert(QStringLiteral("b"), D(2));
+    d.Insert(QStringLiteral("c"), D(3));
+    const TDataListFilterProc isTwo = [](void *p) { return p == D(2); };
+    QStringList strings;
+    d.GetStringsEx(&strings, isTwo);
+    EXPECT_EQ(strings, QStringList{QStringLiteral("b")});
+    d.DeleteFiltered(isTwo);
+    strings.clear();
+    d.GetStrings(&strings);
+    EXPECT_EQ(strings, (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(d.GetItem(0)->List, QList<void *>{D(1)});
+}
+
+TEST(DataStringDictionary, RenameMovesOrMergesWithoutDuplicates)
+{
+    TDataStringDictionary d;
+    d.Insert(QStringLiteral("b"), D(1));
+    d.Insert(QStringLiteral("m"), D(2));
+    d.Insert(QStringLiteral("m"), D(1));
+    d.Insert(QStringLiteral("z"), D(3));
+
+    d.Rename(d.IndexOfValue(QStringLiteral("z")), QStringLiteral("a"));
+    QStringList strings;
+    d.GetStrings(&strings);
+    EXPECT_EQ(strings, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("m")}));
+
+    d.Rename(d.IndexOfValue(QStringLiteral("m")), QStringLiteral("B"));
+    ASSERT_EQ(d.Count(), 2);
+    const TStringDictList *b = d.GetItem(d.IndexOfValue(QStringLiteral("b")));
+    EXPECT_EQ(b->Value, QStringLiteral("b"));
+    EXPECT_EQ(b->List, (QList<void *>{D(1), D(2)}));
+
+    // Renaming an entry to its own text keeps it.
+    d.Rename(0, QStringLiteral("A"));
+    EXPECT_EQ(d.GetItem(0)->Value, QStringLiteral("A"));
+    EXPECT_EQ(d.GetItem(0)->List, QList<void *>{D(3)});
+}
+
+TEST(DataStringDictionary, PartAndStartLookups)
+{
+    TDataStringDictionary d;
+    int n = 0;
+    for (const char *v : {"ab", "abc", "abcd", "abcde", "b"})
+        d.Insert(QString::fromLatin1(v), D(++n));
+    d.Insert(QStringLiteral("abcd"), D(1));
+
+    QList<void *> found;
+    d.FindWithValuePart(QStringLiteral("ab"), found, 2);
+    EXPECT_EQ(found, (QList<void *>{D(1), D(3), D(4)}));
+
+    found.clear();
+    d.FindWithValueStart(QStringLiteral("ABC"), found);
+    EXPECT_EQ(found, (QList<void *>{D(2), D(3), D(1), D(4)}));
+    found.clear();
+    d.FindWithValueStart(QStringLiteral("c"), found);
+    EXPECT_TRUE(found.isEmpty());
+}
+
+TEST(DataStringValueList, InsertReplacesOrAdds)
+{
+    TDataStringValueList l;
+    l.Insert(QStringLiteral("k2"), QStringLiteral("two"), false);
+    l.Insert(QStringLiteral("k1"), QStringLiteral("one"), false);
+    l.Insert(QStringLiteral("K1"), QStringLiteral("upper"), false); // exact comparison
+    EXPECT_EQ(l.Count(), 3);
+    l.Insert(QStringLiteral("k1"), QString(), false);
+    EXPECT_EQ(l.Find(QStringLiteral("k1")), QStringLiteral("one"));
+    l.Insert(QStringLiteral("k1"), QString(), true);
+    EXPECT_EQ(l.Find(QStringLiteral("k1")), QString());
+    l.Insert(QStringLiteral("k2"), QStringLiteral("new"), false);
+    EXPECT_EQ(l.Find(QStringLiteral("k2")), QStringLiteral("new"));
+    EXPECT_EQ(l.Find(QStringLiteral("k3")), QString());
+    l.Delete(QStringLiteral("K1"));
+    QStringList strings;
+    l.GetStrings(&strings);
+    EXPECT_EQ(strings, (QStringList{QStringLiteral("k1"), QStringLiteral("k2")}));
+}
+
+TEST(NumberLists, IntegerAndFloatKeys)
+{
+    TDataIntegerList ints;
+    for (int v : {5, -3, 7, 5, 0, INT32_MIN, INT32_MAX})
+        ints.Insert(v, D(ints.Count() + 1));
+    for (int i = 1; i < ints.Count(); ++i)
+        EXPECT_LE(ints.GetItem(i - 1)->Value, ints.GetItem(i)->Value);
+    QList<void *> found;
+    ints.Find(5, found);
+    EXPECT_EQ(Sorted(found), (QList<void *>{D(1), D(4)}));
+    EXPECT_EQ(ints.Find(INT32_MIN), D(6));
+    EXPECT_EQ(ints.Find(6), nullptr);
+    ints.Delete(5, D(4));
+    EXPECT_EQ(ints.Find(5), D(1));
+    ints.DeleteOne(5);
+    EXPECT_EQ(ints.Find(5), nullptr);
+
+    TDataIntegerList added;
+    for (int v : {3, 1, 2})
+        added.Add(v, D(v));
+    added.Sort();
+    EXPECT_EQ(added.GetItem(0)->Value, 1);
+    EXPECT_EQ(added.Find(3), D(3));
+
+    TDataFloatList floats;
+    for (long double v : {2.5L, -1.0L, 1e300L, 2.5L, 0.1L})
+        floats.Insert(v, D(floats.Count() + 1));
+    found.clear();
+    floats.Find(2.5L, found);
+    EXPECT_EQ(Sorted(found), (QList<void *>{D(1), D(4)}));
+    EXPECT_EQ(floats.Find(0.1L), D(5));
+    EXPECT_EQ(floats.Find(0.2L), nullptr);
+    floats.Delete(2.5L, D(1));
+    found.clear();
+    floats.Find(2.5L, found);
+    EXPECT_EQ(found, QList<void *>{D(4)});
+}
+
+} // namespace bvx
