@@ -10,10 +10,14 @@ bvx_sudo() {
 # Installs the packages of scripts/packages.txt that are missing; runs
 # apt-get update only when something has to be installed.
 bvx_install_packages() {
-    local wanted missing=() pkg
-    wanted=$(grep -Ev '^\s*(#|$)' "$BVX_ROOT/scripts/packages.txt")
+    local wanted missing=() pkg status
+    # One name a line; "#" starts a comment, blanks and CRs are ignored.
+    wanted=$(sed -e 's/#.*//' -e 's/\r//g' "$BVX_ROOT/scripts/packages.txt")
     for pkg in $wanted; do
-        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        # Captured rather than piped: with pipefail a reader that stops early
+        # could make an installed package look missing.
+        status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
+        if [[ $status != *"install ok installed"* ]]; then
             missing+=("$pkg")
         fi
     done
