@@ -4,7 +4,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -26,19 +29,69 @@ namespace {
 constexpr mode_t kFileMode = 0600;
 constexpr mode_t kFolderMode = 0700;
 
-// "[%.*d] dd.mm.yyyy hh:nn:ss.zzz " for the local time now; negative types as 0.
-QString LinePrefix(int msgType)
+// Writes n as at least `width` decimal digits; returns the end.
+char16_t *PutNumber(char16_t *out, unsigned n, int width)
 {
+    char16_t digits[12];
+    int len = 0;
+    do {
+        digits[len++] = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    while (len < width)
+        digits[len++] = u'0';
+    while (len > 0)
+        *out++ = digits[--len];
+    return out;
+}
+
+// "[%.*d] dd.mm.yyyy hh:nn:ss.zzz " with precision 2 for the local time now;
+// negative types are written as 0. The local time of the current second is
+// kept per thread, so the time-zone conversion runs once a second.
+// Returns prefix + text in one allocation.
+QString PrefixedLine(int msgType, const QString &text)
+{
+    struct SecondCache {
+        time_t second = -1;
+        char16_t text[19]; // dd.mm.yyyy hh:nn:ss
+    };
+    thread_local SecondCache cache;
+
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    char buf[64];
-    const int n = std::snprintf(buf, sizeof buf, "[%.*d] %02d.%02d.%04d %02d:%02d:%02d.%03d ", 2,
-                                msgType < 0 ? 0 : msgType, local.tm_mday, local.tm_mon + 1,
-                                local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                                int(ts.tv_nsec / 1000000));
-    return QString::fromLatin1(buf, n);
+    if (ts.tv_sec != cache.second) {
+        tm local{};
+        localtime_r(&ts.tv_sec, &local);
+        char16_t *p = cache.text;
+        p = PutNumber(p, unsigned(local.tm_mday), 2);
+        *p++ = u'.';
+        p = PutNumber(p, unsigned(local.tm_mon + 1), 2);
+        *p++ = u'.';
+        p = PutNumber(p, unsigned(local.tm_year + 1900) % 10000, 4);
+        *p++ = u' ';
+        p = PutNumber(p, unsigned(local.tm_hour), 2);
+        *p++ = u':';
+        p = PutNumber(p, unsigned(local.tm_min), 2);
+        *p++ = u':';
+        PutNumber(p, unsigned(local.tm_sec), 2);
+        cache.second = ts.tv_sec;
+    }
+    char16_t buf[48];
+    char16_t *p = buf;
+    *p++ = u'[';
+    p = PutNumber(p, msgType < 0 ? 0u : unsigned(msgType), 2);
+    *p++ = u']';
+    *p++ = u' ';
+    std::copy(std::begin(cache.text), std::end(cache.text), p);
+    p += std::size(cache.text);
+    *p++ = u'.';
+    p = PutNumber(p, unsigned(ts.tv_nsec / 1000000), 3);
+    *p++ = u' ';
+    QString line;
+    line.reserve((p - buf) + text.size());
+    line.append(reinterpret_cast<const QChar *>(buf), p - buf);
+    line.append(text);
+    return line;
 }
 
 bool WriteAll(int fd, const char *data, size_t size)
@@ -103,17 +156,59 @@ void AppendLine(const QByteArray &path, const QByteArray &line)
 
 } // namespace
 
+
+TLogger::~TLogger()
+{
+    PendingLine *p = fPending.exchange(nullptr);
+    while (p) {
+        std::unique_ptr<PendingLine> node(p);
+        p = p->next;
+    }
+}
+
+void TLogger::AddToMemory(QString line)
+{
+    auto node = std::make_unique<PendingLine>();
+    node->text = std::move(line);
+    PendingLine *n = node.release();
+    n->next = fPending.load(std::memory_order_relaxed);
+    while (!fPending.compare_exchange_weak(n->next, n))
+        ;
+    // When another thread holds the lock, the line waits for the next Add or
+    // reader; readers always take the waiting lines first.
+    if (fLock.try_lock()) {
+        TakePendingLines();
+        fLock.unlock();
+    }
+}
+
+void TLogger::TakePendingLines() const
+{
+    PendingLine *batch = fPending.exchange(nullptr);
+    PendingLine *oldestFirst = nullptr;
+    while (batch) {
+        PendingLine *next = batch->next;
+        batch->next = oldestFirst;
+        oldestFirst = batch;
+        batch = next;
+    }
+    const int maxLines = LoggerMaxLines.load(std::memory_order_relaxed);
+    while (oldestFirst) {
+        std::unique_ptr<PendingLine> node(oldestFirst);
+        oldestFirst = node->next;
+        while (maxLines > 0 && fLogStrings.size() >= maxLines)
+            fLogStrings.removeFirst();
+        fLogStrings.append(std::move(node->text));
+    }
+}
+
 void TLogger::Add(const QString &S, bool AddTimeStamp, int MsgType)
 {
     if (!Active())
         return;
-    QString line = AddTimeStamp ? LinePrefix(MsgType) + S : S;
+    QString line = AddTimeStamp ? PrefixedLine(MsgType, S) : S;
     if (LoggerMemoryMode.load(std::memory_order_relaxed)) {
-        const int maxLines = LoggerMaxLines.load(std::memory_order_relaxed);
-        std::lock_guard guard(fLock);
-        while (maxLines > 0 && fLogStrings.size() >= maxLines)
-            fLogStrings.removeFirst();
-        fLogStrings.append(std::move(line));
+        AddToMemory(std::move(line));
         return;
     }
     QByteArray bytes = line.toUtf8();
@@ -126,6 +221,7 @@ void TLogger::Add(const QString &S, bool AddTimeStamp, int MsgType)
 void TLogger::SaveToFile()
 {
     std::lock_guard guard(fLock);
+    TakePendingLines();
     if (fFileName.isEmpty())
         return;
     QByteArray bytes;
@@ -178,6 +274,7 @@ void TLogger::SetFileName(const QString &Value)
 QStringList TLogger::LogStrings() const
 {
     std::lock_guard guard(fLock);
+    TakePendingLines();
     return fLogStrings;
 }
 

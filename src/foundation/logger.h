@@ -20,6 +20,7 @@ extern std::atomic<int> LoggerMaxLines;
 class TLogger {
 public:
     TLogger() = default;
+    ~TLogger();
     TLogger(const TLogger &) = delete;
     TLogger &operator=(const TLogger &) = delete;
 
@@ -41,11 +42,22 @@ public:
     QStringList LogStrings() const;
 
 private:
-    mutable std::mutex fLock;
+    struct PendingLine {
+        QString text;
+        PendingLine *next = nullptr;
+    };
+    void AddToMemory(QString line);
+    void TakePendingLines() const; // with fLock held
+
+    alignas(64) std::atomic<bool> fActive{false};
+    // Memory-mode lines not yet in fLogStrings, newest first. Threads push
+    // here and whoever gets the lock moves them over in order, so threads
+    // logging at once do not queue up on the lock one line at a time.
+    alignas(64) mutable std::atomic<PendingLine *> fPending{nullptr};
+    alignas(64) mutable std::mutex fLock;
     QString fFileName;
     QByteArray fFileNameNative;
-    std::atomic<bool> fActive{false};
-    QStringList fLogStrings;
+    mutable QStringList fLogStrings;
 };
 
 // The program's log.
