@@ -1,35 +1,26 @@
 #include "foundation/sorted_lists.h"
 
+#include "foundation/text_compare.h"
+
 #include <algorithm>
 
 namespace bvx {
 
 namespace {
 
-inline char16_t AsciiUpper(char16_t c)
+int Sign(int r)
 {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-// Ordinal order after mapping only a..z to upper case.
-int CompareAsciiIgnoreCase(QStringView a, QStringView b)
-{
-    const qsizetype n = std::min(a.size(), b.size());
-    const char16_t *pa = a.utf16();
-    const char16_t *pb = b.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = AsciiUpper(pa[i]);
-        const char16_t cb = AsciiUpper(pb[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 int CompareExact(QStringView a, QStringView b)
 {
-    const int r = a.compare(b, Qt::CaseSensitive);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+    return Sign(CompareStrExact(a, b));
+}
+
+int CompareAsciiIgnoreCase(QStringView a, QStringView b)
+{
+    return Sign(CompareTextAscii(a, b));
 }
 
 inline int CompareText(QStringView a, QStringView b, bool caseSensitive)
@@ -644,7 +635,7 @@ void TDataStringDictionary::FindWithValueStart(const QString &Value, QList<void 
     }
     for (int i = up; i < Count(); ++i) {
         const TStringDictList *rec = GetItem(i);
-        if (QStringView(rec->Value).left(Value.size()).compare(Value, Qt::CaseInsensitive) != 0)
+        if (!SameTextInvariant(QStringView(rec->Value).left(Value.size()), Value))
             break;
         DestList.append(rec->List);
     }
