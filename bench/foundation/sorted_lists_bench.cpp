@@ -6,7 +6,8 @@
 #include <cstring>
 #include <random>
 
-namespace {
+namespace
+{
 
 QString RandomWord(std::mt19937 &rng)
 {

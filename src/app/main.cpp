@@ -16,7 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int gSignalFds[2] = {-1, -1};
 
@@ -31,7 +32,8 @@ bool InstallQuitSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalFds) != 0)
         return false;
-    struct sigaction sa{};
+    struct sigaction sa {
+    };
     sa.sa_handler = OnQuitSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -92,10 +94,9 @@ int main(int argc, char **argv)
     const bool debug = ProcLogSwitches(QApplication::arguments().mid(1));
     const QString logFolder = LogFolder();
     if (debug && !logFolder.isEmpty() && !bvx::Log.Active()) {
-        bvx::Log.SetFileName(
-            logFolder + QStringLiteral("/Debug_Brevantix_%1.txt")
-                            .arg(QDateTime::currentDateTime().toString(
-                                QStringLiteral("dd-MM-yyyy_hh.mm"))));
+        bvx::Log.SetFileName(logFolder + QStringLiteral("/Debug_Brevantix_%1.txt")
+                                             .arg(QDateTime::currentDateTime().toString(
+                                                 QStringLiteral("dd-MM-yyyy_hh.mm"))));
         bvx::Log.SetActive(true);
     }
 

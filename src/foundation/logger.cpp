@@ -6,24 +6,26 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace bvx {
+namespace bvx
+{
 
 std::atomic<bool> LoggerMemoryMode{false};
 std::atomic<int> LoggerMaxLines{0};
 
 TLogger Log;
 
-namespace {
+namespace
+{
 
 // Log files carry typed text: only the user may read them.
 constexpr mode_t kFileMode = 0600;
@@ -111,7 +113,8 @@ bool WriteAll(int fd, const char *data, size_t size)
 
 bool IsDirectory(const QByteArray &path)
 {
-    struct stat st{};
+    struct stat st {
+    };
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -136,8 +139,8 @@ void AppendLine(const QByteArray &path, const QByteArray &line)
     int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
     bool created = false;
     if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC,
-                    kFileMode);
+        fd =
+            ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
         created = fd >= 0;
         if (fd < 0 && errno == EEXIST)
             fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -155,7 +158,6 @@ void AppendLine(const QByteArray &path, const QByteArray &line)
 }
 
 } // namespace
-
 
 TLogger::~TLogger()
 {
@@ -229,8 +231,8 @@ void TLogger::SaveToFile()
         bytes += line.toUtf8();
         bytes += "\r\n";
     }
-    const int fd = ::open(fFileNameNative.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                          kFileMode);
+    const int fd =
+        ::open(fFileNameNative.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode);
     if (fd < 0)
         throw Error(QStringLiteral("Cannot create file \"%1\". %2")
                         .arg(fFileName, QString::fromLocal8Bit(std::strerror(errno))));

@@ -10,14 +10,16 @@
 #include <atomic>
 #include <mutex>
 
-namespace bvx {
+namespace bvx
+{
 
 // Lines are kept in memory instead of the file (debug runs).
 extern std::atomic<bool> LoggerMemoryMode;
 // Most lines kept in memory mode; 0 = no limit. Never negative.
 extern std::atomic<int> LoggerMaxLines;
 
-class TLogger {
+class TLogger
+{
 public:
     TLogger() = default;
     ~TLogger();

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 int Sign(int r)
 {
@@ -281,7 +283,8 @@ void TDataStringList::DeleteSlow(const QString &Value, void *Data)
 
 int TDataStringList::IndexOfValue(const QString &Value, bool &Exists) const
 {
-    return PositionFind(Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
+    return PositionFind(
+        Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
 }
 
 int TDataStringList::IndexOfValue(const QString &Value) const
@@ -520,7 +523,8 @@ int TDataStringDictionary::CompareValue(int Index, QStringView Value) const
 
 int TDataStringDictionary::PositionOf(QStringView Value, bool &Exists) const
 {
-    return PositionFind(Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
+    return PositionFind(
+        Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
 }
 
 int TDataStringDictionary::Insert(const QString &Value, void *Data)
@@ -660,7 +664,8 @@ void TDataStringDictionary::GetStringsEx(QStringList *AList, TDataListFilterProc
         return;
     for (void *p : fList) {
         const TStringDictList *rec = static_cast<TStringDictList *>(p);
-        const bool pass = !FilterProc || std::all_of(rec->List.cbegin(), rec->List.cend(), FilterProc);
+        const bool pass =
+            !FilterProc || std::all_of(rec->List.cbegin(), rec->List.cend(), FilterProc);
         if (pass)
             AList->append(rec->Value);
     }
@@ -751,7 +756,8 @@ void TDataStringValueList::GetStrings(QStringList *AList) const
 
 // ---- number lists ----
 
-namespace {
+namespace
+{
 
 // Shared by the integer and float lists: records with Data and Value.
 template <typename List, typename V> int NumberExactFind(const List &l, V value)

@@ -13,7 +13,8 @@
 #include <memory>
 #include <vector>
 
-namespace bvx {
+namespace bvx
+{
 
 struct TStringData {
     void *Data = nullptr;
@@ -48,7 +49,8 @@ using TDataCompareProc = int (*)(const void *A, const void *B);
 
 // Base of the family: an ordered list of entry-record pointers. Descendants
 // own the records and free them in Delete and Clear.
-class TDataList {
+class TDataList
+{
 public:
     TDataList() = default;
     TDataList(const TDataList &) = delete;
@@ -70,7 +72,8 @@ protected:
 
 // Text keys to data, kept sorted by Value; ASCII-ignore-case unless
 // CaseSensitive is set, then exact.
-class TDataStringList : public TDataList {
+class TDataStringList : public TDataList
+{
 public:
     TDataStringList();
     ~TDataStringList() override;
@@ -100,8 +103,7 @@ public:
     void FindWithValue(const QString &Value, QList<PStringData> &DestList) const;
     void *FindWithValueIgnore(const QString &Value, void *IgnoreData,
                               const TStringDataCompareProc &CompareProc) const;
-    void FindWithValuePart(const QString &Value, QList<PStringData> &DestList,
-                           int PartDif) const;
+    void FindWithValuePart(const QString &Value, QList<PStringData> &DestList, int PartDif) const;
     void GetStrings(QStringList *AList) const;
     void GetStringsEx(QStringList *AList, TDataListFilterProc FilterProc) const;
 
@@ -113,7 +115,8 @@ protected:
 
 // Regular-expression patterns as Values, each with its compiled expression
 // (multi-line option only, case-sensitive) at the same index in RE.
-class TRegExList : public TDataStringList {
+class TRegExList : public TDataStringList
+{
 public:
     TRegExList() = default;
     ~TRegExList() override;
@@ -132,7 +135,8 @@ public:
 };
 
 // One entry per distinct text, holding every Data inserted under it.
-class TDataStringDictionary : public TDataList {
+class TDataStringDictionary : public TDataList
+{
 public:
     TDataStringDictionary();
     ~TDataStringDictionary() override;
@@ -171,7 +175,8 @@ protected:
 };
 
 // Text to text, exact comparison, kept in order by Insert.
-class TDataStringValueList : public TDataList {
+class TDataStringValueList : public TDataList
+{
 public:
     ~TDataStringValueList() override;
 
@@ -190,7 +195,8 @@ public:
     void GetStrings(QStringList *AList) const;
 };
 
-class TDataIntegerList : public TDataList {
+class TDataIntegerList : public TDataList
+{
 public:
     TDataIntegerList();
     ~TDataIntegerList() override;
@@ -198,7 +204,10 @@ public:
     void Delete(int Index) override;
     void Clear() override;
 
-    TIntegerData *GetItem(int Index) const { return static_cast<TIntegerData *>(fList[size_t(Index)]); }
+    TIntegerData *GetItem(int Index) const
+    {
+        return static_cast<TIntegerData *>(fList[size_t(Index)]);
+    }
 
     void Add(int32_t Value, void *Data);
     int Insert(int32_t Value, void *Data);
@@ -208,7 +217,8 @@ public:
     void Find(int32_t Value, QList<void *> &DestList) const;
 };
 
-class TDataFloatList : public TDataList {
+class TDataFloatList : public TDataList
+{
 public:
     TDataFloatList();
     ~TDataFloatList() override;

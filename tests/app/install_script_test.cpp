@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 bool WriteFile(const QString &path, const QByteArray &text, bool executable = false)
 {
@@ -19,7 +20,8 @@ bool WriteFile(const QString &path, const QByteArray &text, bool executable = fa
     return !executable || f.setPermissions(f.permissions() | QFile::ExeOwner);
 }
 
-class InstallScriptTest : public ::testing::Test {
+class InstallScriptTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -40,7 +42,8 @@ protected:
                               "#!/bin/bash\n" + log +
                                   "pkg=${@: -1}\n"
                                   "for m in $FAKE_MISSING; do\n"
-                                  "  if [ \"$m\" = \"$pkg\" ]; then echo 'dpkg-query: no packages found' >&2; exit 1; fi\n"
+                                  "  if [ \"$m\" = \"$pkg\" ]; then echo 'dpkg-query: no packages "
+                                  "found' >&2; exit 1; fi\n"
                                   "done\n"
                                   "printf 'install ok installed'\n",
                               true));
@@ -101,12 +104,15 @@ TEST_F(InstallScriptTest, InstallsOnlyWhatIsMissing)
         // A second run on a prepared machine: no apt-get at all.
         {"", "0", {}},
         {"", "1000", {}},
-        {"pkg-b pkg-c", "0",
+        {"pkg-b pkg-c",
+         "0",
          {"apt-get[noninteractive] update -qq",
           "apt-get[noninteractive] install -y --no-install-recommends pkg-b pkg-c"}},
-        {"pkg-a", "1000",
+        {"pkg-a",
+         "1000",
          {"sudo apt-get update -qq", "apt-get[noninteractive] update -qq",
-          "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends pkg-a",
+          "sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "
+          "pkg-a",
           "apt-get[noninteractive] install -y --no-install-recommends pkg-a"}},
     };
     for (const Case &c : cases) {

@@ -11,7 +11,8 @@
 #include <csignal>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // Waits until cond holds; false after a generous limit (a hung program).
 bool WaitFor(const std::function<bool()> &cond)
@@ -41,7 +42,8 @@ bool CatchesSigterm(qint64 pid)
     return false;
 }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -103,9 +105,10 @@ TEST_F(ProgramTest, FileDebugLogsReadinessAndQuitsOnSigterm)
     StopWith(SIGTERM);
     const QStringList files = LogFiles();
     ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Debug_Brevantix_\d\d-\d\d-\d{4}_\d\d\.\d\d\.txt$)"))
-                    .match(files.first())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral(R"(^Debug_Brevantix_\d\d-\d\d-\d{4}_\d\d\.\d\d\.txt$)"))
+            .match(files.first())
+            .hasMatch())
         << files.first().toStdString();
     EXPECT_TRUE(LogBytes().startsWith("\xEF\xBB\xBF["));
     EXPECT_EQ(QFile(LogFolder()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
@@ -128,9 +131,10 @@ TEST_F(ProgramTest, MemoryDebugWritesTheLogAtExit)
         Start(c.args);
         StopWith(c.sig);
         const QByteArray bytes = LogBytes();
-        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[00\] [\d.: ]{23} Application is ready\r\n$)"))
-                        .match(QString::fromUtf8(bytes))
-                        .hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral(R"(^\[00\] [\d.: ]{23} Application is ready\r\n$)"))
+                .match(QString::fromUtf8(bytes))
+                .hasMatch())
             << c.args.join(' ').toStdString() << ": " << bytes.constData();
     }
 }

@@ -14,9 +14,11 @@
 
 #include <sys/stat.h>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 QByteArray ReadAll(const QString &path)
 {
@@ -26,14 +28,16 @@ QByteArray ReadAll(const QString &path)
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat st{};
+    struct stat st {
+    };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
 }
 
 // Each test starts from the logger's defaults and leaves them as they were.
-class LoggerTest : public ::testing::Test {
+class LoggerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -87,7 +91,8 @@ TEST_F(LoggerTest, LineFormat)
     const QDateTime before = QDateTime::currentDateTime();
     log.Add(QStringLiteral("now"), true, 1);
     const QString stamp = QString::fromUtf8(ReadAll(log.FileName()).mid(3).mid(5, 23));
-    const QDateTime logged = QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+    const QDateTime logged =
+        QDateTime::fromString(stamp, QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
     ASSERT_TRUE(logged.isValid()) << stamp.toStdString();
     EXPECT_GE(logged.msecsTo(before), -60000);
     EXPECT_LE(logged.msecsTo(before), 0);

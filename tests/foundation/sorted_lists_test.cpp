@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <random>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 // Distinct fake data pointers; the lists never dereference them.
 void *D(intptr_t n)
@@ -122,8 +124,9 @@ TEST(DataStringList, CaseInsensitiveOrderMapsOnlyAsciiLetters)
     TDataStringList l;
     for (const char16_t *v : {u"_x", u"b", u"A", u"\u00e4", u"\u00c4"})
         l.Insert(QString::fromUtf16(v), D(l.Count() + 1));
-    EXPECT_EQ(Values(l), (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("_x"),
-                                      QString(QChar(0xC4)), QString(QChar(0xE4))}));
+    EXPECT_EQ(Values(l),
+              (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("_x"),
+                           QString(QChar(0xC4)), QString(QChar(0xE4))}));
     EXPECT_EQ(l.Find(QString(QChar(0xC4))), D(5));
     EXPECT_EQ(l.Find(QString(QChar(0xE4))), D(4));
     EXPECT_EQ(l.Find(QStringLiteral("a")), D(3));
@@ -370,7 +373,8 @@ TEST(DataStringDictionary, RenameMovesOrMergesWithoutDuplicates)
     d.Rename(d.IndexOfValue(QStringLiteral("z")), QStringLiteral("a"));
     QStringList strings;
     d.GetStrings(&strings);
-    EXPECT_EQ(strings, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("m")}));
+    EXPECT_EQ(strings,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("m")}));
 
     d.Rename(d.IndexOfValue(QStringLiteral("m")), QStringLiteral("B"));
     ASSERT_EQ(d.Count(), 2);
