@@ -3,6 +3,8 @@
 #include "foundation/text_compare.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace bvx {
 
@@ -16,6 +18,19 @@ bool IsEscapedAt(QStringView s, qsizetype idx, QStringView escape)
     if (escape.isEmpty() || idx < escape.size())
         return false;
     return s.sliced(idx - escape.size(), escape.size()) == escape;
+}
+
+// Case folding maps no other character onto an ASCII character that is not a
+// letter, so tokens made only of those (the macro tokens) are found by the
+// faster exact search with the same result.
+Qt::CaseSensitivity FoldingFor(QStringView sub)
+{
+    for (QChar c : sub) {
+        const char16_t u = c.unicode();
+        if (u >= 128 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+            return Qt::CaseInsensitive;
+    }
+    return Qt::CaseSensitive;
 }
 
 bool InChars(QChar c, QStringView chars)
@@ -40,9 +55,10 @@ int PosTextUnescaped(QStringView S, QStringView Sub, int Start, int Last, QStrin
     if (Start < 1 || Start > Last || Sub.isEmpty())
         return 0;
     const qsizetype limit = std::min<qsizetype>(Last, S.size());
+    const Qt::CaseSensitivity cs = FoldingFor(Sub);
     qsizetype from = Start - 1;
     while (from < limit) {
-        const qsizetype idx = S.indexOf(Sub, from, Qt::CaseInsensitive);
+        const qsizetype idx = S.indexOf(Sub, from, cs);
         if (idx < 0 || idx + 1 > limit)
             return 0;
         if (!IsEscapedAt(S, idx, Escape))
@@ -230,55 +246,53 @@ void RemoveMacroComments(QString &S, bool UnescapeBraces, bool KeepEscapes)
     if (n < 2)
         return;
     // The scan runs from the end to the start and only ever deletes at or
-    // right of the current position. The already scanned (and edited) tail is
-    // kept reversed in `rev`, its last element being the character at the
-    // current position, so each deletion is a pop and the whole pass linear.
-    // Remembered positions are tail sizes, which deletions at the current
-    // position leave valid.
-    const char16_t *src = reinterpret_cast<const char16_t *>(S.utf16());
-    std::u16string rev;
-    rev.reserve(size_t(n));
-    rev.push_back(src[n - 1]);
-
-    auto textAt = [&rev](std::u16string_view tok) {
-        if (rev.size() < tok.size())
+    // right of the current position. The scanned (and edited) tail is kept
+    // packed against the end of the buffer, d[t..n), its first character
+    // being the one at the current position, so each deletion just moves t
+    // and the whole pass is linear. Characters left of the current position
+    // are still the original ones, since t never falls below it. Remembered
+    // positions are tail sizes, which deletions at the front leave valid.
+    char16_t *d = reinterpret_cast<char16_t *>(S.data());
+    qsizetype t = n - 1;
+    auto tail = [&] { return n - t; };
+    auto textAt = [&](std::u16string_view tok) {
+        if (tail() < qsizetype(tok.size()))
             return false;
         for (size_t k = 0; k < tok.size(); ++k) {
-            if (rev[rev.size() - 1 - k] != tok[k])
+            if (d[t + qsizetype(k)] != tok[k])
                 return false;
         }
         return true;
     };
 
-    size_t pendingEnd = 0; // tail size when its "*)" stood at the current position
-    size_t escMarker = 0;  // the same for an escaped marker
+    using namespace std::string_view_literals;
+    qsizetype pendingEnd = 0; // tail size when its "*)" stood at the current position
+    qsizetype escMarker = 0;  // the same for an escaped marker
     for (qsizetype i = n - 2; i >= 0; --i) { // i is the 0-based current position
-        rev.push_back(src[i]);
-        if (UnescapeBraces && (textAt(u"\\\\\\}") || textAt(u"\\\\\\{#")))
-            rev.resize(rev.size() - 3);
-        const bool backslashBefore = i > 0 && src[i - 1] == u'\\';
-        if (i > 0 && textAt(u"*)")) {
+        d[--t] = d[i];
+        if (UnescapeBraces && (textAt(u"\\\\\\}"sv) || textAt(u"\\\\\\{#"sv)))
+            t += 3;
+        const bool backslashBefore = i > 0 && d[i - 1] == u'\\';
+        if (i > 0 && textAt(u"*)"sv)) {
             if (backslashBefore)
-                escMarker = rev.size();
+                escMarker = tail();
             else
-                pendingEnd = rev.size();
-        } else if (textAt(u"(*")) {
+                pendingEnd = tail();
+        } else if (textAt(u"(*"sv)) {
             if (pendingEnd == 0 || backslashBefore) {
-                escMarker = rev.size();
+                escMarker = tail();
             } else {
-                rev.resize(pendingEnd - 2);
+                t = n - (pendingEnd - 2);
                 pendingEnd = 0;
-                if (escMarker > rev.size())
+                if (escMarker > tail())
                     escMarker = 0;
             }
-        } else if (!KeepEscapes && rev.back() == u'\\' && escMarker != 0
-                   && escMarker + 1 == rev.size()) {
-            rev.pop_back();
+        } else if (!KeepEscapes && d[t] == u'\\' && escMarker != 0 && escMarker + 1 == tail()) {
+            ++t;
             escMarker = 0;
         }
     }
-    std::reverse(rev.begin(), rev.end());
-    S = QString::fromUtf16(rev.data(), qsizetype(rev.size()));
+    S.remove(0, t);
 }
 
 QString RemoveEnclosedText(QStringView S, QStringView OpenTok, QStringView CloseTok)
