@@ -1,0 +1,172 @@
+#pragma once
+// The program's icon in the notification area: shown and removed, animated
+// through the images of a list, balloon notifications, and its mouse
+// activity turned into events and a pop-up menu.
+//
+// The icon is a QSystemTrayIcon. Balloons go to the desktop's notification
+// service (org.freedesktop.Notifications) when one runs, else to the tray
+// icon's own message. The icon reports no mouse movement.
+
+#include "ui/dpi_icons.h"
+
+#include <QIcon>
+#include <QMenu>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QTemporaryFile;
+
+class QSystemTrayIcon;
+class QTimer;
+
+namespace bvx
+{
+
+enum TBalloonFlags { bfNone = 0, bfInfo = 1, bfWarning = 2, bfError = 3, bfUser = 4 };
+
+// What the notification area is told about the icon.
+struct TNotifyIconData {
+    static constexpr int TipLength = 127;
+    static constexpr int InfoLength = 255;
+    static constexpr int InfoTitleLength = 63;
+    quint32 uFlags = 0;
+    quint32 uCallbackMessage = 1025;
+    QIcon hIcon;
+    QString szTip;
+    QString szInfo;
+    int uTimeout = 10000;
+    QString szInfoTitle;
+    int dwInfoFlags = bfNone;
+    QIcon hBalloonIcon;
+};
+
+enum : quint32 { NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4, NIF_INFO = 16 };
+
+// Messages of the icon's dispatcher.
+enum : quint32 {
+    WM_QUERYENDSESSION = 17,
+    WM_ENDSESSION = 22,
+    WM_TRAYICON = 1025,
+    WM_MOUSEMOVE = 512,
+    WM_LBUTTONDOWN = 513,
+    WM_LBUTTONUP = 514,
+    WM_LBUTTONDBLCLK = 515,
+    WM_RBUTTONDOWN = 516,
+    WM_RBUTTONUP = 517,
+    WM_RBUTTONDBLCLK = 518,
+    WM_MBUTTONDOWN = 519,
+    WM_MBUTTONUP = 520,
+    WM_MBUTTONDBLCLK = 521,
+    NIN_BALLOONHIDE = 1027,
+    NIN_BALLOONTIMEOUT = 1028,
+    NIN_BALLOONUSERCLICK = 1029,
+};
+
+enum class TMouseButton { Left, Right, Middle };
+// Shift state: 1 Shift, 2 Alt, 4 Ctrl, 8 left, 16 right, 32 middle button.
+using TShiftState = int;
+
+class TCustomTrayIconEx : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TCustomTrayIconEx(QObject *Owner = nullptr);
+    ~TCustomTrayIconEx() override;
+
+    bool Visible() const { return FVisible; }
+    virtual void SetVisible(bool Value);
+    QString Hint() const { return FHint; }
+    void SetHint(const QString &Value);
+    QIcon Icon() const { return FIcon; }
+    void SetIcon(const QIcon &Value);
+    TImageList *Icons() const { return FIconList; }
+    void SetIcons(TImageList *Value);
+    int IconIndex() const { return FIconIndex; }
+    virtual void SetIconIndex(int Value);
+    bool Animate() const { return FAnimate; }
+    void SetAnimate(bool Value);
+    int AnimateInterval() const;
+    void SetAnimateInterval(int Value);
+    QString BalloonHint() const { return FBalloonHint; }
+    void SetBalloonHint(const QString &Value);
+    QString BalloonTitle() const { return FBalloonTitle; }
+    void SetBalloonTitle(const QString &Value);
+    int BalloonTimeout() const { return FData.uTimeout; }
+    void SetBalloonTimeout(int Value);
+    TBalloonFlags BalloonFlags() const { return FBalloonFlags; }
+    void SetBalloonFlags(TBalloonFlags Value) { FBalloonFlags = Value; }
+    QIcon BalloonIcon() const { return FBalloonIcon; }
+    void SetBalloonIcon(const QIcon &Value) { FBalloonIcon = Value; }
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *Value) { FPopupMenu = Value; }
+
+    void Refresh();
+    void SetDefaultIcon();
+    virtual void ShowBalloonHint();
+    TNotifyIconData GetIconData() const { return FData; }
+    // Whether the animation timer runs.
+    bool AnimationRunning() const;
+
+    // The dispatcher of the icon's activity.
+    // Returns the message's answer (1 for the end-of-session query, else 0).
+    virtual qintptr WindowProc(quint32 Message, quint32 LParam, quint32 WParam = 0);
+    // Activity of the tray icon (a QSystemTrayIcon::ActivationReason).
+    void OnActivated(int Reason);
+    // The icon is in the notification area.
+    bool IconShown() const;
+    // One animation step.
+    virtual void DoOnAnimate();
+
+    std::function<void()> OnBalloonClick, OnClick, OnDblClick, OnAnimate;
+    std::function<void(TMouseButton, TShiftState, QPoint)> OnMouseDown, OnMouseUp;
+    std::function<void(TShiftState, QPoint)> OnMouseMove;
+
+    // Prefer the tray icon's own messages over the notification service.
+    void SetUseNotificationService(bool Value) { fUseNotifications = Value; }
+
+private:
+    void UpdateTimer();
+    void Apply();
+private Q_SLOTS:
+    void OnNotificationClosed(uint Id, uint Reason);
+    void OnActionInvoked(uint Id, const QString &Action);
+
+private:
+    bool SendNotification();
+    TShiftState ShiftState(int ButtonFlag) const;
+
+    TNotifyIconData FData;
+    bool FAnimate = false;
+    QString FBalloonHint;
+    QString FBalloonTitle;
+    TBalloonFlags FBalloonFlags = bfNone;
+    QIcon FBalloonIcon;
+    bool FIsClicked = false;
+    QIcon FCurrentIcon;
+    QIcon FIcon;
+    TImageList *FIconList = nullptr;
+    QPointer<QMenu> FPopupMenu;
+    QTimer *FTimer = nullptr;
+    QTimer *fBalloonTimer = nullptr;
+    QString FHint;
+    int FIconIndex = 0;
+    bool FVisible = false;
+    std::unique_ptr<QSystemTrayIcon> fTray;
+    bool fUseNotifications = true;
+    quint32 fNotificationId = 0;
+    bool fBusConnected = false;
+    std::unique_ptr<QTemporaryFile> fBalloonImage;
+};
+
+class TTrayIconEx : public TCustomTrayIconEx
+{
+    Q_OBJECT
+public:
+    using TCustomTrayIconEx::TCustomTrayIconEx;
+};
+
+} // namespace bvx
