@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Phrase-like text whose every macro start is escaped, so a search for an
 // unescaped one runs through all of it.

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <iconv.h>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 struct Cp1252Table {
     std::array<char16_t, 256> toUnicode{};

@@ -8,7 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace bvx {
+namespace bvx
+{
 
 // Bytes to text, one character per byte.
 QString AnsiToString(const QByteArray &bytes);

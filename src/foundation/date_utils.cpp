@@ -4,9 +4,11 @@
 #include <cstdlib>
 #include <utility>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
@@ -126,7 +128,8 @@ int WholeYearsBetween(TDateTime A, TDateTime B)
     int years = a.date().year() - b.date().year();
     const double dayA = a.date().day() + a.time().msecsSinceStartOfDay() / kMsPerDay;
     const double dayB = b.date().day() + b.time().msecsSinceStartOfDay() / kMsPerDay;
-    if (a.date().month() < b.date().month() || (a.date().month() == b.date().month() && dayA < dayB))
+    if (a.date().month() < b.date().month() ||
+        (a.date().month() == b.date().month() && dayA < dayB))
         --years;
     return years;
 }

@@ -7,7 +7,8 @@
 #include <QDateTime>
 #include <QTime>
 
-namespace bvx {
+namespace bvx
+{
 
 using TDateTime = double;
 

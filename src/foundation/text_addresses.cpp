@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace bvx {
+namespace bvx
+{
 
 QString EnsureURLScheme(QStringView S)
 {
@@ -17,8 +18,8 @@ QString EnsureURLScheme(QStringView S)
 bool IsWebAddress(QStringView S)
 {
     const QString s = TrimCtl(S).toLower();
-    if (!(s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://"))
-          || s.startsWith(QLatin1String("www."))))
+    if (!(s.startsWith(QLatin1String("http://")) || s.startsWith(QLatin1String("https://")) ||
+          s.startsWith(QLatin1String("www."))))
         return false;
     if (s.size() < 9)
         return false;
@@ -67,7 +68,8 @@ void TakeHostPart(QString &S, QString &Host)
     }
 }
 
-namespace {
+namespace
+{
 
 struct ConnectionParts {
     int kind = 0;
@@ -100,7 +102,8 @@ bool SameConnectionPath(QStringView A, QStringView B)
 {
     const ConnectionParts a = ParseConnection(A);
     const ConnectionParts b = ParseConnection(B);
-    return a.kind == b.kind && SameTextAscii(a.host, b.host) && SameTextAscii(a.database, b.database);
+    return a.kind == b.kind && SameTextAscii(a.host, b.host) &&
+           SameTextAscii(a.database, b.database);
 }
 
 } // namespace bvx

@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // S with "http://" in front unless it starts with http://, https:// or ftp://.
 QString EnsureURLScheme(QStringView S);

@@ -2,17 +2,18 @@
 
 #include "foundation/text_splitting.h"
 
+namespace bvx
+{
 
-namespace bvx {
-
-namespace {
+namespace
+{
 
 // 0-based index of the first / one past the last code point passing pred.
 // Code point at 0-based i and its length in code units.
 char32_t CodePointAt(QStringView s, qsizetype i, qsizetype &len)
 {
-    if (QChar::isHighSurrogate(s[i].unicode()) && i + 1 < s.size()
-        && QChar::isLowSurrogate(s[i + 1].unicode())) {
+    if (QChar::isHighSurrogate(s[i].unicode()) && i + 1 < s.size() &&
+        QChar::isLowSurrogate(s[i + 1].unicode())) {
         len = 2;
         return QChar::surrogateToUcs4(s[i], s[i + 1]);
     }
@@ -47,9 +48,10 @@ QString UpperFirstChar(QStringView S, bool Enabled)
 {
     if (!Enabled || S.isEmpty())
         return S.toString();
+    // One character for one: "ß" stays "ß" rather than growing into "SS".
     qsizetype firstLen = 1;
-    CodePointAt(S, 0, firstLen);
-    return S.first(firstLen).toString().toUpper() + S.sliced(firstLen).toString();
+    const char32_t upper = QChar::toUpper(CodePointAt(S, 0, firstLen));
+    return QString::fromUcs4(&upper, 1) + S.sliced(firstLen).toString();
 }
 
 bool HasUpperCaseChar(QStringView S)
@@ -85,10 +87,10 @@ QString TrimLeadingNonAlnum(QStringView S)
 
 bool IsDelimiterChar(QChar Ch)
 {
-    static const QString table = QStringLiteral("0123456789~`!@#$%^&*()-_=+{}[];:\"'<>,.?/|\\")
-                                 + QChar(0x00A4) + QChar(0x00B0) + QChar(0x00A7) + QChar(0x00E7)
-                                 + QChar(0x00A8) + QChar(0x00A3) + QChar(0x00DF)
-                                 + QLatin1String("\r\n");
+    static const QString table = QStringLiteral("0123456789~`!@#$%^&*()-_=+{}[];:\"'<>,.?/|\\") +
+                                 QChar(0x00A4) + QChar(0x00B0) + QChar(0x00A7) + QChar(0x00E7) +
+                                 QChar(0x00A8) + QChar(0x00A3) + QChar(0x00DF) +
+                                 QLatin1String("\r\n");
     return table.contains(Ch);
 }
 

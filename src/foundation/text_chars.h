@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // S with its first character upper-cased when Enabled.
 QString UpperFirstChar(QStringView S, bool Enabled = true);

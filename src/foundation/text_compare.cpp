@@ -2,10 +2,11 @@
 
 #include <unicode/ucol.h>
 
+namespace bvx
+{
 
-namespace bvx {
-
-namespace {
+namespace
+{
 
 // One root collator for the process; ucol_strcoll only reads it.
 UCollator *RootCollator()

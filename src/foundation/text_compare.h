@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // -1, 0 or 1 by the locale-independent collation, ignoring case.
 int CompareTextInvariant(QStringView a, QStringView b);

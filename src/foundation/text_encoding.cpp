@@ -5,9 +5,11 @@
 
 #include <QUuid>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 QByteArray EncodeLines(const QByteArray &data)
 {
@@ -98,7 +100,8 @@ bool IsHexStr(QStringView S, int Count)
     const qsizetype n = (Count <= 0 || Count > S.size()) ? S.size() : Count;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = S[i].unicode();
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+        const bool hex =
+            (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
         if (!hex)
             return false;
     }
@@ -110,8 +113,8 @@ bool IsBase64Block(const QByteArray &B)
     if (B.isEmpty() || B.size() % 4 != 0)
         return false;
     for (char c : B) {
-        const bool ok = c == 0 || c == '\r' || c == '\n' || c == '+' || c == '/' || c == '='
-                        || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool ok = c == 0 || c == '\r' || c == '\n' || c == '+' || c == '/' || c == '=' ||
+                        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
         if (!ok)
             return false;
     }

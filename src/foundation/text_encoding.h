@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 void Base64EncodeStream(QIODevice &Input, QIODevice &Output);
 void Base64DecodeStream(QIODevice &Input, QIODevice &Output);

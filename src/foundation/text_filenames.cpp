@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace bvx {
+namespace bvx
+{
 
 QString CleanFileName(QStringView S)
 {
@@ -16,9 +17,8 @@ QString CleanFileName(QStringView S)
     r.replace(QLatin1Char('\\'), QLatin1Char('_'));
     r.replace(QLatin1Char('/'), QLatin1Char('_'));
     r.replace(QLatin1Char('|'), QLatin1Char('-'));
-    r.removeIf([](QChar c) {
-        return c == u'?' || c == u'*' || c == u'"' || c == u'>' || c == u'<';
-    });
+    r.removeIf(
+        [](QChar c) { return c == u'?' || c == u'*' || c == u'"' || c == u'>' || c == u'<'; });
     return r.left(65);
 }
 
@@ -74,8 +74,8 @@ QString ReadTextFileAutoEnc(const QString &FileName)
             QStringDecoder decoder(bom.encoding, QStringConverter::Flag::Stateless);
             QString text = decoder.decode(QByteArrayView(bytes).sliced(bom.size));
             // Incomplete input (an odd UTF-16 byte) counts as a failure too.
-            if (!decoder.hasError()
-                && (bom.encoding == QStringConverter::Utf8 || (bytes.size() - bom.size) % 2 == 0))
+            if (!decoder.hasError() &&
+                (bom.encoding == QStringConverter::Utf8 || (bytes.size() - bom.size) % 2 == 0))
                 return text;
             return AnsiToString(bytes);
         }

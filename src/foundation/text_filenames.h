@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // A name safe for files: ":" "|" to "-", "\" "/" to "_", ?*"<> removed, 65 characters at most.
 QString CleanFileName(QStringView S);

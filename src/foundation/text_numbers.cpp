@@ -7,9 +7,11 @@
 #include <limits>
 #include <string>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 QChar LocaleDecimalPoint()
 {

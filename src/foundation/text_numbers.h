@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // "1023 B", "1 KB", "0.50 MB", "2.00 GB", "0.75 TB" with the locale's decimal separator.
 QString FormatByteSize(qint64 N);

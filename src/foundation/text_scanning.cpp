@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 const QString kMacroEscape = QStringLiteral("\\\\\\");
 
@@ -126,9 +128,10 @@ int FindMatchingClose(QStringView S, int Start, QStringView OpenTok, QStringView
 
 int FindMacroCall(QStringView S, QStringView Param, QStringView MacroName)
 {
-    const QString pattern = QStringLiteral("{#")
-                            + (MacroName.isEmpty() ? QStringLiteral("insert") : MacroName.toString())
-                            + QLatin1Char(' ') + Param.toString();
+    const QString pattern =
+        QStringLiteral("{#") +
+        (MacroName.isEmpty() ? QStringLiteral("insert") : MacroName.toString()) + QLatin1Char(' ') +
+        Param.toString();
     qsizetype from = 0;
     while (from + pattern.size() < S.size()) {
         const qsizetype idx = S.indexOf(pattern, from, Qt::CaseInsensitive);
@@ -332,9 +335,8 @@ void RenameLastElement(QStringView OldTag, QStringView NewTag, QString &S)
             if (closeAt < 0)
                 closeAt = i;
             ++level;
-        } else if (closeAt >= 0 && MatchesAtAscii(S, i, openTag)
-                   && i + openTag.size() < S.size()
-                   && (S[i + openTag.size()] == u'>' || S[i + openTag.size()] == u' ')) {
+        } else if (closeAt >= 0 && MatchesAtAscii(S, i, openTag) && i + openTag.size() < S.size() &&
+                   (S[i + openTag.size()] == u'>' || S[i + openTag.size()] == u' ')) {
             if (--level == 0) {
                 // The later tag first, so the earlier position stays valid.
                 S.replace(closeAt + 2, OldTag.size(), NewTag.toString());

@@ -13,7 +13,8 @@
 
 #include <bitset>
 
-namespace bvx {
+namespace bvx
+{
 
 // A set of the characters 0..255; characters above 255 never belong.
 using TCharSet = std::bitset<256>;

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 const QChar kEllipsis(0x2026);
 

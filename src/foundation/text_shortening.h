@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace bvx {
+namespace bvx
+{
 
 // S cut to MaxLen characters with "…" in the middle, the cuts placed at break
 // characters where the minimum lengths allow. Throws EArgumentError

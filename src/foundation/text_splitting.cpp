@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-namespace bvx {
+namespace bvx
+{
 
 QString TrimCtl(QStringView S)
 {
@@ -154,8 +155,8 @@ QString JoinSplitResult(const TSplitResult &Items, QStringView Separator, int St
 int TBarList::IndexOf(QStringView name) const
 {
     for (size_t k = 0; k < fItems.size(); ++k) {
-        const bool same = fCaseSensitive ? fItems[k].Name == name
-                                         : SameTextInvariant(fItems[k].Name, name);
+        const bool same =
+            fCaseSensitive ? fItems[k].Name == name : SameTextInvariant(fItems[k].Name, name);
         if (same)
             return int(k);
     }

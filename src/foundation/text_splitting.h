@@ -9,7 +9,8 @@
 #include <optional>
 #include <vector>
 
-namespace bvx {
+namespace bvx
+{
 
 using TSplitResult = QStringList;
 
@@ -35,7 +36,8 @@ struct TBarListItem {
     std::optional<TSplitResult> Titles;
 };
 
-class TBarList {
+class TBarList
+{
 public:
     explicit TBarList(bool caseSensitive = false) : fCaseSensitive(caseSensitive) {}
 

@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
 TEST(Codepage, EveryByteRoundTrips)
 {
@@ -23,7 +24,8 @@ TEST(Codepage, Windows1252NotLatin1)
     EXPECT_EQ(AnsiToString(QByteArray("\x80")), u"€"_s);
     EXPECT_EQ(StringToAnsi(u"€"_s), QByteArray("\x80"));
     EXPECT_EQ(AnsiToString(QByteArray("\x93\x94\x9f")), u"“”Ÿ"_s);
-    EXPECT_EQ(StringToAnsi(u"Grüße"_s), QByteArray("Gr\xfc\xdf" "e"));
+    EXPECT_EQ(StringToAnsi(u"Grüße"_s), QByteArray("Gr\xfc\xdf"
+                                                   "e"));
     // Outside the code page: one "?" per character, also for surrogate pairs.
     EXPECT_EQ(StringToAnsi(u"a\u0414b\U0001F600c\u0080"_s), QByteArray("a?b?c?"));
     EXPECT_EQ(StringToAnsi(QString()), QByteArray());

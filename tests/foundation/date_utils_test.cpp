@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 TDateTime D(int y, int m, int d, int h = 0, int min = 0)
 {
@@ -14,7 +16,8 @@ TDateTime D(int y, int m, int d, int h = 0, int min = 0)
 }
 
 // Runs with the given TZ and restores the previous one.
-class ZoneScope {
+class ZoneScope
+{
 public:
     explicit ZoneScope(const char *tz)
     {
@@ -56,9 +59,12 @@ TEST(DateUtils, LocalAndUtc)
     EXPECT_EQ(LocalToUTC(0), 0);
     EXPECT_EQ(UTCToLocal(0), 0);
     // Winter +1 h, summer +2 h.
-    EXPECT_EQ(DateTimeToQt(LocalToUTC(D(2024, 1, 10, 12))), QDateTime(QDate(2024, 1, 10), QTime(11, 0)));
-    EXPECT_EQ(DateTimeToQt(LocalToUTC(D(2024, 7, 10, 12))), QDateTime(QDate(2024, 7, 10), QTime(10, 0)));
-    EXPECT_EQ(DateTimeToQt(UTCToLocal(D(2024, 7, 10, 23))), QDateTime(QDate(2024, 7, 11), QTime(1, 0)));
+    EXPECT_EQ(DateTimeToQt(LocalToUTC(D(2024, 1, 10, 12))),
+              QDateTime(QDate(2024, 1, 10), QTime(11, 0)));
+    EXPECT_EQ(DateTimeToQt(LocalToUTC(D(2024, 7, 10, 12))),
+              QDateTime(QDate(2024, 7, 10), QTime(10, 0)));
+    EXPECT_EQ(DateTimeToQt(UTCToLocal(D(2024, 7, 10, 23))),
+              QDateTime(QDate(2024, 7, 11), QTime(1, 0)));
     // Across the epoch: the result still reads as the right wall clock.
     EXPECT_EQ(DateTimeToQt(LocalToUTC(D(1899, 12, 30, 0, 30))),
               QDateTime(QDate(1899, 12, 29), QTime(23, 30)));
@@ -75,12 +81,12 @@ TEST(DateUtils, CountingDays)
         TDateTime a, b;
         int work, workSat, weekend, sundays;
     } cases[] = {
-        {D(2024, 6, 1), D(2024, 6, 8), 5, 6, 2, 1},        // Saturday to Saturday
-        {D(2024, 6, 8), D(2024, 6, 1, 18), 5, 6, 2, 1},    // order and time do not matter
-        {D(2024, 6, 3), D(2024, 6, 3), 0, 0, 0, 0},        // a date with itself
-        {D(2024, 6, 3), D(2024, 6, 4), 1, 1, 0, 0},        // Monday to Tuesday
-        {D(2024, 6, 7), D(2024, 6, 10), 1, 2, 2, 1},       // Friday to Monday
-        {D(1899, 12, 29), D(1900, 1, 5), 5, 6, 2, 1},      // negative day numbers
+        {D(2024, 6, 1), D(2024, 6, 8), 5, 6, 2, 1},     // Saturday to Saturday
+        {D(2024, 6, 8), D(2024, 6, 1, 18), 5, 6, 2, 1}, // order and time do not matter
+        {D(2024, 6, 3), D(2024, 6, 3), 0, 0, 0, 0},     // a date with itself
+        {D(2024, 6, 3), D(2024, 6, 4), 1, 1, 0, 0},     // Monday to Tuesday
+        {D(2024, 6, 7), D(2024, 6, 10), 1, 2, 2, 1},    // Friday to Monday
+        {D(1899, 12, 29), D(1900, 1, 5), 5, 6, 2, 1},   // negative day numbers
         {D(1899, 12, 23), D(1899, 12, 30), 5, 6, 2, 1},
         {D(2024, 1, 1), D(2024, 12, 31), 261, 313, 104, 52},
     };

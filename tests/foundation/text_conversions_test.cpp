@@ -14,12 +14,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 // Sets the default locale for one test and restores it.
-class LocaleScope {
+class LocaleScope
+{
 public:
     explicit LocaleScope(const QLocale &l) { QLocale::setDefault(l); }
     ~LocaleScope() { QLocale::setDefault(fOld); }
@@ -65,7 +68,7 @@ TEST(TextEncoding, Utf8AndHex)
 
     EXPECT_EQ(HexToUtf16BEText(u"00410042"), QByteArray("AB"));
     EXPECT_EQ(HexToUtf16BEText(u"20AC00E9"), QByteArray("\x80\xe9"));
-    EXPECT_EQ(HexToUtf16BEText(u"0041F"), QByteArray("A")); // odd digit: a lone byte
+    EXPECT_EQ(HexToUtf16BEText(u"0041F"), QByteArray("A"));     // odd digit: a lone byte
     EXPECT_EQ(HexToUtf16BEText(u"04140041"), QByteArray("?A")); // outside the code page
     EXPECT_THROW(HexToUtf16BEText(u"a"), EConvertError);
     EXPECT_THROW(HexToUtf16BEText(u"g"), EConvertError);
@@ -86,9 +89,10 @@ TEST(TextEncoding, Utf8AndHex)
     EXPECT_EQ(EncodeSpacesForURL(u"a b  c"), u"a%20b%20%20c"_s);
 
     const QString guid = NewGUIDString();
-    EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
-                    .match(guid)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(u"^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"_s)
+            .match(guid)
+            .hasMatch())
         << guid.toStdString();
     EXPECT_NE(guid, NewGUIDString());
 }
@@ -129,18 +133,10 @@ TEST(TextNumbers, FloatTexts)
         double x;
         const char16_t *text;
     } cases[] = {
-        {0.0, u"0"},
-        {1.5, u"1,5"},
-        {-2.25, u"-2,25"},
-        {0.1 + 0.2, u"0,3"},
-        {100.0, u"100"},
-        {123456789012345.0, u"123456789012345"},
-        {1e15, u"1E15"},
-        {1.5e20, u"1,5E20"},
-        {0.00001, u"0,00001"},
-        {0.000001, u"1E-6"},
-        {-1.25e-7, u"-1,25E-7"},
-        {2.0 / 3.0, u"0,666666666666667"},
+        {0.0, u"0"},         {1.5, u"1,5"},           {-2.25, u"-2,25"},
+        {0.1 + 0.2, u"0,3"}, {100.0, u"100"},         {123456789012345.0, u"123456789012345"},
+        {1e15, u"1E15"},     {1.5e20, u"1,5E20"},     {0.00001, u"0,00001"},
+        {0.000001, u"1E-6"}, {-1.25e-7, u"-1,25E-7"}, {2.0 / 3.0, u"0,666666666666667"},
     };
     for (const Case &k : cases)
         EXPECT_EQ(FloatToStrSep(u',', k.x), QString::fromUtf16(k.text)) << k.x;
@@ -195,6 +191,8 @@ TEST(TextChars, ClassesAndWords)
     EXPECT_EQ(UpperFirstChar(u"élan", true), u"Élan"_s);
     EXPECT_EQ(UpperFirstChar(u"élan", false), u"élan"_s);
     EXPECT_EQ(UpperFirstChar(u"", true), QString());
+    EXPECT_EQ(UpperFirstChar(u"ßx", true), u"ßx"_s);
+    EXPECT_EQ(UpperFirstChar(u"\U00010428x", true), u"\U00010400x"_s); // outside the BMP
     EXPECT_TRUE(HasUpperCaseChar(u"abcÄ"));
     EXPECT_FALSE(HasUpperCaseChar(u"abc1!"));
     EXPECT_TRUE(HasAsciiLetter(u"12a"));

@@ -7,7 +7,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
 TEST(TextFileNames, CleanFileName)
 {
@@ -128,7 +129,8 @@ TEST(TextAddresses, ConnectionPaths)
     EXPECT_EQ(host, QString());
     EXPECT_EQ(path, u"C:\\db\\x.fdb"_s);
 
-    EXPECT_TRUE(SameConnectionPath(u"11|SRV:C:\\data\\Phrases.mdf", u"01|srv:D:\\other\\phrases.ldf"));
+    EXPECT_TRUE(
+        SameConnectionPath(u"11|SRV:C:\\data\\Phrases.mdf", u"01|srv:D:\\other\\phrases.ldf"));
     EXPECT_FALSE(SameConnectionPath(u"10|srv:C:\\a\\x.fdb", u"10|srv:C:\\b\\x.fdb"));
     EXPECT_TRUE(SameConnectionPath(u"10|SRV:C:\\A\\X.FDB", u"10|srv:c:\\a\\x.fdb"));
     EXPECT_FALSE(SameConnectionPath(u"10|srv:x", u"13|srv:x"));

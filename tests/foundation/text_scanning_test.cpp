@@ -5,7 +5,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
 TEST(TextCompare, ThreeComparisonKinds)
 {
@@ -24,8 +25,8 @@ TEST(TextCompare, ThreeComparisonKinds)
 TEST(TextScanning, UnescapedSearches)
 {
     EXPECT_EQ(PosTextNoEsc(u"{#", uR"(\\\{#a}{#b})"), 8);
-    EXPECT_EQ(PosTextNoEsc(u"{#", uR"(\\{#a})"), 3);           // two backslashes do not escape
-    EXPECT_EQ(PosTextNoEsc(u"{#", uR"(x\\\\{#a})"), 0);        // four still end in the escape
+    EXPECT_EQ(PosTextNoEsc(u"{#", uR"(\\{#a})"), 3);    // two backslashes do not escape
+    EXPECT_EQ(PosTextNoEsc(u"{#", uR"(x\\\\{#a})"), 0); // four still end in the escape
     EXPECT_EQ(PosTextUnescaped(uR"(\\{#a)", u"{#", 1, 5, uR"(\\\)"), 3);
     EXPECT_EQ(PosTextUnescaped(u"{#A", u"{#a", 1, 3, uR"(\\\)"), 1); // ignoring case
     EXPECT_EQ(PosTextUnescaped(u"ab{#", u"{#", 1, 2, uR"(\\\)"), 0); // beyond Last
@@ -86,17 +87,15 @@ TEST(TextScanning, WordStart)
         int pos;
         int expected;
     } cases[] = {
-        {u"hello world", 9, 6},  // inside the second word
-        {u"hello world", 3, 0},  // first word: no delimiter before
-        {u"hello world", 6, 0},  // on the blank: back to "hello"
-        {u"ab  cd", 4, 0},
-        {u"x  ", 3, 0},
-        {u"   ", 2, 1},          // only delimiters
-        {u"abc", 0, 0},
-        {u"abc", 7, 7},
+        {u"hello world", 9, 6},                                 // inside the second word
+        {u"hello world", 3, 0},                                 // first word: no delimiter before
+        {u"hello world", 6, 0},                                 // on the blank: back to "hello"
+        {u"ab  cd", 4, 0},      {u"x  ", 3, 0}, {u"   ", 2, 1}, // only delimiters
+        {u"abc", 0, 0},         {u"abc", 7, 7},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(FindWordStart(c.s, c.pos, u" "), c.expected) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(FindWordStart(c.s, c.pos, u" "), c.expected)
+            << QString::fromUtf16(c.s).toStdString();
 }
 
 TEST(TextScanning, RemoveMacroComments)
@@ -113,10 +112,10 @@ TEST(TextScanning, RemoveMacroComments)
         {u"(* a (* b *) c *)"_s, false, false, u"(* a  c *)"_s},
         {uR"(\\\{#x\\\})"_s, true, false, u"{#x}"_s},
         {uR"(\\\{#x\\\})"_s, false, false, uR"(\\\{#x\\\})"_s},
-        {uR"(a(*x\*)y*)b)"_s, false, false, u"ab"_s},       // escaped end inside a comment
+        {uR"(a(*x\*)y*)b)"_s, false, false, u"ab"_s},        // escaped end inside a comment
         {uR"(a(*x\*)y*)b(*c*)d)"_s, false, false, u"abd"_s}, // text after it intact
         {uR"(a\*)b)"_s, false, false, u"a*)b"_s},
-        {u"a(*x"_s, false, false, u"a(*x"_s},                // no end: kept
+        {u"a(*x"_s, false, false, u"a(*x"_s}, // no end: kept
         {u"(*"_s, false, false, u"(*"_s},
         {u"x"_s, true, false, u"x"_s},
         {u"(*one*)(*two*)3"_s, false, false, u"3"_s},

@@ -5,7 +5,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
 TEST(TextShortening, ShortenText)
 {
@@ -55,21 +56,13 @@ TEST(TextShortening, Wildcards)
         const char16_t *text;
         bool matches;
     } cases[] = {
-        {u"*", u"anything", true},
-        {u"*", u"  ", false},
-        {u"*abc", u"abc", false},
-        {u"*abc", u"xABC", true},
-        {u"*ab", u"abxab", true}, // ends with the rest though it also starts with it
-        {u"abc*", u"abc", true},
-        {u"abc*", u"abcdef", true},
-        {u"abc*", u"xabc", false},
-        {u"*bc*", u"abcd", true},
-        {u"*bc*", u"acbd", false},
-        {u" Title ", u"title", true},
-        {u"title", u"titles", false},
-        {u"a*c", u"a*c", true}, // an inner star is a character
-        {u"a*c", u"abc", false},
-        {u"ÄBC*", u"äbcd", true},
+        {u"*", u"anything", true},    {u"*", u"  ", false},       {u"*abc", u"abc", false},
+        {u"*abc", u"xABC", true},     {u"*ab", u"abxab", true}, // ends with the rest though it also
+                                                                // starts with it
+        {u"abc*", u"abc", true},      {u"abc*", u"abcdef", true}, {u"abc*", u"xabc", false},
+        {u"*bc*", u"abcd", true},     {u"*bc*", u"acbd", false},  {u" Title ", u"title", true},
+        {u"title", u"titles", false}, {u"a*c", u"a*c", true}, // an inner star is a character
+        {u"a*c", u"abc", false},      {u"ÄBC*", u"äbcd", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MatchesWildcard(c.pattern, c.text), c.matches)

@@ -4,7 +4,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace bvx {
+namespace bvx
+{
 
 TEST(TextSplitting, Splitters)
 {
@@ -37,12 +38,9 @@ TEST(TextSplitting, QuotedFields)
         const char16_t *in;
         QStringList out;
     } cases[] = {
-        {u"a||b|c", {u"a|b"_s, u"c"_s}},
-        {u"a|||b|", {u"a|"_s, u"b"_s}},
-        {u"|a", {QString(), u"a"_s}},
-        {u"a||", {u"a|"_s}},
-        {u"a||||b", {u"a||b"_s}},
-        {u"", {}},
+        {u"a||b|c", {u"a|b"_s, u"c"_s}}, {u"a|||b|", {u"a|"_s, u"b"_s}},
+        {u"|a", {QString(), u"a"_s}},    {u"a||", {u"a|"_s}},
+        {u"a||||b", {u"a||b"_s}},        {u"", {}},
     };
     TSplitResult items;
     for (const Case &c : cases) {
@@ -88,7 +86,7 @@ TEST(TextSplitting, QuotedListsAndProgramEntries)
         {uR"(  app.exe "T1" "T2" )", u"app.exe", uR"("T1" "T2")"},
         {uR"(x.com "t")", u"x.com", uR"("t")"},
         {uR"(a.bat "x" b.exe "y")", uR"(a.bat "x" b.exe)", uR"("y")"}, // ".exe" first
-        {uR"(app.EXE "t")", uR"(app.EXE "t")", u""},     // markers are exact
+        {uR"(app.EXE "t")", uR"(app.EXE "t")", u""},                   // markers are exact
         {u"notepad.exe", u"notepad.exe", u""},
         {uR"("Only title")", u"", uR"("Only title")"},
     };
@@ -133,7 +131,7 @@ TEST(TextSplitting, BarListMergesNamesAndKeepsFirstTitles)
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list[0].Name, u"A.exe"_s);
     EXPECT_EQ(list[0].Titles, (QStringList{u"late"_s})); // first titles given for the name
-    EXPECT_EQ(list[1].Name, QString());                 // empty part and title-only part
+    EXPECT_EQ(list[1].Name, QString());                  // empty part and title-only part
     EXPECT_EQ(list[1].Titles, (QStringList{u"any"_s}));
     EXPECT_EQ(list[2].Titles, (QStringList{u"x"_s, u"y"_s}));
     EXPECT_EQ(BuildBarList(list), uR"(A.exe "late"| "any"|b.exe "x" "y")"_s);
