@@ -96,9 +96,7 @@ bool IsDelimiterChar(QChar Ch)
 
 int CountWords(QStringView S, QStringView Separators)
 {
-    if (TrimCtl(S).isEmpty())
-        return 0;
-    int count = 1;
+    int count = TrimCtl(S).isEmpty() ? 0 : 1;
     bool seenWordChar = false;
     for (qsizetype i = 0; i < S.size(); ++i) {
         const bool sep = Separators.contains(S[i]);

@@ -211,6 +211,7 @@ TEST(TextChars, ClassesAndWords)
     EXPECT_EQ(CountWords(u"  one ", u" "), 1);
     EXPECT_EQ(CountWords(u",,,", u","), 1);
     EXPECT_EQ(CountWords(u"   ", u" "), 0);
+    EXPECT_EQ(CountWords(u"\t \t", u" "), 1); // the tab is a word character here
     EXPECT_EQ(CountWords(u"a,b;c", u",;"), 3);
     EXPECT_EQ(CountOtherChars(u"a-b-c", u'-'), 3);
 
