@@ -1,0 +1,858 @@
+// Trigger properties of nodes, their registration with the trigger registry,
+// application restrictions and the options folders pass to their children.
+
+#include "foundation/errors.h"
+#include "phrasedata/data_text.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/phrase.h"
+
+namespace bvx {
+
+namespace {
+
+TriggerSink *Sink()
+{
+    return Services().triggers;
+}
+
+const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+
+QString CharsForMode(int mode, bool left, const QString &own)
+{
+    const DataModelSettings &s = Services().settings;
+    switch (mode) {
+    case 1: return QStringLiteral("**");
+    case 2: return left ? s.CharsBefore : s.CharsAfter;
+    case 3: return kLetters;
+    case 4: return QStringLiteral("0123456789");
+    case 5: return QStringLiteral("\r\n");
+    case 6: return QStringLiteral("\t");
+    case 7: return QStringLiteral(" ");
+    case 8: return QStringLiteral(".");
+    case 9: return QStringLiteral(",");
+    case 10:
+    case 12: return own;
+    default: return {};
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- properties
+
+void TQozData::UnregisterSingleFields()
+{
+    TQozMainFile *main = ParentMainFile();
+    if (!main)
+        return;
+    if (AutotextRegistered || DescRegistered)
+        main->UnRegisterAutotext(fAutotext, this);
+    if (RegExRegistered)
+        main->UnRegisterRegExp(fRegEx, this);
+    AutotextRegistered = false;
+    DescRegistered = false;
+    RegExRegistered = false;
+}
+
+void TQozData::SetHotkey(quint16 v)
+{
+    if (v == fHotkey || !CheckCanChange(false, false))
+        return;
+    if (HotkeyRegistered) {
+        if (TQozMainFile *main = ParentMainFile())
+            main->UnRegisterHotkey(fHotkey, this);
+        HotkeyRegistered = false;
+    }
+    fHotkey = v;
+    UpdateHotkey();
+    UpdateVisuals();
+    DoModified(true);
+}
+
+void TQozData::SetAutotext(const QString &v)
+{
+    if (v == fAutotext || !CheckCanChange(false, false))
+        return;
+    UnregisterSingleFields();
+    fAutotext = v;
+    UpdateAutotext();
+    UpdateVisuals();
+    DoModified(true);
+}
+
+void TQozData::SetRegEx(const QString &v)
+{
+    if (v == fRegEx || !CheckCanChange(false, false))
+        return;
+    UnregisterSingleFields();
+    fRegEx = v;
+    fAutotext.clear();
+    UpdateAutotext();
+    UpdateVisuals();
+    DoModified(true);
+}
+
+void TQozData::SetTriggersModified(bool v)
+{
+    DoModified(true);
+    fTriggersModified = v;
+    if (v)
+        fParentAutotextOptions = false;
+}
+
+void TQozData::SetLeftAutoCharsMode(int v)
+{
+    CheckedEnum(v, 0, 13, "LeftAutoCharsMode");
+    if (v == LeftAutoCharsMode() || !CheckCanChange(false, false))
+        return;
+    fLeftAutoCharsMode = v;
+    DoModified(true);
+}
+
+void TQozData::SetRightAutoCharsMode(int v)
+{
+    CheckedEnum(v, 0, 13, "RightAutoCharsMode");
+    if (v == fRightAutoCharsMode || !CheckCanChange(false, false))
+        return;
+    fRightAutoCharsMode = v;
+    DoModified(true);
+}
+
+QString TQozData::LeftChars() const
+{
+    return CharsForMode(fLeftAutoCharsMode, true, fLeftChars);
+}
+
+QString TQozData::RightChars() const
+{
+    return CharsForMode(fRightAutoCharsMode, false, fRightChars);
+}
+
+void TQozData::SetLeftChars(const QString &v)
+{
+    if (v == LeftChars() || fLeftAutoCharsMode != 10 || !CheckCanChange(false, false))
+        return;
+    fLeftChars = v;
+    DoModified(true);
+}
+
+void TQozData::SetRightChars(const QString &v)
+{
+    if (v == RightChars() || fRightAutoCharsMode != 10 || !CheckCanChange(false, false))
+        return;
+    fRightChars = v;
+    DoModified(true);
+}
+
+void TQozData::SetAutoPaste(bool v)
+{
+    if (v == fAutoPaste || !CheckCanChange(false, false))
+        return;
+    fAutoPaste = v;
+    DoModified(true);
+}
+
+void TQozData::SetReplaceAutotext(bool v)
+{
+    if (v == fDoReplace || !CheckCanChange(false, false))
+        return;
+    fDoReplace = v;
+    DoModified(true);
+}
+
+void TQozData::SetRemoveExecChar(bool v)
+{
+    if (v == fRemoveChar || !CheckCanChange(false, false))
+        return;
+    fRemoveChar = v;
+    DoModified(true);
+}
+
+void TQozData::SetCaseSensitive(bool v)
+{
+    if (v == fCaseSensitive)
+        return;
+    fCaseSensitive = v;
+    DoModified(true);
+}
+
+bool TQozData::IsSuggestion() const
+{
+    const TCustomQozFile *file = ParentFile();
+    return !IsFolder() && file && file->DataType() == dtExtendedFile && file->ExType() == 2;
+}
+
+void TQozData::ApplyAppText(const QString &value, QString &field,
+                            std::vector<datatext::BarListItem> &list)
+{
+    const QString lower = value.toLower();
+    if (lower == field)
+        return;
+    field = lower;
+    list = datatext::ParseBarList(lower);
+    fAppStr.clear();
+    RepaintNode();
+    DoModified(true);
+}
+
+void TQozData::SetAllowedApps(const QString &v)
+{
+    ApplyAppText(v, fAllowedApps, AllowedAppList);
+}
+
+void TQozData::SetDeclinedApps(const QString &v)
+{
+    ApplyAppText(v, fDeclineApps, DeclineAppList);
+}
+
+void TQozData::SetAppsEnabled(bool v)
+{
+    if (!v) {
+        SetAllowedApps(QString());
+        SetDeclinedApps(QString());
+    }
+}
+
+bool TQozData::HasOnlyTitleAppRestrictions() const
+{
+    for (const auto *l : {&AllowedAppList, &DeclineAppList})
+        for (const auto &item : *l)
+            if (item.program.isEmpty())
+                return true;
+    return false;
+}
+
+void TQozData::SetTimingType(int v)
+{
+    CheckedEnum(v, 0, 2, "TimingType");
+    if (v == fTimingType)
+        return;
+    fTimingType = v;
+    DoModified(true);
+}
+
+int TQozData::TimingInterval() const
+{
+    return Services().settings.GlobalTimingInterval;
+}
+
+void TQozData::SetTimingInterval(int v)
+{
+    if (v == TimingInterval())
+        return;
+    fTimingInterval = v;
+    DoModified(true);
+}
+
+void TQozData::SetTimingEnabled(bool v)
+{
+    if (v == TimingEnabled())
+        return;
+    fTimingEnabled = v;
+    DoModified(true);
+}
+
+void TQozData::SetSkipAutotext(bool v)
+{
+    fSkipAutotext = v;
+    if (v) {
+        fSkipTime = QDateTime::currentDateTime();
+        if (TQozMainFile *main = ParentMainFile(); main && main->HasLogHandler())
+            main->OnLog(QStringLiteral("Autotext will be skipped next time: ") + fAutotext, 1);
+    }
+}
+
+void TQozData::SetImune(bool v)
+{
+    if (v == fImune)
+        return;
+    fImune = v;
+    if (v) {
+        fSkipAutotext = false;
+        fBadAutotextCount = 0;
+    }
+}
+
+int TQozData::ExecPasteTarget() const
+{
+    int v = fExecPasteTarget;
+    if (v == 0 && (IsInDynFolder() || IsInExtraFolder()) && fParentData)
+        v = fParentData->ExecPasteTarget();
+    return v == 0 ? 1 : v;
+}
+
+void TQozData::SetExecPasteTarget(int v)
+{
+    CheckedEnum(v, 0, 5, "ExecPasteTarget");
+    if (v == fExecPasteTarget)
+        return;
+    fExecPasteTarget = v;
+    DoModified(true);
+}
+
+QString TQozData::ExecPasteParams() const
+{
+    if (fExecPasteTarget == 0 && fParentData)
+        return fParentData->ExecPasteParams();
+    return fExecPasteParams;
+}
+
+void TQozData::SetExecPasteParams(const QString &v)
+{
+    if (v == fExecPasteParams)
+        return;
+    fExecPasteParams = v;
+    DoModified(true);
+}
+
+QString TQozData::Hint() const
+{
+    if (fHint.isEmpty() && fParentData)
+        return fParentData->Hint();
+    return fHint;
+}
+
+void TQozData::SetHint(const QString &v)
+{
+    if (v == fHint)
+        return;
+    fHint = v;
+    DoModified(true);
+}
+
+bool TQozData::AutotextDefaults(TriggerSettings *defs)
+{
+    if (IsFolder() && Sink() && Sink()->GetDefaultsForData(this, defs))
+        return true;
+    return fParentData ? fParentData->AutotextDefaults(defs) : false;
+}
+
+void TQozData::ReplacePasteTarget(int newValue, int &oldValue)
+{
+    oldValue = fExecPasteTarget;
+    fExecPasteTarget = CheckedEnum(newValue, 0, 5, "ExecPasteTarget");
+}
+
+// ---------------------------------------------------------------- registration
+
+void TQozData::ATextToTrigger(TriggerSettings &t)
+{
+    t.LeftAutoCharsMode = LeftAutoCharsMode();
+    t.LeftChars = LeftChars();
+    t.RightAutoCharsMode = fRightAutoCharsMode;
+    t.RightChars = RightChars();
+    t.AutoPaste = AutoPaste();
+    t.ReplaceAutotext = fDoReplace;
+    t.RemoveExecChar = fRemoveChar;
+    t.CaseSensitive = fCaseSensitive;
+    t.TimingEnabled = TimingEnabled();
+    t.TimingType = fTimingType;
+    if (fRightAutoCharsMode != 12)
+        t.AValue2 = Description();
+}
+
+void TQozData::UpdateAutotext()
+{
+    TQozMainFile *main = ParentMainFile();
+    if (!main)
+        return;
+    if (CheckCanRead()) {
+        if (AutotextRegistered || RegExRegistered || DescRegistered)
+            return;
+        if (IsRegEx())
+            RegExRegistered = main->RegisterRegExp(fRegEx, this);
+        else if (IsSmart())
+            DescRegistered = main->RegisterAutotext(Description(), this);
+        else
+            AutotextRegistered = main->RegisterAutotext(fAutotext, this);
+    } else {
+        if (TriggerSink *sink = Sink())
+            sink->DeleteEvents(this, TriggerKind(7) | TriggerKind(9), -1);
+        AutotextRegistered = RegExRegistered = DescRegistered = false;
+    }
+}
+
+void TQozData::UpdateHotkey()
+{
+    TQozMainFile *main = ParentMainFile();
+    if (!main)
+        return;
+    if (fHotkey != 0 && !HotkeyRegistered) {
+        main->RegisterHotkey(fHotkey, this);
+        HotkeyRegistered = true;
+    } else {
+        HotkeyRegistered = false;
+    }
+}
+
+bool TQozData::IsActive(bool includeApp)
+{
+    bool active;
+    if (auto *f = AsFolder())
+        active = f->Active();
+    else
+        active = fParentData && fParentData->Active();
+    if (!active)
+        return false;
+    if (includeApp && !fAppVisibility)
+        return false;
+    if (auto *p = dynamic_cast<TQozPhrase *>(this); p && p->IsRTFD())
+        return false;
+    return !IsInTrash();
+}
+
+void TQozData::UpdateTriggers()
+{
+    if (!ParentMainFile())
+        return;
+    TriggerSink *sink = Sink();
+    const bool active = IsActive(true);
+    if (active && !TriggersActivated) {
+        TriggersActivated = sink ? sink->ActivateTriggers(this, 10, true) : false;
+    } else if (!active && TriggersActivated) {
+        TriggersActivated = !(sink ? sink->ActivateTriggers(this, 10, false) : false);
+    }
+}
+
+void TQozData::AddAutotextTrigger(const QString &s, int simpleMode)
+{
+    TriggerSink *sink = Sink();
+    if (!sink || !CheckCanChange(false, false))
+        return;
+    TriggerSettings t;
+    t.AType = 7;
+    t.AValue = s;
+    t.SimpleMode = simpleMode;
+    t.Active = IsActive(true);
+    t.Level = CurrentTriggerSaveLevel();
+    sink->Register(this, t);
+    TriggersActivated = t.Active;
+    SetTriggersModified(true);
+}
+
+void TQozData::AddAutotextTriggerWithDefs(const QString &s, const TriggerSettings &defs, int level)
+{
+    TriggerSink *sink = Sink();
+    if (!sink || !CheckCanChange(false, false))
+        return;
+    TriggerSettings t = defs;
+    t.AType = 7;
+    t.AValue = s;
+    t.Active = IsActive(true);
+    t.Level = level < 1 ? CurrentTriggerSaveLevel() : level;
+    sink->Register(this, t);
+    TriggersActivated = t.Active;
+    SetTriggersModified(true);
+}
+
+void TQozData::AddDefaultAutotextTriggerWithText(const QString &s)
+{
+    TriggerSink *sink = Sink();
+    if (!sink || !CheckCanChange(false, false))
+        return;
+    TriggerSettings t;
+    t.AType = 7;
+    t.AValue = s;
+    t.Active = IsActive(true);
+    t.Level = CurrentTriggerSaveLevel();
+    sink->Register(this, t);
+    TriggersActivated = t.Active;
+    SetTriggersModified(true);
+}
+
+void TQozData::AddDefaultsFromOptions()
+{
+    TriggerSink *sink = Sink();
+    if (!sink)
+        return;
+    TriggerSettings t;
+    t.AType = 8;
+    ATextToTrigger(t);
+    t.AValue2.clear();
+    sink->Register(this, t);
+}
+
+const std::vector<TriggerEntry> &TQozData::GetTriggersForSearch()
+{
+    TriggerList.clear();
+    if (TriggerSink *sink = Sink())
+        TriggerList = sink->EventsForData(this, CurrentTriggerLevel());
+    fTriggerListFilled = true;
+    return TriggerList;
+}
+
+QString TQozData::FirstAutotext()
+{
+    for (const TriggerEntry &e : GetTriggersForSearch())
+        if (e.settings.AType == 7)
+            return e.settings.AValue;
+    return {};
+}
+
+quint16 TQozData::FirstHotkey()
+{
+    for (const TriggerEntry &e : GetTriggersForSearch())
+        if (e.settings.AType == 10)
+            return e.settings.Key;
+    return 0;
+}
+
+bool TQozData::HasAutotext(bool searchBackwards,
+                           const std::function<bool(const QString &, bool)> &findProc) const
+{
+    for (const TriggerEntry &e : TriggerList)
+        if (e.settings.AType == 7 && findProc && findProc(e.settings.AValue, searchBackwards))
+            return true;
+    return false;
+}
+
+bool TQozData::HasHotkey(quint16 key) const
+{
+    for (const TriggerEntry &e : TriggerList)
+        if (e.settings.AType == 10 && e.settings.Key == key)
+            return true;
+    return false;
+}
+
+int TQozData::MergeTriggersWithData(TQozData *data)
+{
+    TriggerSink *sink = Sink();
+    if (!sink || !data)
+        return 0;
+    const auto own = sink->EventsForData(this, -1);
+    const auto other = sink->EventsForData(data, -1);
+    auto same = [](const TriggerSettings &a, const TriggerSettings &b) {
+        return a.AType == b.AType && a.Level == b.Level && a.AValue == b.AValue && a.Key == b.Key;
+    };
+    int copied = 0;
+    for (const TriggerEntry &e : other) {
+        CheckedEnum(e.settings.AType, 1, 11, "Trigger kind");
+        if (e.settings.AType == 8)
+            continue;
+        bool found = false;
+        for (const TriggerEntry &o : own)
+            if (same(o.settings, e.settings)) {
+                found = true;
+                break;
+            }
+        if (found)
+            continue;
+        sink->Register(this, e.settings);
+        ++copied;
+    }
+    if (copied > 0)
+        SetTriggersModified(true);
+    return copied;
+}
+
+void TQozData::ReplaceHotkeyValue(quint16 curSearchKey, quint16 key)
+{
+    TriggerSink *sink = Sink();
+    if (!sink)
+        return;
+    for (TriggerEntry &e : TriggerList) {
+        if (e.settings.AType != 10 || e.settings.Key != curSearchKey)
+            continue;
+        e.settings.Key = key;
+        sink->Update(e.id, e.settings);
+        SetTriggersModified(true);
+        DoModified(true);
+    }
+}
+
+void TQozData::ReplaceAutotextWithValue(
+    const QString &text, const std::function<bool(const QString &, int, int &, int &)> &findRange)
+{
+    TriggerSink *sink = Sink();
+    if (!sink || !findRange)
+        return;
+    for (TriggerEntry &e : TriggerList) {
+        if (e.settings.AType != 7 || e.settings.RightAutoCharsMode == 12)
+            continue;
+        QString value = e.settings.AValue;
+        bool replaced = false;
+        int from = 1, start = 0, length = 0;
+        while (from <= value.size() && findRange(value, from, start, length) && length > 0 &&
+               start >= 1) {
+            value.replace(start - 1, length, text);
+            from = start + int(text.size());
+            replaced = true;
+        }
+        if (replaced) {
+            e.settings.AValue = value;
+            sink->Update(e.id, e.settings);
+            SetTriggersModified(true);
+            DoModified(true);
+        }
+    }
+}
+
+void TQozData::ClearTriggers()
+{
+    if (TriggerSink *sink = Sink())
+        sink->DeleteEvents(this, 0, -1);
+}
+
+int TQozData::CurrentTriggerLevel()
+{
+    const TCustomQozFile *file = ParentFile();
+    const int level = file ? file->CurPhraseLevel() : 1;
+    if (level < 2)
+        return level < 1 ? 1 : level;
+    TriggerSink *sink = Sink();
+    return sink && sink->HasLevelForData(this, level) ? level : 1;
+}
+
+int TQozData::CurrentTriggerSaveLevel(int)
+{
+    const TCustomQozFile *file = ParentFile();
+    return file ? file->CurPhraseLevel() : 1;
+}
+
+// ---------------------------------------------------------------- applications
+
+namespace {
+
+bool ItemPasses(const datatext::BarListItem &item, const QString &title)
+{
+    if (!item.hasTitles)
+        return true;
+    for (const QString &p : item.titles)
+        if (datatext::MatchesWildcard(p, title))
+            return true;
+    return false;
+}
+
+bool ListMatches(const std::vector<datatext::BarListItem> &list, const QString &app,
+                 const QString &title)
+{
+    for (const auto &item : list)
+        if (item.program == app && ItemPasses(item, title))
+            return true;
+    for (const auto &item : list)
+        if (item.program.isEmpty() && ItemPasses(item, title))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TQozData::CanPasteToApp(const QString &app, const QString &wndTitle)
+{
+    if (!AppsEnabled() || app.isEmpty())
+        return true;
+    const QString lower = app.toLower();
+    const bool allowed = AllowedAppList.empty() || ListMatches(AllowedAppList, lower, wndTitle);
+    const bool declined = !DeclineAppList.empty() && ListMatches(DeclineAppList, lower, wndTitle);
+    return allowed && !declined;
+}
+
+void TQozData::UpdateAppVisibility(const QString &exeName, const QString &appTitle)
+{
+    const bool v = CanPasteToApp(exeName, appTitle);
+    if (v != fAppVisibility) {
+        fAppVisibility = v;
+        UpdateTriggers();
+    }
+}
+
+void TCustomQozFolder::UpdateAppVisibility(const QString &exeName, const QString &appTitle)
+{
+    TQozData::UpdateAppVisibility(exeName, appTitle);
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+        if (auto *d = c->AsData())
+            d->UpdateAppVisibility(exeName, appTitle);
+    UpdateFloat();
+}
+
+// ---------------------------------------------------------------- folders
+
+int TCustomQozFolder::GetExecCount()
+{
+    int n = fExecCount;
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+        if (auto *d = c->AsData())
+            n += d->GetExecCount();
+    return n;
+}
+
+int TCustomQozFolder::GetAllExecCount()
+{
+    int n = fAllExecCount;
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+        if (auto *d = c->AsData())
+            n += d->GetAllExecCount();
+    return n;
+}
+
+void TCustomQozFolder::SetActive(bool v)
+{
+    if (v == fActive || !CheckCanChange(false, false))
+        return;
+    fActive = v;
+    TQozMainFile *main = ParentMainFile();
+    if (main)
+        main->BeginUpdate();
+    UpdateTriggers();
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        if (auto *f = c->AsFolder()) {
+            f->CheckSQLLoaded(false);
+            f->SetActive(v);
+            f->SaveAllSQL(false);
+        } else if (auto *d = c->AsData()) {
+            d->UpdateTriggers();
+        }
+    }
+    UpdateTreeNode();
+    UpdateFloat();
+    if (main)
+        main->EndUpdate();
+    DoModified(true);
+}
+
+void TCustomQozFolder::SetAutotextActive(bool v)
+{
+    if (v == fActive || !CheckCanChange(false, false))
+        return;
+    fActive = v;
+    if (ParentMainFile()) {
+        UpdateTriggers();
+        for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+            if (auto *d = c->AsData(); d && !c->IsFolder())
+                d->UpdateTriggers();
+    }
+    RepaintNode();
+    DoModified(true);
+}
+
+void TCustomQozFolder::SetHotkeysActive(bool v)
+{
+    if (v == fActive || !CheckCanChange(false, false))
+        return;
+    fActive = v;
+    if (ParentMainFile()) {
+        UpdateHotkey();
+        for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+            if (auto *d = c->AsData(); d && !c->IsFolder())
+                d->UpdateHotkey();
+    }
+    RepaintNode();
+    DoModified(true);
+}
+
+void TCustomQozFolder::UpdateTriggersRecurse()
+{
+    UpdateTriggers();
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        if (auto *f = c->AsFolder())
+            f->UpdateTriggersRecurse();
+        else if (auto *d = c->AsData())
+            d->UpdateTriggers();
+    }
+}
+
+void TCustomQozFolder::InheritOptions(TCustomQozData *data, bool autotextOptions,
+                                      bool applications, bool permissions)
+{
+    auto *d = dynamic_cast<TQozData *>(data);
+    if (!d)
+        return;
+    auto *df = d->AsFolder();
+    TQozMainFile *main = ParentMainFile();
+    const bool inPrivate = InPrivateFolder();
+    if ((permissions || inPrivate) && main && df && fPermissions) {
+        df->SetPermissions(main->GetUserName(), main->GetWorkDomain(), main->GetUserGroups(),
+                           fPermissions->ReadGroups(), fPermissions->WriteGroups(),
+                           fPermissions->ReadDomains(), fPermissions->WriteDomains(),
+                           fPermissions->ReadUsers(), fPermissions->WriteUsers(), inPrivate);
+        df->SetAccessRightsEnabledEx(AccessWritesEnabled(), true);
+    }
+    if (df)
+        df->fCanExport = fCanExport;
+    if (autotextOptions) {
+        d->SetLeftAutoCharsMode(LeftAutoCharsMode());
+        d->SetRightAutoCharsMode(RightAutoCharsMode());
+        d->fLeftChars = LeftChars();
+        d->fRightChars = RightChars();
+        d->SetReplaceAutotext(fDoReplace);
+        d->SetRemoveExecChar(fRemoveChar);
+        d->SetAutoPaste(fAutoPaste);
+        d->SetAllowedApps(fAllowedApps);
+        d->SetDeclinedApps(fDeclineApps);
+        d->SetCaseSensitive(fCaseSensitive);
+        d->SetTimingType(fTimingType);
+        d->SetTimingInterval(TimingInterval());
+        d->SetTimingEnabled(TimingEnabled());
+        if (df) {
+            TriggerSettings defs;
+            if (TriggerSink *sink = Sink(); sink && sink->GetDefaultsForData(this, &defs)) {
+                sink->AddOrSetDef(df, defs);
+                df->fTriggersModified = true;
+            }
+            df->fActive = fActive;
+            df->fHideInsertMenu = fHideInsertMenu;
+            df->fHideSearch = fHideSearch;
+            df->fHideSubitems = fHideSubitems;
+            df->fSortField = fSortField;
+            df->fSortMode = fSortMode;
+            df->fSortDir = fSortDir;
+            df->fSortField2 = fSortField2;
+            df->fSortDir2 = fSortDir2;
+        }
+    }
+    if (applications) {
+        d->SetAllowedApps(fAllowedApps);
+        d->SetDeclinedApps(fDeclineApps);
+    }
+}
+
+void TCustomQozFolder::InheritAutotextOptions(bool recurse)
+{
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        auto *d = c->AsData();
+        if (!d || (c->IsFolder() && !recurse))
+            continue;
+        d->fLeftAutoCharsMode = LeftAutoCharsMode();
+        d->fRightAutoCharsMode = fRightAutoCharsMode;
+        d->fLeftChars = LeftChars();
+        d->fRightChars = RightChars();
+        d->fDoReplace = fDoReplace;
+        d->fRemoveChar = fRemoveChar;
+        d->fAutoPaste = fAutoPaste;
+        d->fCaseSensitive = fCaseSensitive;
+        d->fTimingType = fTimingType;
+        d->fTimingInterval = TimingInterval();
+        d->fTimingEnabled = TimingEnabled();
+        if (recurse)
+            if (auto *f = c->AsFolder())
+                f->InheritAutotextOptions(true);
+    }
+}
+
+void TCustomQozFolder::InheritApps(bool recurse)
+{
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        auto *d = c->AsData();
+        if (!d || (c->IsFolder() && !recurse))
+            continue;
+        d->SetAllowedApps(fAllowedApps);
+        d->SetDeclinedApps(fDeclineApps);
+        if (recurse)
+            if (auto *f = c->AsFolder())
+                f->InheritApps(true);
+    }
+}
+
+void TCustomQozFolder::ApplySimpleMode(int mode)
+{
+    switch (mode) {
+    case 0: SetStoredModes(2, 2); break;
+    case 1: SetStoredModes(1, 0); break;
+    case 2: SetStoredModes(2, 1); break;
+    case 3: SetStoredModes(1, 2); break;
+    default: break;
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,44 @@
+#pragma once
+// Element writer, value forms and the event reader of node XML.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace bvx {
+
+class TCustomQozFolder;
+class TQozData;
+
+// Closing steps of every node with triggers when its own element closes.
+void FinishTriggerNode(TQozData *node, const QString &tagName);
+
+// One element: "<tag>value</tag>" CR LF and the open/close variants.
+QString WriteXMLElement(const QString &tag, const QString &value, bool open, bool close,
+                        bool encode, bool withLength = false);
+QString WriteXMLElementBytes(const QString &tag, const QByteArray &value, bool open, bool close,
+                             bool encode, bool withLength = false);
+
+// Encoding type of a document of a file version (major*1000000+minor*1000+release).
+int DocumentEncodingType(qint64 fileVersion);
+QString DecodeStoredValue(const QString &s, int encType);
+QString TriggerDecode(const QString &s, int encType);
+QString FileNameDecode(const QString &s, int encType);
+QString ContentDecode(const QString &s, int encType, bool compressed);
+QByteArray ContentDecodeBytes(const QString &s, int encType, bool compressed, qint64 fileVersion);
+
+// Value forms of the elements.
+QString XMLDateText(const QDateTime &dt);
+bool ParseXMLDate(const QString &s, QDateTime &dt);
+bool ParseXMLBool(const QString &s, bool fallback);
+bool ParseXMLInt(const QString &s, int &value);
+inline QString XMLBoolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+// Reads node XML into a folder: elements opening inside the folder's context
+// reach its OnTag, closing ones the OnDataTag of their context's node.
+// Throws EQozXMLError on a mismatched or missing closing tag.
+void ParseFolderXML(const QString &text, TCustomQozFolder *folder);
+// The same for the UTF-16LE stream form.
+void ParseFolderXMLStream(const QByteArray &stream, TCustomQozFolder *folder);
+
+} // namespace bvx

@@ -1,0 +1,221 @@
+#pragma once
+// Services the phrase tree calls in other parts of the program. Each is a
+// narrow interface that its owner implements; the main window installs the
+// implementations at start-up. Until one is installed the tree uses the
+// neutral answer noted beside it.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace bvx {
+
+class TCustomQozData;
+class TQozData;
+class TQozPhrase;
+
+// Language texts by number (empty when there is none).
+class LanguageTexts {
+public:
+    virtual ~LanguageTexts() = default;
+    virtual QString TranslateStr(int id) const = 0;
+};
+
+// Settings of the main window that the tree reads.
+struct DataModelSettings {
+    QString CharsBefore;          // boundary set of autotext mode 2, left side
+    QString CharsAfter;           // and right side
+    int GlobalTimingInterval = 0; // every node reports it as its timing interval
+    int UseClbFrom = 100;         // texts longer than this go through the clipboard; 1: always
+    int MaxPopupItems = 20;       // initial toolbar height of a folder
+    bool ListSubfolders = false;  // "List subfolders" view option
+    bool PortableMode = false;
+    QString ProgramVersion = QStringLiteral("18.0.0"); // dotted version of the running program
+    // System menu colour in HTML byte order; -1 when not known.
+    std::function<qint64()> SystemMenuColor;
+};
+
+// One trigger as the tree sees it: the values it fills in and reads back.
+struct TriggerSettings {
+    int AType = 0; // 7 autotext, 8 folder defaults, 9 regular expression, 10 hotkey
+    bool Active = true;
+    int Level = 1;
+    QString AValue;
+    QString AValue2;
+    int LeftAutoCharsMode = 2;
+    int RightAutoCharsMode = 2;
+    QString LeftChars;
+    QString RightChars;
+    bool AutoPaste = true;
+    bool ReplaceAutotext = true;
+    bool RemoveExecChar = false;
+    bool CaseSensitive = false;
+    bool TimingEnabled = false;
+    int TimingType = 0;
+    int SimpleMode = -1; // set through the registry's simple mode when >= 0
+    int UserMode = 0;
+    quint16 Key = 0; // hotkey code
+};
+
+// Handle of a trigger held by the registry.
+using TriggerId = quint64;
+
+struct TriggerEntry {
+    TriggerId id = 0;
+    TriggerSettings settings;
+};
+
+// Bit mask of trigger kinds: bit n for kind n; 0 means all kinds.
+using TriggerKinds = quint32;
+constexpr TriggerKinds TriggerKind(int kind) { return TriggerKinds(1) << kind; }
+
+// The trigger registry as far as nodes use it.
+class TriggerSink {
+public:
+    virtual ~TriggerSink() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // Registers a new trigger of the node.
+    virtual TriggerId Register(TCustomQozData *node, const TriggerSettings &s) = 0;
+    // Replaces the values of a registered trigger (unregister, change, register).
+    virtual void Update(TriggerId id, const TriggerSettings &s) = 0;
+    // Unregisters and frees the node's triggers of the kinds in a level (-1: all).
+    virtual void DeleteEvents(TCustomQozData *node, TriggerKinds kinds, int level) = 0;
+    // The node's triggers of one level (all when below 0): event, autotext, regex order.
+    virtual std::vector<TriggerEntry> EventsForData(TCustomQozData *node, int level) const = 0;
+    // Sets Active of the node's triggers of one kind; true when any matched.
+    virtual bool ActivateTriggers(TCustomQozData *node, int kind, bool on) = 0;
+    virtual void AddOrSetDef(TCustomQozData *node, const TriggerSettings &defs) = 0;
+    virtual bool GetDefaultsForData(TCustomQozData *node, TriggerSettings *defs) const = 0;
+    virtual bool CloneTriggersFromData(TCustomQozData *from, TCustomQozData *to) = 0;
+    virtual bool HasLevelForData(TCustomQozData *node, int level) const = 0;
+    virtual bool HasAutotextForData(TCustomQozData *node, int level) const = 0;
+    // Adds a description autotext from the defaults of a folder using right mode 12.
+    virtual bool UpdateSmartFromDefs(TCustomQozData *node, TCustomQozData *defsNode,
+                                     const QString &value) = 0;
+    // Reads one trigger from its text form and registers it for the node.
+    virtual void LoadTriggersFromString(const QString &text, TCustomQozData *node,
+                                        bool active) = 0;
+    // Text form of a trigger (type number, "|", fields).
+    virtual QString TriggerText(const TriggerSettings &s) const = 0;
+    // Copies defaults into every autotext trigger whose node the callback accepts.
+    virtual void AssignEnumAutotextTriggers(const TriggerSettings &defs, TCustomQozData *folder,
+                                            bool recurse,
+                                            const std::function<bool(TCustomQozData *)> &accept) = 0;
+};
+
+// Helpers of the macro engine.
+class MacroServices {
+public:
+    virtual ~MacroServices() = default;
+    virtual void EscapeMacroText(QString &s) const = 0;
+    virtual void SplitMacroBody(const QString &body, QString &variableName, QString &embedData,
+                                QString &rest) const = 0;
+    virtual bool IsMacroPreviewMode() const = 0;
+    virtual QString NormaliseMailAddress(const QString &s) const = 0;
+};
+
+// Conversions of formatted text.
+class RichTextServices {
+public:
+    virtual ~RichTextServices() = default;
+    // Formatted text whose macro items are turned into literal text, in the other rich format.
+    virtual QByteArray LiteralRichText(const QByteArray &rich, bool isRVF) const = 0;
+    // RTF to the other rich format with macros as macro items.
+    virtual QByteArray RTFToRVF(const QByteArray &rtf, TCustomQozData *varFile) const = 0;
+    // Rewrites phrase references from the file GUID to the export GUID.
+    virtual void RewriteReferences(QString &plain, QByteArray &rich, const QString &fileGUID,
+                                   bool isRVF, const QString &exportGUID) const = 0;
+    // Calls the callback for every text piece of a phrase's formatted content.
+    virtual bool ReplacePhraseTexts(TQozPhrase *phrase,
+                                    const std::function<bool(QString &)> &callback) const = 0;
+};
+
+// Conversions used when writing snippet lists.
+class ExportServices {
+public:
+    virtual ~ExportServices() = default;
+    virtual QString ConvertMacrosToTextExpander(const QString &s) const = 0;
+};
+
+// Directory sign-in.
+class DirectorySignIn {
+public:
+    virtual ~DirectorySignIn() = default;
+    virtual bool IsAuthorized() const = 0;
+    virtual QString UserName() const = 0;
+    virtual QString UserDomain() const = 0;
+    virtual QString UserGroups() const = 0;
+    virtual QString OperatingSystemUserName() const = 0;
+};
+
+// One entry of a tree view: the node that is displayed and the link node.
+struct TreeEntry;
+
+// The tree views of the main window as the tree drives them.
+class TreeAdapter {
+public:
+    virtual ~TreeAdapter() = default;
+    virtual TreeEntry *Root() = 0;
+    virtual TreeEntry *InsertAfter(TreeEntry *prev, TCustomQozData *shown, TCustomQozData *link) = 0;
+    virtual TreeEntry *AddLastChild(TreeEntry *parent, TCustomQozData *shown,
+                                    TCustomQozData *link) = 0;
+    virtual TreeEntry *InsertBefore(TreeEntry *next, TCustomQozData *shown,
+                                    TCustomQozData *link) = 0;
+    virtual void MoveAfter(TreeEntry *entry, TreeEntry *prev) = 0;
+    virtual void MoveBefore(TreeEntry *entry, TreeEntry *next) = 0;
+    virtual void MoveLastChild(TreeEntry *entry, TreeEntry *parent) = 0;
+    virtual void MoveFirstChild(TreeEntry *entry, TreeEntry *parent) = 0;
+    virtual void Delete(TreeEntry *entry) = 0;
+    virtual void SetData(TreeEntry *entry, TCustomQozData *shown, TCustomQozData *link) = 0;
+    virtual TCustomQozData *Shown(TreeEntry *entry) const = 0;
+    virtual TreeEntry *Focused() const = 0;
+    virtual void Invalidate(TreeEntry *entry) = 0;
+    virtual void Clear() = 0;
+};
+
+// Everything the tree reaches outside itself. Pointers may be null.
+struct DataModelServices {
+    LanguageTexts *language = nullptr;
+    TriggerSink *triggers = nullptr;
+    MacroServices *macros = nullptr;
+    RichTextServices *richText = nullptr;
+    ExportServices *exports = nullptr;
+    DirectorySignIn *signIn = nullptr;
+    DataModelSettings settings;
+    // Called with a node and its old key after it moved into another file.
+    std::function<void(TCustomQozData *, int)> movedToOtherFile;
+    // The program's temporary folder with a trailing "/"; empty: the default one.
+    QString tempFolder;
+};
+
+DataModelServices &Services();
+QString TranslateStr(int id);
+
+// Module-wide flags set by callers for the duration of one operation.
+struct DataModelFlags {
+    bool EncryptedValueMode = false;
+    bool EscapedValueMode = false;
+    bool DataExporting = false;
+    bool ExportKeepLinkPaths = false;
+    bool CleanExport = false;
+    bool DataImporting = false;
+    bool ImportSkipSeparators = false;
+    bool ForeignArchiveImport = false;
+    bool UserCancelled = false;
+    bool StopXMLParsing = false;
+    bool Merging = false;            // a file is merged into another
+    bool SuppressModified = false;   // modification notices are suppressed
+    bool BulkDelete = false;         // triggers are not unregistered one by one
+    bool KeepResponsive = false;     // process pending events in long loops
+};
+DataModelFlags &Flags();
+
+// Processes pending events at most every 20 ms of work.
+void KeepInterfaceResponsive();
+
+} // namespace bvx
