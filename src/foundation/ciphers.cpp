@@ -1,0 +1,226 @@
+#include "foundation/ciphers.h"
+
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
+#include "foundation/text_encoding.h"
+
+#include <QFile>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <memory>
+
+namespace bvx {
+
+namespace {
+
+// Zero bytes appended up to the next multiple of N; an empty input becomes N zeros.
+QByteArray FillZeros(QByteArray B, qsizetype N)
+{
+    const qsizetype rest = B.size() % N;
+    if (B.isEmpty())
+        B.fill('\0', N);
+    else if (rest != 0)
+        B.append(N - rest, '\0');
+    return B;
+}
+
+void StripTrailingZeros(QByteArray &B)
+{
+    qsizetype n = B.size();
+    while (n > 0 && B[n - 1] == '\0')
+        --n;
+    B.truncate(n);
+}
+
+const EVP_CIPHER *CipherForKeyLength(qsizetype KeyLength)
+{
+    if (KeyLength <= 16)
+        return EVP_aes_128_cbc();
+    if (KeyLength <= 24)
+        return EVP_aes_192_cbc();
+    return EVP_aes_256_cbc();
+}
+
+struct CtxFree {
+    void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
+};
+
+// AES-CBC without padding over whole blocks; a partial last block is dropped.
+QByteArray AesCbc(bool Encrypt, QByteArray Data, QByteArray KeyBytes, const QByteArray &IVBytes)
+{
+    const qsizetype keyLength = KeyBytes.size();
+    QByteArray key = FillZeros(KeyBytes, 32);
+    OPENSSL_cleanse(KeyBytes.data(), size_t(KeyBytes.size()));
+    const QByteArray iv = FillZeros(IVBytes, 16);
+    Data.truncate(Data.size() - Data.size() % 16);
+
+    QByteArray out(Data.size() + 16, Qt::Uninitialized);
+    int written = 0;
+    int finalLen = 0;
+    bool ok = false;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (ctx &&
+        EVP_CipherInit_ex(ctx.get(), CipherForKeyLength(keyLength), nullptr,
+                          reinterpret_cast<const unsigned char *>(key.constData()),
+                          reinterpret_cast<const unsigned char *>(iv.constData()),
+                          Encrypt ? 1 : 0) == 1 &&
+        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1) {
+        ok = Data.isEmpty() ||
+             EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
+                              reinterpret_cast<const unsigned char *>(Data.constData()),
+                              int(Data.size())) == 1;
+        ok = ok && EVP_CipherFinal_ex(ctx.get(),
+                                      reinterpret_cast<unsigned char *>(out.data()) + written,
+                                      &finalLen) == 1;
+    }
+    OPENSSL_cleanse(key.data(), size_t(key.size()));
+    if (!ok)
+        throw Error(QStringLiteral("AES cipher failed"));
+    out.truncate(written + finalLen);
+    return out;
+}
+
+QByteArray FromBase64(const QByteArray &Text)
+{
+    QByteArray t = Text;
+    t.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return QByteArray::fromBase64(t);
+}
+
+} // namespace
+
+std::uint32_t FileCRC32(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    QByteArray chunk(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = f.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return 0;
+        if (n == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(chunk.constData()), uInt(n));
+    }
+    return std::uint32_t(crc);
+}
+
+QString EncryptStrAES(const QString &Plain, const QString &Key, const QString &IV)
+{
+    const QByteArray data = FillZeros(Plain.toUtf8(), 16);
+    const QByteArray cipher = AesCbc(true, data, StringToAnsi(Key), StringToAnsi(IV));
+    return QString::fromLatin1(cipher.toBase64());
+}
+
+QString DecryptStrAES(const QString &Cipher, const QString &Key, const QString &IV)
+{
+    QByteArray plain = AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key),
+                              StringToAnsi(IV));
+    StripTrailingZeros(plain);
+    return QString::fromUtf8(plain);
+}
+
+QString EncryptStrAESBase64(const QString &Plain, const QString &Key, const QString &IV)
+{
+    if (Plain.isEmpty())
+        return {};
+    const QByteArray data = FillZeros(StringToAnsi(Plain), 16);
+    const QByteArray cipher = AesCbc(true, data, StringToAnsi(Key), StringToAnsi(IV));
+    return QString::fromLatin1(cipher.toBase64());
+}
+
+QString DecryptStrAESBase64(const QString &Cipher, const QString &Key, const QString &IV)
+{
+    if (Cipher.isEmpty())
+        return {};
+    QByteArray plain = AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key),
+                              StringToAnsi(IV));
+    StripTrailingZeros(plain);
+    return AnsiToString(plain);
+}
+
+QString EncryptStr(const QString &Plain, const QString &Key, const QString &IV)
+{
+    return Plain.isEmpty() ? QString() : EncryptStrAES(Plain, Key, IV);
+}
+
+QString DecryptStr(const QString &Cipher, const QString &Key, const QString &IV)
+{
+    return Cipher.isEmpty() ? QString() : DecryptStrAES(Cipher, Key, IV);
+}
+
+QString ScrambleStr(const QString &S, const QString &Key)
+{
+    if (S.isEmpty() || Key.isEmpty())
+        return {};
+    const QByteArray d = Base64EncodeStr(S).toLatin1();
+    const QByteArray k = StringToAnsi(Key);
+    const qsizetype n = d.size();
+    const qsizetype m = k.size();
+    QByteArray out(qMax(n, m), Qt::Uninitialized);
+    if (n > m) {
+        for (qsizetype j = 0; j < n; ++j)
+            out[j] = char(d[j] ^ k[j % m]);
+    } else {
+        for (qsizetype j = 0; j < m; ++j)
+            out[j] = char((j < n ? d[j] : d[0]) ^ k[j]);
+    }
+    const QString count = QString::number(n);
+    return AnsiToString(out) + count + QChar(char16_t(count.size()));
+}
+
+QString UnscrambleXorText(const QString &S, const QString &Key)
+{
+    if (S.isEmpty() || Key.isEmpty())
+        return {};
+    const QByteArray b = StringToAnsi(S);
+    const QByteArray k = StringToAnsi(Key);
+    const qsizetype t = static_cast<unsigned char>(b.back());
+    const qsizetype dataEnd = b.size() - 1 - t;
+    if (t == 0 || dataEnd < 0)
+        throw EConvertError(QStringLiteral("Scrambled text has no valid length trailer"));
+    const QByteArray digits = b.mid(dataEnd, t);
+    bool ok = false;
+    const qlonglong n = digits.toLongLong(&ok);
+    bool allDigits = true;
+    for (char c : digits)
+        allDigits = allDigits && c >= '0' && c <= '9';
+    if (!ok || !allDigits)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
+                                .arg(QString::fromLatin1(digits)));
+    if (n > dataEnd)
+        throw EConvertError(QStringLiteral("Scrambled text is shorter than its length trailer"));
+    QString out(qsizetype(n), Qt::Uninitialized);
+    for (qsizetype j = 0; j < n; ++j)
+        out[j] = QChar(char16_t(static_cast<unsigned char>(b[j] ^ k[j % k.size()])));
+    return out;
+}
+
+QString UnscrambleStr(const QString &S, const QString &Key)
+{
+    if (S.isEmpty() || Key.isEmpty())
+        return {};
+    return QString::fromUtf8(FromBase64(UnscrambleXorText(S, Key).toLatin1()));
+}
+
+QString UnscrambleBase64Str(const QString &S, const QString &Key)
+{
+    return UnscrambleXorText(QString::fromUtf8(FromBase64(S.toLatin1())), Key);
+}
+
+QString UnscrambleBytesStr(const QString &S, const QString &Key)
+{
+    QByteArray b = FromBase64(S.toLatin1());
+    const QByteArray k = StringToAnsi(Key);
+    if (!k.isEmpty())
+        for (qsizetype i = 0; i < b.size(); ++i)
+            b[i] = char(b[i] ^ k[(i + 1) % k.size()]);
+    return QString::fromUtf8(b);
+}
+
+} // namespace bvx
