@@ -147,7 +147,7 @@ TEST(DecodeStoredValue, HandBuiltOldEncodingsAndPlainNumbers)
 
 TEST(WriteXMLElementBytes, RawBytesPerMode)
 {
-    const QByteArray raw("{\\rtf1 \xE4<}", 11);
+    const QByteArray raw("{\\rtf1 \xE4<}", 10);
     {
         const ModeScope none(false, false);
         EXPECT_EQ(WriteXMLElementBytes(QStringLiteral("r"), raw, true, true, false, false),
