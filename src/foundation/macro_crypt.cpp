@@ -131,7 +131,10 @@ struct TWalk {
                 index = b + 2;
             } else {
                 const qsizetype space = S.indexOf(u' ', a - 1) + 1;
-                if (a < space && space < b) {
+                // In RTF a macro ends with "\}"; a bare "}" there closes an RTF
+                // group, so the item is copied as it stands rather than cut short.
+                const bool closed = !IsRtf || S[b - 2] == u'\\';
+                if (a < space && space < b && closed) {
                     const QString name = span(a + 2, space - 1).toString().toLower();
                     if (Excluded(name)) {
                         out += span(index, b);
