@@ -4,9 +4,11 @@
 
 #include <mutex>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 std::mutex gLock;
 
@@ -55,8 +57,8 @@ bool IsKeyChar(QChar c)
 void Require(bool Ok, const char *What)
 {
     if (!Ok)
-        throw EArgumentError(QStringLiteral("Invalid value for the built-in secret %1")
-                                 .arg(QLatin1String(What)));
+        throw EArgumentError(
+            QStringLiteral("Invalid value for the built-in secret %1").arg(QLatin1String(What)));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace bvx {
+namespace bvx
+{
 
 struct TBuiltinSecrets {
     QString BuiltinKey;        // 18 characters: scrambling and local database key prefix

@@ -12,9 +12,11 @@
 
 #include <memory>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 // Zero bytes appended up to the next multiple of N; an empty input becomes N zeros.
 QByteArray FillZeros(QByteArray B, qsizetype N)
@@ -72,9 +74,9 @@ QByteArray AesCbc(bool Encrypt, QByteArray Data, QByteArray KeyBytes, const QByt
              EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
                               reinterpret_cast<const unsigned char *>(Data.constData()),
                               int(Data.size())) == 1;
-        ok = ok && EVP_CipherFinal_ex(ctx.get(),
-                                      reinterpret_cast<unsigned char *>(out.data()) + written,
-                                      &finalLen) == 1;
+        ok = ok &&
+             EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + written,
+                                &finalLen) == 1;
     }
     OPENSSL_cleanse(key.data(), size_t(key.size()));
     if (!ok)
@@ -119,8 +121,8 @@ QString EncryptStrAES(const QString &Plain, const QString &Key, const QString &I
 
 QString DecryptStrAES(const QString &Cipher, const QString &Key, const QString &IV)
 {
-    QByteArray plain = AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key),
-                              StringToAnsi(IV));
+    QByteArray plain =
+        AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key), StringToAnsi(IV));
     StripTrailingZeros(plain);
     return QString::fromUtf8(plain);
 }
@@ -138,8 +140,8 @@ QString DecryptStrAESBase64(const QString &Cipher, const QString &Key, const QSt
 {
     if (Cipher.isEmpty())
         return {};
-    QByteArray plain = AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key),
-                              StringToAnsi(IV));
+    QByteArray plain =
+        AesCbc(false, FromBase64(StringToAnsi(Cipher)), StringToAnsi(Key), StringToAnsi(IV));
     StripTrailingZeros(plain);
     return AnsiToString(plain);
 }
@@ -191,8 +193,8 @@ QString UnscrambleXorText(const QString &S, const QString &Key)
     for (char c : digits)
         allDigits = allDigits && c >= '0' && c <= '9';
     if (!ok || !allDigits)
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value")
-                                .arg(QString::fromLatin1(digits)));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(digits)));
     if (n > dataEnd)
         throw EConvertError(QStringLiteral("Scrambled text is shorter than its length trailer"));
     QString out(qsizetype(n), Qt::Uninitialized);

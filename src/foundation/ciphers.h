@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-namespace bvx {
+namespace bvx
+{
 
 // Standard CRC-32 of the file content; 0 when it is missing or unreadable.
 std::uint32_t FileCRC32(const QString &FileName);

@@ -5,19 +5,22 @@
 
 #include <array>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
-constexpr std::array<QStringView, 6> kExcluded{u"insert", u"msgbox", u"embed",
-                                              u"docgen", u"formphrasecombo", u"setphrase"};
+constexpr std::array<QStringView, 6> kExcluded{u"insert", u"msgbox",          u"embed",
+                                               u"docgen", u"formphrasecombo", u"setphrase"};
 constexpr qsizetype kOldExcludedCount = 2;
 
 const QStringView kEscapeMacro = u"\\\\\\";
 const QStringView kEscapeVariable = u"\\";
 
 // Scanning works on 1-based positions over S.
-class TMacroScanner {
+class TMacroScanner
+{
 public:
     explicit TMacroScanner(const QString &S) : fS(S), fLen(S.size()) {}
 
@@ -130,7 +133,9 @@ struct TWalk {
                 out += span(index, b + 1);
                 index = b + 2;
             } else {
-                const qsizetype space = S.indexOf(u' ', a - 1) + 1;
+                // The first blank at or after a counts only before the end.
+                const qsizetype blank = QStringView(S).mid(a - 1, b - a + 1).indexOf(u' ');
+                const qsizetype space = blank < 0 ? 0 : a + blank;
                 // In RTF a macro ends with "\}"; a bare "}" there closes an RTF
                 // group, so the item is copied as it stands rather than cut short.
                 const bool closed = !IsRtf || S[b - 2] == u'\\';

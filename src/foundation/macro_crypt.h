@@ -10,7 +10,8 @@
 
 #include <QString>
 
-namespace bvx {
+namespace bvx
+{
 
 // Top-level calls pass InMacro = false. IsRtf: macros are written "\{#" … "\}".
 QString EncryptMacroText(const QString &S, bool InMacro, bool IsRtf);

@@ -7,12 +7,14 @@
 
 #include <array>
 
-namespace bvx {
+namespace bvx
+{
 
 bool EncryptedValueMode = false;
 bool EscapedValueMode = false;
 
-namespace {
+namespace
+{
 
 struct Entity {
     QChar Char;

@@ -14,7 +14,8 @@
 #include <QIODevice>
 #include <QString>
 
-namespace bvx {
+namespace bvx
+{
 
 // Process-wide writer modes, both off at start. They are not synchronised:
 // writing under a mode and writing that expects none must not overlap.

@@ -12,9 +12,11 @@
 #include <QStringEncoder>
 #include <QTextStream>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 constexpr qint64 kCopyBlock = 1 << 20;
 
@@ -272,8 +274,7 @@ QString TXMLConfigFile::ReadString(const QString &Section, const QString &Name,
     return text;
 }
 
-void TXMLConfigFile::WriteString(const QString &Section, const QString &Name,
-                                 const QString &Value)
+void TXMLConfigFile::WriteString(const QString &Section, const QString &Name, const QString &Value)
 {
     QDomElement e = ForceValue(Section, Name);
     if (!e.isNull())
@@ -372,8 +373,7 @@ void TXMLConfigFile::WriteDateTime(const QString &Section, const QString &Name, 
     WriteFloat(Section, Name, Value);
 }
 
-double TXMLConfigFile::ReadFloat(const QString &Section, const QString &Name,
-                                 double Default) const
+double TXMLConfigFile::ReadFloat(const QString &Section, const QString &Name, double Default) const
 {
     const QString s = ReadString(Section, Name, QString());
     if (s.isEmpty())

@@ -20,12 +20,14 @@
 
 #include <functional>
 
-namespace bvx {
+namespace bvx
+{
 
 // Called per value element of a section with the caller's Data; true stops.
 using TXMLIterationProc = std::function<bool(const QDomElement &Node, const QString &Data)>;
 
-class TXMLConfigFile {
+class TXMLConfigFile
+{
 public:
     // Loads AFileName when it exists; a missing file, or one that does not
     // parse (FailedToLoad), gives a document made of Header. Nothing is

@@ -5,21 +5,24 @@
 #include "foundation/value_codec.h"
 
 #include <QStringDecoder>
-#include <QtEndian>
 #include <QStringList>
+#include <QtEndian>
 
 #include <limits>
 
-namespace bvx {
+namespace bvx
+{
 
 thread_local bool StopXMLParsing = false;
 
-namespace {
+namespace
+{
 
 constexpr qsizetype kChunkChars = 512;
 
 // Where the characters come from.
-class TXMLSource {
+class TXMLSource
+{
 public:
     virtual ~TXMLSource() = default;
     // Appends more input to Buf; false at the end of input. HintChars > 0
@@ -31,7 +34,8 @@ public:
     virtual bool SupportsLengthHint() const { return false; }
 };
 
-class TUtf16Source final : public TXMLSource {
+class TUtf16Source final : public TXMLSource
+{
 public:
     TUtf16Source(QIODevice &S, const TXMLReadProgress &P) : fStream(S), fProgress(P) {}
 
@@ -39,8 +43,8 @@ public:
     {
         qsizetype chars = HintChars > 0 ? HintChars : kChunkChars;
         // A length hint never reads beyond what the stream still holds.
-        const qint64 left = fStream.isSequential() ? fStream.bytesAvailable()
-                                                   : fStream.size() - fStream.pos();
+        const qint64 left =
+            fStream.isSequential() ? fStream.bytesAvailable() : fStream.size() - fStream.pos();
         if (HintChars > 0 && left >= 0)
             chars = qMax<qsizetype>(1, qMin<qint64>(chars, (left + 1) / 2));
         QByteArray bytes(chars * 2, Qt::Uninitialized);
@@ -76,7 +80,8 @@ private:
     int fCarry = -1;
 };
 
-class TAnsiSource final : public TXMLSource {
+class TAnsiSource final : public TXMLSource
+{
 public:
     TAnsiSource(QIODevice &S, const TXMLReadProgress &P) : fStream(S), fProgress(P) {}
 
@@ -97,7 +102,8 @@ private:
     const TXMLReadProgress &fProgress;
 };
 
-class TLineSource final : public TXMLSource {
+class TLineSource final : public TXMLSource
+{
 public:
     explicit TLineSource(QStringList Lines) : fLines(std::move(Lines))
     {
@@ -147,7 +153,8 @@ QStringList SplitLines(const QString &Text)
     return lines;
 }
 
-class TXMLEventParser {
+class TXMLEventParser
+{
 public:
     explicit TXMLEventParser(TXMLSource &Source) : fSource(Source) {}
 

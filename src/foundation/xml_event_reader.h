@@ -15,7 +15,8 @@
 
 #include <functional>
 
-namespace bvx {
+namespace bvx
+{
 
 struct TXMLTag;
 using PXMLTag = TXMLTag *;

@@ -9,7 +9,8 @@
 
 using namespace bvx;
 
-namespace {
+namespace
+{
 
 const QString kIV = QStringLiteral("1234567890123456");
 
@@ -62,8 +63,8 @@ TEST(EncryptStrAES, BlocksZeroFillAndRoundTrips)
 {
     const QString key = QStringLiteral("0123456789abcdef");
     // Exactly one block of UTF-8 stays one block; empty text becomes a block of zeros.
-    EXPECT_EQ(QByteArray::fromBase64(EncryptStrAES(QStringLiteral("0123456789ABCDEF"), key, kIV)
-                                         .toLatin1())
+    EXPECT_EQ(QByteArray::fromBase64(
+                  EncryptStrAES(QStringLiteral("0123456789ABCDEF"), key, kIV).toLatin1())
                   .size(),
               16);
     EXPECT_EQ(QByteArray::fromBase64(EncryptStrAES(QString(), key, kIV).toLatin1()).size(), 16);
@@ -141,12 +142,16 @@ TEST(ScrambleStr, RoundTripsOverTextsAndKeys)
     QString allCodes;
     for (int c = 1; c <= 255; ++c)
         allCodes += QChar(char16_t(c));
-    QStringList keys = {QStringLiteral("k"), QStringLiteral("abc"),
-                        QStringLiteral("01234567890123456789"), allCodes.left(64),
-                        allCodes.mid(100, 64), allCodes.right(64), allCodes};
-    const QStringList texts = {QStringLiteral("a"), QStringLiteral("Hello, World!"),
+    QStringList keys = {QStringLiteral("k"),
+                        QStringLiteral("abc"),
+                        QStringLiteral("01234567890123456789"),
+                        allCodes.left(64),
+                        allCodes.mid(100, 64),
+                        allCodes.right(64),
+                        allCodes};
+    const QStringList texts = {QStringLiteral("a"),       QStringLiteral("Hello, World!"),
                                QStringLiteral("äöüÄÖÜß"), QString::fromUtf8("\xF0\x9F\x98\x80 ok"),
-                               QString(1000, u'z'), QStringLiteral("line\r\nbreak\ttab")};
+                               QString(1000, u'z'),       QStringLiteral("line\r\nbreak\ttab")};
     for (const QString &k : keys)
         for (const QString &t : texts)
             EXPECT_EQ(UnscrambleStr(ScrambleStr(t, k), k), t) << k.size() << " " << t.size();
@@ -156,12 +161,12 @@ TEST(UnscrambleStr, InvalidTrailerFailsWithConversionError)
 {
     const QString key = QStringLiteral("key");
     const QString cases[] = {
-        QStringLiteral("abc"),                       // last code 'c' = 99 digits
-        QStringLiteral("abc") + QChar(0),            // no digits
-        QStringLiteral("abcx") + QChar(1),           // not a number
-        QStringLiteral("ab99") + QChar(2),           // count beyond the data
-        QStringLiteral("ab+1") + QChar(2),           // sign is not a digit
-        QString(QChar(5)),                           // trailer longer than the text
+        QStringLiteral("abc"),             // last code 'c' = 99 digits
+        QStringLiteral("abc") + QChar(0),  // no digits
+        QStringLiteral("abcx") + QChar(1), // not a number
+        QStringLiteral("ab99") + QChar(2), // count beyond the data
+        QStringLiteral("ab+1") + QChar(2), // sign is not a digit
+        QString(QChar(5)),                 // trailer longer than the text
     };
     for (const QString &c : cases)
         EXPECT_THROW(UnscrambleStr(c, key), EConvertError) << c.toStdString();

@@ -6,7 +6,8 @@
 
 using namespace bvx;
 
-namespace {
+namespace
+{
 
 QString E(const QString &S)
 {
@@ -61,8 +62,8 @@ TEST(EncryptMacroText, PiecesThatAreEnciphered)
 
 TEST(EncryptMacroText, ExcludedMacrosStayPlain)
 {
-    const char *names[] = {"insert", "msgbox", "embed", "docgen", "formphrasecombo", "setphrase",
-                           "MsgBox"};
+    const char *names[] = {"insert",          "msgbox",    "embed", "docgen",
+                           "formphrasecombo", "setphrase", "MsgBox"};
     for (const char *n : names) {
         const QString text = QStringLiteral("a {#%1 secret {#calc 1}} b").arg(QLatin1String(n));
         EXPECT_EQ(EncryptMacroText(text, false, false), text) << n;
@@ -112,14 +113,14 @@ TEST(DecryptMacroText, EarlierExclusionListAndUpgrade)
     EXPECT_EQ(DecryptMacroText(old, false, false, true),
               QStringLiteral("{#embed file.txt} {#msgbox hi} {#calc 1}"));
     // The current list leaves such a parameter alone.
-    EXPECT_TRUE(DecryptMacroText(old, false, false, false).startsWith(QStringLiteral("{#embed ") +
-                                                                       E(QStringLiteral("file.txt"))));
+    EXPECT_TRUE(DecryptMacroText(old, false, false, false)
+                    .startsWith(QStringLiteral("{#embed ") + E(QStringLiteral("file.txt"))));
     // Decrypt old, encrypt new: "embed" becomes readable, "calc" stays enciphered.
     EXPECT_EQ(UpdEncryptMacroText(old, false),
               QStringLiteral("{#embed file.txt} {#msgbox hi} {#calc ") + E(QStringLiteral("1")) +
                   QStringLiteral("}"));
-    const QString oldRtf = QStringLiteral("\\{#embed ") + E(QStringLiteral("f")) +
-                           QStringLiteral("\\}");
+    const QString oldRtf =
+        QStringLiteral("\\{#embed ") + E(QStringLiteral("f")) + QStringLiteral("\\}");
     EXPECT_EQ(UpdEncryptMacroText(oldRtf, true), QStringLiteral("\\{#embed f\\}"));
 }
 

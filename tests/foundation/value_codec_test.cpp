@@ -9,10 +9,12 @@
 
 using namespace bvx;
 
-namespace {
+namespace
+{
 
 // Sets the writer modes for one scope and clears them afterwards.
-class ModeScope {
+class ModeScope
+{
 public:
     ModeScope(bool Encrypted, bool Escaped)
     {
@@ -66,9 +68,9 @@ TEST(WriteXMLElement, EncodingFollowsWriterModes)
 {
     {
         const ModeScope escaped(false, true);
-        EXPECT_EQ(WriteXMLElement(QStringLiteral("name"), QStringLiteral("a<b"), true, true, true,
-                                  false),
-                  QStringLiteral("<name>a&lt;b</name>\r\n"));
+        EXPECT_EQ(
+            WriteXMLElement(QStringLiteral("name"), QStringLiteral("a<b"), true, true, true, false),
+            QStringLiteral("<name>a&lt;b</name>\r\n"));
     }
     {
         const ModeScope none(false, false);
@@ -80,14 +82,15 @@ TEST(WriteXMLElement, EncodingFollowsWriterModes)
         EXPECT_TRUE(w.startsWith(QStringLiteral("<v l=\"%1\">").arg(inner.size())));
         EXPECT_EQ(DecodeStoredValue(inner, 3), value);
         // 57 bytes fill one line exactly: no break.
-        EXPECT_FALSE(WriteXMLElement(QStringLiteral("v"), QString(57, u'x'), true, true, true, false)
-                         .contains(QStringLiteral("==\r\n<")));
+        EXPECT_FALSE(
+            WriteXMLElement(QStringLiteral("v"), QString(57, u'x'), true, true, true, false)
+                .contains(QStringLiteral("==\r\n<")));
     }
     {
         // Encryption wins over escaping.
         const ModeScope both(true, true);
-        const QString w = WriteXMLElement(QStringLiteral("v"), QStringLiteral("a<b"), true, true,
-                                          true, false);
+        const QString w =
+            WriteXMLElement(QStringLiteral("v"), QStringLiteral("a<b"), true, true, true, false);
         EXPECT_EQ(Inner(w, QStringLiteral("v")),
                   EncryptStrAES(QStringLiteral("a<b"), GetCodecKey(), GetCodecIV()));
     }
@@ -95,9 +98,9 @@ TEST(WriteXMLElement, EncodingFollowsWriterModes)
 
 TEST(DecodeStoredValue, RoundTripsWriterOutput)
 {
-    const QStringList values = {QStringLiteral("plain"), QStringLiteral("<a & 'b' \"c\">"),
+    const QStringList values = {QStringLiteral("plain"),   QStringLiteral("<a & 'b' \"c\">"),
                                 QStringLiteral("Größe €"), QString::fromUtf8("\xF0\x9F\x98\x80"),
-                                QString(300, u'q'), QStringLiteral("line\r\nbreak")};
+                                QString(300, u'q'),        QStringLiteral("line\r\nbreak")};
     for (const QString &v : values) {
         {
             const ModeScope none(false, false);
@@ -177,12 +180,12 @@ TEST(XMLEscape, EntitiesBothWays)
         const char *out;
     };
     const Case cases[] = {
-        {"&amp;amp;", "&amp;"},             // one level only
+        {"&amp;amp;", "&amp;"}, // one level only
         {"&lt;&gt;&quot;&apos;", "<>\"'"},
-        {"&#38; &#x26;", "&#38; &#x26;"},   // numeric references stay
+        {"&#38; &#x26;", "&#38; &#x26;"}, // numeric references stay
         {"a & b", "a & b"},
         {"&unknown; &amp;", "&unknown; &"},
-        {"& stray &lt;", "& stray <"},      // a stray "&" does not hide a later entity
+        {"& stray &lt;", "& stray <"}, // a stray "&" does not hide a later entity
         {"tail &amp", "tail &amp"},
         {"&&amp;", "&&"},
         {"", ""},

@@ -11,12 +11,14 @@
 
 using namespace bvx;
 
-namespace {
+namespace
+{
 
 const QString kHeader = QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>");
 const QString kDesktopHeader = QStringLiteral("<xml>\r<desktop>\r</desktop>\r</xml>");
 
-class LocaleScope {
+class LocaleScope
+{
 public:
     explicit LocaleScope(const QLocale &L) : fOld(QLocale()) { QLocale::setDefault(L); }
     ~LocaleScope() { QLocale::setDefault(fOld); }
@@ -59,7 +61,8 @@ TEST(TXMLConfigFile, NewDocumentFromHeader)
     EXPECT_TRUE(saved.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n")) << saved.data();
     EXPECT_TRUE(saved.contains("<xml>\n  <qozconfig/>\n</xml>")) << saved.data();
     // New files hold scrambled credentials: owner only.
-    struct stat st {};
+    struct stat st {
+    };
     ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -223,7 +226,8 @@ TEST(TXMLConfigFile, SectionsAndRepeatedValues)
     c.IterateSection(QStringLiteral("List"), {}, {});
 
     c.DeleteValue(QStringLiteral("List"), QStringLiteral("Item"));
-    EXPECT_EQ(c.ReadString(QStringLiteral("List"), QStringLiteral("Item"), {}), QStringLiteral("b"));
+    EXPECT_EQ(c.ReadString(QStringLiteral("List"), QStringLiteral("Item"), {}),
+              QStringLiteral("b"));
     c.DeleteValue(QStringLiteral("Nope"), QStringLiteral("Item"));
     EXPECT_TRUE(c.SectionExists(QStringLiteral("List")));
     c.DeleteSection(QStringLiteral("List"));
@@ -391,8 +395,8 @@ TEST(TXMLConfigFile, TextDocumentsAndEntities)
     QTemporaryDir dir;
     const QString secretPath = dir.filePath(QStringLiteral("secret.txt"));
     WriteAll(secretPath, "TOPSECRET");
-    const QString doc = QStringLiteral("<!DOCTYPE x [<!ENTITY e SYSTEM \"file://%1\">]><x>&e;</x>")
-                            .arg(secretPath);
+    const QString doc =
+        QStringLiteral("<!DOCTYPE x [<!ENTITY e SYSTEM \"file://%1\">]><x>&e;</x>").arg(secretPath);
     TXMLConfigFile xxe(doc);
     EXPECT_FALSE(xxe.SelectXPath(QString()).contains(QStringLiteral("TOPSECRET")));
     EXPECT_FALSE(xxe.XMLText().contains(QStringLiteral("TOPSECRET")));
@@ -410,9 +414,9 @@ TEST(MakeXMLName, LettersAndDigitsFromTheFirstLetter)
         const char *in;
         const char *out;
     };
-    const Case cases[] = {{"Open AI 4", "OpenAI4"}, {"Deepl", "Deepl"}, {"4you", "you"},
-                          {"12 34", ""},           {"", ""},          {"_a-b.c9", "abc9"},
-                          {"Ärger x", "rgerx"}};
+    const Case cases[] = {
+        {"Open AI 4", "OpenAI4"}, {"Deepl", "Deepl"},  {"4you", "you"}, {"12 34", ""}, {"", ""},
+        {"_a-b.c9", "abc9"},      {"Ärger x", "rgerx"}};
     for (const Case &c : cases)
         EXPECT_EQ(MakeXMLName(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
 }

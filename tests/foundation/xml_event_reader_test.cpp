@@ -11,7 +11,8 @@
 
 using namespace bvx;
 
-namespace {
+namespace
+{
 
 enum class Variant { Utf16, Ansi, Lines, Text };
 
@@ -103,12 +104,11 @@ TEST(XMLEventReader, EventsOfEveryVariant)
 {
     const QString xml = QStringLiteral("<?xml version=\"1.0\"?>\r\n<root>\r\n<a>1</a>between<b/>"
                                        "<c><d>x y</d>tail</c>\r\n</root>\r\n");
-    const QStringList expected = {QStringLiteral("<xml"),    QStringLiteral("<root"),
-                                  QStringLiteral("<a"),      QStringLiteral("a=1"),
-                                  QStringLiteral("<b"),      QStringLiteral("b="),
-                                  QStringLiteral("<c"),      QStringLiteral("<d"),
-                                  QStringLiteral("d=x y"),   QStringLiteral("c=tail"),
-                                  QStringLiteral("root=\r\n")};
+    const QStringList expected = {
+        QStringLiteral("<xml"),   QStringLiteral("<root"),    QStringLiteral("<a"),
+        QStringLiteral("a=1"),    QStringLiteral("<b"),       QStringLiteral("b="),
+        QStringLiteral("<c"),     QStringLiteral("<d"),       QStringLiteral("d=x y"),
+        QStringLiteral("c=tail"), QStringLiteral("root=\r\n")};
     for (Variant v : kAll) {
         Recorder r;
         Parse(v, xml, r);
@@ -127,10 +127,10 @@ TEST(XMLEventReader, MalformedInputMessages)
         {"<a><b>x</B></a>",
          "XML Parsing Error: mismatched tag.\rExpected: </b>\rFound: </B>\rPos: 15\rColumn: 2",
          "XML Parsing Error: mismatched tag.\rExpected: </b>\rFound: </B>\rLine: 1\rColumn: 2"},
-        {"<a><b>x</b>",
-         "XML Parsing Error: no element found.\rExpected: </a>\rPos: 11\rColumn: 1",
+        {"<a><b>x</b>", "XML Parsing Error: no element found.\rExpected: </a>\rPos: 11\rColumn: 1",
          "XML Parsing Error: no element found.\rExpected: </a>\rLine: 1\rColumn: 1"},
-        {"x</a>", "XML Parsing Error: mismatched tag.\rExpected: </>\rFound: </a>\rPos: 5\rColumn: 2",
+        {"x</a>",
+         "XML Parsing Error: mismatched tag.\rExpected: </>\rFound: </a>\rPos: 5\rColumn: 2",
          "XML Parsing Error: mismatched tag.\rExpected: </>\rFound: </a>\rLine: 1\rColumn: 2"},
     };
     for (const Case &c : cases) {
@@ -183,8 +183,8 @@ TEST(XMLEventReader, LengthHintCompletesElementWhateverItSays)
 {
     const QString value = QString(5000, u'v') + QStringLiteral("&lt;end");
     const QString hints[] = {QString::number(value.size()), QStringLiteral("0"),
-                             QStringLiteral("7"), QStringLiteral("abc"),
-                             QStringLiteral("2000000000"), QStringLiteral("-5")};
+                             QStringLiteral("7"),           QStringLiteral("abc"),
+                             QStringLiteral("2000000000"),  QStringLiteral("-5")};
     for (const QString &h : hints) {
         const QString xml = QStringLiteral("<f><t l=\"%1\">%2</t><n>1</n></f>").arg(h, value);
         Recorder r;
