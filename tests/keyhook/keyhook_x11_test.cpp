@@ -1,0 +1,350 @@
+// The hook library on a real X display: xdotool types from outside into a
+// small X client while the test plays the main window.
+#include <gtest/gtest.h>
+
+#include "keyhook/hook_state.h"
+#include "keyhook/own_input_tag.h"
+#include "keyhook/qozkey.h"
+#include "platform/x11/keyboard_senders.h"
+#include "platform/x11/virtual_keys.h"
+#include "x11_test_support.h"
+
+#include <memory>
+
+namespace bvx::test {
+namespace {
+
+class HookOnDisplay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sXvfb = new TPrivateXvfb;
+        ASSERT_FALSE(sXvfb->Name().empty()) << "Xvfb did not start";
+        setenv("DISPLAY", sXvfb->Name().c_str(), 1);
+        setenv("LC_CTYPE", "en_US.UTF-8", 1);
+    }
+    static void TearDownTestSuite()
+    {
+        QuitHookThread();
+        delete sXvfb;
+        sXvfb = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(RunTool("setxkbmap", {"-display", QString::fromStdString(sXvfb->Name()),
+                                          "-layout", "us"}));
+        QuitHookThread();
+        WithHookState([](HookState &s, void *) { ResetHookState(s); }, nullptr);
+        fTarget = std::make_unique<TTargetWindow>(sXvfb->Name());
+        ASSERT_TRUE(fTarget->Ready());
+        fHandle = RegisterHookWindow(&fMain);
+        fThreadId = SetHook(fHandle);
+        ASSERT_NE(fThreadId, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKREADY) == 1; }))
+            << "no WM_HOOKREADY";
+    }
+    void TearDown() override
+    {
+        QuitHookThread();
+        UnregisterHookWindow(fHandle);
+        fTarget.reset();
+    }
+
+    void Thread(uint32_t msg, uintptr_t w, intptr_t l = 0)
+    {
+        ASSERT_EQ(PostHookThreadMessage(fThreadId, msg, w, l), 1);
+    }
+    // Thread messages are handled in order: once the ping is answered, all
+    // before it (and their grabs) are in place.
+    void SyncThread()
+    {
+        size_t before = fMain.Count(WM_HOOKHANDLES);
+        Thread(WM_HOOKPING, 0);
+        ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKHANDLES) > before; }));
+    }
+    // Types a sentinel key and waits until both the hook and the target have
+    // seen it, so everything typed before is settled.
+    void Settle()
+    {
+        size_t before = fMain.Count(WM_HOOKCHAR);
+        std::string text = fTarget->Utf8Text();
+        ASSERT_TRUE(Xdotool({"key", "z"}));
+        ASSERT_TRUE(WaitUntil([&] {
+            return fMain.Count(WM_HOOKCHAR) > before && fTarget->Utf8Text() == text + "z";
+        })) << "target shows '" << fTarget->Utf8Text() << "'";
+    }
+    std::string TargetBeforeSentinel()
+    {
+        std::string t = fTarget->Utf8Text();
+        return t.empty() ? t : t.substr(0, t.size() - 1);
+    }
+
+    static TPrivateXvfb *sXvfb;
+    TMainWindowProbe fMain;
+    std::unique_ptr<TTargetWindow> fTarget;
+    intptr_t fHandle = 0;
+    uint32_t fThreadId = 0;
+};
+
+TPrivateXvfb *HookOnDisplay::sXvfb = nullptr;
+
+TEST_F(HookOnDisplay, StartReportsCapsAndModifiersBeforeReady)
+{
+    size_t caps = fMain.IndexOf(WM_HOOKINFO, HookInfoCapsAtStart, 0);
+    size_t mods = fMain.IndexOf(WM_HOOKMODIFIERS, 0, 0);
+    size_t ready = fMain.IndexOf(WM_HOOKREADY, 0, 0);
+    ASSERT_NE(caps, size_t(-1));
+    ASSERT_NE(mods, size_t(-1));
+    EXPECT_LT(caps, ready);
+    EXPECT_LT(mods, ready);
+    EXPECT_EQ(GetThreadID(), fThreadId);
+    EXPECT_EQ(SetAutoFirstCaps(5), 1);
+    EXPECT_EQ(SetAutoFirstCaps(0), 0);
+    EXPECT_EQ(SetAutoState(9), 9);
+    EXPECT_EQ(qozkey_version(), 18000022);
+    EXPECT_EQ(PostHookThreadMessage(fThreadId + 1, WM_BLOCK, 1, 0), 0) << "no such thread";
+
+    EXPECT_EQ(RemoveHook(), -1);
+    EXPECT_EQ(RemoveHook(), 0);
+    // Removed hooks report nothing.
+    size_t before = fMain.Messages.size();
+    ASSERT_TRUE(Xdotool({"key", "a"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "a"; }));
+    SyncThread();
+    EXPECT_EQ(fMain.Messages.size(), before + 1) << "only the ping's answer";
+}
+
+TEST_F(HookOnDisplay, TypedKeysAreReportedAndReachTheTarget)
+{
+    ASSERT_TRUE(Xdotool({"type", "Hi 1"}));
+    Settle();
+    EXPECT_EQ(fMain.Chars(), u"Hi 1z");
+    EXPECT_EQ(fTarget->Utf8Text(), "Hi 1z");
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'H', 0) || fMain.Has(WM_HOOKKEYDOWN, 'H', 1));
+    EXPECT_TRUE(fMain.Has(WM_HOOKMODIFIERS, VK_LSHIFT, 0x02));
+}
+
+TEST_F(HookOnDisplay, HotkeyIsSwallowedOnlyAfterHotkeysAreEnabled)
+{
+    Thread(WM_BLOCKKEY, 0x0241, 1);
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "shift+a"}));
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "Az");
+
+    Thread(WM_BLOCK, 1);
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "shift+a"}));
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "Azz") << "Shift+A was swallowed";
+    EXPECT_TRUE(fMain.Has(WM_HOOKINFO, HookInfoSwallowed, 0x10041));
+
+    // Key grabs go with the switch.
+    Thread(WM_BLOCK, 0);
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "shift+a"}));
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "AzzAz");
+}
+
+TEST_F(HookOnDisplay, EscapeIsReportedWhilePausedAndNeverHeldBack)
+{
+    Thread(WM_HOOKPAUSE, 1);
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Count("escape") == 1; }));
+    Settle();
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, VK_ESCAPE, 0));
+    EXPECT_FALSE(fMain.Has(WM_HOOKKEYUP, VK_ESCAPE, 0));
+    EXPECT_FALSE(fMain.Has(WM_HOOKKEYUP, VK_ESCAPE, 1));
+    EXPECT_EQ(fMain.Chars(), u"") << "paused: no characters";
+
+    // While typing is blocked, Escape still reaches the target.
+    Thread(WM_HOOKPAUSE, 0);
+    SyncThread();
+    ASSERT_EQ(BlockKeyboard(1), -1);
+    ASSERT_TRUE(Xdotool({"key", "Escape"}));
+    EXPECT_TRUE(WaitUntil([&] { return fTarget->Count("escape") == 2; }));
+    ASSERT_EQ(BlockKeyboard(0), 0);
+}
+
+TEST_F(HookOnDisplay, EnterAndTabAreReportedButHeldBack)
+{
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "Return", "Tab", "KP_Enter"}));
+    Settle();
+    EXPECT_EQ(fMain.Chars(), u"\r\t\rz");
+    EXPECT_EQ(fTarget->Count("enter"), 0);
+    EXPECT_EQ(fTarget->Count("tab"), 0);
+
+    Thread(WM_BLOCKENTER, 0);
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "Return"}));
+    Settle();
+    EXPECT_EQ(fTarget->Count("enter"), 1);
+}
+
+TEST_F(HookOnDisplay, BlockedTypingIsReplayedOnRelease)
+{
+    fMain.CheckPositiveFor = u"b";
+    ASSERT_EQ(BlockKeyboard(1), -1);
+    EXPECT_EQ(GetBlockState(), -1);
+    ASSERT_TRUE(Xdotool({"type", "abc"}));
+    // The keys went to the hook's grab, not to the target.
+    SyncThread();
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKKEYDOWN) >= 3; }));
+    EXPECT_EQ(fTarget->Utf8Text(), "");
+    ASSERT_EQ(BlockKeyboard(0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "ab"; }))
+        << "target shows '" << fTarget->Utf8Text() << "'";
+    Settle();
+    EXPECT_EQ(TargetBeforeSentinel(), "ab") << "c stays buffered";
+    EXPECT_EQ(fMain.Chars(), u"abz") << "the replayed keys come back as typed input";
+    EXPECT_EQ(fMain.Count(WM_HOOKBLOCKSTATE), 2u);
+    EXPECT_TRUE(fMain.Has(WM_HOOKFLUSHBUFFER, 3, 0));
+}
+
+TEST_F(HookOnDisplay, SeventeenBlockedCharactersGiveSixteen)
+{
+    ASSERT_EQ(BlockKeyboard(1), -1);
+    ASSERT_TRUE(Xdotool({"type", "abcdefghijklmnopq"}));
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKKEYDOWN) >= 17; }));
+    ASSERT_EQ(BlockKeyboard(0), 0);
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text().size() >= 16; }));
+    Settle();
+    EXPECT_EQ(TargetBeforeSentinel(), "abcdefghijklmnop");
+}
+
+TEST_F(HookOnDisplay, ResetKeyBufferBeforeReleaseReplaysNothing)
+{
+    ASSERT_EQ(BlockKeyboard(1), -1);
+    ASSERT_TRUE(Xdotool({"type", "abc"}));
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKKEYDOWN) >= 3; }));
+    EXPECT_EQ(ResetKeyBuffer(), -1);
+    ASSERT_EQ(BlockKeyboard(0), 0);
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "z");
+    EXPECT_EQ(fMain.Count(WM_HOOKFLUSHBUFFER), 0u);
+}
+
+TEST_F(HookOnDisplay, AutoCapsCorrectsWhatTheTargetShows)
+{
+    SetAutoFirstCaps(1);
+    SetAutoFixAllCaps(1);
+    SetAutoState(0);
+    ASSERT_TRUE(Xdotool({"type", ". t"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == ". T"; }))
+        << "target shows '" << fTarget->Utf8Text() << "'";
+    EXPECT_EQ(fMain.Chars(), u". T");
+
+    fTarget->Clear();
+    fMain.Messages.clear();
+    SetAutoState(3);
+    ASSERT_TRUE(Xdotool({"type", "tHIS"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "This"; }))
+        << "target shows '" << fTarget->Utf8Text() << "'";
+    EXPECT_EQ(fMain.Chars(), u"this") << "each character once, the corrections as own input";
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'T', 1));
+}
+
+TEST_F(HookOnDisplay, DeadKeyComposesInTheTargetAndInTheReport)
+{
+    ASSERT_TRUE(RunTool("setxkbmap", {"-display", QString::fromStdString(sXvfb->Name()),
+                                      "-layout", "us", "-variant", "intl"}));
+    fTarget->ReloadKeymap();
+    SyncThread();
+    ASSERT_TRUE(Xdotool({"key", "dead_acute", "e"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "\xC3\xA9"; }))
+        << "target shows '" << fTarget->Utf8Text() << "'";
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Chars() == u"\u00E9"; }));
+}
+
+TEST_F(HookOnDisplay, OwnPassThroughAndReplayedInput)
+{
+    const char16_t x = u'x';
+    SendCharsAsKeys(&x, 1, OwnInputTag);
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "x"; }));
+    const char16_t y = u'y';
+    SendCharsAsKeys(&y, 1, PassThroughTag);
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "xy"; }));
+    const char16_t w = u'w';
+    SendCharsAsKeys(&w, 1, 0);
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Chars() == u"w"; }));
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "xywz");
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'X', 1)) << "own input is reported as injected";
+    EXPECT_FALSE(fMain.Has(WM_HOOKKEYDOWN, 'Y', 1)) << "pass-through input is not reported";
+    EXPECT_FALSE(fMain.Has(WM_HOOKKEYDOWN, 'Y', 0));
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'W', 1)) << "replayed input is injected typing";
+    EXPECT_EQ(fMain.Chars(), u"wz") << "own and pass-through input is never translated";
+}
+
+TEST_F(HookOnDisplay, ControlCodesAreTypedAsCtrlLettersNeverAsClicks)
+{
+    const char16_t text[] = {1, 2, 4};
+    SendCharsAsKeys(text, 3, 0);
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Count("ctrl+d") == 1; }));
+    EXPECT_EQ(fTarget->Count("ctrl+a"), 1);
+    EXPECT_EQ(fTarget->Count("ctrl+b"), 1);
+    EXPECT_EQ(fTarget->Count("press1") + fTarget->Count("press2") + fTarget->Count("press3"), 0);
+}
+
+TEST_F(HookOnDisplay, MouseButtonsAreReportedAndSwallowedByTheirEntry)
+{
+    ASSERT_TRUE(Xdotool({"mousemove", "100", "120"}));
+    struct Case {
+        const char *xButton;
+        uint32_t button, down, up;
+    } cases[] = {{"1", 1, WM_LBUTTONDOWN, WM_LBUTTONUP},
+                 {"3", 2, WM_RBUTTONDOWN, WM_RBUTTONUP},
+                 {"2", 4, WM_MBUTTONDOWN, WM_MBUTTONUP}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.xButton);
+        fMain.Messages.clear();
+        ASSERT_TRUE(Xdotool({"click", c.xButton}));
+        ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_MOUSEHOOK) == 2; }));
+        std::vector<THookMsg> expected = {{WM_HOOKMOUSEPOS, 100, 120},
+                                          {WM_MOUSEHOOK, c.button, c.down},
+                                          {WM_HOOKMOUSEPOS, 100, 120},
+                                          {WM_MOUSEHOOK, c.button, c.up}};
+        EXPECT_EQ(fMain.Messages, expected);
+        std::string b = c.xButton;
+        ASSERT_TRUE(WaitUntil([&] { return fTarget->Count("release" + b) == 1; }));
+    }
+
+    // An entry swallows press and release, even while paused.
+    Thread(WM_BLOCKKEY, 1, 1);
+    Thread(WM_HOOKPAUSE, 1);
+    SyncThread();
+    fMain.Messages.clear();
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_MOUSEHOOK) == 2; }));
+    ASSERT_TRUE(Xdotool({"click", "3"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Count("release3") == 2; }));
+    EXPECT_EQ(fTarget->Count("press1"), 1) << "the swallowed click never reached the target";
+    EXPECT_EQ(fTarget->Count("release1"), 1);
+}
+
+TEST(HookWithoutDisplay, FailsWithBothHooksMissing)
+{
+    QuitHookThread();
+    const char *saved = getenv("DISPLAY");
+    std::string keep = saved ? saved : "";
+    setenv("DISPLAY", ":97", 1); // no server there
+    TMainWindowProbe probe;
+    intptr_t handle = RegisterHookWindow(&probe);
+    EXPECT_NE(SetHook(handle), 0u) << "the thread starts even so";
+    EXPECT_TRUE(WaitUntil([&] { return probe.Count(WM_HOOKFAILED) == 1; }));
+    EXPECT_TRUE(probe.Has(WM_HOOKFAILED, 1, 1));
+    EXPECT_EQ(probe.Count(WM_HOOKREADY), 0u);
+    QuitHookThread();
+    UnregisterHookWindow(handle);
+    if (saved)
+        setenv("DISPLAY", keep.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+} // namespace
+} // namespace bvx::test
