@@ -257,7 +257,9 @@ bool HandleKeyEvent(HookState &s, THookPort &port, const THookKeyEvent &ev)
             UpdateKeyState(s, port, vk, ev.Down, s.SnapshotKeyState, false, ev.Time);
         else
             port.Post(WM_HOOKINFO, HookInfoBlockedKey, vk);
-        if (ev.Down) {
+        // A key that got past the grab (typed while our own input had it
+        // lifted) already reached the target: typing it again would double it.
+        if (ev.Down && ev.Swallowable) {
             char16_t chars[2];
             int n = port.ToUnicode(vk, ev.Scan, s.SnapshotKeyState, chars);
             if (n > 0)

@@ -250,7 +250,7 @@ void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
             NoteAllowed(ev.Time);
         }
         if (keyboardGrab && !swallow) // the grab caught a key that passes: hand it on
-            fInjector->SendKeycode(ev.Detail, down, 0, true);
+            fInjector->PassOn(ev.Detail, down);
     } else if (ev.Type == ButtonPress || ev.Type == ButtonRelease) {
         uint32_t button = XButtonToHookButton(ev.Detail);
         bool down = ev.Type == ButtonPress;
@@ -447,6 +447,7 @@ void THookThread::Run()
     fPort.SetKeymap(run->fKeymap.get());
     SetActiveInjector(run->fInjector.get());
     run->InitKeyState();
+    run->ResyncGrabs();
     fPort.Post(WM_HOOKREADY, 0, 0);
 
     bool running = true;

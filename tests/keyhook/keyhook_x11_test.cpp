@@ -154,7 +154,9 @@ TEST_F(HookOnDisplay, EscapeIsReportedWhilePausedAndNeverHeldBack)
     SyncThread();
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
     ASSERT_TRUE(WaitUntil([&] { return fTarget->Count("escape") == 1; }));
-    Settle();
+    ASSERT_TRUE(Xdotool({"key", "a"}));
+    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "a"; }));
+    SyncThread();
     EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, VK_ESCAPE, 0));
     EXPECT_FALSE(fMain.Has(WM_HOOKKEYUP, VK_ESCAPE, 0));
     EXPECT_FALSE(fMain.Has(WM_HOOKKEYUP, VK_ESCAPE, 1));
@@ -172,9 +174,12 @@ TEST_F(HookOnDisplay, EscapeIsReportedWhilePausedAndNeverHeldBack)
 TEST_F(HookOnDisplay, EnterAndTabAreReportedButHeldBack)
 {
     SyncThread();
-    ASSERT_TRUE(Xdotool({"key", "Return", "Tab", "KP_Enter"}));
-    Settle();
-    EXPECT_EQ(fMain.Chars(), u"\r\t\rz");
+    for (const char *key : {"Return", "Tab", "KP_Enter"}) {
+        ASSERT_TRUE(Xdotool({"key", key}));
+        Settle();
+        EXPECT_EQ(fTarget->Count("enter") + fTarget->Count("tab"), 0) << key;
+    }
+    EXPECT_EQ(fMain.Chars(), u"\rz\tz\rz");
     EXPECT_EQ(fTarget->Count("enter"), 0);
     EXPECT_EQ(fTarget->Count("tab"), 0);
 
@@ -235,8 +240,8 @@ TEST_F(HookOnDisplay, AutoCapsCorrectsWhatTheTargetShows)
     SetAutoState(0);
     ASSERT_TRUE(Xdotool({"type", ". t"}));
     ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == ". T"; }))
-        << "target shows '" << fTarget->Utf8Text() << "'";
-    EXPECT_EQ(fMain.Chars(), u". T");
+        << "target shows '" << fTarget->Utf8Text() << "' " << Dump(fMain.Messages);
+    EXPECT_TRUE(WaitUntil([&] { return fMain.Chars() == u". T"; })) << Dump(fMain.Messages);
 
     fTarget->Clear();
     fMain.Messages.clear();
@@ -244,7 +249,8 @@ TEST_F(HookOnDisplay, AutoCapsCorrectsWhatTheTargetShows)
     ASSERT_TRUE(Xdotool({"type", "tHIS"}));
     ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "This"; }))
         << "target shows '" << fTarget->Utf8Text() << "'";
-    EXPECT_EQ(fMain.Chars(), u"this") << "each character once, the corrections as own input";
+    // Each character once; the corrections come back as own input.
+    EXPECT_TRUE(WaitUntil([&] { return fMain.Chars() == u"this"; })) << Dump(fMain.Messages);
     EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'T', 1));
 }
 
@@ -257,7 +263,7 @@ TEST_F(HookOnDisplay, DeadKeyComposesInTheTargetAndInTheReport)
     ASSERT_TRUE(Xdotool({"key", "dead_acute", "e"}));
     ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "\xC3\xA9"; }))
         << "target shows '" << fTarget->Utf8Text() << "'";
-    ASSERT_TRUE(WaitUntil([&] { return fMain.Chars() == u"\u00E9"; }));
+    ASSERT_TRUE(WaitUntil([&] { return fMain.Chars() == u"\u00E9"; })) << Dump(fMain.Messages);
 }
 
 TEST_F(HookOnDisplay, OwnPassThroughAndReplayedInput)

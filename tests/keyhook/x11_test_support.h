@@ -342,3 +342,13 @@ private:
 };
 
 } // namespace bvx::test
+
+namespace bvx::test {
+inline std::string Dump(const std::vector<THookMsg> &msgs)
+{
+    std::string s;
+    for (const auto &m : msgs)
+        s += std::to_string(m.Msg) + ":" + std::to_string(m.W) + ":" + std::to_string(m.L) + " ";
+    return s;
+}
+} // namespace bvx::test

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <vector>
 
 namespace bvx {
 
@@ -75,10 +76,12 @@ void TX11Injector::BeginBurst()
 {
     if (fBurstDepth++ == 0) {
         DrainLocked();
-        if (fGrabbed) {
+        if (fGrabbed && !fGrabLifted) {
             XUngrabKeyboard(fDisplay, CurrentTime);
             XSync(fDisplay, False);
+            fGrabLifted = true;
         }
+        fRegrabPending = false;
     }
 }
 
@@ -86,15 +89,28 @@ void TX11Injector::EndBurst()
 {
     if (--fBurstDepth == 0) {
         XSync(fDisplay, False);
-        if (fGrabbed) {
-            XGrabKeyboard(fDisplay, DefaultRootWindow(fDisplay), False, GrabModeAsync,
-                          GrabModeAsync, CurrentTime);
-            XSync(fDisplay, False);
+        if (fGrabLifted) {
+            if (fCount == 0)
+                Regrab();
+            else
+                fRegrabPending = true;
         }
     }
 }
 
-bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip)
+void TX11Injector::Regrab()
+{
+    fRegrabPending = false;
+    fGrabLifted = false;
+    if (!fGrabbed)
+        return;
+    XGrabKeyboard(fDisplay, DefaultRootWindow(fDisplay), False, GrabModeAsync, GrabModeAsync,
+                  CurrentTime);
+    XSync(fDisplay, False);
+}
+
+bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip,
+                                     bool optional)
 {
     if (keycode < 8 || keycode > 255)
         return false;
@@ -103,7 +119,7 @@ bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, 
         fHead = (fHead + 1) % fLedger.size();
         --fCount;
     }
-    fLedger[(fHead + fCount) % fLedger.size()] = {keycode, down, tag, skip, now};
+    fLedger[(fHead + fCount) % fLedger.size()] = {keycode, down, tag, skip, optional, now};
     ++fCount;
     return XTestFakeKeyEvent(fDisplay, keycode, down ? True : False, CurrentTime) != 0;
 }
@@ -129,6 +145,18 @@ bool TX11Injector::SendKeycode(uint32_t keycode, bool down, uint32_t tag, bool s
     return ok;
 }
 
+void TX11Injector::PassOn(uint32_t keycode, bool down)
+{
+    std::lock_guard lock(fMutex);
+    BeginBurst();
+    // A key still down on our device (another XTest client typed it) would
+    // make the press a no-op: release it first.
+    if (down)
+        SendKeycodeLocked(keycode, false, 0, true, true);
+    SendKeycodeLocked(keycode, down, 0, true);
+    EndBurst();
+}
+
 bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
 {
     std::lock_guard lock(fMutex);
@@ -142,8 +170,32 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
         return false;
     uint32_t shift = fKeymap.KeycodeOf(VK_LSHIFT);
     uint32_t level3 = fKeymap.Level3Keycode();
+
+    // Keys held at the display would change or swallow the character: lift
+    // held modifiers (Caps Lock and Num Lock aside) for the character and
+    // release the character's own key when it is still down.
+    char down[32] = {};
+    XQueryKeymap(fDisplay, down);
+    auto isDown = [&down](uint32_t kc) { return (down[kc / 8] >> (kc % 8)) & 1; };
+    std::vector<uint32_t> lifted;
+    if (XModifierKeymap *modmap = XGetModifierMapping(fDisplay)) {
+        for (int mod = 0; mod < 8; ++mod) {
+            if ((1u << mod) == LockMask || (1u << mod) == numMask)
+                continue;
+            for (int i = 0; i < modmap->max_keypermod; ++i) {
+                KeyCode kc = modmap->modifiermap[mod * modmap->max_keypermod + i];
+                if (kc && isDown(kc))
+                    lifted.push_back(kc);
+            }
+        }
+        XFreeModifiermap(modmap);
+    }
     BeginBurst();
     bool ok = true;
+    for (uint32_t kc : lifted)
+        SendKeycodeLocked(kc, false, tag, false, true);
+    if (isDown(chord.Keycode))
+        SendKeycodeLocked(chord.Keycode, false, tag, false, true);
     if (chord.Shift)
         ok &= SendKeycodeLocked(shift, true, tag, false);
     if (chord.Level3)
@@ -154,6 +206,8 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
         ok &= SendKeycodeLocked(level3, false, tag, false);
     if (chord.Shift)
         ok &= SendKeycodeLocked(shift, false, tag, false);
+    for (uint32_t kc : lifted)
+        SendKeycodeLocked(kc, true, tag, false);
     EndBurst();
     return ok;
 }
@@ -177,9 +231,11 @@ bool TX11Injector::MatchLedger(uint32_t keycode, bool down, uint32_t &tag, bool 
             skip = e.Skip;
             fHead = (fHead + 1) % fLedger.size();
             --fCount;
+            if (fCount == 0 && fRegrabPending && fBurstDepth == 0)
+                Regrab();
             return true;
         }
-        if (now - e.Sent < kStaleAfter)
+        if (!e.Optional && now - e.Sent < kStaleAfter)
             return false;
         fHead = (fHead + 1) % fLedger.size(); // the server never showed it: drop
         --fCount;
@@ -193,8 +249,13 @@ bool TX11Injector::SetKeyboardGrab(bool on)
     if (on == fGrabbed)
         return true;
     fGrabbed = on;
-    if (fBurstDepth > 0)
+    if (fBurstDepth > 0 || fGrabLifted) {
+        if (!on) {
+            fGrabLifted = false;
+            fRegrabPending = false;
+        }
         return true;
+    }
     if (on) {
         int r = XGrabKeyboard(fDisplay, DefaultRootWindow(fDisplay), False, GrabModeAsync,
                               GrabModeAsync, CurrentTime);
@@ -213,7 +274,7 @@ bool TX11Injector::SetKeyboardGrab(bool on)
 bool TX11Injector::KeyboardGrabbed() const
 {
     std::lock_guard lock(fMutex);
-    return fGrabbed;
+    return fGrabbed && !fGrabLifted;
 }
 
 void TX11Injector::Drain()
@@ -238,6 +299,9 @@ void TX11Injector::DrainLocked()
     }
     if (reload)
         fKeymap.Reload();
+    if (fRegrabPending && fBurstDepth == 0 &&
+        (fCount == 0 || std::chrono::steady_clock::now() - fLedger[fHead].Sent > kStaleAfter))
+        Regrab();
 }
 
 int TX11Injector::ConnectionFd() const

@@ -134,7 +134,6 @@ bool TX11Keymap::Reload()
     if (fGroup >= xkb_keymap_num_layouts(fKeymap))
         fGroup = 0;
     BuildTables();
-    ResetCompose();
     return true;
 }
 
