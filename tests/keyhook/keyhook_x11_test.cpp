@@ -32,8 +32,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(RunTool("setxkbmap", {"-display", QString::fromStdString(sXvfb->Name()),
-                                          "-layout", "us"}));
+        ASSERT_TRUE(SetLayout({"-layout", "us"}));
         QuitHookThread();
         WithHookState([](HookState &s, void *) { ResetHookState(s); }, nullptr);
         fTarget = std::make_unique<TTargetWindow>(sXvfb->Name());
@@ -51,6 +50,15 @@ protected:
         fTarget.reset();
     }
 
+    // setxkbmap now and then fails on a busy server; it is idempotent, so try again.
+    static bool SetLayout(const QStringList &args)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (RunTool("setxkbmap",
+                        QStringList{"-display", QString::fromStdString(sXvfb->Name())} + args))
+                return true;
+        return false;
+    }
     void Thread(uint32_t msg, uintptr_t w, intptr_t l = 0)
     {
         ASSERT_EQ(PostHookThreadMessage(fThreadId, msg, w, l), 1);
@@ -256,8 +264,7 @@ TEST_F(HookOnDisplay, AutoCapsCorrectsWhatTheTargetShows)
 
 TEST_F(HookOnDisplay, DeadKeyComposesInTheTargetAndInTheReport)
 {
-    ASSERT_TRUE(RunTool("setxkbmap", {"-display", QString::fromStdString(sXvfb->Name()),
-                                      "-layout", "us", "-variant", "intl"}));
+    ASSERT_TRUE(SetLayout({"-layout", "us", "-variant", "intl"}));
     fTarget->ReloadKeymap();
     SyncThread();
     ASSERT_TRUE(Xdotool({"key", "dead_acute", "e"}));
