@@ -273,6 +273,25 @@ TEST_F(HookOnDisplay, DeadKeyComposesInTheTargetAndInTheReport)
     ASSERT_TRUE(WaitUntil([&] { return fMain.Chars() == u"\u00E9"; })) << Dump(fMain.Messages);
 }
 
+TEST_F(HookOnDisplay, LettersTakeTheirVirtualKeyFromTheLayout)
+{
+    // The German layout swaps Y and Z: the key left of U is Z there.
+    ASSERT_TRUE(SetLayout({"-layout", "de"}));
+    fTarget->ReloadKeymap();
+    // The hook learns of the new layout from an XKB event of its own; type
+    // until a key shows it has (at most a few times).
+    bool switched = false;
+    for (int attempt = 0; attempt < 20 && !switched; ++attempt) {
+        fMain.Messages.clear();
+        ASSERT_TRUE(Xdotool({"key", "z"}));
+        ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKCHAR) == 1; }));
+        switched = fMain.Chars() == u"z";
+    }
+    ASSERT_TRUE(switched) << Dump(fMain.Messages);
+    EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'Z', 0));
+    EXPECT_TRUE(fMain.Has(WM_HOOKCHAR, 'z', 'Z'));
+}
+
 TEST_F(HookOnDisplay, OwnPassThroughAndReplayedInput)
 {
     const char16_t x = u'x';
