@@ -149,6 +149,8 @@ void BM_KeyToMessage(benchmark::State &st)
     st.counters["hook_p99_ms"] = p99;
     st.counters["record_p99_ms"] = bareP99;
     st.counters["p99_ratio"] = bareP99 > 0 ? p99 / bareP99 : 0;
+    st.counters["hook_median_ms"] = Percentile(hook, 0.5);
+    st.counters["record_median_ms"] = Percentile(bare, 0.5);
 }
 BENCHMARK(BM_KeyToMessage)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
