@@ -93,7 +93,7 @@ inline bool Xdotool(const QStringList &args)
 
 // Processes the main thread's events until pred holds (false after a generous
 // limit, which only guards against a hang).
-inline bool WaitUntil(const std::function<bool()> &pred, int limitMs = 5000)
+inline bool WaitUntil(const std::function<bool()> &pred, int limitMs = 10000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!pred()) {
