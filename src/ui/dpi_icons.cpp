@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstdlib>
+#include <functional>
 
 namespace bvx
 {
@@ -26,14 +27,6 @@ QString &Folder()
 }
 
 constexpr int kSizes[] = {0, 16, 20, 24, 32, 40, 48, 64, 80, 96, 128, 256};
-
-QByteArray ReadIconFile(const QString &Name, const char *Ext)
-{
-    QFile f(Folder() + QLatin1Char('/') + Name + QLatin1String(Ext));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
-}
 
 quint16 U16(const uchar *p)
 {
@@ -118,24 +111,20 @@ QImage::Format BitCountToPixelFormat(int BitCount)
     }
 }
 
-QImage PickIconImage(const QByteArray &IcoData, int Size, int BitCount)
+namespace
 {
-    const auto *data = reinterpret_cast<const uchar *>(IcoData.constData());
-    const qint64 size = IcoData.size();
-    if (size < 6)
-        return {};
-    const int count = U16(data + 4);
-    // Outside data: the directory and every image must lie inside the file.
-    if (count == 0 || count > 256 || 6 + qint64(count) * 16 > size)
-        return {};
+
+// Entry to take from a directory of Count entries; -1 when none.
+int ChooseEntry(const uchar *Dir, int Count, int Size, int BitCount)
+{
     int exact = -1, bestDepth = -1, bestDepthBits = -1, nearest = -1;
     int nearestDistance = 0;
-    for (int i = 0; i < count; ++i) {
-        const uchar *e = data + 6 + i * 16;
+    for (int i = 0; i < Count; ++i) {
+        const uchar *e = Dir + i * 16;
         const int height = e[1] == 0 ? 256 : e[1];
         const int bits = U16(e + 6);
         if (bits > 255)
-            return {};
+            return -1;
         if (height == Size && bits == BitCount) {
             exact = i;
             break;
@@ -150,32 +139,83 @@ QImage PickIconImage(const QByteArray &IcoData, int Size, int BitCount)
             nearestDistance = distance;
         }
     }
-    const int chosen = exact >= 0 ? exact : (bestDepth >= 0 ? bestDepth : nearest);
+    return exact >= 0 ? exact : (bestDepth >= 0 ? bestDepth : nearest);
+}
+
+// A one-image icon file around Entry; Fill copies the image bytes behind it.
+QImage DecodeOne(const uchar *Entry, quint32 Bytes, const std::function<bool(char *)> &Fill)
+{
+    QByteArray one(22 + qsizetype(Bytes), Qt::Uninitialized);
+    auto *o = reinterpret_cast<uchar *>(one.data());
+    memset(o, 0, 6);
+    qToLittleEndian<quint16>(1, o + 2);
+    qToLittleEndian<quint16>(1, o + 4);
+    memcpy(o + 6, Entry, 16);
+    qToLittleEndian<quint32>(22, o + 6 + 12);
+    if (!Fill(one.data() + 22))
+        return {};
+    const QByteArrayView image = QByteArrayView(one).sliced(22);
+    if (image.startsWith("\x89PNG\r\n\x1a\n"))
+        return QImage::fromData(image, "PNG");
+    return QImage::fromData(one, "ICO");
+}
+
+bool DirectoryFits(int Count, qint64 Size)
+{
+    // Outside data: the directory and every image must lie inside the file.
+    return Count > 0 && Count <= 256 && 6 + qint64(Count) * 16 <= Size;
+}
+
+bool ImageFits(const uchar *Entry, qint64 Size)
+{
+    const quint32 bytes = U32(Entry + 8), offset = U32(Entry + 12);
+    return bytes > 0 && offset <= quint64(Size) && bytes <= quint64(Size) - offset;
+}
+
+} // namespace
+
+QImage PickIconImage(const QByteArray &IcoData, int Size, int BitCount)
+{
+    const auto *data = reinterpret_cast<const uchar *>(IcoData.constData());
+    const qint64 size = IcoData.size();
+    if (size < 6 || !DirectoryFits(U16(data + 4), size))
+        return {};
+    const int chosen = ChooseEntry(data + 6, U16(data + 4), Size, BitCount);
     if (chosen < 0)
         return {};
     const uchar *e = data + 6 + chosen * 16;
-    const quint32 bytes = U32(e + 8);
-    const quint32 offset = U32(e + 12);
-    if (bytes == 0 || offset > quint64(size) || bytes > quint64(size) - offset)
+    if (!ImageFits(e, size))
         return {};
-    const QByteArray image = IcoData.mid(offset, bytes);
-    if (image.startsWith("\x89PNG\r\n\x1a\n"))
-        return QImage::fromData(image, "PNG");
-    // A one-image icon file around the chosen entry.
-    QByteArray one(22, '\0');
-    auto *o = reinterpret_cast<uchar *>(one.data());
-    qToLittleEndian<quint16>(1, o + 2);
-    qToLittleEndian<quint16>(1, o + 4);
-    memcpy(o + 6, e, 16);
-    qToLittleEndian<quint32>(22, o + 6 + 12);
-    one += image;
-    return QImage::fromData(one, "ICO");
+    return DecodeOne(e, U32(e + 8), [&](char *to) {
+        memcpy(to, data + U32(e + 12), U32(e + 8));
+        return true;
+    });
 }
 
 QImage LoadResIcon(const QString &ResName, int Size, int BitCount)
 {
-    const QByteArray data = ReadIconFile(ResName, ".ico");
-    return data.isEmpty() ? QImage() : PickIconImage(data, Size, BitCount);
+    QFile f(Folder() + QLatin1Char('/') + ResName + QStringLiteral(".ico"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    // The directory, then only the chosen image's bytes.
+    const qint64 size = f.size();
+    uchar head[6 + 256 * 16];
+    if (f.read(reinterpret_cast<char *>(head), 6) != 6)
+        return {};
+    const int count = U16(head + 4);
+    if (!DirectoryFits(count, size) ||
+        f.read(reinterpret_cast<char *>(head + 6), count * 16) != count * 16)
+        return {};
+    const int chosen = ChooseEntry(head + 6, count, Size, BitCount);
+    if (chosen < 0)
+        return {};
+    const uchar *e = head + 6 + chosen * 16;
+    if (!ImageFits(e, size))
+        return {};
+    const quint32 bytes = U32(e + 8);
+    return DecodeOne(e, bytes, [&](char *to) {
+        return f.seek(U32(e + 12)) && f.read(to, bytes) == qint64(bytes);
+    });
 }
 
 QIcon TImageList::Icon(int Index) const

@@ -37,18 +37,40 @@ const char *const kDllError = "Error reading from language DLL.";
 
 } // namespace
 
+namespace
+{
+
+// Tags set through SetObjectTag, beside the property: reading a dynamic
+// property by name costs a search through every property of the class.
+QHash<const QObject *, int> &TagTable()
+{
+    static QHash<const QObject *, int> table;
+    return table;
+}
+
+} // namespace
+
 int ObjectTag(const QObject *Obj)
 {
     if (!Obj)
         return 0;
+    const auto &table = TagTable();
+    auto it = table.constFind(Obj);
+    if (it != table.constEnd())
+        return *it;
     const QVariant v = Obj->property("tag");
     return v.isValid() ? v.toInt() : 0;
 }
 
 void SetObjectTag(QObject *Obj, int Tag)
 {
-    if (Obj)
-        Obj->setProperty("tag", Tag);
+    if (!Obj)
+        return;
+    Obj->setProperty("tag", Tag);
+    auto &table = TagTable();
+    if (!table.contains(Obj))
+        QObject::connect(Obj, &QObject::destroyed, [](QObject *o) { TagTable().remove(o); });
+    table.insert(Obj, Tag);
 }
 
 // ---- TRadioGroup ---------------------------------------------------------
@@ -261,7 +283,22 @@ QString TFTLanguage::ReadString(qint64 Id) const
 
 QString TFTLanguage::Convert(const QString &Text) const
 {
+    if (!Text.contains(QLatin1Char('#')) && !Text.contains(QLatin1Char('%')))
+        return Text;
     return ReplaceAppVars(ConvertLineBreaks(Text));
+}
+
+QString TFTLanguage::CaptionFrom(const QString &Raw, const QString &OldCaption) const
+{
+    return CaptionFrom(Raw, Raw.indexOf(kHintMark), OldCaption);
+}
+
+QString TFTLanguage::CaptionFrom(const QString &Raw, qsizetype HintPos,
+                                 const QString &OldCaption) const
+{
+    const qsizetype p = HintPos;
+    const QString s = Convert(p >= 0 ? Raw.left(p) : Raw);
+    return s.isEmpty() ? OldCaption : s;
 }
 
 QString TFTLanguage::TranslateStr(int Id) const
@@ -280,12 +317,7 @@ QString TFTLanguage::GetCaption(int Index, const QString &OldCaption) const
 {
     if (!HasLanguage() || Index < 0)
         return {};
-    QString s = ReadString(Index);
-    const qsizetype p = s.indexOf(kHintMark);
-    if (p >= 0)
-        s.truncate(p);
-    s = Convert(s);
-    return s.isEmpty() ? OldCaption : s;
+    return CaptionFrom(ReadString(Index), OldCaption);
 }
 
 QString TFTLanguage::GetHint(int Index) const
@@ -379,9 +411,14 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
     // Hint text: string id carries "{HINT}n"; n names the hint's text.
     QString hint;
     bool hasHint = false;
+    QString raw;
+    bool rawRead = false;
+    qsizetype hintPos = -1;
     try {
-        const QString s = ReadString(id);
-        const qsizetype p = s.indexOf(kHintMark);
+        raw = ReadString(id);
+        rawRead = true;
+        const QString &s = raw;
+        const qsizetype p = hintPos = s.indexOf(kHintMark);
         if (p >= 0) {
             bool ok = false;
             const int hintId = s.mid(p + kHintMark.size()).toInt(&ok);
@@ -394,6 +431,10 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
         hasHint = false;
     }
 
+    // Caption of this component's own string, read once above.
+    auto caption = [&](const QString &old) {
+        return rawRead ? CaptionFrom(raw, hintPos, old) : GetCaption(id, old);
+    };
     auto *slider = qobject_cast<QSlider *>(Obj);
     if (hotkey) {
         if (hasHint)
@@ -401,7 +442,7 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
     } else if (hasHint) {
         SetHint(Obj, hint);
     } else if (slider) {
-        slider->setToolTip(GetCaption(id, slider->toolTip()));
+        slider->setToolTip(caption(slider->toolTip()));
         return;
     }
     if (hotkey) {
@@ -410,25 +451,25 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
     }
     if (auto *action = qobject_cast<QAction *>(Obj)) {
         if (!IsExcluded(RootMenu(action)))
-            action->setText(GetCaption(id, action->text()));
+            action->setText(caption(action->text()));
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(Obj)) {
-        edit->setText(GetCaption(id, edit->text()));
+        edit->setText(caption(edit->text()));
     } else if (auto *button = qobject_cast<QAbstractButton *>(Obj)) {
-        button->setText(GetCaption(id, button->text()));
+        button->setText(caption(button->text()));
     } else if (auto *label = qobject_cast<QLabel *>(Obj)) {
         if (!label->pixmap().isNull())
-            label->setToolTip(GetCaption(id, label->toolTip()));
+            label->setToolTip(caption(label->toolTip()));
         else
-            label->setText(GetCaption(id, label->text()));
+            label->setText(caption(label->text()));
     } else if (auto *radios = qobject_cast<TRadioGroup *>(Obj)) {
-        radios->setTitle(GetCaption(id, radios->title()));
+        radios->setTitle(caption(radios->title()));
         const QStringList items = radios->Items();
         for (int i = 0; i < items.size(); ++i)
             radios->SetItem(i, GetCaption(id + i + 1, items[i]));
     } else if (auto *group = qobject_cast<QGroupBox *>(Obj)) {
-        group->setTitle(GetCaption(id, group->title()));
+        group->setTitle(caption(group->title()));
     } else if (auto *tabs = qobject_cast<QTabWidget *>(Obj)) {
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabText(i, GetCaption(id + i, tabs->tabText(i)));
@@ -451,7 +492,7 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
                 header->setText(i, GetCaption(id + i, header->text(i)));
         }
     } else if (auto *fileDlg = qobject_cast<QFileDialog *>(Obj)) {
-        fileDlg->setWindowTitle(GetCaption(id, fileDlg->windowTitle()));
+        fileDlg->setWindowTitle(caption(fileDlg->windowTitle()));
     } else if (auto *header = qobject_cast<QHeaderView *>(Obj)) {
         if (QAbstractItemModel *model = header->model())
             for (int i = 0; i < header->count(); ++i)
@@ -460,7 +501,7 @@ void TFTLanguage::TranslateComponent(QObject *Obj)
                     GetCaption(id + i, model->headerData(i, header->orientation()).toString()));
     } else if (Obj->metaObject() == &QFrame::staticMetaObject &&
                Obj->property("caption").isValid()) {
-        Obj->setProperty("caption", GetCaption(id, Obj->property("caption").toString()));
+        Obj->setProperty("caption", caption(Obj->property("caption").toString()));
     }
 }
 

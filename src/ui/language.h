@@ -24,7 +24,8 @@ namespace bvx
 extern QString AppTitle;
 extern QString AppVersionText;
 
-// Tag of an object (its "tag" property, 0 when missing) and its setter.
+// Tag of an object (its "tag" property, 0 when missing) and its setter; set
+// tags through SetObjectTag, which also keeps them for fast reading.
 int ObjectTag(const QObject *Obj);
 void SetObjectTag(QObject *Obj, int Tag);
 
@@ -110,6 +111,8 @@ private:
     // String Base + Id; throws ERangeError when the number is out of range.
     QString ReadString(qint64 Id) const;
     QString Convert(const QString &Text) const;
+    QString CaptionFrom(const QString &Raw, const QString &OldCaption) const;
+    QString CaptionFrom(const QString &Raw, qsizetype HintPos, const QString &OldCaption) const;
     void TranslateComponent(QObject *Obj);
     void TranslateTreeNode(QTreeWidgetItem *Node, int Id, int &Index);
 
