@@ -11,6 +11,7 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -96,6 +97,12 @@ public:
     void InitKeyState();
     void OnRecord(const TX11InputEvent &ev);
     void DrainDisplay();
+    // Reads what arrived on the control connection without acting on layout
+    // changes (safe inside the record callback).
+    void ReadDisplayEvents();
+    // Whether the key event came from an XTest device (another program's
+    // synthesized input), from the raw event of the same key.
+    bool FromXTest(uint32_t keycode, bool down);
     void CheckPendingGrabs();
     void ResyncGrabs();
     void ReleaseGrabs();
@@ -125,6 +132,16 @@ private:
     std::array<uint32_t, 64> fAllowed{};
     size_t fAllowedNext = 0;
     std::vector<TGrabCopy> fPending;
+    struct TRawKey {
+        uint32_t Keycode;
+        bool Down;
+        bool XTest;
+    };
+    void SelectRawEvents();
+    int fXiOpcode = 0;
+    std::set<int> fXTestDevices;
+    std::deque<TRawKey> fRaw;
+    bool fReloadPending = false;
     std::set<TCombo> fCombos;
     std::map<TCombo, uint16_t> fComboCode;
 };
@@ -166,7 +183,50 @@ bool THookThread::TRun::Open()
                           XkbGroupStateMask | XkbModifierLockMask);
     fNumLockMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
     fGrabs = std::make_unique<TX11GrabRegistry>(fDisplay);
+    SelectRawEvents();
     return true;
+}
+
+void THookThread::TRun::SelectRawEvents()
+{
+    int event, error;
+    int major = 2, minor = 2;
+    if (!XQueryExtension(fDisplay, "XInputExtension", &fXiOpcode, &event, &error) ||
+        XIQueryVersion(fDisplay, &major, &minor) != Success) {
+        fXiOpcode = 0;
+        return;
+    }
+    int count = 0;
+    if (XIDeviceInfo *devices = XIQueryDevice(fDisplay, XIAllDevices, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (devices[i].use == XISlaveKeyboard && std::strstr(devices[i].name, "XTEST"))
+                fXTestDevices.insert(devices[i].deviceid);
+        XIFreeDeviceInfo(devices);
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(fDisplay, DefaultRootWindow(fDisplay), &mask, 1);
+    XSync(fDisplay, False);
+}
+
+bool THookThread::TRun::FromXTest(uint32_t keycode, bool down)
+{
+    if (!fXiOpcode)
+        return false;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ReadDisplayEvents();
+        while (!fRaw.empty()) {
+            TRawKey raw = fRaw.front();
+            fRaw.pop_front();
+            if (raw.Keycode == keycode && raw.Down == down)
+                return raw.XTest;
+        }
+        // The raw event was sent with the recorded one; a round trip brings it in.
+        XSync(fDisplay, False);
+    }
+    return false;
 }
 
 void THookThread::TRun::InitKeyState()
@@ -226,11 +286,14 @@ void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
         bool down = ev.Type == KeyPress;
         uint32_t tag = 0;
         bool skip = false;
-        bool injected = fInjector->MatchLedger(ev.Detail, down, tag, skip);
+        bool own = fInjector->MatchLedger(ev.Detail, down, tag, skip);
+        // Every key event has its raw event; take it also for our own.
+        bool xtest = FromXTest(ev.Detail, down);
         if (skip)
             return;
+        bool injected = own || xtest;
         // Our own input is sent with the keyboard grab lifted.
-        bool keyboardGrab = fInjector->KeyboardGrabbed() && !injected;
+        bool keyboardGrab = fInjector->KeyboardGrabbed() && !own;
         bool passiveGrab = fGrabs->IsKeyGrabbed(ev.Detail, ev.State);
         bool swallowable = keyboardGrab || passiveGrab;
         uint32_t vk = fKeymap->VirtualKeyOf(ev.Detail);
@@ -269,13 +332,25 @@ void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
     }
 }
 
-void THookThread::TRun::DrainDisplay()
+void THookThread::TRun::ReadDisplayEvents()
 {
-    bool reload = false;
+    bool &reload = fReloadPending;
     while (XEventsQueued(fDisplay, QueuedAfterReading) > 0) {
         XEvent ev;
         XNextEvent(fDisplay, &ev);
-        if (fXkbEventBase && ev.type == fXkbEventBase) {
+        if (fXiOpcode && ev.type == GenericEvent && ev.xcookie.extension == fXiOpcode) {
+            if (XGetEventData(fDisplay, &ev.xcookie)) {
+                if (ev.xcookie.evtype == XI_RawKeyPress || ev.xcookie.evtype == XI_RawKeyRelease) {
+                    auto *raw = static_cast<XIRawEvent *>(ev.xcookie.data);
+                    if (fRaw.size() >= 256)
+                        fRaw.pop_front();
+                    fRaw.push_back({static_cast<uint32_t>(raw->detail),
+                                    ev.xcookie.evtype == XI_RawKeyPress,
+                                    fXTestDevices.count(raw->sourceid) != 0});
+                }
+                XFreeEventData(fDisplay, &ev.xcookie);
+            }
+        } else if (fXkbEventBase && ev.type == fXkbEventBase) {
             auto *xkb = reinterpret_cast<XkbEvent *>(&ev);
             if (xkb->any.xkb_type == XkbStateNotify) {
                 fKeymap->SetGroup(xkb->state.group);
@@ -291,6 +366,13 @@ void THookThread::TRun::DrainDisplay()
                 fPending.push_back({time, ev.type == KeyPress, NowMs()});
         }
     }
+}
+
+void THookThread::TRun::DrainDisplay()
+{
+    ReadDisplayEvents();
+    bool reload = fReloadPending;
+    fReloadPending = false;
     if (reload && fKeymap->Reload()) {
         fNumLockMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
         ResyncGrabs();
