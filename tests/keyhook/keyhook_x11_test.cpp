@@ -9,6 +9,7 @@
 #include "platform/x11/virtual_keys.h"
 #include "x11_test_support.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace bvx::test {
@@ -75,11 +76,15 @@ protected:
     // seen it, so everything typed before is settled.
     void Settle()
     {
-        size_t before = fMain.Count(WM_HOOKCHAR);
+        auto sentinels = [this] {
+            std::u16string chars = fMain.Chars();
+            return std::count(chars.begin(), chars.end(), u'z');
+        };
+        auto before = sentinels();
         std::string text = fTarget->Utf8Text();
         ASSERT_TRUE(Xdotool({"key", "z"}));
         ASSERT_TRUE(WaitUntil([&] {
-            return fMain.Count(WM_HOOKCHAR) > before && fTarget->Utf8Text() == text + "z";
+            return sentinels() > before && fTarget->Utf8Text() == text + "z";
         })) << "target shows '" << fTarget->Utf8Text() << "'";
     }
     std::string TargetBeforeSentinel()
