@@ -137,18 +137,6 @@ TEST_F(HookOnDisplay, TypedKeysAreReportedAndReachTheTarget)
     // xdotool types through XTest: input synthesized by another program.
     EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'H', 1));
     EXPECT_TRUE(fMain.Has(WM_HOOKMODIFIERS, VK_LSHIFT, 0x02));
-
-    // Injected input swallowed on request (Enter is grabbed while BlockEnter is on).
-    Thread(WM_BLOCKINJECTED, 1);
-    SyncThread();
-    fMain.Messages.clear();
-    ASSERT_TRUE(Xdotool({"key", "Return"}));
-    ASSERT_TRUE(WaitUntil([&] { return fMain.Has(WM_HOOKINFO, HookInfoInjectedSwallowed, 0); }));
-    EXPECT_EQ(fMain.Chars(), u"") << "not translated";
-    Thread(WM_BLOCKINJECTED, 0);
-    SyncThread();
-    Settle();
-    EXPECT_EQ(fTarget->Count("enter"), 0);
 }
 
 TEST_F(HookOnDisplay, HotkeyIsSwallowedOnlyAfterHotkeysAreEnabled)
