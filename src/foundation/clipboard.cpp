@@ -1,13 +1,13 @@
 #include "foundation/clipboard.h"
 
 #include "foundation/errors.h"
+#include "foundation/logger.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QMimeData>
 #include <QPointer>
 #include <QStringDecoder>
@@ -17,16 +17,13 @@
 
 namespace bvx {
 
-Q_LOGGING_CATEGORY(lcClipboard, "bvx.clipboard")
-
 bool ClipboardBackupActive = true;
 bool IgnoreNextClipboardChange = false;
 std::vector<TClipboardBuffer> SavedClipboard;
 
 namespace {
 
-// Log lines of the clipboard functions.
-void ClbLog(const QString &line) { qCInfo(lcClipboard).noquote() << line; }
+void ClbLog(const QString &line) { Log.Add(line); }
 
 void ClbLogError(const char *where, const QString &message, int code)
 {
