@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -35,10 +36,17 @@ QString ReadExeLink(std::int64_t pid)
 
 QString ReadComm(std::int64_t pid)
 {
-    QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
+    // Plain reads: this runs once per process of a scan.
+    const QByteArray path = "/proc/" + QByteArray::number(qint64(pid)) + "/comm";
+    const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    return QString::fromUtf8(f.readAll()).trimmed();
+    char buf[64];
+    const ssize_t n = read(fd, buf, sizeof buf);
+    close(fd);
+    if (n <= 0)
+        return {};
+    return QString::fromUtf8(buf, n).trimmed();
 }
 
 // First element of the command line, for processes whose exe link is hidden.
@@ -53,7 +61,7 @@ QString ReadArgv0(std::int64_t pid)
     return first.startsWith(u'/') ? first : QString();
 }
 
-QString FileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
+QString FileNameOf(const QString &path) { return path.mid(path.lastIndexOf(u'/') + 1); }
 
 bool IsOwnExe(const QString &path) { return FileNameOf(path) == QLatin1String(kOwnExeName); }
 
