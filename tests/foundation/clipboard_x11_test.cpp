@@ -85,29 +85,36 @@ TEST_F(ClipboardX11, OwnTextIsReadableAndNotReported)
 
 TEST_F(ClipboardX11, BurstOfForeignChangesGivesOneReport)
 {
-    for (const char *text : {"one", "two", "three"}) {
-        WriteClipboardTarget("UTF8_STRING", text);
-        Pump(50);
+    // Three changes 50 ms apart from one program: one report after the last.
+    {
+        Helper burst({"burst", "3", "50", "round"});
+        ASSERT_TRUE(burst.Ready());
+        ASSERT_TRUE(PumpUntil([] { return GetClipboardText() == "round 3"; }));
+        Pump(800);
+        EXPECT_EQ(fReports, 1);
     }
-    ASSERT_TRUE(PumpUntil([] { return GetClipboardText() == "three"; }));
-    Pump(800);
-    EXPECT_EQ(fReports, 1);
+    auto writeAndSettle = [](const QByteArray &text) {
+        WriteClipboardTarget("UTF8_STRING", text);
+        const bool arrived = PumpUntil([&] { return GetClipboardText() == QString::fromUtf8(text); });
+        Pump(600); // longer than the report delay
+        return arrived;
+    };
+    ASSERT_TRUE(writeAndSettle("after"));
+    const int before = fReports;
+    EXPECT_GE(before, 1);
 
     // The one change after IgnoreNextClipboardChange is swallowed, the next reported.
     IgnoreNextClipboardChange = true;
-    WriteClipboardTarget("UTF8_STRING", "four");
-    Pump(600);
-    EXPECT_EQ(fReports, 1);
+    ASSERT_TRUE(writeAndSettle("four"));
+    EXPECT_EQ(fReports, before);
     EXPECT_FALSE(IgnoreNextClipboardChange);
-    WriteClipboardTarget("UTF8_STRING", "five");
-    Pump(600);
-    EXPECT_EQ(fReports, 2);
+    ASSERT_TRUE(writeAndSettle("five"));
+    EXPECT_EQ(fReports, before + 1);
 
     // Disconnected viewers report nothing.
     ClipboardViewer().SetConnected(false);
-    WriteClipboardTarget("UTF8_STRING", "six");
-    Pump(600);
-    EXPECT_EQ(fReports, 2);
+    ASSERT_TRUE(writeAndSettle("six"));
+    EXPECT_EQ(fReports, before + 1);
     ClipboardViewer().Reconnect();
     EXPECT_TRUE(ClipboardViewer().Connected());
 }

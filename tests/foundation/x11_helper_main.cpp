@@ -2,12 +2,15 @@
 //   clip <mime>=<file>...   owns the clipboard with the given targets until it
 //                           loses it or stdin closes
 //   windows <n> <title>     shows n top-level windows until stdin closes
+//   burst <n> <ms> <text>   sets the clipboard text n times, ms apart (text
+//                           and the round number), then holds it like clip
 // Prints "ready" once set up.
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QMimeData>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -47,6 +50,23 @@ int main(int argc, char **argv)
             if (!cb->ownsClipboard())
                 app.quit();
         });
+    } else if (args[1] == "burst" && args.size() >= 5) {
+        QClipboard *cb = QGuiApplication::clipboard();
+        auto *timer = new QTimer(&app);
+        timer->setInterval(args[3].toInt());
+        const int rounds = args[2].toInt();
+        const QString text = args[4];
+        QObject::connect(timer, &QTimer::timeout, &app, [&app, timer, cb, rounds, text, round = 0]() mutable {
+            cb->setText(QStringLiteral("%1 %2").arg(text).arg(++round), QClipboard::Clipboard);
+            if (round < rounds)
+                return;
+            timer->stop();
+            QObject::connect(cb, &QClipboard::dataChanged, &app, [&app, cb] {
+                if (!cb->ownsClipboard())
+                    app.quit();
+            });
+        });
+        timer->start();
     } else if (args[1] == "windows" && args.size() >= 4) {
         for (int i = 0; i < args[2].toInt(); ++i) {
             auto w = std::make_unique<QWidget>();
