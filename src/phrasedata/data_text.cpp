@@ -1,5 +1,10 @@
 #include "phrasedata/data_text.h"
 
+#include "foundation/text_compare.h"
+#include "foundation/text_scanning.h"
+#include "foundation/text_shortening.h"
+#include "foundation/text_splitting.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
@@ -9,12 +14,12 @@ namespace bvx::datatext {
 
 bool SameTextInvariant(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return bvx::SameTextInvariant(a, b);
 }
 
 int CompareTextInvariant(const QString &a, const QString &b)
 {
-    return QString::compare(a, b, Qt::CaseInsensitive);
+    return bvx::CompareTextInvariant(a, b);
 }
 
 QStringList StrictList(const QString &s, QChar delimiter)
@@ -34,192 +39,60 @@ bool ListContains(const QStringList &list, const QString &entry)
 
 QString TrimBlanks(const QString &s)
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() < 33)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() < 33)
-        --e;
-    return s.mid(b, e - b);
+    return TrimCtl(s);
 }
 
-namespace {
-
-// Splits a quoted list ("a" "b c") into its items.
-QStringList SplitQuoted(const QString &s)
+std::vector<BarListItem> ParseBarList(const QString &s)
 {
-    QStringList out;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && s.at(i).isSpace())
-            ++i;
-        if (i >= s.size())
-            break;
-        if (s.at(i) == u'"') {
-            QString item;
-            ++i;
-            while (i < s.size()) {
-                if (s.at(i) == u'"') {
-                    if (i + 1 < s.size() && s.at(i + 1) == u'"') {
-                        item += u'"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += s.at(i++);
-            }
-            out << item;
-        } else {
-            qsizetype j = i;
-            while (j < s.size() && !s.at(j).isSpace())
-                ++j;
-            out << s.mid(i, j - i);
-            i = j;
-        }
+    TBarList list;
+    bvx::ParseBarList(s, list);
+    std::vector<BarListItem> out;
+    for (int i = 0; i < list.Count(); ++i) {
+        BarListItem item{list[i].Name, {}, list[i].Titles.has_value()};
+        if (item.hasTitles)
+            for (const QString &t : *list[i].Titles)
+                item.titles << QString(t).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        out.push_back(item);
     }
     return out;
 }
 
-} // namespace
-
-std::vector<BarListItem> ParseBarList(const QString &s)
+QString BuildBarList(const std::vector<BarListItem> &items)
 {
-    std::vector<BarListItem> list;
-    const QStringList parts = s.split(u'|', Qt::SkipEmptyParts);
-    for (const QString &raw : parts) {
-        const QString part = raw.trimmed();
-        if (part.isEmpty())
-            continue;
-        QString name, titles;
-        if (part.startsWith(u'"')) {
-            titles = part;
-        } else {
-            const qsizetype sp = part.indexOf(u' ');
-            name = sp < 0 ? part : part.left(sp);
-            titles = sp < 0 ? QString() : part.mid(sp + 1).trimmed();
-        }
-        auto it = std::find_if(list.begin(), list.end(), [&](const BarListItem &item) {
-            return item.program.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (it == list.end()) {
-            list.push_back({name, {}, false});
-            it = list.end() - 1;
-        }
-        if (!titles.isEmpty() && !it->hasTitles) {
-            it->titles = SplitQuoted(titles);
-            it->hasTitles = true;
-        }
+    TBarList list;
+    for (const BarListItem &item : items) {
+        const int i = list.Add(item.program);
+        if (item.hasTitles)
+            list[i].Titles = item.titles;
     }
-    return list;
-}
-
-QString BuildBarList(const std::vector<BarListItem> &list)
-{
-    QStringList parts;
-    for (const BarListItem &item : list) {
-        QString p = item.program;
-        if (item.hasTitles) {
-            QStringList q;
-            for (QString t : item.titles)
-                q << u'"' + t.replace(u'"', QStringLiteral("\"\"")) + u'"';
-            if (!p.isEmpty())
-                p += u' ';
-            p += q.join(u' ');
-        }
-        parts << p;
-    }
-    return parts.join(u'|');
+    return bvx::BuildBarList(list);
 }
 
 bool MatchesWildcard(const QString &pattern, const QString &s)
 {
-    const QString p = pattern.trimmed().toLower();
-    const QString t = s.trimmed().toLower();
-    if (p == QStringLiteral("*"))
-        return !t.isEmpty();
-    const bool starts = p.startsWith(u'*');
-    const bool ends = p.endsWith(u'*') && p.size() > 1;
-    if (starts && ends)
-        return t.contains(p.mid(1, p.size() - 2));
-    if (starts) {
-        const QString rest = p.mid(1);
-        const qsizetype at = t.indexOf(rest);
-        return at >= 1 && at + rest.size() == t.size();
-    }
-    if (ends)
-        return t.startsWith(p.left(p.size() - 1));
-    return p == t;
+    return bvx::MatchesWildcard(pattern, s);
 }
 
 int FindUnescaped(const QString &s, const QString &token, const QString &escape, int from,
-                  Qt::CaseSensitivity cs)
+                  Qt::CaseSensitivity)
 {
-    qsizetype at = std::max(0, from - 1);
-    while (true) {
-        at = s.indexOf(token, at, cs);
-        if (at < 0)
-            return 0;
-        if (escape.isEmpty() || at < escape.size() ||
-            QStringView(s).mid(at - escape.size(), escape.size()) != escape)
-            return int(at + 1);
-        ++at;
-    }
+    return FindUnescapedText(s, token, escape, from);
 }
 
 int FindMatchingClose(const QString &s, int start, const QString &openTok, const QString &escape,
                       const QString &closeTok)
 {
-    int n = 1, b = start, a = start;
-    while (true) {
-        b = FindUnescaped(s, openTok, escape, b + 1);
-        a = FindUnescaped(s, closeTok, escape, a + 1);
-        if (a > 0)
-            --n;
-        if (b > 0 && b < a)
-            ++n;
-        if (a == 0 || n <= 0)
-            return a;
-    }
+    return bvx::FindMatchingClose(s, start, openTok, escape, closeTok);
 }
 
 QString RemoveEnclosedText(const QString &s, const QString &openTok, const QString &closeTok)
 {
-    QString out;
-    int depth = 0;
-    qsizetype i = 0;
-    while (i < s.size()) {
-        if (QStringView(s).mid(i).startsWith(openTok)) {
-            ++depth;
-            i += openTok.size();
-        } else if (depth > 0 && QStringView(s).mid(i).startsWith(closeTok)) {
-            --depth;
-            i += closeTok.size();
-        } else {
-            if (depth == 0)
-                out += s.at(i);
-            ++i;
-        }
-    }
-    return out;
+    return bvx::RemoveEnclosedText(s, openTok, closeTok);
 }
 
 int FindMacroCall(const QString &s, const QString &param, const QString &macroName)
 {
-    const QString pattern = QStringLiteral("{#") +
-                            (macroName.isEmpty() ? QStringLiteral("insert") : macroName) +
-                            u' ' + param;
-    qsizetype at = 0;
-    while (at + pattern.size() < s.size()) {
-        at = s.indexOf(pattern, at, Qt::CaseInsensitive);
-        if (at < 0 || at + pattern.size() >= s.size())
-            return 0;
-        const QChar next = s.at(at + pattern.size());
-        if (next == u'}' || next == u' ')
-            return int(at + 1);
-        ++at;
-    }
-    return 0;
+    return bvx::FindMacroCall(s, param, macroName);
 }
 
 QString JoinDelimited(const QStringList &items, QChar delimiter, bool strict)

@@ -24,12 +24,16 @@ QString TCustomQozData::RestorePath()
     if (!fRestorePath.isEmpty())
         return fRestorePath;
     QString path;
-    for (TCustomQozFolder *a = fParentData; a && !a->IsTrashFolder(); a = a->ParentData()) {
+    for (TCustomQozFolder *a = fParentData;
+         a && !a->IsTrashFolder() && a->DataType() != dtFile && a->DataType() != dtMainFile;
+         a = a->ParentData()) {
+        // A trashed folder keeps its own place in the path, so restoring the
+        // node brings that folder back as well.
+        path = a->RestoreEntry() + path;
         if (!a->fRestorePath.isEmpty()) {
             path = a->fRestorePath + path;
             break;
         }
-        path = a->RestoreEntry() + path;
     }
     return path;
 }
