@@ -16,9 +16,16 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <vector>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace bvx::test {
 
@@ -445,8 +452,8 @@ public:
 class TestFile : public TCustomQozFile {
 public:
     TestFile(TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
-             const QString &nDesc, const QString &nOwner)
-        : TCustomQozFile(dtFile, pMain, pFile, pData, nDesc, nOwner)
+             const QString &nDesc, const QString &nOwner, TQozDataType kind = dtFile)
+        : TCustomQozFile(kind, pMain, pFile, pData, nDesc, nOwner)
     {
     }
     ~TestFile() override { Clear(); }
