@@ -774,7 +774,7 @@ private:
 // temporary folder for attached files.
 class TreeFixture {
 public:
-    TreeFixture(bool singleTree = true)
+    TreeFixture(bool singleTree = true) : savedServices(Services()), savedFlags(Flags())
     {
         DataModelServices &s = Services();
         s = DataModelServices();
@@ -806,9 +806,12 @@ public:
     ~TreeFixture()
     {
         main.reset();
-        Services() = DataModelServices();
-        Flags() = DataModelFlags();
+        Services() = savedServices;
+        Flags() = savedFlags;
     }
+
+    DataModelServices savedServices;
+    DataModelFlags savedFlags;
 
     TQozFolder *Folder(TCustomQozFolder *parent, const QString &desc)
     {
