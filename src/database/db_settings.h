@@ -1,0 +1,36 @@
+#pragma once
+// Settings of the database layer, filled by the main window from the settings
+// file; the values here are the defaults.
+
+#include <QString>
+
+#include <atomic>
+
+namespace bvx {
+
+// Section "Network": login time-out in seconds (default 3) and the high
+// latency switch (larger fetch batches).
+extern std::atomic<int> SQLLoginTimeout;
+extern std::atomic<bool> SQLHighLatency;
+// Section "Network": require TLS with a verified certificate on connections
+// to MariaDB, Firebird and MS SQL servers (default off).
+extern std::atomic<bool> SQLRequireTLS;
+
+// The key prefix of local databases (18 characters) and the password of the
+// shared client login (12 characters). Settings whose defaults are the values
+// every installation uses, so shared and synchronised databases stay readable.
+QString DBKeyPrefix();
+void SetDBKeyPrefix(const QString &value);
+QString SQLClientPassword();
+void SetSQLClientPassword(const QString &value);
+
+// Section "Network" value "ForceMSSQLDriver": prefix of the ODBC driver to
+// use for MS SQL (empty: the first installed of the usual drivers).
+QString ForceMSSQLDriver();
+void SetForceMSSQLDriver(const QString &prefix);
+
+// The client and administrator login names of shared databases.
+QString SQLClientLogin();
+QString SQLAdminLogin();
+
+} // namespace bvx
