@@ -3,7 +3,7 @@
 # configuration under $BVX_TEST_TMP, own loopback port, own security database
 # with a generated SYSDBA password, running in a time zone other than UTC.
 # Exports BVX_TEST_FB_HOST ("127.0.0.1/<port>"), _PORT, _DIR (the only folder
-# the server may create databases in), _USER and _PASSWORD.
+# the server may create databases in), _USER, _PASSWORD and _UTC_OFFSET_MINUTES.
 
 bvx_free_port() {
     local port i
@@ -68,6 +68,8 @@ CONF
     export BVX_TEST_FB_DIR="$dir/db"
     export BVX_TEST_FB_USER="SYSDBA"
     export BVX_TEST_FB_PASSWORD="$pass"
+    # Minutes the server's local time is ahead of UTC.
+    export BVX_TEST_FB_UTC_OFFSET_MINUTES=180
     echo "Firebird on 127.0.0.1:$port (databases in $dir/db)"
 }
 

@@ -3,11 +3,11 @@
 
 #include "database/any_db_data.h"
 
-#include "database/db_log.h"
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
 #include "database/sql_script.h"
-#include "database/sql_text_shim.h"
+#include "foundation/logger.h"
+#include "foundation/sql_text.h"
 #include "database/sqlite_functions.h"
 
 #include <QDateTime>
@@ -44,7 +44,9 @@ TAnyDBData::TAnyDBData()
 
     // The MS SQL client is an ODBC driver: the installed native drivers by
     // preference, else FreeTDS.
-    MSSQLDriverName = FindMSSQLODBCDriver();
+    MSSQLDriverName = FindODBCDriver({QStringLiteral("SQL Server Native Client"), QStringLiteral("ODBC Driver 17"),
+                                      QStringLiteral("ODBC Driver 13"), QStringLiteral("FreeTDS")},
+                                     QStringLiteral("SQL Server Native Client"));
     DoLog(QStringLiteral("MS SQL Driver: ") + MSSQLDriverName, false);
 }
 
@@ -80,7 +82,7 @@ QString TAnyDBData::SQLiteKey(const QString &EncPwd) const
 
 QString TAnyDBData::SQLQuoted(const QString &S) const
 {
-    return dbshim::SQLQuote(S, INT_MAX, DBDriverType == dtMySQL);
+    return SQLQuote(S, INT_MAX, DBDriverType == dtMySQL ? TSQLQuoteKind::BackslashEscaping : TSQLQuoteKind::Standard);
 }
 
 void TAnyDBData::RecordError(const EDBEngineError &E)
@@ -101,7 +103,7 @@ void TAnyDBData::DoLog(const QString &Msg, bool IsError)
 {
     if (OnLog)
         OnLog(*this, Msg, IsError);
-    WriteDBLog(Msg, IsError);
+    Log.Add(Msg, true, IsError ? 8 : 1);
 }
 
 // Connection passwords never reach a log line, even when a server repeats

@@ -4,7 +4,7 @@
 
 #include "database/db_settings.h"
 #include "database/sql_template.h"
-#include "database/sql_text_shim.h"
+#include "foundation/sql_text.h"
 
 #include <QFileInfo>
 
@@ -26,7 +26,7 @@ const char *const kFBGenerators[] = {"GEN_CID", "GEN_DID", "GEN_FID", "GEN_HID",
 // parameters (DDL): quotes doubled.
 QString Literal(const QString &s)
 {
-    return dbshim::SQLQuote(s, INT_MAX, false);
+    return SQLQuote(s, INT_MAX, TSQLQuoteKind::Standard);
 }
 
 QString DQ(const QString &name)
@@ -43,7 +43,7 @@ int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QStr
     DBVersion = AVer;
     DBDriverType = DriverType;
     QString path = APath;
-    const QString host = dbshim::ExtractSQLHost(path);
+    const QString host = ExtractSQLHost(path);
     int r = 2;
     try {
         switch (DriverType) {
@@ -185,7 +185,7 @@ int TAnyDBData::CreatePhrasesDatabaseMS(const QString &Host, const QString &Path
                                         const QString &UsrName)
 {
     const bool isFile = Path.contains(QLatin1Char('\\')) || Path.contains(QLatin1Char('/'));
-    const QString name = dbshim::ExtractFileBaseName(Path);
+    const QString name = ExtractFileBaseName(Path);
     QStringList script;
     if (!LoadSQLScriptResource(QStringLiteral("CREATEDB1"), script))
         return 2;
@@ -266,7 +266,7 @@ int TAnyDBData::CreateStatsDatabase(const QString &APath, int AVer, TDriverType 
     DBVersion = AVer;
     DBDriverType = DriverType;
     QString path = APath;
-    const QString host = DriverType == dtSQLite ? QString() : dbshim::ExtractSQLHost(path);
+    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(path);
     if (DriverType == dtSQLite)
         path = APath;
     try {
@@ -357,7 +357,7 @@ int TAnyDBData::CreateStatsDatabaseFB(const QString &Host, const QString &Path, 
 int TAnyDBData::CreateStatsDatabaseMS(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
                                       const QString &UsrName)
 {
-    const QString name = dbshim::ExtractFileBaseName(Path);
+    const QString name = ExtractFileBaseName(Path);
     QStringList script;
     if (!LoadSQLScriptResource(QStringLiteral("CREATESTATSDB1"), script))
         return 2;

@@ -4,7 +4,7 @@
 
 #include "database/db_settings.h"
 #include "database/sql_template.h"
-#include "database/sql_text_shim.h"
+#include "foundation/sql_text.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,7 +142,7 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
     }
 
     QString dbPart = APath;
-    const QString host = DriverType == dtSQLite ? QString() : dbshim::ExtractSQLHost(dbPart);
+    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(dbPart);
     ResetConnection(DriverType);
     TDBParams &p = Database.Params();
     switch (DriverType) {
@@ -158,7 +158,7 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
         break;
     case dtMSSQL:
         p.Add(QStringLiteral("Server"), host);
-        p.Add(QStringLiteral("Database"), dbshim::ExtractFileBaseName(dbPart));
+        p.Add(QStringLiteral("Database"), ExtractFileBaseName(dbPart));
         p.Add(QStringLiteral("MARS"), QStringLiteral("No"));
         p.Add(QStringLiteral("ExtendedMetadata"), QStringLiteral("False"));
         p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
@@ -207,6 +207,8 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
         ProcVersionChangesPhrases(target, CanUpdate, DriverType);
         if (!AOwner.isEmpty())
             IsFirstUser = !InitFirstUser(AOwner);
+        // Literals built by the callers follow the server that is now active.
+        SetSQLQuoteKind(DriverType == dtMySQL ? TSQLQuoteKind::BackslashEscaping : TSQLQuoteKind::Standard);
         return 0;
     } catch (const EDBEngineError &e) {
         const qint64 code = e.NativeCode();
@@ -270,7 +272,7 @@ int TAnyDBData::OpenStatsDatabase(const QString &APath, int AVer, const QString 
     if (DriverType == dtSQLite && !QFileInfo::exists(APath))
         return CreateStatsDatabase(APath, AVer, DriverType, osAuth, Pwd, UsrName);
     QString dbPart = APath;
-    const QString host = DriverType == dtSQLite ? QString() : dbshim::ExtractSQLHost(dbPart);
+    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(dbPart);
     TDBParams &p = Database.Params();
     if (DriverType == dtFirebird) {
         p.Add(QStringLiteral("Server"), host);
@@ -281,7 +283,7 @@ int TAnyDBData::OpenStatsDatabase(const QString &APath, int AVer, const QString 
             t->Params().Add(QStringLiteral("nowait"), QString());
     } else if (DriverType == dtMSSQL) {
         p.Add(QStringLiteral("Server"), host);
-        p.Add(QStringLiteral("Database"), dbshim::ExtractFileBaseName(dbPart));
+        p.Add(QStringLiteral("Database"), ExtractFileBaseName(dbPart));
         p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
     } else {
         if (DriverType == dtMySQL)
@@ -438,12 +440,12 @@ bool TAnyDBData::CheckDatabaseConnection(const QString &APath, const QString &Ro
     if (DriverType == dtSQLite)
         return QFileInfo::exists(APath);
     QString dbPart = APath;
-    const QString host = dbshim::ExtractSQLHost(dbPart);
+    const QString host = ExtractSQLHost(dbPart);
     ResetConnection(DriverType);
     TDBParams &p = Database.Params();
     p.Add(QStringLiteral("Server"), host);
     if (DriverType == dtMSSQL) {
-        p.Add(QStringLiteral("Database"), dbshim::ExtractFileBaseName(dbPart));
+        p.Add(QStringLiteral("Database"), ExtractFileBaseName(dbPart));
         p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
     } else {
         p.Add(QStringLiteral("Database"), dbPart);
@@ -504,7 +506,7 @@ int TAnyDBData::ExecOnDB(const QString &APath, const QString &Role, bool osAuth,
                          const QString &QueryStr)
 {
     QString dbPart = APath;
-    const QString host = DriverType == dtSQLite ? QString() : dbshim::ExtractSQLHost(dbPart);
+    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(dbPart);
     try {
         Database2.Close();
         TDBParams &p = Database2.Params();
@@ -518,7 +520,7 @@ int TAnyDBData::ExecOnDB(const QString &APath, const QString &Role, bool osAuth,
         } else {
             p.Add(QStringLiteral("Server"), host);
             if (DriverType == dtMSSQL) {
-                p.Add(QStringLiteral("Database"), dbshim::ExtractFileBaseName(dbPart));
+                p.Add(QStringLiteral("Database"), ExtractFileBaseName(dbPart));
                 p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
             } else {
                 p.Add(QStringLiteral("Database"), dbPart);
@@ -558,7 +560,7 @@ QString TAnyDBData::GetExPath(const QString &APath, bool osAuth, TDriverType Dri
         return APath;
     if (DriverType != dtMSSQL) {
         QString dbPart = APath;
-        dbshim::ExtractSQLHost(dbPart);
+        ExtractSQLHost(dbPart);
         return dbPart;
     }
     return GetMSPhysicalPath(APath, osAuth);
@@ -567,7 +569,7 @@ QString TAnyDBData::GetExPath(const QString &APath, bool osAuth, TDriverType Dri
 QString TAnyDBData::GetMSPhysicalPath(const QString &APath, bool osAuth)
 {
     QString dbPart = APath;
-    const QString host = dbshim::ExtractSQLHost(dbPart);
+    const QString host = ExtractSQLHost(dbPart);
     QString result;
     try {
         ResetConnection(dtMSSQL);
@@ -579,7 +581,7 @@ QString TAnyDBData::GetMSPhysicalPath(const QString &APath, bool osAuth)
         p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
         Database.Open();
         if (Database.Connected())
-            result = LookupMSPhysicalFile(dbshim::ExtractFileBaseName(dbPart));
+            result = LookupMSPhysicalFile(ExtractFileBaseName(dbPart));
         Database.Close();
     } catch (const std::exception &) {
     }

@@ -1,5 +1,4 @@
 #include "database/db_backend.h"
-#include "database/db_log.h"
 namespace bvx {
 namespace {
 class TMissing final : public TDBBackend {
@@ -18,9 +17,6 @@ private:
     TDriverType fD;
 };
 }
-std::unique_ptr<TDBBackend> CreateMySQLBackend() { return std::make_unique<TMissing>(dtMySQL); }
-std::unique_ptr<TDBBackend> CreateFirebirdBackend() { return std::make_unique<TMissing>(dtFirebird); }
 std::unique_ptr<TDBBackend> CreateODBCBackend() { return std::make_unique<TMissing>(dtMSSQL); }
-QString FindMSSQLODBCDriver() { return QStringLiteral("FreeTDS"); }
 bool DBClientLibraryPresent(TDriverType) { return true; }
 }

@@ -50,7 +50,7 @@ public:
     virtual QVariant LastInsertId() { return {}; }
     // Runs a statement that the script runner handles itself (Firebird
     // CREATE DATABASE); false when the backend has no such statement.
-    virtual bool ExecuteSpecial(const QString &) { return false; }
+    virtual bool ExecuteSpecial(const QString &, const TDBParams &) { return false; }
     virtual sqlite3 *SQLiteHandle() { return nullptr; }
 };
 

@@ -149,7 +149,7 @@ bool TDBConnection::ExecuteSpecial(const QString &sql)
     }
     if (!fBackend)
         return false;
-    const bool handled = fBackend->ExecuteSpecial(sql);
+    const bool handled = fBackend->ExecuteSpecial(sql, fParams);
     if (handled)
         ApplyFunctions();
     return handled;

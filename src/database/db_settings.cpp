@@ -20,24 +20,7 @@ QString &ClientPassword()
     static QString v = QStringLiteral("Qoz!Client12");
     return v;
 }
-QString &ForcedDriver()
-{
-    static QString v;
-    return v;
-}
 } // namespace
-
-QString ForceMSSQLDriver()
-{
-    std::lock_guard l(gLock);
-    return ForcedDriver();
-}
-
-void SetForceMSSQLDriver(const QString &prefix)
-{
-    std::lock_guard l(gLock);
-    ForcedDriver() = prefix;
-}
 
 QString DBKeyPrefix()
 {

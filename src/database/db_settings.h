@@ -24,11 +24,6 @@ void SetDBKeyPrefix(const QString &value);
 QString SQLClientPassword();
 void SetSQLClientPassword(const QString &value);
 
-// Section "Network" value "ForceMSSQLDriver": prefix of the ODBC driver to
-// use for MS SQL (empty: the first installed of the usual drivers).
-QString ForceMSSQLDriver();
-void SetForceMSSQLDriver(const QString &prefix);
-
 // The client and administrator login names of shared databases.
 QString SQLClientLogin();
 QString SQLAdminLogin();

@@ -11,6 +11,9 @@ namespace {
 const QString kDescCol = QStringLiteral(
     "{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
 
+const QString kValueCol = QStringLiteral(
+    "{iif (MSSQL, \"value\", FB, \"value\", SQLite, \"value\", MySQL, `value`)}");
+
 struct TRightsTable {
     const char *Table;
     const char *Key;
@@ -63,7 +66,7 @@ qint64 NameIdOrInsert(TDBQuery &q, const QString &name, const char *table, const
         return -1;
     const QString value = Cut(name).toLower();
     q.ClearParams();
-    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE value = :v").arg(QLatin1String(key), QLatin1String(table)));
+    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :v").arg(QLatin1String(key), QLatin1String(table), kValueCol));
     q.SetParam(QStringLiteral("v"), value);
     q.Open();
     if (!q.Eof())
@@ -71,8 +74,7 @@ qint64 NameIdOrInsert(TDBQuery &q, const QString &name, const char *table, const
     try {
         q.ClearParams();
         q.SetParam(QStringLiteral("v"), value);
-        return InsertReturningKey(q, QLatin1String(table), QStringLiteral("value"), QStringLiteral(":v"),
-                                  QLatin1String(key));
+        return InsertReturningKey(q, QLatin1String(table), kValueCol, QStringLiteral(":v"), QLatin1String(key));
     } catch (const std::exception &) {
         return -1;
     }

@@ -88,7 +88,7 @@ QStringList TableColumns(TAnyDBData &db, const QString &table)
         q.Open(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
                               "UPPER(TRIM(RDB$RELATION_NAME)) = :t ORDER BY RDB$FIELD_POSITION"));
         for (; !q.Eof(); q.Next())
-            out << q.AsString(0);
+            out << q.AsString(0).toLower();
         break;
     default:
         break;

@@ -2,7 +2,6 @@
 
 #include "db_test_support.h"
 
-#include "database/db_log.h"
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
 #include "database/sqlite_functions.h"
@@ -370,8 +369,11 @@ TEST_F(SQLitePhraseDB, NewUsersChangesAndStatsDatabases)
 TEST_F(SQLitePhraseDB, ErrorEventCanSuppressAndLogLineHasNoPassword)
 {
     QStringList lines;
-    SetDBLogWriter([&](const QString &l, int) { lines << l; });
     TAnyDBData db;
+    db.OnLog = [&](TAnyDBData &, const QString &l, bool isError) {
+        if (isError)
+            lines << l;
+    };
     const QString path = Path("err.qozdb");
     ASSERT_EQ(Open(db, path, QStringLiteral("topsecret")), 0);
     lines.clear();
@@ -392,7 +394,6 @@ TEST_F(SQLitePhraseDB, ErrorEventCanSuppressAndLogLineHasNoPassword)
     EXPECT_FALSE(db.Query.Open(QStringLiteral("SELECT * FROM nosuchtable")));
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_TRUE(db.LastDBError.isEmpty());
-    SetDBLogWriter({});
 }
 
 } // namespace
