@@ -192,6 +192,8 @@ void TAnyDBData::AddCredentials(TDBParams &P, bool osAuth, const QString &UsrNam
 
 void TAnyDBData::AddTransportParams(TDBParams &P, TDriverType DriverType)
 {
+    if (DriverType == dtMSSQL)
+        P.Add(QStringLiteral("ODBCDriver"), MSSQLDriverName);
     if (DriverType == dtMSSQL || DriverType == dtMySQL || DriverType == dtFirebird) {
         P.Add(QStringLiteral("LoginTimeout"), QString::number(SQLLoginTimeout.load()));
         if (SQLRequireTLS.load())
