@@ -55,39 +55,34 @@ const QString &PhraseDocument()
     return path;
 }
 
-// Peak resident memory since the last reset, in bytes (Linux).
-void ResetPeakRss()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long PeakRssBytes()
+// Resident memory of the process from /proc/self/status ("VmRSS" now,
+// "VmHWM" the peak so far), in bytes.
+long StatusBytes(const char *Field)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const std::string key = std::string(Field) + ':';
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size())) * 1024;
     return 0;
 }
 
+// Run alone (--benchmark_filter=ParseFolderXML) for the peak to be the reader's.
 void BM_ParseFolderXML(benchmark::State &State)
 {
+    const long before = StatusBytes("VmRSS");
     QFile f(PhraseDocument());
     f.open(QIODevice::ReadOnly);
     const qint64 size = f.size();
     qint64 chars = 0;
-    long peak = 0;
-    for (auto _ : State) {
-        ResetPeakRss();
-        const long before = PeakRssBytes();
+    for (auto _ : State)
         ParseFolderXML(f, [&](const QString &, const QString &Text) { chars += Text.size(); }, {});
-        peak = std::max(peak, PeakRssBytes() - before);
-    }
     benchmark::DoNotOptimize(chars);
     State.SetBytesProcessed(State.iterations() * size);
     State.counters["doc_MB"] = double(size) / 1e6;
-    State.counters["rss_growth_MB"] = double(peak) / 1e6;
+    State.counters["rss_start_MB"] = double(before) / 1e6;
+    State.counters["peak_rss_MB"] = double(StatusBytes("VmHWM")) / 1e6;
 }
 BENCHMARK(BM_ParseFolderXML)->Unit(benchmark::kMillisecond)->MinTime(3);
 

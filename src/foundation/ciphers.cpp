@@ -50,16 +50,18 @@ struct CtxFree {
     void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// AES-CBC without padding over whole blocks; a partial last block is dropped.
+// AES-CBC without padding, in place over the whole blocks of Data; a
+// partial last block is dropped.
 QByteArray AesCbc(bool Encrypt, QByteArray Data, QByteArray KeyBytes, const QByteArray &IVBytes)
 {
     const qsizetype keyLength = KeyBytes.size();
     QByteArray key = FillZeros(KeyBytes, 32);
     OPENSSL_cleanse(KeyBytes.data(), size_t(KeyBytes.size()));
     const QByteArray iv = FillZeros(IVBytes, 16);
-    Data.truncate(Data.size() - Data.size() % 16);
-
-    QByteArray out(Data.size() + 16, Qt::Uninitialized);
+    const qsizetype whole = Data.size() - Data.size() % 16;
+    if (whole != Data.size())
+        Data.truncate(whole);
+    unsigned char *buf = reinterpret_cast<unsigned char *>(Data.data());
     int written = 0;
     int finalLen = 0;
     bool ok = false;
@@ -70,19 +72,58 @@ QByteArray AesCbc(bool Encrypt, QByteArray Data, QByteArray KeyBytes, const QByt
                           reinterpret_cast<const unsigned char *>(iv.constData()),
                           Encrypt ? 1 : 0) == 1 &&
         EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1) {
-        ok = Data.isEmpty() ||
-             EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written,
-                              reinterpret_cast<const unsigned char *>(Data.constData()),
-                              int(Data.size())) == 1;
-        ok = ok &&
-             EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + written,
-                                &finalLen) == 1;
+        ok = whole == 0 || EVP_CipherUpdate(ctx.get(), buf, &written, buf, int(whole)) == 1;
+        ok = ok && EVP_CipherFinal_ex(ctx.get(), buf + written, &finalLen) == 1;
     }
     OPENSSL_cleanse(key.data(), size_t(key.size()));
     if (!ok)
         throw Error(QStringLiteral("AES cipher failed"));
-    out.truncate(written + finalLen);
-    return out;
+    Data.truncate(written + finalLen);
+    return Data;
+}
+
+// Two Base64 characters for every 12 bits.
+struct Base64Pairs {
+    char16_t pair[4096][2];
+    Base64Pairs()
+    {
+        static const char alphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 4096; ++i) {
+            pair[i][0] = char16_t(alphabet[i >> 6]);
+            pair[i][1] = char16_t(alphabet[i & 63]);
+        }
+    }
+};
+
+const Base64Pairs &Pairs()
+{
+    static const Base64Pairs pairs;
+    return pairs;
+}
+
+// Encodes N bytes (a multiple of 3 except for the last group) into Out.
+char16_t *EncodeGroups(const unsigned char *In, qsizetype N, char16_t *Out)
+{
+    const auto &p = Pairs().pair;
+    qsizetype i = 0;
+    for (; i + 3 <= N; i += 3) {
+        const unsigned v = (unsigned(In[i]) << 16) | (unsigned(In[i + 1]) << 8) | In[i + 2];
+        Out[0] = p[v >> 12][0];
+        Out[1] = p[v >> 12][1];
+        Out[2] = p[v & 0xFFF][0];
+        Out[3] = p[v & 0xFFF][1];
+        Out += 4;
+    }
+    if (i < N) {
+        const unsigned v = (unsigned(In[i]) << 16) | (i + 1 < N ? unsigned(In[i + 1]) << 8 : 0u);
+        Out[0] = p[v >> 12][0];
+        Out[1] = p[v >> 12][1];
+        Out[2] = i + 1 < N ? p[v & 0xFFF][0] : u'=';
+        Out[3] = u'=';
+        Out += 4;
+    }
+    return Out;
 }
 
 QByteArray FromBase64(const QByteArray &Text)
@@ -112,11 +153,34 @@ std::uint32_t FileCRC32(const QString &FileName)
     return std::uint32_t(crc);
 }
 
+QString Base64Text(const QByteArray &Bytes, bool LineBreaks)
+{
+    const qsizetype n = Bytes.size();
+    const qsizetype chars = (n + 2) / 3 * 4;
+    const qsizetype lines = (chars + 75) / 76;
+    QString out(chars + (LineBreaks && lines > 1 ? (lines - 1) * 2 : 0), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(Bytes.constData());
+    if (!LineBreaks) {
+        EncodeGroups(s, n, d);
+        return out;
+    }
+    // 57 bytes make one line of 76 characters.
+    for (qsizetype i = 0; i < n; i += 57) {
+        if (i > 0) {
+            *d++ = u'\r';
+            *d++ = u'\n';
+        }
+        d = EncodeGroups(s + i, qMin<qsizetype>(57, n - i), d);
+    }
+    return out;
+}
+
 QString EncryptStrAES(const QString &Plain, const QString &Key, const QString &IV)
 {
-    const QByteArray data = FillZeros(Plain.toUtf8(), 16);
-    const QByteArray cipher = AesCbc(true, data, StringToAnsi(Key), StringToAnsi(IV));
-    return QString::fromLatin1(cipher.toBase64());
+    QByteArray data = FillZeros(Plain.toUtf8(), 16);
+    data = AesCbc(true, std::move(data), StringToAnsi(Key), StringToAnsi(IV));
+    return Base64Text(data, false);
 }
 
 QString DecryptStrAES(const QString &Cipher, const QString &Key, const QString &IV)
@@ -131,9 +195,9 @@ QString EncryptStrAESBase64(const QString &Plain, const QString &Key, const QStr
 {
     if (Plain.isEmpty())
         return {};
-    const QByteArray data = FillZeros(StringToAnsi(Plain), 16);
-    const QByteArray cipher = AesCbc(true, data, StringToAnsi(Key), StringToAnsi(IV));
-    return QString::fromLatin1(cipher.toBase64());
+    QByteArray data = FillZeros(StringToAnsi(Plain), 16);
+    data = AesCbc(true, std::move(data), StringToAnsi(Key), StringToAnsi(IV));
+    return Base64Text(data, false);
 }
 
 QString DecryptStrAESBase64(const QString &Cipher, const QString &Key, const QString &IV)

@@ -43,4 +43,8 @@ QString UnscrambleBase64Str(const QString &S, const QString &Key);
 // S is Base64 of bytes XORed with the key starting at its second byte.
 QString UnscrambleBytesStr(const QString &S, const QString &Key);
 
+// Base64 of Bytes as text (standard alphabet, "=" fill), with CR LF after
+// every 76 characters when LineBreaks: the encoder of the stored formats.
+QString Base64Text(const QByteArray &Bytes, bool LineBreaks);
+
 } // namespace bvx

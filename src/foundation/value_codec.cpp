@@ -29,22 +29,9 @@ constexpr std::array<Entity, 5> kEntities{{
     {u'\'', u"&apos;"},
 }};
 
-// Base64 with CR LF after every 76 characters, in one pass.
 QString Base64Lines(const QByteArray &Bytes)
 {
-    const QByteArray flat = Bytes.toBase64();
-    const qsizetype lines = (flat.size() + 75) / 76;
-    QString out(flat.size() + (lines > 0 ? (lines - 1) * 2 : 0), Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
-    const char *s = flat.constData();
-    for (qsizetype i = 0; i < flat.size(); ++i) {
-        if (i > 0 && i % 76 == 0) {
-            *d++ = u'\r';
-            *d++ = u'\n';
-        }
-        *d++ = char16_t(static_cast<unsigned char>(s[i]));
-    }
-    return out;
+    return Base64Text(Bytes, true);
 }
 
 QByteArray FromBase64(QByteArray Text)

@@ -193,3 +193,17 @@ TEST(UnscrambleXorText, StagesOfStoredValues)
     EXPECT_EQ(UnscrambleBytesStr(QString::fromLatin1(combined.toBase64()), key),
               QStringLiteral("päss"));
 }
+
+TEST(Base64Text, MatchesStandardEncodingAtEveryLength)
+{
+    QByteArray bytes;
+    for (int n = 0; n <= 200; ++n) {
+        const QString flat = QString::fromLatin1(bytes.toBase64());
+        EXPECT_EQ(Base64Text(bytes, false), flat) << n;
+        QString lines;
+        for (qsizetype i = 0; i < flat.size(); i += 76)
+            lines += (i > 0 ? QStringLiteral("\r\n") : QString()) + flat.mid(i, 76);
+        EXPECT_EQ(Base64Text(bytes, true), lines) << n;
+        bytes.append(char(n * 37 + 11));
+    }
+}
