@@ -31,19 +31,18 @@ function(bvx_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
-    set(env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp"
-            "BVX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-            "BVX_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures")
+    # ctest splits list-valued properties, so the environment stays one entry;
+    # leak suppressions are compiled into the test entry.
     set(props LABELS "${A_LABELS}")
     if("x11" IN_LIST A_LABELS)
         list(APPEND props RESOURCE_LOCK x11display)
     else()
-        list(APPEND env "QT_QPA_PLATFORM=offscreen")
+        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ${props} ENVIRONMENT "${env}")
+        PROPERTIES ${props})
 endfunction()
 
 # bvx_test_folder(<folder> LIBS ...)

@@ -5,6 +5,26 @@
 
 #include <cstring>
 
+// Allocations that system libraries keep for the life of the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n"
+           "leak:libX11\n"
+           "leak:libxcb\n"
+           "leak:libdbus\n"
+           "leak:libglib\n"
+           "leak:libgobject\n"
+           "leak:libgio\n"
+           "leak:libQt6Gui\n"
+           "leak:libQt6DBus\n"
+           "leak:libQt6XcbQpa\n"
+           "leak:libEGL\n"
+           "leak:libGLX\n"
+           "leak:libicuuc\n"
+           "leak:libfbclient\n"
+           "leak:libmariadb\n";
+}
+
 int main(int argc, char **argv)
 {
     // Listing the tests (ctest's discovery) needs no display.
