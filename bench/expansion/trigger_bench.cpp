@@ -1,0 +1,117 @@
+// Costs of the trigger registry on the typing path and of bulk loading.
+#include "expansion/event_monitor.h"
+#include "expansion/hotkey_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <random>
+
+using namespace bvx;
+
+namespace
+{
+QString RandomWord(std::mt19937 &Rng)
+{
+    std::uniform_int_distribution<int> len(3, 10), letter(0, 25);
+    QString s;
+    const int n = len(Rng);
+    for (int i = 0; i < n; ++i)
+        s += QChar('a' + letter(Rng));
+    return s;
+}
+
+void Fill(TEventMonitor &M, int Count, std::vector<QString> &Words)
+{
+    std::mt19937 rng(42);
+    M.BeginUpdate();
+    for (int i = 0; i < Count; ++i) {
+        auto *t = new TAutotextEvent;
+        t->AValue = RandomWord(rng);
+        t->Data = &M;
+        Words.push_back(t->AValue);
+        M.WaitForTrigger(t);
+    }
+    M.EndUpdate();
+}
+
+// One autotext check: every ending of the last 32 typed characters looked up
+// exactly and partially.
+void BM_LookupPerTypedCharacter(benchmark::State &State)
+{
+    TEventMonitor m;
+    std::vector<QString> words;
+    Fill(m, int(State.range(0)), words);
+    std::mt19937 rng(7);
+    QString buffer;
+    while (buffer.size() < 4096)
+        buffer += words[rng() % words.size()] + QLatin1Char(' ');
+    QList<PStringData> found;
+    qsizetype pos = 32;
+    for (auto _ : State) {
+        const QStringView typed = QStringView(buffer).mid(pos - 32, 32);
+        for (int k = 1; k <= 32; ++k) {
+            const QString tail = typed.right(k).toString();
+            m.FindAutotextValue(tail, found, true, false, 0);
+            m.FindAutotextValue(tail, found, true, true, 2);
+        }
+        benchmark::DoNotOptimize(found.size());
+        if (++pos >= buffer.size())
+            pos = 32;
+    }
+    State.SetLabel("per typed character");
+}
+BENCHMARK(BM_LookupPerTypedCharacter)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_BulkRegistration(benchmark::State &State)
+{
+    const int n = int(State.range(0));
+    std::mt19937 rng(42);
+    std::vector<QString> words;
+    for (int i = 0; i < n; ++i)
+        words.push_back(RandomWord(rng));
+    double perTrigger = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto m = std::make_unique<TEventMonitor>();
+        const size_t before = mallinfo2().uordblks;
+        State.ResumeTiming();
+        m->BeginUpdate();
+        for (const QString &w : words) {
+            auto *t = new TAutotextEvent;
+            t->AValue = w; // shares the text: only the trigger and its entry count
+            t->Data = m.get();
+            m->WaitForTrigger(t);
+        }
+        m->EndUpdate();
+        State.PauseTiming();
+        perTrigger = double(mallinfo2().uordblks - before) / n;
+        m.reset();
+        State.ResumeTiming();
+    }
+    State.counters["bytes_per_trigger"] = perTrigger;
+}
+BENCHMARK(BM_BulkRegistration)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+struct NullPoster : THookThreadPoster {
+    void PostThreadMessage(uint32_t, uintptr_t, intptr_t) override {}
+};
+
+void BM_SendKeyTable(benchmark::State &State)
+{
+    NullPoster poster;
+    THKEngine engine(&poster);
+    std::mt19937 rng(3);
+    for (int i = 0; i < State.range(0); ++i)
+        engine.hke_RegisterHotkey(TExShortcut(0x200 + rng() % 0x1E00), &engine);
+    engine.SetEnabled(true);
+    for (auto _ : State)
+        engine.SendKeyTable();
+}
+BENCHMARK(BM_SendKeyTable)->Arg(1000)->Unit(benchmark::kMicrosecond);
+} // namespace
