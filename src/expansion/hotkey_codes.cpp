@@ -200,11 +200,6 @@ TShortCut HotkeyCodeToShortCut(TExShortcut Code)
     return r;
 }
 
-bool IsModifierKey(unsigned Key)
-{
-    return (Key >= 16 && Key <= 18) || Key == 91 || Key == 92 || (Key >= 160 && Key <= 165);
-}
-
 QString HotkeyCodeToText(TExShortcut Code)
 {
     const THotkeyNames &n = HotkeyNames();

@@ -3,6 +3,8 @@
 // 0x800 Alt, 0x1000 the Windows key. 0 is no hotkey; modifier bits with key 0
 // are a modifier-only hotkey.
 
+#include "platform/x11/virtual_keys.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -90,7 +92,7 @@ TShiftState KeyStateToShiftState(uint8_t State);
 bool HotkeyCodeHasFlag(int Bit, TExShortcut Code);
 TExShortcut ShortCutToHotkeyCode(TShortCut ShortCut);
 TShortCut HotkeyCodeToShortCut(TExShortcut Code);
-bool IsModifierKey(unsigned Key);
+// IsModifierKey(Key) is the one of platform/x11/virtual_keys.h.
 QString HotkeyCodeToText(TExShortcut Code);
 TExShortcut TextToHotkeyCode(const QString &Text);
 TSystemHotkey HotkeyCodeToSystemHotkey(TExShortcut Code);

@@ -5,6 +5,7 @@
 
 #include "expansion/hotkey_codes.h"
 #include "expansion/trigger_clock.h"
+#include "keyhook/hook_messages.h"
 
 #include <QList>
 
@@ -14,9 +15,6 @@
 
 namespace bvx
 {
-
-constexpr uint32_t WM_BLOCK = 0x0400 + 6;
-constexpr uint32_t WM_BLOCKKEY = 0x0400 + 10;
 
 // Thread messages to the hook thread (posted, never sent).
 class THookThreadPoster
