@@ -17,12 +17,9 @@ extern std::atomic<bool> SQLHighLatency;
 extern std::atomic<bool> SQLRequireTLS;
 
 // The key prefix of local databases (18 characters) and the password of the
-// shared client login (12 characters). Settings whose defaults are the values
-// every installation uses, so shared and synchronised databases stay readable.
+// shared client login (12 characters): the shared secrets in use.
 QString DBKeyPrefix();
-void SetDBKeyPrefix(const QString &value);
 QString SQLClientPassword();
-void SetSQLClientPassword(const QString &value);
 
 // The client and administrator login names of shared databases.
 QString SQLClientLogin();

@@ -1,6 +1,7 @@
 #include "database/sqlite_functions.h"
 
 #include "foundation/codepage.h"
+#include "foundation/macro_crypt.h"
 
 #include <QUuid>
 
@@ -53,6 +54,26 @@ void SQLiteUpperFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **ar
 void SQLiteUtf8ConvFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     ResultText(ctx, Utf8ConvertText(ArgText(argc, argv)));
+}
+
+void SQLiteEncPlainFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ResultText(ctx, EncryptMacroText(ArgText(argc, argv), false, false));
+}
+
+void SQLiteEncRTFFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ResultText(ctx, EncryptMacroText(ArgText(argc, argv), false, true));
+}
+
+void SQLiteUpdEncPlainFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ResultText(ctx, EncryptMacroText(DecryptMacroText(ArgText(argc, argv), false, false, true), false, false));
+}
+
+void SQLiteUpdEncRTFFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ResultText(ctx, EncryptMacroText(DecryptMacroText(ArgText(argc, argv), false, true, true), false, true));
 }
 
 } // namespace bvx

@@ -17,6 +17,13 @@ void SQLiteUpperFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **ar
 // UTF8CONVERT: the text as Windows-1252 bytes, read again as UTF-8 (invalid
 // sequences become U+FFFD); repairs UTF-8 that was once read as ANSI.
 void SQLiteUtf8ConvFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+// ENCRYPTPLAINMACROS / ENCRYPTRTFMACROS: macro parameters enciphered;
+// UPDENCRYPTPLAINMACROS / UPDENCRYPTRTFMACROS: deciphered under the earlier
+// exclusions and enciphered again. Registered only around upgrade steps.
+void SQLiteEncPlainFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void SQLiteEncRTFFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void SQLiteUpdEncPlainFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
+void SQLiteUpdEncRTFFuncCalculate(sqlite3_context *ctx, int argc, sqlite3_value **argv);
 
 // A new GUID in the stored form (upper case, no braces).
 QString NewGUIDText();
