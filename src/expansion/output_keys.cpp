@@ -1,0 +1,74 @@
+#include "expansion/output_keys.h"
+
+#include "expansion/keybd.h"
+#include "keyhook/own_input_tag.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+namespace bvx {
+
+namespace {
+constexpr uint16_t VK_CONTROL = 0x11;
+}
+
+void SendCtrlScanKey(uint16_t ScanCode)
+{
+    TKeyInjection &in = KeyInjection();
+    const uint16_t ctrl = VK_CONTROL;
+    in.KeyList(&ctrl, 1, true, OwnInputTag);
+    in.ScanKey(0, ScanCode, true, OwnInputTag);
+    in.ScanKey(0, ScanCode, false, OwnInputTag);
+    in.KeyList(&ctrl, 1, false, OwnInputTag);
+}
+
+void SendCopyKeys(int DelayMs)
+{
+    SendCtrlScanKey(kScanC);
+    if (DelayMs > 0)
+        KeyInjection().Sleep(DelayMs);
+}
+
+void SendCutKeys(int DelayMs)
+{
+    SendCtrlScanKey(kScanX);
+    if (DelayMs > 0)
+        KeyInjection().Sleep(DelayMs);
+}
+
+void SendPasteKeys(int DelayMs)
+{
+    SendCtrlScanKey(kScanV);
+    DelayWithMessages(DelayMs);
+}
+
+void DelayWithMessages(int Ms)
+{
+    if (Ms <= 0)
+        return;
+    QDeadlineTimer deadline(Ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(deadline.remainingTime()));
+}
+
+void NormalizeLineBreaks(QString &Text)
+{
+    QString out;
+    out.reserve(Text.size() + Text.size() / 8);
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == u'\r') {
+            out += u"\r\n";
+            if (i + 1 < Text.size() && Text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += u"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    Text = out;
+}
+
+} // namespace bvx

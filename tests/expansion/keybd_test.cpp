@@ -1,0 +1,232 @@
+#include "expansion/keybd.h"
+#include "expansion/output_keys.h"
+#include "keyhook/own_input_tag.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace bvx;
+
+namespace {
+
+// Records every event as text: "+vk"/"-vk" for key lists, "s+scan"/"s-scan"
+// for scan keys, "u:XXXX" for characters, "sleep:n" for pauses; tags kept apart.
+class TRecordingInjection : public TKeyInjection {
+public:
+    std::vector<std::string> Events;
+    std::vector<uint32_t> Tags;
+    uint8_t Flags = 0;
+    std::map<char16_t, int> Keys; // layout: character -> KeyScan result
+
+    int KeyList(const uint16_t *keys, int count, bool down, uint32_t extraInfo) override
+    {
+        for (int i = 0; i < count; ++i)
+            Add((down ? "+" : "-") + std::to_string(keys[i]), extraInfo);
+        return count;
+    }
+    bool ScanKey(uint16_t, uint16_t scanCode, bool down, uint32_t extraInfo) override
+    {
+        Add(std::string(down ? "s+" : "s-") + std::to_string(scanCode), extraInfo);
+        return true;
+    }
+    bool UnicodeChar(char32_t ch, uint32_t extraInfo) override
+    {
+        char buf[16];
+        snprintf(buf, sizeof buf, "u:%X", unsigned(ch));
+        Add(buf, extraInfo);
+        return true;
+    }
+    uint8_t KeyStateFlags() override { return Flags; }
+    int KeyScan(char16_t ch, uint32_t) override
+    {
+        auto it = Keys.find(ch);
+        return it == Keys.end() ? -1 : it->second;
+    }
+    void Sleep(int ms) override { Events.push_back("sleep:" + std::to_string(ms)); }
+
+private:
+    void Add(std::string e, uint32_t tag)
+    {
+        Events.push_back(std::move(e));
+        Tags.push_back(tag);
+    }
+};
+
+class KeybdTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetKeyInjection(&In);
+        TypingAborted = false;
+        TypingIdleCallback = nullptr;
+    }
+    void TearDown() override
+    {
+        SetKeyInjection(nullptr);
+        TypingIdleCallback = nullptr;
+    }
+    TRecordingInjection In;
+};
+
+using Ev = std::vector<std::string>;
+
+} // namespace
+
+TEST_F(KeybdTest, UnicodeTypersSendControlKeysAndDropTheRest)
+{
+    struct Case {
+        QString Text;
+        Ev Expected;
+        int Dropped;
+    };
+    const QString mouseCodes = QString(QChar(1)) + QChar(2) + QChar(4) + QChar(5) + QChar(6);
+    const Case cases[] = {
+        {QString(), {}, 0},
+        // CR LF is one Enter; a lone LF is not lost.
+        {QStringLiteral("Hi\r\n"), {"u:48", "u:69", "+13", "-13"}, 0},
+        {QStringLiteral("a\nb"), {"u:61", "+13", "-13", "u:62"}, 0},
+        {QStringLiteral("\r\r\n"), {"+13", "-13", "+13", "-13"}, 0},
+        {QStringLiteral("a\tb\b"), {"u:61", "+9", "-9", "u:62", "+8", "-8"}, 0},
+        // Codes that would be mouse clicks never reach the injection.
+        {mouseCodes + u'x', {"u:78"}, 5},
+        // A surrogate pair is one character.
+        {QString::fromUcs4(U"\U0001F600"), {"u:1F600"}, 0},
+        {QStringLiteral("€ äß"), {"u:20AC", "u:20", "u:E4", "u:DF"}, 0},
+    };
+    for (const Case &c : cases) {
+        In.Events.clear();
+        In.Tags.clear();
+        EXPECT_EQ(TypeUnicodeText(c.Text, 77), c.Dropped) << c.Text.toStdString();
+        EXPECT_EQ(In.Events, c.Expected) << c.Text.toStdString();
+        for (uint32_t t : In.Tags)
+            EXPECT_EQ(t, 77u);
+    }
+}
+
+TEST_F(KeybdTest, PacedTypingPausesCallsBackAndStopsWhenAborted)
+{
+    int calls = 0;
+    TypingIdleCallback = [&] {
+        if (++calls == 3)
+            TypingAborted = true;
+    };
+    TypingAborted = true; // a stale abort from an earlier output does not count
+    TypeUnicodeTextPaced(QStringLiteral("abcdef"), 5, false, OwnInputTag);
+    EXPECT_EQ(In.Events, (Ev{"sleep:5", "u:61", "sleep:5", "u:62", "sleep:5"}));
+    EXPECT_TRUE(TypingAborted);
+}
+
+TEST_F(KeybdTest, RandomPausesStayBelowTheDelay)
+{
+    TypeUnicodeTextPaced(QStringLiteral("abcdefghij"), 3, true, OwnInputTag);
+    for (const std::string &e : In.Events)
+        if (e.rfind("sleep:", 0) == 0)
+            EXPECT_LT(std::stoi(e.substr(6)), 3) << e;
+}
+
+TEST_F(KeybdTest, LayoutTypingUsesModifiersAndFallsBackToCharacters)
+{
+    In.Keys = {{u'a', 0x41}, {u'A', 0x141}, {u'@', 0x651}};
+    In.Flags = kKeyFlagCapsLock;
+    SendTextKeys(QStringLiteral("aA@€\r"), 0x0409, 0, false, 99);
+    const Ev expected = {
+        "+20", "-20",                                   // Caps Lock off
+        "+65", "-65",                                   // a
+        "+16", "+65", "-16", "-65",                     // Shift+A: same order down and up
+        "+17", "+18", "+81", "-17", "-18", "-81",       // Ctrl+Alt+Q
+        "u:20AC",                                       // no key: the character itself
+        "+13", "-13",                                   // CR as Enter
+        "+20", "-20",                                   // Caps Lock back on
+    };
+    EXPECT_EQ(In.Events, expected);
+    ASSERT_EQ(In.Tags.size(), expected.size());
+    EXPECT_EQ(In.Tags.front(), OwnInputTag);
+    EXPECT_EQ(In.Tags.back(), OwnInputTag);
+    EXPECT_EQ(In.Tags[2], 99u);
+}
+
+TEST_F(KeybdTest, LayoutTypingOfEmptyTextStillTogglesCapsLock)
+{
+    In.Flags = kKeyFlagCapsLock;
+    SendTextKeys(QString(), 0x0409, 0, false, 99);
+    EXPECT_EQ(In.Events, (Ev{"+20", "-20", "+20", "-20"}));
+    In.Events.clear();
+    In.Flags = 0;
+    SendTextKeys(QString(), 0x0409, 0, false, 99);
+    EXPECT_TRUE(In.Events.empty());
+}
+
+TEST_F(KeybdTest, BackspacesCarryTheOwnTag)
+{
+    SendBackspaces(2, 4);
+    EXPECT_EQ(In.Events, (Ev{"+8", "-8", "sleep:4", "+8", "-8", "sleep:4"}));
+    for (uint32_t t : In.Tags)
+        EXPECT_EQ(t, OwnInputTag);
+    In.Events.clear();
+    SendBackspaces(0, 4);
+    SendBackspaces(-3, 0);
+    EXPECT_TRUE(In.Events.empty());
+}
+
+TEST_F(KeybdTest, CopyCutPasteKeys)
+{
+    struct Case {
+        void (*Send)(int);
+        const char *Scan;
+    };
+    for (const Case &c : {Case{SendCopyKeys, "46"}, Case{SendCutKeys, "45"}, Case{SendPasteKeys, "47"}}) {
+        In.Events.clear();
+        In.Tags.clear();
+        c.Send(0);
+        EXPECT_EQ(In.Events, (Ev{"+17", std::string("s+") + c.Scan, std::string("s-") + c.Scan, "-17"}));
+        for (uint32_t t : In.Tags)
+            EXPECT_EQ(t, OwnInputTag);
+    }
+}
+
+TEST(KeybdTables, ExtendedAndModifierKeys)
+{
+    for (uint16_t vk : {0x25, 0x28, 0xA1, 0xA3, 0xA5, 0x2E, 0x5B, 0x5D, 0x6F, 0x90})
+        EXPECT_TRUE(IsExtendedKey(vk)) << vk;
+    for (uint16_t vk : {0x41, 0x10, 0xA0, 0xA2, 0xA4, 0x0D, 0x60})
+        EXPECT_FALSE(IsExtendedKey(vk)) << vk;
+    for (uint16_t vk : {16, 17, 18, 91, 92, 160, 165})
+        EXPECT_TRUE(IsModifierKey(vk)) << vk;
+    for (uint16_t vk : {15, 19, 90, 93, 159, 166, 20})
+        EXPECT_FALSE(IsModifierKey(vk)) << vk;
+}
+
+TEST(KeybdLayouts, LayoutIdentifiers)
+{
+    EXPECT_EQ(LayoutToKLID(0x04090409), QStringLiteral("00000409"));
+    EXPECT_EQ(LayoutToKLID(0xF00A040C), QStringLiteral("0000040C"));
+    EXPECT_EQ(LayoutToKLID(0), QStringLiteral("00000000"));
+    EXPECT_EQ(XkbLayoutToKLID(QStringLiteral("us")), QStringLiteral("00000409"));
+    EXPECT_EQ(XkbLayoutToKLID(QStringLiteral("de(nodeadkeys)")), QStringLiteral("00000407"));
+    EXPECT_EQ(XkbLayoutToKLID(QStringLiteral("FR")), QStringLiteral("0000040C"));
+    EXPECT_TRUE(XkbLayoutToKLID(QStringLiteral("xx")).isEmpty());
+}
+
+TEST(LineBreaks, EveryBreakBecomesCrLf)
+{
+    struct Case {
+        QString In, Out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("a\nb\rc\r\nd"), QStringLiteral("a\r\nb\r\nc\r\nd")},
+        {QStringLiteral("\r\r\n\n"), QStringLiteral("\r\n\r\n\r\n")},
+        {QStringLiteral("\n\r"), QStringLiteral("\r\n\r\n")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+        {QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        QString t = c.In;
+        NormalizeLineBreaks(t);
+        EXPECT_EQ(t, c.Out) << c.In.toStdString();
+        NormalizeLineBreaks(t);
+        EXPECT_EQ(t, c.Out) << "twice: " << c.In.toStdString();
+    }
+}
