@@ -3,6 +3,7 @@
 #include "foundation/logger.h"
 #include "keyhook/own_input_tag.h"
 #include "platform/x11/keyboard_senders.h"
+#include "platform/x11/virtual_keys.h"
 
 #include <QRandomGenerator>
 
@@ -18,12 +19,7 @@ std::function<void()> TypingIdleCallback;
 
 namespace {
 
-constexpr uint16_t VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10,
-                   VK_CONTROL = 0x11, VK_MENU = 0x12, VK_CAPITAL = 0x14;
 
-constexpr std::array<uint16_t, 19> kExtendedKeys = {0x25, 0x27, 0x26, 0x28, 0xA1, 0xA3, 0xA5,
-                                                    0x2C, 0x2D, 0x2E, 0x21, 0x22, 0x23, 0x24,
-                                                    0x5B, 0x5C, 0x5D, 0x6F, 0x90};
 
 class TSenderInjection : public TKeyInjection {
 public:
@@ -112,17 +108,6 @@ void LogDropped(int dropped)
 void SetKeyInjection(TKeyInjection *injection) { gInjection = injection; }
 
 TKeyInjection &KeyInjection() { return gInjection ? *gInjection : gSenderInjection; }
-
-bool IsExtendedKey(uint16_t VirtualKey)
-{
-    return std::find(kExtendedKeys.begin(), kExtendedKeys.end(), VirtualKey) != kExtendedKeys.end();
-}
-
-bool IsModifierKey(uint16_t VirtualKey)
-{
-    return (VirtualKey >= 16 && VirtualKey <= 18) || VirtualKey == 91 || VirtualKey == 92 ||
-           (VirtualKey >= 160 && VirtualKey <= 165);
-}
 
 void GetKeyStateFlags(uint8_t &Flags) { Flags = KeyInjection().KeyStateFlags(); }
 

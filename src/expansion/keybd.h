@@ -4,6 +4,9 @@
 // library. The senders are reached through TKeyInjection so that the routines
 // can run against a recording injection.
 
+// IsExtendedKey and IsModifierKey come from platform/x11/virtual_keys.h.
+#include "platform/x11/virtual_keys.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -46,8 +49,6 @@ extern bool TypingAborted;
 // Called before each character of a key-by-key output.
 extern std::function<void()> TypingIdleCallback;
 
-bool IsExtendedKey(uint16_t VirtualKey);
-bool IsModifierKey(uint16_t VirtualKey);
 void GetKeyStateFlags(uint8_t &Flags);
 
 // Key events for a whole list, all down or all up.

@@ -9,10 +9,6 @@
 
 namespace bvx {
 
-namespace {
-constexpr uint16_t VK_CONTROL = 0x11;
-}
-
 void SendCtrlScanKey(uint16_t ScanCode)
 {
     TKeyInjection &in = KeyInjection();

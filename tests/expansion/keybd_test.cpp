@@ -123,8 +123,9 @@ TEST_F(KeybdTest, RandomPausesStayBelowTheDelay)
 {
     TypeUnicodeTextPaced(QStringLiteral("abcdefghij"), 3, true, OwnInputTag);
     for (const std::string &e : In.Events)
-        if (e.rfind("sleep:", 0) == 0)
+        if (e.rfind("sleep:", 0) == 0) {
             EXPECT_LT(std::stoi(e.substr(6)), 3) << e;
+        }
 }
 
 TEST_F(KeybdTest, LayoutTypingUsesModifiersAndFallsBackToCharacters)
