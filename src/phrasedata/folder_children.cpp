@@ -466,12 +466,8 @@ TCustomQozData *TCustomQozFolder::Remove(TCustomQozData *data)
 {
     if (!data || data->ParentData() != this)
         return nullptr;
-    bool linked = false;
-    for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
-        if (c == data) {
-            linked = true;
-            break;
-        }
+    const bool linked = data->fPrevData ? data->fPrevData->fNextData == data
+                                        : fFirstChild == data;
     if (!linked)
         return nullptr;
     fRestorePath.clear();
@@ -940,6 +936,34 @@ template <typename Less> void QuickSort(std::vector<TCustomQozData *> &v, qsizet
     }
 }
 
+template <typename Cmp> void QuickSortIndex(std::vector<qsizetype> &v, qsizetype lo, qsizetype hi, Cmp &cmp)
+{
+    while (lo < hi) {
+        const qsizetype pivot = v[size_t(lo + (hi - lo) / 2)];
+        qsizetype i = lo, j = hi;
+        while (i <= j) {
+            while (cmp(v[size_t(i)], pivot) < 0)
+                ++i;
+            while (cmp(v[size_t(j)], pivot) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(v[size_t(i)], v[size_t(j)]);
+                ++i;
+                --j;
+            }
+        }
+        if (j - lo < hi - i) {
+            if (lo < j)
+                QuickSortIndex(v, lo, j, cmp);
+            lo = i;
+        } else {
+            if (i < hi)
+                QuickSortIndex(v, i, hi, cmp);
+            hi = j;
+        }
+    }
+}
+
 } // namespace
 
 void TCustomQozFolder::Sort(bool direction, bool recurse, int sortField, int sortMode)
@@ -956,10 +980,36 @@ void TCustomQozFolder::Sort(bool direction, bool recurse, int sortField, int sor
     }
     if (items.empty())
         return;
-    auto cmp = [sortField, sortMode](TCustomQozData *a, TCustomQozData *b) {
-        return CompareNodes(a, b, sortField, sortMode);
-    };
-    QuickSort(items, 0, qsizetype(items.size()) - 1, cmp);
+    if (sortField == 0 && sortMode == 0) {
+        // Descriptions compared case-insensitively: keys are taken once.
+        struct Keyed {
+            TCustomQozData *node;
+            bool folder;
+            QString key;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(items.size());
+        for (TCustomQozData *c : items)
+            keyed.push_back({c, c->IsFolder(), c->Description()});
+        std::vector<qsizetype> order(keyed.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = qsizetype(i);
+        std::vector<TCustomQozData *> byIndex(items);
+        auto cmpKey = [&keyed](qsizetype ia, qsizetype ib) {
+            const Keyed &a = keyed[size_t(ia)], &b = keyed[size_t(ib)];
+            if (a.folder != b.folder)
+                return a.folder ? -1 : 1;
+            return QString::compare(a.key, b.key, Qt::CaseInsensitive);
+        };
+        QuickSortIndex(order, 0, qsizetype(order.size()) - 1, cmpKey);
+        for (size_t i = 0; i < order.size(); ++i)
+            items[i] = keyed[size_t(order[i])].node;
+    } else {
+        auto cmp = [sortField, sortMode](TCustomQozData *a, TCustomQozData *b) {
+            return CompareNodes(a, b, sortField, sortMode);
+        };
+        QuickSort(items, 0, qsizetype(items.size()) - 1, cmp);
+    }
     if (direction)
         std::reverse(items.begin(), items.end());
     const qsizetype n = qsizetype(items.size());
