@@ -102,6 +102,9 @@ public:
     // Version checks; they throw EQozSQLOutdated / EQozSQLUpdateNeeded.
     void ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType DriverType);
     void ProcVersionChangesStats(int AVer, bool CanUpdate, TDriverType DriverType);
+    // Reads the schema version into DBVersion; true when it is AVer, throws
+    // when the database is newer than this client.
+    bool CheckOptionsVersion(int AVer);
     void ProcVersionChangesUsers(bool CanUpdate);
 
     void ActivateSQLiteFuncs();

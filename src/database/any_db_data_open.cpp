@@ -27,20 +27,24 @@ bool IsReadOnlyFile(const QString &path)
 
 } // namespace
 
-void TAnyDBData::ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType DriverType)
+bool TAnyDBData::CheckOptionsVersion(int AVer)
 {
-    Q_UNUSED(CanUpdate);
-    DBDriverType = DriverType;
     Query.ClearParams();
     Query.Open(QStringLiteral("SELECT oid, version FROM options"));
     if (Query.Eof())
         throw Error(QStringLiteral("Options row is not filled correctly"));
-    const int version = int(Query.AsInteger(1, 0));
+    DBVersion = int(Query.AsInteger(1, 0));
     Query.Close();
-    DBVersion = version;
-    if (version > AVer)
+    if (DBVersion > AVer)
         throw EQozSQLOutdated(QStringLiteral("SQL Client is outdated!"));
-    if (version == AVer)
+    return DBVersion == AVer;
+}
+
+void TAnyDBData::ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType DriverType)
+{
+    Q_UNUSED(CanUpdate);
+    DBDriverType = DriverType;
+    if (CheckOptionsVersion(AVer))
         return;
     // Older schemas are brought up to date by the upgrade chain; without it a
     // version is never stamped, so the database stays as it is.
@@ -50,16 +54,7 @@ void TAnyDBData::ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType
 void TAnyDBData::ProcVersionChangesStats(int AVer, bool CanUpdate, TDriverType DriverType)
 {
     DBDriverType = DriverType;
-    Query.ClearParams();
-    Query.Open(QStringLiteral("SELECT oid, version FROM options"));
-    if (Query.Eof())
-        throw Error(QStringLiteral("Options row is not filled correctly"));
-    const int version = int(Query.AsInteger(1, 0));
-    Query.Close();
-    DBVersion = version;
-    if (version > AVer)
-        throw EQozSQLOutdated(QStringLiteral("SQL Client is outdated!"));
-    if (version == AVer)
+    if (CheckOptionsVersion(AVer))
         return;
     if (!CanUpdate)
         throw EQozSQLUpdateNeeded(QStringLiteral("Database is outdated!"));
