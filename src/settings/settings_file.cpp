@@ -1,0 +1,161 @@
+#include "settings/settings_file.h"
+
+#include "foundation/errors.h"
+#include "foundation/logger.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QDir>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace bvx
+{
+
+const QString kSettingsSkeleton = QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>");
+
+namespace
+{
+
+const QString kConfig = QStringLiteral("config.xml");
+const QString kRemoved = QStringLiteral("value removed");
+
+bool IsSecretName(const QString &Section, const QString &Name)
+{
+    static const QStringList names = {
+        // Enciphered values.
+        QStringLiteral("NP"), QStringLiteral("ProxyUsername"), QStringLiteral("ProxyPassword"),
+        QStringLiteral("SearchHistory"), QStringLiteral("DeeplAPIKey"),
+        // Lists and older plain forms.
+        QStringLiteral("IgnoreList"), QStringLiteral("SingleBlockList"),
+        QStringLiteral("ProxyServer"), QStringLiteral("dsSearchHistory"), QStringLiteral("pwd"),
+        QStringLiteral("viewpwd"), QStringLiteral("UserData")};
+    if (names.contains(Name))
+        return true;
+    if (Name.endsWith(QLatin1String("APIKey")))
+        return true;
+    // Directory-service accounts keep tokens and user data in sections of their own.
+    return Section.startsWith(QLatin1String("AzureAD"), Qt::CaseInsensitive);
+}
+
+void MaskElement(QDomElement E, const QString &Section, int Depth)
+{
+    for (QDomElement c = E.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        const QString section = Depth == 0 ? c.tagName() : Section;
+        if (Depth >= 1 && IsSecretName(section, c.tagName())) {
+            while (!c.firstChild().isNull())
+                c.removeChild(c.firstChild());
+            c.appendChild(c.ownerDocument().createTextNode(kRemoved));
+            continue;
+        }
+        MaskElement(c, section, Depth + 1);
+    }
+}
+
+} // namespace
+
+QString ChooseSettingsFile(const TSettingsContext &C, const QString &FileName, bool *UserFileMissing)
+{
+    const QString own = C.UserDataFolder + kConfig;
+    if (UserFileMissing)
+        *UserFileMissing = !QFileInfo::exists(own);
+    if (!FileName.isEmpty())
+        return FileName;
+    if (!C.ConfigFileArg.isEmpty())
+        return C.ConfigFileArg;
+    if (QFileInfo::exists(own))
+        return own;
+    if (!C.ProgramFolder.isEmpty() && QFileInfo::exists(C.ProgramFolder + kConfig))
+        return C.ProgramFolder + kConfig;
+    return C.CommonFolder + kConfig;
+}
+
+TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString &FileName,
+                                     bool CheckFormat, const TSettingsFileHooks &Hooks)
+{
+    TSettingsLoadResult r;
+    const TSettingsContext &c = S.Context();
+    bool userMissing = false;
+    r.FileName = ChooseSettingsFile(c, FileName, &userMissing);
+    bool exists = QFileInfo::exists(r.FileName);
+    if (exists && Hooks.AskReset && Hooks.AskReset()) {
+        for (const QString &folder : {c.UserDataFolder, c.CommonFolder}) {
+            if (folder.isEmpty())
+                continue;
+            for (const char *f : {"config.xml", "words.pal", "qozdesktop.xml"})
+                QFile::remove(folder + QLatin1String(f));
+            QDir(folder + QStringLiteral("qozfloats")).removeRecursively();
+        }
+        exists = QFileInfo::exists(r.FileName);
+    }
+    if (exists && Log.Active() && !LoggerMemoryMode)
+        LogSettingsFile(r.FileName, false, nullptr);
+
+    TXMLConfigFile ini(exists ? r.FileName : QString(), QStringLiteral("utf-8"), kSettingsSkeleton);
+    if (CheckFormat && (ini.FailedToLoad() || !exists || ini.RootNode().tagName() != QLatin1String("qozconfig")))
+        return r;
+    r.GlobalOnly = userMissing && exists;
+    try {
+        S.Load(ini, FirstLoad, r.GlobalOnly, true);
+    } catch (const std::exception &e) {
+        r.Error = QString::fromUtf8(e.what());
+        Log.Add(r.Error + QStringLiteral("\r\nErrorCode: #22"), true, 8);
+        if (Hooks.ShowError)
+            Hooks.ShowError(QStringLiteral("Could not load Settings:\r") + r.Error);
+    }
+    r.ReadOnlyFile = exists && !QFileInfo(r.FileName).isWritable();
+    r.Loaded = true;
+    return r;
+}
+
+void SaveSettingsFile(const TSettings &S, const QString &FileName)
+{
+    const QString name = FileName.isEmpty() ? S.Context().UserDataFolder + kConfig : FileName;
+    TXMLConfigFile ini(name, QStringLiteral("utf-8"), kSettingsSkeleton);
+    S.Save(ini);
+    ini.UpdateFile(false);
+    // Secrets live in this file: owner only, whatever mode it had.
+    ::chmod(QFile::encodeName(name).constData(), S_IRUSR | S_IWUSR);
+}
+
+QString MaskSettingsText(const QString &Xml)
+{
+    QDomDocument doc;
+    if (!doc.setContent(Xml))
+        return QString(); // nothing is logged from a file that does not parse
+    MaskElement(doc.documentElement().firstChildElement(), QString(), 0);
+    return doc.toString(2);
+}
+
+void LogSettingsFile(const QString &FileName, bool Collect, QString *Text)
+{
+    const QString separator(102, QLatin1Char('-'));
+    if (!Collect) {
+        Log.Add(QStringLiteral("Settings: ") + FileName);
+        Log.Add(separator);
+    }
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Log.Add(QStringLiteral("Failed to log settings: ") + f.errorString(), true, 8);
+    } else {
+        const QString masked = MaskSettingsText(QString::fromUtf8(f.readAll()));
+        if (masked.isEmpty())
+            Log.Add(QStringLiteral("Failed to log settings: the file does not parse"), true, 8);
+        const QStringList lines = masked.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            if (Collect && Text) {
+                if (!Text->isEmpty())
+                    Text->append(QLatin1Char('\r'));
+                Text->append(line);
+            } else {
+                Log.Add(line);
+            }
+        }
+    }
+    if (!Collect)
+        Log.Add(separator);
+}
+
+} // namespace bvx
