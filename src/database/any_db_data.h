@@ -109,6 +109,50 @@ public:
 
     void ActivateSQLiteFuncs();
 
+    // Upgrade conversions of MS SQL phrase databases (any_db_data_upgrade.cpp).
+    bool ConvertPhrases16();
+    bool ConvertMSEnc();
+
+    // Server users and rights (any_db_data_users.cpp).
+    bool CreateUser(const QString &SysUsr, const QString &SysPwd, const QString &UsrName, const QString &Pwd,
+                    const QString &AServer, bool osAuth, bool IsAdmin, TDriverType DriverType);
+    bool CreateUserFB(const QString &SysUsr, const QString &SysPwd, const QString &UsrName, const QString &Pwd,
+                      const QString &Host, bool osAuth, bool IsAdmin);
+    bool CreateUserMS(const QString &SysUsr, const QString &SysPwd, const QString &UsrName, const QString &Pwd,
+                      const QString &AServer, bool FromLogin, bool IsAdmin);
+    bool CreateUserMySQL(const QString &SysUsr, const QString &SysPwd, const QString &UsrName, const QString &Pwd,
+                         const QString &AServer, bool IsAdmin);
+    bool DeleteDBUser(const QString &SysPwd, const QString &UsrName, const QString &AServer, bool osAuth,
+                      TDriverType DriverType);
+    bool DeleteUserFB(const QString &SysPwd, const QString &UsrName, const QString &AServer);
+    bool DeleteUserMS(const QString &SysPwd, const QString &UsrName, const QString &AServer, bool osAuth);
+    bool DeleteUserMySQL(const QString &SysPwd, const QString &UsrName, const QString &AServer);
+    bool GrantAccessToUser(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
+                           const QString &UsrName, bool IsAdmin, bool osAuth, TDriverType DriverType);
+    bool GrantAccessToUserFB(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin);
+    bool GrantAccessToUserMS(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin);
+    bool GrantAccessToUserMySQL(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin);
+    bool RevokeAccessFromUser(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
+                              const QString &UsrName, bool IsAdmin, bool osAuth, TDriverType DriverType);
+    bool RevokeAccessFromUserFB(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin);
+    bool RevokeAccessFromUserMS(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin);
+    void GetUserList(QStringList &L, TDriverType DriverType);
+    bool TrySetViewDefinitionForClients(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
+                                        bool osAuth, const QStringList &UserList);
+    bool GrantAccessForOSClients();
+    void CreateMSClientLogin(const QString &Name, const QString &Pwd, bool GrantLevels);
+
+    // Maintenance of local SQLite files (any_db_data_maintenance.cpp).
+    bool Backup(const QString &DestPath, const QString &EncPwd, const QString &DestPwd);
+    bool Restore(const QString &BackupPath, const QString &TargetPath, QString &EncPwd,
+                 const DBPwdCallbackProc &CheckPwdProc);
+    bool Optimize(const QString &FileName, const QString &EncPwd);
+    bool CheckDB(const QString &FileName, const std::function<void(int Percent)> &AOnProgress);
+    bool EncryptDB(const QString &APwd);
+    bool DecryptDB();
+    bool DecryptDBHidden();
+    bool CheckDBPwd(const QString &APwd);
+
     // Openers (result codes: 0, 2, 3, 5, 6, 7, 8 or the callback's code).
     int OpenPhrasesDatabase(const QString &APath, const QString &AOwner, const QString &Role, bool osAuth,
                             TDriverType DriverType, bool CanCreate, bool CanUpdate,
@@ -165,6 +209,10 @@ private:
     void MeasureServerTimeOffset();
     QString SQLiteKey(const QString &EncPwd) const;
     QString SQLQuoted(const QString &S) const;
+    void MergeDuplicateNames();
+    void RunUpgradeScript(const QString &ResName);
+    void DefineSideConnection(TDriverType DriverType, const QString &Server, bool osAuth, const QString &UsrName,
+                              const QString &Pwd);
 };
 
 } // namespace bvx

@@ -40,17 +40,6 @@ bool TAnyDBData::CheckOptionsVersion(int AVer)
     return DBVersion == AVer;
 }
 
-void TAnyDBData::ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType DriverType)
-{
-    Q_UNUSED(CanUpdate);
-    DBDriverType = DriverType;
-    if (CheckOptionsVersion(AVer))
-        return;
-    // Older schemas are brought up to date by the upgrade chain; without it a
-    // version is never stamped, so the database stays as it is.
-    throw EQozSQLUpdateNeeded(QStringLiteral("Database is outdated!"));
-}
-
 void TAnyDBData::ProcVersionChangesStats(int AVer, bool CanUpdate, TDriverType DriverType)
 {
     DBDriverType = DriverType;

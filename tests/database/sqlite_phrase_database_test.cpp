@@ -201,7 +201,6 @@ TEST_F(SQLitePhraseDB, VersionAndOptionsChecks)
     };
     const Case cases[] = {
         {"newer database", "UPDATE options SET version = 18000045", 5, "SQL Client is outdated!"},
-        {"older database", "UPDATE options SET version = 18000043", 6, "Database is outdated!"},
         {"no options row", "DELETE FROM options", 2, "Options row is not filled correctly"},
     };
     for (const Case &c : cases) {
@@ -215,10 +214,17 @@ TEST_F(SQLitePhraseDB, VersionAndOptionsChecks)
         EXPECT_EQ(Open(db, path), c.expected) << c.name;
         EXPECT_EQ(db.LastDBError, QString::fromLatin1(c.message)) << c.name;
     }
-    // An older database is never stamped with the new version.
-    TAnyDBData db;
+    // An older database that may not be upgraded is never stamped with the new version.
     const QString older = Path("older database");
-    db.OpenPhrasesDatabase(older, QString(), QString(), false, dtSQLite, false, false, {}, {}, {}, {}, false);
+    {
+        TAnyDBData db;
+        ASSERT_EQ(Open(db, older), 0);
+    }
+    RawExec(older, DBKeyPrefix(), {QStringLiteral("UPDATE options SET version = 18000043")});
+    TAnyDBData db;
+    EXPECT_EQ(db.OpenPhrasesDatabase(older, QString(), QString(), false, dtSQLite, false, false, {}, {}, {}, {}, false),
+              6);
+    EXPECT_EQ(db.LastDBError, QStringLiteral("Database is outdated!"));
     EXPECT_EQ(CountRows(db.Query, QStringLiteral("SELECT version FROM options")), 18000043);
 }
 

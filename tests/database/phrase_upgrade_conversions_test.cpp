@@ -1,0 +1,132 @@
+// Pure pieces of the move to GUID node keys.
+
+#include "database/phrase_upgrade_conversions.h"
+
+#include "foundation/ciphers.h"
+#include "foundation/macro_crypt.h"
+#include "foundation/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace {
+
+const QString kOldFile = QStringLiteral("11111111-2222-3333-4444-555555555555");
+const QString kNew = QStringLiteral("AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE");
+
+TEST(NodeReferences, RewriteTable)
+{
+    const TNodeKeyMap map{{123, kNew}, {7, QStringLiteral("G7")}};
+    struct Case {
+        QString in, out;
+        bool found;
+    };
+    const Case cases[] = {
+        {QStringLiteral("{#link %1|123}").arg(kOldFile), QStringLiteral("{#link %1}").arg(kNew), true},
+        {QStringLiteral("a %1|123 b").arg(kOldFile), QStringLiteral("a %1 b").arg(kNew), true},
+        {QStringLiteral("%1|123").arg(kOldFile), QStringLiteral("%1|123").arg(kOldFile), false},
+        {QStringLiteral("%1|124}").arg(kOldFile), QStringLiteral("%1|124}").arg(kOldFile), false},
+        {QStringLiteral("%1|-7}").arg(kOldFile), QStringLiteral("%1|-7}").arg(kOldFile), false},
+        {QStringLiteral("%1|x}").arg(kOldFile), QStringLiteral("%1|x}").arg(kOldFile), false},
+        {QStringLiteral("%1|7} and %1|123 end").arg(kOldFile), QStringLiteral("G7} and %1 end").arg(kNew), true},
+        {QStringLiteral("no refs {#x}"), QStringLiteral("no refs {#x}"), false},
+    };
+    for (const Case &c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(RewriteNodeReferences(c.in, kOldFile, map, &found), c.out) << c.in.toStdString();
+        EXPECT_EQ(found, c.found) << c.in.toStdString();
+    }
+}
+
+QByteArray Int(qint32 v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((quint32(v) >> (8 * i)) & 0xff);
+    return b;
+}
+
+QByteArray Text(const char *s)
+{
+    QByteArray b = Int(qint32(qstrlen(s) * 2));
+    for (const char *p = s; *p; ++p)
+        b.append(*p).append('\0');
+    return b;
+}
+
+TEST(TriggerStreamV3, HotkeyAndTwoAutotextsEqualTheByteTable)
+{
+    TOldTriggerFields f;
+    f.Hotkey = 0x441;
+    f.AutoPaste = true;
+    f.Autotext = QStringLiteral("ab|cd");
+    f.Replace = true;
+    f.CaseSensitive = true;
+    f.LeftMode = 10;
+    f.LeftChars = QStringLiteral("(");
+    f.RightMode = 3;
+    f.RightChars = QStringLiteral("ignored");
+    QByteArray want;
+    want.append(char(3));
+    want += Int(10) + QByteArray(1, 1) + Int(0x441);
+    for (const char *part : {"ab", "cd"}) {
+        want += Int(7);
+        want += QByteArray("\x01\x01\x00\x01", 4);
+        want += Int(10) + Int(3) + QByteArray(1, 0) + Int(0);
+        want += Text(part) + Text("") + Text("(") + Text("");
+    }
+    EXPECT_EQ(BuildTriggerStreamV3(f).toHex().toStdString(), want.toHex().toStdString());
+}
+
+TEST(TriggerStreamV3, RegexAndDescriptionForms)
+{
+    TOldTriggerFields re;
+    re.Autotext = QStringLiteral("a|b");
+    re.AutotextType = 1;
+    re.Replace = true;
+    QByteArray want;
+    want.append(char(3));
+    want += Int(9) + QByteArray("\x00\x01\x00", 3) + Text("a|b");
+    EXPECT_EQ(BuildTriggerStreamV3(re), want);
+
+    TOldTriggerFields desc;
+    desc.RightMode = 12;
+    desc.Desc = QStringLiteral("hi");
+    QByteArray want2;
+    want2.append(char(3));
+    want2 += Int(7) + QByteArray(4, 0) + Int(0) + Int(12) + QByteArray(1, 0) + Int(0);
+    want2 += Text("hi") + Text("hi") + Text("") + Text("");
+    EXPECT_EQ(BuildTriggerStreamV3(desc), want2);
+
+    TOldTriggerFields none;
+    EXPECT_EQ(BuildTriggerStreamV3(none), QByteArray(1, 3));
+}
+
+TEST(PhraseRowContent, PlainAndRichRows)
+{
+    const QString key = QStringLiteral("0123456789abcdefgh");
+    auto old = [&](const QString &s) { return QVariant(Base64EncodeStr(ScrambleStr(s, key))); };
+    const TNodeKeyMap map{{5, kNew}};
+    TOldPhraseContent plain;
+    plain.Plain = old(QStringLiteral("see %1|5} {#sendkeys x}").arg(kOldFile));
+    plain.Html = old(QStringLiteral("<b>x</b>"));
+    const TNewPhraseContent p = ConvertPhraseContentRow(plain, key, kOldFile, map);
+    EXPECT_EQ(p.Plain.toString(), EncryptMacroText(QStringLiteral("see %1} {#sendkeys x}").arg(kNew), false, false));
+    EXPECT_TRUE(p.Rtf.isNull());
+    EXPECT_TRUE(p.Html.isNull());
+    EXPECT_TRUE(p.Rtf1.isNull());
+
+    TOldPhraseContent rich;
+    rich.ViewMode = 1;
+    rich.Plain = old(QStringLiteral("p"));
+    rich.Rtf = QByteArray("rvf\0", 4);
+    rich.Html = old(QStringLiteral("<i>h</i>"));
+    rich.Rtf1 = old(QStringLiteral("{\\rtf1 \\{#sendkeys y\\}}"));
+    const TNewPhraseContent r = ConvertPhraseContentRow(rich, key, kOldFile, map);
+    EXPECT_EQ(r.Rtf.toByteArray(), QByteArray("rvf"));
+    EXPECT_EQ(r.Html.toString(), QStringLiteral("<i>h</i>"));
+    EXPECT_EQ(r.Rtf1.toString(), EncryptMacroText(QStringLiteral("{\\rtf1 \\{#sendkeys y\\}}"), false, true));
+}
+
+} // namespace
