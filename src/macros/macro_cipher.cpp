@@ -1,11 +1,10 @@
 #include "macros/macro_cipher.h"
 
+#include "foundation/ciphers.h"
+#include "foundation/codepage.h"
+#include "foundation/errors.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
-
-#include <openssl/evp.h>
-
-#include <memory>
 
 namespace bvx
 {
@@ -25,30 +24,6 @@ void SetMacroCipherKeys(const QByteArray &Key, const QByteArray &IV)
 
 namespace
 {
-
-using TCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-bool RunCipher(bool encrypt, const QByteArray &in, QByteArray &out)
-{
-    const auto &k = MacroCipherKeys();
-    TCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr,
-                          reinterpret_cast<const unsigned char *>(k.Key.constData()),
-                          reinterpret_cast<const unsigned char *>(k.IV.constData()),
-                          encrypt ? 1 : 0) != 1)
-        return false;
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    out.resize(in.size() + 16);
-    int n = 0, m = 0;
-    if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &n,
-                         reinterpret_cast<const unsigned char *>(in.constData()),
-                         int(in.size())) != 1 ||
-        EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + n, &m) != 1)
-        return false;
-    out.resize(n + m);
-    return true;
-}
 
 template <typename F>
 QString Walk(const QString &Text, bool Inner, bool RtfMode, F stretch)
@@ -101,29 +76,29 @@ QString EncryptMacroStretch(const QString &Plain)
 {
     if (Plain.isEmpty())
         return QString();
-    QByteArray in = Plain.toUtf8();
-    if (in.size() % 16)
-        in.append(QByteArray(16 - in.size() % 16, '\0'));
-    QByteArray out;
-    if (!RunCipher(true, in, out))
+    const auto &k = MacroCipherKeys();
+    try {
+        return EncryptStr(Plain, AnsiToString(k.Key), AnsiToString(k.IV));
+    } catch (const Error &) {
         return Plain;
-    return QString::fromLatin1(out.toBase64());
+    }
 }
 
 QString DecryptMacroStretch(const QString &Cipher)
 {
     if (Cipher.isEmpty())
         return QString();
+    // Only Base64 of whole blocks was written by EncryptMacroStretch.
     const auto r = QByteArray::fromBase64Encoding(Cipher.toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
     if (!r || r.decoded.isEmpty() || r.decoded.size() % 16)
         return Cipher;
-    QByteArray out;
-    if (!RunCipher(false, r.decoded, out))
+    const auto &k = MacroCipherKeys();
+    try {
+        return DecryptStr(Cipher, AnsiToString(k.Key), AnsiToString(k.IV));
+    } catch (const Error &) {
         return Cipher;
-    while (!out.isEmpty() && out.back() == '\0')
-        out.chop(1);
-    return QString::fromUtf8(out);
+    }
 }
 
 QString EncryptMacroParams(const QString &Text, bool Inner, bool RtfMode)

@@ -1,8 +1,8 @@
 #pragma once
 // Enciphering of the literal text inside macro parameters for phrases kept
 // in shared databases: ordinary text, macro names and phrase references
-// stay readable. Stretches are AES-128-CBC over UTF-8, zero-filled to whole
-// blocks, written as Base64.
+// stay readable. Stretches go through the string cipher (AES-128-CBC over
+// UTF-8, zero-filled to whole blocks, written as Base64).
 
 #include <QByteArray>
 #include <QString>
