@@ -48,23 +48,4 @@ void DelayWithMessages(int Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, int(deadline.remainingTime()));
 }
 
-void NormalizeLineBreaks(QString &Text)
-{
-    QString out;
-    out.reserve(Text.size() + Text.size() / 8);
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        const QChar c = Text.at(i);
-        if (c == u'\r') {
-            out += u"\r\n";
-            if (i + 1 < Text.size() && Text.at(i + 1) == u'\n')
-                ++i;
-        } else if (c == u'\n') {
-            out += u"\r\n";
-        } else {
-            out += c;
-        }
-    }
-    Text = out;
-}
-
 } // namespace bvx

@@ -2,6 +2,8 @@
 // Copy, cut and paste key strokes sent to the focused application, and the
 // line-break form of texts that go onto the clipboard.
 
+#include "foundation/text_chars.h" // NormalizeLineBreaks
+
 #include <QString>
 
 #include <cstdint>
@@ -20,9 +22,6 @@ void SendCutKeys(int DelayMs);
 void SendPasteKeys(int DelayMs);
 // Ctrl plus the key with that scan code, all with the own-input tag.
 void SendCtrlScanKey(uint16_t ScanCode);
-
-// Every lone CR and lone LF becomes CR LF; CR LF pairs stay.
-void NormalizeLineBreaks(QString &Text);
 
 // Waits Ms while processing events.
 void DelayWithMessages(int Ms);

@@ -192,4 +192,37 @@ QString TrimRtfLastPar(QStringView S)
     return S.toString();
 }
 
+void NormalizeLineBreaks(QString &Text)
+{
+    const qsizetype n = Text.size();
+    const char16_t *s = reinterpret_cast<const char16_t *>(Text.constData());
+    qsizetype lone = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r') {
+            if (i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+            else
+                ++lone;
+        } else if (s[i] == u'\n') {
+            ++lone;
+        }
+    }
+    if (lone == 0)
+        return;
+    QString out(n + lone, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c == u'\r' || c == u'\n') {
+            *d++ = u'\r';
+            *d++ = u'\n';
+            if (c == u'\r' && i + 1 < n && s[i + 1] == u'\n')
+                ++i;
+        } else {
+            *d++ = c;
+        }
+    }
+    Text = std::move(out);
+}
+
 } // namespace bvx

@@ -36,5 +36,7 @@ QString CollapseChars(QStringView S, QStringView Chars, QChar Repl);
 QString TrimTrailingRepeats(QStringView S, QStringView Chars);
 // A final "\par}" becomes "}".
 QString TrimRtfLastPar(QStringView S);
+// Every lone CR and lone LF becomes CR LF; CR LF pairs stay. One pass.
+void NormalizeLineBreaks(QString &Text);
 
 } // namespace bvx

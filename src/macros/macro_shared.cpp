@@ -55,16 +55,6 @@ int RegexFirstMatchOffset(const QRegularExpression &Regex, const QString &Subjec
     return m.hasMatch() ? int(m.capturedStart(0)) : 0;
 }
 
-void NormalizeLineBreaks(QString &Text)
-{
-    for (qsizetype i = Text.size() - 1; i >= 0; --i) {
-        if (Text[i] == u'\n' && (i == 0 || Text[i - 1] != u'\r'))
-            Text.insert(i, u'\r');
-        else if (Text[i] == u'\r' && (i + 1 >= Text.size() || Text[i + 1] != u'\n'))
-            Text.insert(i + 1, u'\n');
-    }
-}
-
 QString JoinNonEmpty(const QStringList &Texts, const QString &Separator)
 {
     QString r;

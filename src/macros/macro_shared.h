@@ -4,6 +4,7 @@
 // setting text, the mail security class, the store-app host test.
 
 #include "foundation/system_processes.h"
+#include "foundation/text_chars.h" // NormalizeLineBreaks
 
 #include <QFont>
 #include <QRegularExpression>
@@ -24,7 +25,6 @@ QString RegexFirstMatchSpan(const QRegularExpression &Regex, const QString &Subj
                             int &Length);
 int RegexFirstMatchOffset(const QRegularExpression &Regex, const QString &Subject);
 
-void NormalizeLineBreaks(QString &Text);
 QString JoinNonEmpty(const QStringList &Texts, const QString &Separator);
 QString FontToString(const QFont &Font);
 void SetFontFromString(QFont &Font, const QString &Text);

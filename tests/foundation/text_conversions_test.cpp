@@ -164,6 +164,30 @@ TEST(TextNumbers, ReadingWithEitherSeparator)
     EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1.5"), 1.5);
 }
 
+TEST(TextNumbers, ProgramNumberFormat)
+{
+    LocaleScope c(QLocale::c());
+    {
+        const TNumberFormatSaver saved;
+        SetProgramNumberFormat({u'\u00B7', u' '});
+        EXPECT_EQ(ProgramNumberFormat().DecimalSeparator, u'\u00B7');
+        EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1\u00B75"), 1.5);
+        EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1.5"), 1.5); // "." when the mark is not "."
+        EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1,5"), 0.0);
+        EXPECT_DOUBLE_EQ(StrToFloatAnySep(u"1,5", -1.0), -1.0);
+        SetProgramNumberFormat({u',', u'.'});
+        EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1,5"), 1.5);
+        EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1.5"), 1.5);
+    }
+    // Put back, the format follows the locale again.
+    EXPECT_EQ(ProgramNumberFormat().DecimalSeparator, u'.');
+    EXPECT_EQ(ProgramNumberFormat().ThousandSeparator, u',');
+    LocaleScope de(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ProgramNumberFormat().DecimalSeparator, u',');
+    EXPECT_EQ(ProgramNumberFormat().ThousandSeparator, u'.');
+    EXPECT_DOUBLE_EQ(StrToFloatSwapSep(u"1\u00B75"), 0.0);
+}
+
 TEST(TextNumbers, ConversionsAgreeAcrossThreads)
 {
     LocaleScope c(QLocale::c());
@@ -238,6 +262,28 @@ TEST(TextChars, Edits)
     EXPECT_EQ(TrimRtfLastPar(u"{\\rtf1 x\\par}"), u"{\\rtf1 x}"_s);
     EXPECT_EQ(TrimRtfLastPar(u"\\par}"), u"}"_s);
     EXPECT_EQ(TrimRtfLastPar(u"x}"), u"x}"_s);
+}
+
+TEST(TextChars, LineBreaksBecomeCrLf)
+{
+    const struct {
+        QString In, Out;
+    } cases[] = {
+        {u"a\nb\rc\r\nd"_s, u"a\r\nb\r\nc\r\nd"_s}, // lone LF, lone CR, a pair
+        {u"\n\r"_s, u"\r\n\r\n"_s},
+        {u"\r\r\n\n"_s, u"\r\n\r\n\r\n"_s},
+        {u"\r"_s, u"\r\n"_s},
+        {u"x\r\n"_s, u"x\r\n"_s},
+        {u"plain"_s, u"plain"_s},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        QString t = c.In;
+        NormalizeLineBreaks(t);
+        EXPECT_EQ(t, c.Out) << c.In.toStdString();
+        NormalizeLineBreaks(t);
+        EXPECT_EQ(t, c.Out) << "again: " << c.In.toStdString();
+    }
 }
 
 } // namespace bvx
