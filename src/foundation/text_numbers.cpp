@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -17,6 +18,26 @@ QChar LocaleDecimalPoint()
 {
     const QString dp = QLocale().decimalPoint();
     return dp.isEmpty() ? QLatin1Char('.') : dp.front();
+}
+
+// Both marks packed (decimal << 16 | thousands); 0 while the locale's apply.
+std::atomic<std::uint32_t> gNumberFormat{0};
+
+TNumberFormat LocaleNumberFormat()
+{
+    // The marks of the last locale seen on this thread (reading them is slow).
+    thread_local QLocale seen = QLocale::c();
+    thread_local TNumberFormat marks{};
+    const QLocale l;
+    if (marks.DecimalSeparator.isNull() || l != seen) {
+        const QString d = l.decimalPoint();
+        const QString g = l.groupSeparator();
+        marks = {d.size() == 1 ? d[0] : QChar(u'.'), g.size() == 1 ? g[0] : QChar(u',')};
+        if (marks.ThousandSeparator == marks.DecimalSeparator)
+            marks.ThousandSeparator = marks.DecimalSeparator == u'.' ? QChar(u',') : QChar(u'.');
+        seen = l;
+    }
+    return marks;
 }
 
 // Fixed notation with prec decimals and sep as separator.
@@ -80,7 +101,7 @@ bool ReadFloat(QStringView s, QChar sep, double &value)
 
 double ReadFloatSwapSep(QStringView s, double fallback)
 {
-    const QChar sep = LocaleDecimalPoint();
+    const QChar sep = ProgramNumberFormat().DecimalSeparator;
     double v = 0;
     if (ReadFloat(s, sep, v))
         return v;
@@ -90,6 +111,28 @@ double ReadFloatSwapSep(QStringView s, double fallback)
 }
 
 } // namespace
+
+TNumberFormat ProgramNumberFormat()
+{
+    const std::uint32_t v = gNumberFormat.load(std::memory_order_relaxed);
+    if (v == 0)
+        return LocaleNumberFormat();
+    return {QChar(char16_t(v >> 16)), QChar(char16_t(v & 0xFFFF))};
+}
+
+void SetProgramNumberFormat(TNumberFormat Format)
+{
+    gNumberFormat.store(std::uint32_t(Format.DecimalSeparator.unicode()) << 16 |
+                            Format.ThousandSeparator.unicode(),
+                        std::memory_order_relaxed);
+}
+
+TNumberFormatSaver::TNumberFormatSaver() : fSaved(gNumberFormat.load(std::memory_order_relaxed)) {}
+
+TNumberFormatSaver::~TNumberFormatSaver()
+{
+    gNumberFormat.store(fSaved, std::memory_order_relaxed);
+}
 
 QString FormatByteSize(qint64 N)
 {

@@ -1,10 +1,13 @@
 #pragma once
-// Number and byte-size texts. None of these touch process-wide state, so they
-// are safe on any thread.
+// Number and byte-size texts, and the program's number format. The format is
+// held atomically, so every routine here is safe on any thread; a caller that
+// switches the format for a while (calc) must not overlap another such caller.
 
 #include <QChar>
 #include <QString>
 #include <QStringView>
+
+#include <cstdint>
 
 namespace bvx
 {
@@ -15,7 +18,29 @@ QString FormatByteSize(qint64 N);
 QString FloatToStrDec(int Decimals, double X);
 // The general text of X (up to 15 significant digits) with Sep as decimal separator.
 QString FloatToStrSep(QChar Sep, double X);
-// S read with the locale's decimal separator, else with the other of "." and ",".
+// The program-wide decimal and thousands marks. Until set they are the
+// default locale's (the thousands mark made to differ from the decimal mark).
+struct TNumberFormat {
+    QChar DecimalSeparator;
+    QChar ThousandSeparator;
+};
+TNumberFormat ProgramNumberFormat();
+void SetProgramNumberFormat(TNumberFormat Format);
+// Keeps the program's number format and puts it back when it goes.
+class TNumberFormatSaver
+{
+public:
+    TNumberFormatSaver();
+    ~TNumberFormatSaver();
+    TNumberFormatSaver(const TNumberFormatSaver &) = delete;
+    TNumberFormatSaver &operator=(const TNumberFormatSaver &) = delete;
+
+private:
+    std::uint32_t fSaved;
+};
+
+// S read with the program's decimal mark; when that fails, with "," when the
+// mark is ".", else with "."; 0 when both fail.
 double StrToFloatSwapSep(QStringView S);
 double StrToFloatAnySep(QStringView S, double Default);
 

@@ -1,6 +1,5 @@
 #include "macros/calc_expression.h"
 
-#include <QLocale>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -8,22 +7,6 @@
 
 namespace bvx
 {
-
-TNumberFormat &ProgramNumberFormat()
-{
-    static TNumberFormat f = [] {
-        const QLocale l;
-        const QString d = l.decimalPoint();
-        const QString g = l.groupSeparator();
-        TNumberFormat r;
-        r.DecimalSeparator = d.size() == 1 ? d[0] : QChar(u'.');
-        r.ThousandSeparator = g.size() == 1 ? g[0] : QChar(u',');
-        if (r.ThousandSeparator == r.DecimalSeparator)
-            r.ThousandSeparator = r.DecimalSeparator == u'.' ? u',' : u'.';
-        return r;
-    }();
-    return f;
-}
 
 namespace
 {
@@ -325,12 +308,17 @@ int EvaluateFlatExpression(const QString &Text, QString &ResultText)
     static const char16_t *const kRep[][2] = {{u"+-", u"-"}, {u"-+", u"-"}, {u"--", u"+"},
                                               {u"++", u"+"}, {u"[[", u"["}, {u"]]", u"]"},
                                               {u":", u"/"},  {u"**", u"^"}, {u"[]", u""}};
-    for (;;) {
-        const QString before = s;
-        for (const auto &r : kRep)
-            s.replace(QString::fromUtf16(r[0]), QString::fromUtf16(r[1]));
-        if (s == before)
-            break;
+    // Rounds until one changes nothing; a replacement changes the text
+    // exactly when its pattern occurs.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto &r : kRep) {
+            const QStringView from(r[0]);
+            if (s.contains(from)) {
+                s.replace(from.toString(), QString::fromUtf16(r[1]));
+                changed = true;
+            }
+        }
     }
     std::vector<QString> list;
     QString cur;
@@ -356,7 +344,12 @@ int EvaluateFlatExpression(const QString &Text, QString &ResultText)
             continue;
         }
         bool isFunc = false;
+        // Every function name starts with one of these letters.
+        const bool maybeFunc = c == u'l' || c == u'c' || c == u's' || c == u't' || c == u'a' ||
+                               c == u'r' || c == u'f';
         for (const char16_t *f : kFuncs) {
+            if (!maybeFunc)
+                break;
             const QStringView fv(f);
             if (QStringView(s).mid(i, fv.size()) == fv) {
                 if (prevClass != ccFunction && !cur.isEmpty())

@@ -3,19 +3,12 @@
 // groups first, then the flat rest reduced one operator class at a time.
 // Values travel as text written with the program's number format.
 
-#include <QChar>
+#include "foundation/text_numbers.h" // ProgramNumberFormat
+
 #include <QString>
 
 namespace bvx
 {
-
-// The program-wide decimal and thousands marks used by number reading and
-// writing of the calculator; calc switches them for one evaluation.
-struct TNumberFormat {
-    QChar DecimalSeparator;
-    QChar ThousandSeparator;
-};
-TNumberFormat &ProgramNumberFormat();
 
 // Result codes: 0 success, 1 unbalanced parentheses, 2 empty, 3 unknown
 // function, 4 argument outside the domain, 5 division by zero, 6 invalid

@@ -16,11 +16,6 @@ QChar OtherMark(QChar c)
     return c == u'.' ? u',' : u'.';
 }
 
-// Restores the program's marks however the evaluation ends.
-struct TMarksGuard {
-    TNumberFormat Saved = ProgramNumberFormat();
-    ~TMarksGuard() { ProgramNumberFormat() = Saved; }
-};
 
 // Rewrites every number in the typed marks into the program's marks.
 QString NormalizeNumbers(const QString &expr, QChar inDec, QChar inThou, QChar dec)
@@ -166,24 +161,27 @@ bool CheckNumberMarks(QString &Expr, QChar Dec, QChar Thou)
 
 void SetDecimalMark(QChar Ch)
 {
-    auto &f = ProgramNumberFormat();
+    TNumberFormat f = ProgramNumberFormat();
     f.DecimalSeparator = Ch;
     if (f.ThousandSeparator == Ch)
         f.ThousandSeparator = OtherMark(Ch);
+    SetProgramNumberFormat(f);
 }
 
 void SetThousandsMark(QChar Ch)
 {
-    auto &f = ProgramNumberFormat();
+    TNumberFormat f = ProgramNumberFormat();
     f.ThousandSeparator = Ch;
     if (f.DecimalSeparator == Ch)
         f.DecimalSeparator = OtherMark(Ch);
+    SetProgramNumberFormat(f);
 }
 
 QString FormatCalcNumber(int MinIntDigits, int Decimals, long double X, bool Thousands)
 {
-    const QChar dec = ProgramNumberFormat().DecimalSeparator;
-    const QChar thou = ProgramNumberFormat().ThousandSeparator;
+    const TNumberFormat pf = ProgramNumberFormat();
+    const QChar dec = pf.DecimalSeparator;
+    const QChar thou = pf.ThousandSeparator;
     if (Decimals < 0)
         Decimals = 0;
     QString s;
@@ -218,15 +216,17 @@ bool HandleCalcMacro(const QString &Params)
         MacroResult.clear();
         return true;
     }
-    TMarksGuard guard;
+    // The marks are put back however the evaluation ends.
+    const TNumberFormatSaver saved;
     try {
-        const QString p = Params.toUpper();
+        // Options are found in any case; the expression keeps its own, so
+        // the constants "pi" and "e" are known.
         const TMacroOptions o = ScanMacroOptions(
-            p, {u" -digits"_qs, u" -round"_qs, u" -decimalmark"_qs, u" -thousands"_qs, u" -auto"_qs});
+            Params, {u" -digits"_qs, u" -round"_qs, u" -decimalmark"_qs, u" -thousands"_qs, u" -auto"_qs});
         int decimals = 999;
         int minInt = -1;
         bool thousands = false, autoRound = false, autoDec = false, autoThou = false;
-        const TNumberFormat &pf = ProgramNumberFormat();
+        const TNumberFormat pf = ProgramNumberFormat();
         QChar inDec = pf.DecimalSeparator, inThou = pf.ThousandSeparator;
         QChar outDec = inDec, outThou = inThou;
         if (o.Has(u" -digits"_qs)) {
