@@ -7,6 +7,7 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <ctime>
 
 namespace bvx
 {
@@ -48,14 +49,25 @@ double DateTimeToDays(const QDateTime &Value)
 
 QDateTime DaysToDateTime(double Days)
 {
+    // The wall-clock value without a zone: shifting it is plain calendar
+    // arithmetic, as on the day numbers, and needs no zone lookup.
     const double whole = std::floor(Days);
     const qint64 ms = qRound64((Days - whole) * 86400000.0);
-    return QDateTime(kEpoch.addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);
+    return QDateTime(kEpoch.addDays(qint64(whole)), QTime(0, 0), Qt::UTC).addMSecs(ms);
 }
 
 double NowDays()
 {
-    return DateTimeToDays(QDateTime::currentDateTime());
+    // localtime_r uses the zone rules already loaded (no file check per call).
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm lt{};
+    if (!localtime_r(&ts.tv_sec, &lt))
+        return DateTimeToDays(QDateTime::currentDateTime());
+    const QDate d(lt.tm_year + 1900, lt.tm_mon + 1, lt.tm_mday);
+    const qint64 ms = ((qint64(lt.tm_hour) * 60 + lt.tm_min) * 60 + lt.tm_sec) * 1000 +
+                      ts.tv_nsec / 1000000;
+    return double(kEpoch.daysTo(d)) + double(ms) / 86400000.0;
 }
 
 QString FormatDateTimeTokens(const QString &Format, const QDateTime &Value, const QLocale &Locale)

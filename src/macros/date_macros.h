@@ -12,7 +12,9 @@
 namespace bvx
 {
 
+// Value's own date and time of day, whatever its zone.
 double DateTimeToDays(const QDateTime &Value);
+// The wall-clock date and time of Days, held as UTC (no zone rules apply).
 QDateTime DaysToDateTime(double Days);
 double NowDays();
 
