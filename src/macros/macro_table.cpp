@@ -5,6 +5,8 @@
 #include "macros/date_macros.h"
 #include "macros/text_macros.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <array>
@@ -264,6 +266,31 @@ QStringList BuildKeyNames()
     return k;
 }
 
+// Rows by their lower-case names; key names as a set.
+struct TNameIndex {
+    QHash<QString, int> Rows;
+    QSet<QString> Keys;
+    QSet<QString> MouseButtons;
+};
+
+const TNameIndex &NameIndex()
+{
+    static const TNameIndex idx = [] {
+        TNameIndex r;
+        const auto &t = Table();
+        for (int i = 0; i < kMacroCount; ++i)
+            if (!t[size_t(i)].MacroWideString.isEmpty() &&
+                !r.Rows.contains(t[size_t(i)].MacroWideString))
+                r.Rows.insert(t[size_t(i)].MacroWideString, i);
+        for (const QString &k : MacroKeyNames())
+            r.Keys.insert(k);
+        for (const QString &k : MacroMouseButtonNames())
+            r.MouseButtons.insert(k);
+        return r;
+    }();
+    return idx;
+}
+
 bool InList(QStringView name, std::initializer_list<QStringView> list)
 {
     for (QStringView s : list)
@@ -315,12 +342,11 @@ int MacroIndexOf(QStringView Name)
     const QString n = Name.toString().toLower();
     if (n == u"email")
         return 6;
-    const auto &t = Table();
-    for (int i = 0; i < kMacroCount; ++i)
-        if (!t[size_t(i)].MacroWideString.isEmpty() &&
-            t[size_t(i)].MacroWideString.compare(n, Qt::CaseInsensitive) == 0)
-            return i;
-    if (MacroKeyNames().contains(n, Qt::CaseInsensitive))
+    const TNameIndex &idx = NameIndex();
+    const auto it = idx.Rows.constFind(n);
+    if (it != idx.Rows.constEnd())
+        return it.value();
+    if (idx.Keys.contains(n))
         return 40;
     return -1;
 }
@@ -337,10 +363,11 @@ TQozMacroType MacroKindOf(QStringView Body)
     if (n.isEmpty())
         return 0;
     const auto &t = Table();
-    for (int i = 0; i < kMacroCount; ++i)
-        if (!t[size_t(i)].MacroWideString.isEmpty() && t[size_t(i)].MacroWideString == n)
-            return t[size_t(i)].MacroType;
-    if (MacroKeyNames().contains(n) || MacroMouseButtonNames().contains(n))
+    const TNameIndex &idx = NameIndex();
+    const auto it = idx.Rows.constFind(n);
+    if (it != idx.Rows.constEnd())
+        return t[size_t(it.value())].MacroType;
+    if (idx.Keys.contains(n) || idx.MouseButtons.contains(n))
         return 4;
     if (n == u"email")
         return t[6].MacroType;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 using namespace bvx;
 
 namespace
@@ -195,6 +197,33 @@ TEST(DateMacros, ShiftsRoundingAndFormats)
     EXPECT_FALSE(Expand(u"date -f %i"_qs).contains(u"%i"_qs));
 }
 
+// Day numbers carry the wall clock: shifts and differences are calendar
+// arithmetic, also across a daylight-saving change (29 March 2026 in Berlin).
+TEST(DateMacros, ShiftsKeepTheWallClockAcrossZoneChanges)
+{
+    const QByteArray oldTz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const struct {
+        const char16_t *Body, *Result;
+    } cases[] = {
+        {u"date -f hh:nn -value 2026-03-29 12:00", u"12:00"},
+        {u"datetime -s 1D -value 2026-03-28 10:00 -f yyyy-mm-dd hh:nn", u"2026-03-29 10:00"},
+        {u"datetime -s -1D -value 2026-03-30 10:00 -f yyyy-mm-dd hh:nn", u"2026-03-29 10:00"},
+        {u"datetime -s 1w -value 2026-03-27 10:00 -f yyyy-mm-dd hh:nn", u"2026-03-30 10:00"},
+        {u"datecalc -date1 2026-03-28 12:00 -date2 2026-03-29 12:00 -mode 8", u"24"},
+        {u"datecalc -date1 2026-03-28 12:00 -date2 2026-03-29 12:00 -mode 2", u"1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Expand(QString::fromUtf16(c.Body)), QString::fromUtf16(c.Result))
+            << QString::fromUtf16(c.Body).toStdString();
+    if (oldTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldTz);
+    tzset();
+}
+
 TEST(DateMacros, CalendarAsksOncePerHead)
 {
     int asked = 0;
@@ -215,13 +244,8 @@ TEST(DateMacros, CalendarAsksOncePerHead)
 class CalcTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        saved = ProgramNumberFormat();
-        ProgramNumberFormat() = {u'.', u','};
-    }
-    void TearDown() override { ProgramNumberFormat() = saved; }
-    TNumberFormat saved;
+    void SetUp() override { SetProgramNumberFormat({u'.', u','}); }
+    TNumberFormatSaver saved;
 };
 
 TEST_F(CalcTest, Evaluator)
@@ -244,11 +268,12 @@ TEST_F(CalcTest, Evaluator)
         QString r;
         const int code = EvaluateCalcExpression(QString::fromUtf16(c.Expr), r);
         EXPECT_EQ(code, c.Code) << QString::fromUtf16(c.Expr).toStdString();
-        if (c.Result && code == 0)
+        if (c.Result && code == 0) {
             EXPECT_EQ(r, QString::fromUtf16(c.Result)) << QString::fromUtf16(c.Expr).toStdString();
+        }
     }
     QString r;
-    ProgramNumberFormat() = {u',', u'.'};
+    SetProgramNumberFormat({u',', u'.'});
     EXPECT_EQ(EvaluateCalcExpression(u"(-8)^0,5"_qs, r), 6);
     EXPECT_EQ(EvaluateCalcExpression(u"1,5*2"_qs, r), 0);
     EXPECT_EQ(r, u"3"_qs);
@@ -267,7 +292,10 @@ TEST_F(CalcTest, Macro)
                  {u"calc 1.234,5+0,5 -round 0", u"1235"},
                  {u"calc 1/0", u""},
                  {u"calc", u""},
-                 {u"calc -5 -digits 3 -round 0", u"0-5"}};
+                 {u"calc -5 -digits 3 -round 0", u"0-5"},
+                 {u"calc 2*pi -round 4", u"6.2832"},
+                 {u"calc e^2 -ROUND 3", u"7.389"},
+                 {u"calc 2*PI -round 4", u""}};
     for (const auto &c : cases) {
         EXPECT_EQ(Expand(QString::fromUtf16(c.Body)), QString::fromUtf16(c.Result))
             << QString::fromUtf16(c.Body).toStdString();
