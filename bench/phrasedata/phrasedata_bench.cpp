@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace bvx;
@@ -51,17 +52,24 @@ void BM_BuildAndFree(benchmark::State &state)
 {
     const int n = int(state.range(0));
     double rssPerPhrase = 0;
+    double heapPerPhrase = 0;
     for (auto _ : state) {
         BenchTree tree;
+        // Freed memory of an earlier round would be reused without growing
+        // the resident size, so it is given back first.
+        malloc_trim(0);
         const long before = ResidentBytes();
+        const size_t heapBefore = mallinfo2().uordblks;
         Fill(tree.file, n);
-        rssPerPhrase = double(ResidentBytes() - before) / n;
+        rssPerPhrase = std::max(rssPerPhrase, double(ResidentBytes() - before) / n);
+        heapPerPhrase = double(mallinfo2().uordblks - heapBefore) / n;
         tree.file->Clear();
     }
     state.counters["ns_per_node"] =
         benchmark::Counter(double(n) * state.iterations(),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["rss_bytes_per_phrase"] = rssPerPhrase;
+    state.counters["heap_bytes_per_phrase"] = heapPerPhrase;
 }
 BENCHMARK(BM_BuildAndFree)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

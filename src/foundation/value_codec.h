@@ -29,11 +29,11 @@ extern bool EscapedValueMode;
 // "</Tag>" CR LF when Close. With Encode the value is written in the encoding
 // the writer modes select; WithLength adds the length of the written value.
 QString WriteXMLElement(const QString &Tag, const QString &Value, bool Open, bool Close,
-                        bool Encode, bool WithLength);
+                        bool Encode, bool WithLength = false);
 // The same for raw bytes: not encoded they become 8-bit text; encoding 3 is
 // the Base64 of the bytes, encodings 4 and 5 take the bytes as 8-bit text.
 QString WriteXMLElementBytes(const QString &Tag, const QByteArray &Value, bool Open, bool Close,
-                             bool Encode, bool WithLength);
+                             bool Encode, bool WithLength = false);
 
 // Decodes a stored value written in encoding EncType.
 QString DecodeStoredValue(const QString &S, int EncType);

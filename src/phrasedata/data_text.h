@@ -48,14 +48,6 @@ int FindMacroCall(const QString &s, const QString &param, const QString &macroNa
 QString JoinDelimited(const QStringList &items, QChar delimiter, bool strict);
 QStringList SplitDelimited(const QString &text, QChar delimiter, bool strict);
 
-// Stored-value forms.
-QString XMLEscape(const QString &s);
-QString XMLUnescape(const QString &s);
-QString Base64Lines(const QByteArray &bytes); // CR LF after every 76 characters
-QString Base64EncodeUtf8(const QString &s);
-QString Base64DecodeUtf8(const QString &s);
-QByteArray Base64DecodeBytes(const QString &s);
-
 // "16.0.103" -> 16000103; three digits per component.
 qint64 VersionTextToNumber(const QString &dotted);
 QString VersionNumberToText(qint64 v);

@@ -283,50 +283,15 @@ bool TCustomQozFolder::InsertAfter(TCustomQozData *prev, TCustomQozData *data, b
         return false;
     if (prev && prev->ParentData() != this)
         return false;
-    if (IsTrashFolder() || IsInTrash())
-        data->fRestorePath = data->GenRestorePath();
-    else
-        data->fRestorePath.clear();
     if (prev && prev->DataType() == dtFolder && prev->IsTrashFolder())
         prev = prev->PrevData();
-    TCustomQozData *next = prev ? prev->fNextData : fFirstChild;
-    data->fPrevData = prev;
-    data->fNextData = next;
-    if (prev)
-        prev->fNextData = data;
-    else
-        fFirstChild = data;
-    if (next)
-        next->fPrevData = data;
-    else
-        fLastChild = data;
-    ++fChildCount;
-    LinkChildCounts(data, true);
-    if (auto *f = data->AsFolder())
-        f->SetShowInsertMenu(fShowInsertMenu);
-    const bool importing = Flags().DataImporting;
-    data->InsertSQL(prev, next, this, StoringFile(), true, !importing && fAddMode != amNoUpdate,
-                    isNew || importing || isMove);
-    const bool inherit = isNew && !importing;
-    if (data->AsData())
-        InheritOptions(data, inherit, inherit, inherit);
+    LinkBetween(data, prev, prev ? prev->fNextData : fFirstChild, isNew, isMove,
+                isNew && !Flags().DataImporting);
     if (isNew) {
         data->SetExtraDataLoaded(true);
         data->SkipSQLUpdate = true;
     }
-    if (auto *f = data->AsFolder()) {
-        f->SaveAllSQL(false);
-        f->UpdateTriggersRecurse();
-    } else if (auto *d = data->AsData()) {
-        d->UpdateHotkey();
-        d->UpdateAutotext();
-        d->UpdateTriggers();
-        if (isNew)
-            if (TriggerSink *sink = Services().triggers)
-                if (sink->UpdateSmartFromDefs(d, this, d->Description()))
-                    d->SetTriggersModified(true);
-    }
-    DoModified(false);
+    UpdateLinkedChild(data, isNew);
     return true;
 }
 
@@ -341,11 +306,18 @@ bool TCustomQozFolder::InsertBefore(TCustomQozData *next, TCustomQozData *data, 
         return false;
     if (!next && fLastChild && fLastChild->DataType() == dtFolder && fLastChild->IsTrashFolder())
         next = fLastChild;
+    LinkBetween(data, next ? next->fPrevData : fLastChild, next, isNew, isMove, isNew);
+    UpdateLinkedChild(data, isNew);
+    return true;
+}
+
+void TCustomQozFolder::LinkBetween(TCustomQozData *data, TCustomQozData *prev,
+                                   TCustomQozData *next, bool isNew, bool isMove, bool inherit)
+{
     if (IsTrashFolder() || IsInTrash())
         data->fRestorePath = data->GenRestorePath();
     else
         data->fRestorePath.clear();
-    TCustomQozData *prev = next ? next->fPrevData : fLastChild;
     data->fPrevData = prev;
     data->fNextData = next;
     if (prev)
@@ -364,7 +336,11 @@ bool TCustomQozFolder::InsertBefore(TCustomQozData *next, TCustomQozData *data, 
     data->InsertSQL(prev, next, this, StoringFile(), true, !importing && fAddMode != amNoUpdate,
                     isNew || importing || isMove);
     if (data->AsData())
-        InheritOptions(data, isNew, isNew, isNew);
+        InheritOptions(data, inherit, inherit, inherit);
+}
+
+void TCustomQozFolder::UpdateLinkedChild(TCustomQozData *data, bool isNew)
+{
     if (auto *f = data->AsFolder()) {
         f->SaveAllSQL(false);
         f->UpdateTriggersRecurse();
@@ -378,7 +354,6 @@ bool TCustomQozFolder::InsertBefore(TCustomQozData *next, TCustomQozData *data, 
                     d->SetTriggersModified(true);
     }
     DoModified(false);
-    return true;
 }
 
 void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
@@ -981,25 +956,39 @@ void TCustomQozFolder::Sort(bool direction, bool recurse, int sortField, int sor
     if (items.empty())
         return;
     if (sortField == 0 && sortMode == 0) {
-        // Descriptions compared case-insensitively: keys are taken once.
+        // Descriptions compared case-insensitively: keys are taken and folded
+        // once. Folding each UTF-16 unit is what the case-insensitive compare
+        // does inside the basic plane; keys with surrogates keep that compare.
         struct Keyed {
             TCustomQozData *node;
             bool folder;
+            bool surrogates;
             QString key;
+            QString folded;
         };
         std::vector<Keyed> keyed;
         keyed.reserve(items.size());
-        for (TCustomQozData *c : items)
-            keyed.push_back({c, c->IsFolder(), c->Description()});
+        for (TCustomQozData *c : items) {
+            Keyed k{c, c->IsFolder(), false, c->Description(), QString()};
+            k.folded = k.key;
+            for (QChar &ch : k.folded) {
+                if (ch.isSurrogate())
+                    k.surrogates = true;
+                else
+                    ch = ch.toCaseFolded();
+            }
+            keyed.push_back(std::move(k));
+        }
         std::vector<qsizetype> order(keyed.size());
         for (size_t i = 0; i < order.size(); ++i)
             order[i] = qsizetype(i);
-        std::vector<TCustomQozData *> byIndex(items);
         auto cmpKey = [&keyed](qsizetype ia, qsizetype ib) {
             const Keyed &a = keyed[size_t(ia)], &b = keyed[size_t(ib)];
             if (a.folder != b.folder)
                 return a.folder ? -1 : 1;
-            return QString::compare(a.key, b.key, Qt::CaseInsensitive);
+            if (a.surrogates || b.surrogates)
+                return QString::compare(a.key, b.key, Qt::CaseInsensitive);
+            return QString::compare(a.folded, b.folded, Qt::CaseSensitive);
         };
         QuickSortIndex(order, 0, qsizetype(order.size()) - 1, cmpKey);
         for (size_t i = 0; i < order.size(); ++i)
@@ -1195,60 +1184,37 @@ void TCustomQozFolder::SetForceReadOnly(bool v)
 
 void TCustomQozFolder::SetForceNoDelete(bool v)
 {
-    if (v == fForceNoDelete)
-        return;
-    fForceNoDelete = v;
-    DoModified(true);
+    SetField(fForceNoDelete, v, ssSQLHistory);
 }
 
 void TCustomQozFolder::SetHideSubitems(bool v)
 {
-    if (v == fHideSubitems)
-        return;
-    fHideSubitems = v;
-    UpdateVisuals();
-    DoModified(true);
+    SetField(fHideSubitems, v, ssVisuals | ssSQLHistory);
 }
 
 void TCustomQozFolder::SetHideSearch(bool v)
 {
-    if (v == fHideSearch)
-        return;
-    fHideSearch = v;
-    UpdateVisuals();
-    DoModified(true);
+    SetField(fHideSearch, v, ssVisuals | ssSQLHistory);
 }
 
 void TCustomQozFolder::SetHideInsertMenu(bool v)
 {
-    if (v == fHideInsertMenu)
-        return;
-    fHideInsertMenu = v;
-    DoModified(true);
+    SetField(fHideInsertMenu, v, ssSQLHistory);
 }
 
 void TCustomQozFolder::SetImportOnly(bool v)
 {
-    if (v == fImportOnly)
-        return;
-    fImportOnly = v;
-    DoModified(false);
+    SetField(fImportOnly, v, ssNone);
 }
 
 void TCustomQozFolder::SetOptimize(bool v)
 {
-    if (v == fOptimize)
-        return;
-    fOptimize = v;
-    DoModified(false);
+    SetField(fOptimize, v, ssNone);
 }
 
 void TCustomQozFolder::SetDoMerge(bool v)
 {
-    if (v == fDoMerge)
-        return;
-    fDoMerge = v;
-    DoModified(false);
+    SetField(fDoMerge, v, ssNone);
 }
 
 void TCustomQozFolder::SetSilent(bool v)
@@ -1278,19 +1244,12 @@ void TCustomQozFolder::SetInfo(const QString &v)
 
 void TCustomQozFolder::SetTag(int v)
 {
-    if (v == fTag)
-        return;
-    fTag = v;
-    DoModified(true);
+    SetField(fTag, v, ssSQLHistory);
 }
 
 void TCustomQozFolder::SetShowInPopup(bool v)
 {
-    if (v == fShowPopupItem)
-        return;
-    fShowPopupItem = v;
-    UpdateVisuals();
-    DoModified(true);
+    SetField(fShowPopupItem, v, ssVisuals | ssSQLHistory);
 }
 
 void TCustomQozFolder::SetTemplate(bool v)

@@ -227,7 +227,7 @@ QString TCustomQozData::GetHTMLDataPath(const QString &delimiter)
         }
         const QString link =
             QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(QString::number(reinterpret_cast<quintptr>(a)), datatext::XMLEscape(a->Description()));
+                .arg(QString::number(reinterpret_cast<quintptr>(a)), XMLEscape(a->Description()));
         result = link + piece + result;
     }
     return result;

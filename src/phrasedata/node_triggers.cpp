@@ -147,34 +147,22 @@ void TQozData::SetRightChars(const QString &v)
 
 void TQozData::SetAutoPaste(bool v)
 {
-    if (v == fAutoPaste || !CheckCanChange(false, false))
-        return;
-    fAutoPaste = v;
-    DoModified(true);
+    SetField(fAutoPaste, v, ssCheckChange | ssSQLHistory);
 }
 
 void TQozData::SetReplaceAutotext(bool v)
 {
-    if (v == fDoReplace || !CheckCanChange(false, false))
-        return;
-    fDoReplace = v;
-    DoModified(true);
+    SetField(fDoReplace, v, ssCheckChange | ssSQLHistory);
 }
 
 void TQozData::SetRemoveExecChar(bool v)
 {
-    if (v == fRemoveChar || !CheckCanChange(false, false))
-        return;
-    fRemoveChar = v;
-    DoModified(true);
+    SetField(fRemoveChar, v, ssCheckChange | ssSQLHistory);
 }
 
 void TQozData::SetCaseSensitive(bool v)
 {
-    if (v == fCaseSensitive)
-        return;
-    fCaseSensitive = v;
-    DoModified(true);
+    SetField(fCaseSensitive, v, ssSQLHistory);
 }
 
 bool TQozData::IsSuggestion() const
@@ -711,34 +699,29 @@ void TCustomQozFolder::SetActive(bool v)
     DoModified(true);
 }
 
-void TCustomQozFolder::SetAutotextActive(bool v)
+void TCustomQozFolder::SetActiveUpdating(bool v, void (TQozData::*update)())
 {
     if (v == fActive || !CheckCanChange(false, false))
         return;
     fActive = v;
     if (ParentMainFile()) {
-        UpdateTriggers();
+        (this->*update)();
         for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
             if (auto *d = c->AsData(); d && !c->IsFolder())
-                d->UpdateTriggers();
+                (d->*update)();
     }
     RepaintNode();
     DoModified(true);
 }
 
+void TCustomQozFolder::SetAutotextActive(bool v)
+{
+    SetActiveUpdating(v, &TQozData::UpdateTriggers);
+}
+
 void TCustomQozFolder::SetHotkeysActive(bool v)
 {
-    if (v == fActive || !CheckCanChange(false, false))
-        return;
-    fActive = v;
-    if (ParentMainFile()) {
-        UpdateHotkey();
-        for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
-            if (auto *d = c->AsData(); d && !c->IsFolder())
-                d->UpdateHotkey();
-    }
-    RepaintNode();
-    DoModified(true);
+    SetActiveUpdating(v, &TQozData::UpdateHotkey);
 }
 
 void TCustomQozFolder::UpdateTriggersRecurse()

@@ -3,97 +3,33 @@
 
 #include "phrasedata/node_xml.h"
 
+#include "foundation/codepage.h"
 #include "foundation/errors.h"
+#include "foundation/xml_event_reader.h"
 #include "phrasedata/data_text.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QSysInfo>
+#include <QtEndian>
 #include <QFileInfo>
 
 #include <zlib.h>
 
+#include <deque>
 #include <vector>
 
 namespace bvx {
 
 using namespace datatext;
 
-// ---------------------------------------------------------------- writer
-
-namespace {
-
-int WriteEncoding()
-{
-    if (Flags().EncryptedValueMode)
-        return 5;
-    if (Flags().EscapedValueMode)
-        return 4;
-    return 3;
-}
-
-QString EncodeValue(const QString &value)
-{
-    switch (WriteEncoding()) {
-    case 4: return XMLEscape(value);
-    // The phone form's cipher belongs to the value codec; until it is
-    // installed its values are written in the Base64 form.
-    default: return Base64EncodeUtf8(value);
-    }
-}
-
-QString Element(const QString &tag, const QString &written, bool open, bool close, bool empty,
-                bool withLength)
-{
-    QString out;
-    if (open) {
-        out += u'<';
-        out += tag;
-        if (!empty && withLength)
-            out += QStringLiteral(" l=\"%1\"").arg(written.size());
-        out += u'>';
-        if (!empty)
-            out += written;
-        else if (!close)
-            out += QLatin1String("\r\n");
-    }
-    if (close) {
-        out += QLatin1String("</");
-        out += tag;
-        out += QLatin1String(">\r\n");
-    }
-    return out;
-}
-
-} // namespace
-
-QString WriteXMLElement(const QString &tag, const QString &value, bool open, bool close,
-                        bool encode, bool withLength)
-{
-    const QString written = value.isEmpty() || !encode ? value : EncodeValue(value);
-    return Element(tag, written, open, close, value.isEmpty(), withLength);
-}
-
-QString WriteXMLElementBytes(const QString &tag, const QByteArray &value, bool open, bool close,
-                             bool encode, bool withLength)
-{
-    QString written;
-    if (!value.isEmpty()) {
-        if (!encode)
-            written = QString::fromLatin1(value);
-        else if (WriteEncoding() == 4)
-            written = XMLEscape(QString::fromLatin1(value));
-        else
-            written = Base64Lines(value);
-    }
-    return Element(tag, written, open, close, value.isEmpty(), withLength);
-}
-
 // ---------------------------------------------------------------- decoding
 
 int DocumentEncodingType(qint64 v)
 {
-    if (Flags().EncryptedValueMode)
+    if (EncryptedValueMode)
         return 5;
     if (v <= 4000020)
         return 0;
@@ -106,22 +42,10 @@ int DocumentEncodingType(qint64 v)
     return 1;
 }
 
-QString DecodeStoredValue(const QString &s, int encType)
-{
-    switch (encType) {
-    case 3:
-    case 5: return Base64DecodeUtf8(s);
-    // Scrambled forms 1 and 2 need the built-in key of the value codec.
-    case 1:
-    case 2: return s;
-    default: return XMLUnescape(s);
-    }
-}
-
 QString TriggerDecode(const QString &s, int encType)
 {
     if (encType == 3 || encType == 5)
-        return Base64DecodeUtf8(s);
+        return DecodeStoredValue(s, encType);
     return XMLUnescape(s);
 }
 
@@ -161,19 +85,29 @@ QString Utf16LE(const QByteArray &b)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(b.constData()), b.size() / 2);
 }
 
+QString InflateText(const QByteArray &bytes)
+{
+    return Utf16LE(Inflate(bytes));
+}
+
 } // namespace
 
-QString ContentDecode(const QString &s, int encType, bool compressed)
+QString ContentDecode(const QString &s, int encType, bool compressed, bool html)
 {
+    if (encType == 1 && html)
+        encType = 0;
     switch (encType) {
     case 0:
-        if (compressed)
-            return Utf16LE(Inflate(Base64DecodeUtf8(s).toLatin1()));
-        return XMLUnescape(s);
+        return compressed ? InflateText(StringToAnsi(Base64DecodeUtf8(s))) : XMLUnescape(s);
+    // The scrambled form unscrambles to one character per byte.
+    case 1:
+        return compressed ? InflateText(DecodeStoredValue(s, 1).toLatin1()) : DecodeStoredValue(s, 1);
+    case 2:
+        return compressed ? InflateText(DecodeStoredValue(s, 1).toLatin1()) : DecodeStoredValue(s, 2);
     case 3:
-    case 4:
-    case 5: return Base64DecodeUtf8(s);
-    default: return s; // scrambled forms: value codec
+    case 4: return Base64DecodeUtf8(s);
+    case 5: return DecodeStoredValue(s, 5);
+    default: return XMLUnescape(s);
     }
 }
 
@@ -181,10 +115,10 @@ QByteArray ContentDecodeBytes(const QString &s, int encType, bool compressed, qi
 {
     if (encType == 3 || encType == 4) {
         if (fileVersion < 12000147 || (fileVersion >= 13000000 && fileVersion <= 13000011))
-            return Base64DecodeUtf8(s).toLatin1();
-        return Base64DecodeBytes(s);
+            return StringToAnsi(Base64DecodeUtf8(s));
+        return Base64DecodeAnsi(s);
     }
-    return ContentDecode(s, encType, compressed).toLatin1();
+    return StringToAnsi(ContentDecode(s, encType, compressed, false));
 }
 
 QString XMLDateText(const QDateTime &dt)
@@ -229,96 +163,71 @@ bool ParseXMLInt(const QString &s, int &value)
 
 // ---------------------------------------------------------------- reader
 
+namespace {
+
+using XMLTag = TCustomQozFolder::XMLTag;
+
+TXMLDataEvent NodeDataEvent(TCustomQozData *target)
+{
+    if (!target)
+        return {};
+    return [target](const QString &name, const QString &text) { target->OnDataTag(name, text); };
+}
+
+// Reading contexts of one parse: elements opening inside a context go to its
+// TagTarget, which may give the new element a context of its own; closing
+// elements go to the DataTarget of their context. The closures hold two
+// pointers only, so they are copied without allocating.
+struct NodeXMLContexts {
+    std::deque<XMLTag> list;
+
+    TXMLTagEvent TagEvent(const XMLTag &context)
+    {
+        if (!context.TagTarget)
+            return {};
+        list.push_back(context);
+        return [self = this, ctx = &list.back()](PXMLTag tag) {
+            XMLTag t{tag->Name, ctx->TagTarget, ctx->DataTarget, ctx->FileTarget};
+            ctx->TagTarget->OnTag(t);
+            if (t.TagTarget != ctx->TagTarget || t.DataTarget != ctx->DataTarget ||
+                t.FileTarget != ctx->FileTarget) {
+                tag->TagEvent = self->TagEvent(t);
+                tag->DataEvent = NodeDataEvent(t.DataTarget);
+            }
+        };
+    }
+};
+
+void ReadNodeXML(QIODevice &stream, TCustomQozFolder *folder)
+{
+    NodeXMLContexts contexts;
+    ParseFolderXML(stream, NodeDataEvent(folder),
+                   contexts.TagEvent(XMLTag{QString(), folder, folder, nullptr}));
+}
+
+} // namespace
+
 void ParseFolderXML(const QString &text, TCustomQozFolder *folder)
 {
-    using XMLTag = TCustomQozFolder::XMLTag;
-    struct Open {
-        XMLTag tag;
-        qsizetype textStart = 0;
-    };
-    DataModelFlags &flags = Flags();
-    flags.StopXMLParsing = false;
-    std::vector<Open> stack;
-    stack.push_back({XMLTag{QString(), folder, folder, nullptr}, 0});
-    qsizetype pos = 0;
-    bool first = true;
-    while (!flags.StopXMLParsing) {
-        const qsizetype lt = text.indexOf(u'<', pos);
-        if (lt < 0)
-            break;
-        const qsizetype gt = text.indexOf(u'>', lt + 1);
-        if (gt < 0)
-            break;
-        const QString inner = text.mid(lt + 1, gt - lt - 1);
-        const qsizetype sp = inner.indexOf(u' ');
-        QString name = sp < 0 ? inner : inner.left(sp);
-        if (name.startsWith(u'/')) {
-            Open &top = stack.back();
-            name.remove(0, 1);
-            if (stack.size() == 1 || name != top.tag.Name)
-                throw EQozXMLError(QStringLiteral("XML Parsing Error: mismatched tag.\rExpected: "
-                                                  "</%1>\rFound: </%2>\rPos: %3\rColumn: %4")
-                                       .arg(top.tag.Name, name)
-                                       .arg(gt)
-                                       .arg(lt + 1));
-            const QString body = text.mid(top.textStart, lt - top.textStart);
-            if (TCustomQozData *target = top.tag.DataTarget) {
-                try {
-                    target->OnDataTag(name, body);
-                } catch (...) {
-                    // A failing element loses only itself.
-                }
-            }
-            stack.pop_back();
-            pos = gt + 1;
-            stack.back().textStart = pos;
-            continue;
-        }
-        pos = gt + 1;
-        if (first && name.contains(QLatin1String("?xml")))
-            name = QStringLiteral("xml");
-        first = false;
-        bool selfClosing = false;
-        if (name.endsWith(u'/')) {
-            name.chop(1);
-            selfClosing = true;
-        } else if (name.startsWith(u'!')) {
-            name.chop(1);
-            selfClosing = true;
-        }
-        if (name == QLatin1String("xml") && inner.startsWith(u'?'))
-            selfClosing = false;
-        XMLTag tag = stack.back().tag;
-        tag.Name = name;
-        if (TCustomQozFolder *t = stack.back().tag.TagTarget)
-            t->OnTag(tag);
-        if (selfClosing) {
-            if (tag.DataTarget) {
-                try {
-                    tag.DataTarget->OnDataTag(name, QString());
-                } catch (...) {
-                }
-            }
-            stack.back().textStart = pos;
-        } else {
-            stack.push_back({tag, pos});
-        }
+    QByteArray bytes;
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(text.utf16()),
+                                        text.size() * 2);
+    } else {
+        bytes.resize(text.size() * 2);
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
     }
-    if (!flags.StopXMLParsing) {
-        while (stack.size() > 1) {
-            if (stack.back().tag.Name == QLatin1String("xml") && stack.size() == 2)
-                break;
-            throw EQozXMLError(
-                QStringLiteral("XML Parsing Error: no element found.\rExpected: </%1>\rPos: %2")
-                    .arg(stack.back().tag.Name)
-                    .arg(text.size()));
-        }
-    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReadNodeXML(buffer, folder);
 }
 
 void ParseFolderXMLStream(const QByteArray &stream, TCustomQozFolder *folder)
 {
-    ParseFolderXML(Utf16LE(stream), folder);
+    QByteArray bytes = stream;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    ReadNodeXML(buffer, folder);
 }
 
 // ---------------------------------------------------------------- common elements
@@ -434,7 +343,7 @@ void TCustomQozData::OnDataTag(const QString &tagName, const QString &tagText)
     }
     KeepInterfaceResponsive();
     if (Flags().UserCancelled)
-        Flags().StopXMLParsing = true;
+        StopXMLParsing = true;
 }
 
 // ---------------------------------------------------------------- separators
@@ -575,7 +484,7 @@ void FinishTriggerNode(TQozData *node, const QString &tagName)
 
 QString TCustomQozFolder::FolderElements(bool includePermissions, bool exportOrder)
 {
-    const bool phone = Flags().EncryptedValueMode;
+    const bool phone = EncryptedValueMode;
     auto flag = [](const char *tag, bool on) {
         return on ? WriteXMLElement(QLatin1String(tag), QStringLiteral("True"), true, true, false)
                   : QString();
@@ -875,7 +784,7 @@ void TCustomQozFolder::OnDataTag(const QString &tagName, const QString &tagText)
                 } else {
                     file->SetBlockWrite(true);
                 }
-                Flags().StopXMLParsing = true;
+                StopXMLParsing = true;
             }
             file->SetFileVersion(required);
         }
@@ -990,7 +899,7 @@ QString TQozPhrase::GenSQDataXML()
             continue;
         const QString inner =
             WriteXMLElement(QStringLiteral("sqfilename"), SafeBaseName(name), true, true, true) +
-            WriteXMLElement(QStringLiteral("sqfiledata"), Base64Lines(data), true, true, false,
+            WriteXMLElement(QStringLiteral("sqfiledata"), Base64EncodeAnsi(data), true, true, false,
                             true);
         x += WriteXMLElement(QStringLiteral("sqfile"), inner, true, false, false) +
              WriteXMLElement(QStringLiteral("sqfile"), QString(), false, true, false);
@@ -1001,7 +910,7 @@ QString TQozPhrase::GenSQDataXML()
 QString TQozPhrase::GenContentXML()
 {
     const DataModelFlags &flags = Flags();
-    const bool phone = flags.EncryptedValueMode;
+    const bool phone = EncryptedValueMode;
     TCustomQozFile *file = ParentFile();
     FileArchive *archive = file ? file->Archive() : nullptr;
     QString x;
@@ -1026,8 +935,7 @@ QString TQozPhrase::GenContentXML()
             x += WriteXMLElementBytes(QStringLiteral("rtf"), rich, true, true, true, true);
     }
     if (!fRTFD.isEmpty())
-        x += WriteXMLElement(QStringLiteral("rtfd"), QString::fromLatin1(fRTFD), true, true, false,
-                             true);
+        x += WriteXMLElementBytes(QStringLiteral("rtfd"), fRTFD, true, true, false, true);
     if (!phone) {
         if (!fHTMLText.isEmpty())
             x += WriteXMLElement(QStringLiteral("html"), fHTMLText, true, true, true);
@@ -1198,16 +1106,16 @@ void TQozPhrase::OnDataTag(const QString &tagName, const QString &tagText)
     auto tagValue = [&] { return enc == 5 ? DecodeStoredValue(tagText, 5) : Base64DecodeUtf8(tagText); };
     int n = 0;
     if (is("text")) {
-        fPlainText = ContentDecode(tagText, enc, fCompressed);
+        fPlainText = ContentDecode(tagText, enc, fCompressed, false);
         fTextSeen = true;
         UpdatePasteType();
     } else if (is("rtf")) {
         fRichText = ContentDecodeBytes(tagText, enc, fCompressed, version);
         UpdatePasteType();
     } else if (is("rtfd")) {
-        fRTFD = tagText.toLatin1();
+        fRTFD = StringToAnsi(tagText);
     } else if (is("html")) {
-        fHTMLText = ContentDecode(tagText, enc, fCompressed);
+        fHTMLText = ContentDecode(tagText, enc, fCompressed, true);
         UpdatePasteType();
     } else if (is("imgpath")) {
         fGraphicFileName = SafeBaseName(FileNameDecode(tagText, enc));
@@ -1234,7 +1142,7 @@ void TQozPhrase::OnDataTag(const QString &tagName, const QString &tagText)
             ProgramTempFolder(true);
             const QString folder = FilesFolder();
             QDir().mkpath(folder);
-            if (WriteFileNoFollow(folder + fPendingSQName, Base64DecodeBytes(tagText))) {
+            if (WriteFileNoFollow(folder + fPendingSQName, Base64DecodeAnsi(tagText))) {
                 if (!fSQFiles.contains(fPendingSQName))
                     fSQFiles << fPendingSQName;
                 fSQTimes[fPendingSQName] = QFileInfo(folder + fPendingSQName).lastModified();
@@ -1260,9 +1168,9 @@ void TQozPhrase::OnDataTag(const QString &tagName, const QString &tagText)
         fCompressed = ParseXMLBool(tagText, false);
     } else if (is("metafile")) {
         if (!tagText.isEmpty()) {
-            const QString t = fCompressed ? ContentDecode(tagText, 0, true)
-                                          : ContentDecode(tagText, 3, false);
-            fGraphic = t.toLatin1();
+            const QString t = fCompressed ? ContentDecode(tagText, 0, true, false)
+                                          : ContentDecode(tagText, 3, false, false);
+            fGraphic = StringToAnsi(t);
             fGraphicExt = QStringLiteral(".wmf");
             fGraphicFileName = NewContentFileName() + QStringLiteral(".wmf");
         }
@@ -1282,7 +1190,7 @@ void TQozPhrase::OnDataTag(const QString &tagName, const QString &tagText)
                 fPlainText = Description();
                 UpdatePasteType();
             }
-            if (Flags().EncryptedValueMode)
+            if (EncryptedValueMode)
                 DeriveViewMode();
             LoadArchiveContent();
             FinishTriggerNode(this, tagName);

@@ -1,9 +1,11 @@
 #pragma once
-// Element writer, value forms and the event reader of node XML.
+// Value forms and decoding families of node XML and its reader into a tree.
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include "foundation/value_codec.h"
 
 namespace bvx {
 
@@ -13,18 +15,12 @@ class TQozData;
 // Closing steps of every node with triggers when its own element closes.
 void FinishTriggerNode(TQozData *node, const QString &tagName);
 
-// One element: "<tag>value</tag>" CR LF and the open/close variants.
-QString WriteXMLElement(const QString &tag, const QString &value, bool open, bool close,
-                        bool encode, bool withLength = false);
-QString WriteXMLElementBytes(const QString &tag, const QByteArray &value, bool open, bool close,
-                             bool encode, bool withLength = false);
-
 // Encoding type of a document of a file version (major*1000000+minor*1000+release).
 int DocumentEncodingType(qint64 fileVersion);
-QString DecodeStoredValue(const QString &s, int encType);
 QString TriggerDecode(const QString &s, int encType);
 QString FileNameDecode(const QString &s, int encType);
-QString ContentDecode(const QString &s, int encType, bool compressed);
+// Decoding families of the elements; the codec itself is DecodeStoredValue.
+QString ContentDecode(const QString &s, int encType, bool compressed, bool html);
 QByteArray ContentDecodeBytes(const QString &s, int encType, bool compressed, qint64 fileVersion);
 
 // Value forms of the elements.

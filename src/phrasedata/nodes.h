@@ -238,6 +238,20 @@ public:
 protected:
     friend class TCustomQozFolder;
     friend class TQozPhrase;
+    // Steps of a plain property setter after the value changed.
+    enum TSetterSteps { ssNone = 0, ssCheckChange = 1, ssVisuals = 2, ssSQLHistory = 4 };
+    // Stores v unless it is already there (or, with ssCheckChange, the node
+    // refuses changes), then repaints (ssVisuals) and reports the change.
+    template <class T>
+    void SetField(T &field, const T &v, int steps)
+    {
+        if (field == v || ((steps & ssCheckChange) && !CheckCanChange(false, false)))
+            return;
+        field = v;
+        if (steps & ssVisuals)
+            UpdateVisuals();
+        DoModified((steps & ssSQLHistory) != 0);
+    }
     TCustomQozData *PathHook(const QString &path, bool activeOnly) const;
     QString RestoreEntry();
 
@@ -680,7 +694,13 @@ public:
 protected:
     friend class TCustomQozData;
     friend class TQozPhrase;
+    // Sets Active and runs update on the folder and its direct non-folder children.
+    void SetActiveUpdating(bool v, void (TQozData::*update)());
     void LinkChildCounts(TCustomQozData *data, bool add);
+    // The shared steps of InsertAfter and InsertBefore.
+    void LinkBetween(TCustomQozData *data, TCustomQozData *prev, TCustomQozData *next, bool isNew,
+                     bool isMove, bool inherit);
+    void UpdateLinkedChild(TCustomQozData *data, bool isNew);
     TCustomQozData *CreateChild(TQozDataType dType, const QString &nDesc, const QString &nOwner);
     TCustomQozFile *StoringFile();
 

@@ -198,8 +198,6 @@ QString TranslateStr(int id);
 
 // Module-wide flags set by callers for the duration of one operation.
 struct DataModelFlags {
-    bool EncryptedValueMode = false;
-    bool EscapedValueMode = false;
     bool DataExporting = false;
     bool ExportKeepLinkPaths = false;
     bool CleanExport = false;
@@ -207,7 +205,6 @@ struct DataModelFlags {
     bool ImportSkipSeparators = false;
     bool ForeignArchiveImport = false;
     bool UserCancelled = false;
-    bool StopXMLParsing = false;
     bool Merging = false;            // a file is merged into another
     bool SuppressModified = false;   // modification notices are suppressed
     bool BulkDelete = false;         // triggers are not unregistered one by one

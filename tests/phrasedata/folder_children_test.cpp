@@ -166,6 +166,27 @@ TEST(Children, SortPutsFoldersFirstAndReverses)
     EXPECT_TRUE(f->FirstChild()->IsFolder());
 }
 
+TEST(Children, SortByDescriptionMatchesTheCaseInsensitiveCompare)
+{
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("f"));
+    const QStringList keys{QStringLiteral("Äpfel"),  QStringLiteral("apfel"), QStringLiteral("ÄPFEL b"),
+                           QStringLiteral("straße"), QStringLiteral("STRASSE"), QStringLiteral("Ωmega"),
+                           QStringLiteral("ωmega"),  QStringLiteral("𐐀x"),    QStringLiteral("𐐨y"),
+                           QStringLiteral("Zeta"),   QStringLiteral("zeta 2"), QStringLiteral("İi"),
+                           QStringLiteral("ii"),     QString()};
+    for (const QString &k : keys)
+        t.Phrase(f, k.isEmpty() ? QStringLiteral("-") : k);
+    f->Sort(false, false, 0, 0);
+    TCustomQozData *prev = nullptr;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
+        if (prev)
+            EXPECT_LE(QString::compare(prev->Description(), c->Description(), Qt::CaseInsensitive), 0)
+                << prev->Description().toStdString() << " before " << c->Description().toStdString();
+        prev = c;
+    }
+}
+
 TEST(Children, SortByDateUsesTheFullTime)
 {
     TreeFixture t;

@@ -1,5 +1,8 @@
 #include "test_doubles.h"
 
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/codepage.h"
 #include "phrasedata/node_xml.h"
 #include "support/test_paths.h"
 
@@ -41,9 +44,9 @@ TEST(NodeXml, EncodingTypeByDocumentVersion)
                  {6000200, 3}, {7000003, 4}, {7000006, 3}, {18000000, 3}};
     for (const auto &c : cases)
         EXPECT_EQ(DocumentEncodingType(c.version), c.type) << c.version;
-    Flags().EncryptedValueMode = true;
+    EncryptedValueMode = true;
     EXPECT_EQ(DocumentEncodingType(18000000), 5);
-    Flags().EncryptedValueMode = false;
+    EncryptedValueMode = false;
 }
 
 TEST(NodeXml, ElementShapes)
@@ -54,10 +57,10 @@ TEST(NodeXml, ElementShapes)
               QStringLiteral("<x></x>\r\n"));
     EXPECT_EQ(WriteXMLElement(QStringLiteral("d"), QStringLiteral("a"), true, true, true),
               QStringLiteral("<d>YQ==</d>\r\n"));
-    Flags().EscapedValueMode = true;
+    EscapedValueMode = true;
     EXPECT_EQ(WriteXMLElement(QStringLiteral("d"), QStringLiteral("a<b"), true, true, true, true),
               QStringLiteral("<d l=\"6\">a&lt;b</d>\r\n"));
-    Flags().EscapedValueMode = false;
+    EscapedValueMode = false;
     const QString longValue = WriteXMLElement(QStringLiteral("d"), QString(60, u'a'), true, true, true);
     EXPECT_TRUE(longValue.contains(QStringLiteral("\r\n")) && longValue.indexOf(u'\n') < longValue.size() - 1);
 }
@@ -168,18 +171,18 @@ TEST(NodeXml, PhoneFormLeavesOutFileContent)
     p->SetDataStream(QStringLiteral("{#sequorix rec}"), {}, false, false, {}, {}, nullptr, nullptr,
                      QStringLiteral("<b>x</b>"));
     p->SetViewMode(3);
-    Flags().EncryptedValueMode = true;
+    EncryptedValueMode = true;
     const QString xml = p->GenXMLNode(true);
-    Flags().EncryptedValueMode = false;
+    EncryptedValueMode = false;
     for (const char *absent : {"<html>", "<imgpath>", "<olepath>", "<htmlimages>", "<viewmode>", "<sqfiles>"})
         EXPECT_FALSE(xml.contains(QLatin1String(absent))) << absent;
     EXPECT_TRUE(xml.contains(QStringLiteral("<sqdata><sqfile><sqfilename>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<sqfiledata l=\"8\">c3RlcHM=</sqfiledata>")));
 
     Reader r;
-    Flags().EncryptedValueMode = true;
+    EncryptedValueMode = true;
     r.Read(xml);
-    Flags().EncryptedValueMode = false;
+    EncryptedValueMode = false;
     auto *q = static_cast<TQozPhrase *>(r.t.file->FirstChild());
     ASSERT_EQ(q->SQFiles(), QStringList{QStringLiteral("rec.sqx")});
     EXPECT_EQ(ReadFileBytes(q->FilesFolder() + QStringLiteral("rec.sqx")), QByteArray("steps"));
@@ -188,12 +191,12 @@ TEST(NodeXml, PhoneFormLeavesOutFileContent)
 TEST(NodeXml, HostileFileNamesStayInsideTheFolder)
 {
     Reader r;
-    const QString name = datatext::Base64EncodeUtf8(QStringLiteral("../../escape.sqx"));
-    Flags().EncryptedValueMode = true;
+    const QString name = EncryptStrAES(QStringLiteral("../../escape.sqx"), GetCodecKey(), GetCodecIV());
+    EncryptedValueMode = true;
     r.Read(QStringLiteral("<phrase><sqdata><sqfile><sqfilename>%1</sqfilename>"
                           "<sqfiledata>eA==</sqfiledata></sqfile></sqdata></phrase>")
                .arg(name));
-    Flags().EncryptedValueMode = false;
+    EncryptedValueMode = false;
     auto *q = static_cast<TQozPhrase *>(r.t.file->FirstChild());
     EXPECT_EQ(q->SQFiles(), QStringList{QStringLiteral("escape.sqx")});
     EXPECT_TRUE(QFileInfo::exists(q->FilesFolder() + QStringLiteral("escape.sqx")));
@@ -314,10 +317,10 @@ TEST(SnippetList, FlattensFoldersAndKeepsPhrases)
         static_cast<TCustomQozFolder *>(t.file->FirstChild())->LastChild());
     html->SetRegEx(QStringLiteral("keep"));
     ASSERT_EQ(html->ViewMode(), 3);
-    Flags().EscapedValueMode = true;
+    EscapedValueMode = true;
     QByteArray out;
     t.file->RecursePhrasesToXML(t.file, out);
-    Flags().EscapedValueMode = false;
+    EscapedValueMode = false;
     const QString s = QString::fromUtf8(out);
     EXPECT_EQ(s.count(QStringLiteral("<dict>\r\n")), 4);
     EXPECT_FALSE(s.contains(QStringLiteral("extraInfo")));
@@ -328,3 +331,133 @@ TEST(SnippetList, FlattensFoldersAndKeepsPhrases)
 }
 
 } // namespace
+
+namespace {
+
+// Stored forms of other installations, built from their byte layouts.
+QString ScrambledText(const QString &latin1)
+{
+    const QByteArray k = StringToAnsi(GetBuiltinKey());
+    QByteArray b;
+    for (qsizetype j = 0; j < latin1.size(); ++j)
+        b += char(latin1.at(j).unicode() ^ uchar(k[j % k.size()]));
+    const QByteArray digits = QByteArray::number(latin1.size());
+    b += digits;
+    b += char(digits.size());
+    return AnsiToString(b);
+}
+
+QString Type1(const QString &latin1)
+{
+    return QString::fromLatin1(ScrambledText(latin1).toUtf8().toBase64());
+}
+
+QString Type2(const QString &text)
+{
+    const QByteArray k = StringToAnsi(GetBuiltinKey());
+    QByteArray b = text.toUtf8();
+    for (qsizetype i = 0; i < b.size(); ++i)
+        b[i] = char(b[i] ^ k[(i + 1) % k.size()]);
+    return QString::fromLatin1(b.toBase64());
+}
+
+QString Base64Utf8(const QString &text)
+{
+    return Base64Text(text.toUtf8(), true);
+}
+
+// The zlib stream of the UTF-16LE text.
+QByteArray Deflated(const QString &text)
+{
+    const QByteArray raw(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    return qCompress(raw).mid(4);
+}
+
+} // namespace
+
+TEST(NodeXml, ReadsEveryValueEncoding)
+{
+    const QString desc = QStringLiteral("Grüße & <co>");
+    const QString text = QStringLiteral("Zeile 1\r\nZeile ¾");
+    const QString html = QStringLiteral("<b>fett</b>");
+    const QString apps = QStringLiteral("notepad.exe");
+    const QByteArray rtf("{\\rtf1 caf\xe9}");
+    const QString ext = QStringLiteral(".png");
+    auto enc5 = [](const QString &s) { return EncryptStrAES(s, GetCodecKey(), GetCodecIV()); };
+    const struct {
+        const char *version;
+        bool phone;
+        QString desc, text, html, apps, rtf, ext;
+    } cases[] = {
+        {"4.0.20", false, XMLEscape(desc), XMLEscape(text), XMLEscape(html), XMLEscape(apps),
+         XMLEscape(AnsiToString(rtf)), XMLEscape(ext)},
+        {"4.0.21", false, Type1(desc), Type1(text), XMLEscape(html), apps,
+         Type1(QString::fromLatin1(rtf)), ext},
+        {"5.1.0", false, Type2(desc), Type2(text), Type2(html), apps, Type2(AnsiToString(rtf)), ext},
+        {"18.0.0", false, Base64Utf8(desc), Base64Utf8(text), Base64Utf8(html), Base64Utf8(apps),
+         Base64Text(rtf, true), Base64Utf8(ext)},
+        {"6.0.100", false, XMLEscape(AnsiToString(desc.toUtf8())), Base64Utf8(text), Base64Utf8(html), XMLEscape(apps),
+         Base64Utf8(AnsiToString(rtf)), Base64Utf8(ext)},
+        {"18.0.0", true, enc5(desc), enc5(text), enc5(html), enc5(apps), enc5(AnsiToString(rtf)),
+         Base64Utf8(ext)},
+    };
+    for (const auto &c : cases) {
+        Reader r;
+        EncryptedValueMode = c.phone;
+        r.Read(QStringLiteral("<version>%1</version><phrase><description>%2</description>"
+                              "<allowedapps>%3</allowedapps><text>%4</text><rtf>%5</rtf>"
+                              "<html>%6</html><imgformat>%7</imgformat></phrase>")
+                   .arg(QLatin1String(c.version), c.desc, c.apps, c.text, c.rtf, c.html, c.ext));
+        EncryptedValueMode = false;
+        auto *p = static_cast<TQozPhrase *>(r.t.file->FirstChild());
+        ASSERT_NE(p, nullptr) << c.version;
+        const std::string at = std::string(c.version) + (c.phone ? " phone" : "");
+        EXPECT_EQ(p->Description(), desc) << at;
+        EXPECT_EQ(p->AllowedApps(), apps) << at;
+        EXPECT_EQ(p->GetPlainText(false), text) << at;
+        EXPECT_EQ(p->StoredRichText(), rtf) << at;
+        EXPECT_EQ(p->StoredHTML(), html) << at;
+        EXPECT_EQ(p->GraphicExt(), ext) << at;
+    }
+}
+
+TEST(NodeXml, ReadsCompressedContent)
+{
+    const QString text = QStringLiteral("gepackt ü");
+    const struct {
+        const char *version;
+        QString stored;
+    } cases[] = {
+        {"4.0.20", Base64Utf8(AnsiToString(Deflated(text)))},
+        {"4.0.21", Type1(QString::fromLatin1(Deflated(text)))},
+        {"5.1.0", Type1(QString::fromLatin1(Deflated(text)))},
+    };
+    for (const auto &c : cases) {
+        Reader r;
+        r.Read(QStringLiteral("<version>%1</version><phrase><description>d</description>"
+                              "<compressed>True</compressed><text>%2</text></phrase>")
+                   .arg(QLatin1String(c.version), c.stored));
+        auto *p = static_cast<TQozPhrase *>(r.t.file->FirstChild());
+        ASSERT_NE(p, nullptr) << c.version;
+        EXPECT_EQ(p->GetPlainText(false), text) << c.version;
+    }
+}
+
+TEST(NodeXml, PhoneFormIsEncipheredAndReadsBack)
+{
+    TreeFixture t;
+    TQozPhrase *p = t.Phrase(t.file, QStringLiteral("secret desc"), QStringLiteral("secret text"));
+    EncryptedValueMode = true;
+    const QString xml = p->GenXMLNode(true);
+    EncryptedValueMode = false;
+    EXPECT_FALSE(xml.contains(Base64Utf8(QStringLiteral("secret desc"))));
+    EXPECT_TRUE(xml.contains(EncryptStrAES(QStringLiteral("secret desc"), GetCodecKey(), GetCodecIV())));
+    Reader r;
+    EncryptedValueMode = true;
+    r.Read(xml);
+    EncryptedValueMode = false;
+    auto *q = static_cast<TQozPhrase *>(r.t.file->FirstChild());
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->Description(), QStringLiteral("secret desc"));
+    EXPECT_EQ(q->GetPlainText(false), QStringLiteral("secret text"));
+}

@@ -1,5 +1,7 @@
 #include "test_doubles.h"
 
+#include "foundation/ciphers.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -86,9 +88,9 @@ TEST_F(Content, RichFormatDetection)
 TEST_F(Content, HtmlPlaceholdersBecomeFileAddresses)
 {
     TQozPhrase *h = t.Phrase(t.file, QStringLiteral("h"));
-    h->OnDataTag(QStringLiteral("htmlimages"), datatext::Base64EncodeUtf8(QStringLiteral("one.png")));
+    h->OnDataTag(QStringLiteral("htmlimages"), Base64Text(QStringLiteral("one.png").toUtf8(), true));
     h->OnDataTag(QStringLiteral("html"),
-                 datatext::Base64EncodeUtf8(QStringLiteral("<img src=\"[QOZ_IMAGE/0]\"><img src=\"[QOZ_IMAGE/7]\">")));
+                 Base64Text(QStringLiteral("<img src=\"[QOZ_IMAGE/0]\"><img src=\"[QOZ_IMAGE/7]\">").toUtf8(), true));
     const QString folder = h->FilesFolder();
     EXPECT_EQ(h->HTMLText(), QStringLiteral("<img src=\"file://") + folder +
                                  QStringLiteral("one.png\"><img src=\"file://") + folder +
