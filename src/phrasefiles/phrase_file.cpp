@@ -1,59 +1,157 @@
 #include "phrasefiles/phrase_file.h"
 
 #include "foundation/errors.h"
-#include "foundation/system_users.h"
+#include "foundation/system_drives.h"
+#include "foundation/system_files.h"
+#include "foundation/text_shortening.h"
 #include "phrasedata/data_text.h"
-#include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/file_texts.h"
+#include "phrasefiles/file_threads.h"
+#include "phrasefiles/main_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace bvx {
 
+PhraseFileServices &FileServices()
+{
+    static PhraseFileServices s;
+    return s;
+}
+
+QString UserDataFolder()
+{
+    QString folder = FileServices().DataFolder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+bool IsMobilePath(const QString &path)
+{
+    const QString p = path.toLower();
+    return p.endsWith(QLatin1String(".qza")) || p.endsWith(QLatin1String(".qzi")) ||
+           p.endsWith(QLatin1String(".qza.bak")) || p.endsWith(QLatin1String(".qzi.bak"));
+}
+
 namespace {
 
-QString Text(int id, const char *fallback)
+// A path that can be written: an existing file, or one that can be created
+// (the probe creates the file exclusively and removes only what it created).
+bool PathUsable(const QString &path, QString &error)
 {
-    if (LanguageTexts *l = Services().language) {
-        const QString t = l->TranslateStr(id);
-        if (!t.isEmpty())
-            return t;
+    if (QFileInfo::exists(path))
+        return true;
+    const QString folder = QFileInfo(path).absolutePath();
+    try {
+        if (!QDir(folder).exists() && !ForceDirs(folder)) {
+            error = QStringLiteral("Folder cannot be created");
+            return false;
+        }
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return false;
     }
-    return QString::fromLatin1(fallback);
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(native.constData());
+    return true;
 }
 
-QString WorkDomain()
+bool IsWebArchiveAddress(const QString &path)
 {
-    QString name;
-    return GetJoinedDomainName(name) ? name : QString();
+    const QString p = path.trimmed().toLower();
+    const bool scheme = p.startsWith(QLatin1String("http://")) ||
+                        p.startsWith(QLatin1String("https://")) ||
+                        p.startsWith(QLatin1String("www."));
+    return scheme && p.endsWith(QLatin1String(".qzp"));
 }
 
-QString BoolLine(bool b) { return b ? QStringLiteral("-1") : QStringLiteral("0"); }
-
-QString Element(const char *tag, const QString &value, bool encode = false)
+QString TrimControl(const QString &s)
 {
-    return WriteXMLElement(QLatin1String(tag), value, true, true, encode);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b).unicode() < 33)
+        ++b;
+    while (e > b && s.at(e - 1).unicode() < 33)
+        --e;
+    return s.mid(b, e - b);
 }
 
 } // namespace
 
+// ---------------------------------------------------------------- lifetime
+
 TQozFile::TQozFile(TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
                    const QString &nDesc, const QString &nOwner)
-    : TCustomQozFile(dtFile, pMain, pFile ? pFile : this, pData, nDesc, nOwner)
+    : TQozFile(dtFile, pMain, pFile, pData, nDesc, nOwner)
 {
-    fFileVersion = datatext::VersionTextToNumber(Services().settings.ProgramVersion);
+}
+
+TQozFile::TQozFile(TQozDataType kind, TCustomQozData *pMain, TCustomQozData *pFile,
+                   TCustomQozData *pData, const QString &nDesc, const QString &nOwner)
+    : TCustomQozFile(kind, pMain, pFile ? pFile : this, pData, nDesc, nOwner)
+{
+    fContext = std::make_unique<QObject>();
+    fStatusThread = std::make_unique<TStatusThread>(this);
+    if (auto *main = dynamic_cast<TMainFile *>(pMain); main && main != static_cast<void *>(this))
+        main->RegisterFile(this);
+    if (auto *parent = dynamic_cast<TQozFile *>(pFile); parent && parent != this) {
+        AskForPassword = parent->AskForPassword;
+        AskIfOnStart = parent->AskIfOnStart;
+    }
+    fIDs[1] = this;
 }
 
 TQozFile::~TQozFile()
 {
+    TFileCheckThread::ForgetFile(this);
+    FreeResources();
+    fContext.reset();
+    if (TMainFile *main = Main()) {
+        main->DeleteFromWaitList(this);
+        if (IsNetwork())
+            Fire(main->Events.OnFileNetworkChange, this, false);
+        main->UnRegisterFile(this);
+        main->UnRegisterFileLevels(this);
+    }
     fClearing = true;
-    Clear();
+    TCustomQozFolder::Clear(true);
+    ClearVariables();
 }
+
+TMainFile *TQozFile::Main() const
+{
+    return dynamic_cast<TMainFile *>(ParentMainFile());
+}
+
+void TQozFile::FreeResources()
+{
+    if (fStatusThread)
+        fStatusThread->Stop(FileServices().WaitThreadsTerminate);
+}
+
+void TQozFile::LogMessage(const QString &m, int errNum)
+{
+    if (TMainFile *main = Main())
+        Fire(main->Events.OnLog, m, errNum);
+}
+
+// ---------------------------------------------------------------- keys
 
 int TQozFile::NewID(TCustomQozData *)
 {
@@ -74,8 +172,9 @@ void TQozFile::RegisterID(int id, TCustomQozData *node)
 
 void TQozFile::UnregisterID(int id, TCustomQozData *node)
 {
-    if (fIDs.value(id) == node)
-        fIDs.remove(id);
+    auto it = fIDs.find(id);
+    if (it != fIDs.end() && it.value() == node)
+        fIDs.erase(it);
 }
 
 void TQozFile::RegisterUID(const QString &uuid, TCustomQozData *node)
@@ -86,300 +185,568 @@ void TQozFile::RegisterUID(const QString &uuid, TCustomQozData *node)
 
 void TQozFile::UnregisterUID(const QString &uuid, TCustomQozData *node)
 {
-    if (fUIDs.value(uuid) == node)
-        fUIDs.remove(uuid);
+    if (uuid.isEmpty())
+        return;
+    auto it = fUIDs.find(uuid);
+    if (it != fUIDs.end() && it.value() == node)
+        fUIDs.erase(it);
+}
+
+TCustomQozData *TQozFile::GetDataByUID(const QString &uuid)
+{
+    if (!fFileGUID.isEmpty() && uuid == fFileGUID)
+        return this;
+    return fUIDs.value(uuid);
 }
 
 TCustomQozData *TQozFile::GetDataByID(const QString &key)
 {
     if (key.size() == 36)
-        return fUIDs.value(key);
+        return GetDataByUID(key);
     bool ok = false;
     const int id = key.toInt(&ok);
-    return ok ? fIDs.value(id) : nullptr;
+    return fIDs.value(ok ? id : -1);
 }
 
 QString TQozFile::GetFileGUID()
 {
     if (fFileGUID.isEmpty())
-        fFileGUID = QUuid::createUuid().toString(QUuid::Id128).left(8).toUpper();
+        fFileGUID = QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toUpper();
     return fFileGUID;
 }
 
-bool TQozFile::GetReadOnly(bool) const
+QString TQozFile::GetExportGUID()
 {
-    return fReadOnly || fBlockReason != brNone;
+    if (fExportGUID.isEmpty())
+        fExportGUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return fExportGUID;
+}
+
+int TQozFile::GetFileIndex() const
+{
+    const TMainFile *main = Main();
+    if (!main)
+        return -1;
+    const auto &files = main->Files();
+    for (size_t i = 0; i < files.size(); ++i)
+        if (files[i] == this)
+            return int(i);
+    return -1;
+}
+
+// ---------------------------------------------------------------- state
+
+bool TQozFile::GetReadOnly(bool includeBusy) const
+{
+    if (fReadOnly || (includeBusy && fBusy))
+        return true;
+    if (IsSpecialFile())
+        return false;
+    return !fCanWrite || fBlockReason != brNone || FileServices().NoEdit;
+}
+
+void TQozFile::DoFileWriteChanged()
+{
+    fShowInsertMenu = !GetReadOnly(true);
+    if (TMainFile *main = Main())
+        main->DoFileWriteChanged(this, !GetReadOnly(true));
+}
+
+bool TQozFile::SetBlockReason(int reason)
+{
+    if (reason == fBlockReason)
+        return false;
+    const bool wasReadOnly = GetReadOnly(true);
+    fBlockReason = reason;
+    UpdateVisuals();
+    if (wasReadOnly != GetReadOnly(true))
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnNetworkFileStateChange, this);
+    DoFileWriteChanged();
+    return true;
 }
 
 void TQozFile::SetBlockWrite(bool reason)
 {
-    // The tree sets this for a document of a newer version.
-    if (reason && fBlockReason == brNone)
-        fBlockReason = brNewerVersion;
-    else if (!reason)
-        fBlockReason = brNone;
+    // The tree blocks a document that needs a newer program.
+    SetBlockReason(reason ? brNewerVersion : brNone);
 }
 
 void TQozFile::SetModified(bool value)
 {
-    if (value && (fLoading || GetReadOnly(false)))
+    if (value && (fLoading || GetReadOnly(true)))
+        return;
+    if (fModified == value)
         return;
     fModified = value;
+    if (fFileType != ftSQL)
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnFileModified, this, value);
 }
 
-void TQozFile::ProcTrashFolder(bool)
+void TQozFile::SetCacheLoaded(bool value)
 {
-    // Trash handling of loaded files comes with the trash rules of the file list.
+    if (fCacheLoaded == value)
+        return;
+    fCacheLoaded = value;
+    if (!value)
+        fTempCacheLoaded = false;
+    RepaintNode();
+    if (TMainFile *main = Main())
+        main->SetModified(true);
 }
+
+void TQozFile::SetCanCache(bool v)
+{
+    fCanCache = v;
+    SetModified(true);
+}
+
+void TQozFile::SetLocationChanged(bool v)
+{
+    fLocationChanged = v;
+    if (v)
+        fDoUDP = false;
+}
+
+void TQozFile::SetReadOnly(bool v)
+{
+    if (fReadOnly == v)
+        return;
+    fReadOnly = v;
+    DoFileWriteChanged();
+}
+
+void TQozFile::SetBusy(bool v)
+{
+    if (fBusy == v)
+        return;
+    fBusy = v;
+    DoFileWriteChanged();
+    if (TMainFile *main = Main())
+        Fire(main->Events.OnNetworkBusyChange, this, v);
+}
+
+void TQozFile::SetCanWrite(bool v)
+{
+    if (fCanWrite == v)
+        return;
+    const bool wasReadOnly = GetReadOnly(true);
+    fCanWrite = v;
+    DoFileWriteChanged();
+    if (wasReadOnly != GetReadOnly(true))
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnNetworkFileStateChange, this);
+}
+
+bool TQozFile::CanConfig() const
+{
+    return CanConfigLocal();
+}
+
+void TQozFile::SetCanConfig(bool v)
+{
+    if (fCanConfig == v)
+        return;
+    fCanConfig = v;
+    fShowInsertMenu = !GetReadOnly(true);
+    if (TMainFile *main = Main())
+        main->DoFileConfigChanged(this, CanConfig());
+}
+
+void TQozFile::SetQozFileType(int value)
+{
+    if (value == fFileType)
+        return;
+    const bool wasNetwork = IsNetwork();
+    fFileType = value;
+    TMainFile *main = Main();
+    if (!main)
+        return;
+    if (wasNetwork != IsNetwork())
+        Fire(main->Events.OnFileNetworkChange, this, IsNetwork());
+    if (IsNetwork() && fDoUDP)
+        main->AddToWaitList(this);
+    else
+        main->DeleteFromWaitList(this);
+    main->DoFileConfigChanged(this, CanConfig());
+    main->DoFileWriteChanged(this, !GetReadOnly(true));
+}
+
+bool TQozFile::IsMobileFile() const
+{
+    return fFileType == ftLocal && IsMobilePath(fLocalLocation);
+}
+
+bool TQozFile::IsMainFile() const
+{
+    const TMainFile *main = Main();
+    return !main || main->MainPhraseFile() == this;
+}
+
+bool TQozFile::IsLocalSQLite() const
+{
+    if (fFileType != ftSQL)
+        return false;
+    const qsizetype bar = fSQLLocation.indexOf(u'|');
+    return bar == 2 && fSQLLocation.at(1) == u'2';
+}
+
+QString TQozFile::LocalLocation() const
+{
+    const QString expanded = ExpandEnvVars(fLocalLocation);
+    return expanded.isEmpty() ? fLocalLocation : expanded;
+}
+
+QString TQozFile::GetCurrentFile(bool getCache) const
+{
+    if (fCacheLoaded && getCache) {
+        const QString cache = CachePath();
+        if (!cache.isEmpty())
+            return cache;
+    }
+    switch (fFileType) {
+    case ftLocal:
+        return LocalLocation();
+    case ftNetwork:
+        return fServerLocation;
+    case ftURL:
+        return fURLLocation;
+    case ftSQL: {
+        const qsizetype bar = fSQLLocation.indexOf(u'|');
+        return bar < 0 ? fSQLLocation : fSQLLocation.mid(bar + 1);
+    }
+    default:
+        return {};
+    }
+}
+
+QString TQozFile::DescriptionFromLocation() const
+{
+    const QString path = GetCurrentFile(false);
+    if (path.isEmpty())
+        return {};
+    if (fFileType == ftURL) {
+        QString name = path.mid(path.lastIndexOf(u'/') + 1);
+        if (name.endsWith(QLatin1String(".qzp"), Qt::CaseInsensitive))
+            name.chop(4);
+        return name.isEmpty() ? path : name;
+    }
+    if (fFileType == ftNetwork)
+        return path;
+    const QString base = QFileInfo(path).completeBaseName();
+    return base.isEmpty() ? path : base;
+}
+
+QString TQozFile::GetDataPath(const QString &delimiter, bool addHintText)
+{
+    QString path = GetCurrentFile(true);
+    const QString nodePath = TCustomQozFolder::GetDataPath(delimiter, addHintText);
+    if (!nodePath.isEmpty())
+        path += u'\r' + nodePath;
+    return path;
+}
+
+qint64 TQozFile::Size()
+{
+    const qint64 texts = fLocalLocation.size() + fServerLocation.size() + fURLLocation.size() +
+                         fSQLLocation.size() + fFileGUID.size() + LastConnectedServer.size();
+    return TCustomQozFolder::Size() + 2 * texts + 280;
+}
+
+// ---------------------------------------------------------------- location
+
+int TQozFile::SetLocation(const QString &newPathIn, int AFileType, bool Silent, bool)
+{
+    const QString path = TrimControl(newPathIn);
+    LogMessage(QStringLiteral("Setting new file location: \"%1\" of type %2")
+                   .arg(MaskURLCredentials(path))
+                   .arg(AFileType),
+               0);
+    TMainFile *main = Main();
+    if (main && !main->CheckDuplicatePath(path, AFileType, this)) {
+        LogMessage(QStringLiteral("Duplicate location"), 0);
+        return 2;
+    }
+    auto current = [&]() -> QString {
+        switch (AFileType) {
+        case ftLocal:
+            return fLocalLocation;
+        case ftNetwork:
+            return fServerLocation;
+        case ftURL:
+            return fURLLocation;
+        case ftSQL:
+            return fSQLLocation;
+        default:
+            return {};
+        }
+    };
+    if (AFileType == fFileType && path == current())
+        return 1;
+    if (AFileType != ftLocal || !fLocalLocation.isEmpty())
+        SetLocationChanged(true);
+    if (fLoading)
+        return 1;
+    fFirstPassword = true;
+    LastWrong = false;
+    const QString oldCurrent = GetCurrentFile(false);
+    if (!oldCurrent.isEmpty()) {
+        LogMessage(QStringLiteral("Checking new location..."), 0);
+        if (AFileType == ftLocal) {
+            fLastFileError = brNotReadable;
+            const QString expanded = ExpandEnvVars(path);
+            QString error;
+            if (!IsRemotePath(expanded) && !PathUsable(expanded, error)) {
+                LogMessage(QStringLiteral("Can not use file path: %1\n\r%2").arg(expanded, error), 1);
+                return 0;
+            }
+        } else if (AFileType == ftURL && !IsWebArchiveAddress(path)) {
+            return 0;
+        }
+        if (main && !IsSpecialFile() && main->Events.OnFileLocationChanged) {
+            bool shouldSave = true;
+            main->Events.OnFileLocationChanged(this, oldCurrent, path, shouldSave);
+            SkipSave = !shouldSave;
+        }
+        SaveFile();
+        DeleteCacheFile();
+    }
+    if (!path.isEmpty()) {
+        switch (AFileType) {
+        case ftLocal:
+            fLocalLocation = path;
+            break;
+        case ftNetwork:
+            fServerLocation = path;
+            break;
+        case ftURL:
+            fURLLocation = path;
+            break;
+        case ftSQL:
+            fSQLLocation = path;
+            break;
+        default:
+            break;
+        }
+    }
+    LogMessage(QStringLiteral("New location set: ") + MaskURLCredentials(path), 0);
+    SetQozFileType(AFileType);
+    Clear(true);
+    SetDescription(QString());
+    SetDescription(DescriptionFromLocation());
+    ClearPasswords();
+    fFileGUID.clear();
+    LoadFile(Silent);
+    if (main && !IsSpecialFile() && !IsMainFile())
+        main->SetModified(true);
+    return 1;
+}
+
+void TQozFile::ClearPasswords()
+{
+    fSavedPwd.clear();
+    fSavedLoadPwd.clear();
+    fPwdOnLoad = fPwdOnOpen = fPwdOnView = false;
+    fCanView = false;
+}
+
+void TQozFile::ResetPasswordPrompts()
+{
+    AskForPassword = false;
+    AskIfOnStart = false;
+    AskForPwdIfNotSame = false;
+}
+
+// ---------------------------------------------------------------- load cycle
 
 void TQozFile::SetLoading(bool loading)
 {
+    if (loading == fLoading)
+        return;
     fLoading = loading;
+    TMainFile *main = Main();
+    if (loading) {
+        fFileVersion = CurrentFormatVersion;
+        UpdateTreeNode();
+        if (main)
+            Fire(main->Events.OnStartLoad, this);
+        return;
+    }
+    UpdateTreeNode();
+    ApplyInheritedRights();
+    if (!IsSpecialFile() && !IsMainFile() && Description().isEmpty()) {
+        if (fFileType != ftLocal || Count() > 0)
+            SetDescription(DescriptionFromLocation());
+        else if (fBlockReason == brNone)
+            SetBlockReason(brNotLoaded);
+        UpdateVisuals();
+    }
+    ProcTrashFolder(true);
+    fModified = false;
+    if (main)
+        main->DoFileLoaded(this);
+    UDPTemporaryDisabled = false;
 }
 
 void TQozFile::UnLoadCurrentFile()
 {
-    fClearing = true;
-    Clear();
-    fClearing = false;
-    fIDs.clear();
-    fUIDs.clear();
-    fNextID = 2;
-    fNextVID = 2;
-    fExtraVersionXML.clear();
-    fBlockReason = brNone;
-    fModified = false;
-}
-
-// ---------------------------------------------------------------- document
-
-QString TQozFile::GenFileNode()
-{
-    QString x;
-    if (!fCanCache)
-        x += Element("docache", XMLBoolText(false));
-    const DataModelFlags &flags = Flags();
-    if (!flags.DataExporting) {
-        x += Element("devicename", GetComputerNameStr().left(16), true);
-        x += Element("modified", XMLDateText(QDateTime::currentDateTimeUtc()));
-    }
-    if (!fDoUDP)
-        x += Element("autofind", XMLBoolText(false));
-    x += Element("nextid", QString::number(fNextID));
-    x += Element("nextvid", QString::number(fNextVID));
-    x += Element("lastedit", XMLDateText(fLastSessionDate));
-    x += Element("guid", GetFileGUID(), true);
-    x += Element("username", GetCurrentUserName(), true);
-    return x;
-}
-
-QByteArray TQozFile::GenerateDocument()
-{
-    QString x = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
-    x += WriteXMLElement(QStringLiteral("phrases"), QString(), true, false, false);
-    x += Element("min_ver", QString::fromLatin1(QzpMinReaderVersion));
-    x += WriteXMLElement(QStringLiteral("qoz_ver"), QString(), true, false, false);
-    x += Element("win", QString::number(datatext::VersionTextToNumber(Services().settings.ProgramVersion)));
-    x += fExtraVersionXML;
-    x += WriteXMLElement(QStringLiteral("qoz_ver"), QString(), false, true, false);
-    x += GenFileNode();
-    x += TCustomQozFolder::GenXMLNode(true);
-    x += ChildrenToXML();
-    x += WriteXMLElement(QStringLiteral("phrases"), QString(), false, true, false);
-    QByteArray out("\xFF\xFE", 2);
-    out.append(reinterpret_cast<const char *>(x.utf16()), x.size() * 2);
-    return out;
-}
-
-QStringList TQozFile::ArchiveComment() const
-{
-    const qint64 v = datatext::VersionTextToNumber(Services().settings.ProgramVersion);
-    int nodes = TotalCount();
-    if (const_cast<TQozFile *>(this)->FindFolderByTag(TrashFolderTag))
-        --nodes;
-    return {QString::fromLatin1(QzpMinReaderVersion),
-            QStringLiteral("%1.%2.%3").arg(v / 1000000).arg((v / 1000) % 1000).arg(v % 1000),
-            BoolLine(ImportOnly()),
-            BoolLine(Silent()),
-            BoolLine(Optimize()),
-            BoolLine(DoMerge()),
-            WorkDomain(),
-            GetClientComputerName(),
-            GetCurrentUserName(),
-            QString::number(nodes),
-            QString::number(FolderCount())};
-}
-
-QByteArray TQozFile::SaveToArchiveBytes()
-{
-    return WriteQzpArchive(GenerateDocument(), ArchiveComment(), QzpArchivePassword());
-}
-
-void TQozFile::OnTag(XMLTag &tag)
-{
-    if (tag.Name == QLatin1String("qoz_ver")) {
-        fInVersionInfo = true;
-        if (!Flags().DataImporting)
-            fExtraVersionXML.clear();
-        return;
-    }
-    if (fInVersionInfo)
-        return;
-    TCustomQozFolder::OnTag(tag);
-}
-
-void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
-{
-    if (tagName == QLatin1String("qoz_ver")) {
-        fInVersionInfo = false;
-        return;
-    }
-    if (fInVersionInfo) {
-        if (tagName != QLatin1String("win") && !Flags().DataImporting)
-            fExtraVersionXML += WriteXMLElement(tagName, tagText, true, true, false);
-        return;
-    }
-    const int enc = DocumentEncodingType(fFileVersion);
-    auto intOr = [&](int fallback) {
-        int n = 0;
-        return ParseXMLInt(tagText, n) ? n : fallback;
-    };
-    if (tagName == QLatin1String("docache")) {
-        fCanCache = ParseXMLBool(tagText, true);
-    } else if (tagName == QLatin1String("autofind")) {
-        fDoUDP = ParseXMLBool(tagText, true);
-    } else if (tagName == QLatin1String("devicename")) {
-        fLastEditDeviceName = DecodeStoredValue(tagText, enc);
-    } else if (tagName == QLatin1String("nextid")) {
-        fNextID = qMax(fNextID, intOr(2));
-    } else if (tagName == QLatin1String("nextvid")) {
-        fNextVID = intOr(2);
-    } else if (tagName == QLatin1String("guid")) {
-        const QString g = DecodeStoredValue(tagText, enc);
-        if (Flags().DataImporting)
-            fImportGUID = g;
-        else
-            fFileGUID = g.left(8);
-    } else if (tagName == QLatin1String("lastedit") || tagName == QLatin1String("username")
-               || tagName == QLatin1String("pwddate")) {
-        // Kept by the next save from the session's own values.
-    } else {
-        TCustomQozFolder::OnDataTag(tagName, tagText);
+    if (fPermissions)
+        fPermissions->Clear();
+    WaitSend = false;
+    CanChangeOK = ncsBAD;
+    if (fConnected) {
+        fConnected = false;
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnNetworkDisconnected, this);
     }
 }
-
-void TQozFile::ReadDocument(const QByteArray &document)
-{
-    fInVersionInfo = false;
-    ParseFolderXMLStream(document, this);
-}
-
-bool TQozFile::LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted)
-{
-    TQzpContents head;
-    try {
-        head = ReadQzpArchive(bytes, QByteArray(), untrusted, true);
-    } catch (const EQozFileError &) {
-        fBlockReason = brNotArchive;
-        throw EQozFileError(Text(2854, "The file is not a valid phrase file."));
-    }
-    const qint64 own = datatext::VersionTextToNumber(Services().settings.ProgramVersion);
-    if (!head.Comment.isEmpty()) {
-        const qint64 needed = datatext::VersionTextToNumber(head.Comment.first());
-        if (needed > own) {
-            fBlockReason = brNewerVersion;
-            fFileVersion = needed;
-            return false;
-        }
-    }
-    QByteArray document;
-    try {
-        document = ReadQzpArchive(bytes, QzpArchivePassword(), untrusted).Document;
-    } catch (const EQozPassError &) {
-        fBlockReason = brWrongPassword;
-        return false;
-    } catch (const EQozFileError &) {
-        fBlockReason = brNotArchive;
-        throw EQozFileError(Text(2854, "The file is not a valid phrase file."));
-    }
-    try {
-        ReadDocument(document);
-    } catch (const EQozXMLError &) {
-        if (fBlockReason == brNone)
-            fBlockReason = brXMLError;
-        return false;
-    }
-    return fBlockReason == brNone;
-}
-
-// ---------------------------------------------------------------- storage
 
 bool TQozFile::LoadFile(bool)
 {
+    UDPTemporaryDisabled = fFileType != ftNetwork;
     UnLoadCurrentFile();
     fLastEditDeviceName.clear();
-    if (fFileType == 0)
+    fLastEditDeviceType.clear();
+    switch (fFileType) {
+    case ftLocal:
         return LoadLocalFile();
-    return true;
-}
-
-bool TQozFile::LoadLocalFile()
-{
-    SetLoading(true);
-    struct Done {
-        TQozFile *f;
-        ~Done() { f->SetLoading(false); }
-    } done{this};
-    QFile file(fLocation);
-    if (!file.exists())
-        return true; // a new file, written on the first save
-    if (!file.open(QIODevice::ReadOnly))
-        throw EQozFileError(QStringLiteral("Cannot open ") + fLocation);
-    const QByteArray bytes = file.readAll();
-    file.close();
-    if (bytes.isEmpty()) {
-        SetDescription(QFileInfo(fLocation).completeBaseName());
-        if (Count() == 0)
-            fBlockReason = brEmptyNew;
+    case ftNetwork:
+        // The network client delivers the file; until then the cache copy shows.
+        LoadCacheFile();
+        return true;
+    case ftURL:
+        return LoadURLFile();
+    case ftSQL:
+        if (DatabaseFileStore *db = FileServices().database)
+            return db->LoadDatabaseFile(this);
+        return true;
+    default:
         return true;
     }
-    const bool ok = LoadFromArchiveBytes(bytes, false);
-    if (ok && access(QFile::encodeName(fLocation).constData(), W_OK) != 0)
-        fReadOnly = true;
-    return ok;
 }
 
-bool TQozFile::SaveFile()
+bool TQozFile::Refresh(bool unblockUI)
 {
-    if (fFileType == 0)
-        return SaveLocalFile();
-    return true;
+    if (fLoading || fSaving || IsFileClearing())
+        return false;
+    AskForPwdIfNotSame = true;
+    return LoadFile(unblockUI);
 }
 
-bool TQozFile::SaveLocalFile()
+void TQozFile::CancelChanges()
 {
-    if (fLocation.isEmpty())
-        return false;
-    const bool exists = QFileInfo::exists(fLocation);
-    if (exists && !fModified)
-        return true;
-    if (fReadOnly || fBlockReason != brNone)
-        return false;
-    QByteArray bytes;
-    try {
-        bytes = SaveToArchiveBytes();
-    } catch (const Error &) {
-        return false;
-    }
-    // Temporary file in the same folder, flushed and renamed over the old one.
-    QSaveFile out(fLocation);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        return false;
+    if (fModified && fFileType != ftSQL)
+        LoadFile(false);
     fModified = false;
-    return true;
+}
+
+void TQozFile::Clear(bool full)
+{
+    if (!full) {
+        TCustomQozFolder::Clear(false);
+        return;
+    }
+    LogMessage(QStringLiteral("Clear, count = ") + QString::number(Count()), 0);
+    if (fClearing)
+        LogMessage(QStringLiteral("Warning: Clear procedure is already being running"), 0);
+    if (fLoading)
+        LogMessage(QStringLiteral("Warning: Clear on Load"), 0);
+    if (fSaving)
+        LogMessage(QStringLiteral("Warning: Clear on Save!"), 0);
+    const bool wasClearing = fClearing;
+    fClearing = true;
+    TMainFile *main = Main();
+    if (main) {
+        main->BeginTreeUpdate();
+        Fire(main->Events.OnClearFileBegin, this);
+        main->UnRegisterFileLevels(this);
+    }
+    struct End {
+        TQozFile *f;
+        TMainFile *main;
+        bool was;
+        ~End()
+        {
+            if (main) {
+                main->EndTreeUpdate();
+                Fire(main->Events.OnClearFileEnd, f);
+            }
+            f->fClearing = was;
+        }
+    } end{this, main, wasClearing};
+    const bool bulk = Flags().BulkDelete;
+    Flags().BulkDelete = true;
+    try {
+        DoMarkForDelete();
+        MarkedForDelete = false;
+        ProcMarkedDelete();
+        TCustomQozFolder::Clear(true);
+    } catch (...) {
+        Flags().BulkDelete = bulk;
+        throw;
+    }
+    Flags().BulkDelete = bulk;
+    ClearTriggers();
+    fActive = true;
+    fShowPopupItem = true;
+    fTemplate = false;
+    fImportOnly = fSilent = fOptimize = fDoMerge = false;
+    fCurLevel = 1;
+    DescLevel = 1;
+    ClearVariables();
+    LogMessage(QStringLiteral("Clear end"), 0);
+}
+
+int TQozFile::Delete(bool onlyFromMemory)
+{
+    TMainFile *main = Main();
+    const QString current = GetCurrentFile(false);
+    if (!onlyFromMemory && !current.isEmpty() && !IsSpecialFile() && main &&
+        main->Events.OnFileLocationChanged) {
+        bool shouldSave = true;
+        main->Events.OnFileLocationChanged(this, current, QString(), shouldSave);
+        SkipSave = !shouldSave;
+    }
+    const QString cache = CachePath();
+    const bool deleteFile = !onlyFromMemory && MarkedForFileDelete;
+    const PhraseFileServices &s = FileServices();
+    const bool deleteCache = !onlyFromMemory && !s.ReplacingOpenFiles && !s.ApplyingAnnouncedServer;
+    UnLoadCurrentFile();
+    // The folder's delete hands the file to its owner, which frees it.
+    const int result = TCustomQozFolder::Delete(onlyFromMemory);
+    if (deleteCache && !cache.isEmpty())
+        QFile::remove(cache);
+    if (deleteFile && !current.isEmpty())
+        QFile::remove(current);
+    return result;
+}
+
+// ---------------------------------------------------------------- trash
+
+void TQozFile::ProcTrashFolder(bool removeDups)
+{
+    TMainFile *main = Main();
+    if (!main || IsSpecialFile() || !CheckCanRead())
+        return;
+    if (GetBlockWrite() || fCacheLoaded)
+        return;
+    TCustomQozFolder *trash = GetTrashFolder();
+    if (!trash) {
+        auto *f = static_cast<TCustomQozFolder *>(
+            InsertNew(LastChild(), dtFolder, TranslateStr(3430), main->GetUserName(), false));
+        if (!f)
+            return;
+        f->SetTag(TrashFolderTag);
+        f->SetActive(false);
+        f->SetShowInPopup(false);
+        if (f->Description().isEmpty())
+            f->SetDescription(QStringLiteral("Trash"));
+    }
+    if (removeDups)
+        DeleteUnneededTrashs();
+    else if ((trash = GetTrashFolder()) && trash != LastChild() && Remove(trash))
+        InsertAfter(LastChild(), trash, false, true, false);
 }
 
 void RegisterPhraseFileKind()

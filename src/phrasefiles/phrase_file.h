@@ -1,31 +1,60 @@
 #pragma once
 // A phrase file: the root of one file's tree with its storage, content
-// document and archive.
+// document, cache copy, passwords and global variables.
 
 #include "phrasedata/file_services.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/qzp_archive.h"
 
 #include <QDateTime>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
+
+class QObject;
 
 namespace bvx {
 
+class TMainFile;
+class TStatusThread;
+
 // Lowest program version that reads the archives written here.
 inline constexpr const char *QzpMinReaderVersion = "16.0.103";
+inline constexpr qint64 CurrentFormatVersion = 16000103;
+
+// Storage kinds.
+enum TQozFileType : int {
+    ftLocal = 0,
+    ftNetwork = 1,
+    ftURL = 2,
+    ftFTP = 3,
+    ftSQL = 4,
+    ftDropBox = 5,
+};
 
 // Why a file is blocked for writing (0: not blocked).
-enum TFileBlockReason : int {
+enum TBlockReason : int {
     brNone = 0,
     brNewerVersion = 1,
     brXMLError = 3,
     brWrongPassword = 4,
-    brNotArchive = 5,
-    brEmptyNew = 13,
+    brNotReadable = 5,
+    brServerVersion1239 = 6,
+    brServerVersion1240 = 7,
+    brServerRefused = 8,
+    brNotLoaded = 13,
+    brNoServerLocation = 15,
 };
+inline constexpr TBlockReason brNotArchive = brNotReadable;
+inline constexpr TBlockReason brEmptyNew = brNotLoaded;
+
+// Network change answer.
+enum TNetChangeState { ncsBAD = 0, ncsOK = 1, ncsWaiting = 2 };
 
 class TQozFile : public TCustomQozFile {
 public:
@@ -33,43 +62,188 @@ public:
              const QString &nDesc, const QString &nOwner);
     ~TQozFile() override;
 
-    // Storage
-    QString Location() const { return fLocation; }
-    void SetLocationPath(const QString &path) { fLocation = path; }
+    // ------------------------------------------------------------ storage
+    int QozFileType() const { return fFileType; }
+    void SetQozFileType(int value);
+    QString StoredLocalLocation() const { return fLocalLocation; }
+    // The local location with environment references expanded.
+    QString LocalLocation() const;
+    QString ServerLocation() const { return fServerLocation; }
+    QString URLLocation() const { return fURLLocation; }
+    QString SQLLocation() const { return fSQLLocation; }
+    void SetSQLLocation(const QString &v) { fSQLLocation = v; }
+    // Sets a location directly, without the checks of SetLocation.
+    void SetLocationPath(const QString &path) { fLocalLocation = path; }
+    QString Location() const { return LocalLocation(); }
+    // 1 set or unchanged, 0 not usable, 2 used by another open file.
+    int SetLocation(const QString &newPath, int AFileType, bool Silent, bool UnBlockUI);
+    QString GetCurrentFile(bool getCache = true) const;
+    bool HasFile() const { return !GetCurrentFile(true).isEmpty(); }
+    bool IsNetwork() const { return fFileType == ftNetwork; }
+    bool IsURL() const { return fFileType == ftURL; }
+    bool IsQZP() const { return fFileType == ftLocal && !IsMobileFile(); }
+    bool IsMobileFile() const override;
+    bool IsMainFile() const;
+    bool IsLocalSQLite() const;
+
     virtual bool LoadFile(bool unblockUI = false);
     virtual bool LoadLocalFile();
+    virtual bool LoadURLFile();
     virtual bool SaveFile();
     virtual bool SaveLocalFile();
+    bool SaveMobileFile();
+    bool Refresh(bool unblockUI);
+    void CancelChanges();
 
-    // Content document and archive
-    QByteArray GenerateDocument();
+    // Web downloads: the received content and a failed download.
+    bool LoadFromURLStream(const QByteArray &data, bool fileReadOnly);
+    void DoURLError(const QString &message);
+
+    // Cache copy
+    QString CachePath() const;
+    bool LoadCacheFile();
+    void SaveCacheFile();
+    void DeleteCacheFile();
+    void TempLoadCache();
+    bool CacheLoaded() const { return fCacheLoaded; }
+    void SetCacheLoaded(bool value);
+    bool TempCacheLoaded() const { return fTempCacheLoaded; }
+
+    // ------------------------------------------------------------ document
+    QString GenHeaderXML(bool mobileCache = false) const;
+    QString GenFooterXML() const { return QStringLiteral("</phrases>\r\n"); }
     QString GenFileNode();
+    QString GenXMLNode(bool includePermissions) override;
+    QByteArray GenerateDocument();
+    QByteArray GenerateMobileDocument(bool cacheForm);
     QStringList ArchiveComment() const;
     QByteArray SaveToArchiveBytes();
-    // Reads archive bytes into the tree; returns false when blocked.
+    // The file into bytes: archive, or the short mobile form; false on errors.
+    bool WriteToStream(QByteArray &out);
+    // Reads archive bytes into the tree; false when blocked or not read.
+    // Throws EQozFileError (text 2854) when the bytes are no archive and
+    // EQozPassError on a refused password.
     bool LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted);
     void ReadDocument(const QByteArray &document);
+    static int GetMaxHeaderLength();
 
+    // ------------------------------------------------------------ state
     int BlockReason() const { return fBlockReason; }
-    void SetBlockReason(int reason) { fBlockReason = reason; }
+    bool SetBlockReason(int reason);
     bool Modified() const { return fModified; }
     bool CanCache() const { return fCanCache; }
-    void SetCanCache(bool v) { fCanCache = v; }
+    void SetCanCache(bool v);
     bool DoUDP() const { return fDoUDP; }
     void SetDoUDP(bool v) { fDoUDP = v; }
-    QString FileGUID() const { return fFileGUID; }
+    bool LocationChanged() const { return fLocationChanged; }
+    void SetLocationChanged(bool v);
+    bool ReadOnlyFlag() const { return fReadOnly; }
+    void SetReadOnly(bool v);
+    bool IsBusy() const { return fBusy; }
+    void SetBusy(bool v);
+    bool CanWrite() const { return fCanWrite; }
+    void SetCanWrite(bool v);
+    bool CanConfig() const;
+    void SetCanConfig(bool v);
+    bool CanConfigLocal() const { return !(IsNetwork() && !fCanConfig); }
+    bool Connected() const { return fConnected; }
+    bool FullyConnected() const { return fFullyConnected; }
+    bool IsSaving() const { return fSaving; }
+    bool Loading() const { return fLoading; }
+    bool RealLoading() const { return fRealLoading; }
+    bool VersionRefused() const { return fVersionRefused; }
+    void SetVersionRefused(bool v) { fVersionRefused = v; }
+    QString FileGUID() { return GetFileGUID(); }
     QString ImportGUID() const { return fImportGUID; }
     QString ExtraVersionXML() const { return fExtraVersionXML; }
     QString LastEditDeviceName() const { return fLastEditDeviceName; }
+    QString LastEditUser() const { return fLastEditUser; }
+    QDateTime LastFileDate() const { return fLastFileDate; }
+    qint64 LastFileSize() const { return fLastFileSize; }
     int NextID() const { return fNextID; }
     int NextVID() const { return fNextVID; }
-    void SetReadOnly(bool v) { fReadOnly = v; }
+    QString LastXMLError() const { return fLastXMLError; }
+    bool FileCheckCompleted() const { return fFileCheckCompleted; }
 
-    // TCustomQozFile
+    bool SkipSave = false;
+    bool MarkedForFileDelete = false;
+    bool MarkedForBackupDelete = false;
+    bool UDPTemporaryDisabled = false;
+    bool AskForPassword = false;
+    bool AskIfOnStart = false;
+    bool AskForPwdIfNotSame = false;
+    bool WaitSend = false;
+    TNetChangeState CanChangeOK = ncsBAD;
+    QString LastConnectedServer;
+    // Server of the network client's connection; reports of another one are stale.
+    QString ConnectionServer;
+
+    // ------------------------------------------------------------ passwords
+    bool CheckPwdOnLoad() const { return fPwdOnLoad; }
+    bool CheckPwdOnOpen() const { return fPwdOnOpen; }
+    bool CheckPwdOnView() const { return fPwdOnView; }
+    bool PasswordProtected() const { return fPwdOnLoad || fPwdOnOpen || fPwdOnView; }
+    bool CanView() const { return fCanView; }
+    QString SavedLoadPassword() const { return fSavedLoadPwd; }
+    QString SavedViewPassword() const { return fSavedPwd; }
+    QString Password() const; // remembered load password in plain text
+    bool PassEnabled() const;
+    // Stored form of a password: scrambled with the built-in key, Base64.
+    static QString StoredPasswordForm(const QString &plain);
+    static QString PlainPassword(const QString &stored);
+    void CheckLoadPassword(TQzpArchive &zip);
+    bool DoCheckPassWord(TQzpArchive &zip, const QString &prompt, const QString &desc, bool canReset,
+                         bool canSave, bool &doReset, bool &doSave, QString &newPwd);
+    bool DoCheckPassWord(const QString &storedPwd, const QString &prompt, const QString &desc,
+                         bool canReset, bool canSave, bool &doReset, bool &doSave, QString &newPwd);
+    bool DoCheckPassWordOld(TQzpArchive &zip, const QString &prompt, const QString &desc);
+    bool ReadPwdDocument(TQzpArchive &zip);
+    bool ProcPWDRead(TQzpArchive *zip, bool forceCheck, const QString &prompt, bool canReset,
+                     bool canSave, bool forceSave);
+
+    // ------------------------------------------------------------ variables
+    TGlobalVariable *GetVar(const QString &name) const;
+    TGlobalVariable *NewVar(const QString &name);
+    TGlobalVariable *NewVarIndex(const QString &name, int &index);
+    TGlobalVariable *GetOrAddVar(const QString &name, TCustomQozData *user);
+    TGlobalVariable *GetVariable(int index) const;
+    TGlobalVariable *GetVariableByID(int id) const { return fVIDs.value(id); }
+    int VariableCount() const { return int(fVars.size()); }
+    int DeleteVar(const QString &name);
+    void ClearVariables();
+    int NewVariableID(TGlobalVariable *v);
+    void RegisterVID(int id, TGlobalVariable *v);
+    void UnregisterVID(int id, TGlobalVariable *v);
+    void RenameVar(TGlobalVariable *v, const QString &newName);
+    bool VarsChanged() const { return fVarsChanged; }
+    void SetVarsChanged(bool v);
+    void BeginUpdateVars() { ++fVarsUpdateCount; }
+    void EndUpdateVars();
+    QString SaveGlobalVars();
+    bool HasVariable(const QString &name) const override { return GetVar(name) != nullptr; }
+    void OnFileTag(XMLTag &tag) override;
+    void OnFileDataTag(const QString &tagName, const QString &tagText) override;
+    void OnDataTagVarImport() override;
+
+    // ------------------------------------------------------------ threads
+    // Queues a status report of the network client (any thread).
+    void DoStatus(int statusID, qintptr wParam, const QString &server, qintptr lParam);
+    // Handles a status report on the main thread.
+    void DoStatusMsg(int statusID, qintptr wParam, qintptr lParam);
+    void StartFileCheck();
+    void ProceedFileCheck(bool exists, const QDateTime &fileDate);
+    void DoFileCheckError(const QString &message);
+    void FreeResources();
+    void LogMessage(const QString &m, int errNum);
+    // Receiver on the main thread of the calls of the file's threads.
+    QObject *ThreadContext() const { return fContext.get(); }
+
+    // ------------------------------------------------------------ TCustomQozFile
     int FileType() const override { return fFileType; }
     bool LoadingFromFile() const override { return fLoading; }
     bool IsFileClearing() const override { return fClearing || IsClearing(); }
     int CurPhraseLevel() const override { return fCurLevel; }
+    void SetCurPhraseLevel(int v) { fCurLevel = v; }
     bool PrivateFoldersActive() const override { return false; }
     int SQLDBVersion() const override { return 0; }
     qint64 FileVersion() const override { return fFileVersion; }
@@ -83,51 +257,117 @@ public:
     void RegisterUID(const QString &uuid, TCustomQozData *node) override;
     void UnregisterUID(const QString &uuid, TCustomQozData *node) override;
     TCustomQozData *GetDataByID(const QString &key) override;
+    TCustomQozData *GetDataByID(int id) const { return fIDs.value(id); }
+    TCustomQozData *GetDataByUID(const QString &uuid);
     void AddImportID(int, TCustomQozData *) override {}
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &guid) override { fImportGUID = guid; }
     QString GetFileGUID() override;
-    QString GetExportGUID() override { return GetFileGUID(); }
-    int GetFileIndex() const override { return 0; }
+    QString GetExportGUID() override;
+    int GetFileIndex() const override;
     bool GetReadOnly(bool includeBusy) const override;
     bool GetBlockWrite() const override { return fBlockReason != brNone; }
     void SetBlockWrite(bool reason) override;
-    bool GetContentVisible() const override { return fBlockReason == brNone || fBlockReason == brEmptyNew; }
+    bool GetContentVisible() const override { return !(fPwdOnView && !fCanView); }
     void SetModified(bool value) override;
-    FileArchive *Archive() override { return fArchive.get(); }
+    FileArchive *Archive() override { return fArchive; }
     void ProcTrashFolder(bool removeDups) override;
+    QString GetUniqueDataPath() override { return GetFileGUID(); }
+    QString GetDataPath(const QString &delimiter, bool addHintText) override;
+    qint64 Size() override;
+    void Clear(bool full = true) override;
+    int Delete(bool onlyFromMemory) override;
 
     void OnTag(XMLTag &tag) override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
 
 protected:
-    void SetLoading(bool loading);
+    // Constructor of derived kinds (special files).
+    TQozFile(TQozDataType kind, TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
+             const QString &nDesc, const QString &nOwner);
+    virtual void SetLoading(bool loading);
     void UnLoadCurrentFile();
+    TMainFile *Main() const;
+    bool IsSpecialFile() const { return DataType() == dtExtendedFile; }
+    void DoFileWriteChanged();
+    void ResetPasswordPrompts();
+    void ClearPasswords();
+    QString DescriptionFromLocation() const;
+    // Reads an archive or a bare document from bytes; sets block reasons and
+    // reports, never throws. Returns true on a successful read.
+    bool ReadStorageBytes(const QByteArray &bytes, bool untrusted, bool reportMessage,
+                          qintptr messageLParam);
+    void ShowErrorBox(const char *code, const QString &text);
+    void ParseBareDocument(const QByteArray &bytes);
+    void ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam);
 
-private:
-    QString fLocation;
-    int fFileType = 0;
+    int fFileType = ftLocal;
+    QString fLocalLocation, fServerLocation, fURLLocation, fSQLLocation;
     bool fLoading = false;
+    bool fRealLoading = false;
+    bool fLoadInProgress = false;
     bool fClearing = false;
+    bool fSaving = false;
     bool fReadOnly = false;
+    bool fBusy = false;
+    bool fCanWrite = true;
+    bool fCanConfig = true;
+    bool fConnected = false;
+    bool fFullyConnected = false;
     bool fModified = false;
     bool fCanCache = true;
+    bool fCacheLoaded = false;
+    bool fTempCacheLoaded = false;
     bool fDoUDP = true;
+    bool fLocationChanged = true;
+    bool fVersionRefused = false;
     bool fInVersionInfo = false;
+    bool fFileCheckCompleted = true;
+    bool fSaveFailed = false; // the last local save failed: the cache copy holds the content
     int fBlockReason = brNone;
+    int fLastFileError = brNone;
     int fCurLevel = 1;
     int fExecLevel = -1;
     int fNextID = 2;
     int fNextVID = 2;
-    qint64 fFileVersion = 0;
-    QString fFileGUID, fImportGUID, fExtraVersionXML, fLastEditDeviceName;
+    qint64 fFileVersion = CurrentFormatVersion;
+    qint64 fLastFileSize = 0;
+    QString fFileGUID, fExportGUID, fImportGUID, fExtraVersionXML;
+    QString fLastEditDeviceName, fLastEditDeviceType, fLastEditUser;
+    QString fLastXMLError;
+    QDateTime fLastFileDate;
+    QDateTime fLastEditDate;
     QDateTime fLastSessionDate = QDateTime::currentDateTimeUtc();
+    QDateTime fPwdDate;
     QMap<int, TCustomQozData *> fIDs;
     QMap<QString, TCustomQozData *> fUIDs;
-    std::unique_ptr<TQzpArchive> fArchive;
+    TQzpArchive *fArchive = nullptr; // only while a reader or writer runs
+
+    // Passwords
+    bool fPwdOnLoad = false, fPwdOnOpen = false, fPwdOnView = false, fCanView = false;
+    bool fFirstPassword = true;
+    bool LastWrong = false;
+    QString fSavedPwd, fSavedLoadPwd;
+
+    // Variables, sorted by case-folded name
+    std::vector<std::unique_ptr<TGlobalVariable>> fVars;
+    QMap<int, TGlobalVariable *> fVIDs;
+    std::unique_ptr<TGlobalVariable> fCurVar;
+    bool fVarsChanged = false;
+    bool fClearingVars = false;
+    int fVarsUpdateCount = 0;
+
+    std::unique_ptr<TStatusThread> fStatusThread;
+    std::unique_ptr<QObject> fContext; // receives calls of the file's threads
+
+    friend class TGlobalVariable;
+    friend class TFileCheckThread;
 };
 
 // Registers kind 2 with the node factory.
 void RegisterPhraseFileKind();
+
+// Mobile files: ".qza", ".qzi" and their ".bak" copies.
+bool IsMobilePath(const QString &path);
 
 } // namespace bvx

@@ -1,25 +1,37 @@
 #pragma once
-// ZIP archive of a phrase file: one AES-128 entry with the content document
-// and a comment of text lines, on disk or in memory.
+// The archive of a phrase file: one AES-128 entry with the content document
+// and a comment of text lines, over the platform ZIP layer.
 
 #include "phrasedata/file_services.h"
+#include "platform/archive/zip_archive.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace bvx {
 
 inline constexpr const char *QzpEntryName = "phrases.qzp";
+inline constexpr const char *QzpPasswordEntryName = "pwd.xml";
 
 // Password of the archives this program writes (the built-in key as CP1252 bytes).
 QByteArray QzpArchivePassword();
+// Password of an entry protected with a user password: the built-in key followed by it.
+QByteArray QzpUserPassword(const QString &plainPassword);
+
+// Limits of archives that come from outside (web, network, cache copies).
+TZipLimits QzpUntrustedLimits();
 
 // Contents of an archive after reading.
 struct TQzpContents {
     QStringList Comment; // comment lines (CR LF separated)
     QByteArray Document; // the entry's bytes, empty when only the comment was read
 };
+
+// Comment lines of raw comment bytes (UTF-8, else CP1252).
+QStringList QzpCommentLines(const QByteArray &raw);
 
 // Builds archive bytes holding `document` as the single entry "phrases.qzp".
 // The comment is written as UTF-8 (pure ASCII is unchanged).
@@ -37,17 +49,27 @@ TQzpContents ReadQzpArchive(const QByteArray &bytes, const QByteArray &password,
 class TQzpArchive : public FileArchive {
 public:
     explicit TQzpArchive(QByteArray password = QzpArchivePassword());
+    ~TQzpArchive() override;
     void AddEntry(const QString &name, const QByteArray &data) override;
     QByteArray ExtractEntry(const QString &name) override;
-    // Loads archive bytes; entries become available through ExtractEntry.
-    void Open(const QByteArray &bytes);
+    // Opens archive bytes; entries become available through ExtractEntry.
+    void Open(const QByteArray &bytes, bool untrusted = false);
     // Archive bytes of the entries added so far with `comment`.
     QByteArray Save(const QStringList &comment) const;
     QStringList Comment() const { return fComment; }
 
+    bool IsOpen() const { return fReader != nullptr; }
+    bool HasEntry(const QString &name) const;
+    bool AcceptsPassword(const QString &name, const QByteArray &password) const;
+    QByteArray Password() const { return fPassword; }
+    void SetPassword(const QByteArray &password) { fPassword = password; }
+    // An entry with a password other than the archive's own.
+    QByteArray ExtractWith(const QString &name, const QByteArray &password) const;
+
 private:
     QByteArray fPassword;
-    QByteArray fBytes; // opened archive
+    std::unique_ptr<TZipReader> fReader; // opened archive
+    TZipLimits fLimits;
     QList<QPair<QString, QByteArray>> fEntries;
     QStringList fComment;
 };

@@ -144,12 +144,20 @@ TEST(QzpArchive, RoundTripKeepsTreeAndUnknownVersionElements)
 TEST(QzpArchive, LoadErrorsSetTheirBlockReason)
 {
     Fixture fx;
-    // Not an archive.
+    // Not an archive, and not a document either: blocked, never loaded empty.
     WriteAll(fx.Path("junk.qzp"), QByteArray("this is no zip archive at all"));
     TQozFile a(nullptr, nullptr, nullptr, QString(), QString());
     a.SetLocationPath(fx.Path("junk.qzp"));
-    EXPECT_THROW(a.LoadFile(), EQozFileError);
-    EXPECT_EQ(a.BlockReason(), brNotArchive);
+    EXPECT_FALSE(a.LoadFile());
+    EXPECT_EQ(a.BlockReason(), brXMLError);
+    WriteAll(fx.Path("junk2.qzp"), QByteArray("PK but no zip archive at all"));
+    TQozFile a2(nullptr, nullptr, nullptr, QString(), QString());
+    a2.SetLocationPath(fx.Path("junk2.qzp"));
+    EXPECT_FALSE(a2.LoadFile());
+    EXPECT_EQ(a2.BlockReason(), brNotArchive);
+    a2.SetModified(true);
+    EXPECT_TRUE(a2.SaveFile());
+    EXPECT_EQ(ReadAll(fx.Path("junk2.qzp")), QByteArray("PK but no zip archive at all"));
 
     // Wrong password.
     std::unique_ptr<TQozFile> holder;
@@ -210,11 +218,11 @@ TEST(QzpArchive, SaveWritesOnlyWhenNeededAndReplacesAtomically)
     EXPECT_TRUE(f->SaveFile());
     EXPECT_TRUE(QFile::exists(fx.Path("c.qzp")));
 
-    // Read-only: not written.
+    // Read-only: nothing to do, not written.
     f->SetModified(true);
     f->SetReadOnly(true);
     const QByteArray before = ReadAll(fx.Path("c.qzp"));
-    EXPECT_FALSE(f->SaveFile());
+    EXPECT_TRUE(f->SaveFile());
     EXPECT_EQ(ReadAll(fx.Path("c.qzp")), before);
 
     // No temporary file remains beside the saved one.

@@ -1,0 +1,51 @@
+#pragma once
+// Special files of the program (clipboard history, last used items, last
+// sentences, auto-correct list): bounded lists of items, kind 7.
+
+#include "phrasefiles/phrase_file.h"
+
+namespace bvx {
+
+// Special-file kinds: 0 clipboard history, 1 last used, 2 last sentences, 3 auto-correct.
+enum TExtendedType : int { etNone = -1, etClipboard = 0, etLastUsed = 1, etLastSentence = 2,
+                           etAutoCorrect = 3 };
+
+class TExtendedFile : public TQozFile {
+public:
+    TExtendedFile(TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
+                  const QString &nDesc, const QString &nOwner);
+    ~TExtendedFile() override;
+
+    int ExType() const override;
+    bool ClearOnExit() const { return fClearOnExit; }
+    void SetClearOnExit(bool v);
+    int MaxItemsCount() const { return fMaxItems; }
+    void SetMaxItemsCount(int v);
+    QString ExtraData() const { return fExtraData; }
+    void SetExtraData(const QString &v);
+
+    bool CheckCanChange(bool ignoreLoad = false, bool ignoreFailedLock = false) override;
+    bool CheckCanRead() override { return true; }
+    bool CheckCanMove() override { return false; }
+    bool CheckCanCopy() override { return false; }
+    TCustomQozData *Add(TQozDataType dType, const QString &nDesc, const QString &nOwner,
+                        bool isNew) override;
+    TCustomQozData *InsertNew(TCustomQozData *prev, TQozDataType dType, const QString &nDesc,
+                              const QString &nOwner, bool checkAccess) override;
+    void OnDataTag(const QString &tagName, const QString &tagText) override;
+    QString GenXMLNode(bool includePermissions) override;
+    bool SaveFile() override;
+
+private:
+    // Deletes items from the end until one more fits; never `keep`.
+    void MakeRoom(TCustomQozData *keep);
+
+    bool fClearOnExit = false;
+    int fMaxItems = 20;
+    QString fExtraData;
+};
+
+// Registers kind 7 with the node factory.
+void RegisterExtendedFileKind();
+
+} // namespace bvx

@@ -1,0 +1,102 @@
+#pragma once
+// What phrase files reach outside their own layer: the main window's message
+// channel and boxes, the password dialog, the database store of kind-4 files,
+// backups and merges, folders and program-wide switches. The main window
+// installs them; until then the neutral answer noted beside each is used.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace bvx {
+
+class TQozFile;
+class TQozLevel;
+
+// Messages of phrase files to the main window.
+inline constexpr int WM_FILEERROR = 1114;       // wParam storage kind or 0, lParam file or 0
+inline constexpr int WM_URLFILEEMPTY = 1117;    // a web file arrived empty
+inline constexpr int WM_FILESELECT = 1118;      // lParam file: select its node
+inline constexpr int WM_FILERECONNECTED = 1120; // no action
+
+// The main window as a receiver of window messages.
+class MainWindowChannel {
+public:
+    virtual ~MainWindowChannel() = default;
+    virtual void PostMessage(int msg, qintptr wParam, qintptr lParam) = 0;
+    // Returns when the receiver has handled the message.
+    virtual void SendMessage(int msg, qintptr wParam, qintptr lParam) = 0;
+};
+
+// The password dialog.
+enum TPasswordAnswer { paCancel = 0, paOK = 1, paNoPassword = 2 };
+struct TPasswordRequest {
+    QString Prompt;
+    QString FileDesc;
+    bool ShowWarning = false;     // a wrong password was typed before
+    bool CanReset = false;        // offer to remove the password
+    bool CanSave = false;         // offer to remember it
+    bool ShowNoPassword = false;  // offer the no-password answer
+    bool DoReset = false;         // in/out
+    bool DoSave = false;          // in/out
+    QString Password;             // out: the typed text
+};
+
+// Storage of database files (kind 4); implemented with the database files.
+class DatabaseFileStore {
+public:
+    virtual ~DatabaseFileStore() = default;
+    virtual bool LoadDatabaseFile(TQozFile *file) = 0;
+    virtual bool SaveDatabaseFile(TQozFile *file) = 0;
+    // Connection test of a location (connection-path text).
+    virtual bool DatabaseAnswers(const QString &location) = 0;
+};
+
+struct TProxySettings {
+    QString Address;
+    int Port = 0;
+    QString User;
+    QString Password;
+};
+
+struct PhraseFileServices {
+    MainWindowChannel *window = nullptr;
+    // Message boxes: caption, text, error icon. Without: logged only.
+    std::function<void(const QString &caption, const QString &text)> ShowError;
+    std::function<TPasswordAnswer(TPasswordRequest &)> AskPassword; // without: cancel
+    // Before a file that never read or wrote its location overwrites a
+    // non-empty file there; false keeps the file unwritten. Without: true.
+    std::function<bool(TQozFile *)> OverwriteHook;
+    std::function<bool(TQozFile *, bool async)> MakeBackup;  // without: nothing
+    std::function<void(TQozFile *)> CheckMergeFile;          // without: nothing
+    DatabaseFileStore *database = nullptr;                   // without: kind 4 loads nothing
+    // Registers or unregisters a level's hotkey with the hotkey engine.
+    std::function<void(TQozLevel *, quint16 key, bool add)> LevelHotkey;
+    // The user data folder with a trailing "/"; empty: the application data location.
+    QString DataFolder;
+    // Web downloads.
+    TProxySettings Proxy;
+    QString UserAgent;
+    QString CAFile; // certificate bundle for TLS; empty: the system store
+    long ConnectTimeoutSeconds = 30;
+    long LowSpeedSeconds = 60;
+    // Pause after a wrong password (milliseconds).
+    int WrongPasswordPause = 2000;
+    // Program-wide switches.
+    bool StopAllSaving = false;           // the program's drive is being removed
+    bool ExportRunning = false;           // an export writes a file
+    bool ApplyingAnnouncedServer = false; // cache files are kept
+    bool ReplacingOpenFiles = false;      // the main window replaces the open files
+    bool OldSettingsConversion = false;   // the old file list still waits for conversion
+    bool NoEdit = false;                  // program-wide edit lock
+    bool NoSettings = false;              // program-wide configuration lock
+    bool WaitThreadsTerminate = true;
+};
+
+PhraseFileServices &FileServices();
+
+// The user data folder with a trailing "/".
+QString UserDataFolder();
+
+} // namespace bvx

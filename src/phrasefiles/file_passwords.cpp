@@ -1,0 +1,245 @@
+// Passwords of phrase files: the checks when an archive is read, the password
+// document of old archives and the dialog loop.
+
+#include "phrasefiles/phrase_file.h"
+
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/errors.h"
+#include "phrasedata/node_xml.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+
+#include <QDomDocument>
+#include <QThread>
+
+namespace bvx {
+
+namespace {
+
+const QString &EntryName()
+{
+    static const QString n = QString::fromLatin1(QzpEntryName);
+    return n;
+}
+
+const QString &PwdEntryName()
+{
+    static const QString n = QString::fromLatin1(QzpPasswordEntryName);
+    return n;
+}
+
+// Shows the dialog until the check accepts a typed text or the user cancels.
+bool DialogLoop(TPasswordRequest req, const std::function<bool(const QString &)> &accept,
+                QString &typed, bool &doReset, bool &doSave)
+{
+    const auto &ask = FileServices().AskPassword;
+    if (!ask)
+        return false;
+    req.DoReset = doReset;
+    req.DoSave = doSave;
+    for (;;) {
+        req.Password.clear();
+        if (ask(req) != paOK)
+            return false;
+        if (accept(req.Password)) {
+            typed = req.Password;
+            doReset = req.DoReset;
+            doSave = req.DoSave;
+            return true;
+        }
+        // Wrong passwords are not counted; each one costs a pause.
+        QThread::msleep(ulong(qMax(0, FileServices().WrongPasswordPause)));
+        req.ShowWarning = true;
+    }
+}
+
+} // namespace
+
+QString TQozFile::StoredPasswordForm(const QString &plain)
+{
+    if (plain.isEmpty())
+        return {};
+    return QString::fromLatin1(ScrambleStr(plain, GetBuiltinKey()).toUtf8().toBase64());
+}
+
+QString TQozFile::PlainPassword(const QString &stored)
+{
+    if (stored.isEmpty())
+        return {};
+    try {
+        return UnscrambleStr(QString::fromUtf8(QByteArray::fromBase64(stored.toLatin1())),
+                             GetBuiltinKey());
+    } catch (const Error &) {
+        return {};
+    }
+}
+
+QString TQozFile::Password() const
+{
+    return PlainPassword(fSavedLoadPwd);
+}
+
+bool TQozFile::PassEnabled() const
+{
+    return fPwdOnLoad || !fSavedLoadPwd.isEmpty() || fPwdOnOpen || fPwdOnView;
+}
+
+bool TQozFile::DoCheckPassWord(const QString &storedPwd, const QString &prompt, const QString &desc,
+                               bool canReset, bool canSave, bool &doReset, bool &doSave,
+                               QString &newPwd)
+{
+    if (storedPwd.isEmpty())
+        return true;
+    const QString expected = PlainPassword(storedPwd);
+    TPasswordRequest req;
+    req.Prompt = prompt;
+    req.FileDesc = desc;
+    req.CanReset = canReset;
+    req.CanSave = canSave;
+    QString typed;
+    if (!DialogLoop(req, [&](const QString &t) { return t == expected; }, typed, doReset, doSave))
+        return false;
+    newPwd = StoredPasswordForm(typed);
+    return true;
+}
+
+bool TQozFile::DoCheckPassWord(TQzpArchive &zip, const QString &prompt, const QString &desc,
+                               bool canReset, bool canSave, bool &doReset, bool &doSave,
+                               QString &newPwd)
+{
+    const QByteArray builtin = QzpArchivePassword();
+    if (zip.AcceptsPassword(EntryName(), builtin)) {
+        zip.SetPassword(builtin);
+        return true;
+    }
+    if (!newPwd.isEmpty()) {
+        const QByteArray remembered = QzpUserPassword(PlainPassword(newPwd));
+        if (zip.AcceptsPassword(EntryName(), remembered)) {
+            zip.SetPassword(remembered);
+            return true;
+        }
+    }
+    TPasswordRequest req;
+    req.Prompt = prompt;
+    req.FileDesc = desc;
+    req.CanReset = canReset;
+    req.CanSave = canSave;
+    QString typed;
+    if (!DialogLoop(req,
+                    [&](const QString &t) {
+                        return zip.AcceptsPassword(EntryName(), QzpUserPassword(t));
+                    },
+                    typed, doReset, doSave))
+        return false;
+    zip.SetPassword(QzpUserPassword(typed));
+    newPwd = StoredPasswordForm(typed);
+    return true;
+}
+
+bool TQozFile::DoCheckPassWordOld(TQzpArchive &zip, const QString &prompt, const QString &desc)
+{
+    bool doReset = false, doSave = false;
+    QString newPwd;
+    if (!zip.HasEntry(PwdEntryName()))
+        return DoCheckPassWord(zip, prompt, desc, false, false, doReset, doSave, newPwd);
+    const QByteArray builtin = QzpArchivePassword();
+    QString stored;
+    try {
+        if (!zip.AcceptsPassword(PwdEntryName(), builtin))
+            return false;
+        QDomDocument doc;
+        if (doc.setContent(zip.ExtractWith(PwdEntryName(), builtin))) {
+            const QDomElement pwd = doc.documentElement().firstChildElement(QStringLiteral("pwd"));
+            stored = QString::fromUtf8(QByteArray::fromBase64(pwd.text().toLatin1()));
+        }
+    } catch (const Error &) {
+        return false;
+    }
+    return DoCheckPassWord(stored, prompt, desc, false, false, doReset, doSave, newPwd);
+}
+
+bool TQozFile::ReadPwdDocument(TQzpArchive &zip)
+{
+    const QByteArray builtin = QzpArchivePassword();
+    zip.SetPassword(builtin);
+    if (!zip.AcceptsPassword(PwdEntryName(), builtin))
+        throw EQozFileError(TranslateStr(2854));
+    QByteArray bytes;
+    try {
+        bytes = zip.ExtractWith(PwdEntryName(), builtin);
+    } catch (const Error &) {
+        LogMessage(QStringLiteral("Password is not set"), 0);
+        return false;
+    }
+    QDomDocument doc;
+    QString error;
+    if (!doc.setContent(bytes, &error)) {
+        if (FileServices().ShowError)
+            FileServices().ShowError(QStringLiteral("Error"), error);
+        return true;
+    }
+    const QDomElement open = doc.documentElement().firstChildElement(QStringLiteral("pwdonopen"));
+    fPwdOnOpen = ParseXMLBool(open.text(), false);
+    return true;
+}
+
+bool TQozFile::ProcPWDRead(TQzpArchive *zip, bool forceCheck, const QString &prompt, bool canReset,
+                           bool canSave, bool forceSave)
+{
+    bool doReset = false;
+    bool doSave = !fSavedPwd.isEmpty();
+    if (zip) {
+        // An archive protected with a user password: the remembered load
+        // password is tried before the dialog.
+        QString newPwd = fSavedLoadPwd;
+        const QString before = newPwd;
+        if (!DoCheckPassWord(*zip, prompt, GetCurrentFile(true), canReset, canSave, doReset, doSave,
+                             newPwd))
+            return false;
+        if (newPwd != before && (doSave || forceSave))
+            fSavedLoadPwd = newPwd;
+        fCanView = true;
+        return true;
+    }
+    // Other storage kinds keep no view password here.
+    const QString stored;
+    if (!forceCheck && !fSavedPwd.isEmpty() && fSavedPwd == stored)
+        return true;
+    QString newPwd;
+    if (!DoCheckPassWord(stored, prompt, GetCurrentFile(true), canReset, canSave, doReset, doSave,
+                         newPwd))
+        return false;
+    fCanView = true;
+    if (doSave || forceSave)
+        fSavedPwd = newPwd;
+    return true;
+}
+
+void TQozFile::CheckLoadPassword(TQzpArchive &zip)
+{
+    auto refuse = [&] {
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnPasswordFailed, this);
+        const QString t = TranslateStr(2853);
+        throw EQozPassError(t.isEmpty() ? QStringLiteral("Wrong password") : t);
+    };
+    const QString prompt = TranslateStr(2852);
+    if (zip.HasEntry(PwdEntryName())) {
+        ReadPwdDocument(zip);
+        if (!ProcPWDRead(nullptr, false, prompt, false, Main() != nullptr, false))
+            refuse();
+        return;
+    }
+    if (!fPwdOnLoad) {
+        const QByteArray builtin = QzpArchivePassword();
+        if (zip.AcceptsPassword(EntryName(), builtin)) {
+            zip.SetPassword(builtin);
+            return;
+        }
+    }
+    if (!ProcPWDRead(&zip, false, prompt, false, Main() != nullptr, false))
+        refuse();
+}
+
+} // namespace bvx

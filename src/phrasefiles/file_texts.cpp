@@ -1,0 +1,48 @@
+#include "phrasefiles/file_texts.h"
+
+#include "phrasedata/services.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bvx {
+
+QString FormatText(int id, const QString &arg)
+{
+    QString t = TranslateStr(id);
+    if (t.isEmpty())
+        return QString::number(id) + u' ' + arg;
+    if (qsizetype i = t.indexOf(QLatin1String("%s")); i >= 0)
+        return t.replace(i, 2, arg);
+    if (t.contains(QLatin1String("%1")))
+        return t.arg(arg);
+    return t;
+}
+
+QString MaskURLCredentials(const QString &text)
+{
+    static const QRegularExpression userInfo(QStringLiteral("(://)[^/@\\s]+@"));
+    QString s = text;
+    return s.replace(userInfo, QStringLiteral("\\1***@"));
+}
+
+bool HasWritePermission(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(native.constData(), &st) == 0 && (st.st_mode & 0222) == 0)
+        return false;
+    return access(native.constData(), W_OK) == 0;
+}
+
+QString MD5HexUtf8(const QString &text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+} // namespace bvx

@@ -1,0 +1,494 @@
+#include "phrasefiles/global_variables.h"
+
+#include "foundation/errors.h"
+#include "phrasedata/node_xml.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <algorithm>
+
+namespace bvx {
+
+namespace {
+
+QString IdListText(const std::map<int, bool> &ids)
+{
+    QString s;
+    for (const auto &p : ids)
+        s += QString::number(p.first) + u';';
+    return s;
+}
+
+// Tokens that are followed by ";" and read as integers of 0 or more.
+std::vector<int> ParseIdList(const QString &text)
+{
+    std::vector<int> ids;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != u';')
+            continue;
+        bool ok = false;
+        const int id = text.mid(start, i - start).trimmed().toInt(&ok);
+        if (ok && id >= 0)
+            ids.push_back(id);
+        start = i + 1;
+    }
+    return ids;
+}
+
+QString FoldName(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- variable
+
+TGlobalVariable::TGlobalVariable(TQozFile *AFile, const QString &AName)
+    : fParentFile(AFile), fName(PrepareVariableName(AName))
+{
+    fCreateDate = QDateTime::currentDateTimeUtc();
+    fModDate = fCreateDate;
+}
+
+TGlobalVariable::~TGlobalVariable()
+{
+    if (fParentFile) {
+        for (int i = 0; i < fParentFile->VariableCount(); ++i)
+            if (TGlobalVariable *other = fParentFile->GetVariable(i); other && other != this)
+                other->fVarIDs.erase(fID);
+        if (fID > 0)
+            fParentFile->UnregisterVID(fID, this);
+    }
+}
+
+bool TGlobalVariable::CheckSyntax(const QString &S)
+{
+    if (S.isEmpty() || S.size() > 32)
+        return false;
+    for (QChar c : S)
+        if (c == u'\t' || c == u'\n' || c == u'\r' || c == u'{' || c == u'}')
+            return false;
+    return true;
+}
+
+QString TGlobalVariable::PrepareVariableName(const QString &S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && S.at(e - 1).unicode() <= 32)
+        --e;
+    QString s = S.mid(b, e - b);
+    s.remove(u'\r');
+    s.remove(u'\n');
+    s = s.left(32);
+    s.replace(QStringLiteral(" -"), QStringLiteral(" \u2014"));
+    return s;
+}
+
+void TGlobalVariable::ReportModified()
+{
+    if (fIsTemp || Flags().SuppressModified || !fParentFile)
+        return;
+    if (fParentFile->Loading() || fParentFile->IsFileClearing())
+        return;
+    fParentFile->SetModified(true);
+    DataModified = true;
+    if (fParentFile->FileType() != ftSQL)
+        fModDate = QDateTime::currentDateTimeUtc();
+}
+
+void TGlobalVariable::SetName(const QString &value)
+{
+    const QString n = PrepareVariableName(value);
+    if (n == fName)
+        return;
+    if (fParentFile)
+        fParentFile->RenameVar(this, n);
+    else
+        fName = n;
+}
+
+void TGlobalVariable::SetComment(const QString &value)
+{
+    if (value == fComment)
+        return;
+    fComment = value;
+    ReportModified();
+}
+
+void TGlobalVariable::SetSingleMacroName(const QString &value)
+{
+    if (value == fSingleMacroName)
+        return;
+    fSingleMacroName = value;
+    if (!value.isEmpty()) {
+        fPlainText = QStringLiteral("{#") + value + u'}';
+        fRichText.clear();
+    }
+    ReportModified();
+}
+
+void TGlobalVariable::SetIsTemp(bool value)
+{
+    if (value == fIsTemp)
+        return;
+    fIsTemp = value;
+    if (!value)
+        ReportModified();
+}
+
+void TGlobalVariable::SetCreateDate(const QDateTime &value)
+{
+    fCreateDate = value;
+    fModDate = value;
+}
+
+void TGlobalVariable::SetData(const QString &plain, const QByteArray &rich, bool temporary)
+{
+    if (plain == fPlainText && rich == fRichText && temporary == fIsTemp)
+        return;
+    fPlainText = plain;
+    fRichText = rich;
+    fIsTemp = temporary;
+    ReportModified();
+}
+
+int TGlobalVariable::ID()
+{
+    if (fID < 0 && fParentFile)
+        SetID(fParentFile->NewVariableID(this));
+    return fID;
+}
+
+void TGlobalVariable::SetID(int value)
+{
+    if (value == fID)
+        return;
+    if (fParentFile && fID >= 0)
+        fParentFile->UnregisterVID(fID, this);
+    fID = value;
+    if (fParentFile && fID >= 0)
+        fParentFile->RegisterVID(fID, this);
+}
+
+QString TGlobalVariable::PhraseList() const
+{
+    return IdListText(fPhraseIDs);
+}
+
+void TGlobalVariable::SetPhraseList(const QString &text)
+{
+    if (!fParentFile)
+        return;
+    for (int id : ParseIdList(text))
+        if (fParentFile->GetDataByID(id))
+            fPhraseIDs[id] = true;
+}
+
+void TGlobalVariable::ResolveVarList()
+{
+    if (fTempVarList.isEmpty() || !fParentFile)
+        return;
+    const QString pending = fTempVarList;
+    fTempVarList.clear();
+    for (int id : ParseIdList(pending))
+        if (fParentFile->GetVariableByID(id))
+            fVarIDs[id] = true;
+}
+
+QString TGlobalVariable::VariableList() const
+{
+    return fTempVarList.isEmpty() ? IdListText(fVarIDs) : fTempVarList;
+}
+
+bool TGlobalVariable::SetUsedInPhrase(int phraseID)
+{
+    if (fPhraseIDs.count(phraseID))
+        return false;
+    fPhraseIDs[phraseID] = true;
+    return true;
+}
+
+bool TGlobalVariable::SetUsedInVar(TGlobalVariable *v)
+{
+    ResolveVarList();
+    if (!v)
+        return false;
+    const int id = v->ID();
+    if (fVarIDs.count(id))
+        return false;
+    fVarIDs[id] = true;
+    return true;
+}
+
+void TGlobalVariable::RemoveVariable(int varID)
+{
+    ResolveVarList();
+    fVarIDs.erase(varID);
+}
+
+QString TGlobalVariable::ToXML()
+{
+    QString x = WriteXMLElement(QStringLiteral("var"), {}, true, false, false);
+    x += WriteXMLElement(QStringLiteral("name"), fName, true, true, true);
+    x += WriteXMLElement(QStringLiteral("vid"), QString::number(ID()), true, true, false);
+    x += WriteXMLElement(QStringLiteral("cdate"), XMLDateText(fCreateDate), true, true, false);
+    x += WriteXMLElement(QStringLiteral("mdate"), XMLDateText(fModDate), true, true, false);
+    if (!fIsTemp && !fPlainText.isEmpty())
+        x += WriteXMLElement(QStringLiteral("text"), fPlainText, true, true, true, true);
+    if (!fIsTemp && !fRichText.isEmpty())
+        x += WriteXMLElementBytes(QStringLiteral("rtf"), fRichText, true, true, true, true);
+    if (!fSingleMacroName.isEmpty())
+        x += WriteXMLElement(QStringLiteral("macro"), fSingleMacroName, true, true, true);
+    if (!fComment.isEmpty())
+        x += WriteXMLElement(QStringLiteral("comment"), fComment, true, true, true);
+    if (const QString p = PhraseList(); !p.isEmpty())
+        x += WriteXMLElement(QStringLiteral("phlist"), p, true, true, true, true);
+    if (const QString v = VariableList(); !v.isEmpty())
+        x += WriteXMLElement(QStringLiteral("varlist"), v, true, true, true, true);
+    x += WriteXMLElement(QStringLiteral("var"), {}, false, true, false);
+    return x;
+}
+
+void TGlobalVariable::OnDataTag(const QString &tagName, const QString &tagText, int enc)
+{
+    auto is = [&](const char *n) { return tagName == QLatin1String(n); };
+    if (is("vid")) {
+        int n = -1;
+        if (!ParseXMLInt(tagText, n))
+            n = -1;
+        if (Flags().DataImporting)
+            fID = n;
+        else
+            SetID(n);
+    } else if (is("cdate")) {
+        QDateTime dt;
+        if (ParseXMLDate(QString(tagText).replace(u'.', u','), dt))
+            fCreateDate = dt;
+    } else if (is("mdate")) {
+        QDateTime dt;
+        fModDate = ParseXMLDate(QString(tagText).replace(u'.', u','), dt) ? dt : fCreateDate;
+    } else if (is("name")) {
+        fName = PrepareVariableName(DecodeStoredValue(tagText, enc));
+    } else if (is("text")) {
+        fPlainText = DecodeStoredValue(tagText, enc);
+    } else if (is("comment")) {
+        fComment = DecodeStoredValue(tagText, enc);
+    } else if (is("macro")) {
+        fSingleMacroName = DecodeStoredValue(tagText, enc);
+    } else if (is("rtf")) {
+        fRichText = QByteArray::fromBase64(tagText.toLatin1());
+    } else if (is("phlist")) {
+        if (!Flags().DataImporting)
+            SetPhraseList(DecodeStoredValue(tagText, enc));
+    } else if (is("varlist")) {
+        fTempVarList = DecodeStoredValue(tagText, enc);
+    }
+}
+
+// ---------------------------------------------------------------- the file's list
+
+namespace {
+
+auto VarLess = [](const std::unique_ptr<TGlobalVariable> &v, const QString &folded) {
+    return FoldName(v->Name()) < folded;
+};
+
+} // namespace
+
+TGlobalVariable *TQozFile::GetVar(const QString &name) const
+{
+    const QString folded = FoldName(name);
+    auto it = std::lower_bound(fVars.begin(), fVars.end(), folded, VarLess);
+    return it != fVars.end() && FoldName((*it)->Name()) == folded ? it->get() : nullptr;
+}
+
+TGlobalVariable *TQozFile::GetVariable(int index) const
+{
+    return index >= 0 && index < int(fVars.size()) ? fVars[size_t(index)].get() : nullptr;
+}
+
+TGlobalVariable *TQozFile::NewVarIndex(const QString &name, int &index)
+{
+    index = -1;
+    if (!TGlobalVariable::CheckSyntax(name) || GetVar(name))
+        return nullptr;
+    auto v = std::make_unique<TGlobalVariable>(this, name);
+    const QString folded = FoldName(v->Name());
+    if (GetVar(v->Name()))
+        return nullptr;
+    auto it = std::lower_bound(fVars.begin(), fVars.end(), folded, VarLess);
+    index = int(it - fVars.begin());
+    TGlobalVariable *raw = v.get();
+    fVars.insert(it, std::move(v));
+    SetVarsChanged(true);
+    SetModified(true);
+    return raw;
+}
+
+TGlobalVariable *TQozFile::NewVar(const QString &name)
+{
+    int index = -1;
+    return NewVarIndex(name, index);
+}
+
+TGlobalVariable *TQozFile::GetOrAddVar(const QString &name, TCustomQozData *user)
+{
+    if (!TGlobalVariable::CheckSyntax(name))
+        return nullptr;
+    TGlobalVariable *v = GetVar(name);
+    if (!v)
+        v = NewVar(name);
+    if (!v)
+        return nullptr;
+    if (user && user->DataType() == dtPhrase && v->SetUsedInPhrase(user->ID()))
+        SetModified(true);
+    return v;
+}
+
+void TQozFile::RenameVar(TGlobalVariable *v, const QString &newName)
+{
+    auto it = std::find_if(fVars.begin(), fVars.end(), [&](const auto &p) { return p.get() == v; });
+    if (it == fVars.end())
+        return;
+    std::unique_ptr<TGlobalVariable> owned = std::move(*it);
+    fVars.erase(it);
+    owned->fName = newName;
+    auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(newName), VarLess);
+    fVars.insert(pos, std::move(owned));
+    SetModified(true);
+}
+
+int TQozFile::DeleteVar(const QString &name)
+{
+    TGlobalVariable *v = GetVar(name);
+    if (!v)
+        return 3;
+    auto it = std::find_if(fVars.begin(), fVars.end(), [&](const auto &p) { return p.get() == v; });
+    fVars.erase(it);
+    SetVarsChanged(true);
+    SetModified(true);
+    return 0;
+}
+
+void TQozFile::ClearVariables()
+{
+    std::vector<std::unique_ptr<TGlobalVariable>> vars;
+    vars.swap(fVars);
+    fClearingVars = true;
+    for (auto &v : vars) {
+        try {
+            v.reset();
+        } catch (const std::exception &e) {
+            LogMessage(QStringLiteral("ClearVariables Error: ") + QString::fromUtf8(e.what()), 1);
+        }
+    }
+    fCurVar.reset();
+    fClearingVars = false;
+    fVIDs.clear();
+    fVarsChanged = false;
+}
+
+int TQozFile::NewVariableID(TGlobalVariable *)
+{
+    return fNextVID;
+}
+
+void TQozFile::RegisterVID(int id, TGlobalVariable *v)
+{
+    fVIDs[id] = v;
+    if (fNextVID <= id)
+        fNextVID = id + 1;
+    SetVarsChanged(true);
+}
+
+void TQozFile::UnregisterVID(int id, TGlobalVariable *v)
+{
+    auto it = fVIDs.find(id);
+    if (it != fVIDs.end() && it.value() == v)
+        fVIDs.erase(it);
+    if (!fClearingVars)
+        SetVarsChanged(true);
+}
+
+void TQozFile::SetVarsChanged(bool v)
+{
+    if (IsSpecialFile())
+        return;
+    fVarsChanged = v;
+    if (v && fVarsUpdateCount == 0 && !fLoading)
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnVarsChanged, this);
+}
+
+void TQozFile::EndUpdateVars()
+{
+    if (fVarsUpdateCount > 0)
+        --fVarsUpdateCount;
+}
+
+QString TQozFile::SaveGlobalVars()
+{
+    if (fVars.empty())
+        return {};
+    QString x = WriteXMLElement(QStringLiteral("variables"), {}, true, false, false);
+    for (auto &v : fVars)
+        x += v->ToXML();
+    x += WriteXMLElement(QStringLiteral("variables"), {}, false, true, false);
+    return x;
+}
+
+void TQozFile::OnFileTag(XMLTag &tag)
+{
+    if (tag.Name == QLatin1String("var"))
+        fCurVar = std::make_unique<TGlobalVariable>(this, QString());
+}
+
+void TQozFile::OnFileDataTag(const QString &tagName, const QString &tagText)
+{
+    if (tagName == QLatin1String("variables"))
+        return; // the list is kept sorted as variables arrive
+    if (fCurVar)
+        fCurVar->OnDataTag(tagName, tagText,
+                           Flags().EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion));
+}
+
+// End of a "var" element: the variable joins the list. While importing, a
+// variable whose name exists is the same one when its values match, else it
+// gets a free name (first 28 characters and a number from 2).
+void TQozFile::OnDataTagVarImport()
+{
+    if (!fCurVar)
+        return;
+    std::unique_ptr<TGlobalVariable> v = std::move(fCurVar);
+    if (!TGlobalVariable::CheckSyntax(v->Name()))
+        return;
+    if (TGlobalVariable *existing = GetVar(v->Name())) {
+        if (!Flags().DataImporting)
+            return;
+        if (existing->PlainText() == v->PlainText() && existing->RichText() == v->RichText())
+            return;
+        const QString base = v->Name().left(28);
+        QString candidate;
+        for (int n = 2;; ++n) {
+            candidate = base + QString::number(n);
+            if (!GetVar(candidate))
+                break;
+        }
+        v->fName = candidate;
+    }
+    if (Flags().DataImporting) {
+        v->fID = -1;
+        v->ID();
+    }
+    auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(v->Name()), VarLess);
+    fVars.insert(pos, std::move(v));
+    if (Flags().DataImporting)
+        SetVarsChanged(true);
+}
+
+} // namespace bvx

@@ -1,0 +1,90 @@
+#pragma once
+// Global variables of a phrase file: named values that macros read and write.
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace bvx {
+
+class TQozFile;
+
+class TGlobalVariable {
+public:
+    TGlobalVariable(TQozFile *AFile, const QString &AName);
+    ~TGlobalVariable();
+
+    // Not empty, at most 32 characters, no TAB, LF, CR, "{" or "}".
+    static bool CheckSyntax(const QString &S);
+    // Stored form of a name: trimmed, no line breaks, 32 characters, " -" as " —".
+    static QString PrepareVariableName(const QString &S);
+
+    TQozFile *ParentFile() const { return fParentFile; }
+    QString Name() const { return fName; }
+    void SetName(const QString &value);
+    QString PlainText() const { return fPlainText; }
+    QByteArray RichText() const { return fRichText; }
+    QString Comment() const { return fComment; }
+    void SetComment(const QString &value);
+    QString SingleMacroName() const { return fSingleMacroName; }
+    void SetSingleMacroName(const QString &value);
+    bool SingleMacroMode() const { return !fSingleMacroName.isEmpty(); }
+    bool IsTemp() const { return fIsTemp; }
+    void SetIsTemp(bool value);
+    bool IsEmpty() const { return fPlainText.isEmpty() && fRichText.isEmpty(); }
+    bool IsRich() const { return !fRichText.isEmpty(); }
+    QDateTime CreateDate() const { return fCreateDate; }
+    void SetCreateDate(const QDateTime &value);
+    QDateTime ModDate() const { return fModDate; }
+    void SetData(const QString &plain, const QByteArray &rich, bool temporary);
+
+    // Id within the file, assigned on first request.
+    int ID();
+    int RawID() const { return fID; }
+    void SetID(int value);
+
+    // "id;id;" texts of the phrases and variables that use this variable.
+    QString PhraseList() const;
+    void SetPhraseList(const QString &text);
+    QString VariableList() const;
+    void SetVariableList(const QString &text) { fTempVarList = text; }
+    int UsePhraseCount() const { return int(fPhraseIDs.size()); }
+    bool SetUsedInPhrase(int phraseID);
+    bool SetUsedInVar(TGlobalVariable *v);
+    void RemovePhrase(int phraseID) { fPhraseIDs.erase(phraseID); }
+    void RemoveVariable(int varID);
+
+    // The "var" element.
+    QString ToXML();
+
+    // XML reading
+    void OnDataTag(const QString &tagName, const QString &tagText, int encType);
+
+    bool DataModified = false;
+
+private:
+    friend class TQozFile;
+    void ReportModified();
+    void ResolveVarList();
+
+    TQozFile *fParentFile;
+    QString fName;
+    QString fPlainText;
+    QByteArray fRichText;
+    QString fComment;
+    QString fSingleMacroName;
+    bool fIsTemp = false;
+    int fID = -1;
+    QDateTime fCreateDate;
+    QDateTime fModDate;
+    std::map<int, bool> fPhraseIDs;
+    std::map<int, bool> fVarIDs;
+    QString fTempVarList;
+};
+
+} // namespace bvx

@@ -1,0 +1,37 @@
+#pragma once
+// A content level of a phrase file (one version of its texts, for example
+// one per language). The main file owns the levels of all open files.
+
+#include <QString>
+
+namespace bvx {
+
+class TCustomQozFile;
+
+class TQozLevel {
+public:
+    TQozLevel(const QString &ADesc, const QString &AAbbr, int ALID, quint16 AHotkey,
+              TCustomQozFile *AFile);
+    ~TQozLevel();
+    TQozLevel(const TQozLevel &) = delete;
+    TQozLevel &operator=(const TQozLevel &) = delete;
+
+    int LID() const { return fLID; }
+    // Level 1 without a name reads as language text 3226.
+    QString Description() const;
+    void SetDescription(const QString &value) { fDescription = value; }
+    QString Abbr() const { return fAbbr; }
+    void SetAbbr(const QString &value) { fAbbr = value.left(16); }
+    quint16 Hotkey() const { return fHotkey; }
+    void SetHotkey(quint16 value);
+    TCustomQozFile *ParentFile() const { return fParentFile; }
+
+private:
+    int fLID;
+    QString fDescription;
+    QString fAbbr;
+    quint16 fHotkey = 0;
+    TCustomQozFile *fParentFile;
+};
+
+} // namespace bvx

@@ -1,0 +1,887 @@
+#include "phrasefiles/main_file.h"
+
+#include "foundation/system_files.h"
+#include "foundation/text_shortening.h"
+#include "phrasedata/node_xml.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace bvx {
+
+namespace {
+
+TQozFile *AsPhraseFile(TCustomQozFile *f)
+{
+    return dynamic_cast<TQozFile *>(f);
+}
+
+bool IsOrdinary(const TCustomQozFile *f)
+{
+    return f && f->DataType() != dtExtendedFile;
+}
+
+QString AfterBar(const QString &s)
+{
+    const qsizetype bar = s.indexOf(u'|');
+    return bar < 0 ? s : s.mid(bar + 1);
+}
+
+} // namespace
+
+TMainFile::TMainFile(TreeAdapter *ADirTree, TreeAdapter *APhraseTree, const QString &User,
+                     const QString &Groups, const QString &Domain,
+                     std::function<void(bool)> UDPCallback)
+    : TQozMainFile(dtMainFile, nullptr, nullptr, nullptr, TranslateStr(1000), User),
+      fDirTree(ADirTree), fPhraseTree(APhraseTree), fCurUser(User), fCurDomain(Domain),
+      fCurGroups(Groups), fUDPCallback(std::move(UDPCallback)), fFileVersion(CurrentFormatVersion)
+{
+}
+
+TMainFile::~TMainFile()
+{
+    fUDPWaitList.clear();
+    fTagList.clear();
+    BeginUpdate();
+    fClearingAll = true;
+    while (TCustomQozData *c = LastChild()) {
+        DoDeleteChild(c);
+        if (c->IsFileNode())
+            delete c;
+    }
+    fClipCache = fLastFolder = fLastSentence = fAutoCorrect = nullptr;
+    EndUpdate();
+    fFileLevels.clear();
+}
+
+// ---------------------------------------------------------------- files
+
+void TMainFile::RegisterFile(TCustomQozFile *file)
+{
+    if (file && std::find(fFileList.begin(), fFileList.end(), file) == fFileList.end())
+        fFileList.push_back(file);
+}
+
+void TMainFile::UnRegisterFile(TCustomQozFile *file)
+{
+    auto it = std::find(fFileList.begin(), fFileList.end(), file);
+    if (it == fFileList.end())
+        return;
+    fFileList.erase(it);
+    std::erase(fUDPWaitList, AsPhraseFile(file));
+    ReportPolicies();
+}
+
+TCustomQozFile *TMainFile::PhraseFile(int index) const
+{
+    return index >= 0 && index < int(fFileList.size()) ? fFileList[size_t(index)] : nullptr;
+}
+
+int TMainFile::FilesCount() const
+{
+    return int(std::count_if(fFileList.begin(), fFileList.end(), IsOrdinary));
+}
+
+TQozFile *TMainFile::MainPhraseFile() const
+{
+    for (TCustomQozData *c = FirstChild(); c; c = c->NextData())
+        if (c->DataType() == dtFile)
+            return static_cast<TQozFile *>(c);
+    return nullptr;
+}
+
+bool TMainFile::AnyFileModified(bool includeExtended) const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f); q && q->Modified() && (includeExtended || IsOrdinary(f)))
+            return true;
+    return false;
+}
+
+bool TMainFile::AnyFileBlocked() const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f); q && IsOrdinary(f) && q->GetBlockWrite() && !q->CacheLoaded())
+            return true;
+    return false;
+}
+
+bool TMainFile::AllFilesBlocked() const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (IsOrdinary(f) && !f->GetBlockWrite())
+            return false;
+    return true;
+}
+
+bool TMainFile::AllFilesReadOnly() const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (IsOrdinary(f) && !f->GetReadOnly(true))
+            return false;
+    return true;
+}
+
+bool TMainFile::HasQZP() const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f); q && IsOrdinary(f) && (q->IsQZP() || q->IsMobileFile()))
+            return true;
+    return false;
+}
+
+TCustomQozFile *TMainFile::FindFileByType(int fileType) const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (f->FileType() == fileType)
+            return f;
+    return nullptr;
+}
+
+bool TMainFile::CheckDuplicatePath(const QString &path, int fileType, TCustomQozData *data) const
+{
+    for (TCustomQozFile *f : fFileList) {
+        TQozFile *q = AsPhraseFile(f);
+        if (!q || f == data)
+            continue;
+        bool same = false;
+        switch (fileType) {
+        case ftLocal:
+            if (q->QozFileType() == ftLocal)
+                same = q->LocalLocation().compare(ExpandEnvVars(path), Qt::CaseInsensitive) == 0 &&
+                       !path.isEmpty();
+            else if (q->QozFileType() == ftSQL)
+                same = AfterBar(q->SQLLocation()).compare(path, Qt::CaseInsensitive) == 0 &&
+                       !path.isEmpty();
+            break;
+        case ftNetwork:
+            same = q->QozFileType() == ftNetwork && q->ServerLocation() == path;
+            break;
+        case ftURL:
+            same = q->QozFileType() == ftURL && q->URLLocation() == path;
+            break;
+        case ftSQL:
+            same = q->QozFileType() == ftSQL &&
+                   AfterBar(q->SQLLocation()).compare(AfterBar(path), Qt::CaseInsensitive) == 0 &&
+                   q->SQLLocation().section(u'|', 0, 0) == path.section(u'|', 0, 0);
+            break;
+        default:
+            break;
+        }
+        if (same)
+            return false;
+    }
+    return true;
+}
+
+bool TMainFile::CheckDuplicateFileName(const QString &path, int fileType, TCustomQozData *data) const
+{
+    const QString name = QFileInfo(path).fileName();
+    for (TCustomQozFile *f : fFileList) {
+        TQozFile *q = AsPhraseFile(f);
+        if (!q || f == data || q->QozFileType() != fileType)
+            continue;
+        bool same = false;
+        switch (fileType) {
+        case ftLocal:
+            same = QFileInfo(q->LocalLocation()).fileName() == name;
+            break;
+        case ftNetwork:
+            same = q->ServerLocation() == path;
+            break;
+        case ftURL:
+            same = q->URLLocation().section(u'/', -1) == path.section(u'/', -1);
+            break;
+        case ftSQL:
+            same = q->SQLLocation() == path;
+            break;
+        default:
+            break;
+        }
+        if (same)
+            return false;
+    }
+    return true;
+}
+
+bool TMainFile::AcceptChanges()
+{
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    const std::vector<TCustomQozFile *> files = fFileList;
+    for (TCustomQozFile *f : files)
+        if (TQozFile *q = AsPhraseFile(f))
+            ok = q->SaveFile() && ok;
+    OnLog(QStringLiteral("Saved all files in: %1 ms").arg(timer.elapsed()), 0);
+    return ok;
+}
+
+void TMainFile::DoFileLoaded(TCustomQozFile *file)
+{
+    if (file->FileVersion() < 8000002)
+        file->ProcOldInheritance();
+    if (file == this)
+        CreateDefaultFile();
+    if (file->FileType() == ftSQL)
+        Fire(Events.OnLevelschanged, file);
+    Fire(Events.OnEndLoad, file);
+    ProcLinkQueries();
+}
+
+void TMainFile::CreateDefaultFile()
+{
+    if (FilesCount() > 0)
+        return;
+    SetClipboardCacheActive(false);
+    SetLastItemsActive(true);
+    SetLastSentenceActive(false);
+    const QString folder = UserDataFolder();
+    try {
+        ForceDirs(folder);
+    } catch (const std::exception &e) {
+        OnLog(QString::fromUtf8(e.what()), 1);
+    }
+    auto *file = dynamic_cast<TQozFile *>(
+        InsertNew(LastChild(), dtFile, TranslateStr(1000), fCurUser, false));
+    if (!file)
+        return;
+    file->AskForPassword = true;
+    file->SetLocation(QStringLiteral("12|") + folder + QStringLiteral("phrases.qozdb"), ftSQL, true,
+                      false);
+}
+
+void TMainFile::ReportPolicies()
+{
+    Fire(Events.OnNetworkPoliciesChanged, WriteAllowed(), GetConfigAllowed(false),
+         GetConfigAllowed(true));
+}
+
+void TMainFile::DoFileConfigChanged(TCustomQozFile *file, bool)
+{
+    if (file)
+        file->RepaintNode();
+    ReportPolicies();
+}
+
+void TMainFile::DoFileWriteChanged(TCustomQozFile *file, bool)
+{
+    if (file)
+        file->RepaintNode();
+    ReportPolicies();
+}
+
+bool TMainFile::WriteAllowed() const
+{
+    if (FileServices().NoEdit)
+        return false;
+    for (TCustomQozFile *f : fFileList) {
+        TQozFile *q = AsPhraseFile(f);
+        if (!q)
+            continue;
+        if (!q->IsNetwork() || !q->FullyConnected())
+            return true;
+        if (q->CanWrite())
+            return true;
+    }
+    return false;
+}
+
+bool TMainFile::GetConfigAllowed(bool) const
+{
+    if (FileServices().NoSettings)
+        return false;
+    for (TCustomQozFile *f : fFileList) {
+        TQozFile *q = AsPhraseFile(f);
+        if (q && IsOrdinary(f) && q->IsNetwork() && q->FullyConnected() && !q->CanConfig())
+            return false;
+    }
+    return true;
+}
+
+QString TMainFile::BusyUsers(bool) const
+{
+    // Busy users are reported by the network client of each file.
+    return {};
+}
+
+QByteArray TMainFile::SaveFileList()
+{
+    const bool escaped = Flags().EscapedValueMode;
+    Flags().EscapedValueMode = true;
+    QString x = WriteXMLElement(QStringLiteral("version"), QStringLiteral("4.0.21"), true, true, false);
+    for (TCustomQozData *c = FirstChild(); c; c = c->NextData())
+        if (c->DataType() == dtFile)
+            x += c->GenXMLNode(true);
+    Flags().EscapedValueMode = escaped;
+    return x.toUtf8();
+}
+
+void TMainFile::LoadFromXML(const QString &xml)
+{
+    Clear(true);
+    fLoading = true;
+    fFileVersion = CurrentFormatVersion;
+    struct End {
+        TMainFile *m;
+        ~End() { m->fLoading = false; }
+    } end{this};
+    BeginUpdate();
+    try {
+        ParseFolderXML(xml, this);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f)) {
+            q->AskForPassword = false;
+            q->AskIfOnStart = false;
+            q->AskForPwdIfNotSame = false;
+        }
+    fLoading = false;
+    DoFileLoaded(this);
+}
+
+void TMainFile::Clear(bool full)
+{
+    fClearingAll = true;
+    TCustomQozFolder::Clear(full);
+    fClipCache = fLastFolder = fLastSentence = fAutoCorrect = nullptr;
+    ClearTriggers();
+    fClearingAll = false;
+}
+
+void TMainFile::IncTotalCount(int n)
+{
+    TQozMainFile::IncTotalCount(n);
+    if (!fLoading && !fClearingAll)
+        Fire(Events.OnCountChange, this);
+}
+
+void TMainFile::DecTotalCount(int n)
+{
+    TQozMainFile::DecTotalCount(n);
+    if (!fLoading && !fClearingAll)
+        Fire(Events.OnCountChange, this);
+}
+
+QString TMainFile::NewUUID(TCustomQozData *)
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// ---------------------------------------------------------------- levels
+
+void TMainFile::RegisterLevel(std::unique_ptr<TQozLevel> level)
+{
+    if (level)
+        fFileLevels.push_back(std::move(level));
+}
+
+void TMainFile::UnRegisterLevel(TCustomQozFile *file, int levelID)
+{
+    for (auto it = fFileLevels.rbegin(); it != fFileLevels.rend(); ++it) {
+        if ((*it)->ParentFile() == file && (*it)->LID() == levelID) {
+            fFileLevels.erase(std::next(it).base());
+            if (TQozFile *q = AsPhraseFile(file))
+                q->SetCurPhraseLevel(1);
+            Fire(Events.OnLevelschanged, file);
+            return;
+        }
+    }
+}
+
+void TMainFile::UnRegisterFileLevels(TCustomQozFile *file)
+{
+    std::erase_if(fFileLevels, [&](const auto &l) { return l->ParentFile() == file; });
+}
+
+TQozLevel *TMainFile::LevelByNameForFile(const QString &name, TCustomQozFile *file) const
+{
+    for (const auto &l : fFileLevels)
+        if ((!file || l->ParentFile() == file) &&
+            l->Description().compare(name, Qt::CaseInsensitive) == 0)
+            return l.get();
+    return nullptr;
+}
+
+int TMainFile::LevelIDByIndexForFile(TCustomQozFile *file, int num) const
+{
+    int n = 0;
+    for (const auto &l : fFileLevels)
+        if (l->ParentFile() == file && l->LID() > 1 && ++n == num)
+            return l->LID();
+    return 0;
+}
+
+// ---------------------------------------------------------------- identity
+
+QString TMainFile::GetUserName() const
+{
+    if (DirectorySignIn *s = Services().signIn; s && s->IsAuthorized() && !s->UserName().isEmpty())
+        return s->UserName();
+    return fCurUser;
+}
+
+QString TMainFile::GetWorkDomain() const
+{
+    if (DirectorySignIn *s = Services().signIn; s && s->IsAuthorized() && !s->UserDomain().isEmpty())
+        return s->UserDomain();
+    return fCurDomain;
+}
+
+QString TMainFile::GetUserGroups() const
+{
+    if (DirectorySignIn *s = Services().signIn; s && s->IsAuthorized() && !s->UserGroups().isEmpty())
+        return s->UserGroups();
+    return fCurGroups;
+}
+
+void TMainFile::UpdateUserADInfo(const QString &user, const QString &groups, const QString &domain)
+{
+    if (user == fCurUser && groups == fCurGroups && domain == fCurDomain)
+        return;
+    fCurUser = user;
+    fCurGroups = groups;
+    fCurDomain = domain;
+    const std::vector<TCustomQozFile *> files = fFileList;
+    for (TCustomQozFile *f : files)
+        if (TQozFile *q = AsPhraseFile(f); q && IsOrdinary(f) && !q->CacheLoaded())
+            q->Refresh(false);
+}
+
+// ---------------------------------------------------------------- update brackets
+
+void TMainFile::BeginUpdate()
+{
+    if (fUpdateCount == 0)
+        if (TriggerSink *t = Services().triggers)
+            t->BeginUpdate();
+    ++fUpdateCount;
+    BeginTreeUpdate();
+}
+
+void TMainFile::EndUpdate()
+{
+    if (fUpdateCount > 0 && --fUpdateCount == 0)
+        if (TriggerSink *t = Services().triggers)
+            t->EndUpdate();
+    EndTreeUpdate();
+}
+
+void TMainFile::BeginTreeUpdate()
+{
+    ++fTreeUpdates;
+}
+
+void TMainFile::EndTreeUpdate()
+{
+    if (fTreeUpdates > 0)
+        --fTreeUpdates;
+}
+
+// ---------------------------------------------------------------- triggers
+
+bool TMainFile::RegisterAutotext(const QString &text, TQozData *node)
+{
+    TriggerSink *sink = Services().triggers;
+    if (!node || !sink)
+        return false;
+    bool any = false;
+    QStringList seen;
+    for (const QString &part : text.split(u'|', Qt::SkipEmptyParts)) {
+        if (seen.contains(part, Qt::CaseSensitive))
+            continue;
+        seen << part;
+        TriggerSettings t;
+        t.AType = 7;
+        t.AValue = part;
+        node->ATextToTrigger(t);
+        sink->Register(node, t);
+        any = true;
+    }
+    return any;
+}
+
+void TMainFile::UnRegisterAutotext(const QString &, TQozData *node)
+{
+    if (TriggerSink *sink = Services().triggers; sink && node)
+        sink->DeleteEvents(node, TriggerKind(7), -1);
+}
+
+bool TMainFile::RegisterRegExp(const QString &text, TQozData *node)
+{
+    TriggerSink *sink = Services().triggers;
+    if (!node || text.isEmpty() || !sink)
+        return false;
+    TriggerSettings t;
+    t.AType = 9;
+    t.AValue = text;
+    sink->Register(node, t);
+    return true;
+}
+
+void TMainFile::UnRegisterRegExp(const QString &oldText, TQozData *node)
+{
+    if (TriggerSink *sink = Services().triggers; sink && node && !oldText.isEmpty())
+        sink->DeleteEvents(node, TriggerKind(9), -1);
+}
+
+bool TMainFile::RegisterHotkey(quint16 key, TQozData *node)
+{
+    TriggerSink *sink = Services().triggers;
+    if (!node || key == 0 || !sink)
+        return false;
+    node->TriggersActivated = node->IsActive(true);
+    TriggerSettings t;
+    t.AType = 10;
+    t.Key = key;
+    t.Active = node->TriggersActivated;
+    sink->Register(node, t);
+    return true;
+}
+
+void TMainFile::UnRegisterHotkey(quint16 oldKey, TQozData *node)
+{
+    if (TriggerSink *sink = Services().triggers; sink && node && oldKey != 0)
+        sink->DeleteEvents(node, TriggerKind(10), -1);
+}
+
+// ---------------------------------------------------------------- tags
+
+void TMainFile::RegisterTag(const QString &tag, TQozPhrase *node)
+{
+    if (node && !tag.isEmpty())
+        fTagList.insert({tag.toCaseFolded(), node});
+}
+
+void TMainFile::UnRegisterTag(const QString &tag, TQozPhrase *node)
+{
+    auto range = fTagList.equal_range(tag.toCaseFolded());
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == node) {
+            fTagList.erase(it);
+            return;
+        }
+}
+
+void TMainFile::RegisterTagData(TQozPhrase *node)
+{
+    if (!node)
+        return;
+    for (const QString &t : node->Tags())
+        RegisterTag(t, node);
+}
+
+void TMainFile::UnRegisterTagData(TQozPhrase *node)
+{
+    std::erase_if(fTagList, [&](const auto &p) { return p.second == node; });
+}
+
+void TMainFile::UnRegisterTagsFile(TCustomQozFile *file)
+{
+    std::erase_if(fTagList, [&](const auto &p) { return p.second->ParentFile() == file; });
+}
+
+void TMainFile::RenameTag(const QString &oldTag, const QString &newTag)
+{
+    auto range = fTagList.equal_range(oldTag.toCaseFolded());
+    std::vector<TQozPhrase *> nodes;
+    for (auto it = range.first; it != range.second; ++it)
+        nodes.push_back(it->second);
+    fTagList.erase(range.first, range.second);
+    for (TQozPhrase *p : nodes)
+        fTagList.insert({newTag.toCaseFolded(), p});
+}
+
+void TMainFile::FindDataWithTag(const QString &value, std::vector<TQozPhrase *> &dest) const
+{
+    auto range = fTagList.equal_range(value.toCaseFolded());
+    for (auto it = range.first; it != range.second; ++it)
+        dest.push_back(it->second);
+}
+
+void TMainFile::FindDataWithTagPart(const QString &value, std::vector<TQozPhrase *> &dest) const
+{
+    const QString v = value.toCaseFolded();
+    for (auto it = fTagList.lower_bound(v); it != fTagList.end() && it->first.startsWith(v); ++it)
+        dest.push_back(it->second);
+}
+
+// ---------------------------------------------------------------- paths and links
+
+TCustomQozData *TMainFile::FindDataByPath(const QString &path, bool activeOnly)
+{
+    TCustomQozData *result = nullptr;
+    if (path.isEmpty())
+        return this;
+    const qsizetype bar = path.indexOf(u'|');
+    if (bar >= 0) {
+        const QString guid = path.left(bar);
+        const QString key = path.mid(bar + 1);
+        for (TCustomQozFile *f : fFileList) {
+            if (f->GetFileGUID() != guid)
+                continue;
+            result = f->GetDataByID(key);
+            if (!result)
+                result = f;
+            break;
+        }
+    } else {
+        for (TCustomQozFile *f : fFileList) {
+            if (f->GetFileGUID() == path) {
+                result = f;
+                break;
+            }
+            if ((result = f->GetDataByID(path)))
+                break;
+        }
+    }
+    if (result && activeOnly && result->IsInTrash())
+        return nullptr;
+    return result;
+}
+
+void TMainFile::RegisterLinkQuery(TCustomQozData *node)
+{
+    if (node && std::find(fLinkQueries.begin(), fLinkQueries.end(), node) == fLinkQueries.end())
+        fLinkQueries.push_back(node);
+}
+
+void TMainFile::UnRegisterLinkQuery(TCustomQozData *node)
+{
+    std::erase(fLinkQueries, node);
+}
+
+void TMainFile::ProcLinkQueries()
+{
+    const std::vector<TCustomQozData *> links = fLinkQueries;
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        (*it)->UpdateLinkState();
+}
+
+void TMainFile::NodeFreed(TCustomQozData *node)
+{
+    if (std::find(fLinkQueries.begin(), fLinkQueries.end(), node) != fLinkQueries.end()) {
+        std::erase(fLinkQueries, node);
+    } else {
+        for (TCustomQozData *l : fLinkQueries)
+            if (l->CachedLinkData() == node)
+                l->FreeLink();
+    }
+    std::erase(fTemplateFolders, node);
+    std::erase(fToolbars, node);
+    Fire(Events.OnFreeData, node);
+}
+
+void TMainFile::AddTemplateFolder(TCustomQozFolder *folder)
+{
+    if (!folder || std::find(fTemplateFolders.begin(), fTemplateFolders.end(), folder) !=
+                       fTemplateFolders.end())
+        return;
+    fTemplateFolders.push_back(folder);
+    OnLog(QStringLiteral("AddTemplateFolder: ") + folder->Description(), 0);
+}
+
+void TMainFile::DeleteTemplateFolder(TCustomQozFolder *folder)
+{
+    if (!folder)
+        return;
+    std::erase(fTemplateFolders, folder);
+    OnLog(QStringLiteral("DeleteTemplateFolder: ") + folder->Description(), 0);
+}
+
+void TMainFile::AddToolbar(TCustomQozFolder *folder)
+{
+    if (folder && std::find(fToolbars.begin(), fToolbars.end(), folder) == fToolbars.end())
+        fToolbars.push_back(folder);
+}
+
+void TMainFile::DeleteToolbar(TCustomQozFolder *folder)
+{
+    std::erase(fToolbars, folder);
+}
+
+// ---------------------------------------------------------------- server search
+
+void TMainFile::AddToWaitList(TQozFile *file)
+{
+    if (!file || file->Connected() || !file->DoUDP() ||
+        std::find(fUDPWaitList.begin(), fUDPWaitList.end(), file) != fUDPWaitList.end())
+        return;
+    fUDPWaitList.push_back(file);
+    if (fUDPCallback)
+        fUDPCallback(true);
+}
+
+void TMainFile::DeleteFromWaitList(TQozFile *file)
+{
+    auto it = std::find(fUDPWaitList.begin(), fUDPWaitList.end(), file);
+    if (it == fUDPWaitList.end())
+        return;
+    fUDPWaitList.erase(it);
+    if (fUDPWaitList.empty() && fUDPCallback)
+        fUDPCallback(false);
+}
+
+// ---------------------------------------------------------------- special files
+
+TExtendedFile *&TMainFile::Slot(int kind)
+{
+    switch (kind) {
+    case etClipboard:
+        return fClipCache;
+    case etLastUsed:
+        return fLastFolder;
+    case etLastSentence:
+        return fLastSentence;
+    default:
+        return fAutoCorrect;
+    }
+}
+
+const char *TMainFile::SpecialDatabaseName(int kind)
+{
+    switch (kind) {
+    case etClipboard:
+        return "clipboard.qozdb";
+    case etLastUsed:
+        return "lastused.qozdb";
+    default:
+        return "autolearn.qozdb";
+    }
+}
+
+int TMainFile::ExtendedKind(const TCustomQozFile *file) const
+{
+    if (!file)
+        return etNone;
+    if (file == fClipCache)
+        return etClipboard;
+    if (file == fLastFolder)
+        return etLastUsed;
+    if (file == fLastSentence)
+        return etLastSentence;
+    if (file == fAutoCorrect)
+        return etAutoCorrect;
+    return etNone;
+}
+
+TExtendedFile *TMainFile::NewSpecialFile(int kind, bool throughSetter)
+{
+    static const int texts[] = {330, 332, 334};
+    auto *file = dynamic_cast<TExtendedFile *>(
+        InsertNew(nullptr, dtExtendedFile, TranslateStr(texts[kind]), GetUserName(), false));
+    if (!file)
+        return nullptr;
+    Slot(kind) = file;
+    const QString location = QStringLiteral("12|") + UserDataFolder() +
+                             QLatin1String(SpecialDatabaseName(kind));
+    if (kind == etLastSentence) {
+        file->SetClearOnExit(false);
+        file->SetMaxItemsCount(2147483647);
+    }
+    if (throughSetter)
+        file->SetLocation(location, ftSQL, true, false);
+    else
+        file->SetSQLLocation(location);
+    Fire(Events.OnExtendedCreate, kind, file);
+    file->SetModified(false);
+    return file;
+}
+
+void TMainFile::SwitchSpecialFile(int kind, bool on)
+{
+    TExtendedFile *&slot = Slot(kind);
+    if (on && !slot) {
+        NewSpecialFile(kind, true);
+    } else if (!on && slot) {
+        TExtendedFile *file = slot;
+        file->Delete(false);
+    }
+    const QString db = UserDataFolder() + QLatin1String(SpecialDatabaseName(kind));
+    if (!on && QFile::exists(db))
+        QFile::remove(db);
+}
+
+void TMainFile::SetClipboardCacheActive(bool v)
+{
+    fClipCacheActive = v;
+    SwitchSpecialFile(etClipboard, v);
+}
+
+void TMainFile::SetLastItemsActive(bool v)
+{
+    fLastFolderActive = v;
+    SwitchSpecialFile(etLastUsed, v);
+}
+
+void TMainFile::SetLastSentenceActive(bool v)
+{
+    fLastSentenceActive = v;
+    SwitchSpecialFile(etLastSentence, v);
+}
+
+TExtendedFile *TMainFile::EnsureClipboardCache()
+{
+    fClipCacheActive = true;
+    return fClipCache ? fClipCache : NewSpecialFile(etClipboard, false);
+}
+
+TExtendedFile *TMainFile::EnsureLastItemsFolder()
+{
+    fLastFolderActive = true;
+    return fLastFolder ? fLastFolder : NewSpecialFile(etLastUsed, false);
+}
+
+TExtendedFile *TMainFile::EnsureLastSentenceFolder()
+{
+    fLastSentenceActive = true;
+    return fLastSentence ? fLastSentence : NewSpecialFile(etLastSentence, false);
+}
+
+TCustomQozFile *TMainFile::SpecialFile(const QString &elementName)
+{
+    if (elementName == QLatin1String("clipboard"))
+        return EnsureClipboardCache();
+    if (elementName == QLatin1String("lastused"))
+        return EnsureLastItemsFolder();
+    if (elementName == QLatin1String("lastsentence") || elementName == QLatin1String("autolearn"))
+        return EnsureLastSentenceFolder();
+    return nullptr;
+}
+
+void TMainFile::DeleteChild(TCustomQozData *data)
+{
+    if (!data)
+        return;
+    const int kind = ExtendedKind(dynamic_cast<TCustomQozFile *>(data));
+    if (kind >= etClipboard && kind <= etLastSentence) {
+        Slot(kind) = nullptr;
+        if (!fClearingAll)
+            Fire(Events.OnExtendedDeleted, kind, static_cast<TCustomQozFile *>(nullptr));
+    } else if (kind == etAutoCorrect) {
+        fAutoCorrect = nullptr;
+    }
+    const bool file = data->IsFileNode();
+    if (data->DataType() == dtExtendedFile)
+        DoDeleteChild(data);
+    else
+        TQozMainFile::DeleteChild(data);
+    // Files belong to the main file once they are its children.
+    if (file)
+        delete data;
+}
+
+} // namespace bvx

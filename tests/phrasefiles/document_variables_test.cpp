@@ -1,0 +1,169 @@
+#include "file_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace {
+
+QString DocText(const QByteArray &doc)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(doc.constData() + 2),
+                              (doc.size() - 2) / 2);
+}
+
+} // namespace
+
+TEST(GlobalVariables, NameRules)
+{
+    struct Case {
+        QString name;
+        bool created;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Customer"), true},
+        {QString(32, u'a'), true},
+        {QString(33, u'a'), false},
+        {QString(), false},
+        {QStringLiteral("a{b"), false},
+        {QStringLiteral("a}b"), false},
+        {QStringLiteral("tab\there"), false},
+        {QStringLiteral("customer"), false}, // names compare ignoring case
+    };
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(f->NewVar(c.name) != nullptr, c.created);
+    }
+    EXPECT_EQ(f->VariableCount(), 2);
+    EXPECT_EQ(f->GetVar(QStringLiteral("CUSTOMER"))->Name(), QStringLiteral("Customer"));
+    EXPECT_TRUE(f->HasVariable(QStringLiteral("customer")));
+
+    const QString twoLines = QString(20, u'x') + QStringLiteral("\r\n") + QString(20, u'y');
+    EXPECT_EQ(TGlobalVariable::PrepareVariableName(twoLines), (QString(20, u'x') + QString(20, u'y')).left(32));
+    EXPECT_EQ(TGlobalVariable::PrepareVariableName(QStringLiteral("  a -b \n")), QStringLiteral("a \u2014b"));
+}
+
+TEST(GlobalVariables, UsageListsAndIds)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    auto *p5 = FileFixture::AddPhrase(f, QStringLiteral("five"), QString());
+    TGlobalVariable *v = f->NewVar(QStringLiteral("V"));
+    ASSERT_TRUE(v);
+    const int id5 = p5->ID();
+    v->SetPhraseList(QString::number(id5) + QStringLiteral(";abc;7"));
+    EXPECT_EQ(v->PhraseList(), QString::number(id5) + u';');
+    EXPECT_EQ(v->UsePhraseCount(), 1);
+
+    const int vid = v->ID();
+    EXPECT_GE(vid, 2);
+    EXPECT_EQ(f->GetVariableByID(vid), v);
+    TGlobalVariable *w = f->NewVar(QStringLiteral("W"));
+    EXPECT_EQ(w->ID(), vid + 1);
+    EXPECT_TRUE(v->SetUsedInVar(w));
+    EXPECT_EQ(v->VariableList(), QString::number(vid + 1) + u';');
+    EXPECT_EQ(f->DeleteVar(QStringLiteral("w")), 0);
+    EXPECT_EQ(f->GetVariableByID(vid + 1), nullptr);
+    EXPECT_EQ(v->VariableList(), QString());
+    EXPECT_EQ(f->DeleteVar(QStringLiteral("nope")), 3);
+
+    v->SetSingleMacroName(QStringLiteral("date"));
+    EXPECT_EQ(v->PlainText(), QStringLiteral("{#date}"));
+}
+
+TEST(Document, RoundTripKeepsContentVariablesAndUnknownVersionElements)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile(QStringLiteral("Round"));
+    auto *folder = static_cast<TCustomQozFolder *>(
+        f->InsertNew(f->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
+    FileFixture::AddPhrase(folder, QStringLiteral("Hello"), QStringLiteral("Hello, wörld ✓ <&>"));
+    TGlobalVariable *v = f->NewVar(QStringLiteral("Signature"));
+    v->SetData(QStringLiteral("Kind regards\r\nAnna"), QByteArray("{\\rtf1 Anna}"), false);
+    v->SetComment(QStringLiteral("used in mails"));
+    f->SetCanCache(false);
+    f->SetDoUDP(false);
+    f->SetModified(true);
+    // A document of a newer writer with its own version elements.
+    TQozFile *reader = fx.NewFile(QStringLiteral("Reader"));
+    QString doc = DocText(f->GenerateDocument());
+    doc.replace(QStringLiteral("</qoz_ver>"), QStringLiteral("<mac>17000001</mac>\r\n</qoz_ver>"));
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(doc.utf16()), doc.size() * 2);
+    const QString path = fx.Path(QStringLiteral("round.qzp"));
+    FileFixture::WriteAll(path, WriteQzpArchive(bytes, f->ArchiveComment(), QzpArchivePassword()));
+
+    reader->SetLocationPath(path);
+    reader->LoadFile(false);
+    ASSERT_EQ(reader->BlockReason(), brNone);
+    EXPECT_FALSE(reader->CanCache());
+    EXPECT_FALSE(reader->DoUDP());
+    EXPECT_EQ(reader->GetFileGUID(), f->GetFileGUID());
+    EXPECT_EQ(reader->ExtraVersionXML(), QStringLiteral("<mac>17000001</mac>\r\n"));
+    ASSERT_TRUE(reader->FirstChild());
+    auto *rf = reader->FirstChild()->AsFolder();
+    ASSERT_TRUE(rf);
+    auto *rp = dynamic_cast<TQozPhrase *>(rf->FirstChild());
+    ASSERT_TRUE(rp);
+    EXPECT_EQ(rp->AsText(), QStringLiteral("Hello, wörld ✓ <&>"));
+    TGlobalVariable *rv = reader->GetVar(QStringLiteral("signature"));
+    ASSERT_TRUE(rv);
+    EXPECT_EQ(rv->PlainText(), QStringLiteral("Kind regards\r\nAnna"));
+    EXPECT_EQ(rv->RichText(), QByteArray("{\\rtf1 Anna}"));
+    EXPECT_EQ(rv->Comment(), QStringLiteral("used in mails"));
+    EXPECT_EQ(rv->ID(), v->ID());
+
+    // Written again: the unknown element survives and "win" is the program's own.
+    const QString again = DocText(reader->GenerateDocument());
+    EXPECT_TRUE(again.contains(QStringLiteral("<win>18000000</win>\r\n<mac>17000001</mac>\r\n</qoz_ver>")));
+    EXPECT_TRUE(again.contains(QStringLiteral("<docache>False</docache>")));
+    EXPECT_TRUE(again.contains(QStringLiteral("<autofind>False</autofind>")));
+
+    // Without the two switches they are not written and read back as on.
+    TQozFile *plain = fx.NewFile(QStringLiteral("Plain"));
+    const QString plainDoc = DocText(plain->GenerateDocument());
+    EXPECT_FALSE(plainDoc.contains(QStringLiteral("docache")));
+    EXPECT_FALSE(plainDoc.contains(QStringLiteral("autofind")));
+}
+
+TEST(Document, IdentityFromTheGuidElement)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    const QString guid = QStringLiteral("0123456789ABCDEF");
+    const QByteArray b64 = guid.toUtf8().toBase64();
+    const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n"
+                                       "<min_ver>16.0.103</min_ver>\r\n<guid>") +
+                        QString::fromLatin1(b64) + QStringLiteral("</guid>\r\n</phrases>\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(doc.utf16()), doc.size() * 2);
+    f->SetFileVersion(CurrentFormatVersion);
+    f->ReadDocument(bytes);
+    EXPECT_EQ(f->GetFileGUID(), QStringLiteral("01234567"));
+
+    TQozFile *g = fx.NewFile();
+    const QString before = g->GetFileGUID();
+    Flags().DataImporting = true;
+    g->ReadDocument(bytes);
+    Flags().DataImporting = false;
+    EXPECT_EQ(g->ImportGUID(), guid);
+    EXPECT_EQ(g->GetFileGUID(), before);
+}
+
+TEST(Document, NewerDocumentStopsReading)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    const QString doc = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n"
+                                       "<min_ver>99.0.0</min_ver>\r\n<phrase>\r\n<description>x"
+                                       "</description>\r\n</phrase>\r\n</phrases>\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    bytes.append(reinterpret_cast<const char *>(doc.utf16()), doc.size() * 2);
+    f->ReadDocument(bytes);
+    EXPECT_EQ(f->BlockReason(), brNewerVersion);
+    EXPECT_EQ(f->FileVersion(), 99000000);
+    EXPECT_EQ(f->Count(), 0);
+}
