@@ -2,6 +2,8 @@
 
 #include "phrasefiles/phrase_file.h"
 
+#include "foundation/value_codec.h"
+#include "foundation/xml_event_reader.h"
 #include "foundation/errors.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
@@ -127,11 +129,11 @@ bool TQozFile::LoadCacheFile()
                     LoadFromArchiveBytes(bytes, true);
                 } else {
                     fLastFileDate = QFileInfo(cache).lastModified().toUTC();
-                    const bool was = Flags().EncryptedValueMode;
-                    Flags().EncryptedValueMode = IsMobileFile();
+                    const bool was = EncryptedValueMode;
+                    EncryptedValueMode = IsMobileFile();
                     struct Mode {
                         bool was;
-                        ~Mode() { Flags().EncryptedValueMode = was; }
+                        ~Mode() { EncryptedValueMode = was; }
                     } mode{was};
                     ParseBareDocument(bytes);
                 }

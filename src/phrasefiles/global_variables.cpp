@@ -1,5 +1,7 @@
 #include "phrasefiles/global_variables.h"
 
+#include "foundation/value_codec.h"
+#include "foundation/xml_event_reader.h"
 #include "foundation/errors.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
@@ -454,7 +456,7 @@ void TQozFile::OnFileDataTag(const QString &tagName, const QString &tagText)
         return; // the list is kept sorted as variables arrive
     if (fCurVar)
         fCurVar->OnDataTag(tagName, tagText,
-                           Flags().EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion));
+                           EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion));
 }
 
 // End of a "var" element: the variable joins the list. While importing, a

@@ -1,5 +1,7 @@
 #include "phrasefiles/main_file.h"
 
+#include "foundation/value_codec.h"
+#include "foundation/xml_event_reader.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"
 #include "phrasedata/node_xml.h"
@@ -316,13 +318,13 @@ QString TMainFile::BusyUsers(bool) const
 
 QByteArray TMainFile::SaveFileList()
 {
-    const bool escaped = Flags().EscapedValueMode;
-    Flags().EscapedValueMode = true;
+    const bool escaped = EscapedValueMode;
+    EscapedValueMode = true;
     QString x = WriteXMLElement(QStringLiteral("version"), QStringLiteral("4.0.21"), true, true, false);
     for (TCustomQozData *c = FirstChild(); c; c = c->NextData())
         if (c->DataType() == dtFile)
             x += c->GenXMLNode(true);
-    Flags().EscapedValueMode = escaped;
+    EscapedValueMode = escaped;
     return x.toUtf8();
 }
 

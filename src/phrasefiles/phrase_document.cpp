@@ -3,6 +3,7 @@
 
 #include "phrasefiles/phrase_file.h"
 
+#include "foundation/value_codec.h"
 #include "foundation/errors.h"
 #include "foundation/system_files.h"
 #include "foundation/system_users.h"
@@ -112,11 +113,11 @@ QByteArray TQozFile::GenerateDocument()
 
 QByteArray TQozFile::GenerateMobileDocument(bool cacheForm)
 {
-    const bool was = Flags().EncryptedValueMode;
-    Flags().EncryptedValueMode = true;
+    const bool was = EncryptedValueMode;
+    EncryptedValueMode = true;
     struct Restore {
         bool was;
-        ~Restore() { Flags().EncryptedValueMode = was; }
+        ~Restore() { EncryptedValueMode = was; }
     } restore{was};
     QString x = GenHeaderXML(cacheForm);
     if (!cacheForm) {
@@ -240,7 +241,7 @@ void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
             fExtraVersionXML += WriteXMLElement(tagName, tagText, true, true, false);
         return;
     }
-    const int enc = Flags().EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion);
+    const int enc = EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion);
     const bool isMain = false; // the main file has its own reader
     auto is = [&](const char *n) { return tagName == QLatin1String(n); };
     auto intOr = [&](int fallback) {
@@ -330,11 +331,11 @@ void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
 void TQozFile::ReadDocument(const QByteArray &document)
 {
     fInVersionInfo = false;
-    const bool stop = Flags().StopXMLParsing;
-    Flags().StopXMLParsing = false;
+    const bool stop = StopXMLParsing;
+    StopXMLParsing = false;
     struct Restore {
         bool stop;
-        ~Restore() { Flags().StopXMLParsing = stop; }
+        ~Restore() { StopXMLParsing = stop; }
     } restore{stop};
     ParseFolderXMLStream(document, this);
 }
@@ -393,11 +394,11 @@ bool TQozFile::LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted)
                                 ? QStringLiteral("The file is not a valid phrase file.")
                                 : TranslateStr(2854));
     }
-    const bool mobile = Flags().EncryptedValueMode;
-    Flags().EncryptedValueMode = false;
+    const bool mobile = EncryptedValueMode;
+    EncryptedValueMode = false;
     struct Mode {
         bool was;
-        ~Mode() { Flags().EncryptedValueMode = was; }
+        ~Mode() { EncryptedValueMode = was; }
     } mode{mobile};
     ReadDocument(document);
     return fBlockReason == brNone;

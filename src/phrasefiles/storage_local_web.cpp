@@ -2,6 +2,8 @@
 
 #include "phrasefiles/phrase_file.h"
 
+#include "foundation/value_codec.h"
+#include "foundation/xml_event_reader.h"
 #include "foundation/errors.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"
@@ -117,11 +119,11 @@ bool TQozFile::LoadLocalFile()
             file.close();
             fLastFileDate = info.lastModified().toUTC();
             if (IsMobileFile()) {
-                const bool was = Flags().EncryptedValueMode;
-                Flags().EncryptedValueMode = true;
+                const bool was = EncryptedValueMode;
+                EncryptedValueMode = true;
                 struct Mode {
                     bool was;
-                    ~Mode() { Flags().EncryptedValueMode = was; }
+                    ~Mode() { EncryptedValueMode = was; }
                 } mode{was};
                 ParseBareDocument(bytes);
                 if (Description().isEmpty())
@@ -131,11 +133,11 @@ bool TQozFile::LoadLocalFile()
             } else if (bytes.startsWith("PK")) {
                 LoadFromArchiveBytes(bytes, false);
             } else {
-                const bool was = Flags().EncryptedValueMode;
-                Flags().EncryptedValueMode = false;
+                const bool was = EncryptedValueMode;
+                EncryptedValueMode = false;
                 struct Mode {
                     bool was;
-                    ~Mode() { Flags().EncryptedValueMode = was; }
+                    ~Mode() { EncryptedValueMode = was; }
                 } mode{was};
                 ParseBareDocument(bytes);
             }

@@ -1,0 +1,159 @@
+// Loading and saving a large phrase file against the archive and document
+// work it is made of, peak memory of a load, and path lookups by size.
+
+#include "file_fixture.h" // tests/phrasefiles, on the include path
+
+#include "foundation/xml_event_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace {
+
+constexpr int PhraseCount = 50000;
+
+long StatusKiB(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Resets the peak resident size of the process.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+QString PhraseText(int i)
+{
+    QString s = QStringLiteral("Phrase %1: ").arg(i);
+    while (s.size() < 300)
+        s += QStringLiteral("the quick brown fox jumps over the lazy dog ");
+    return s.left(300);
+}
+
+// 50k phrases of 300 characters in folders of 500.
+struct LargeFile {
+    FileFixture fx;
+    TQozFile *file = nullptr;
+    QByteArray archive, document;
+    LargeFile()
+    {
+        file = fx.NewFile(QStringLiteral("Large"));
+        TCustomQozFolder *folder = nullptr;
+        for (int i = 0; i < PhraseCount; ++i) {
+            if (i % 500 == 0)
+                folder = static_cast<TCustomQozFolder *>(file->Add(
+                    dtFolder, QStringLiteral("Folder %1").arg(i / 500), QString(), false));
+            auto *p = static_cast<TQozPhrase *>(
+                folder->Add(dtPhrase, QStringLiteral("Phrase %1").arg(i), QString(), false));
+            p->SetData(PhraseText(i), {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        document = file->GenerateDocument();
+        archive = file->SaveToArchiveBytes();
+    }
+};
+
+LargeFile &Large()
+{
+    static LargeFile f;
+    return f;
+}
+
+void BM_LoadFile(benchmark::State &state)
+{
+    LargeFile &l = Large();
+    TQozFile *reader = l.fx.NewFile(QStringLiteral("Reader"));
+    long peakKiB = 0, baseKiB = 0;
+    for (auto _ : state) {
+        reader->Clear(true);
+        state.PauseTiming();
+        baseKiB = StatusKiB("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        reader->LoadFromArchiveBytes(l.archive, false);
+        state.PauseTiming();
+        peakKiB = StatusKiB("VmHWM:");
+        state.ResumeTiming();
+    }
+    const long treeKiB = StatusKiB("VmRSS:") - baseKiB;
+    state.counters["doc_MiB"] = double(l.document.size()) / (1 << 20);
+    state.counters["peak_growth_MiB"] = double(peakKiB - baseKiB) / 1024;
+    state.counters["tree_MiB"] = double(treeKiB) / 1024;
+    // Goal: peak growth at most three document sizes plus the tree.
+    state.counters["peak_vs_budget"] =
+        double(peakKiB - baseKiB) / (3.0 * l.document.size() / 1024 + treeKiB);
+    reader->Clear(true);
+}
+
+void BM_LoadBaseline(benchmark::State &state)
+{
+    LargeFile &l = Large();
+    for (auto _ : state) {
+        TZipReader zip(l.archive);
+        const QByteArray entry = zip.Extract(QString::fromLatin1(QzpEntryName), QzpArchivePassword());
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(entry.constData() + 2), (entry.size() - 2) / 2);
+        ParseXMLText(text, [](const QString &, const QString &) {}, [](PXMLTag) {});
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+
+void BM_SaveFile(benchmark::State &state)
+{
+    LargeFile &l = Large();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(l.file->SaveToArchiveBytes().size());
+}
+
+void BM_SaveBaseline(benchmark::State &state)
+{
+    LargeFile &l = Large();
+    for (auto _ : state) {
+        const QByteArray doc = l.file->GenerateDocument();
+        TZipWriter w;
+        w.Add(QString::fromLatin1(QzpEntryName), doc, QzpArchivePassword());
+        benchmark::DoNotOptimize(w.Save({}).size());
+    }
+}
+
+void BM_FindDataByPath(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    FileFixture fx;
+    TQozFile *file = fx.NewFile(QStringLiteral("Ids"));
+    std::vector<QString> paths;
+    const QString guid = file->GetFileGUID();
+    TCustomQozFolder *folder = nullptr;
+    for (int i = 0; i < n; ++i) {
+        if (i % 1000 == 0)
+            folder = static_cast<TCustomQozFolder *>(file->Add(dtFolder, QString(), QString(), false));
+        TCustomQozData *d = folder->Add(dtSeparator, QString(), QString(), false);
+        if (i % 97 == 0)
+            paths.push_back(guid + u'|' + QString::number(d->ID()));
+    }
+    size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fx.main->FindDataByPath(paths[k], false));
+        k = (k + 7919) % paths.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FindDataByPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);
