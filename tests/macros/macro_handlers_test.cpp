@@ -295,7 +295,9 @@ TEST_F(CalcTest, Macro)
                  {u"calc -5 -digits 3 -round 0", u"0-5"},
                  {u"calc 2*pi -round 4", u"6.2832"},
                  {u"calc e^2 -ROUND 3", u"7.389"},
-                 {u"calc 2*PI -round 4", u""}};
+                 {u"calc 2*PI -round 4", u""},
+                 {u"calc 1E5", u"100000"},
+                 {u"calc 1e5", u"12.7182818284591"}}; // 1, e and 5 run together
     for (const auto &c : cases) {
         EXPECT_EQ(Expand(QString::fromUtf16(c.Body)), QString::fromUtf16(c.Result))
             << QString::fromUtf16(c.Body).toStdString();
