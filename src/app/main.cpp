@@ -1,23 +1,44 @@
-// Program entry: reads the log switches, starts logging for a debug run and
-// runs the event loop until the user or a signal ends it.
+// Program entry: one instance per user. A second start hands its command
+// line (or a show request) to the running instance and ends; the first
+// checks the libraries it was built for, creates the main window and runs the
+// event loop until the user, another process or a signal ends it.
 #include "foundation/errors.h"
 #include "foundation/logger.h"
+#include "keyhook/qozkey.h"
+#include "mainwindow/command_line.h"
+#include "mainwindow/main_window.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "platform/ipc/single_instance.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QSocketNotifier>
+#include <QTextStream>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+// Sanitizer builds: allocations that system libraries keep for the life of
+// the process are not reported as leaks.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libglib\n"
+           "leak:libgobject\nleak:libgio\nleak:libQt6Gui\nleak:libQt6DBus\nleak:libQt6XcbQpa\n"
+           "leak:libEGL\nleak:libGLX\nleak:libicuuc\n";
+}
+
 namespace
 {
+
+constexpr int32_t kHookLibraryVersion = 18000022;
 
 int gSignalFds[2] = {-1, -1};
 
@@ -40,47 +61,59 @@ bool InstallQuitSignals()
     return ::sigaction(SIGTERM, &sa, nullptr) == 0 && ::sigaction(SIGINT, &sa, nullptr) == 0;
 }
 
-// "-logcount=" value: a number that is not negative; other text counts as 0.
-int LogCountValue(const QString &text)
+QStringList ArgsOf(int argc, char **argv)
 {
-    bool ok = false;
-    const qlonglong n = text.toLongLong(&ok);
-    if (!ok || n > std::numeric_limits<int>::max())
-        return 0;
-    if (n < 0)
-        throw bvx::ERangeError(QStringLiteral("Range check error"));
-    return int(n);
+    QStringList out;
+    for (int i = 1; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
 }
 
-// Applies the log switches; returns whether this is a debug run.
-bool ProcLogSwitches(const QStringList &args)
+// The first line of prglabel.txt beside the program, else the product name.
+QString DisplayTitle(const QString &ProgramFolder)
 {
-    bool debug = false;
-    static const QString logCount = QStringLiteral("-logcount=");
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("-debug") || arg == QLatin1String("-memdebug")) {
-            bvx::LoggerMemoryMode = true;
-            debug = true;
-        } else if (arg.startsWith(logCount)) {
-            try {
-                bvx::LoggerMaxLines = LogCountValue(arg.mid(logCount.size()));
-            } catch (const bvx::Error &e) {
-                std::fprintf(stderr, "brevantix: %s: %s\n", qPrintable(arg), e.what());
-            }
-        } else if (arg == QLatin1String("-filedebug") ||
-                   arg.startsWith(QLatin1String("-filedebug="))) {
-            debug = true;
-        }
+    QFile f(ProgramFolder + QStringLiteral("/prglabel.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("Brevantix");
+    QTextStream s(&f);
+    return s.readLine();
+}
+
+void ErrorBox(const QString &Text)
+{
+    std::fprintf(stderr, "brevantix: %s\n", qPrintable(Text));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Text);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     }
-    return debug;
 }
 
-QString LogFolder()
+bool EnglishUi()
 {
-    QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/state");
-    return base + QStringLiteral("/Brevantix");
+    const QString lang = QLocale::system().name();
+    return lang.startsWith(QLatin1String("en")) || lang == QLatin1String("C");
+}
+
+bool LibrariesMatch()
+{
+    if (qozkey_version() != kHookLibraryVersion) {
+        ErrorBox(EnglishUi()
+                     ? QStringLiteral("The Brevantix system file \"qozkey.dll\" is incompatible with the current "
+                                      "installation.\r\rSolution:\r1. Uninstall Brevantix (this will not delete your "
+                                      "phrases).\r2. Reboot computer.\r3. Reinstall Brevantix.")
+                     : QStringLiteral("Die Brevantix-Systemdatei \"qozkey.dll\" ist mit der aktuellen Installation "
+                                      "inkompatibel.\r\rLösung:\r1. Deinstallieren Sie Brevantix (dies wird ihre "
+                                      "Textbausteine nicht löschen).\r2. Starten Sie den Computer neu.\r3. "
+                                      "Installieren Sie Brevantix erneut."));
+        return false;
+    }
+    // The encrypted SQLite library must be at least the one the program was built with.
+    if (sqlite3_libversion_number() < SQLITE_VERSION_NUMBER) {
+        ErrorBox(QStringLiteral("SQLite Library does not exist or has the wrong version. Please reinstall Brevantix"));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -88,17 +121,44 @@ QString LogFolder()
 int main(int argc, char **argv)
 {
     const bool signalsOk = InstallQuitSignals();
+    const QStringList args = ArgsOf(argc, argv);
+    // Secrets given on the command line do not stay visible in the process list.
+    bvx::WipeSecretArguments(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevantix"));
+    QApplication::setApplicationVersion(QStringLiteral(BVX_VERSION_TEXT));
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString programFolder = QCoreApplication::applicationDirPath();
 
-    const bool debug = ProcLogSwitches(QApplication::arguments().mid(1));
-    const QString logFolder = LogFolder();
-    if (debug && !logFolder.isEmpty() && !bvx::Log.Active()) {
-        bvx::Log.SetFileName(logFolder + QStringLiteral("/Debug_Brevantix_%1.txt")
-                                             .arg(QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("dd-MM-yyyy_hh.mm"))));
-        bvx::Log.SetActive(true);
+    // A second start hands over and ends.
+    bvx::TSingleInstance instance(QStringLiteral("Brevantix"));
+    const QString socket = bvx::InstanceSocketPath();
+    if (!instance.Acquire()) {
+        const QString tail = bvx::JoinCommandTail(args);
+        if (tail.isEmpty())
+            bvx::PostMessageTo(socket, bvx::WM_SHOWREQUEST);
+        else
+            bvx::SendCopyDataTo(socket, bvx::cdCommandLine, tail);
+        return 0;
     }
+    bvx::TSingleInstance globalMutex(QStringLiteral("Global\\BrevantixMutex"));
+    globalMutex.Acquire();
+
+    QApplication::setApplicationDisplayName(DisplayTitle(programFolder));
+    if (!LibrariesMatch())
+        return 0;
+
+    bvx::TMainWindowOptions options;
+    options.Args = args;
+    options.ProgramFolder = programFolder;
+    options.SocketPath = socket;
+    bvx::TqozMWnd4 mainWnd(options);
+    mainWnd.ShowMessage = [](const QString &Text) { ErrorBox(Text); };
+    mainWnd.FormCreate();
+    if (mainWnd.StartupFailed())
+        return 0;
+    mainWnd.WMWindowReady();
 
     std::unique_ptr<QSocketNotifier> quitNotifier;
     if (signalsOk) {
@@ -112,7 +172,10 @@ int main(int argc, char **argv)
     }
 
     bvx::Log.Add(QStringLiteral("Application is ready"));
-    const int rc = QApplication::exec();
+    int rc = 0;
+    if (!mainWnd.CommandLine().ShutdownRequested)
+        rc = QApplication::exec();
+    mainWnd.FormDestroy();
 
     if (bvx::LoggerMemoryMode) {
         try {
@@ -121,5 +184,5 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "brevantix: %s\n", e.what());
         }
     }
-    return rc;
+    return rc == 0 ? 0 : rc;
 }

@@ -1,6 +1,6 @@
 #include "keyhook/hook_port.h"
 
-#include "keyhook/hook_window.h"
+#include "platform/ipc/window_messages.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/x11_injector.h"
 #include "platform/x11/x11_keymap.h"
@@ -18,12 +18,12 @@ uint64_t TX11HookPort::TickCount()
 
 void TX11HookPort::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    PostHookWindowMessage(fState.MainWnd, msg, wParam, lParam);
+    PostWindowMessage(fState.MainWnd, msg, wParam, lParam);
 }
 
 intptr_t TX11HookPort::Send(uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
-    return SendHookWindowMessage(fState.MainWnd, msg, wParam, lParam);
+    return SendWindowMessage(fState.MainWnd, msg, wParam, lParam);
 }
 
 int TX11HookPort::ToUnicode(uint32_t, uint32_t scan, const uint8_t *keyState, char16_t out[2])

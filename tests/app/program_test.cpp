@@ -50,6 +50,10 @@ protected:
         ASSERT_TRUE(fState.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_STATE_HOME"), fState.path());
+        // A private runtime and settings folder: one instance per test.
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fState.filePath(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), fState.filePath(QStringLiteral("config")));
+        QDir().mkpath(fState.filePath(QStringLiteral("run")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         fProgram.setProcessEnvironment(env);
         fProgram.setProgram(QStringLiteral(BVX_PROGRAM));
@@ -77,7 +81,8 @@ protected:
     }
     void Start(const QStringList &args)
     {
-        fProgram.setArguments(args);
+        // Logging is under test here, not the keyboard hook (no display needed).
+        fProgram.setArguments(args + QStringList{QStringLiteral("-nohook")});
         fProgram.start();
         ASSERT_TRUE(fProgram.waitForStarted());
     }
@@ -131,11 +136,17 @@ TEST_F(ProgramTest, MemoryDebugWritesTheLogAtExit)
         Start(c.args);
         StopWith(c.sig);
         const QByteArray bytes = LogBytes();
-        EXPECT_TRUE(
-            QRegularExpression(QStringLiteral(R"(^\[00\] [\d.: ]{23} Application is ready\r\n$)"))
-                .match(QString::fromUtf8(bytes))
-                .hasMatch())
+        const QStringList lines = QString::fromUtf8(bytes).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        // The kept lines reach the file at exit; the last is the close time.
+        ASSERT_FALSE(lines.isEmpty()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\[00\] [\d.: ]{23} Close time: \d+ms$)"))
+                        .match(lines.last())
+                        .hasMatch())
             << c.args.join(' ').toStdString() << ": " << bytes.constData();
+        if (c.args.contains(QStringLiteral("-logcount=5")))
+            EXPECT_LE(lines.size(), 5);
+        else
+            EXPECT_TRUE(bytes.contains("Application is ready\r\n")) << bytes.constData();
     }
 }
 

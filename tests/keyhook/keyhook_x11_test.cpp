@@ -38,7 +38,7 @@ protected:
         WithHookState([](HookState &s, void *) { ResetHookState(s); }, nullptr);
         fTarget = std::make_unique<TTargetWindow>(sXvfb->Name());
         ASSERT_TRUE(fTarget->Ready());
-        fHandle = RegisterHookWindow(&fMain);
+        fHandle = RegisterMessageWindow(&fMain);
         fThreadId = SetHook(fHandle);
         ASSERT_NE(fThreadId, 0u);
         ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKREADY) == 1; }))
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         QuitHookThread();
-        UnregisterHookWindow(fHandle);
+        UnregisterMessageWindow(fHandle);
         fTarget.reset();
     }
 
@@ -371,13 +371,13 @@ TEST(HookWithoutDisplay, FailsWithBothHooksMissing)
     std::string keep = saved ? saved : "";
     setenv("DISPLAY", ":97", 1); // no server there
     TMainWindowProbe probe;
-    intptr_t handle = RegisterHookWindow(&probe);
+    intptr_t handle = RegisterMessageWindow(&probe);
     EXPECT_NE(SetHook(handle), 0u) << "the thread starts even so";
     EXPECT_TRUE(WaitUntil([&] { return probe.Count(WM_HOOKFAILED) == 1; }));
     EXPECT_TRUE(probe.Has(WM_HOOKFAILED, 1, 1));
     EXPECT_EQ(probe.Count(WM_HOOKREADY), 0u);
     QuitHookThread();
-    UnregisterHookWindow(handle);
+    UnregisterMessageWindow(handle);
     if (saved)
         setenv("DISPLAY", keep.c_str(), 1);
     else

@@ -5,7 +5,7 @@
 // xdotool to type from outside.
 
 #include "keyhook/hook_messages.h"
-#include "keyhook/hook_window.h"
+#include "platform/ipc/window_messages.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -120,9 +120,9 @@ public:
 
     bool event(QEvent *e) override
     {
-        if (e->type() != THookMessageEvent::EventType())
+        if (e->type() != TWindowMessageEvent::EventType())
             return QObject::event(e);
-        auto *m = static_cast<THookMessageEvent *>(e);
+        auto *m = static_cast<TWindowMessageEvent *>(e);
         Messages.push_back({m->Msg, m->WParam, m->LParam});
         if (m->Msg == WM_HOOKCHECKCHAR)
             m->Result = CheckPositiveFor.find(static_cast<char16_t>(m->WParam)) !=

@@ -1,7 +1,8 @@
 #pragma once
-// How the hook library's window messages reach their receiver. A receiver is
+// Window messages inside the process (the hook library, worker threads and
+// the main window use them). A receiver is
 // a QObject registered under a window handle; posted messages arrive in order
-// as THookMessageEvent through its event loop, sent messages are delivered at
+// as TWindowMessageEvent through its event loop, sent messages are delivered at
 // once on the receiver's thread (a direct call there, a blocking queued call
 // from any other thread) and carry the receiver's answer back. Messages live
 // only inside the process: no other program can post or send them.
@@ -13,9 +14,9 @@
 
 namespace bvx {
 
-class THookMessageEvent : public QEvent {
+class TWindowMessageEvent : public QEvent {
 public:
-    THookMessageEvent(uint32_t msg, uintptr_t wParam, intptr_t lParam)
+    TWindowMessageEvent(uint32_t msg, uintptr_t wParam, intptr_t lParam)
         : QEvent(EventType()), Msg(msg), WParam(wParam), LParam(lParam)
     {
     }
@@ -30,12 +31,12 @@ public:
 
 // Registers receiver and returns its handle (never 0). The receiver must be
 // unregistered before it is destroyed.
-intptr_t RegisterHookWindow(QObject *receiver);
-void UnregisterHookWindow(intptr_t handle);
+intptr_t RegisterMessageWindow(QObject *receiver);
+void UnregisterMessageWindow(intptr_t handle);
 
 // False when the handle names no receiver.
-bool PostHookWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+bool PostWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 // The receiver's answer; 0 when the handle names no receiver.
-intptr_t SendHookWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+intptr_t SendWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
 } // namespace bvx

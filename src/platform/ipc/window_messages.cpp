@@ -1,4 +1,4 @@
-#include "keyhook/hook_window.h"
+#include "platform/ipc/window_messages.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,13 +24,13 @@ QPointer<QObject> Lookup(intptr_t handle)
 
 } // namespace
 
-QEvent::Type THookMessageEvent::EventType()
+QEvent::Type TWindowMessageEvent::EventType()
 {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
 
-intptr_t RegisterHookWindow(QObject *receiver)
+intptr_t RegisterMessageWindow(QObject *receiver)
 {
     std::lock_guard lock(gWindowsMutex);
     intptr_t handle = gNextHandle++;
@@ -38,27 +38,27 @@ intptr_t RegisterHookWindow(QObject *receiver)
     return handle;
 }
 
-void UnregisterHookWindow(intptr_t handle)
+void UnregisterMessageWindow(intptr_t handle)
 {
     std::lock_guard lock(gWindowsMutex);
     gWindows.erase(handle);
 }
 
-bool PostHookWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+bool PostWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     QPointer<QObject> receiver = Lookup(handle);
     if (!receiver)
         return false;
-    QCoreApplication::postEvent(receiver, new THookMessageEvent(msg, wParam, lParam));
+    QCoreApplication::postEvent(receiver, new TWindowMessageEvent(msg, wParam, lParam));
     return true;
 }
 
-intptr_t SendHookWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam)
+intptr_t SendWindowMessage(intptr_t handle, uint32_t msg, uintptr_t wParam, intptr_t lParam)
 {
     QPointer<QObject> receiver = Lookup(handle);
     if (!receiver)
         return 0;
-    THookMessageEvent event(msg, wParam, lParam);
+    TWindowMessageEvent event(msg, wParam, lParam);
     if (receiver->thread() == QThread::currentThread()) {
         QCoreApplication::sendEvent(receiver, &event);
     } else {

@@ -1,0 +1,189 @@
+#pragma once
+// The main window's expansion methods: what the main window does with
+// commands from other processes, remote commands, mail data from the mail
+// add-in, key input and hotkeys, and activated windows. The class holds the
+// state these handlers share and reaches the main window only through
+// TMainWindowSink, which the main window implements.
+//
+// Layout of the class (one source file per area):
+//   main_expansion_commands.cpp  copy-data commands, remote commands, recordings
+//   main_expansion_mail.cpp      mail-item data
+//   main_expansion_keys.cpp      key input and hotkeys
+//   main_expansion_windows.cpp   activated windows and fired triggers
+// The typed-text road and phrase execution are added beside these.
+
+#include "expansion/hotkey_codes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <deque>
+
+namespace bvx
+{
+
+class THKEngine;
+
+// Window messages of the main window used here.
+enum : uint32_t {
+    WM_EXECPHRASE = 1054,        // WM_USER+30
+    WM_SHOWREQUEST = 1058,       // WM_USER+34
+    WM_WINDOWACTIVATED = 1074,   // WM_USER+50
+    WM_POSTPONEDCOMMAND = 1096,  // WM_USER+72
+    WM_TERMINATEREQUEST = 1534,  // WM_USER+510
+};
+
+// Copy-data command codes of other processes.
+enum : uint32_t {
+    cdImportFile = 1, cdOpenFile = 2, cdNewPhrase1 = 3, cdNewPhrase2 = 4, cdNewPhrase3 = 5,
+    cdExecPhrase = 6, cdExecLink = 7, cdClose = 8, cdRemoteCommand = 9, cdMailData = 10,
+    cdLogLine = 11, cdReloadSettings = 12, cdRecording = 13, cdRecorderPath = 14, cdExport = 16,
+    cdCommandLine = 18,
+};
+
+// Where a remote command came from: a same-user program (copy-data code 9),
+// or a "qoz://" link, which any web page can open.
+enum class TCommandSource { Program, Link };
+
+// What the main window offers these handlers. Calls into parts of the
+// program that are not there yet do nothing in the main window.
+class TMainWindowSink
+{
+public:
+    virtual ~TMainWindowSink() = default;
+    virtual bool PhraseManagerExists() const = 0;
+    virtual void Log(const QString &Text, int MsgType = 0) = 0;
+    virtual void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0) = 0;
+
+    // Copy-data commands.
+    virtual void ImportFile(const QString &Path) = 0;
+    virtual void OpenPhraseFile(const QString &Path) = 0;
+    virtual void AppendNewPhrase(const QString &Text) = 0;
+    virtual void ExecPhraseByID(const QString &Id) = 0;
+    virtual void CloseMainWindow() = 0;
+    virtual void ReloadSettings() = 0;
+    virtual void ExportCommand(const QString &Command) = 0;
+    virtual void ProcInstanceCommand(const QString &Tail) = 0;
+    virtual void AddNewPhrase(const QString &Text, const QString &Description) = 0;
+    virtual QString TempFolder() const = 0;
+
+    // Remote commands. Literal: the text is inserted as it stands, macros escaped.
+    virtual void ExecText(const QString &Text, bool Literal) = 0;
+    virtual void ApplyConfigValue(const QString &Section, const QString &Name, int Type,
+                                  const QString &Value) = 0;
+    virtual void ExecCtrlCommand(const QString &Path) = 0;
+    virtual void OpenSettings(int BubbleHelp, int SwitchToTab) = 0;
+    virtual void ForgetBalloonPhrase() = 0;
+    virtual void SetTempDisabled(bool Value) = 0;
+    virtual bool IsTempDisabled() const = 0;
+    virtual void ShowInfoMessage(const QString &Text) = 0;
+    // A yes/no question to the user; true for yes.
+    virtual bool Confirm(const QString &Question) = 0;
+
+    // Mail data.
+    virtual void SetMailDataAvailable(bool Value) = 0;
+
+    // Key input and hotkeys.
+    virtual bool IsPasting() const = 0;
+    virtual bool AppReady() const = 0;
+    virtual void SetPasteCanceled(bool Value) = 0;
+    virtual void NewPhraseFromSelection() = 0;
+    virtual void EditPhrases() = 0;
+    virtual void OpenSettingsWindow() = 0;
+    virtual void FlushClipboardCache() = 0;
+    virtual void ShowTrayPopup() = 0;
+    virtual void StartTimedDisable() = 0;
+    // The skip gesture waits 500 ms; then the main window calls SkipWaitEnded.
+    virtual void StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress) = 0;
+    // A key that nothing above consumed goes to the typed-text buffer.
+    virtual void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) = 0;
+
+    // Window activation.
+    virtual uint64_t WndBeforePopup() const = 0;
+    virtual void SetWndBeforePopup(uint64_t Wnd) = 0;
+    virtual uint64_t ForegroundWindow() const = 0;
+    virtual void ClearCaretRectCache() = 0;
+    virtual void RestartAppCaptionTimer(bool Start) = 0;
+};
+
+// The data of the mail item the mail add-in sent last.
+struct TMailItemData {
+    QString FromName, FromMail, ReplyNames, OnBehalf, To, Cc, Bcc, Subject, Companies;
+    int SecurityKind = 0; // 1 signed, 2 encrypted, 0 neither
+    QString CreationDate, ReceivedDate, Body, HtmlBody, RtfBody;
+    int Attachments = 0;
+    QString FirstName, LastName, NickName, Company, Address;
+    int Gender = 0; // 0 not known, 1 female, 2 male
+    bool operator==(const TMailItemData &) const = default;
+};
+
+// What the main window knows of an activated window.
+struct TActivatedWindow {
+    uint64_t Wnd = 0;
+    bool InfoOk = false;     // the window's information could be read
+    QString WmClass;         // class part of WM_CLASS
+    QStringList Types;       // _NET_WM_WINDOW_TYPE names without the prefix ("DOCK", ...)
+    bool OwnWindow = false;  // one of the program's own windows
+};
+
+class TMainExpansion
+{
+public:
+    explicit TMainExpansion(TMainWindowSink &Sink);
+
+    // Commands from other processes (main_expansion_commands.cpp).
+    // The copy-data handler: queues the command and posts WM_POSTPONEDCOMMAND;
+    // returns the answer to the sender.
+    qint64 CopyData(uint32_t Code, const QString &Text);
+    // WM_POSTPONEDCOMMAND: carries out the oldest queued command.
+    void ProcessPostponed();
+    size_t PendingCommands() const { return fPostponed.size(); }
+    QString RecorderProgramPath() const { return fRecorderPath; }
+    void ProcRemoteCommand(const QString &Cmd, TCommandSource Source);
+    void ProcRecorderFile(const QString &Path);
+    // Whether a web link may set this setting (after the user agreed).
+    static bool LinkMaySetSetting(const QString &Section, const QString &Name);
+
+    // Mail data (main_expansion_mail.cpp).
+    void ProcMailData(const QString &Xml);
+    const TMailItemData &MailItem() const { return fMail; }
+
+    // Key input and hotkeys (main_expansion_keys.cpp).
+    struct TProgramHotkeys {
+        TExShortcut NewPhrase = 0, LastUsed = 0, OpenSettings = 0, EnDis = 0, TrayPopup = 0,
+                    ClearClbCache = 0, QuickSearch = 0, Skip = 0, Exec = 9, ExtraButtons = 0;
+        int SkipCount = 1;
+    };
+    TProgramHotkeys Hotkeys;
+    void SetHotkeyEngine(THKEngine *Engine) { fHotkeys = Engine; }
+    bool ProcKeyInput(uint8_t Key, bool IsChar, uint8_t Modifiers, bool IsDown);
+    bool ProcessHotkey(uint8_t Key, uint8_t Modifiers, bool &Handled);
+    void OnHotKey(TExShortcut Code, int Count);
+    void ReleasePostponedHotkeys(uint8_t Modifiers);
+    // The 500 ms wait of the skip gesture ended for Code.
+    void SkipWaitEnded(TExShortcut Code, uint32_t ActionsAtPress);
+    void IncUACCount() { ++fUserActionsCount; }
+    uint32_t UserActionsCount() const { return fUserActionsCount; }
+
+    // Window activation (main_expansion_windows.cpp).
+    void WindowActivated(const TActivatedWindow &W, bool Foreground, bool DoDebug);
+    bool ReCheckWnd() const { return fReCheckWnd; }
+
+private:
+    struct TPostponed {
+        uint32_t Code;
+        QString Data;
+    };
+    TMainWindowSink &fSink;
+    std::deque<TPostponed> fPostponed;
+    QString fRecorderPath;
+    TMailItemData fMail;
+    THKEngine *fHotkeys = nullptr;
+    QList<TExShortcut> fPostponedHotkeys;
+    uint32_t fUserActionsCount = 0;
+    bool fReCheckWnd = false;
+};
+
+} // namespace bvx

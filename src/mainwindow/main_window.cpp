@@ -1,0 +1,331 @@
+// Frame of the main window: its message table, the sink of the expansion
+// handlers and the actions that reach parts of the program not built yet.
+#include "mainwindow/main_window.h"
+
+#include "expansion/hotkey_engine.h"
+#include "foundation/logger.h"
+#include "keyhook/hook_messages.h"
+#include "keyhook/qozkey.h"
+#include "macros/macro_syntax.h"
+#include "platform/desktop/logind_session.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "platform/ipc/window_messages.h"
+#include "platform/x11/active_window_watch.h"
+#include "settings/settings_file.h"
+#include "mainwindow/program_tray.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Posts the hotkey engine's thread messages to the hook thread.
+class THookPoster : public THookThreadPoster
+{
+public:
+    explicit THookPoster(const uint32_t &ThreadId) : fId(ThreadId) {}
+    void PostThreadMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam) override
+    {
+        if (fId)
+            PostHookThreadMessage(fId, Msg, WParam, LParam);
+    }
+
+private:
+    const uint32_t &fId;
+};
+
+THookPoster *PosterFor(const uint32_t &Id)
+{
+    static THookPoster poster(Id);
+    return &poster;
+}
+
+} // namespace
+
+TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
+    : QMainWindow(Parent), fOptions(std::move(Options))
+{
+    setWindowTitle(QApplication::applicationDisplayName());
+    setObjectName(QStringLiteral("TqozMWnd4"));
+    fHandle = RegisterMessageWindow(this);
+    fExpansion = std::make_unique<TMainExpansion>(*this);
+    fHotkeyEngine = std::make_unique<THKEngine>(PosterFor(fHookThreadId));
+    fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
+    for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
+        t->setSingleShot(false);
+    DelayTimer.setInterval(2000);
+    DelayTimer.setSingleShot(true);
+    TrayTimer.setInterval(1000);
+    AppCaptionTimer.setInterval(500);
+    WndTimer.setInterval(1000);
+    connect(&DelayTimer, &QTimer::timeout, this, &TqozMWnd4::DelayTimerTimer);
+    connect(&TrayTimer, &QTimer::timeout, this, &TqozMWnd4::TrayTimerTimer);
+    connect(&AppCaptionTimer, &QTimer::timeout, this, [this] { AppCaptionTimer.stop(); });
+    fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
+        ApplySettingChange(K, Old, New);
+    };
+}
+
+TqozMWnd4::~TqozMWnd4()
+{
+    FormDestroy();
+    UnregisterMessageWindow(fHandle);
+}
+
+bool TqozMWnd4::event(QEvent *E)
+{
+    if (E->type() == TWindowMessageEvent::EventType()) {
+        auto *m = static_cast<TWindowMessageEvent *>(E);
+        DispatchMessage(m->Msg, m->WParam, m->LParam, m->Result);
+        return true;
+    }
+    return QMainWindow::event(E);
+}
+
+void TqozMWnd4::closeEvent(QCloseEvent *E)
+{
+    // Closing the program window hides it; the program lives in the tray.
+    if (!fClosing && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+        hide();
+        E->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(E);
+}
+
+void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result)
+{
+    switch (Msg) {
+    case WM_SHOWREQUEST:
+        ShowProgramWindow();
+        break;
+    case WM_POSTPONEDCOMMAND:
+        fExpansion->ProcessPostponed();
+        break;
+    case WM_HOTKEY:
+        fExpansion->OnHotKey(TExShortcut(WParam), int(LParam));
+        break;
+    case WM_TERMINATEREQUEST:
+        DoLog(QStringLiteral("Terminate requested"), 0);
+        QCoreApplication::quit();
+        break;
+    case WM_HOOKFAILED:
+        DoLog(QStringLiteral("Unable to set keyboard hook."), 8);
+        if (ShowMessage)
+            ShowMessage(QStringLiteral("Unable to set keyboard hook."));
+        QCoreApplication::quit();
+        break;
+    case WM_HOOKREADY:
+        if (fHookThreadId) {
+            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS,
+                                  fSettings.Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")), 0);
+            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER,
+                                  fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoRouteEnter")), 0);
+            fHotkeyEngine->SendKeyTable();
+        }
+        break;
+    case WM_SAVEONSHUTDOWN:
+        SaveOnShutdown();
+        break;
+    case WM_WINDOWREADY:
+        WMWindowReady();
+        break;
+    case WM_FIRSTREADY:
+        break;
+    default:
+        // Typed characters, keys and the other hook notices belong to the
+        // typed-text road; until it is here they are consumed unanswered.
+        Result = 0;
+        break;
+    }
+}
+
+void TqozMWnd4::WMWindowReady()
+{
+    fAppLoaded = true;
+    SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
+    DoLog(QStringLiteral("Main window ready"), 0);
+}
+
+void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+    PostWindowMessage(fHandle, Msg, WParam, LParam);
+}
+
+void TqozMWnd4::Forward(const QString &Action)
+{
+    fForwarded << Action;
+    if (fForwarded.size() > 100)
+        fForwarded.removeFirst();
+    DoLog(Action, 0);
+}
+
+// Actions of parts that are not built yet: recorded and logged.
+void TqozMWnd4::ImportFile(const QString &Path) { Forward(QStringLiteral("ImportFile: ") + Path); }
+void TqozMWnd4::OpenPhraseFile(const QString &Path) { Forward(QStringLiteral("OpenPhraseFile: ") + Path); }
+void TqozMWnd4::AppendNewPhrase(const QString &Text)
+{
+    Forward(QStringLiteral("AppendNewPhrase: %1 characters").arg(Text.size()));
+}
+void TqozMWnd4::ExecPhraseByID(const QString &Id) { Forward(QStringLiteral("ExecPhraseByID: ") + Id); }
+void TqozMWnd4::ExportCommand(const QString &Command) { Forward(QStringLiteral("ExportCommand: ") + Command); }
+void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
+{
+    Forward(QStringLiteral("AddNewPhrase: %1 = %2").arg(Description, Text));
+}
+void TqozMWnd4::ExecText(const QString &Text, bool Literal)
+{
+    QString text = Text;
+    if (Literal)
+        EscapeMacroText(text);
+    Forward(QStringLiteral("ExecText: ") + text);
+}
+void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
+void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
+{
+    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+}
+void TqozMWnd4::NewPhraseFromSelection() { Forward(QStringLiteral("NewPhraseFromSelection")); }
+void TqozMWnd4::EditPhrases() { Forward(QStringLiteral("EditPhrases")); }
+void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
+void TqozMWnd4::FlushClipboardCache() { Forward(QStringLiteral("FlushClipboardCache")); }
+void TqozMWnd4::ShowTrayPopup() { Forward(QStringLiteral("ShowTrayPopup")); }
+void TqozMWnd4::StartTimedDisable() { Forward(QStringLiteral("StartTimedDisable")); }
+
+void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
+{
+    QTimer::singleShot(500, this, [this, Code, ActionsAtPress] { fExpansion->SkipWaitEnded(Code, ActionsAtPress); });
+}
+
+void TqozMWnd4::CloseMainWindow()
+{
+    fClosing = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void TqozMWnd4::ReloadSettings() { LoadSettings(false, QString(), false); }
+
+void TqozMWnd4::SetTempDisabled(bool Value)
+{
+    fIsDisabled = Value;
+    fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
+    SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
+    DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
+}
+
+void TqozMWnd4::ShowInfoMessage(const QString &Text)
+{
+    // Shown as plain text: outside input never becomes markup.
+    if (ShowMessage) {
+        ShowMessage(Text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), Text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool TqozMWnd4::Confirm(const QString &Question)
+{
+    if (AskUser)
+        return AskUser(Question);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), Question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+uint64_t TqozMWnd4::ForegroundWindow() const
+{
+    return fWindowWatch ? fWindowWatch->Current().Wnd : 0;
+}
+
+void TqozMWnd4::RestartAppCaptionTimer(bool Start)
+{
+    if (Start)
+        AppCaptionTimer.start();
+    else
+        AppCaptionTimer.stop();
+}
+
+void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New)
+{
+    const QString &s = Key.Section;
+    const QString &n = Key.Name;
+    const int on = New.toBool() ? -1 : 0;
+    TMainExpansion::TProgramHotkeys &h = fExpansion->Hotkeys;
+    if (s == QLatin1String("Auto")) {
+        if (n == QLatin1String("DoFirstCaps"))
+            SetAutoFirstCaps(on);
+        else if (n == QLatin1String("FixDoubleCaps"))
+            SetAutoFixDoubleCaps(on);
+        else if (n == QLatin1String("FixAllCaps2"))
+            SetAutoFixAllCaps(on);
+        return;
+    }
+    if (s == QLatin1String("Expert") && n == QLatin1String("DoRouteEnter")) {
+        if (fHookThreadId)
+            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
+        return;
+    }
+    if (s != QLatin1String("General"))
+        return;
+    if (n == QLatin1String("IgnoreCaps")) {
+        if (fHookThreadId)
+            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS, New.toBool(), 0);
+        return;
+    }
+    if (n == QLatin1String("StartWithDebug") && New.toBool() && !bvx::Log.Active()) {
+        bvx::Log.SetFileName(fPaths.DebugFolder + QStringLiteral("/Debug_Brevantix.txt"));
+        bvx::Log.SetActive(true);
+        return;
+    }
+    // Program hotkeys: the old code leaves the hotkey table, the new one enters.
+    struct THot {
+        const char *Name;
+        TExShortcut *Field;
+    } hot[] = {{"NewPhraseShortcut", &h.NewPhrase},   {"LastUsedShortcut", &h.LastUsed},
+               {"OpenSetShortcut", &h.OpenSettings},  {"EnDisAppShortcut", &h.EnDis},
+               {"TrayPopupShortcut", &h.TrayPopup},   {"ClearClbCacheHotkey", &h.ClearClbCache},
+               {"QuickSearchShortcut", &h.QuickSearch}};
+    for (const THot &x : hot) {
+        if (n != QLatin1String(x.Name))
+            continue;
+        const TExShortcut oldCode = TExShortcut(Old.toInt()), newCode = TExShortcut(New.toInt());
+        if (n != QLatin1String("QuickSearchShortcut")) {
+            if (oldCode)
+                fHotkeyEngine->hke_UnregisterHotkey(oldCode, nullptr);
+            if (newCode)
+                fHotkeyEngine->hke_RegisterHotkey(newCode, nullptr);
+        }
+        *x.Field = newCode;
+        return;
+    }
+    if (n == QLatin1String("SkipHotkey") || n == QLatin1String("SkipHotkeyCount")) {
+        if (h.Skip)
+            fHotkeyEngine->hke_UnregisterHotkey(h.Skip, nullptr);
+        h.Skip = TExShortcut(fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkey")));
+        h.SkipCount = fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkeyCount"));
+        if (h.Skip)
+            fHotkeyEngine->hke_RegisterHotkey(h.Skip, nullptr, h.SkipCount, true);
+        return;
+    }
+    if (n == QLatin1String("ExecKey")) {
+        // Caps Lock as execute key goes through the hotkey table, others through the pop-ups.
+        constexpr int kCapsLock = 20;
+        if ((h.Exec & 0xFF) == kCapsLock)
+            fHotkeyEngine->hke_UnregisterHotkey(h.Exec, nullptr);
+        h.Exec = TExShortcut(New.toInt());
+        if ((h.Exec & 0xFF) == kCapsLock)
+            fHotkeyEngine->hke_RegisterHotkey(h.Exec, nullptr);
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,214 @@
+#pragma once
+// The main window: the hub that owns the program's services, starts them in
+// a fixed order, receives every message of the hook library, of other
+// processes and of the session, and ends everything in order.
+//
+// Areas (one source file each): frame and messages (main_window.cpp),
+// start-up (startup.cpp), hooks and window events (hooks.cpp), deferred work
+// (deferred.cpp), shutdown (shutdown.cpp), program window and notices
+// (program_window.cpp), command line (command_line.cpp), session
+// (session.cpp), settings and save actions (save_actions.cpp), folders
+// (paths.cpp).
+
+#include "expansion/main_expansion.h"
+#include "mainwindow/command_line.h"
+#include "mainwindow/paths.h"
+#include "settings/settings.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace bvx
+{
+
+class TProgramTray;
+class THKEngine;
+class TInstanceServer;
+class TNamedEvent;
+class TLogindSession;
+namespace x11
+{
+class TActiveWindowWatch;
+struct TActiveWindowInfo;
+} // namespace x11
+
+// Messages of the main window handled here (the numbers are the program's
+// message table).
+enum : uint32_t {
+    WM_QUERYENDSESSION_MSG = 17,
+    WM_SAVEONSHUTDOWN = 1529,  // WM_USER+505
+    WM_WINDOWREADY = 1533,     // WM_USER+509
+    WM_FIRSTREADY = 1536,      // WM_USER+512
+};
+
+// What the program gives the main window to start with.
+struct TMainWindowOptions {
+    QStringList Args;            // argv[1..]
+    QString ProgramFolder;       // folder of the executable
+    QString SocketPath;          // where other processes reach it; empty: none
+    int Removable = -1;          // program folder on a removable drive (-1: look)
+    bool ShowErrors = true;      // message boxes for fatal start-up errors
+};
+
+class TqozMWnd4 : public QMainWindow, public TMainWindowSink
+{
+    Q_OBJECT
+public:
+    explicit TqozMWnd4(TMainWindowOptions Options, QWidget *Parent = nullptr);
+    ~TqozMWnd4() override;
+
+    // Start-up and shutdown.
+    void FormCreate();
+    void FormDestroy();
+    bool StartupFailed() const { return fStartupFailed; }
+    void WMWindowReady();
+
+    // The window's handle for in-process messages.
+    intptr_t Handle() const { return fHandle; }
+
+    // Command line.
+    void LoadCommandLine();
+    void ProcCommandLine(const QString &Arg);
+    const TCommandLine &CommandLine() const { return fCmd; }
+
+    // Settings.
+    TSettings &Settings() { return fSettings; }
+    const TProgramPaths &Paths() const { return fPaths; }
+    bool LoadSettings(bool FirstLoad, const QString &FileName, bool CheckFormat);
+    void SaveSettings(const QString &FileName = QString(), bool Force = false);
+    void SaveClientPwd();
+    bool doNoSettings() const { return fNoSettings; }
+
+    // Hooks.
+    void InitKeyboardHook();
+    void RemoveKeyboardHook();
+    void InstallWinEventHooks();
+    void RemoveWinEventHooks();
+    uint32_t HookThreadId() const { return fHookThreadId; }
+
+    // Deferred work.
+    void DelayTimerTimer();
+    QStringList CheckIncompatibleApps(const QStringList &ExeNames) const;
+
+    // Program window and notices.
+    void ShowProgramWindow();
+    void ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name);
+    void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
+
+    // Session.
+    bool WMQueryEndSession();
+    void SaveOnShutdown();
+    void SessionLockChanged(bool Locked);
+    void ProgramDriveRemoved();
+    bool SessionEnding() const { return fOsShutDown; }
+    bool ShutdownInhibited() const;
+
+    // Save actions: writes Data to Target through a temporary file in the
+    // target folder renamed over it; the old file stays on failure.
+    static bool SaveFileAs(const QByteArray &Data, const QString &Target, QString *Error);
+
+    TMainExpansion &Expansion() { return *fExpansion; }
+    bool AppLoaded() const { return fAppLoaded; }
+    bool Closing() const { return fClosing; }
+    int InitTimeLogged() const { return fInitTimeLogged; }
+
+    // Sink of the expansion handlers (see expansion/main_expansion.h).
+    bool PhraseManagerExists() const override { return fPhraseManagerReady; }
+    void Log(const QString &Text, int MsgType = 0) override { DoLog(Text, MsgType); }
+    void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0) override;
+    void ImportFile(const QString &Path) override;
+    void OpenPhraseFile(const QString &Path) override;
+    void AppendNewPhrase(const QString &Text) override;
+    void ExecPhraseByID(const QString &Id) override;
+    void CloseMainWindow() override;
+    void ReloadSettings() override;
+    void ExportCommand(const QString &Command) override;
+    void ProcInstanceCommand(const QString &Tail) override;
+    void AddNewPhrase(const QString &Text, const QString &Description) override;
+    QString TempFolder() const override { return fPaths.TempFolder; }
+    void ExecText(const QString &Text, bool Literal) override;
+    void ApplyConfigValue(const QString &Section, const QString &Name, int Type,
+                          const QString &Value) override;
+    void ExecCtrlCommand(const QString &Path) override;
+    void OpenSettings(int BubbleHelp, int SwitchToTab) override;
+    void ForgetBalloonPhrase() override {}
+    void SetTempDisabled(bool Value) override;
+    bool IsTempDisabled() const override { return fIsDisabled; }
+    void ShowInfoMessage(const QString &Text) override;
+    bool Confirm(const QString &Question) override;
+    void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
+    bool IsPasting() const override { return false; }
+    bool AppReady() const override { return fAppLoaded; }
+    void SetPasteCanceled(bool) override {}
+    void NewPhraseFromSelection() override;
+    void EditPhrases() override;
+    void OpenSettingsWindow() override;
+    void FlushClipboardCache() override;
+    void ShowTrayPopup() override;
+    void StartTimedDisable() override;
+    void StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress) override;
+    void ProcBufferKey(uint8_t, bool, uint8_t) override {}
+    uint64_t WndBeforePopup() const override { return fWndBeforePopup; }
+    void SetWndBeforePopup(uint64_t Wnd) override { fWndBeforePopup = Wnd; }
+    uint64_t ForegroundWindow() const override;
+    void ClearCaretRectCache() override {}
+    void RestartAppCaptionTimer(bool Start) override;
+
+    // Outside answers the program would ask the user for; tests and the
+    // display-less run install their own.
+    std::function<bool(const QString &Question)> AskUser;
+    std::function<void(const QString &Text)> ShowMessage;
+
+    // The last actions that reached parts of the program not built yet
+    // ("ExecPhraseByID 123", ...), newest last; kept for the log.
+    const QStringList &ForwardedActions() const { return fForwarded; }
+
+protected:
+    bool event(QEvent *E) override;
+    void closeEvent(QCloseEvent *E) override;
+
+private:
+    void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
+    void Forward(const QString &Action);
+    void ShowTrayIcon();
+    void TrayTimerTimer();
+    void OnActiveWindow(const x11::TActiveWindowInfo &Info);
+    void ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New);
+    void ApplyCommandLineToSettings();
+    void LogInitTime();
+    void RunPendingActions();
+    void LoadPlugins();
+    TSettingsContext MakeSettingsContext() const;
+
+    TMainWindowOptions fOptions;
+    intptr_t fHandle = 0;
+    TProgramPaths fPaths;
+    TCommandLine fCmd;
+    TSettings fSettings;
+    std::unique_ptr<TMainExpansion> fExpansion;
+    std::unique_ptr<THKEngine> fHotkeyEngine;
+    std::unique_ptr<TInstanceServer> fServer;
+    std::unique_ptr<TNamedEvent> fRunEvent;
+    std::unique_ptr<TProgramTray> fTray;
+    std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
+    std::unique_ptr<TLogindSession> fSession;
+    QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer;
+    QElapsedTimer fStartTick;
+    QStringList fForwarded;
+    QStringList fPluginsLoaded;
+    uint32_t fHookThreadId = 0;
+    uint64_t fWndBeforePopup = 0;
+    bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;
+    bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
+    bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;
+    bool fProgramWindowShown = false;
+    int fInitTimeLogged = 0;
+    QString fClientPassword;
+};
+
+} // namespace bvx

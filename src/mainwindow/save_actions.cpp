@@ -1,0 +1,147 @@
+// Settings load and save of the main window, the client password and
+// saving a file under another name.
+#include "mainwindow/main_window.h"
+
+#include "foundation/ciphers.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/text_encoding.h"
+#include "settings/settings_file.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSaveFile>
+
+namespace bvx
+{
+
+bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool CheckFormat)
+{
+    fSettings.SetContext(MakeSettingsContext());
+    TSettingsFileHooks hooks;
+    hooks.AskReset = [this] {
+        if (QGuiApplication::queryKeyboardModifiers() != (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        return Confirm(QStringLiteral("Reset all settings of Brevantix to their defaults?"));
+    };
+    hooks.ShowError = [this](const QString &Text) {
+        if (ShowMessage)
+            ShowMessage(Text);
+    };
+    const TSettingsLoadResult r = LoadSettingsFile(fSettings, FirstLoad, FileName, CheckFormat, hooks);
+    if (r.ReadOnlyFile)
+        fNoSettings = true;
+    if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
+        fNoSettings = true;
+    return r.Loaded;
+}
+
+void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
+{
+    if (!Force && (fDriveRemoved || !fAppLoaded))
+        return;
+    try {
+        SaveSettingsFile(fSettings, FileName);
+    } catch (const std::exception &e) {
+        const QString msg = QString::fromUtf8(e.what());
+        DoLog(msg + QStringLiteral("\r\nErrorCode: #33"), 8);
+        if (!fPaths.DoPortable && ShowMessage)
+            ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
+    }
+    SaveClientPwd();
+}
+
+void TqozMWnd4::SaveClientPwd()
+{
+    try {
+        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
+                           kSettingsSkeleton);
+        if (!fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword()) {
+            QBuffer buf;
+            buf.setData(Base64EncodeStr(ScrambleStr(fClientPassword, fPaths.UserId)).toUtf8());
+            buf.open(QIODevice::ReadOnly);
+            ini.WriteBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
+        } else {
+            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
+        }
+        ini.UpdateFile(false);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("SaveClientPwd Error: ") + QString::fromUtf8(e.what()), 8);
+    }
+}
+
+void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, int Type, const QString &Value)
+{
+    SaveSettings(QString(), true);
+    const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
+    try {
+        TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
+        switch (Type) {
+        case 1:
+            ini.WriteInteger(Section, Name, Value.trimmed().toInt());
+            break;
+        case 2: {
+            const QString v = Value.trimmed().toLower();
+            ini.WriteBool(Section, Name, !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false")));
+            break;
+        }
+        default:
+            ini.WriteString(Section, Name, Value);
+        }
+        ini.UpdateFile(false);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Could not write the setting: ") + QString::fromUtf8(e.what()), 8);
+        return;
+    }
+    LoadSettings(false, QString(), false);
+}
+
+void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
+{
+    for (const QString &arg : SplitCommandTail(Tail))
+        ProcCommandLine(arg);
+    const auto take = [](QString &Field) {
+        QString v = Field;
+        Field.clear();
+        return v;
+    };
+    if (!fCmd.OpenOnStart.isEmpty())
+        OpenPhraseFile(take(fCmd.OpenOnStart));
+    if (!fCmd.ImportOnStart.isEmpty())
+        ImportFile(take(fCmd.ImportOnStart));
+    if (!fCmd.AddFilePhraseOnStart.isEmpty())
+        Forward(QStringLiteral("AddFilePhrase: ") + take(fCmd.AddFilePhraseOnStart));
+    if (!fCmd.EmbFileOnStart.isEmpty())
+        Forward(QStringLiteral("EmbedFilePhrase: ") + take(fCmd.EmbFileOnStart));
+    if (!fCmd.ExecPhraseOnStart.isEmpty())
+        ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
+    if (!fCmd.EditPhraseOnStart.isEmpty())
+        Forward(QStringLiteral("EditPhrase: ") + take(fCmd.EditPhraseOnStart));
+    if (!fCmd.ExportOnStart.isEmpty())
+        ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
+    if (!fCmd.ConfigPath.isEmpty())
+        LoadSettings(false, take(fCmd.ConfigPath), true);
+    if (!fCmd.LoadMigOnStart.isEmpty()) {
+        const QString mig = take(fCmd.LoadMigOnStart);
+        if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))
+            Forward(QStringLiteral("LoadMigrationFile: ") + mig);
+    }
+    if (!fCmd.ProtocolAct.isEmpty())
+        fExpansion->ProcRemoteCommand(take(fCmd.ProtocolAct), TCommandSource::Link);
+}
+
+bool TqozMWnd4::SaveFileAs(const QByteArray &Data, const QString &Target, QString *Error)
+{
+    // A temporary file in the target folder replaces the target only once
+    // it is complete.
+    QSaveFile f(Target);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit()) {
+        if (Error)
+            *Error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvx

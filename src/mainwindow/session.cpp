@@ -1,0 +1,63 @@
+// End of the session, lock and unlock, and the program's drive going away.
+#include "mainwindow/main_window.h"
+
+#include "platform/desktop/logind_session.h"
+
+#include <QCoreApplication>
+
+namespace bvx
+{
+
+bool TqozMWnd4::WMQueryEndSession()
+{
+    fOsShutDown = true;
+    // With -noshutdownblock, or while closing, the session ends unhindered.
+    if (fCmd.noShutdownBlock || fClosing)
+        return true;
+    try {
+        SaveSettings();
+        DoLog(QStringLiteral("Windows is shutting down"), 0);
+        // Phrase files that are modified are saved under a delay inhibitor;
+        // the phrase-file manager reports none while it is not there.
+        const bool anyModified = false;
+        if (anyModified && fSession) {
+            DoLog(QStringLiteral("File(s) modified"), 0);
+            fSession->TakeDelayInhibitor(QStringLiteral("Saving phrase files"));
+            PostToSelf(WM_SAVEONSHUTDOWN);
+        }
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("QueryEndSession Error: ") + QString::fromUtf8(e.what()), 8);
+    }
+    return true;
+}
+
+void TqozMWnd4::SaveOnShutdown()
+{
+    DoLog(QStringLiteral("Saving data on shutdown"), 0);
+    try {
+        SaveSettings();
+    } catch (...) {
+    }
+    if (fSession)
+        fSession->ReleaseInhibitor();
+    DoLog(QStringLiteral("Saving data on shutdown done"), 0);
+}
+
+bool TqozMWnd4::ShutdownInhibited() const { return fSession && fSession->HoldsInhibitor(); }
+
+void TqozMWnd4::SessionLockChanged(bool Locked)
+{
+    DoLog(Locked ? QStringLiteral("Session locked") : QStringLiteral("Session UNlocked"), 0);
+    if (!Locked && fCmd.doWatchClipboard)
+        DoLog(QStringLiteral("Clipboard viewer reconnected"), 0);
+}
+
+void TqozMWnd4::ProgramDriveRemoved()
+{
+    // Nothing is saved onto a drive that is gone.
+    fDriveRemoved = true;
+    DoLog(QStringLiteral("Program drive removed"), 0);
+    QCoreApplication::quit();
+}
+
+} // namespace bvx

@@ -1,0 +1,60 @@
+// The ordered end of the main window.
+#include "mainwindow/main_window.h"
+
+#include "foundation/logger.h"
+#include "platform/desktop/logind_session.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "mainwindow/program_tray.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace bvx
+{
+
+void TqozMWnd4::FormDestroy()
+{
+    if (fDestroyed)
+        return;
+    fDestroyed = true;
+    QElapsedTimer tick;
+    tick.start();
+    SaveSettings();
+    fClosing = true;
+    fAppLoaded = false;
+    if (fRunEvent) {
+        fRunEvent->SetEvent();
+        fRunEvent.reset();
+    }
+    DoLog(QStringLiteral("Closing..."), 0);
+    try {
+        for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
+            t->stop();
+        fIsDisabled = true;
+        fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
+        fSession.reset();
+        if (fServer)
+            fServer->Close();
+        DoLog(QStringLiteral("Freeing resources"), 0);
+        DoLog(QStringLiteral("Freeing resources done"), 0);
+        RemoveWinEventHooks();
+        RemoveKeyboardHook();
+    } catch (const std::exception &e) {
+        DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
+    }
+    // Temporary folders go, unless an update waits in them.
+    for (const QString &folder : {fPaths.TempFolder, fPaths.DoPortable ? QString() : fPaths.UpdateFolder}) {
+        if (folder.isEmpty() || !QDir(folder).exists())
+            continue;
+        if (!QDir(folder).removeRecursively())
+            DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
+    }
+    DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
+    if (fTray)
+        fTray->Hide();
+    fTray.reset();
+}
+
+} // namespace bvx

@@ -1,0 +1,270 @@
+// Start-up of the main window, in its fixed order.
+#include "mainwindow/main_window.h"
+
+#include "foundation/ciphers.h"
+#include "foundation/logger.h"
+#include "foundation/system_users.h"
+#include "foundation/text_encoding.h"
+#include "keyhook/qozkey.h"
+#include "platform/desktop/logind_session.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "platform/x11/window_info.h"
+#include "settings/settings_file.h"
+#include "mainwindow/program_tray.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSessionManager>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Logs "Init Time" once when start-up is left, whichever way.
+struct TInitTimeGuard {
+    std::function<void()> Done;
+    ~TInitTimeGuard() { Done(); }
+};
+
+// Owned by root or the user and writable by no one else.
+bool TrustedPath(const QString &Path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(Path).constData(), &st) != 0 || S_ISLNK(st.st_mode))
+        return false;
+    if (st.st_uid != 0 && st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+} // namespace
+
+TSettingsContext TqozMWnd4::MakeSettingsContext() const
+{
+    TSettingsContext c;
+    c.UserDataFolder = fPaths.UserDataFolder;
+    c.DocumentsFolder = fPaths.DocumentsFolder;
+    c.ProgramFolder = fPaths.ProgramFolder;
+    c.CommonFolder = fPaths.CommonDataFolder;
+    c.ConfigFileArg = fCmd.ConfigPath;
+    c.Portable = fPaths.DoPortable;
+    c.ProxyForced = fCmd.ProxyLoaded;
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        c.ScreenHeight = s->size().height();
+        c.PixelsPerInch = int(s->logicalDotsPerInch());
+    }
+    c.ProgramVersion = QCoreApplication::applicationVersion().isEmpty()
+                           ? QStringLiteral("18.0.0")
+                           : QCoreApplication::applicationVersion();
+    return c;
+}
+
+void TqozMWnd4::LoadCommandLine()
+{
+    fCmd = TCommandLine();
+    TCommandLineEnv env;
+    env.IsRoot = ::geteuid() == 0;
+    env.CurrentUserName = GetCurrentUserName();
+    for (const QString &arg : fOptions.Args) {
+        const TSwitchResult r = bvx::ProcCommandLine(fCmd, arg, env);
+        if (r == TSwitchResult::Rejected)
+            DoLog(QStringLiteral("Command-line value refused: ") +
+                      (IsSecretArgument(arg) ? arg.section(QLatin1Char('='), 0, 0) : arg),
+                  8);
+    }
+    if (fCmd.FullDebug)
+        LoggerMemoryMode = true;
+    if (fCmd.doDebug && !bvx::Log.Active()) {
+        QString folder = fCmd.DebugFolder;
+        if (folder.isEmpty()) {
+            QString base = qEnvironmentVariable("XDG_STATE_HOME");
+            if (base.isEmpty())
+                base = QDir::homePath() + QStringLiteral("/.local/state");
+            folder = base + QStringLiteral("/Brevantix");
+        }
+        bvx::Log.SetFileName(folder + QStringLiteral("/Debug_Brevantix_%1.txt")
+                                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh.mm"))));
+        bvx::Log.SetActive(true);
+    }
+    if (fCmd.doDebug)
+        DoLog(QStringLiteral("Starting Brevantix"), 0);
+    if (fCmd.LogCount >= 0)
+        LoggerMaxLines = fCmd.LogCount;
+    fNoSettings = fNoSettings || fCmd.NoSettings;
+}
+
+void TqozMWnd4::ProcCommandLine(const QString &Arg)
+{
+    TCommandLineEnv env;
+    env.IsRoot = ::geteuid() == 0;
+    env.CurrentUserName = GetCurrentUserName();
+    DoLog(QStringLiteral("ProcCommandLine: ") +
+              (IsSecretArgument(Arg) ? Arg.section(QLatin1Char('='), 0, 0) + QStringLiteral("=(value removed)") : Arg),
+          0);
+    if (bvx::ProcCommandLine(fCmd, Arg, env) == TSwitchResult::Shutdown)
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void TqozMWnd4::ApplyCommandLineToSettings()
+{
+    if (fCmd.ProxyLoaded) {
+        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("DoProxy"), 1);
+        if (!fCmd.ProxyAddr.isEmpty())
+            fSettings.SetValue(QStringLiteral("General"), QStringLiteral("ProxyServer"), fCmd.ProxyAddr);
+        if (fCmd.ProxyPort >= 0)
+            fSettings.SetValue(QStringLiteral("General"), QStringLiteral("ProxyPort"), fCmd.ProxyPort);
+        if (!fCmd.ProxyName.isEmpty())
+            fSettings.SetValue(QStringLiteral("General"), QStringLiteral("ProxyUsername"), fCmd.ProxyName);
+        if (!fCmd.ProxyPass.isEmpty())
+            fSettings.SetValue(QStringLiteral("General"), QStringLiteral("ProxyPassword"), fCmd.ProxyPass);
+    }
+    if (fCmd.HasClientPassword) {
+        fClientPassword = fCmd.ClientPassword;
+        if (QFileInfo::exists(fPaths.UserDataFolder + QStringLiteral("config.xml")))
+            SaveClientPwd();
+    }
+}
+
+void TqozMWnd4::LoadPlugins()
+{
+    const QString folder = fPaths.ProgramFolder + QStringLiteral("plugins");
+    if (!QFileInfo(folder).isDir())
+        return;
+    if (!TrustedPath(folder)) {
+        DoLog(QStringLiteral("Plugin folder skipped (owner or rights): ") + folder, 8);
+        return;
+    }
+    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
+        if (!TrustedPath(fi.absoluteFilePath())) {
+            DoLog(QStringLiteral("Plugin skipped (owner or rights): ") + fi.fileName(), 8);
+            continue;
+        }
+        DoLog(QStringLiteral("Register plugin: ") + fi.fileName(), 0);
+        fPluginsLoaded << fi.absoluteFilePath();
+        Forward(QStringLiteral("RegisterAIPlugin: ") + fi.absoluteFilePath());
+    }
+}
+
+void TqozMWnd4::LogInitTime()
+{
+    ++fInitTimeLogged;
+    DoLog(QStringLiteral("Init Time: %1 ms").arg(fStartTick.isValid() ? fStartTick.elapsed() : 0), 0);
+    fIsDisabled = false;
+}
+
+void TqozMWnd4::FormCreate()
+{
+    // 1. Run marker and the socket other processes reach us by.
+    fRunEvent = CreateGlobalEvent(QStringLiteral("Global\\QozRunEvent"), true, false);
+    fAppLoaded = fClosing = false;
+    if (!fOptions.SocketPath.isEmpty()) {
+        fServer = std::make_unique<TInstanceServer>();
+        fServer->OnCopyData = [this](quint32 Code, const QString &Text) { return fExpansion->CopyData(Code, Text); };
+        fServer->OnPost = [this](quint32 Msg) {
+            // Other processes may only ask to show the window or to quit.
+            if (Msg == WM_SHOWREQUEST || Msg == WM_TERMINATEREQUEST)
+                PostToSelf(Msg);
+        };
+        fServer->OnRejected = [this](const QString &Why) { DoLog(Why, 8); };
+        if (!fServer->Listen(fOptions.SocketPath))
+            DoLog(QStringLiteral("Cannot listen for other instances: ") + fOptions.SocketPath, 8);
+    }
+    // 2. Folders, user id, portable mode.
+    fPaths = InitPaths(fOptions.Args, fOptions.ProgramFolder, QProcessEnvironment::systemEnvironment(),
+                       fOptions.Removable);
+    if (!fPaths.UserNameOverride.isEmpty())
+        UserNameOverride = fPaths.UserNameOverride;
+    // 3. Command line.
+    LoadCommandLine();
+    fSettings.SetContext(MakeSettingsContext());
+    // 6. Tray icon; without a tray the timer tries again.
+    ShowTrayIcon();
+    // Session end, lock and unlock from the login manager and the desktop session.
+    fSession = std::make_unique<TLogindSession>();
+    connect(fSession.get(), &TLogindSession::ShutdownComing, this, [this](bool Starting) {
+        if (Starting)
+            WMQueryEndSession();
+    });
+    connect(fSession.get(), &TLogindSession::Locked, this, [this] { SessionLockChanged(true); });
+    connect(fSession.get(), &TLogindSession::Unlocked, this, [this] { SessionLockChanged(false); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { WMQueryEndSession(); });
+    // 12. Start tick; expansion off until the end.
+    fStartTick.start();
+    fIsDisabled = true;
+    TInitTimeGuard guard{[this] { LogInitTime(); }};
+    // 13.-18. Version, language, phrase-file manager and frames.
+    DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
+    fPhraseManagerReady = true;
+    // 20. Engine plug-ins.
+    LoadPlugins();
+    // 21. Password of the built-in SQL client login.
+    {
+        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"), kSettingsSkeleton);
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        ini.ReadBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
+        try {
+            const QByteArray stored = buf.data();
+            if (!stored.isEmpty() && fClientPassword.isEmpty())
+                fClientPassword = UnscrambleStr(Base64DecodeStr(QString::fromUtf8(stored)), fPaths.UserId);
+        } catch (const std::exception &e) {
+            DoLog(QStringLiteral("Client password not read: ") + QString::fromUtf8(e.what()), 8);
+        }
+    }
+    // 22. Settings, then what the command line forces over them.
+    LoadSettings(true, QString(), false);
+    ApplyCommandLineToSettings();
+    // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
+    DoLog(QStringLiteral("Loading UI"), 0);
+    DoLog(QStringLiteral("UI Loaded"), 0);
+    // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
+    InstallWinEventHooks();
+    InitKeyboardHook();
+    if (fStartupFailed)
+        return;
+    // 39. Deferred work.
+    DelayTimer.start();
+    // 40. The quit command comes through the socket (posted 1534).
+    if (!isActiveWindow())
+        fWndBeforePopup = ForegroundWindow();
+}
+
+void TqozMWnd4::ShowTrayIcon()
+{
+    if (!fTray) {
+        fTray = std::make_unique<TProgramTray>();
+        fTray->OnOpen = [this] { ShowProgramWindow(); };
+    }
+    if (fTray->Show()) {
+        TrayTimer.stop();
+        DoLog(QStringLiteral("Tray icon shown"), 0);
+    } else {
+        if (!TrayTimer.isActive())
+            TrayTimer.start();
+        DoLog(QStringLiteral("Tray icon not shown; trying again"), 0);
+    }
+}
+
+void TqozMWnd4::TrayTimerTimer()
+{
+    if (fClosing) {
+        TrayTimer.stop();
+        return;
+    }
+    if (fTray && !fTray->Shown() && fTray->Show()) {
+        TrayTimer.stop();
+        DoLog(QStringLiteral("Tray icon shown"), 0);
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,181 @@
+#include "platform/ipc/instance_channel.h"
+
+#include "platform/ipc/named_objects.h"
+
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace bvx
+{
+
+namespace
+{
+
+constexpr int kHeader = 12; // length, kind, code
+
+QByteArray Frame(TFrameKind Kind, quint32 Code, const QString &Text)
+{
+    const QByteArray payload(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
+    QByteArray out(kHeader, '\0');
+    qToLittleEndian<quint32>(quint32(8 + payload.size()), out.data());
+    qToLittleEndian<quint32>(quint32(Kind), out.data() + 4);
+    qToLittleEndian<quint32>(Code, out.data() + 8);
+    return out + payload;
+}
+
+// Blocking read of exactly N bytes.
+bool ReadExact(QLocalSocket &S, char *Out, qint64 N, int TimeoutMs)
+{
+    qint64 got = 0;
+    while (got < N) {
+        if (S.bytesAvailable() == 0 && !S.waitForReadyRead(TimeoutMs))
+            return false;
+        const qint64 r = S.read(Out + got, N - got);
+        if (r < 0)
+            return false;
+        got += r;
+    }
+    return true;
+}
+
+bool Deliver(const QString &Path, const QByteArray &FrameBytes, bool WantAnswer, qint64 *Answer,
+             int TimeoutMs)
+{
+    if (Path.isEmpty())
+        return false;
+    QLocalSocket s;
+    s.connectToServer(Path);
+    if (!s.waitForConnected(TimeoutMs))
+        return false;
+    s.write(FrameBytes);
+    while (s.bytesToWrite() > 0)
+        if (!s.waitForBytesWritten(TimeoutMs))
+            return false;
+    if (!WantAnswer) {
+        s.disconnectFromServer();
+        return true;
+    }
+    char header[kHeader];
+    if (!ReadExact(s, header, kHeader, TimeoutMs))
+        return false;
+    if (qFromLittleEndian<quint32>(header + 4) != quint32(TFrameKind::Answer))
+        return false;
+    if (Answer)
+        *Answer = qint32(qFromLittleEndian<quint32>(header + 8));
+    return true;
+}
+
+} // namespace
+
+QString InstanceSocketPath(const QString &Name)
+{
+    const QString folder = NamedObjectFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + Name;
+}
+
+qint64 PeerUid(int Fd)
+{
+    struct ucred cred {};
+    socklen_t len = sizeof cred;
+    if (::getsockopt(Fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0)
+        return -1;
+    return qint64(cred.uid);
+}
+
+TInstanceServer::TInstanceServer(QObject *Parent) : QObject(Parent) {}
+
+TInstanceServer::~TInstanceServer() { Close(); }
+
+bool TInstanceServer::Listen(const QString &Path)
+{
+    Close();
+    fServer = std::make_unique<QLocalServer>();
+    fServer->setSocketOptions(QLocalServer::UserAccessOption);
+    // The folder is ours (0700), so an existing file is a socket left by a
+    // program that ended without closing it; the caller holds the instance lock.
+    QLocalServer::removeServer(Path);
+    if (!fServer->listen(Path)) {
+        fServer.reset();
+        return false;
+    }
+    fPath = Path;
+    connect(fServer.get(), &QLocalServer::newConnection, this, &TInstanceServer::Accept);
+    return true;
+}
+
+void TInstanceServer::Close()
+{
+    if (fServer) {
+        fServer->close();
+        fServer.reset();
+    }
+    fPath.clear();
+}
+
+void TInstanceServer::Accept()
+{
+    while (fServer && fServer->hasPendingConnections()) {
+        QLocalSocket *s = fServer->nextPendingConnection();
+        const qint64 uid = PeerUid(int(s->socketDescriptor()));
+        if (uid != qint64(::getuid())) {
+            if (OnRejected)
+                OnRejected(QStringLiteral("Connection of user %1 refused").arg(uid));
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        connect(s, &QLocalSocket::readyRead, this, [this, s] { ReadFrames(s); });
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        ReadFrames(s);
+    }
+}
+
+void TInstanceServer::ReadFrames(QLocalSocket *S)
+{
+    while (S->bytesAvailable() >= kHeader) {
+        char header[kHeader];
+        S->peek(header, kHeader);
+        const quint32 length = qFromLittleEndian<quint32>(header);
+        const quint32 kind = qFromLittleEndian<quint32>(header + 4);
+        const quint32 code = qFromLittleEndian<quint32>(header + 8);
+        if (length < 8 || length - 8 > kMaxCopyDataBytes || (length - 8) % 2 != 0 ||
+            (kind != quint32(TFrameKind::CopyData) && kind != quint32(TFrameKind::Post))) {
+            if (OnRejected)
+                OnRejected(QStringLiteral("Malformed command frame"));
+            S->abort();
+            return;
+        }
+        if (S->bytesAvailable() < qint64(4 + length))
+            return; // the rest comes later
+        S->skip(kHeader);
+        const QByteArray payload = S->read(length - 8);
+        const QString text(reinterpret_cast<const QChar *>(payload.constData()), payload.size() / 2);
+        if (kind == quint32(TFrameKind::Post)) {
+            if (OnPost)
+                OnPost(code);
+            continue;
+        }
+        const qint64 answer = OnCopyData ? OnCopyData(code, text) : 0;
+        S->write(Frame(TFrameKind::Answer, quint32(answer), QString()));
+        S->flush();
+    }
+}
+
+bool SendCopyDataTo(const QString &Path, quint32 Code, const QString &Text, qint64 *Answer, int TimeoutMs)
+{
+    if (quint64(Text.size()) * 2 > kMaxCopyDataBytes)
+        return false;
+    return Deliver(Path, Frame(TFrameKind::CopyData, Code, Text), true, Answer, TimeoutMs);
+}
+
+bool PostMessageTo(const QString &Path, quint32 Msg, int TimeoutMs)
+{
+    return Deliver(Path, Frame(TFrameKind::Post, Msg, QString()), false, nullptr, TimeoutMs);
+}
+
+} // namespace bvx

@@ -1,0 +1,70 @@
+#pragma once
+// Commands between processes of one user: the running program listens on a
+// socket in the private per-user folder; other processes of the same user
+// hand it copy-data commands (a code and a text, answered on the same
+// connection) or post it a message number. Every connection is checked with
+// the peer's credentials: another user's process is closed unheard.
+//
+// Frame, little-endian: u32 byte count of what follows, u32 kind, u32 code,
+// then the UTF-16 text. The text is at most kMaxCopyDataBytes. An answer is a
+// frame of kind Answer whose code carries the result.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <sys/types.h>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace bvx
+{
+
+constexpr quint32 kMaxCopyDataBytes = 1024 * 1024;
+
+enum class TFrameKind : quint32 { CopyData = 1, Post = 2, Answer = 3 };
+
+// The socket's path for Name in the per-user folder (empty without one).
+QString InstanceSocketPath(const QString &Name = QStringLiteral("mainwnd"));
+
+class TInstanceServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TInstanceServer(QObject *Parent = nullptr);
+    ~TInstanceServer() override;
+
+    // Listens at Path (a stale socket file is replaced). False on failure.
+    bool Listen(const QString &Path);
+    void Close();
+    QString Path() const { return fPath; }
+
+    // A copy-data command; the result goes back to the sender.
+    std::function<qint64(quint32 Code, const QString &Text)> OnCopyData;
+    // A posted message number.
+    std::function<void(quint32 Msg)> OnPost;
+    // A connection of another user was closed, or a frame was malformed.
+    std::function<void(const QString &Reason)> OnRejected;
+
+private:
+    void Accept();
+    void ReadFrames(QLocalSocket *S);
+
+    std::unique_ptr<QLocalServer> fServer;
+    QString fPath;
+};
+
+// The peer's uid of a connected local socket, or -1.
+qint64 PeerUid(int Fd);
+
+// Client side; both block until the command is delivered or TimeoutMs ends.
+// False when nobody listens, the peer refused or the text is too long.
+bool SendCopyDataTo(const QString &Path, quint32 Code, const QString &Text, qint64 *Answer = nullptr,
+                    int TimeoutMs = 5000);
+bool PostMessageTo(const QString &Path, quint32 Msg, int TimeoutMs = 5000);
+
+} // namespace bvx

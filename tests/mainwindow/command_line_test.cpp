@@ -1,0 +1,124 @@
+#include "mainwindow/command_line.h"
+#include "mainwindow/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace bvx;
+
+TEST(CommandLineSwitches, EachSwitchSetsItsField)
+{
+    struct Case {
+        QString Arg;
+        std::function<bool(const TCommandLine &)> Check;
+        TSwitchResult Result = TSwitchResult::Applied;
+    } cases[] = {
+        {"-OPEN=/Tmp/A B.qzp", [](auto &c) { return c.OpenOnStart == "/Tmp/A B.qzp"; }},
+        {"-open=\"quoted\" ", [](auto &c) { return c.OpenOnStart == "\"quoted\" "; }},
+        {"-exec=12", [](auto &c) { return c.ExecPhraseOnStart == "12"; }},
+        {"-execid=12", [](auto &c) { return c.ExecPhraseOnStart == "12"; }},
+        {"-addfolder=/x", [](auto &c) { return c.AddFilePhraseOnStart == "/x"; }},
+        {"-drawcaret", [](auto &c) { return c.DrawCaret == 2; }},
+        {"-drawcaret=5", [](auto &c) { return c.DrawCaret == 5; }},
+        {"-drawcaret=abc", [](auto &c) { return c.DrawCaret == 2; }},
+        {"-drawcaret=300", [](auto &c) { return c.DrawCaret == 0; }, TSwitchResult::Rejected},
+        {"-drawcaret=-1", [](auto &c) { return c.DrawCaret == 0; }, TSwitchResult::Rejected},
+        {"-logcount=7", [](auto &c) { return c.LogCount == 7; }},
+        {"-logcount=x", [](auto &c) { return c.LogCount == 0; }},
+        {"-logcount=-1", [](auto &c) { return c.LogCount == -1; }, TSwitchResult::Rejected},
+        {"-nohook", [](auto &c) { return !c.doHook && c.doEventHook; }},
+        {"-NOEVENTHOOK", [](auto &c) { return !c.doEventHook; }},
+        {"-hidden", [](auto &c) { return c.doHidden && c.doSQL && c.RegexEdit && c.doTemplates; }},
+        {"-hiddenx", [](auto &c) { return !c.doHidden; }, TSwitchResult::Ignored},
+        {"-root", [](auto &c) { return c.RootUser.isEmpty(); }, TSwitchResult::Rejected},
+        {"-proxyport=abc", [](auto &c) { return c.ProxyPort == 80 && c.ProxyLoaded; }},
+        {"-proxyaddr=p.local", [](auto &c) { return c.ProxyAddr == "p.local" && c.ProxyLoaded; }},
+        {"-pwd=", [](auto &c) { return c.HasClientPassword && c.ClientPassword.isEmpty(); }},
+        {"-PWD=Secret", [](auto &c) { return c.ClientPassword == "Secret"; }},
+        {"qoz://execphrase:123/", [](auto &c) { return c.ProtocolAct == "execphrase:123/"; }},
+        {"-nowizard", [](auto &c) { return !c.doFirstStart && !c.doFirstStartHint; }},
+        {"-debug", [](auto &c) { return c.doDebug && c.FullDebug; }},
+        {"-filedebug=/tmp/d", [](auto &c) { return c.doDebug && !c.FullDebug && c.DebugFolder == "/tmp/d"; }},
+        {"-noshutdownblock", [](auto &c) { return c.noShutdownBlock; }},
+        {"-shutdown", [](auto &c) { return c.ShutdownRequested; }, TSwitchResult::Shutdown},
+        {"whatever", [](auto &) { return true; }, TSwitchResult::Ignored},
+    };
+    for (const Case &c : cases) {
+        TCommandLine cl;
+        EXPECT_EQ(ProcCommandLine(cl, c.Arg), c.Result) << c.Arg.toStdString();
+        EXPECT_TRUE(c.Check(cl)) << c.Arg.toStdString();
+    }
+    TCommandLine cl;
+    TCommandLineEnv root{true, QStringLiteral("admin")};
+    EXPECT_EQ(ProcCommandLine(cl, QStringLiteral("-root"), root), TSwitchResult::Applied);
+    EXPECT_EQ(cl.RootUser, QStringLiteral("admin"));
+}
+
+TEST(CommandLineSwitches, HandedOverTailGivesBackTheArguments)
+{
+    const QList<QStringList> cases = {
+        {},
+        {"-open=/tmp/A B.qzp"},
+        {"-open=/tmp/plain.qzp", "-nohook"},
+        {"say \"hi\"", "", "a\"b", "tab\there"},
+        {"qoz://exectext:Hello%20World"},
+    };
+    for (const QStringList &args : cases)
+        EXPECT_EQ(SplitCommandTail(JoinCommandTail(args)), args) << JoinCommandTail(args).toStdString();
+    EXPECT_TRUE(JoinCommandTail({}).isEmpty());
+}
+
+TEST(CommandLineSwitches, SecretsAreWipedFromArgv)
+{
+    char a0[] = "brevantix", a1[] = "-pwd=hunter2", a2[] = "-open=/x", a3[] = "-ProxyPass=s3";
+    char *argv[] = {a0, a1, a2, a3, nullptr};
+    EXPECT_EQ(WipeSecretArguments(4, argv), 2);
+    EXPECT_STREQ(argv[1], "-pwd=xxxxxxx");
+    EXPECT_STREQ(argv[2], "-open=/x");
+    EXPECT_EQ(std::strstr(argv[3], "s3"), nullptr);
+}
+
+TEST(ProgramFolders, ModesPutTheDataWhereTheyShould)
+{
+    QTemporaryDir dir;
+    const QString program = dir.path() + QStringLiteral("/apps/Brevantix/App");
+    QDir().mkpath(program);
+    QProcessEnvironment env;
+    env.insert("HOME", dir.path());
+    env.insert("USER", "alice");
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/cfg");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("TMPDIR", dir.path() + "/tmp");
+
+    const TProgramPaths installed = InitPaths({}, program, env, 0);
+    EXPECT_FALSE(installed.DoPortable);
+    EXPECT_EQ(installed.UserDataFolder, dir.path() + "/cfg/Brevantix/");
+    EXPECT_TRUE(QFileInfo(installed.UserDataFolder).isDir());
+    EXPECT_EQ(QFileInfo(installed.UpdateFolder).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_TRUE(installed.TempFolder.startsWith(dir.path() + "/tmp/BrevantixTemp"));
+    EXPECT_EQ(installed.UserId.size(), 8);
+
+    const TProgramPaths multi = InitPaths({"-portablemultiuser"}, program, env, 0);
+    EXPECT_TRUE(multi.DoPortable && multi.MultiUser);
+    EXPECT_EQ(multi.UserDataFolder, program + "/users/alice/");
+    EXPECT_EQ(multi.TempFolder, program + "/users/alice/BrevantixTemp/");
+
+    const TProgramPaths launcher = InitPaths({"-PortableApps", "-portablemultiuser"}, program, env, 0);
+    EXPECT_TRUE(launcher.PortableApps && !launcher.MultiUser);
+    EXPECT_EQ(launcher.UserDataFolder, dir.path() + "/apps/Data/");
+
+    const TProgramPaths stick = InitPaths({}, program, env, 1);
+    EXPECT_TRUE(stick.DoPortable);
+    EXPECT_EQ(stick.UserDataFolder, program + "/");
+
+    const TProgramPaths named = InitPaths({"-USER=Bob"}, program, env, 0);
+    EXPECT_EQ(named.UserNameOverride, QStringLiteral("Bob"));
+    EXPECT_EQ(named.UserId, installed.UserId); // still from the system user
+    env.insert("USER", "carol");
+    EXPECT_NE(InitPaths({}, program, env, 0).UserId, installed.UserId);
+}

@@ -1,0 +1,299 @@
+#include "mainwindow/main_window.h"
+
+#include "foundation/logger.h"
+#include "foundation/xml_config_file.h"
+#include "settings/settings_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const QString folder = fHome.path() + QLatin1Char('/') + QLatin1String(v);
+            QDir().mkpath(folder);
+            qputenv(v, QFile::encodeName(folder));
+        }
+        QDir().mkpath(fHome.path() + QStringLiteral("/program"));
+        LoggerMemoryMode = true;
+        Log.SetActive(true);
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    TqozMWnd4 &Start(QStringList Extra = {})
+    {
+        TMainWindowOptions o;
+        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")} + Extra;
+        o.ProgramFolder = fHome.path() + QStringLiteral("/program");
+        o.Removable = 0;
+        fWnd = std::make_unique<TqozMWnd4>(o);
+        fWnd->AskUser = [this](const QString &Q) {
+            fQuestions << Q;
+            return fAnswer;
+        };
+        fWnd->ShowMessage = [this](const QString &T) { fMessages << T; };
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        return *fWnd;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QString Config() const { return fWnd->Paths().UserDataFolder + QStringLiteral("config.xml"); }
+    QString LastAction() const
+    {
+        return fWnd->ForwardedActions().isEmpty() ? QString() : fWnd->ForwardedActions().last();
+    }
+
+    QTemporaryDir fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    QStringList fQuestions, fMessages;
+    bool fAnswer = false;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartsInOrderAndLogsInitTimeOnce)
+{
+    const int before = Log.LogStrings().size();
+    TqozMWnd4 &w = Start();
+    EXPECT_EQ(w.InitTimeLogged(), 1);
+    EXPECT_TRUE(w.AppLoaded());
+    EXPECT_EQ(w.HookThreadId(), 0u); // -nohook
+    const QString log = Log.LogStrings().mid(before).join('\n');
+    const int ui = log.indexOf("Loading UI"), init = log.indexOf("Init Time: "), ready = log.indexOf("Main window ready");
+    EXPECT_GE(ui, 0);
+    EXPECT_GT(init, ui);
+    EXPECT_GT(ready, init);
+    EXPECT_EQ(log.count("Init Time: "), 1);
+    EXPECT_FALSE(log.contains("Initializing hook"));
+    // Shutdown saves the settings (owner only) and ends with the close time.
+    w.FormDestroy();
+    EXPECT_TRUE(QFile::exists(Config()));
+    struct stat st {};
+    ::stat(QFile::encodeName(Config()).constData(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const QString end = Log.LogStrings().join('\n');
+    EXPECT_LT(end.lastIndexOf("Closing..."), end.lastIndexOf("Removing hook"));
+    EXPECT_LT(end.lastIndexOf("Removing hook"), end.lastIndexOf("Close time: "));
+}
+
+TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
+{
+    TqozMWnd4 &w = Start();
+    TMainExpansion &x = w.Expansion();
+    EXPECT_EQ(x.CopyData(cdExecPhrase, "first"), 0);
+    EXPECT_EQ(x.CopyData(cdExecPhrase, "second"), 0);
+    EXPECT_EQ(x.CopyData(cdRecording, "/tmp/rec.sqx"), 1);     // answered once queued
+    EXPECT_EQ(x.CopyData(cdRecorderPath, "/usr/bin/evil"), 0);  // stored, nothing queued
+    EXPECT_EQ(x.PendingCommands(), 3u);
+    EXPECT_EQ(x.RecorderProgramPath(), QStringLiteral("/usr/bin/evil"));
+    Settle();
+    const QStringList a = w.ForwardedActions();
+    ASSERT_GE(a.size(), 3);
+    EXPECT_EQ(a[a.size() - 3], "ExecPhraseByID: first");
+    EXPECT_EQ(a[a.size() - 2], "ExecPhraseByID: second");
+    EXPECT_EQ(a.last(), "AddNewPhrase: Rec = {#sequorix /tmp/rec.sqx -variablename Rec}");
+    x.CopyData(cdLogLine, QString());
+    Settle();
+    EXPECT_EQ(Log.LogStrings().last().section(' ', 3), QStringLiteral("Outlook Plugin: "));
+    // A second start's command line goes through the switches.
+    x.CopyData(cdCommandLine, "-open=\"/tmp/A B.qzp\" -exec=7");
+    Settle();
+    EXPECT_TRUE(w.ForwardedActions().contains("OpenPhraseFile: /tmp/A B.qzp"));
+    EXPECT_EQ(LastAction(), "ExecPhraseByID: 7");
+}
+
+TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
+{
+    TqozMWnd4 &w = Start();
+    TMainExpansion &x = w.Expansion();
+    struct Case {
+        QString Cmd;
+        TCommandSource Source;
+        QString Action; // expected last forwarded action, empty: none new
+    } cases[] = {
+        {"execphrase:123/", TCommandSource::Program, "ExecPhraseByID: 123"},
+        {"execphrase:a:b", TCommandSource::Link, "ExecPhraseByID: a:b"},
+        {"exectext:Hello%20World%3Cbr%3EBye", TCommandSource::Program, "ExecText: Hello World\r\nBye"},
+        {"exectext:%7B%23date%7D", TCommandSource::Program, "ExecText: {#date}"},
+        {"bubblehelp:x", TCommandSource::Program, "OpenSettings: -1, -1"},
+        {"showopts:4", TCommandSource::Program, "OpenSettings: -1, 4"},
+        {"EXECPHRASE:1", TCommandSource::Program, ""},
+        {"execctrl:Ribbon,SaveBtn", TCommandSource::Program, "ExecCtrlCommand: Ribbon,SaveBtn"},
+    };
+    for (const Case &c : cases) {
+        const int before = w.ForwardedActions().size();
+        x.ProcRemoteCommand(c.Cmd, c.Source);
+        if (c.Action.isEmpty())
+            EXPECT_EQ(w.ForwardedActions().size(), before) << c.Cmd.toStdString();
+        else
+            EXPECT_EQ(LastAction(), c.Action) << c.Cmd.toStdString();
+    }
+    // A link's text is inserted literally: its macros are escaped.
+    x.ProcRemoteCommand("exectext:%7B%23date%7D", TCommandSource::Link);
+    EXPECT_NE(LastAction(), "ExecText: {#date}");
+    EXPECT_TRUE(LastAction().startsWith("ExecText: "));
+    // A link asks before it runs a program command.
+    const int before = w.ForwardedActions().size();
+    x.ProcRemoteCommand("execctrl:Ribbon,ExitBtn", TCommandSource::Link);
+    EXPECT_EQ(fQuestions.size(), 1);
+    EXPECT_EQ(w.ForwardedActions().size(), before);
+    // Text without a verb.
+    x.ProcRemoteCommand("Hello%20there", TCommandSource::Program);
+    x.ProcRemoteCommand("Enable", TCommandSource::Program);
+    EXPECT_EQ(fMessages, QStringList({"Hello there", "Enable"}));
+    w.SetTempDisabled(true);
+    x.ProcRemoteCommand("enable/", TCommandSource::Program);
+    EXPECT_FALSE(w.IsTempDisabled());
+}
+
+TEST_F(MainWindow, SetSettingWritesAndReloads)
+{
+    TqozMWnd4 &w = Start();
+    TMainExpansion &x = w.Expansion();
+    x.ProcRemoteCommand("setsetting:General,DoStats,0,2", TCommandSource::Program);
+    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("General", "DoStats", "?"), "0");
+    x.ProcRemoteCommand("setsetting:Auto,FixAllCaps2,1,2", TCommandSource::Program);
+    EXPECT_TRUE(w.Settings().Bool("Auto", "FixAllCaps2"));
+    x.ProcRemoteCommand("setsetting:Expert,GlobalPrefix,;;", TCommandSource::Program);
+    EXPECT_EQ(w.Settings().Str("Expert", "GlobalPrefix"), ";;");
+    x.ProcRemoteCommand("setsetting:General", TCommandSource::Program);
+    // Links: only listed settings, and only after the user agreed.
+    x.ProcRemoteCommand("setsetting:General,ProxyServer,evil.example", TCommandSource::Link);
+    EXPECT_TRUE(fQuestions.isEmpty());
+    EXPECT_TRUE(w.Settings().Str("General", "ProxyServer").isEmpty());
+    fAnswer = false;
+    x.ProcRemoteCommand("setsetting:Auto,DoFirstCaps,1,2", TCommandSource::Link);
+    EXPECT_EQ(fQuestions.size(), 1);
+    EXPECT_FALSE(w.Settings().Bool("Auto", "DoFirstCaps"));
+    fAnswer = true;
+    x.ProcRemoteCommand("setsetting:Auto,DoFirstCaps,1,2", TCommandSource::Link);
+    EXPECT_TRUE(w.Settings().Bool("Auto", "DoFirstCaps"));
+}
+
+TEST_F(MainWindow, MailDataFromTheAddIn)
+{
+    TqozMWnd4 &w = Start();
+    TMainExpansion &x = w.Expansion();
+    x.ProcMailData("<x><mail><fromname>Ann</fromname><attachments>x</attachments>"
+                   "<msgclass>IPM.Note.SMIME.SIGNED</msgclass><subj>Hi</subj>"
+                   "<contact><address>Road 1\nTown</address><gender>1</gender></contact></mail></x>");
+    EXPECT_EQ(x.MailItem().FromName, "Ann");
+    EXPECT_EQ(x.MailItem().Attachments, 0);
+    EXPECT_EQ(x.MailItem().SecurityKind, 1);
+    x.ProcMailData("<x><mail><msgclass>IPM.Note.SECURE</msgclass><attachments>3</attachments>"
+                   "<contact><address>Road 1\nTown</address><gender>2</gender></contact></mail></x>");
+    EXPECT_EQ(x.MailItem().FromName, QString()); // cleared by the next item
+    EXPECT_EQ(x.MailItem().SecurityKind, 2);
+    EXPECT_EQ(x.MailItem().Attachments, 3);
+    EXPECT_EQ(x.MailItem().Address, "Road 1\r\nTown");
+    EXPECT_EQ(x.MailItem().Gender, 2);
+    x.ProcMailData("<x><mail><subj>cut");
+    EXPECT_EQ(x.MailItem(), TMailItemData());
+    EXPECT_TRUE(Log.LogStrings().last().contains("Malformed XML for Outlook Email Data: "));
+}
+
+TEST_F(MainWindow, WindowActivationKeepsTheTarget)
+{
+    TqozMWnd4 &w = Start();
+    TMainExpansion &x = w.Expansion();
+    TActivatedWindow editor{0x400001, true, "Gedit", {"NORMAL"}, false};
+    x.WindowActivated(editor, true, true);
+    EXPECT_EQ(w.WndBeforePopup(), 0x400001u);
+    struct Case {
+        TActivatedWindow W;
+        const char *Log;
+    } ignored[] = {
+        {{0x500001, true, "Panel", {"DOCK"}, false}, "tray window"},
+        {{0x500002, true, "Notes", {"NOTIFICATION"}, false}, "balloon hint"},
+        {{0x500003, true, "Tip", {"TOOLTIP"}, false}, "balloon hint"},
+        {{0x500004, true, "Menu", {"POPUP_MENU"}, false}, "menu"},
+        {{0x500005, true, "Brevantix", {"NORMAL"}, true}, "Float"},
+        {{0x500006, true, "", {}, false}, "unknown class 00500006"},
+        {{0x500007, false, "X", {}, false}, "Failed to get window info"},
+    };
+    for (const Case &c : ignored) {
+        x.WindowActivated(c.W, true, true);
+        EXPECT_EQ(w.WndBeforePopup(), 0x400001u) << c.Log;
+        EXPECT_TRUE(Log.LogStrings().last().contains(QLatin1String(c.Log))) << c.Log;
+    }
+    x.WindowActivated(editor, true, true);
+    EXPECT_TRUE(Log.LogStrings().last().endsWith("Same window activated: 00400001"));
+    EXPECT_EQ(w.WndBeforePopup(), 0x400001u);
+}
+
+TEST_F(MainWindow, HotkeysWhileDisabled)
+{
+    TqozMWnd4 &w = Start();
+    w.Settings().SetValue("General", "EnDisAppShortcut", 0x477);
+    w.Settings().SetValue("General", "OpenSetShortcut", 0x478);
+    TMainExpansion &x = w.Expansion();
+    x.OnHotKey(0x478, 1);
+    EXPECT_EQ(LastAction(), "OpenSettingsWindow");
+    x.OnHotKey(0x477, 1);
+    EXPECT_TRUE(w.IsTempDisabled());
+    const int before = w.ForwardedActions().size();
+    x.OnHotKey(0x478, 1); // nothing while disabled
+    EXPECT_EQ(w.ForwardedActions().size(), before);
+    x.OnHotKey(0x477, 1);
+    EXPECT_FALSE(w.IsTempDisabled());
+}
+
+TEST_F(MainWindow, PluginsOnlyFromTrustedFiles)
+{
+    const QString plugins = fHome.path() + "/program/plugins";
+    QDir().mkpath(plugins);
+    for (const char *f : {"good.so", "open.so", "note.txt"}) {
+        QFile file(plugins + "/" + f);
+        file.open(QIODevice::WriteOnly);
+    }
+    ::chmod(QFile::encodeName(plugins).constData(), 0755);
+    ::chmod(QFile::encodeName(plugins + "/good.so").constData(), 0644);
+    ::chmod(QFile::encodeName(plugins + "/open.so").constData(), 0666);
+    TqozMWnd4 &w = Start();
+    EXPECT_TRUE(w.ForwardedActions().contains("RegisterAIPlugin: " + plugins + "/good.so"));
+    EXPECT_FALSE(w.ForwardedActions().join('\n').contains("open.so"));
+    EXPECT_TRUE(Log.LogStrings().join('\n').contains("Plugin skipped (owner or rights): open.so"));
+}
+
+TEST_F(MainWindow, SessionEndAndSaveAs)
+{
+    TqozMWnd4 &w = Start({"-noshutdownblock"});
+    QFile::remove(Config());
+    EXPECT_TRUE(w.WMQueryEndSession());
+    EXPECT_FALSE(QFile::exists(Config())); // no save, no inhibitor
+    EXPECT_FALSE(w.ShutdownInhibited());
+
+    const QString target = fHome.path() + "/out.qzp";
+    QString error;
+    ASSERT_TRUE(TqozMWnd4::SaveFileAs("old", target, &error));
+    ASSERT_TRUE(TqozMWnd4::SaveFileAs("new", target, &error));
+    QFile f(target);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), "new");
+    EXPECT_FALSE(TqozMWnd4::SaveFileAs("x", fHome.path() + "/missing/out.qzp", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(w.CheckIncompatibleApps({"/opt/vDos/vDos.exe", "/usr/bin/AutoHotKey", "/bin/sh"}),
+              QStringList({"AutoHotKey", "vDos"}));
+}

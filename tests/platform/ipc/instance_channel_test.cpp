@@ -1,0 +1,213 @@
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/single_instance.h"
+#include "platform/ipc/window_messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+using namespace bvx;
+
+namespace
+{
+
+class InstanceChannel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fSaved = qgetenv("XDG_RUNTIME_DIR");
+        setenv("XDG_RUNTIME_DIR", QFile::encodeName(fRuntime.path()).constData(), 1);
+        fPath = InstanceSocketPath();
+        ASSERT_FALSE(fPath.isEmpty());
+        ASSERT_TRUE(fServer.Listen(fPath));
+        fServer.OnCopyData = [this](quint32 Code, const QString &Text) {
+            fReceived.push_back({Code, Text});
+            return qint64(Code == 13 ? 1 : 0);
+        };
+        fServer.OnPost = [this](quint32 Msg) { fPosted.push_back(Msg); };
+        fServer.OnRejected = [this](const QString &Why) { fRejected.push_back(Why); };
+    }
+    void TearDown() override
+    {
+        if (fSaved.isNull())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", fSaved.constData(), 1);
+    }
+    // Runs Client on a thread while the server's loop turns.
+    template <typename F> auto WithLoop(F Client)
+    {
+        auto result = std::async(std::launch::async, Client);
+        while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        return result.get();
+    }
+    void SpinUntil(const std::function<bool()> &Done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!Done() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    QTemporaryDir fRuntime;
+    QByteArray fSaved;
+    QString fPath;
+    TInstanceServer fServer;
+    std::vector<std::pair<quint32, QString>> fReceived;
+    std::vector<quint32> fPosted;
+    QStringList fRejected;
+};
+
+} // namespace
+
+TEST_F(InstanceChannel, CopyDataArrivesWithItsAnswer)
+{
+    struct Case {
+        quint32 Code;
+        QString Text;
+        qint64 Answer;
+    } cases[] = {
+        {18, QStringLiteral("-open=\"/tmp/A B.qzp\""), 0},
+        {13, QStringLiteral("/tmp/rec.sqx"), 1},
+        {11, QString(), 0},
+        {9, QString(QChar(0)) + QStringLiteral("after a NUL \u00e9\U0001F600"), 0},
+    };
+    for (const Case &c : cases) {
+        qint64 answer = -1;
+        EXPECT_TRUE(WithLoop([&] { return SendCopyDataTo(fPath, c.Code, c.Text, &answer); }));
+        EXPECT_EQ(answer, c.Answer);
+        ASSERT_FALSE(fReceived.empty());
+        EXPECT_EQ(fReceived.back().first, c.Code);
+        EXPECT_EQ(fReceived.back().second, c.Text); // whole text by frame length
+    }
+    EXPECT_TRUE(WithLoop([&] { return PostMessageTo(fPath, 1058); }));
+    SpinUntil([&] { return !fPosted.empty(); });
+    EXPECT_EQ(fPosted, std::vector<quint32>{1058});
+    EXPECT_TRUE(fRejected.isEmpty());
+}
+
+TEST_F(InstanceChannel, RefusesWhatItCannotTake)
+{
+    // Too long for a frame: never sent.
+    const QString big(int(kMaxCopyDataBytes / 2) + 1, QLatin1Char('x'));
+    EXPECT_FALSE(SendCopyDataTo(fPath, 9, big));
+    // Nobody listens there.
+    EXPECT_FALSE(SendCopyDataTo(fPath + QStringLiteral("-none"), 9, QStringLiteral("x"), nullptr, 500));
+    // A frame that claims more than the limit is dropped with its connection.
+    const bool sent = WithLoop([&] {
+        QLocalSocket s;
+        s.connectToServer(fPath);
+        if (!s.waitForConnected(2000))
+            return false;
+        QByteArray frame(12, '\0');
+        qToLittleEndian<quint32>(kMaxCopyDataBytes + 100, frame.data());
+        qToLittleEndian<quint32>(1, frame.data() + 4);
+        qToLittleEndian<quint32>(9, frame.data() + 8);
+        s.write(frame);
+        s.waitForBytesWritten(2000);
+        s.waitForDisconnected(2000);
+        return true;
+    });
+    EXPECT_TRUE(sent);
+    SpinUntil([&] { return !fRejected.isEmpty(); });
+    EXPECT_EQ(fRejected.size(), 1);
+    EXPECT_TRUE(fReceived.empty());
+}
+
+TEST_F(InstanceChannel, AnotherUserCannotSend)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // Open the way to the socket so that only the peer check stands between.
+    ::chmod(QFile::encodeName(fRuntime.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(fRuntime.path() + QStringLiteral("/brevantix")).constData(), 0755);
+    ::chmod(QFile::encodeName(fPath).constData(), 0777);
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    const int status = WithLoop([&] {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+                ::_exit(3);
+            qint64 answer = 0;
+            ::_exit(SendCopyDataTo(fPath, 9, QStringLiteral("setsetting:General,DoStats,0,2"), &answer, 2000) ? 0 : 1);
+        }
+        int st = 0;
+        ::waitpid(pid, &st, 0);
+        return st;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(fReceived.empty());
+    SpinUntil([&] { return !fRejected.isEmpty(); });
+    ASSERT_EQ(fRejected.size(), 1);
+    EXPECT_TRUE(fRejected[0].contains(QString::number(uid)));
+}
+
+TEST_F(InstanceChannel, OneInstancePerUser)
+{
+    TSingleInstance first(QStringLiteral("Brevantix"));
+    TSingleInstance second(QStringLiteral("Brevantix"));
+    TSingleInstance other(QStringLiteral("Global\\BrevantixMutex"));
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_FALSE(second.Acquire());
+    EXPECT_TRUE(other.Acquire());
+    // A child process sees the lock as taken too.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TSingleInstance child(QStringLiteral("Brevantix"));
+        ::_exit(child.Acquire() ? 0 : 1);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+}
+
+TEST(WindowMessages, PostedInOrderSentWithAnswer)
+{
+    struct TReceiver : QObject {
+        std::vector<uint32_t> Got;
+        bool event(QEvent *e) override
+        {
+            if (e->type() != TWindowMessageEvent::EventType())
+                return QObject::event(e);
+            auto *m = static_cast<TWindowMessageEvent *>(e);
+            Got.push_back(m->Msg);
+            m->Result = intptr_t(m->WParam) + m->LParam;
+            return true;
+        }
+    } r;
+    const intptr_t h = RegisterMessageWindow(&r);
+    EXPECT_TRUE(PostWindowMessage(h, 1054, 0, 0));
+    EXPECT_TRUE(PostWindowMessage(h, 1096, 0, 0));
+    EXPECT_EQ(SendWindowMessage(h, 1075, 2, 3), 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(r.Got, (std::vector<uint32_t>{1075, 1054, 1096}));
+    // From another thread the send waits for the receiver's thread.
+    auto fromThread = std::async(std::launch::async, [h] { return SendWindowMessage(h, 1, 4, 4); });
+    while (fromThread.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(fromThread.get(), 8);
+    UnregisterMessageWindow(h);
+    EXPECT_FALSE(PostWindowMessage(h, 1, 0, 0));
+    EXPECT_EQ(SendWindowMessage(h, 1, 0, 0), 0);
+}

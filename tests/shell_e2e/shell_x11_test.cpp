@@ -1,0 +1,156 @@
+// The running program and its second starts, on the real display.
+#include "platform/ipc/instance_channel.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+using namespace bvx;
+
+namespace
+{
+
+bool WaitFor(const std::function<bool()> &Cond, int Ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!Cond()) {
+        if (t.elapsed() > Ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class RunningProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        fEnv = QProcessEnvironment::systemEnvironment();
+        for (const char *v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
+            const QString folder = fHome.filePath(QLatin1String(v));
+            QDir().mkpath(folder);
+            fEnv.insert(QLatin1String(v), folder);
+        }
+        ::chmod(QFile::encodeName(fHome.filePath("XDG_RUNTIME_DIR")).constData(), 0700);
+        fEnv.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        fFirst.setProcessEnvironment(fEnv);
+        fFirst.setProgram(QStringLiteral(BVX_PROGRAM));
+        fFirst.setArguments({QStringLiteral("-filedebug")});
+        fFirst.start();
+        ASSERT_TRUE(fFirst.waitForStarted());
+        ASSERT_TRUE(WaitFor([this] { return LogText().contains("Application is ready"); }))
+            << fFirst.readAllStandardError().constData();
+    }
+    void TearDown() override
+    {
+        if (fFirst.state() != QProcess::NotRunning) {
+            fFirst.terminate();
+            if (!fFirst.waitForFinished(20000))
+                fFirst.kill();
+        }
+    }
+    QString LogText() const
+    {
+        const QDir dir(fHome.filePath("XDG_STATE_HOME/Brevantix"));
+        const QStringList files = dir.entryList({QStringLiteral("Debug_Brevantix_*.txt")});
+        if (files.isEmpty())
+            return QString();
+        QFile f(dir.filePath(files.first()));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    int SecondStart(const QStringList &Args)
+    {
+        QProcess p;
+        p.setProcessEnvironment(fEnv);
+        p.start(QStringLiteral(BVX_PROGRAM), Args);
+        if (!p.waitForFinished(30000))
+            return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    }
+    QString Socket() const { return fHome.filePath("XDG_RUNTIME_DIR/brevantix/mainwnd"); }
+
+    QTemporaryDir fHome;
+    QProcessEnvironment fEnv;
+    QProcess fFirst;
+};
+
+} // namespace
+
+TEST_F(RunningProgram, SecondStartsHandOverAndEnd)
+{
+    EXPECT_TRUE(LogText().contains("Initializing hook"));
+    EXPECT_TRUE(LogText().contains("Tray icon"));
+    EXPECT_EQ(SecondStart({}), 0);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("Show program window"); }));
+    EXPECT_EQ(SecondStart({QStringLiteral("-open=/tmp/A B.qzp")}), 0);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("ProcCommandLine: -open=/tmp/A B.qzp\r\n"); }));
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("OpenPhraseFile: /tmp/A B.qzp\r\n"); }));
+    // A link may not change a setting that is not on its list.
+    EXPECT_EQ(SecondStart({QStringLiteral("qoz://setsetting:General,ProxyServer,evil.example")}), 0);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("Link command refused: setsetting General/ProxyServer"); }));
+    // The password never reaches the log.
+    EXPECT_EQ(SecondStart({QStringLiteral("-pwd=hunter2")}), 0);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("ProcCommandLine: -pwd=(value removed)"); }));
+    EXPECT_FALSE(LogText().contains("hunter2"));
+    EXPECT_EQ(fFirst.state(), QProcess::Running);
+}
+
+TEST_F(RunningProgram, ShutdownFromASecondStartEndsInOrder)
+{
+    EXPECT_EQ(SecondStart({QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(fFirst.waitForFinished(30000));
+    EXPECT_EQ(fFirst.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(fFirst.exitCode(), 0) << fFirst.readAllStandardError().constData();
+    const QString log = LogText();
+    const int closing = log.indexOf("Closing..."), hook = log.indexOf("Hook removed"),
+              close = log.indexOf("Close time: ");
+    EXPECT_GT(closing, 0);
+    EXPECT_GT(hook, closing);
+    EXPECT_GT(close, hook);
+    const QString config = fHome.filePath("XDG_CONFIG_HOME/Brevantix/config.xml");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(config).constData(), &st), 0) << "settings were not saved";
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RunningProgram, AnotherUserCannotSendCommands)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // Open the way to the socket so that only the peer check stands between.
+    for (const char *p : {"", "/XDG_RUNTIME_DIR", "/XDG_RUNTIME_DIR/brevantix"})
+        ::chmod(QFile::encodeName(fHome.path() + QLatin1String(p)).constData(), 0755);
+    ::chmod(QFile::encodeName(Socket()).constData(), 0777);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(3);
+        ::_exit(SendCopyDataTo(Socket(), 18, QStringLiteral("-shutdown"), nullptr, 3000) ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(WaitFor([this, nobody] {
+        return LogText().contains(QStringLiteral("Connection of user %1 refused").arg(nobody->pw_uid));
+    }));
+    QThread::msleep(300);
+    EXPECT_EQ(fFirst.state(), QProcess::Running);
+    EXPECT_FALSE(LogText().contains("ProcCommandLine: -shutdown"));
+}
