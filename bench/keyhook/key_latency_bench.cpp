@@ -2,7 +2,7 @@
 // its WM_HOOKCHAR arrives on the main thread, beside the bare RECORD delivery
 // time of the same key measured in the same run.
 #include "keyhook/hook_messages.h"
-#include "keyhook/hook_window.h"
+#include "platform/ipc/window_messages.h"
 #include "keyhook/qozkey.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/x11_record_source.h"
@@ -67,9 +67,9 @@ public:
     bool Ready = false;
     bool event(QEvent *e) override
     {
-        if (e->type() != THookMessageEvent::EventType())
+        if (e->type() != TWindowMessageEvent::EventType())
             return QObject::event(e);
-        auto *m = static_cast<THookMessageEvent *>(e);
+        auto *m = static_cast<TWindowMessageEvent *>(e);
         Chars += m->Msg == WM_HOOKCHAR;
         Ready |= m->Msg == WM_HOOKREADY;
         return true;
@@ -98,7 +98,7 @@ void BM_KeyToMessage(benchmark::State &st)
     }
     setenv("DISPLAY", xvfb.Name.c_str(), 1);
     TProbe probe;
-    intptr_t handle = RegisterHookWindow(&probe);
+    intptr_t handle = RegisterMessageWindow(&probe);
     SetHook(handle);
     auto until = [](auto pred) {
         auto end = TClock::now() + std::chrono::seconds(5);
@@ -144,7 +144,7 @@ void BM_KeyToMessage(benchmark::State &st)
     }
     record.reset();
     QuitHookThread();
-    UnregisterHookWindow(handle);
+    UnregisterMessageWindow(handle);
     double p99 = Percentile(hook, 0.99), bareP99 = Percentile(bare, 0.99);
     st.counters["hook_p99_ms"] = p99;
     st.counters["record_p99_ms"] = bareP99;
