@@ -68,6 +68,48 @@ BENCHMARK(BM_LookupPerTypedCharacter)
     ->Arg(100000)
     ->Unit(benchmark::kMicrosecond);
 
+// The lookups of one autotext check as it makes them: each ending looked up
+// partially from the shortest refinement length (3) on, else exactly, and
+// each ending but its last character (the delimiter just typed) exactly.
+void BM_AutotextCheckLookups(benchmark::State &State)
+{
+    constexpr int MinRefineLength = 3;
+    constexpr int MinRefineDif = 2;
+    TEventMonitor m;
+    std::vector<QString> words;
+    Fill(m, int(State.range(0)), words);
+    std::mt19937 rng(7);
+    QString buffer;
+    while (buffer.size() < 4096)
+        buffer += words[rng() % words.size()] + QLatin1Char(' ');
+    QList<PStringData> found;
+    qsizetype pos = 32;
+    size_t matches = 0;
+    for (auto _ : State) {
+        const QStringView typed = QStringView(buffer).mid(pos - 32, 32);
+        for (int k = 32; k >= 1; --k) {
+            const QString tail = typed.right(k).toString();
+            m.FindAutotextValue(tail, found, true, k >= MinRefineLength, MinRefineDif);
+            matches += size_t(found.size());
+            if (k >= 2) {
+                m.FindAutotextValue(tail.left(k - 1), found, true, false, 0);
+                matches += size_t(found.size());
+            }
+        }
+        if (++pos >= buffer.size())
+            pos = 32;
+    }
+    benchmark::DoNotOptimize(matches);
+    State.counters["matches_per_char"] =
+        benchmark::Counter(double(matches), benchmark::Counter::kAvgIterations);
+    State.SetLabel("per typed character");
+}
+BENCHMARK(BM_AutotextCheckLookups)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_BulkRegistration(benchmark::State &State)
 {
     const int n = int(State.range(0));

@@ -2,6 +2,8 @@
 
 #include "foundation/text_compare.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace bvx
@@ -131,7 +133,353 @@ int CompareFloatRecords(const void *a, const void *b)
     return x < y ? -1 : (x > y ? 1 : 0);
 }
 
+
+// Index the bisection of ExactFind meets in a list of Count entries whose
+// entries [First, Last) equal the key (First < Last): only the indexes are
+// needed to follow its steps.
+int MetIndex(int Count, int First, int Last)
+{
+    if (Last - First == 1)
+        return First;
+    int lo = 0;
+    int hi = Count - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (mid >= Last)
+            hi = mid - 1;
+        else if (mid < First)
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return First;
+}
+
+// Range [First, Last) of entries equal to Value. Cmp(i) is the order of
+// entry i against Value (full comparison), used only where the keys tie.
+template <typename Cmp>
+void KeyEqualRange(const TTextKeys &keys, QStringView Value, Cmp cmp, int &First, int &Last)
+{
+    const uint64_t key = keys.KeyOf(Value);
+    const TTextKeys::TPos pos = keys.LowerBound(key);
+    const int lo = pos.Index;
+    if (Value.size() <= TTextKeys::KeyUnits) {
+        // The key holds all of Value: entries with the same key are Value
+        // cut short or followed by NULs (shorter first); the equal ones are
+        // those as long as Value.
+        const auto len = uint8_t(Value.size());
+        TTextKeys::TPos first =
+            keys.ScanWhile(pos, [&](int, uint64_t k, uint8_t n) { return k == key && n < len; });
+        First = first.Index;
+        Last = keys.ScanWhile(first, [&](int, uint64_t k, uint8_t n) {
+                       return k == key && n == len;
+                   }).Index;
+        return;
+    }
+    const int hi = keys.ScanWhile(pos, [&](int i, uint64_t k, uint8_t) {
+                           return k == key && i - lo < 8; // a long run is bisected
+                       }).Index;
+    const int end = hi - lo < 8 ? hi : keys.UpperBound(key);
+    int a = lo, b = end; // first entry not below Value
+    while (a < b) {
+        const int mid = a + (b - a) / 2;
+        if (cmp(mid) < 0)
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    First = a;
+    b = end; // first entry above Value
+    while (a < b) {
+        const int mid = a + (b - a) / 2;
+        if (cmp(mid) <= 0)
+            a = mid + 1;
+        else
+            b = mid;
+    }
+    Last = a;
+}
+
+// The largest key of a text beginning with the (at most four) units of
+// Value.
+uint64_t PrefixTop(const TTextKeys &keys, QStringView Value)
+{
+    const qsizetype n = Value.size();
+    if (n == 0)
+        return ~uint64_t(0);
+    return keys.KeyOf(Value) | ((uint64_t(1) << (16 * (TTextKeys::KeyUnits - n))) - 1);
+}
+
+// Visits, from Up on, the entries whose text begins with Value (ASCII letter
+// case ignored), passing each one's length; they follow one another from the
+// position of Value. Text(i) opens entry i's text, needed only where the keys
+// cannot tell.
+template <typename Text, typename Visit>
+void ForEachWithPrefix(const TTextKeys &keys, QStringView Value, int Up, bool CaseSensitive,
+                       Text text, Visit visit)
+{
+    const auto length = [&](int i, uint8_t n) -> qsizetype {
+        return n < TTextKeys::LongText ? n : text(i).size();
+    };
+    int i;
+    if (Value.size() <= TTextKeys::KeyUnits) {
+        const uint64_t top = PrefixTop(keys, Value);
+        i = keys.ScanWhile(keys.PosOf(Up), [&](int at, uint64_t k, uint8_t n) {
+            if (k > top)
+                return false;
+            visit(at, length(at, n));
+            return true;
+        }).Index;
+    } else {
+        const uint64_t key = keys.KeyOf(Value);
+        i = keys.ScanWhile(keys.PosOf(Up), [&](int at, uint64_t k, uint8_t n) {
+            if (k != key || !StartsWithAsciiIgnoreCase(text(at), Value))
+                return false;
+            visit(at, length(at, n));
+            return true;
+        }).Index;
+    }
+    // In a case-sensitive list entries differing from Value in letter case
+    // may follow.
+    if (CaseSensitive) {
+        for (; i < keys.Count() && StartsWithAsciiIgnoreCase(text(i), Value); ++i)
+            visit(i, text(i).size());
+    }
+}
+
+// Appends to a list what it does not hold yet. With Distinct the items
+// offered are distinct from each other, so only the list's earlier content is
+// checked; a long list is checked through a set.
+template <typename T> class TAppendNew
+{
+public:
+    TAppendNew(QList<T> &dest, bool distinct)
+        : fDest(dest), fDistinct(distinct), fChecked(dest.size())
+    {
+    }
+    void operator()(T item)
+    {
+        if (Holds(item))
+            return;
+        fDest.append(item);
+        if (!fDistinct) {
+            fChecked = fDest.size();
+            if (fUseSet)
+                fSeen.insert(item);
+        }
+    }
+
+private:
+    bool Holds(T item)
+    {
+        if (fChecked <= 16) {
+            for (qsizetype i = 0; i < fChecked; ++i)
+                if (fDest[i] == item)
+                    return true;
+            return false;
+        }
+        if (!fUseSet) {
+            fSeen = QSet<T>(fDest.cbegin(), fDest.cbegin() + fChecked);
+            fUseSet = true;
+        }
+        return fSeen.contains(item);
+    }
+
+    QList<T> &fDest;
+    bool fDistinct;
+    bool fUseSet = false;
+    qsizetype fChecked;
+    QSet<T> fSeen;
+};
 } // namespace
+
+// ---- TTextKeys ----
+
+uint64_t TTextKeys::KeyOf(QStringView S) const
+{
+    const qsizetype n = std::min<qsizetype>(S.size(), KeyUnits);
+    const char16_t *p = S.utf16();
+    uint64_t key = 0;
+    for (qsizetype i = 0; i < KeyUnits; ++i) {
+        char16_t c = i < n ? p[i] : 0;
+        if (!fCaseSensitive && c >= 'a' && c <= 'z')
+            c = char16_t(c - 32);
+        key = (key << 16) | c;
+    }
+    return key;
+}
+
+namespace
+{
+uint8_t LengthByte(QStringView S)
+{
+    return S.size() < TTextKeys::LongText ? uint8_t(S.size()) : TTextKeys::LongText;
+}
+} // namespace
+
+size_t TTextKeys::BlockOf(int Index) const
+{
+    // The last block starting at or before Index.
+    const auto it = std::upper_bound(fStart.begin(), fStart.end(), Index);
+    return it == fStart.begin() ? 0 : size_t(it - fStart.begin() - 1);
+}
+
+void TTextKeys::Renumber(size_t FromBlock)
+{
+    int start = FromBlock == 0 ? 0 : fStart[FromBlock - 1] + int(fBlocks[FromBlock - 1].Keys.size());
+    for (size_t b = FromBlock; b < fBlocks.size(); ++b) {
+        fStart[b] = start;
+        start += int(fBlocks[b].Keys.size());
+    }
+}
+
+void TTextKeys::Insert(int Index, QStringView S)
+{
+    if (fBlocks.empty()) {
+        fBlocks.emplace_back();
+        fFirstKey.push_back(0);
+        fStart.push_back(0);
+    }
+    // An index between two blocks goes to the end of the earlier one.
+    size_t b = Index == 0 ? 0 : BlockOf(Index - 1);
+    TBlock &blk = fBlocks[b];
+    const size_t j = size_t(Index - fStart[b]);
+    blk.Keys.insert(blk.Keys.begin() + ptrdiff_t(j), KeyOf(S));
+    blk.Lengths.insert(blk.Lengths.begin() + ptrdiff_t(j), LengthByte(S));
+    fFirstKey[b] = blk.Keys.front();
+    ++fCount;
+    for (size_t k = b + 1; k < fStart.size(); ++k)
+        ++fStart[k];
+    if (blk.Keys.size() > 2 * BlockSize) {
+        TBlock tail;
+        tail.Keys.assign(blk.Keys.begin() + BlockSize, blk.Keys.end());
+        tail.Lengths.assign(blk.Lengths.begin() + BlockSize, blk.Lengths.end());
+        blk.Keys.resize(BlockSize);
+        blk.Lengths.resize(BlockSize);
+        const uint64_t first = tail.Keys.front();
+        fBlocks.insert(fBlocks.begin() + ptrdiff_t(b + 1), std::move(tail));
+        fFirstKey.insert(fFirstKey.begin() + ptrdiff_t(b + 1), first);
+        fStart.insert(fStart.begin() + ptrdiff_t(b + 1), fStart[b] + int(BlockSize));
+    }
+}
+
+void TTextKeys::Erase(int Index)
+{
+    const size_t b = BlockOf(Index);
+    TBlock &blk = fBlocks[b];
+    const size_t j = size_t(Index - fStart[b]);
+    blk.Keys.erase(blk.Keys.begin() + ptrdiff_t(j));
+    blk.Lengths.erase(blk.Lengths.begin() + ptrdiff_t(j));
+    --fCount;
+    if (blk.Keys.empty()) {
+        fBlocks.erase(fBlocks.begin() + ptrdiff_t(b));
+        fFirstKey.erase(fFirstKey.begin() + ptrdiff_t(b));
+        fStart.erase(fStart.begin() + ptrdiff_t(b));
+        Renumber(b);
+        return;
+    }
+    fFirstKey[b] = blk.Keys.front();
+    for (size_t k = b + 1; k < fStart.size(); ++k)
+        --fStart[k];
+}
+
+void TTextKeys::Clear()
+{
+    fBlocks.clear();
+    fFirstKey.clear();
+    fStart.clear();
+    fCount = 0;
+}
+
+void TTextKeys::Rebuild(int Count, const std::function<QStringView(int)> &TextAt)
+{
+    Clear();
+    for (int i = 0; i < Count; i += int(BlockSize)) {
+        const int n = std::min(Count - i, int(BlockSize));
+        TBlock blk;
+        blk.Keys.reserve(size_t(n));
+        blk.Lengths.reserve(size_t(n));
+        for (int k = i; k < i + n; ++k) {
+            const QStringView text = TextAt(k);
+            blk.Keys.push_back(KeyOf(text));
+            blk.Lengths.push_back(LengthByte(text));
+        }
+        fFirstKey.push_back(blk.Keys.front());
+        fStart.push_back(i);
+        fBlocks.push_back(std::move(blk));
+    }
+    fCount = Count;
+}
+
+TTextKeys::TPos TTextKeys::PosOf(int Index) const
+{
+    if (Index >= fCount)
+        return {fBlocks.size(), 0, fCount};
+    const size_t b = BlockOf(Index);
+    return {b, size_t(Index - fStart[b]), Index};
+}
+
+TTextKeys::TPos TTextKeys::LowerBound(uint64_t Key) const
+{
+    // Blocks whose first key is below Key may hold the place; the last of
+    // them is the one.
+    const size_t nb = size_t(std::lower_bound(fFirstKey.begin(), fFirstKey.end(), Key) -
+                             fFirstKey.begin());
+    if (nb == 0)
+        return {0, 0, 0};
+    const TBlock &blk = fBlocks[nb - 1];
+    const size_t j =
+        size_t(std::lower_bound(blk.Keys.begin(), blk.Keys.end(), Key) - blk.Keys.begin());
+    if (j == blk.Keys.size())
+        return {nb, 0, nb < fStart.size() ? fStart[nb] : fCount};
+    return {nb - 1, j, fStart[nb - 1] + int(j)};
+}
+
+int TTextKeys::UpperBound(uint64_t Key) const
+{
+    const size_t nb = size_t(std::upper_bound(fFirstKey.begin(), fFirstKey.end(), Key) -
+                             fFirstKey.begin());
+    if (nb == 0)
+        return 0;
+    const TBlock &blk = fBlocks[nb - 1];
+    const size_t j = size_t(std::upper_bound(blk.Keys.begin(), blk.Keys.end(), Key) - blk.Keys.begin());
+    return fStart[nb - 1] + int(j);
+}
+
+// ---- TRecordPool ----
+
+template <typename T> T *TRecordPool<T>::New()
+{
+    TSlot *slot;
+    if (fFree) {
+        slot = fFree;
+        fFree = slot->Next;
+    } else {
+        if (fUsedInLast == BlockSize) {
+            fBlocks.push_back(std::make_unique<TSlot[]>(BlockSize));
+            fUsedInLast = 0;
+        }
+        slot = &fBlocks.back()[fUsedInLast++];
+    }
+    return new (&slot->Rec) T();
+}
+
+template <typename T> void TRecordPool<T>::Free(T *Rec)
+{
+    Rec->~T();
+    TSlot *slot = reinterpret_cast<TSlot *>(Rec);
+    slot->Next = fFree;
+    fFree = slot;
+}
+
+template <typename T> void TRecordPool<T>::Release()
+{
+    fBlocks.clear();
+    fUsedInLast = BlockSize;
+    fFree = nullptr;
+}
+
+template class TRecordPool<TStringData>;
 
 // ---- TDataList ----
 
@@ -156,6 +504,7 @@ void TDataList::SortWithComparator(TDataCompareProc ACompProc)
         return;
     std::sort(fList.begin(), fList.end(),
               [ACompProc](const void *a, const void *b) { return ACompProc(a, b) < 0; });
+    Reordered();
 }
 
 // ---- TDataStringList ----
@@ -172,34 +521,52 @@ TDataStringList::~TDataStringList()
 
 void TDataStringList::Delete(int Index)
 {
-    delete GetItem(Index);
+    fRecords.Free(GetItem(Index));
+    fKeys.Erase(Index);
     TDataList::Delete(Index);
 }
 
 void TDataStringList::Clear()
 {
     for (void *p : fList)
-        delete static_cast<PStringData>(p);
+        fRecords.Free(static_cast<PStringData>(p));
+    fRecords.Release();
+    fKeys.Clear();
     TDataList::Clear();
 }
 
 void TDataStringList::InsertItem(int Index, const QString &Value, void *Data)
 {
-    auto rec = std::make_unique<TStringData>();
+    PStringData rec = fRecords.New();
     rec->Data = Data;
     rec->Value = Value;
-    InsertOwned(fList, Index, std::move(rec));
+    fList.insert(fList.begin() + Index, rec);
+    fKeys.Insert(Index, Value);
 }
 
 void TDataStringList::SetCaseSensitive(bool Value)
 {
     fCaseSensitive = Value;
     CompareDataProc = Value ? CompareStringRecordsCS : CompareStringRecordsCI;
+    fKeys.SetCaseSensitive(Value);
+    Reordered();
+}
+
+void TDataStringList::Reordered()
+{
+    // Also after texts were changed in place, which a Sort must follow.
+    fKeys.Rebuild(Count(), [this](int i) { return QStringView(GetItem(i)->Value); });
 }
 
 int TDataStringList::CompareValue(int Index, QStringView Value) const
 {
     return CompareText(GetItem(Index)->Value, Value, fCaseSensitive);
+}
+
+void TDataStringList::EqualRange(QStringView Value, int &First, int &Last) const
+{
+    KeyEqualRange(
+        fKeys, Value, [&](int i) { return CompareValue(i, Value); }, First, Last);
 }
 
 void TDataStringList::Add(const QString &Value, void *Data)
@@ -231,20 +598,22 @@ int TDataStringList::InsertIfNotExists(const QString &Value, void *Data, bool &E
 
 void TDataStringList::Delete(const QString &Value, void *Data)
 {
-    const int k = IndexOfValue(Value);
-    if (k < 0)
+    int first, last;
+    EqualRange(Value, first, last);
+    if (first == last)
         return;
+    const int k = MetIndex(Count(), first, last);
     if (GetItem(k)->Data == Data) {
         Delete(k);
         return;
     }
-    for (int i = k - 1; i >= 0 && SameValue(i, Value); --i) {
+    for (int i = k - 1; i >= first; --i) {
         if (GetItem(i)->Data == Data) {
             Delete(i);
             return;
         }
     }
-    for (int i = k + 1; i < Count() && SameValue(i, Value); ++i) {
+    for (int i = k + 1; i < last; ++i) {
         if (GetItem(i)->Data == Data) {
             Delete(i);
             return;
@@ -283,13 +652,17 @@ void TDataStringList::DeleteSlow(const QString &Value, void *Data)
 
 int TDataStringList::IndexOfValue(const QString &Value, bool &Exists) const
 {
-    return PositionFind(
-        Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
+    int first, last;
+    EqualRange(Value, first, last);
+    Exists = first < last;
+    return Exists ? MetIndex(Count(), first, last) : first;
 }
 
 int TDataStringList::IndexOfValue(const QString &Value) const
 {
-    return ExactFind(Count(), [&](int i) { return CompareValue(i, Value); });
+    int first, last;
+    EqualRange(Value, first, last);
+    return first < last ? MetIndex(Count(), first, last) : -1;
 }
 
 void *TDataStringList::Find(const QString &Value) const
@@ -305,17 +678,19 @@ void *TDataStringList::FindOne(const QString &Value) const
 
 void TDataStringList::Find(const QString &Value, QList<void *> &DestList) const
 {
-    const int k = IndexOfValue(Value);
-    if (k < 0)
+    int first, last;
+    EqualRange(Value, first, last);
+    if (first == last)
         return;
+    const int k = MetIndex(Count(), first, last);
     if (!Holds(DestList, GetItem(k)->Data))
         DestList.append(GetItem(k)->Data);
-    for (int i = k - 1; i >= 0 && SameValue(i, Value); --i) {
+    for (int i = k - 1; i >= first; --i) {
         if (Holds(DestList, GetItem(i)->Data))
             break;
         DestList.append(GetItem(i)->Data);
     }
-    for (int i = k + 1; i < Count() && SameValue(i, Value); ++i) {
+    for (int i = k + 1; i < last; ++i) {
         if (Holds(DestList, GetItem(i)->Data))
             break;
         DestList.append(GetItem(i)->Data);
@@ -324,63 +699,68 @@ void TDataStringList::Find(const QString &Value, QList<void *> &DestList) const
 
 void TDataStringList::FindWithValue(const QString &Value, QList<PStringData> &DestList) const
 {
-    const int k = IndexOfValue(Value);
-    if (k < 0)
+    int first, last;
+    EqualRange(Value, first, last);
+    if (first == last)
         return;
+    const int k = MetIndex(Count(), first, last);
     if (!Holds(DestList, GetItem(k)))
         DestList.append(GetItem(k));
-    for (int i = k - 1; i >= 0 && SameValue(i, Value); --i)
+    for (int i = k - 1; i >= first; --i)
         DestList.append(GetItem(i));
-    for (int i = k + 1; i < Count() && SameValue(i, Value); ++i)
+    for (int i = k + 1; i < last; ++i)
         DestList.append(GetItem(i));
 }
 
 void *TDataStringList::FindWithValueIgnore(const QString &Value, void *IgnoreData,
                                            const TStringDataCompareProc &CompareProc) const
 {
-    const int k = IndexOfValue(Value);
-    if (k < 0 || !CompareProc)
+    int first, last;
+    EqualRange(Value, first, last);
+    if (first == last || !CompareProc)
         return nullptr;
+    const int k = MetIndex(Count(), first, last);
     if (CompareProc(GetItem(k), IgnoreData))
         return GetItem(k)->Data;
-    for (int i = k - 1; i >= 0 && SameValue(i, Value); --i) {
+    for (int i = k - 1; i >= first; --i) {
         if (CompareProc(GetItem(i), IgnoreData))
             return GetItem(i)->Data;
     }
-    for (int i = k + 1; i < Count() && SameValue(i, Value); ++i) {
+    for (int i = k + 1; i < last; ++i) {
         if (CompareProc(GetItem(i), IgnoreData))
             return GetItem(i)->Data;
     }
     return nullptr;
 }
 
+// The entries equal to Value (the one the bisection meets, then those below
+// it), then, upwards, those beginning with Value that are not longer than it
+// or longer by at least PartDif. The entries that begin with Value follow one
+// another; the keys give their run and lengths without opening the texts.
 void TDataStringList::FindWithValuePart(const QString &Value, QList<PStringData> &DestList,
                                         int PartDif) const
 {
-    bool exists;
-    const int k = IndexOfValue(Value, exists);
+    int first, last;
+    EqualRange(Value, first, last);
+    const bool exists = first < last;
+    const int k = exists ? MetIndex(Count(), first, last) : first;
     if (k >= Count())
         return;
+    TAppendNew<PStringData> add(DestList, true);
     const qsizetype len = Value.size();
     int up = k;
     if (exists) {
-        if (!Holds(DestList, GetItem(k)))
-            DestList.append(GetItem(k));
-        for (int i = k - 1; i >= 0 && SameValue(i, Value); --i) {
-            if (!Holds(DestList, GetItem(i)))
-                DestList.append(GetItem(i));
-        }
+        for (int i = k; i >= first; --i)
+            add(GetItem(i));
         up = k + 1;
     }
-    // Entries that begin with Value follow the position found.
-    for (int i = up; i < Count(); ++i) {
-        const PStringData rec = GetItem(i);
-        if (!StartsWithAsciiIgnoreCase(rec->Value, Value))
-            break;
-        const qsizetype n = rec->Value.size();
-        if ((n >= len + PartDif || n <= len) && !Holds(DestList, rec))
-            DestList.append(rec);
-    }
+    ForEachWithPrefix(
+        fKeys, Value, up, fCaseSensitive,
+        [this](int i) -> const QString & { return GetItem(i)->Value; },
+        [&](int i, qsizetype n) {
+            if (n >= len + PartDif || n <= len)
+                add(GetItem(i));
+        });
 }
 
 void TDataStringList::GetStrings(QStringList *AList) const
@@ -493,6 +873,7 @@ TDataStringDictionary::~TDataStringDictionary()
 void TDataStringDictionary::Delete(int Index)
 {
     delete GetItem(Index);
+    fKeys.Erase(Index);
     TDataList::Delete(Index);
 }
 
@@ -500,6 +881,7 @@ void TDataStringDictionary::Clear()
 {
     for (void *p : fList)
         delete static_cast<TStringDictList *>(p);
+    fKeys.Clear();
     TDataList::Clear();
 }
 
@@ -508,12 +890,21 @@ void TDataStringDictionary::InsertItem(int Index, const QString &Value, void *)
     auto rec = std::make_unique<TStringDictList>();
     rec->Value = Value;
     InsertOwned(fList, Index, std::move(rec));
+    fKeys.Insert(Index, Value);
 }
 
 void TDataStringDictionary::SetCaseSensitive(bool Value)
 {
     fCaseSensitive = Value;
     CompareDataProc = Value ? CompareDictRecordsCS : CompareDictRecordsCI;
+    fKeys.SetCaseSensitive(Value);
+    Reordered();
+}
+
+void TDataStringDictionary::Reordered()
+{
+    // Also after texts were changed in place, which a Sort must follow.
+    fKeys.Rebuild(Count(), [this](int i) { return QStringView(GetItem(i)->Value); });
 }
 
 int TDataStringDictionary::CompareValue(int Index, QStringView Value) const
@@ -521,10 +912,18 @@ int TDataStringDictionary::CompareValue(int Index, QStringView Value) const
     return CompareText(GetItem(Index)->Value, Value, fCaseSensitive);
 }
 
+void TDataStringDictionary::EqualRange(QStringView Value, int &First, int &Last) const
+{
+    KeyEqualRange(
+        fKeys, Value, [&](int i) { return CompareValue(i, Value); }, First, Last);
+}
+
 int TDataStringDictionary::PositionOf(QStringView Value, bool &Exists) const
 {
-    return PositionFind(
-        Count(), [&](int i) { return CompareValue(i, Value); }, Exists);
+    int first, last;
+    EqualRange(Value, first, last);
+    Exists = first < last;
+    return Exists ? MetIndex(Count(), first, last) : first;
 }
 
 int TDataStringDictionary::Insert(const QString &Value, void *Data)
@@ -604,26 +1003,25 @@ void TDataStringDictionary::FindWithValuePart(const QString &Value, QList<void *
     if (k >= Count())
         return;
     const qsizetype len = Value.size();
-    auto addAll = [&DestList](const TStringDictList *rec) {
-        for (void *d : rec->List) {
-            if (!DestList.contains(d))
-                DestList.append(d);
-        }
+    // A Data may stand under several texts: every one added is checked.
+    TAppendNew<void *> add(DestList, false);
+    const auto addAll = [&](int i) {
+        for (void *d : GetItem(i)->List)
+            add(d);
     };
     int up = k;
     if (exists) {
         // One entry per distinct text: no equal neighbours to walk.
-        addAll(GetItem(k));
+        addAll(k);
         up = k + 1;
     }
-    for (int i = up; i < Count(); ++i) {
-        const TStringDictList *rec = GetItem(i);
-        if (!StartsWithAsciiIgnoreCase(rec->Value, Value))
-            break;
-        const qsizetype n = rec->Value.size();
-        if (n >= len + PartDif || n <= len)
-            addAll(rec);
-    }
+    ForEachWithPrefix(
+        fKeys, Value, up, fCaseSensitive,
+        [this](int i) -> const QString & { return GetItem(i)->Value; },
+        [&](int i, qsizetype n) {
+            if (n >= len + PartDif || n <= len)
+                addAll(i);
+        });
 }
 
 void TDataStringDictionary::FindWithValueStart(const QString &Value, QList<void *> &DestList) const
@@ -647,7 +1045,9 @@ void TDataStringDictionary::FindWithValueStart(const QString &Value, QList<void 
 
 int TDataStringDictionary::IndexOfValue(const QString &Value) const
 {
-    return ExactFind(Count(), [&](int i) { return CompareValue(i, Value); });
+    int first, last;
+    EqualRange(Value, first, last);
+    return first < last ? MetIndex(Count(), first, last) : -1;
 }
 
 void TDataStringDictionary::GetStrings(QStringList *AList) const
@@ -675,6 +1075,7 @@ void TDataStringDictionary::Rename(int Index, const QString &NewValue)
 {
     std::unique_ptr<TStringDictList> moved(GetItem(Index));
     TDataList::Delete(Index);
+    fKeys.Erase(Index);
     bool exists;
     const int k = PositionOf(NewValue, exists);
     if (exists) {
@@ -687,6 +1088,7 @@ void TDataStringDictionary::Rename(int Index, const QString &NewValue)
     }
     moved->Value = NewValue;
     InsertOwned(fList, k, std::move(moved));
+    fKeys.Insert(k, NewValue);
 }
 
 // ---- TDataStringValueList ----

@@ -66,8 +66,105 @@ public:
     int Count() const { return int(fList.size()); }
 
 protected:
+    // Called after the entries have been put in a new order.
+    virtual void Reordered() {}
+
     std::vector<void *> fList;
     TDataCompareProc CompareDataProc = nullptr;
+};
+
+// Lookup aid of the text lists, parallel to their entries: per entry the
+// first four code units of its text as the list compares them, packed into
+// one number whose order agrees with the list's order, and the text's length
+// (255 standing for 255 or more). Searches bisect these numbers and open an
+// entry's text only where the four units tie. The numbers are kept in blocks
+// of a few hundred, with the first number of each block in one small array,
+// so a lookup stays within a few cache lines and an insertion moves one
+// block's tail.
+class TTextKeys
+{
+public:
+    static constexpr int KeyUnits = 4;
+    static constexpr uint8_t LongText = 255;
+
+    void SetCaseSensitive(bool Value) { fCaseSensitive = Value; }
+    uint64_t KeyOf(QStringView S) const;
+    int Count() const { return fCount; }
+    void Insert(int Index, QStringView S);
+    void Erase(int Index);
+    void Clear();
+    // Keys for Count entries, entry i's text given by TextAt(i).
+    void Rebuild(int Count, const std::function<QStringView(int)> &TextAt);
+
+    // A place among the entries: block, place in it and index.
+    struct TPos {
+        size_t Block = 0;
+        size_t Offset = 0;
+        int Index = 0;
+    };
+    TPos PosOf(int Index) const;
+    // First place whose key is not below Key.
+    TPos LowerBound(uint64_t Key) const;
+    // First index whose key is above Key.
+    int UpperBound(uint64_t Key) const;
+    // Visits the entries from From on while Visit(Index, Key, Length) is
+    // true; returns the place it stopped at (Count at the end).
+    template <typename F> TPos ScanWhile(TPos From, F Visit) const
+    {
+        size_t j = From.Offset;
+        int i = From.Index;
+        for (size_t b = From.Block; b < fBlocks.size(); ++b, j = 0) {
+            const TBlock &blk = fBlocks[b];
+            for (; j < blk.Keys.size(); ++j, ++i)
+                if (!Visit(i, blk.Keys[j], blk.Lengths[j]))
+                    return {b, j, i};
+        }
+        return {fBlocks.size(), 0, fCount};
+    }
+
+private:
+    static constexpr size_t BlockSize = 256; // blocks split beyond twice this
+    struct TBlock {
+        std::vector<uint64_t> Keys;
+        std::vector<uint8_t> Lengths;
+    };
+    size_t BlockOf(int Index) const;
+    void Renumber(size_t FromBlock);
+
+    std::vector<TBlock> fBlocks;
+    std::vector<uint64_t> fFirstKey; // of each block
+    std::vector<int> fStart;         // index of each block's first entry
+    int fCount = 0;
+    bool fCaseSensitive = false;
+};
+
+// Fixed-size records handed out from blocks the pool owns: no allocation
+// header per record, freed slots reused. Every record still live is
+// destroyed with the pool.
+template <typename T> class TRecordPool
+{
+public:
+    TRecordPool() = default;
+    TRecordPool(const TRecordPool &) = delete;
+    TRecordPool &operator=(const TRecordPool &) = delete;
+    ~TRecordPool() { Release(); }
+
+    T *New();
+    void Free(T *Rec);
+    // Forgets every record; the caller has destroyed the live ones (Free).
+    void Release();
+
+private:
+    static constexpr size_t BlockSize = 256;
+    union TSlot {
+        TSlot() {}
+        ~TSlot() {}
+        T Rec;
+        TSlot *Next;
+    };
+    std::vector<std::unique_ptr<TSlot[]>> fBlocks;
+    size_t fUsedInLast = BlockSize;
+    TSlot *fFree = nullptr;
 };
 
 // Text keys to data, kept sorted by Value; ASCII-ignore-case unless
@@ -108,9 +205,15 @@ public:
     void GetStringsEx(QStringList *AList, TDataListFilterProc FilterProc) const;
 
 protected:
-    bool fCaseSensitive = false;
+    void Reordered() override;
     int CompareValue(int Index, QStringView Value) const;
     bool SameValue(int Index, QStringView Value) const { return CompareValue(Index, Value) == 0; }
+    // Range [First, Last) of the entries equal to Value.
+    void EqualRange(QStringView Value, int &First, int &Last) const;
+
+    bool fCaseSensitive = false;
+    TTextKeys fKeys;
+    TRecordPool<TStringData> fRecords;
 };
 
 // Regular-expression patterns as Values, each with its compiled expression
@@ -169,9 +272,13 @@ public:
     void Rename(int Index, const QString &NewValue);
 
 protected:
-    bool fCaseSensitive = false;
+    void Reordered() override;
     int CompareValue(int Index, QStringView Value) const;
     int PositionOf(QStringView Value, bool &Exists) const;
+    void EqualRange(QStringView Value, int &First, int &Last) const;
+
+    bool fCaseSensitive = false;
+    TTextKeys fKeys;
 };
 
 // Text to text, exact comparison, kept in order by Insert.

@@ -260,6 +260,349 @@ TEST(DataStringList, FindWithValueIgnoreAndStrings)
     EXPECT_EQ(strings, QStringList{QStringLiteral("y")});
 }
 
+// ---- lookups against the plain bisection and walks over the entries ----
+
+namespace
+{
+
+char16_t FoldForList(char16_t c, bool cs)
+{
+    return !cs && c >= 'a' && c <= 'z' ? char16_t(c - 32) : c;
+}
+
+int RefCompare(QStringView a, QStringView b, bool cs)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const int d = int(FoldForList(a[i].unicode(), cs)) - int(FoldForList(b[i].unicode(), cs));
+        if (d)
+            return d < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+bool RefStartsWith(QStringView s, QStringView prefix)
+{
+    return s.size() >= prefix.size() && RefCompare(s.left(prefix.size()), prefix, false) == 0;
+}
+
+// The bisection meeting an equal entry or ending at the lower bound.
+int RefPosition(const TDataStringList &l, QStringView v, bool &exists)
+{
+    exists = false;
+    int lo = 0, hi = l.Count() - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = RefCompare(l.GetItem(mid)->Value, v, l.CaseSensitive());
+        if (c > 0) {
+            hi = mid - 1;
+        } else if (c < 0) {
+            lo = mid + 1;
+        } else {
+            exists = true;
+            return mid;
+        }
+    }
+    return lo;
+}
+
+bool RefSame(const TDataStringList &l, int i, QStringView v)
+{
+    return RefCompare(l.GetItem(i)->Value, v, l.CaseSensitive()) == 0;
+}
+
+void RefFindWithValuePart(const TDataStringList &l, const QString &v, QList<PStringData> &dest,
+                          int partDif)
+{
+    bool exists;
+    const int k = RefPosition(l, v, exists);
+    if (k >= l.Count())
+        return;
+    int up = k;
+    if (exists) {
+        if (!dest.contains(l.GetItem(k)))
+            dest.append(l.GetItem(k));
+        for (int i = k - 1; i >= 0 && RefSame(l, i, v); --i)
+            if (!dest.contains(l.GetItem(i)))
+                dest.append(l.GetItem(i));
+        up = k + 1;
+    }
+    for (int i = up; i < l.Count() && RefStartsWith(l.GetItem(i)->Value, v); ++i) {
+        const qsizetype n = l.GetItem(i)->Value.size();
+        if ((n >= v.size() + partDif || n <= v.size()) && !dest.contains(l.GetItem(i)))
+            dest.append(l.GetItem(i));
+    }
+}
+
+void RefFindWithValue(const TDataStringList &l, const QString &v, QList<PStringData> &dest)
+{
+    bool exists;
+    const int k = RefPosition(l, v, exists);
+    if (!exists)
+        return;
+    if (!dest.contains(l.GetItem(k)))
+        dest.append(l.GetItem(k));
+    for (int i = k - 1; i >= 0 && RefSame(l, i, v); --i)
+        dest.append(l.GetItem(i));
+    for (int i = k + 1; i < l.Count() && RefSame(l, i, v); ++i)
+        dest.append(l.GetItem(i));
+}
+
+void RefFind(const TDataStringList &l, const QString &v, QList<void *> &dest)
+{
+    bool exists;
+    const int k = RefPosition(l, v, exists);
+    if (!exists)
+        return;
+    if (!dest.contains(l.GetItem(k)->Data))
+        dest.append(l.GetItem(k)->Data);
+    for (int i = k - 1; i >= 0 && RefSame(l, i, v) && !dest.contains(l.GetItem(i)->Data); --i)
+        dest.append(l.GetItem(i)->Data);
+    for (int i = k + 1; i < l.Count() && RefSame(l, i, v) && !dest.contains(l.GetItem(i)->Data);
+         ++i)
+        dest.append(l.GetItem(i)->Data);
+}
+
+struct LookupList {
+    const char *name;
+    bool caseSensitive;
+    QStringList values; // inserted in this order, data = position + 1
+};
+
+QString Nul(const char *a, const char *b)
+{
+    return QString::fromLatin1(a) + QChar(0) + QString::fromLatin1(b);
+}
+
+std::vector<LookupList> LookupLists()
+{
+    QStringList dups;
+    for (int i = 0; i < 40; ++i)
+        dups << QStringLiteral("same") << QStringLiteral("SAME") << QStringLiteral("samex");
+    QStringList shared; // one short ending shared by many
+    for (int i = 0; i < 300; ++i)
+        shared << QStringLiteral("a%1").arg(i) << QStringLiteral("ab%1").arg(i % 7);
+    return {
+        {"empty", false, {}},
+        {"one", false, {QStringLiteral("abc")}},
+        {"mixed case", false,
+         {QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("abc"), QStringLiteral("Abcd"),
+          QStringLiteral("abcde"), QStringLiteral("abcdef"), QStringLiteral("abcdefgh"),
+          QStringLiteral("ABCDEFGH"), QStringLiteral("abcdefghij"), QStringLiteral("b"),
+          QStringLiteral("_x"), QStringLiteral("[y"), QStringLiteral("\u00e9t\u00e9"),
+          QStringLiteral("\u00c9T\u00c9"), QString(), QStringLiteral(" ")}},
+        {"case-sensitive", true,
+         {QStringLiteral("Ab"), QStringLiteral("ab"), QStringLiteral("abc"), QStringLiteral("aBc"),
+          QStringLiteral("ABCDEF"), QStringLiteral("abcdef"), QStringLiteral("abcdefg"),
+          QStringLiteral("abcdefG"), QStringLiteral("B"), QStringLiteral("b")}},
+        {"duplicates", false, dups},
+        {"shared ending", false, shared},
+        {"NUL and long", false,
+         {QStringLiteral("a"), Nul("a", ""), Nul("a", "b"), Nul("ab", "c"), QStringLiteral("ab"),
+          QString(300, QLatin1Char('q')), QString(300, QLatin1Char('q')) + QLatin1Char('r'),
+          QString(254, QLatin1Char('q')), QString(255, QLatin1Char('q')),
+          QString(256, QLatin1Char('q'))}},
+    };
+}
+
+QStringList LookupProbes()
+{
+    return {QString(),
+            QStringLiteral("a"),
+            QStringLiteral("A"),
+            QStringLiteral("ab"),
+            QStringLiteral("aB"),
+            QStringLiteral("Ab"),
+            QStringLiteral("abc"),
+            QStringLiteral("abcd"),
+            QStringLiteral("ABCD"),
+            QStringLiteral("abcde"),
+            QStringLiteral("abcdef"),
+            QStringLiteral("abcdefg"),
+            QStringLiteral("abcdefgh"),
+            QStringLiteral("zzz"),
+            QStringLiteral(" "),
+            QStringLiteral("same"),
+            QStringLiteral("sam"),
+            QStringLiteral("samex"),
+            QStringLiteral("a1"),
+            QStringLiteral("ab3"),
+            QStringLiteral("a29"),
+            QStringLiteral("\u00e9t\u00e9"),
+            QStringLiteral("\u00e9"),
+            Nul("a", ""),
+            Nul("a", "b"),
+            QStringLiteral("qq"),
+            QString(254, QLatin1Char('q')),
+            QString(255, QLatin1Char('q')),
+            QString(300, QLatin1Char('q')),
+            QStringLiteral("b")};
+}
+
+void Fill(TDataStringList &l, const LookupList &c, bool bulk)
+{
+    l.SetCaseSensitive(c.caseSensitive);
+    for (int i = 0; i < c.values.size(); ++i) {
+        if (bulk)
+            l.Add(c.values[i], D(i + 1));
+        else
+            l.Insert(c.values[i], D(i + 1));
+    }
+    if (bulk)
+        l.Sort();
+}
+
+} // namespace
+
+TEST(DataStringList, LookupsGiveWhatThePlainWalksGive)
+{
+    for (const LookupList &c : LookupLists()) {
+        for (bool bulk : {false, true}) {
+            TDataStringList l;
+            Fill(l, c, bulk);
+            for (const QString &v : LookupProbes()) {
+                SCOPED_TRACE(std::string(c.name) + (bulk ? " sorted" : " inserted") + " / " +
+                             v.left(12).toStdString() + " (" + std::to_string(v.size()) + ")");
+                bool e1, e2;
+                EXPECT_EQ(l.IndexOfValue(v, e1), RefPosition(l, v, e2));
+                EXPECT_EQ(e1, e2);
+                EXPECT_EQ(l.IndexOfValue(v), e2 ? RefPosition(l, v, e2) : -1);
+                for (int partDif : {-1, 0, 1, 2, 5}) {
+                    // Empty, and holding records the lookup finds (short and
+                    // long earlier content).
+                    for (int before : {0, 2, 40}) {
+                        QList<PStringData> got, want;
+                        for (int i = 0; i < before && i < l.Count(); ++i)
+                            got << l.GetItem((i * 7) % l.Count());
+                        want = got;
+                        l.FindWithValuePart(v, got, partDif);
+                        RefFindWithValuePart(l, v, want, partDif);
+                        EXPECT_EQ(got, want) << "PartDif " << partDif << ", " << before;
+                    }
+                }
+                QList<PStringData> got, want;
+                l.FindWithValue(v, got);
+                RefFindWithValue(l, v, want);
+                EXPECT_EQ(got, want);
+                QList<void *> gotData, wantData;
+                if (l.Count() > 3)
+                    gotData << l.GetItem(3)->Data;
+                wantData = gotData;
+                l.Find(v, gotData);
+                RefFind(l, v, wantData);
+                EXPECT_EQ(gotData, wantData);
+            }
+        }
+    }
+}
+
+TEST(DataStringDictionary, PartLookupGivesWhatThePlainWalkGives)
+{
+    for (const LookupList &c : LookupLists()) {
+        TDataStringDictionary d;
+        d.SetCaseSensitive(c.caseSensitive);
+        // Data shared between texts and twice in one entry.
+        for (int i = 0; i < c.values.size(); ++i) {
+            d.Insert(c.values[i], D(i % 5 + 1));
+            if (i % 4 == 0)
+                d.Insert(c.values[i], D(i % 5 + 1));
+        }
+        for (const QString &v : LookupProbes()) {
+            for (int partDif : {0, 2}) {
+                SCOPED_TRACE(std::string(c.name) + " / " + v.left(12).toStdString());
+                QList<void *> got, want;
+                d.FindWithValuePart(v, got, partDif);
+                // Plain walk over the entries.
+                int lo = 0, hi = d.Count() - 1, k = -1;
+                bool exists = false;
+                while (lo <= hi && k < 0) {
+                    const int mid = lo + (hi - lo) / 2;
+                    const int cmp = RefCompare(d.GetItem(mid)->Value, v, c.caseSensitive);
+                    if (cmp > 0)
+                        hi = mid - 1;
+                    else if (cmp < 0)
+                        lo = mid + 1;
+                    else
+                        k = mid, exists = true;
+                }
+                if (k < 0)
+                    k = lo;
+                const auto addAll = [&](int i) {
+                    for (void *x : d.GetItem(i)->List)
+                        if (!want.contains(x))
+                            want << x;
+                };
+                if (k < d.Count()) {
+                    if (exists)
+                        addAll(k);
+                    for (int i = exists ? k + 1 : k;
+                         i < d.Count() && RefStartsWith(d.GetItem(i)->Value, v); ++i) {
+                        const qsizetype n = d.GetItem(i)->Value.size();
+                        if (n >= v.size() + partDif || n <= v.size())
+                            addAll(i);
+                    }
+                }
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(d.IndexOfValue(v), exists ? k : -1);
+            }
+        }
+    }
+}
+
+TEST(DataStringList, LookupsFollowChangesOfTheList)
+{
+    QStringList probes = LookupProbes();
+    for (int i = 0; i < 14; ++i)
+        probes << QStringLiteral("w%1").arg(i) << QStringLiteral("v%1").arg(i)
+               << QStringLiteral("a%1").arg(i * 137) << QStringLiteral("A1") << QStringLiteral("W1");
+    const auto check = [&](const TDataStringList &l, const char *stage) {
+        for (const QString &v : probes) {
+            SCOPED_TRACE(std::string(stage) + " / " + v.left(12).toStdString());
+            for (int partDif : {0, 1}) {
+                QList<PStringData> got, want;
+                l.FindWithValuePart(v, got, partDif);
+                RefFindWithValuePart(l, v, want, partDif);
+                EXPECT_EQ(got, want);
+            }
+            bool e;
+            const int ref = RefPosition(l, v, e);
+            EXPECT_EQ(l.IndexOfValue(v), e ? ref : -1);
+        }
+    };
+    // Enough entries, inserted and deleted in runs, that the lookup aid
+    // splits and drops its blocks.
+    TDataStringList l;
+    for (int i = 0; i < 3000; ++i)
+        l.Insert(QStringLiteral("w%1").arg(i % 13), D(i + 1));
+    check(l, "inserted");
+    for (int i = 0; i < 2000; ++i)
+        l.Insert(QStringLiteral("a%1").arg(i), D(i + 1));
+    for (int i = 0; i < 2500; ++i)
+        l.Delete(QStringLiteral("w%1").arg(i % 13), D(i + 1));
+    check(l, "deleted");
+    for (int i = 0; i < 2000; i += 2)
+        l.DeleteOne(QStringLiteral("a%1").arg(i));
+    l.DeleteSlow(D(2990), true);
+    while (l.Count() > 1200)
+        l.Delete(0);
+    check(l, "front deleted");
+    // Texts changed in place are put in order by Sort.
+    for (int i = 0; i < l.Count(); i += 3)
+        l.GetItem(i)->Value = QStringLiteral("v%1").arg(i);
+    l.Sort();
+    check(l, "sorted");
+    l.SetCaseSensitive(true);
+    l.Sort();
+    check(l, "case-sensitive");
+    l.Clear();
+    QList<PStringData> none;
+    l.FindWithValuePart(QStringLiteral("w"), none, 0);
+    EXPECT_TRUE(none.isEmpty());
+    l.Insert(QStringLiteral("w"), D(1));
+    l.FindWithValuePart(QStringLiteral("w"), none, 0);
+    EXPECT_EQ(none.size(), 1);
+}
+
 TEST(RegExList, FindRegExValueMatchesInListOrder)
 {
     TRegExList l;
