@@ -4,6 +4,7 @@
 #include "expansion/trigger_storage.h"
 #include "foundation/errors.h"
 #include "foundation/text_shortening.h"
+#include "macros/text_macros.h"
 
 #include <QRegularExpression>
 
@@ -30,17 +31,6 @@ bool LevelMatches(const TTriggerEvent *T, int LevelID)
     return LevelID < 0 || T->Level == LevelID;
 }
 } // namespace
-
-QString RegexExtract(const QString &Text, const QString &Expr)
-{
-    if (Expr.isEmpty())
-        return Text;
-    const QRegularExpression re(Expr, QRegularExpression::MultilineOption);
-    if (!re.isValid())
-        return QString();
-    const QRegularExpressionMatch m = re.match(Text);
-    return m.hasMatch() ? m.captured(0) : QString();
-}
 
 TEventMonitor &EventMonitor()
 {

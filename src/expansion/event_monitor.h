@@ -162,8 +162,4 @@ private:
 // The registry of the program, created on first use.
 TEventMonitor &EventMonitor();
 
-// First match of Expr in Text; Text itself for an empty Expr; empty when
-// nothing matches or the expression is invalid.
-QString RegexExtract(const QString &Text, const QString &Expr);
-
 } // namespace bvx

@@ -80,17 +80,19 @@ public:
     // The text form, type number first.
     virtual QString ToString() const;
 
-    bool AutoDelete = false;
-    bool Active = false;
-    TEventType AType = 0;
     // Set when the trigger fires; only macro waits have one. Shared with the
     // waiting code, so it stays valid while someone waits on it.
     std::shared_ptr<TWaitEvent> hEvent;
     void *Data = nullptr;
-    bool AutoPaste = false;
-    int32_t Level = 1;
-    bool Modified = false;
     QString ExecValue;
+    TEventType AType = 0;
+    int32_t Level = 1;
+    // Small fields together, so the autotext, the most numerous trigger,
+    // takes as little room as its fields allow.
+    bool AutoDelete = false;
+    bool Active = false;
+    bool AutoPaste = false;
+    bool Modified = false;
 
 protected:
     // The pieces of the text form: AutoPaste first, then FieldCount - 1 class
@@ -236,15 +238,15 @@ public:
 
     QString AValue;
     QString AValue2;
-    TAutotextCharsMode LeftAutoCharsMode = 2;
-    TAutotextCharsMode RightAutoCharsMode = 0;
     QString LeftChars;  // decoded
     QString RightChars; // decoded
+    TAutotextCharsMode LeftAutoCharsMode = 2;
+    TAutotextCharsMode RightAutoCharsMode = 0;
+    int32_t TimingType = 0;
     bool ReplaceAutotext = true;
     bool RemoveExecChar = false;
     bool CaseSensitive = false;
     bool TimingEnabled = false;
-    int32_t TimingType = 0;
 
 private:
     void AssignOptions(const TAutotextEvent *E);
