@@ -197,7 +197,8 @@ private:
     std::unique_ptr<TProgramTray> fTray;
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
     std::unique_ptr<TLogindSession> fSession;
-    QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer;
+    QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
+    QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
     QStringList fPluginsLoaded;

@@ -112,6 +112,20 @@ QString MountPointOf(const QString &Path)
     return best;
 }
 
+bool IsMounted(const QString &MountPoint)
+{
+    QFile f(QStringLiteral("/proc/self/mountinfo"));
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // cannot tell: assume it is there
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() >= 5 &&
+            QString::fromUtf8(parts[4]).replace(QLatin1String("\\040"), QLatin1String(" ")) == MountPoint)
+            return true;
+    }
+    return false;
+}
+
 TProgramPaths InitPaths(const QStringList &Args, const QString &ProgramFolder,
                         const QProcessEnvironment &Env, int Removable)
 {

@@ -41,5 +41,7 @@ bool IsOnRemovableDrive(const QString &Path);
 QString VolumeSerialOf(const QString &Path);
 // Mount point of the volume holding Path.
 QString MountPointOf(const QString &Path);
+// Whether MountPoint is still mounted.
+bool IsMounted(const QString &MountPoint);
 
 } // namespace bvx

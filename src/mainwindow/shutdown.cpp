@@ -30,7 +30,7 @@ void TqozMWnd4::FormDestroy()
     }
     DoLog(QStringLiteral("Closing..."), 0);
     try {
-        for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
+        for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer, &DriveTimer})
             t->stop();
         fIsDisabled = true;
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);

@@ -234,6 +234,20 @@ void TqozMWnd4::FormCreate()
         return;
     // 39. Deferred work.
     DelayTimer.start();
+    // A portable program ends when its drive goes away.
+    if (fPaths.DoPortable && !fPaths.ProgramFolder.isEmpty()) {
+        fAppMount = MountPointOf(fPaths.ProgramFolder);
+        if (fAppMount != QLatin1String("/")) {
+            DriveTimer.setInterval(2000);
+            connect(&DriveTimer, &QTimer::timeout, this, [this] {
+                if (!IsMounted(fAppMount)) {
+                    DriveTimer.stop();
+                    ProgramDriveRemoved();
+                }
+            });
+            DriveTimer.start();
+        }
+    }
     // 40. The quit command comes through the socket (posted 1534).
     if (!isActiveWindow())
         fWndBeforePopup = ForegroundWindow();

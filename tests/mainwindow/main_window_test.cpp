@@ -297,3 +297,16 @@ TEST_F(MainWindow, SessionEndAndSaveAs)
     EXPECT_EQ(w.CheckIncompatibleApps({"/opt/vDos/vDos.exe", "/usr/bin/AutoHotKey", "/bin/sh"}),
               QStringList({"AutoHotKey", "vDos"}));
 }
+
+TEST_F(MainWindow, WhenSettingsAreNotSaved)
+{
+    TqozMWnd4 &w = Start();
+    QFile::remove(Config());
+    w.ProgramDriveRemoved(); // nothing is written onto a vanished drive
+    w.SaveSettings();
+    EXPECT_FALSE(QFile::exists(Config()));
+    w.FormDestroy();
+    EXPECT_FALSE(QFile::exists(Config()));
+    w.SaveSettings(QString(), true); // forced
+    EXPECT_TRUE(QFile::exists(Config()));
+}

@@ -128,6 +128,16 @@ TEST_F(RunningProgram, ShutdownFromASecondStartEndsInOrder)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(RunningProgram, QuitCommandEndsTheProgram)
+{
+    // What another process sends to make the program quit; it ends as on -shutdown.
+    ASSERT_TRUE(PostMessageTo(Socket(), 1534));
+    ASSERT_TRUE(fFirst.waitForFinished(30000));
+    EXPECT_EQ(fFirst.exitCode(), 0);
+    EXPECT_TRUE(LogText().contains("Terminate requested"));
+    EXPECT_TRUE(LogText().contains("Close time: "));
+}
+
 TEST_F(RunningProgram, AnotherUserCannotSendCommands)
 {
     if (::getuid() != 0)
