@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <string>
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace bvx;
@@ -70,30 +72,55 @@ LargeFile &Large()
     return f;
 }
 
+// Peak and final resident growth of one load, measured in a child process so
+// that memory freed by earlier work does not hide the growth.
+struct LoadMemory {
+    long peakKiB = 0, treeKiB = 0;
+};
+
+LoadMemory MeasureLoadMemory(LargeFile &l)
+{
+    int fds[2];
+    LoadMemory m;
+    if (pipe(fds) != 0)
+        return m;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        malloc_trim(0);
+        TQozFile *reader = l.fx.NewFile(QStringLiteral("Reader"));
+        const long base = StatusKiB("VmRSS:");
+        ResetPeak();
+        reader->LoadFromArchiveBytes(l.archive, false);
+        LoadMemory r{StatusKiB("VmHWM:") - base, StatusKiB("VmRSS:") - base};
+        (void)!write(fds[1], &r, sizeof r);
+        _exit(0);
+    }
+    close(fds[1]);
+    (void)!read(fds[0], &m, sizeof m);
+    close(fds[0]);
+    waitpid(pid, nullptr, 0);
+    return m;
+}
+
 void BM_LoadFile(benchmark::State &state)
 {
     LargeFile &l = Large();
+    // Measured first, before loads here leave freed memory to reuse.
+    static const LoadMemory m = MeasureLoadMemory(l);
     TQozFile *reader = l.fx.NewFile(QStringLiteral("Reader"));
-    long peakKiB = 0, baseKiB = 0;
     for (auto _ : state) {
-        reader->Clear(true);
         state.PauseTiming();
-        baseKiB = StatusKiB("VmRSS:");
-        ResetPeak();
+        reader->Clear(true);
         state.ResumeTiming();
         reader->LoadFromArchiveBytes(l.archive, false);
-        state.PauseTiming();
-        peakKiB = StatusKiB("VmHWM:");
-        state.ResumeTiming();
     }
-    const long treeKiB = StatusKiB("VmRSS:") - baseKiB;
-    state.counters["doc_MiB"] = double(l.document.size()) / (1 << 20);
-    state.counters["peak_growth_MiB"] = double(peakKiB - baseKiB) / 1024;
-    state.counters["tree_MiB"] = double(treeKiB) / 1024;
-    // Goal: peak growth at most three document sizes plus the tree.
-    state.counters["peak_vs_budget"] =
-        double(peakKiB - baseKiB) / (3.0 * l.document.size() / 1024 + treeKiB);
     reader->Clear(true);
+    const double docKiB = double(l.document.size()) / 1024;
+    state.counters["doc_MiB"] = docKiB / 1024;
+    state.counters["peak_growth_MiB"] = double(m.peakKiB) / 1024;
+    state.counters["tree_MiB"] = double(m.treeKiB) / 1024;
+    // Goal: peak growth at most three document sizes plus the tree.
+    state.counters["peak_vs_budget"] = double(m.peakKiB) / (3.0 * docKiB + m.treeKiB);
 }
 
 void BM_LoadBaseline(benchmark::State &state)
@@ -152,8 +179,8 @@ void BM_FindDataByPath(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveFile)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindDataByPath)->Arg(1000)->Arg(1000000)->Unit(benchmark::kNanosecond);

@@ -8,6 +8,7 @@
 #include "phrasefiles/qzp_archive.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -339,8 +340,9 @@ protected:
     QDateTime fLastEditDate;
     QDateTime fLastSessionDate = QDateTime::currentDateTimeUtc();
     QDateTime fPwdDate;
-    QMap<int, TCustomQozData *> fIDs;
-    QMap<QString, TCustomQozData *> fUIDs;
+    // Lookups by id and UUID stay flat as files grow (no order is needed).
+    QHash<int, TCustomQozData *> fIDs;
+    QHash<QString, TCustomQozData *> fUIDs;
     TQzpArchive *fArchive = nullptr; // only while a reader or writer runs
 
     // Passwords
