@@ -3,6 +3,7 @@
 #include "ui/tray_icon.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 namespace bvx
 {
@@ -30,6 +31,9 @@ TProgramTray::~TProgramTray() = default;
 
 bool TProgramTray::Show()
 {
+    // A desktop without a notification area (a bare X server) has no place for it.
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
     fIcon->SetVisible(true);
     if (fIcon->IconShown())
         return true;
@@ -39,7 +43,10 @@ bool TProgramTray::Show()
 
 void TProgramTray::Hide() { fIcon->SetVisible(false); }
 
-bool TProgramTray::Shown() const { return fIcon->IconShown(); }
+bool TProgramTray::Shown() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable() && fIcon->IconShown();
+}
 
 void TProgramTray::Balloon(const QString &Title, const QString &Text, int TimeoutMs)
 {

@@ -94,7 +94,8 @@ protected:
 TEST_F(RunningProgram, SecondStartsHandOverAndEnd)
 {
     EXPECT_TRUE(LogText().contains("Initializing hook"));
-    EXPECT_TRUE(LogText().contains("Tray icon"));
+    // A bare X server has no notification area: the icon waits for one.
+    EXPECT_TRUE(LogText().contains("Tray icon not shown; trying again"));
     EXPECT_EQ(SecondStart({}), 0);
     EXPECT_TRUE(WaitFor([this] { return LogText().contains("Show program window"); }));
     EXPECT_EQ(SecondStart({QStringLiteral("-open=/tmp/A B.qzp")}), 0);
