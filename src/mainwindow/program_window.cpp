@@ -4,7 +4,10 @@
 #include "foundation/logger.h"
 #include "mainwindow/program_tray.h"
 
+#include "mainwindow/window_layout.h"
+
 #include <QApplication>
+#include <QScreen>
 
 namespace bvx
 {
@@ -20,12 +23,18 @@ void TqozMWnd4::ShowProgramWindow()
 {
     DoLog(QStringLiteral("Show program window"), 0);
     if (!fProgramWindowShown) {
+        // The stored layout, kept on a monitor that is there.
         fProgramWindowShown = true;
-        const int w = fSettings.Int(QStringLiteral("Main Window"), QStringLiteral("Width"));
-        const int h = fSettings.Int(QStringLiteral("Main Window"), QStringLiteral("Height"));
-        resize(std::max(755, w > 0 ? w : 994), std::max(570, h > 0 ? h : 700));
-        if (fSettings.Bool(QStringLiteral("Main Window"), QStringLiteral("Maximized")))
+        TWindowLayoutInput in = LayoutInputFrom(fSettings);
+        if (const QScreen *primary = QGuiApplication::primaryScreen())
+            in.PrimaryWorkArea = primary->availableGeometry();
+        for (const QScreen *s : QGuiApplication::screens())
+            in.WorkAreas << s->availableGeometry();
+        const TWindowLayout layout = ComputeWindowLayout(in);
+        if (layout.StartMaximized)
             setWindowState(windowState() | Qt::WindowMaximized);
+        else
+            setGeometry(layout.Geometry);
     }
     show();
     if (isMinimized())

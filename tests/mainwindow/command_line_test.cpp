@@ -1,5 +1,8 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/paths.h"
+#include "mainwindow/window_layout.h"
+
+#include <climits>
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,4 +124,44 @@ TEST(ProgramFolders, ModesPutTheDataWhereTheyShould)
     EXPECT_EQ(named.UserId, installed.UserId); // still from the system user
     env.insert("USER", "carol");
     EXPECT_NE(InitPaths({}, program, env, 0).UserId, installed.UserId);
+}
+
+TEST(WindowLayoutRules, StoredLayoutOnTheMonitorsThere)
+{
+    const QRect work(0, 0, 1920, 1040);
+    const auto in = [&](auto Change) {
+        TWindowLayoutInput i;
+        i.PrimaryWorkArea = work;
+        i.WorkAreas = {work};
+        i.Left = 100, i.Top = 50, i.Width = 1200, i.Height = 800;
+        i.MainSplitterWidth = 400, i.TreeSplitterWidth = 200;
+        Change(i);
+        return ComputeWindowLayout(i);
+    };
+    struct Case {
+        const char *Name;
+        TWindowLayout Got;
+        QRect Geometry;
+        int Panel1, LeftPanel;
+    } cases[] = {
+        {"as stored", in([](auto &) {}), {100, 50, 1200, 800}, 400, 200},
+        {"other dpi: centred, default size", in([](auto &i) { i.LastDPI = 144; }),
+         {(1920 - 994) / 2, (1040 - 700) / 2, 994, 700}, 310, 310},
+        {"too narrow", in([](auto &i) { i.Width = 500; }), {100, 50, 755, 800}, 310, 310},
+        {"monitor gone", in([](auto &i) { i.Left = 3000; i.Top = 200; }), {0, 0, 1200, 800}, 400, 200},
+        {"tree panel too wide", in([](auto &i) { i.Width = 1000; i.MainSplitterWidth = 900; }),
+         {100, 50, 1000, 800}, 310, 310},
+        {"two trees need room", in([](auto &i) { i.TreeViewMode = 1; i.MainSplitterWidth = 400; i.TreeSplitterWidth = 300; }),
+         {100, 50, 1200, 800}, 180 + 260 + 5, 180},
+        {"nothing stored", in([](auto &i) { i.Left = i.Top = i.Width = i.Height = INT_MIN; }),
+         {(1920 - 994) / 2, (1040 - 700) / 2, 994, 700}, 400, 200},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.Got.Geometry, c.Geometry) << c.Name;
+        EXPECT_EQ(c.Got.Panel1, c.Panel1) << c.Name;
+        EXPECT_EQ(c.Got.LeftPanel, c.LeftPanel) << c.Name;
+    }
+    const TWindowLayout max = in([](auto &i) { i.Maximized = true; });
+    EXPECT_TRUE(max.StartMaximized);
+    EXPECT_FALSE(max.Geometry.isValid()); // placed only when first shown
 }
