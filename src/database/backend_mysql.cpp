@@ -107,6 +107,8 @@ void SplitHost(const QString &server, QByteArray &host, unsigned &port)
         host = "localhost";
 }
 
+constexpr int kDeadlockAttempts = 5;
+
 class TMySQLBackend final : public TDBBackend {
 public:
     ~TMySQLBackend() override { Close(); }
@@ -155,7 +157,23 @@ public:
 
     TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
     {
-        return params.empty() ? ExecText(sql) : ExecPrepared(sql, params);
+        // InnoDB may pick a lone statement as a deadlock victim even when the
+        // rows differ (the hash index of a UNIQUE TEXT column takes gap locks
+        // for its duplicate check). Outside a transaction nothing was applied,
+        // so the statement runs again; inside one the server has rolled the
+        // whole transaction back and the caller must see the error.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return params.empty() ? ExecText(sql) : ExecPrepared(sql, params);
+            } catch (const EDBEngineError &e) {
+                if (e.NativeCode() != ER_LOCK_DEADLOCK)
+                    throw;
+                const bool inTx = fInTx;
+                fInTx = false;
+                if (inTx || attempt >= kDeadlockAttempts)
+                    throw;
+            }
+        }
     }
 
     void StartTransaction(const TDBTxOptions &) override

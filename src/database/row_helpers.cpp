@@ -65,16 +65,32 @@ qint64 NameIdOrInsert(TDBQuery &q, const QString &name, const char *table, const
     if (name.isEmpty())
         return -1;
     const QString value = Cut(name).toLower();
-    q.ClearParams();
-    q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :v").arg(QLatin1String(key), QLatin1String(table), kValueCol));
-    q.SetParam(QStringLiteral("v"), value);
-    q.Open();
-    if (!q.Eof())
+    // latest: a locking read, which sees rows committed after the snapshot
+    // of a running MySQL transaction.
+    auto lookUp = [&](bool latest) {
+        q.ClearParams();
+        q.SetSQL(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :v%4")
+                     .arg(QLatin1String(key), QLatin1String(table), kValueCol,
+                          latest ? QStringLiteral(" {IF MySQL}LOCK IN SHARE MODE{fi}") : QString()));
+        q.SetParam(QStringLiteral("v"), value);
+        q.Open();
         return FirstInt(q, -1);
+    };
+    if (const qint64 found = lookUp(false); found >= 0)
+        return found;
     try {
         q.ClearParams();
         q.SetParam(QStringLiteral("v"), value);
         return InsertReturningKey(q, QLatin1String(table), kValueCol, QStringLiteral(":v"), QLatin1String(key));
+    } catch (const EDBEngineError &e) {
+        // Another client stored the same name since the look-up: its key.
+        if (e.Kind() != TDBErrorKind::UKViolated)
+            return -1;
+        try {
+            return lookUp(true);
+        } catch (const std::exception &) {
+            return -1;
+        }
     } catch (const std::exception &) {
         return -1;
     }

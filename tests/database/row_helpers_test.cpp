@@ -80,8 +80,9 @@ TEST_F(RowHelpers, InsertDataRowWritesDetailAndRights)
         EXPECT_EQ(Count(QStringLiteral("SELECT datatype FROM data WHERE id = :id"), p), c.kind);
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = :id").arg(QLatin1String(c.detail)), p), 1)
             << c.kind;
-        if (QLatin1String(c.detail) == QLatin1String("phrases"))
+        if (QLatin1String(c.detail) == QLatin1String("phrases")) {
             EXPECT_EQ(Count(QStringLiteral("SELECT lid FROM phrases WHERE id = :id"), p), 1);
+        }
         EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM datausers du JOIN users u ON u.uid = du.uid "
                                        "WHERE du.id = :id AND u.value = '*' AND du.rights = 2"),
                         p),

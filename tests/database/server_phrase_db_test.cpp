@@ -209,6 +209,29 @@ TEST_P(ServerPhraseDB, LockedRowAndConcurrentKeys)
             EXPECT_EQ(one.Query.AsString(0), n);
         }
     }
+
+    // Both connections storing the same new names: each gets a key of a row
+    // with that name; where the name is unique (MySQL) it is the same key.
+    std::vector<qint64> shared[2];
+    auto same = [&](TAnyDBData *db, int side) {
+        for (int i = 0; i < kNames; ++i)
+            shared[side].push_back(GetUserIdOrInsert(db->Query, QStringLiteral("shared-%1").arg(i)));
+    };
+    std::thread t3(same, &one, 0), t4(same, &two, 1);
+    t3.join();
+    t4.join();
+    for (int i = 0; i < kNames; ++i) {
+        for (const auto &side : shared) {
+            ASSERT_GT(side[size_t(i)], 0) << i;
+            one.Query.ClearParams();
+            one.Query.SetParam(QStringLiteral("u"), side[size_t(i)]);
+            one.Query.Open(QStringLiteral("SELECT {iif (FB, \"value\", MySQL, `value`)} FROM users WHERE uid = :u"));
+            EXPECT_EQ(one.Query.AsString(0), QStringLiteral("shared-%1").arg(i));
+        }
+        if (GetParam() == dtMySQL) {
+            EXPECT_EQ(shared[0][size_t(i)], shared[1][size_t(i)]) << i;
+        }
+    }
     EXPECT_EQ(DeleteDataRow(one.Query, phrase), drDone);
 }
 
