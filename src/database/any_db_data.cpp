@@ -110,10 +110,14 @@ void TAnyDBData::DoLog(const QString &Msg, bool IsError)
 // part of a statement in its message.
 static QString WithoutSecrets(QString msg, const TDBConnection &a, const TDBConnection &b)
 {
+    QStringList secrets{SQLClientPassword(), SQLAdminPassword()};
     for (const TDBConnection *c : {&a, &b})
         for (const auto &item : c->Params().Items())
-            if (IsSecretParamKey(item.first) && item.second.size() >= 3)
-                msg.replace(item.second, QStringLiteral("*****"));
+            if (IsSecretParamKey(item.first))
+                secrets << item.second;
+    for (const QString &s : secrets)
+        if (s.size() >= 3)
+            msg.replace(s, QStringLiteral("*****"));
     return msg;
 }
 
@@ -209,18 +213,6 @@ void TAnyDBData::AddSQLiteParams(TDBParams &P, const QString &Path, const QStrin
     P.Add(QStringLiteral("LoginPrompt"), QStringLiteral("False"));
     P.Add(QStringLiteral("SQLiteAdvanced"),
           QStringLiteral("page_size=4096;cache_size=20000;soft_heap_limit=1073741824;temp_store=FILE"));
-}
-
-int TAnyDBData::RunScriptResource(const QString &ResName, const QStringList &Args)
-{
-    QStringList lines;
-    if (!LoadSQLScriptResource(ResName, lines))
-        return 2;
-    QString text = lines.join(QLatin1Char('\n'));
-    for (const QString &a : Args)
-        text = text.arg(a);
-    Script.Run(text);
-    return 0;
 }
 
 void TAnyDBData::MSSessionSettings(TDBQuery &Q)

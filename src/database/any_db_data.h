@@ -200,11 +200,24 @@ public:
     void RecordError(const QString &Msg);
 
 private:
+    struct TCreateRecipe;
+    static const TCreateRecipe &PhrasesRecipe();
+    static const TCreateRecipe &StatsRecipe();
+    int CreateDatabaseOf(const TCreateRecipe &R, const QString &APath, int AVer, const QString &EncPwd,
+                         bool CreateLevels, TDriverType DriverType, bool osAuth, const QString &Pwd,
+                         const QString &UsrName);
+    int CreateSQLiteDatabase(const TCreateRecipe &R, const QString &Path, const QString &EncPwd);
+    int CreateFBDatabase(const TCreateRecipe &R, const QString &Host, const QString &Path, bool osAuth,
+                         const QString &Pwd, const QString &UsrName);
+    int CreateMSDatabase(const TCreateRecipe &R, const QString &Host, const QString &Path, bool osAuth,
+                         const QString &Pwd, const QString &UsrName);
+    // The statistics connection of APath (the driver was set by ResetConnection).
+    void DefineStatsConnection(const QString &APath, const QString &Role, bool osAuth, const QString &UsrName,
+                               const QString &Pwd, TDriverType DriverType);
     void ResetConnection(TDriverType DriverType);
     void AddCredentials(TDBParams &P, bool osAuth, const QString &UsrName, const QString &Pwd);
     void AddTransportParams(TDBParams &P, TDriverType DriverType);
     void AddSQLiteParams(TDBParams &P, const QString &Path, const QString &OpenMode);
-    int RunScriptResource(const QString &ResName, const QStringList &Args = {});
     void MSSessionSettings(TDBQuery &Q);
     void MeasureServerTimeOffset();
     QString SQLiteKey(const QString &EncPwd) const;

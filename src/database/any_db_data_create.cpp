@@ -1,4 +1,6 @@
-// Creation of phrase, statistics, changes and users databases.
+// Creation of phrase, statistics, changes and users databases. Each kind of
+// database is one recipe (scripts, key, grants, logins); one routine per
+// server kind follows the recipe.
 
 #include "database/any_db_data.h"
 
@@ -9,18 +11,46 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <vector>
 
 namespace bvx {
-namespace {
 
-const char *const kFBTables[] = {
-    "DATA", "FOLDERS", "FILES", "PHRASES", "VARS", "EMBFILES", "FLOATS", "USERS", "WORKGROUPS",
-    "DOMAINS", "DATAUSERS", "DATAWORKGROUPS", "DATADOMAINS", "OPTIONS", "DATAHISTORY",
-    "PHRASESHISTORY", "HISTORYFILES", "USERSTATS", "LEVELS", "DATALEVELS", "EDITUSERS", "TAGS",
-    "TAGLEVELS", "DATATAGS", "COMMENTS", "DELETEDITEMS", "SYNCEDCHANGES"};
-const char *const kFBProcedures[] = {"DELETEFOLDERLEVEL", "STARTEDIT"};
-const char *const kFBGenerators[] = {"GEN_CID", "GEN_DID", "GEN_FID", "GEN_HID", "GEN_IID", "GEN_LID",
-                                     "GEN_OID", "GEN_TID", "GEN_UID", "GEN_WID", "GEN_DELID"};
+// How the SQLite file of a kind is keyed.
+enum class TSQLiteKey {
+    None,         // not encrypted
+    Builtin,      // the built-in key prefix alone
+    WithPassword  // the key prefix followed by the user's password
+};
+
+struct TAnyDBData::TCreateRecipe {
+    // Script resource name without the driver index ("CREATEDB" → CREATEDB0..3).
+    const char *Script;
+    TSQLiteKey Key;
+    bool SQLiteFunctions;
+    // Firebird: tables, procedures and generators granted to RDB$ADMIN, the
+    // role QOZUSER and the client login; whether a failing grant fails the
+    // creation; whether the administrator login gets RDB$ADMIN and the role
+    // and client login the right to create tables.
+    std::vector<const char *> FBTables, FBProcedures, FBGenerators;
+    bool FBGrantsChecked;
+    bool FBAdminLogin;
+    bool FBCreateTable;
+    // MS SQL: count the tables of an existing database named bare (not as a
+    // file path); the client login may alter the levels table; the creating
+    // user is added as a database user too.
+    bool MSCountTablesOfBareName;
+    bool MSClientAltersLevels;
+    bool MSCreatorLogin;
+    // After the options row: the levels row (when asked) or a fresh
+    // connection to the new database.
+    bool DefaultLevel;
+    bool Reconnect;
+    // MySQL has a script of its own; otherwise a MySQL location gets an
+    // SQLite file (no statistics script exists for MySQL).
+    bool MySQLScript;
+};
+
+namespace {
 
 // A text inside a single-quoted literal of a statement that cannot take
 // parameters (DDL): quotes doubled.
@@ -29,28 +59,89 @@ QString Literal(const QString &s)
     return SQLQuote(s, INT_MAX, TSQLQuoteKind::Standard);
 }
 
-QString DQ(const QString &name)
+// A login name in a Firebird grant: the server folds the name a client logs
+// in with to upper case, so the grant names it the same way (quoted, so that
+// any name stays one identifier).
+QString FBLogin(const QString &name)
 {
-    return QuoteSQLIdentifier(name, dtFirebird);
+    return QuoteSQLIdentifier(name.toUpper(), dtFirebird);
+}
+
+QString MSName(const QString &name)
+{
+    return QuoteSQLIdentifier(name, dtMSSQL);
 }
 
 } // namespace
 
-int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QString &EncPwd, bool CreateLevels,
-                                      TDriverType DriverType, bool osAuth, const QString &Pwd,
-                                      const QString &UsrName)
+const TAnyDBData::TCreateRecipe &TAnyDBData::PhrasesRecipe()
+{
+    static const TCreateRecipe r{
+        "CREATEDB",
+        TSQLiteKey::WithPassword,
+        true,
+        {"DATA", "FOLDERS", "FILES", "PHRASES", "VARS", "EMBFILES", "FLOATS", "USERS", "WORKGROUPS", "DOMAINS",
+         "DATAUSERS", "DATAWORKGROUPS", "DATADOMAINS", "OPTIONS", "DATAHISTORY", "PHRASESHISTORY", "HISTORYFILES",
+         "USERSTATS", "LEVELS", "DATALEVELS", "EDITUSERS", "TAGS", "TAGLEVELS", "DATATAGS", "COMMENTS",
+         "DELETEDITEMS", "SYNCEDCHANGES"},
+        {"DELETEFOLDERLEVEL", "STARTEDIT"},
+        {"GEN_CID", "GEN_DID", "GEN_FID", "GEN_HID", "GEN_IID", "GEN_LID", "GEN_OID", "GEN_TID", "GEN_UID",
+         "GEN_WID", "GEN_DELID"},
+        true,
+        true,
+        true,
+        false,
+        true,
+        true,
+        true,
+        false,
+        true,
+    };
+    return r;
+}
+
+// The statistics writer inserts descriptions and fills keys from the
+// generators under the client login, so those are granted too.
+const TAnyDBData::TCreateRecipe &TAnyDBData::StatsRecipe()
+{
+    static const TCreateRecipe r{
+        "CREATESTATSDB",
+        TSQLiteKey::None,
+        false,
+        {"DOMAINS", "USERS", "FILES", "ACTIONS", "OPTIONS", "DESCRIPTIONS"},
+        {},
+        {"GEN_DID", "GEN_UID", "GEN_FID", "GEN_DESCID", "GEN_AID", "GEN_OID"},
+        false,
+        false,
+        false,
+        true,
+        false,
+        false,
+        false,
+        true,
+        false,
+    };
+    return r;
+}
+
+int TAnyDBData::CreateDatabaseOf(const TCreateRecipe &R, const QString &APath, int AVer, const QString &EncPwd,
+                                 bool CreateLevels, TDriverType DriverType, bool osAuth, const QString &Pwd,
+                                 const QString &UsrName)
 {
     DBVersion = AVer;
     DBDriverType = DriverType;
     QString path = APath;
-    const QString host = ExtractSQLHost(path);
-    int r = 2;
+    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(path);
     try {
+        int r;
         switch (DriverType) {
-        case dtFirebird: r = CreatePhrasesDatabaseFB(host, path, osAuth, Pwd, UsrName); break;
-        case dtMSSQL: r = CreatePhrasesDatabaseMS(host, path, osAuth, Pwd, UsrName); break;
-        case dtSQLite: r = CreatePhrasesDatabaseSQLite(APath, EncPwd); break;
-        case dtMySQL: r = CreatePhrasesDatabaseMySQL(host, path, Pwd, UsrName); break;
+        case dtFirebird: r = CreateFBDatabase(R, host, path, osAuth, Pwd, UsrName); break;
+        case dtMSSQL: r = CreateMSDatabase(R, host, path, osAuth, Pwd, UsrName); break;
+        case dtSQLite: r = CreateSQLiteDatabase(R, APath, EncPwd); break;
+        case dtMySQL:
+            r = R.MySQLScript ? CreatePhrasesDatabaseMySQL(host, path, Pwd, UsrName)
+                              : CreateSQLiteDatabase(R, path, EncPwd);
+            break;
         default: return 2;
         }
         if (r != 0)
@@ -59,14 +150,14 @@ int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QStr
             return 2;
         ApplyFetchOptions(DriverType);
         DetectCloudServer();
-        if (DriverType == dtMSSQL)
+        if (DriverType == dtMSSQL && !R.Reconnect)
             MSSessionSettings(Query);
         if (!Transaction.Active())
             Transaction.StartTransaction();
         Query.ClearParams();
         Query.SetParam(QStringLiteral("v"), AVer);
         Query.ExecSQL(QStringLiteral("INSERT INTO options (version) VALUES(:v)"));
-        if (CreateLevels) {
+        if (R.DefaultLevel && CreateLevels) {
             Query.ClearParams();
             Query.SetParam(QStringLiteral("d"), QString());
             Query.SetParam(QStringLiteral("hk"), 0);
@@ -74,9 +165,20 @@ int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QStr
                                          "MySQL, `desc`)}, hk) VALUES(:d, :hk)"));
         }
         Transaction.Commit();
+        if (R.Reconnect) {
+            DefineStatsConnection(APath, QString(), osAuth, UsrName, Pwd, DriverType);
+            Database.Open();
+            if (!Database.Connected())
+                return 2;
+            if (DriverType == dtMSSQL)
+                MSSessionSettings(Query);
+        }
         return 0;
     } catch (const EDBEngineError &e) {
         RecordError(e);
+        return 2;
+    } catch (const Error &e) {
+        RecordError(e.Message());
         return 2;
     } catch (const std::exception &e) {
         RecordError(QString::fromUtf8(e.what()));
@@ -84,25 +186,199 @@ int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QStr
     }
 }
 
-int TAnyDBData::CreatePhrasesDatabaseSQLite(const QString &Path, const QString &EncPwd)
+int TAnyDBData::CreateSQLiteDatabase(const TCreateRecipe &R, const QString &Path, const QString &EncPwd)
 {
     if (QFileInfo::exists(Path))
         return 7;
     QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATEDB2"), script))
+    if (!LoadSQLScriptResource(QString::fromLatin1(R.Script) + QString::number(dtSQLite), script))
         return 2;
     ResetConnection(dtSQLite);
     TDBParams &p = Database.Params();
     AddSQLiteParams(p, Path, QStringLiteral("CreateUTF8"));
-    p.Add(QStringLiteral("Encrypt"), QStringLiteral("aes-ecb-256"));
-    p.Add(QStringLiteral("Password"), SQLiteKey(EncPwd));
+    if (R.Key != TSQLiteKey::None) {
+        p.Add(QStringLiteral("Encrypt"), QStringLiteral("aes-ecb-256"));
+        p.Add(QStringLiteral("Password"), SQLiteKey(R.Key == TSQLiteKey::WithPassword ? EncPwd : QString()));
+    }
     Database.Open();
     if (!Database.Connected())
         return 2;
-    ActivateSQLiteFuncs();
+    if (R.SQLiteFunctions)
+        ActivateSQLiteFuncs();
     Script.Run(script.join(QLatin1Char('\n')));
-    IsEncrypted = !EncPwd.isEmpty();
+    IsEncrypted = R.Key == TSQLiteKey::WithPassword && !EncPwd.isEmpty();
     return 0;
+}
+
+int TAnyDBData::CreateFBDatabase(const TCreateRecipe &R, const QString &Host, const QString &Path, bool osAuth,
+                                 const QString &Pwd, const QString &UsrName)
+{
+    if (ProbeFBDatabase(Host, Path, osAuth, UsrName, Pwd))
+        return 7;
+    ResetConnection(dtFirebird);
+    TDBParams &p = Database.Params();
+    p.Add(QStringLiteral("Server"), Host);
+    AddCredentials(p, osAuth, UsrName, Pwd);
+    AddTransportParams(p, dtFirebird);
+    QStringList script;
+    if (!LoadSQLScriptResource(QString::fromLatin1(R.Script) + QString::number(dtFirebird), script))
+        return 2;
+    const QString target = Host.isEmpty() ? Path : Host + QLatin1Char(':') + Path;
+    const QString user = p.Value(QStringLiteral("User_Name"));
+    Script.Run(script.join(QLatin1Char('\n'))
+                   .arg(Literal(target), Literal(user), Literal(p.Value(QStringLiteral("Password")))));
+    if (!Database.Connected())
+        throw EDBEngineError(dtFirebird, TDBErrorKind::Other, 0,
+                             LastDBError.isEmpty() ? QStringLiteral("Database was not created") : LastDBError);
+    auto exec = [&](const QString &sql) {
+        Query.ClearParams();
+        if (R.FBGrantsChecked) {
+            Query.ExecSQL(sql);
+            return;
+        }
+        try {
+            Query.ExecSQL(sql);
+        } catch (const EDBEngineError &) {
+        }
+    };
+    if (!user.isEmpty())
+        exec(QStringLiteral("GRANT RDB$ADMIN TO ") + FBLogin(user));
+    if (R.FBAdminLogin)
+        exec(QStringLiteral("GRANT RDB$ADMIN TO ") + FBLogin(SQLAdminLogin()));
+    if (!Transaction.Active())
+        Transaction.StartTransaction();
+    exec(QStringLiteral("CREATE ROLE %1;").arg(QStringLiteral("QOZUSER")));
+    // The role must exist before it can be granted.
+    Transaction.Commit();
+    Transaction.StartTransaction();
+    exec(QStringLiteral("GRANT QOZUSER TO ") + FBLogin(SQLClientLogin()));
+    const QString grantees[] = {QStringLiteral("RDB$ADMIN"), QStringLiteral("QOZUSER"), FBLogin(SQLClientLogin())};
+    for (const QString &g : grantees)
+        for (const char *t : R.FBTables)
+            exec(QStringLiteral("GRANT ALL ON %1 TO %2;").arg(QLatin1String(t), g));
+    for (const char *proc : R.FBProcedures)
+        for (const QString &g : grantees)
+            exec(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2;").arg(QLatin1String(proc), g));
+    for (const char *gen : R.FBGenerators)
+        for (const QString &g : grantees)
+            exec(QStringLiteral("GRANT USAGE ON GENERATOR %1 TO %2;").arg(QLatin1String(gen), g));
+    if (R.FBCreateTable) {
+        exec(QStringLiteral("GRANT CREATE TABLE TO ROLE QOZUSER"));
+        exec(QStringLiteral("GRANT CREATE TABLE TO ") + FBLogin(SQLClientLogin()));
+    }
+    Transaction.Commit();
+    return 0;
+}
+
+int TAnyDBData::CreateMSDatabase(const TCreateRecipe &R, const QString &Host, const QString &Path, bool osAuth,
+                                 const QString &Pwd, const QString &UsrName)
+{
+    const bool isFile = Path.contains(QLatin1Char('\\')) || Path.contains(QLatin1Char('/'));
+    const QString name = ExtractFileBaseName(Path);
+    QStringList script;
+    if (!LoadSQLScriptResource(QString::fromLatin1(R.Script) + QString::number(dtMSSQL), script))
+        return 2;
+    ResetConnection(dtMSSQL);
+    TDBParams &p = Database.Params();
+    p.Add(QStringLiteral("Server"), Host);
+    p.Add(QStringLiteral("Database"), QStringLiteral("master"));
+    AddCredentials(p, osAuth, UsrName, Pwd);
+    AddTransportParams(p, dtMSSQL);
+    p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
+    Database.Open();
+    if (!Database.Connected())
+        return 2;
+    auto tryExec = [this](const QString &sql) {
+        try {
+            Query.ClearParams();
+            Query.ExecSQL(sql);
+            return true;
+        } catch (const EDBEngineError &e) {
+            RecordError(e);
+            return false;
+        }
+    };
+    QStringList viewers{SQLClientLogin()};
+    if (!UsrName.isEmpty())
+        viewers << UsrName;
+    viewers << SQLAdminLogin();
+    for (const QString &v : viewers)
+        tryExec(QStringLiteral("GRANT VIEW ANY DEFINITION TO %1;").arg(MSName(v)));
+    bool hasTables = false;
+    const bool exists = MSDatabaseExists(name, hasTables, isFile || R.MSCountTablesOfBareName);
+    if (exists && hasTables)
+        return 7;
+    if (!exists) {
+        Query.ClearParams();
+        // A bare name gets the server's default files (a file clause needs a path).
+        if (!isFile) {
+            Query.ExecSQL(QStringLiteral("CREATE DATABASE %1;").arg(MSName(name)));
+        } else {
+            try {
+                Query.ExecSQL(QStringLiteral("CREATE DATABASE %1 ON  PRIMARY ( NAME = N'%2', FILENAME = N'%3', "
+                                             "SIZE = 131072KB , MAXSIZE = UNLIMITED, FILEGROWTH = 65536KB); ")
+                                  .arg(MSName(name), Literal(name), Literal(Path)));
+            } catch (const EDBEngineError &e) {
+                RecordError(e);
+                return 2;
+            }
+        }
+    }
+    Database.Close();
+    p.Add(QStringLiteral("Database"), name);
+    Database.Open();
+    if (!Database.Connected())
+        return 2;
+    Script.Run(QStringLiteral("ALTER DATABASE %1 SET ALLOW_SNAPSHOT_ISOLATION ON; \nGO\n").arg(MSName(name))
+               + script.join(QLatin1Char('\n')));
+    // Logins and their database users; each statement may fail (the login or
+    // user exists already) without failing the creation.
+    struct TLogin {
+        QString Name, Password;
+        bool AltersLevels;
+    };
+    std::vector<TLogin> logins{{SQLClientLogin(), SQLClientPassword(), R.MSClientAltersLevels},
+                               {SQLAdminLogin(), SQLAdminPassword(), false}};
+    if (R.MSCreatorLogin)
+        logins.push_back({UsrName, Pwd, false});
+    for (const TLogin &l : logins) {
+        if (l.Name.trimmed().isEmpty())
+            continue;
+        const QString qn = MSName(l.Name);
+        tryExec(QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = '%2'").arg(qn, Literal(l.Password)));
+        tryExec(QStringLiteral("CREATE USER %1 FOR LOGIN %1;").arg(qn));
+        for (const char *role : {"db_datareader", "db_datawriter"})
+            if (!tryExec(QStringLiteral("ALTER ROLE %1 ADD MEMBER %2;").arg(QLatin1String(role), qn)))
+                tryExec(QStringLiteral("sp_addrolemember '%1', '%2';").arg(QLatin1String(role), Literal(l.Name)));
+        tryExec(QStringLiteral("GRANT EXECUTE TO %1").arg(qn));
+        if (l.AltersLevels)
+            tryExec(QStringLiteral("GRANT ALTER ON levels TO %1").arg(qn));
+    }
+    return 0;
+}
+
+int TAnyDBData::CreatePhrasesDatabase(const QString &APath, int AVer, const QString &EncPwd, bool CreateLevels,
+                                      TDriverType DriverType, bool osAuth, const QString &Pwd,
+                                      const QString &UsrName)
+{
+    return CreateDatabaseOf(PhrasesRecipe(), APath, AVer, EncPwd, CreateLevels, DriverType, osAuth, Pwd, UsrName);
+}
+
+int TAnyDBData::CreatePhrasesDatabaseSQLite(const QString &Path, const QString &EncPwd)
+{
+    return CreateSQLiteDatabase(PhrasesRecipe(), Path, EncPwd);
+}
+
+int TAnyDBData::CreatePhrasesDatabaseFB(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
+                                        const QString &UsrName)
+{
+    return CreateFBDatabase(PhrasesRecipe(), Host, Path, osAuth, Pwd, UsrName);
+}
+
+int TAnyDBData::CreatePhrasesDatabaseMS(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
+                                        const QString &UsrName)
+{
+    return CreateMSDatabase(PhrasesRecipe(), Host, Path, osAuth, Pwd, UsrName);
 }
 
 int TAnyDBData::CreatePhrasesDatabaseMySQL(const QString &Host, const QString &Path, const QString &Pwd,
@@ -134,287 +410,37 @@ int TAnyDBData::CreatePhrasesDatabaseMySQL(const QString &Host, const QString &P
     return 0;
 }
 
-int TAnyDBData::CreatePhrasesDatabaseFB(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
-                                        const QString &UsrName)
-{
-    if (ProbeFBDatabase(Host, Path, osAuth, UsrName, Pwd))
-        return 7;
-    ResetConnection(dtFirebird);
-    TDBParams &p = Database.Params();
-    p.Add(QStringLiteral("Server"), Host);
-    AddCredentials(p, osAuth, UsrName, Pwd);
-    AddTransportParams(p, dtFirebird);
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATEDB0"), script))
-        return 2;
-    const QString target = Host.isEmpty() ? Path : Host + QLatin1Char(':') + Path;
-    const QString user = p.Value(QStringLiteral("User_Name"));
-    const QString pass = p.Value(QStringLiteral("Password"));
-    Script.Run(script.join(QLatin1Char('\n')).arg(Literal(target), Literal(user), Literal(pass)));
-    if (!Database.Connected())
-        throw EDBEngineError(dtFirebird, TDBErrorKind::Other, 0,
-                             LastDBError.isEmpty() ? QStringLiteral("Database was not created") : LastDBError);
-    Query.ClearParams();
-    if (!user.isEmpty())
-        Query.ExecSQL(QStringLiteral("GRANT RDB$ADMIN TO ") + DQ(user));
-    Query.ExecSQL(QStringLiteral("GRANT RDB$ADMIN TO ") + DQ(SQLAdminLogin()));
-    if (!Transaction.Active())
-        Transaction.StartTransaction();
-    Query.ExecSQL(QStringLiteral("CREATE ROLE %1;").arg(QStringLiteral("QOZUSER")));
-    // The role must exist before it can be granted.
-    Transaction.Commit();
-    Transaction.StartTransaction();
-    Query.ExecSQL(QStringLiteral("GRANT QOZUSER TO ") + DQ(SQLClientLogin()));
-    const QString grantees[] = {QStringLiteral("RDB$ADMIN"), QStringLiteral("QOZUSER"), DQ(SQLClientLogin())};
-    for (const QString &g : grantees)
-        for (const char *t : kFBTables)
-            Query.ExecSQL(QStringLiteral("GRANT ALL ON %1 TO %2;").arg(QLatin1String(t), g));
-    for (const char *proc : kFBProcedures)
-        for (const QString &g : grantees)
-            Query.ExecSQL(QStringLiteral("GRANT EXECUTE ON PROCEDURE %1 TO %2;").arg(QLatin1String(proc), g));
-    for (const char *gen : kFBGenerators)
-        for (const QString &g : grantees)
-            Query.ExecSQL(QStringLiteral("GRANT USAGE ON GENERATOR %1 TO %2;").arg(QLatin1String(gen), g));
-    Query.ExecSQL(QStringLiteral("GRANT CREATE TABLE TO ROLE QOZUSER"));
-    Query.ExecSQL(QStringLiteral("GRANT CREATE TABLE TO ") + DQ(SQLClientLogin()));
-    Transaction.Commit();
-    return 0;
-}
-
-int TAnyDBData::CreatePhrasesDatabaseMS(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
-                                        const QString &UsrName)
-{
-    const bool isFile = Path.contains(QLatin1Char('\\')) || Path.contains(QLatin1Char('/'));
-    const QString name = ExtractFileBaseName(Path);
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATEDB1"), script))
-        return 2;
-    ResetConnection(dtMSSQL);
-    TDBParams &p = Database.Params();
-    p.Add(QStringLiteral("Server"), Host);
-    p.Add(QStringLiteral("Database"), QStringLiteral("master"));
-    AddCredentials(p, osAuth, UsrName, Pwd);
-    AddTransportParams(p, dtMSSQL);
-    p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
-    Database.Open();
-    if (!Database.Connected())
-        return 2;
-    QStringList viewers{SQLClientLogin()};
-    if (!UsrName.isEmpty())
-        viewers << UsrName;
-    viewers << SQLAdminLogin();
-    for (const QString &v : viewers) {
-        try {
-            Query.ClearParams();
-            Query.ExecSQL(QStringLiteral("GRANT VIEW ANY DEFINITION TO %1;").arg(QuoteSQLIdentifier(v, dtMSSQL)));
-        } catch (const EDBEngineError &) {
-        }
-    }
-    bool hasTables = false;
-    const bool exists = MSDatabaseExists(name, hasTables, isFile);
-    if (exists && hasTables)
-        return 7;
-    if (!exists) {
-        Query.ClearParams();
-        if (!isFile) {
-            Query.ExecSQL(QStringLiteral("CREATE DATABASE %1;").arg(QuoteSQLIdentifier(name, dtMSSQL)));
-        } else {
-            try {
-                Query.ExecSQL(QStringLiteral("CREATE DATABASE %1 ON  PRIMARY ( NAME = N'%2', FILENAME = N'%3', "
-                                             "SIZE = 131072KB , MAXSIZE = UNLIMITED, FILEGROWTH = 65536KB); ")
-                                  .arg(QuoteSQLIdentifier(name, dtMSSQL), Literal(name), Literal(Path)));
-            } catch (const EDBEngineError &e) {
-                RecordError(e);
-                return 2;
-            }
-        }
-    }
-    Database.Close();
-    p.Add(QStringLiteral("Database"), name);
-    Database.Open();
-    if (!Database.Connected())
-        return 2;
-    Script.Run(QStringLiteral("ALTER DATABASE %1 SET ALLOW_SNAPSHOT_ISOLATION ON; \nGO\n")
-                   .arg(QuoteSQLIdentifier(name, dtMSSQL))
-               + script.join(QLatin1Char('\n')));
-    // Database users for the logins; the server refuses duplicates, which is fine.
-    struct Login {
-        QString Name, Password;
-    };
-    const Login logins[] = {{SQLClientLogin(), SQLClientPassword()}, {UsrName, Pwd}};
-    for (const Login &l : logins) {
-        if (l.Name.isEmpty())
-            continue;
-        const QString qn = QuoteSQLIdentifier(l.Name, dtMSSQL);
-        for (const QString &sql : {QStringLiteral("CREATE USER %1 FOR LOGIN %1;").arg(qn),
-                                   QStringLiteral("ALTER ROLE db_datareader ADD MEMBER %1;").arg(qn),
-                                   QStringLiteral("ALTER ROLE db_datawriter ADD MEMBER %1;").arg(qn),
-                                   QStringLiteral("GRANT EXECUTE TO %1;").arg(qn)}) {
-            try {
-                Query.ClearParams();
-                Query.ExecSQL(sql);
-            } catch (const EDBEngineError &) {
-            }
-        }
-    }
-    return 0;
-}
-
 int TAnyDBData::CreateStatsDatabase(const QString &APath, int AVer, TDriverType DriverType, bool osAuth,
                                     const QString &Pwd, const QString &UsrName)
 {
-    DBVersion = AVer;
-    DBDriverType = DriverType;
-    QString path = APath;
-    const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(path);
-    if (DriverType == dtSQLite)
-        path = APath;
-    try {
-        int r;
-        if (DriverType == dtMSSQL)
-            r = CreateStatsDatabaseMS(host, path, osAuth, Pwd, UsrName);
-        else if (DriverType == dtFirebird)
-            r = CreateStatsDatabaseFB(host, path, osAuth, Pwd, UsrName);
-        else
-            r = CreateStatsDatabaseSQLite(host, path, osAuth, Pwd, UsrName);
-        if (r != 0)
-            return r;
-        if (!Transaction.Active())
-            Transaction.StartTransaction();
-        Query.ClearParams();
-        Query.SetParam(QStringLiteral("v"), AVer);
-        Query.ExecSQL(QStringLiteral("INSERT INTO options (version) VALUES(:v)"));
-        Transaction.Commit();
-        DetectCloudServer();
-        return 0;
-    } catch (const EDBEngineError &e) {
-        RecordError(e);
-        return 2;
-    } catch (const std::exception &e) {
-        RecordError(QString::fromUtf8(e.what()));
-        return 2;
-    }
+    return CreateDatabaseOf(StatsRecipe(), APath, AVer, QString(), false, DriverType, osAuth, Pwd, UsrName);
 }
 
 int TAnyDBData::CreateStatsDatabaseSQLite(const QString &, const QString &Path, bool, const QString &,
                                           const QString &)
 {
-    if (QFileInfo::exists(Path))
-        return 7;
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATESTATSDB2"), script))
-        return 2;
-    ResetConnection(dtSQLite);
-    AddSQLiteParams(Database.Params(), Path, QStringLiteral("CreateUTF8"));
-    Database.Open();
-    if (!Database.Connected())
-        return 2;
-    try {
-        Script.Run(script.join(QLatin1Char('\n')));
-    } catch (const EDBEngineError &e) {
-        RecordError(e);
-    }
-    return 0;
+    return CreateSQLiteDatabase(StatsRecipe(), Path, QString());
 }
 
 int TAnyDBData::CreateStatsDatabaseFB(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
                                       const QString &UsrName)
 {
-    if (ProbeFBDatabase(Host, Path, osAuth, UsrName, Pwd))
-        return 7;
-    ResetConnection(dtFirebird);
-    TDBParams &p = Database.Params();
-    p.Add(QStringLiteral("Server"), Host);
-    AddCredentials(p, osAuth, UsrName, Pwd);
-    AddTransportParams(p, dtFirebird);
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATESTATSDB0"), script))
-        return 2;
-    const QString target = Host.isEmpty() ? Path : Host + QLatin1Char(':') + Path;
-    Script.Run(script.join(QLatin1Char('\n'))
-                   .arg(Literal(target), Literal(p.Value(QStringLiteral("User_Name"))),
-                        Literal(p.Value(QStringLiteral("Password")))));
-    if (!Database.Connected())
-        return 2;
-    auto tryExec = [this](const QString &sql) {
-        try {
-            Query.ClearParams();
-            Query.ExecSQL(sql);
-        } catch (const EDBEngineError &) {
-        }
-    };
-    if (!p.Value(QStringLiteral("User_Name")).isEmpty())
-        tryExec(QStringLiteral("GRANT RDB$ADMIN TO ") + DQ(p.Value(QStringLiteral("User_Name"))));
-    tryExec(QStringLiteral("CREATE ROLE QOZUSER;"));
-    for (const QString &g : {QStringLiteral("RDB$ADMIN"), QStringLiteral("QOZUSER"), DQ(SQLClientLogin())})
-        for (const char *t : {"DOMAINS", "USERS", "FILES", "ACTIONS", "OPTIONS"})
-            tryExec(QStringLiteral("GRANT ALL ON %1 TO %2;").arg(QLatin1String(t), g));
-    tryExec(QStringLiteral("GRANT QOZUSER TO ") + DQ(SQLClientLogin()));
-    Transaction.Commit();
-    return 0;
+    return CreateFBDatabase(StatsRecipe(), Host, Path, osAuth, Pwd, UsrName);
 }
 
 int TAnyDBData::CreateStatsDatabaseMS(const QString &Host, const QString &Path, bool osAuth, const QString &Pwd,
                                       const QString &UsrName)
 {
-    const QString name = ExtractFileBaseName(Path);
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATESTATSDB1"), script))
-        return 2;
-    ResetConnection(dtMSSQL);
-    TDBParams &p = Database.Params();
-    p.Add(QStringLiteral("Server"), Host);
-    p.Add(QStringLiteral("Database"), QStringLiteral("master"));
-    AddCredentials(p, osAuth, UsrName, Pwd);
-    AddTransportParams(p, dtMSSQL);
-    p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
-    Database.Open();
-    if (!Database.Connected())
-        return 2;
-    bool hasTables = false;
-    const bool exists = MSDatabaseExists(name, hasTables, true);
-    if (exists && hasTables)
-        return 7;
-    if (!exists) {
-        try {
-            Query.ClearParams();
-            Query.ExecSQL(QStringLiteral("CREATE DATABASE %1 ON  PRIMARY ( NAME = N'%2', FILENAME = N'%3', "
-                                         "SIZE = 131072KB , MAXSIZE = UNLIMITED, FILEGROWTH = 65536KB); ")
-                              .arg(QuoteSQLIdentifier(name, dtMSSQL), Literal(name), Literal(Path)));
-        } catch (const EDBEngineError &e) {
-            RecordError(e);
-            return 2;
-        }
-    }
-    Database.Close();
-    p.Add(QStringLiteral("Database"), name);
-    Database.Open();
-    if (!Database.Connected())
-        return 2;
-    Script.Run(QStringLiteral("ALTER DATABASE %1 SET ALLOW_SNAPSHOT_ISOLATION ON; \nGO\n")
-                   .arg(QuoteSQLIdentifier(name, dtMSSQL))
-               + script.join(QLatin1Char('\n')));
-    return 0;
+    return CreateMSDatabase(StatsRecipe(), Host, Path, osAuth, Pwd, UsrName);
 }
 
+// The changes and users databases exist only as SQLite files.
 int TAnyDBData::CreateChangesDatabase(const QString &Path, const QString &EncPwd)
 {
-    if (QFileInfo::exists(Path))
-        return 7;
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATECHANGESDB%1").arg(2), script))
-        return 2;
+    static const TCreateRecipe r{"CREATECHANGESDB", TSQLiteKey::WithPassword, false, {}, {}, {},
+                                 false, false, false, false, false, false, false, false, false};
     try {
-        ResetConnection(dtSQLite);
-        TDBParams &p = Database.Params();
-        AddSQLiteParams(p, Path, QStringLiteral("CreateUTF8"));
-        p.Add(QStringLiteral("Encrypt"), QStringLiteral("aes-ecb-256"));
-        p.Add(QStringLiteral("Password"), SQLiteKey(EncPwd));
-        Database.Open();
-        if (!Database.Connected())
-            return 2;
-        Script.Run(script.join(QLatin1Char('\n')));
-        return 0;
+        return CreateSQLiteDatabase(r, Path, EncPwd);
     } catch (const EDBEngineError &e) {
         RecordError(e);
         return 2;
@@ -423,22 +449,10 @@ int TAnyDBData::CreateChangesDatabase(const QString &Path, const QString &EncPwd
 
 int TAnyDBData::CreateUsersDatabase(const QString &Path)
 {
-    if (QFileInfo::exists(Path))
-        return 7;
-    QStringList script;
-    if (!LoadSQLScriptResource(QStringLiteral("CREATEUSERSDB%1").arg(2), script))
-        return 2;
+    static const TCreateRecipe r{"CREATEUSERSDB", TSQLiteKey::Builtin, false, {}, {}, {},
+                                 false, false, false, false, false, false, false, false, false};
     try {
-        ResetConnection(dtSQLite);
-        TDBParams &p = Database.Params();
-        AddSQLiteParams(p, Path, QStringLiteral("CreateUTF8"));
-        p.Add(QStringLiteral("Encrypt"), QStringLiteral("aes-ecb-256"));
-        p.Add(QStringLiteral("Password"), SQLiteKey(QString()));
-        Database.Open();
-        if (!Database.Connected())
-            return 2;
-        Script.Run(script.join(QLatin1Char('\n')));
-        return 0;
+        return CreateSQLiteDatabase(r, Path, QString());
     } catch (const EDBEngineError &e) {
         RecordError(e);
         return 2;

@@ -247,14 +247,10 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
     }
 }
 
-int TAnyDBData::OpenStatsDatabase(const QString &APath, int AVer, const QString &UsrName, const QString &Pwd,
-                                  const QString &Role, bool osAuth, TDriverType DriverType, bool CanCreate,
-                                  bool CanUpdate)
+void TAnyDBData::DefineStatsConnection(const QString &APath, const QString &Role, bool osAuth,
+                                       const QString &UsrName, const QString &Pwd, TDriverType DriverType)
 {
-    DBDriverType = DriverType;
     ResetConnection(DriverType);
-    if (DriverType == dtSQLite && !QFileInfo::exists(APath))
-        return CreateStatsDatabase(APath, AVer, DriverType, osAuth, Pwd, UsrName);
     QString dbPart = APath;
     const QString host = DriverType == dtSQLite ? QString() : ExtractSQLHost(dbPart);
     TDBParams &p = Database.Params();
@@ -278,6 +274,17 @@ int TAnyDBData::OpenStatsDatabase(const QString &APath, int AVer, const QString 
         AddCredentials(p, osAuth, UsrName, Pwd);
         AddTransportParams(p, DriverType);
     }
+}
+
+int TAnyDBData::OpenStatsDatabase(const QString &APath, int AVer, const QString &UsrName, const QString &Pwd,
+                                  const QString &Role, bool osAuth, TDriverType DriverType, bool CanCreate,
+                                  bool CanUpdate)
+{
+    DBDriverType = DriverType;
+    ResetConnection(DriverType);
+    if (DriverType == dtSQLite && !QFileInfo::exists(APath))
+        return CreateStatsDatabase(APath, AVer, DriverType, osAuth, Pwd, UsrName);
+    DefineStatsConnection(APath, Role, osAuth, UsrName, Pwd, DriverType);
     try {
         Database.Open();
         if (!Database.Connected())
@@ -456,7 +463,10 @@ bool TAnyDBData::CheckDatabaseConnection(const QString &APath, const QString &Ro
         const TDBErrorKind k = e.Kind();
         if (e.Driver() == dtMSSQL)
             return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other || k == TDBErrorKind::UserPwdInvalid);
-        return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other) || e.NativeCode() != 0;
+        // Errors of this layer (no server code) count as unreachable.
+        if (e.NativeCode() == 0)
+            return false;
+        return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other);
     } catch (const std::exception &) {
         return false;
     }

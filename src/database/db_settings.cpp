@@ -18,6 +18,11 @@ QString SQLClientPassword()
     return GetSQLClientPassword();
 }
 
+QString SQLAdminPassword()
+{
+    return GetSQLAdminPassword();
+}
+
 QString SQLClientLogin()
 {
     return QStringLiteral("qozclient_BrevantixSQL");

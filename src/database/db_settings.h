@@ -20,6 +20,8 @@ extern std::atomic<bool> SQLRequireTLS;
 // shared client login (12 characters): the shared secrets in use.
 QString DBKeyPrefix();
 QString SQLClientPassword();
+// The password of the shared administrator login (12 characters).
+QString SQLAdminPassword();
 
 // The client and administrator login names of shared databases.
 QString SQLClientLogin();

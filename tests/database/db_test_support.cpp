@@ -1,5 +1,9 @@
 #include "db_test_support.h"
 
+#include "support/test_paths.h"
+
+#include <QUuid>
+
 namespace bvx::test {
 
 QMap<QString, QStringList> ExpectedPhraseColumns(TDriverType driver)
@@ -119,6 +123,36 @@ QStringList TableNames(TAnyDBData &db)
         out << q.AsString(0).toLower();
     out.sort();
     return out;
+}
+
+std::optional<TServer> ServerFor(TDriverType driver)
+{
+    TServer s{driver, {}, {}, {}, {}};
+    if (driver == dtMySQL) {
+        s.Host = EnvOr("BVX_TEST_MYSQL_HOST");
+        s.User = EnvOr("BVX_TEST_MYSQL_USER");
+        s.Password = EnvOr("BVX_TEST_MYSQL_PASSWORD");
+    } else {
+        s.Host = EnvOr("BVX_TEST_FB_HOST");
+        s.User = EnvOr("BVX_TEST_FB_USER");
+        s.Password = EnvOr("BVX_TEST_FB_PASSWORD");
+        s.Dir = EnvOr("BVX_TEST_FB_DIR");
+    }
+    if (s.Host.isEmpty())
+        return std::nullopt;
+    return s;
+}
+
+QString NewDatabase(const TServer &s, const QString &name)
+{
+    const QString n = name.isEmpty() ? QStringLiteral("bvx_") + QUuid::createUuid().toString(QUuid::Id128).left(12)
+                                     : name;
+    return s.Driver == dtMySQL ? n : s.Dir + QLatin1Char('/') + n + QStringLiteral(".fdb");
+}
+
+QString PathOf(const TServer &s, const QString &db)
+{
+    return s.Host + QLatin1Char(':') + db;
 }
 
 qint64 CountRows(TDBQuery &q, const QString &sql, const QHash<QString, QVariant> &params)

@@ -4,6 +4,7 @@
 
 #include "db_test_support.h"
 
+#include "database/db_settings.h"
 #include "database/row_helpers.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,11 @@ struct TRecording {
     std::vector<TRecorded> Statements;
     TDBParams LastParams;
     int NextKey = 7;
+    // Answers of sys.databases and sys.tables; statements starting with a
+    // prefix of Refused fail with the statement in the message.
+    bool DatabaseExists = false;
+    int TableCount = 30;
+    QStringList Refused;
 };
 
 // Answers the few queries the opener reads with a healthy database.
@@ -41,6 +47,9 @@ public:
     TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
     {
         fLog->Statements.push_back({sql, params});
+        for (const QString &prefix : fLog->Refused)
+            if (sql.startsWith(prefix))
+                throw EDBEngineError(dtMSSQL, TDBErrorKind::Other, 15025, QStringLiteral("Refused: ") + sql);
         TDBResult r;
         auto one = [&](QVariantList values) {
             r.HasRows = true;
@@ -50,7 +59,9 @@ public:
             r.Rows.push_back(row);
         };
         if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS TableCount")))
-            one({30});
+            one({fLog->TableCount});
+        else if (sql.startsWith(QLatin1String("SELECT * FROM sys.databases")) && fLog->DatabaseExists)
+            one({QStringLiteral("db")});
         else if (sql.startsWith(QLatin1String("SELECT oid, version FROM options")))
             one({1, PhraseDBVersionServer});
         else if (sql.contains(QLatin1String("OUTPUT INSERTED.")))
@@ -85,6 +96,14 @@ protected:
             if (s.Sql.startsWith(prefix))
                 return &s;
         return nullptr;
+    }
+    // Index of the first statement starting with prefix, -1 when none.
+    int IndexOf(const QString &prefix) const
+    {
+        for (size_t i = 0; i < fLog->Statements.size(); ++i)
+            if (fLog->Statements[i].Sql.startsWith(prefix))
+                return int(i);
+        return -1;
     }
     std::shared_ptr<TRecording> fLog;
 };
@@ -146,6 +165,94 @@ TEST_F(MSSQLStatements, RowHelpersUseTheServersDialect)
     fLog->Statements.clear();
     EXPECT_EQ(GetVariableIdOrInsert(db.Query, QStringLiteral("v"), false), 9);
     EXPECT_EQ(fLog->Statements.front().Sql, QStringLiteral("SELECT TOP 1 vid FROM variables WHERE name = ?"));
+}
+
+TEST_F(MSSQLStatements, CreatorsMakeTheDatabaseRunTheScriptAndAddTheLogins)
+{
+    struct Case {
+        const char *Path;
+        bool Stats;
+        const char *Create;   // the CREATE DATABASE statement expected
+        const char *Table;    // a table of the kind's script
+    };
+    const Case cases[] = {
+        {"srv01:Stats", true, "CREATE DATABASE [Stats];", "CREATE TABLE [descriptions]"},
+        {"srv01:D:\\sql\\Stats.mdf", true,
+         "CREATE DATABASE [Stats] ON  PRIMARY ( NAME = N'Stats', FILENAME = N'D:\\sql\\Stats.mdf', SIZE = 131072KB , "
+         "MAXSIZE = UNLIMITED, FILEGROWTH = 65536KB); ",
+         "CREATE TABLE [actions]"},
+        {"srv01:Phrases", false, "CREATE DATABASE [Phrases];", "CREATE TABLE [data]"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Path);
+        fLog->Statements.clear();
+        fLog->TableCount = 0;
+        fLog->Refused = QStringList{QStringLiteral("CREATE LOGIN")};
+        QStringList lines;
+        TAnyDBData db;
+        db.OnLog = [&](TAnyDBData &, const QString &l, bool) { lines << l; };
+        const QString path = QString::fromLatin1(c.Path);
+        const int r = c.Stats ? db.CreateStatsDatabase(path, StatsDBVersion, dtMSSQL, false, QStringLiteral("s3cret"),
+                                                       QStringLiteral("admin"))
+                              : db.CreatePhrasesDatabase(path, PhraseDBVersionServer, QString(), true, dtMSSQL, false,
+                                                         QStringLiteral("s3cret"), QStringLiteral("admin"));
+        ASSERT_EQ(r, 0) << db.LastDBError.toStdString();
+        EXPECT_EQ(IndexOf(QStringLiteral("GRANT VIEW ANY DEFINITION TO [qozclient_BrevantixSQL];")), 0);
+        EXPECT_NE(Find(QStringLiteral("GRANT VIEW ANY DEFINITION TO [admin];")), nullptr);
+        EXPECT_NE(Find(QStringLiteral("GRANT VIEW ANY DEFINITION TO [qoz_sql_admin];")), nullptr);
+        const TRecorded *exists = Find(QStringLiteral("SELECT * FROM sys.databases WHERE name = ?"));
+        ASSERT_NE(exists, nullptr);
+        EXPECT_EQ(exists->Params[0].toString(), c.Stats ? QStringLiteral("Stats") : QStringLiteral("Phrases"));
+        const int create = IndexOf(QString::fromLatin1(c.Create));
+        ASSERT_GE(create, 0);
+        const int snapshot = IndexOf(QStringLiteral("ALTER DATABASE [%1] SET ALLOW_SNAPSHOT_ISOLATION ON")
+                                         .arg(c.Stats ? QStringLiteral("Stats") : QStringLiteral("Phrases")));
+        const int table = IndexOf(QString::fromLatin1(c.Table));
+        EXPECT_LT(create, snapshot);
+        EXPECT_LT(snapshot, table);
+        // Client and administrator logins, each a database user with both roles.
+        for (const QString &login : {QStringLiteral("qozclient_BrevantixSQL"), QStringLiteral("qoz_sql_admin")}) {
+            EXPECT_GT(IndexOf(QStringLiteral("CREATE LOGIN [%1] WITH PASSWORD = '").arg(login)), table);
+            EXPECT_NE(Find(QStringLiteral("CREATE USER [%1] FOR LOGIN [%1];").arg(login)), nullptr);
+            EXPECT_NE(Find(QStringLiteral("ALTER ROLE db_datareader ADD MEMBER [%1];").arg(login)), nullptr);
+            EXPECT_NE(Find(QStringLiteral("ALTER ROLE db_datawriter ADD MEMBER [%1];").arg(login)), nullptr);
+            EXPECT_NE(Find(QStringLiteral("GRANT EXECUTE TO [%1]").arg(login)), nullptr);
+        }
+        EXPECT_EQ(Find(QStringLiteral("CREATE USER [admin]")) != nullptr, !c.Stats);
+        const TRecorded *options = Find(QStringLiteral("INSERT INTO options (version) VALUES(?)"));
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->Params[0].toInt(), c.Stats ? StatsDBVersion : PhraseDBVersionServer);
+        EXPECT_EQ(Find(QStringLiteral("INSERT INTO levels")) != nullptr, !c.Stats);
+        // The statistics creator ends on a fresh connection to the new database.
+        EXPECT_EQ(fLog->LastParams.Value(QStringLiteral("Database")),
+                  c.Stats ? QStringLiteral("Stats") : QStringLiteral("Phrases"));
+        EXPECT_GT(IndexOf(QStringLiteral("SET LOCK_TIMEOUT 200")), create);
+        // The refused CREATE LOGIN echoed its password: no log line shows it.
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString &l : lines) {
+            EXPECT_FALSE(l.contains(SQLClientPassword())) << l.toStdString();
+            EXPECT_FALSE(l.contains(SQLAdminPassword())) << l.toStdString();
+        }
+    }
+}
+
+TEST_F(MSSQLStatements, CreatorsFindAFilledDatabase)
+{
+    fLog->DatabaseExists = true;
+    fLog->TableCount = 6;
+    TAnyDBData db;
+    EXPECT_EQ(db.CreateStatsDatabase(QStringLiteral("srv01:Stats"), StatsDBVersion, dtMSSQL, false, {}, {}), 7);
+    EXPECT_EQ(Find(QStringLiteral("CREATE DATABASE")), nullptr);
+    EXPECT_NE(Find(QStringLiteral("SELECT COUNT(*) AS TableCount FROM [Stats].sys.tables;")), nullptr);
+    EXPECT_EQ(Find(QStringLiteral("INSERT INTO options")), nullptr);
+    // An existing phrase database named bare is filled, not created.
+    fLog->Statements.clear();
+    TAnyDBData phrases;
+    EXPECT_EQ(phrases.CreatePhrasesDatabase(QStringLiteral("srv01:Phrases"), PhraseDBVersionServer, QString(), true,
+                                            dtMSSQL, false, {}, {}),
+              0);
+    EXPECT_EQ(Find(QStringLiteral("CREATE DATABASE")), nullptr);
+    EXPECT_NE(Find(QStringLiteral("CREATE TABLE [data]")), nullptr);
 }
 
 TEST(MSSQLClient, ClosedPortIsNotReachable)

@@ -18,43 +18,6 @@ using namespace bvx::test;
 
 namespace {
 
-struct TServer {
-    TDriverType Driver;
-    QString Host, User, Password, Dir;
-};
-
-std::optional<TServer> ServerFor(TDriverType driver)
-{
-    TServer s{driver, {}, {}, {}, {}};
-    if (driver == dtMySQL) {
-        s.Host = EnvOr("BVX_TEST_MYSQL_HOST");
-        s.User = EnvOr("BVX_TEST_MYSQL_USER");
-        s.Password = EnvOr("BVX_TEST_MYSQL_PASSWORD");
-    } else {
-        s.Host = EnvOr("BVX_TEST_FB_HOST");
-        s.User = EnvOr("BVX_TEST_FB_USER");
-        s.Password = EnvOr("BVX_TEST_FB_PASSWORD");
-        s.Dir = EnvOr("BVX_TEST_FB_DIR");
-    }
-    if (s.Host.isEmpty())
-        return std::nullopt;
-    return s;
-}
-
-// A new database name (MySQL) or file (Firebird) on the server.
-QString NewDatabase(const TServer &s, const QString &name = {})
-{
-    const QString n = name.isEmpty()
-        ? QStringLiteral("bvx_") + QUuid::createUuid().toString(QUuid::Id128).left(12)
-        : name;
-    return s.Driver == dtMySQL ? n : s.Dir + QLatin1Char('/') + n + QStringLiteral(".fdb");
-}
-
-QString PathOf(const TServer &s, const QString &db)
-{
-    return s.Host + QLatin1Char(':') + db;
-}
-
 int OpenOnce(TAnyDBData &db, const TServer &s, const QString &database, bool canCreate = true,
              const QString &password = {})
 {
@@ -266,7 +229,7 @@ TEST(FirebirdPhraseDB, RoleGrantsChecksAndServerTime)
                                                  "'QOZUSER' AND TRIM(RDB$RELATION_NAME) = 'DATA'")),
               1);
     EXPECT_GE(CountRows(db.Query, QStringLiteral("SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE TRIM(RDB$USER) = "
-                                                 "'qozclient_BrevantixSQL' AND TRIM(RDB$RELATION_NAME) = 'STARTEDIT'")),
+                                                 "'QOZCLIENT_BREVANTIXSQL' AND TRIM(RDB$RELATION_NAME) = 'STARTEDIT'")),
               1);
     EXPECT_EQ(db.ServerTimeOffsetMinutes, EnvOr("BVX_TEST_FB_UTC_OFFSET_MINUTES", QStringLiteral("0")).toInt());
 
