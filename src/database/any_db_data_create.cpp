@@ -37,7 +37,7 @@ struct TAnyDBData::TCreateRecipe {
     bool FBCreateTable;
     // MS SQL: count the tables of an existing database named bare (not as a
     // file path); the client login may alter the levels table; the creating
-    // user is added as a database user too.
+    // user and the listed system users are added as database users too.
     bool MSCountTablesOfBareName;
     bool MSClientAltersLevels;
     bool MSCreatorLogin;
@@ -331,28 +331,13 @@ int TAnyDBData::CreateMSDatabase(const TCreateRecipe &R, const QString &Host, co
         return 2;
     Script.Run(QStringLiteral("ALTER DATABASE %1 SET ALLOW_SNAPSHOT_ISOLATION ON; \nGO\n").arg(MSName(name))
                + script.join(QLatin1Char('\n')));
-    // Logins and their database users; each statement may fail (the login or
-    // user exists already) without failing the creation.
-    struct TLogin {
-        QString Name, Password;
-        bool AltersLevels;
-    };
-    std::vector<TLogin> logins{{SQLClientLogin(), SQLClientPassword(), R.MSClientAltersLevels},
-                               {SQLAdminLogin(), SQLAdminPassword(), false}};
-    if (R.MSCreatorLogin)
-        logins.push_back({UsrName, Pwd, false});
-    for (const TLogin &l : logins) {
-        if (l.Name.trimmed().isEmpty())
-            continue;
-        const QString qn = MSName(l.Name);
-        tryExec(QStringLiteral("CREATE LOGIN %1 WITH PASSWORD = '%2'").arg(qn, Literal(l.Password)));
-        tryExec(QStringLiteral("CREATE USER %1 FOR LOGIN %1;").arg(qn));
-        for (const char *role : {"db_datareader", "db_datawriter"})
-            if (!tryExec(QStringLiteral("ALTER ROLE %1 ADD MEMBER %2;").arg(QLatin1String(role), qn)))
-                tryExec(QStringLiteral("sp_addrolemember '%1', '%2';").arg(QLatin1String(role), Literal(l.Name)));
-        tryExec(QStringLiteral("GRANT EXECUTE TO %1").arg(qn));
-        if (l.AltersLevels)
-            tryExec(QStringLiteral("GRANT ALTER ON levels TO %1").arg(qn));
+    // Logins and their database users; a login or user that exists already
+    // does not fail the creation.
+    CreateMSClientLogin(SQLClientLogin(), SQLClientPassword(), R.MSClientAltersLevels);
+    CreateMSClientLogin(SQLAdminLogin(), SQLAdminPassword(), false);
+    if (R.MSCreatorLogin) {
+        CreateMSClientLogin(UsrName, Pwd, false);
+        GrantAccessForOSClients();
     }
     return 0;
 }
