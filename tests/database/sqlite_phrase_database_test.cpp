@@ -5,6 +5,9 @@
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
 #include "database/sqlite_functions.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/macro_crypt.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -276,6 +279,75 @@ TEST_F(SQLitePhraseDB, CustomFunctions)
     q.ExecSQL(QStringLiteral("INSERT INTO data (datatype) VALUES (3)"));
     q.Open(QStringLiteral("SELECT id FROM data WHERE datatype = 3"));
     EXPECT_TRUE(kGuid.match(q.AsString(0)).hasMatch());
+}
+
+// The step functions of the upgrades, registered on a phrase file the way the
+// upgrade registers them, rewrite the stored texts in place.
+TEST_F(SQLitePhraseDB, MacroEncryptionFunctionsRewriteStoredTexts)
+{
+    const QString path = Path("enc.qozdb");
+    TAnyDBData db;
+    ASSERT_EQ(Open(db, path, QStringLiteral("pw")), 0) << db.LastDBError.toStdString();
+    const TSQLiteFunction funcs[] = {
+        {QStringLiteral("ENCRYPTPLAINMACROS"), 1, &SQLiteEncPlainFuncCalculate, nullptr},
+        {QStringLiteral("ENCRYPTRTFMACROS"), 1, &SQLiteEncRTFFuncCalculate, nullptr},
+        {QStringLiteral("UPDENCRYPTPLAINMACROS"), 1, &SQLiteUpdEncPlainFuncCalculate, nullptr},
+        {QStringLiteral("UPDENCRYPTRTFMACROS"), 1, &SQLiteUpdEncRTFFuncCalculate, nullptr},
+        {QStringLiteral("UTF8CONVERT"), 1, &SQLiteUtf8ConvFuncCalculate, nullptr},
+    };
+    for (const auto &f : funcs)
+        db.Database.RegisterFunction(f);
+    auto e = [](const char *s) { return EncryptStr(QString::fromUtf8(s), GetMacroKey(), GetCodecIV()); };
+
+    struct Case {
+        QString plain, rtf;  // stored before
+        const char *call;    // the function pair applied
+        QString wantPlain, wantRtf;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Hi {#calc 1+2} {{v}}"), QStringLiteral("{\\rtf1 \\{#calc 1+2\\}}"), "ENCRYPT",
+         QStringLiteral("Hi {#calc ") + e("1+2") + QStringLiteral("} {{v}}"),
+         QStringLiteral("{\\rtf1 \\{#calc ") + e("1+2") + QStringLiteral("\\}}")},
+        {QStringLiteral("{#msgbox stays} no macro"), QStringLiteral("{\\rtf1 plain}"), "ENCRYPT",
+         QStringLiteral("{#msgbox stays} no macro"), QStringLiteral("{\\rtf1 plain}")},
+        {QString(), QString(), "ENCRYPT", QString(), QString()},
+        // Enciphered under the earlier exclusions: "embed" becomes readable,
+        // "calc" is enciphered again under the current list.
+        {QStringLiteral("{#embed ") + e("f.txt") + QStringLiteral("} {#calc ") + e("1") + QStringLiteral("}"),
+         QStringLiteral("\\{#embed ") + e("g") + QStringLiteral("\\}"), "UPDENCRYPT",
+         QStringLiteral("{#embed f.txt} {#calc ") + e("1") + QStringLiteral("}"), QStringLiteral("\\{#embed g\\}")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.plain.toStdString());
+        db.Query.ClearParams();
+        db.Query.ExecSQL(QStringLiteral("DELETE FROM phrases"));
+        db.Query.SetParam(QStringLiteral("p"), c.plain.isEmpty() ? QVariant() : QVariant(c.plain));
+        db.Query.SetParam(QStringLiteral("r"), c.rtf.isEmpty() ? QVariant() : QVariant(c.rtf));
+        db.Query.ExecSQL(QStringLiteral("INSERT INTO phrases (id, lid, plain, rtf) "
+                                        "VALUES ((SELECT id FROM data LIMIT 1), 1, :p, :r)"));
+        db.Query.ClearParams();
+        db.Query.ExecSQL(QStringLiteral("UPDATE phrases SET plain = %1PLAINMACROS(plain), rtf = %1RTFMACROS(rtf)")
+                             .arg(QLatin1String(c.call)));
+        db.Query.Open(QStringLiteral("SELECT plain, rtf FROM phrases"));
+        EXPECT_EQ(db.Query.AsString(0), c.wantPlain);
+        EXPECT_EQ(db.Query.AsString(1), c.wantRtf);
+        // A NULL text comes back as the empty text, not NULL.
+        EXPECT_FALSE(db.Query.Field(0).isNull());
+    }
+    db.Query.Open(QStringLiteral("SELECT UTF8CONVERT('GrÃ¼ÃŸe')"));
+    EXPECT_EQ(db.Query.AsString(0), QStringLiteral("Grüße"));
+
+    // Registered functions come back with the next open of the connection
+    // and are gone once unregistered.
+    db.Database.Close();
+    db.Database.Open();
+    db.Query.Open(QStringLiteral("SELECT ENCRYPTPLAINMACROS('{#calc 2}')"));
+    EXPECT_EQ(db.Query.AsString(0), QStringLiteral("{#calc ") + e("2") + QStringLiteral("}"));
+    for (const auto &f : funcs)
+        db.Database.UnregisterFunction(f.Name);
+    EXPECT_THROW(db.Query.Open(QStringLiteral("SELECT ENCRYPTPLAINMACROS('x')")), EDBEngineError);
+    db.Query.Open(QStringLiteral("SELECT plain FROM phrases"));
+    EXPECT_EQ(db.Query.AsString(0), cases[3].wantPlain);
 }
 
 TEST(SQLiteFunctionText, Utf8ConvertRepairsAnsiReadUtf8)
