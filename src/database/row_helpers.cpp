@@ -365,8 +365,11 @@ bool InsertDataRow(TDBQuery &Query, const QString &Desc, const QString &ID, cons
                    qint64 Owner, qint64 ParentIntID, int Pos, int DataType, bool IdIsKey, QString &NewID)
 {
     NewID = QStringLiteral("-1");
+    // Only a transaction started here ends here: a caller's transaction
+    // (many rows, or the row with follow-up statements) stays the caller's.
+    bool own = false;
     try {
-        EnsureTransaction(Query);
+        own = EnsureTransaction(Query);
         const QString desc = Cut(Desc);
         const QString guid = ID.isEmpty() ? NewGUIDText() : ID;
         Query.ClearParams();
@@ -389,8 +392,10 @@ bool InsertDataRow(TDBQuery &Query, const QString &Desc, const QString &ID, cons
             NewID = guid;
         } else {
             const qint64 key = InsertReturningKey(Query, QStringLiteral("data"), columns, values, QStringLiteral("id"));
-            if (key < 0)
+            if (key < 0) {
+                RollbackIfOwn(Query, own);
                 return false;
+            }
             NewID = QString::number(key);
         }
         const QString detail = DetailTable(DataType);
@@ -405,9 +410,11 @@ bool InsertDataRow(TDBQuery &Query, const QString &Desc, const QString &ID, cons
         }
         if (DataType >= 1 && DataType <= 3)
             SetItemRights(Query, NewID, 0, -1, QStringLiteral("*"), 2);
-        CommitIfActive(Query);
+        if (own)
+            CommitIfActive(Query);
         return true;
     } catch (const std::exception &) {
+        RollbackIfOwn(Query, own);
         NewID = QStringLiteral("-1");
         return false;
     }

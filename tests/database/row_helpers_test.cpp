@@ -101,7 +101,25 @@ TEST_F(RowHelpers, InsertDataRowWritesDetailAndRights)
     EXPECT_FALSE(InsertDataRow(fDb.Query, QStringLiteral("orphan"), QString(), QStringLiteral("NO-SUCH-PARENT"), 1,
                                -1, 0, 4, true, bad));
     EXPECT_EQ(bad, QStringLiteral("-1"));
+    // The failed call ended the transaction it started itself.
+    EXPECT_FALSE(fDb.Transaction.Active());
+}
+
+TEST_F(RowHelpers, InsertDataRowStaysInsideTheCallersTransaction)
+{
+    const qint64 before = Count(QStringLiteral("SELECT COUNT(*) FROM data"));
+    fDb.Transaction.StartTransaction();
+    for (int i = 0; i < 3; ++i)
+        NewNode(fRoot, 3);
+    EXPECT_TRUE(fDb.Transaction.Active());
     fDb.Transaction.Rollback();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM data")), before);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM folders")), 0);
+    fDb.Transaction.StartTransaction();
+    const QString kept = NewNode(fRoot, 3);
+    fDb.Transaction.Commit();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM datausers WHERE id = :id"), {{QStringLiteral("id"), kept}}),
+              1);
 }
 
 TEST_F(RowHelpers, TagsAndTagLevelNames)
