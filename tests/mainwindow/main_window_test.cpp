@@ -1,5 +1,6 @@
 #include "mainwindow/main_window.h"
 
+#include "foundation/builtin_secrets.h"
 #include "foundation/logger.h"
 #include "foundation/xml_config_file.h"
 #include "settings/settings_file.h"
@@ -309,4 +310,31 @@ TEST_F(MainWindow, WhenSettingsAreNotSaved)
     EXPECT_FALSE(QFile::exists(Config()));
     w.SaveSettings(QString(), true); // forced
     EXPECT_TRUE(QFile::exists(Config()));
+}
+
+TEST_F(MainWindow, ClientPasswordIsStoredScrambled)
+{
+    {
+        TqozMWnd4 &w = Start();
+        w.SaveSettings(QString(), true);
+        fWnd.reset();
+    }
+    // With config.xml there, -pwd= writes the password at once, never in clear.
+    TqozMWnd4 &w = Start({"-pwd=hunter2"});
+    QString text;
+    {
+        QFile f(Config());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        text = QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(text.contains("<UserData>"));
+    EXPECT_FALSE(text.contains("hunter2"));
+    EXPECT_FALSE(Log.LogStrings().join('\n').contains("hunter2"));
+    (void)w;
+    fWnd.reset();
+    // The default password clears the value again.
+    Start({"-pwd=" + GetSQLClientPassword()});
+    QFile f(Config());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
 }
