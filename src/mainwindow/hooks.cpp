@@ -4,6 +4,7 @@
 #include "expansion/hotkey_engine.h"
 #include "keyhook/qozkey.h"
 #include "platform/x11/active_window_watch.h"
+#include "platform/x11/system_hotkeys.h"
 #include "platform/x11/window_info.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,40 @@ void TqozMWnd4::InstallWinEventHooks()
 }
 
 void TqozMWnd4::RemoveWinEventHooks() { fWindowWatch.reset(); }
+
+void TqozMWnd4::GrabTrayHotkey(bool Grab)
+{
+    const uint16_t code = uint16_t(fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut")));
+    if (fGrabbedTrayHotkey && (!Grab || fGrabbedTrayHotkey != code)) {
+        fSystemHotkeys->Unregister(fGrabbedTrayHotkey);
+        fGrabbedTrayHotkey = 0;
+    }
+    if (!Grab || code == 0 || fGrabbedTrayHotkey == code || fClosing)
+        return;
+    if (!fSystemHotkeys) {
+        if (!x11::DisplayAvailable())
+            return;
+        fSystemHotkeys = std::make_unique<x11::TSystemHotkeys>();
+        connect(fSystemHotkeys.get(), &x11::TSystemHotkeys::Pressed, this,
+                [this](uint16_t Code) { PostToSelf(WM_HOTKEY, Code, 1); });
+    }
+    if (fSystemHotkeys->IsValid() && fSystemHotkeys->Register(code))
+        fGrabbedTrayHotkey = code;
+    else
+        DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(code), 8);
+}
+
+void TqozMWnd4::showEvent(QShowEvent *E)
+{
+    GrabTrayHotkey(false);
+    QMainWindow::showEvent(E);
+}
+
+void TqozMWnd4::hideEvent(QHideEvent *E)
+{
+    GrabTrayHotkey(true);
+    QMainWindow::hideEvent(E);
+}
 
 void TqozMWnd4::OnActiveWindow(const x11::TActiveWindowInfo &Info)
 {

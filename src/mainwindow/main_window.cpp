@@ -12,6 +12,7 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/ipc/window_messages.h"
 #include "platform/x11/active_window_watch.h"
+#include "platform/x11/system_hotkeys.h"
 #include "settings/settings_file.h"
 #include "mainwindow/program_tray.h"
 
@@ -40,12 +41,6 @@ private:
     const uint32_t &fId;
 };
 
-THookPoster *PosterFor(const uint32_t &Id)
-{
-    static THookPoster poster(Id);
-    return &poster;
-}
-
 } // namespace
 
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
@@ -55,7 +50,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
     fExpansion = std::make_unique<TMainExpansion>(*this);
-    fHotkeyEngine = std::make_unique<THKEngine>(PosterFor(fHookThreadId));
+    fPoster = std::make_unique<THookPoster>(fHookThreadId);
+    fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
     fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
@@ -306,6 +302,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
                 fHotkeyEngine->hke_RegisterHotkey(newCode, nullptr);
         }
         *x.Field = newCode;
+        if (n == QLatin1String("TrayPopupShortcut") && fAppLoaded)
+            GrabTrayHotkey(!isVisible());
         return;
     }
     if (n == QLatin1String("SkipHotkey") || n == QLatin1String("SkipHotkeyCount")) {

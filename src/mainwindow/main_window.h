@@ -28,12 +28,14 @@ namespace bvx
 
 class TProgramTray;
 class THKEngine;
+class THookThreadPoster;
 class TInstanceServer;
 class TNamedEvent;
 class TLogindSession;
 namespace x11
 {
 class TActiveWindowWatch;
+class TSystemHotkeys;
 struct TActiveWindowInfo;
 } // namespace x11
 
@@ -170,6 +172,8 @@ public:
 
 protected:
     bool event(QEvent *E) override;
+    void showEvent(QShowEvent *E) override;
+    void hideEvent(QHideEvent *E) override;
     void closeEvent(QCloseEvent *E) override;
 
 private:
@@ -177,6 +181,8 @@ private:
     void Forward(const QString &Action);
     void ShowTrayIcon();
     void TrayTimerTimer();
+    // The tray pop-up hotkey is a session hotkey while the window is hidden.
+    void GrabTrayHotkey(bool Grab);
     void OnActiveWindow(const x11::TActiveWindowInfo &Info);
     void ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New);
     void ApplyCommandLineToSettings();
@@ -191,11 +197,14 @@ private:
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
+    std::unique_ptr<THookThreadPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
     std::unique_ptr<TNamedEvent> fRunEvent;
     std::unique_ptr<TProgramTray> fTray;
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
+    std::unique_ptr<x11::TSystemHotkeys> fSystemHotkeys;
+    uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QString fAppMount;

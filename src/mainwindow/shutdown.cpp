@@ -5,6 +5,7 @@
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
+#include "platform/x11/system_hotkeys.h"
 #include "mainwindow/program_tray.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,8 @@ void TqozMWnd4::FormDestroy()
             fServer->Close();
         DoLog(QStringLiteral("Freeing resources"), 0);
         DoLog(QStringLiteral("Freeing resources done"), 0);
+        GrabTrayHotkey(false);
+        fSystemHotkeys.reset();
         RemoveWinEventHooks();
         RemoveKeyboardHook();
     } catch (const std::exception &e) {

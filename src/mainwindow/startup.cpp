@@ -224,6 +224,18 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // Values equal to their start value raised no change: the hotkeys and hook
+    // switches they stand for are applied here once.
+    for (const char *name : {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut",
+                             "TrayPopupShortcut", "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey",
+                             "ExecKey"}) {
+        const int k = FindSettingKey(QStringLiteral("General"), QLatin1String(name));
+        ApplySettingChange(SettingsCatalog()[size_t(k)], 0, fSettings.Value(QStringLiteral("General"), QLatin1String(name)));
+    }
+    for (const char *name : {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}) {
+        const int k = FindSettingKey(QStringLiteral("Auto"), QLatin1String(name));
+        ApplySettingChange(SettingsCatalog()[size_t(k)], QVariant(), fSettings.Value(QStringLiteral("Auto"), QLatin1String(name)));
+    }
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
@@ -232,8 +244,9 @@ void TqozMWnd4::FormCreate()
     InitKeyboardHook();
     if (fStartupFailed)
         return;
-    // 39. Deferred work.
+    // 39. Deferred work; the window starts hidden, so the tray hotkey is the session's.
     DelayTimer.start();
+    GrabTrayHotkey(true);
     // A portable program ends when its drive goes away.
     if (fPaths.DoPortable && !fPaths.ProgramFolder.isEmpty()) {
         fAppMount = MountPointOf(fPaths.ProgramFolder);

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -164,4 +168,21 @@ TEST_F(RunningProgram, AnotherUserCannotSendCommands)
     QThread::msleep(300);
     EXPECT_EQ(fFirst.state(), QProcess::Running);
     EXPECT_FALSE(LogText().contains("ProcCommandLine: -shutdown"));
+}
+
+TEST_F(RunningProgram, TrayHotkeyWorksWhileTheWindowIsHidden)
+{
+    // Alt+Space, the default tray pop-up hotkey, pressed on the display.
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), space = XKeysymToKeycode(d, XK_space);
+    ASSERT_TRUE(WaitFor([this] { return LogText().contains("Main window ready"); }));
+    QThread::msleep(500);
+    XTestFakeKeyEvent(d, alt, True, 0);
+    XTestFakeKeyEvent(d, space, True, 0);
+    XTestFakeKeyEvent(d, space, False, 0);
+    XTestFakeKeyEvent(d, alt, False, 0);
+    XFlush(d);
+    XCloseDisplay(d);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("ShowTrayPopup"); }, 10000)) << LogText().toStdString();
 }
