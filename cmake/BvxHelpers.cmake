@@ -23,7 +23,8 @@ endfunction()
 
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
 # A GoogleTest executable; tests are listed when ctest runs. "x11" tests use
-# the real display one at a time; all others run on the offscreen platform.
+# the real display one at a time, "db" tests the servers one at a time; all
+# but "x11" run on the offscreen platform.
 function(bvx_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT A_LABELS)
@@ -38,6 +39,10 @@ function(bvx_test name)
         list(APPEND props RESOURCE_LOCK x11display)
     else()
         list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    # Server tests share the private servers' logins and roles: one at a time.
+    if("db" IN_LIST A_LABELS)
+        list(APPEND props RESOURCE_LOCK dbservers)
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
