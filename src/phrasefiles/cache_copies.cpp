@@ -129,12 +129,7 @@ bool TQozFile::LoadCacheFile()
                     LoadFromArchiveBytes(bytes, true);
                 } else {
                     fLastFileDate = QFileInfo(cache).lastModified().toUTC();
-                    const bool was = EncryptedValueMode;
-                    EncryptedValueMode = IsMobileFile();
-                    struct Mode {
-                        bool was;
-                        ~Mode() { EncryptedValueMode = was; }
-                    } mode{was};
+                    TMobileModeScope mode(IsMobileFile());
                     ParseBareDocument(bytes);
                 }
                 ResetPasswordPrompts();

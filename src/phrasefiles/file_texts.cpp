@@ -1,5 +1,6 @@
 #include "phrasefiles/file_texts.h"
 
+#include "foundation/value_codec.h"
 #include "phrasedata/services.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,16 @@
 #include <unistd.h>
 
 namespace bvx {
+
+TMobileModeScope::TMobileModeScope(bool on) : fWas(EncryptedValueMode)
+{
+    EncryptedValueMode = on;
+}
+
+TMobileModeScope::~TMobileModeScope()
+{
+    EncryptedValueMode = fWas;
+}
 
 QString FormatText(int id, const QString &arg)
 {

@@ -5,6 +5,19 @@
 
 namespace bvx {
 
+// Sets the mobile writer and reader mode (encoding 5) for a scope and puts the
+// previous mode back at its end, also after an error.
+class TMobileModeScope {
+public:
+    explicit TMobileModeScope(bool on);
+    ~TMobileModeScope();
+    TMobileModeScope(const TMobileModeScope &) = delete;
+    TMobileModeScope &operator=(const TMobileModeScope &) = delete;
+
+private:
+    bool fWas;
+};
+
 // Language text `id` with its first "%s" (or "%1") replaced by `arg`; when the
 // language has no text, the number and the argument.
 QString FormatText(int id, const QString &arg);

@@ -149,70 +149,59 @@ TCustomQozFile *TMainFile::FindFileByType(int fileType) const
     return nullptr;
 }
 
+bool TMainFile::NoOtherFileUses(TCustomQozData *data,
+                                const std::function<bool(TQozFile *)> &uses) const
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f); q && f != data && uses(q))
+            return false;
+    return true;
+}
+
 bool TMainFile::CheckDuplicatePath(const QString &path, int fileType, TCustomQozData *data) const
 {
-    for (TCustomQozFile *f : fFileList) {
-        TQozFile *q = AsPhraseFile(f);
-        if (!q || f == data)
-            continue;
-        bool same = false;
+    return NoOtherFileUses(data, [&](TQozFile *q) {
         switch (fileType) {
         case ftLocal:
+            if (path.isEmpty())
+                return false;
             if (q->QozFileType() == ftLocal)
-                same = q->LocalLocation().compare(ExpandEnvVars(path), Qt::CaseInsensitive) == 0 &&
-                       !path.isEmpty();
-            else if (q->QozFileType() == ftSQL)
-                same = AfterBar(q->SQLLocation()).compare(path, Qt::CaseInsensitive) == 0 &&
-                       !path.isEmpty();
-            break;
+                return q->LocalLocation().compare(ExpandEnvVars(path), Qt::CaseInsensitive) == 0;
+            return q->QozFileType() == ftSQL &&
+                   AfterBar(q->SQLLocation()).compare(path, Qt::CaseInsensitive) == 0;
         case ftNetwork:
-            same = q->QozFileType() == ftNetwork && q->ServerLocation() == path;
-            break;
+            return q->QozFileType() == ftNetwork && q->ServerLocation() == path;
         case ftURL:
-            same = q->QozFileType() == ftURL && q->URLLocation() == path;
-            break;
+            return q->QozFileType() == ftURL && q->URLLocation() == path;
         case ftSQL:
-            same = q->QozFileType() == ftSQL &&
+            return q->QozFileType() == ftSQL &&
                    AfterBar(q->SQLLocation()).compare(AfterBar(path), Qt::CaseInsensitive) == 0 &&
                    q->SQLLocation().section(u'|', 0, 0) == path.section(u'|', 0, 0);
-            break;
         default:
-            break;
-        }
-        if (same)
             return false;
-    }
-    return true;
+        }
+    });
 }
 
 bool TMainFile::CheckDuplicateFileName(const QString &path, int fileType, TCustomQozData *data) const
 {
     const QString name = QFileInfo(path).fileName();
-    for (TCustomQozFile *f : fFileList) {
-        TQozFile *q = AsPhraseFile(f);
-        if (!q || f == data || q->QozFileType() != fileType)
-            continue;
-        bool same = false;
+    return NoOtherFileUses(data, [&](TQozFile *q) {
+        if (q->QozFileType() != fileType)
+            return false;
         switch (fileType) {
         case ftLocal:
-            same = QFileInfo(q->LocalLocation()).fileName() == name;
-            break;
+            return QFileInfo(q->LocalLocation()).fileName() == name;
         case ftNetwork:
-            same = q->ServerLocation() == path;
-            break;
+            return q->ServerLocation() == path;
         case ftURL:
-            same = q->URLLocation().section(u'/', -1) == path.section(u'/', -1);
-            break;
+            return q->URLLocation().section(u'/', -1) == path.section(u'/', -1);
         case ftSQL:
-            same = q->SQLLocation() == path;
-            break;
+            return q->SQLLocation() == path;
         default:
-            break;
-        }
-        if (same)
             return false;
-    }
-    return true;
+        }
+    });
 }
 
 bool TMainFile::AcceptChanges()

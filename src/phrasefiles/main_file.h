@@ -172,6 +172,8 @@ public:
     void DecTotalCount(int n) override;
 
 private:
+    // False when a file other than `data` answers `uses`.
+    bool NoOtherFileUses(TCustomQozData *data, const std::function<bool(TQozFile *)> &uses) const;
     void CreateDefaultFile();
     TExtendedFile *NewSpecialFile(int kind, bool throughSetter);
     void SwitchSpecialFile(int kind, bool on);

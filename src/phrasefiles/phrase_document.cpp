@@ -11,6 +11,7 @@
 #include "phrasedata/data_text.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 
 #include <QCryptographicHash>
@@ -113,12 +114,7 @@ QByteArray TQozFile::GenerateDocument()
 
 QByteArray TQozFile::GenerateMobileDocument(bool cacheForm)
 {
-    const bool was = EncryptedValueMode;
-    EncryptedValueMode = true;
-    struct Restore {
-        bool was;
-        ~Restore() { EncryptedValueMode = was; }
-    } restore{was};
+    TMobileModeScope mode(true);
     QString x = GenHeaderXML(cacheForm);
     if (!cacheForm) {
         x += Element("username", MainUserName(Main()), true);
@@ -394,12 +390,7 @@ bool TQozFile::LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted)
                                 ? QStringLiteral("The file is not a valid phrase file.")
                                 : TranslateStr(2854));
     }
-    const bool mobile = EncryptedValueMode;
-    EncryptedValueMode = false;
-    struct Mode {
-        bool was;
-        ~Mode() { EncryptedValueMode = was; }
-    } mode{mobile};
+    TMobileModeScope mode(false);
     ReadDocument(document);
     return fBlockReason == brNone;
 }

@@ -119,12 +119,7 @@ bool TQozFile::LoadLocalFile()
             file.close();
             fLastFileDate = info.lastModified().toUTC();
             if (IsMobileFile()) {
-                const bool was = EncryptedValueMode;
-                EncryptedValueMode = true;
-                struct Mode {
-                    bool was;
-                    ~Mode() { EncryptedValueMode = was; }
-                } mode{was};
+                TMobileModeScope mode(true);
                 ParseBareDocument(bytes);
                 if (Description().isEmpty())
                     SetDescription(TranslateStr(2687));
@@ -133,12 +128,7 @@ bool TQozFile::LoadLocalFile()
             } else if (bytes.startsWith("PK")) {
                 LoadFromArchiveBytes(bytes, false);
             } else {
-                const bool was = EncryptedValueMode;
-                EncryptedValueMode = false;
-                struct Mode {
-                    bool was;
-                    ~Mode() { EncryptedValueMode = was; }
-                } mode{was};
+                TMobileModeScope mode(false);
                 ParseBareDocument(bytes);
             }
             LogMessage(QStringLiteral("File loaded in %1 ms: %2").arg(timer.elapsed()).arg(path), 0);
