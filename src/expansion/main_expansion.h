@@ -10,9 +10,15 @@
 //   main_expansion_mail.cpp      mail-item data
 //   main_expansion_keys.cpp      key input and hotkeys
 //   main_expansion_windows.cpp   activated windows and fired triggers
-// The typed-text road and phrase execution are added beside these.
+//   main_expansion_hook.cpp      hook-library messages of the typed-text road
+//   main_expansion_buffers.cpp   typed-text buffers and character processing
+//   main_expansion_autotext.cpp  autotext check, removal count, output method
+//   main_expansion_pipeline.cpp  phrase execution
+//   main_expansion_interpreter.cpp  macro interpreter of the output
+//   main_expansion_targets.cpp   output targets, key macros, default ports
 
 #include "expansion/hotkey_codes.h"
+#include "expansion/main_expansion_road.h"
 
 #include <QList>
 #include <QString>
@@ -171,7 +177,76 @@ public:
     void WindowActivated(const TActivatedWindow &W, bool Foreground, bool DoDebug);
     bool ReCheckWnd() const { return fReCheckWnd; }
 
+    // Typed-text road. Ports not set fall back to the X session, the keyboard
+    // unit, the system clock and do-nothing views.
+    void SetRoadPorts(const TRoadPorts &Ports);
+    TRoadSettings RoadSettings;
+    TTypedRoad &Road() { return fRoad; }
+    bool IsDisabled = false;
+    bool AppLoaded = true;
+
+    // Hook messages (main_expansion_hook.cpp): WM_HOOKCHAR, WM_HOOKCHECKCHAR,
+    // WM_HOOKFLUSHBUFFER, WM_HOOKMODIFIERS, WM_HOOKBLOCKSTATE, WM_EXECPHRASE.
+    // False when Msg is none of them.
+    bool HookMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
+
+    // Buffers and characters (main_expansion_buffers.cpp).
+    AutoWordRec *FindInputBuffer(uint64_t Wnd);
+    AutoWordRec &AddInputBuffer(uint64_t Wnd);
+    AutoWordRec &GetInputBuffer();
+    void RemoveInputBuffer();
+    void ResetInputBuffer(AutoWordRec &Buffer);
+    static QString GetAutotextBuffer(const AutoWordRec *Buffer);
+    void GetCurrentInputBuffer(QString &Text, QString &WindowTitle);
+    bool ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended);
+    void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers);
+    void ProcBadAutotextCounter(bool Backspace);
+    void StartTmpExec();
+    void ProcTmpExec();
+
+    // Autotext check (main_expansion_autotext.cpp).
+    int CheckAutotext(QList<TQozData *> *FoundList, const QString &Text, bool &ExecDirect,
+                      TAutotextEvent *&PendingEvent, bool DoPartial, int SentenceLength,
+                      const QString &LastWord, const QString &WndTitle, const QString &AppExe);
+    int GetAutotextRemoval(TQozData *Data, const QString &Typed, int Mode, bool &FirstCap,
+                           bool &AllCaps);
+    bool GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool KeySequence, int Length);
+
+    // Execution (main_expansion_pipeline.cpp).
+    void DoExecData(int ExecType, TQozData *ExecData, TTriggerEvent *Event);
+    void ExecPhraseInsert(TQozData *AData, bool CenterPopup = false, int RemoveMode = -1,
+                          bool NoTriggerStats = false);
+    void OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget, const QString &Prefix,
+                      const QString &Postfix, bool AllUpper);
+    void ExecTextOut(const QString &Text);
+
+    // Interpreter (main_expansion_interpreter.cpp). Mode -1 collects into
+    // Result, 0 outputs through the clipboard, 1 by keys.
+    void InsertPhrase(TCustomQozData *Data, int Depth, const QString &Text, int Mode,
+                      TSimRec *Sequence, const QString &ParentMacro, bool FirstUpper,
+                      bool AllUpper, const QString &Postfix, const QString &Prefix, bool IsHTML,
+                      bool Interactive, QString &Result);
+    int RunFormPass(QString &Text);
+
+    // Targets and key macros (main_expansion_targets.cpp).
+    bool ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Handled);
+    bool ParseKeyMacro(const QString &Name, const QString &Params, TSimRec &Rec);
+    void SendKeySequence(const TSimRec &Seq);
+
 private:
+    TRoadWindows &Windows();
+    TRoadOutput &Output();
+    TRoadClock &Clock();
+    TRoadViews &Views();
+    TEventMonitor &Monitor();
+    void ResendEnter(char16_t Char, uint8_t KeyCode, uint8_t Extended);
+    void OutputText(const QString &Text, int Mode, bool AllUpper);
+    bool CharGate(uint8_t KeyCode, char16_t Char, uint8_t Extended);
+    intptr_t CheckCharSync(char16_t Char);
+
+    TRoadPorts fPorts;
+    TTypedRoad fRoad;
+
     struct TPostponed {
         uint32_t Code;
         QString Data;

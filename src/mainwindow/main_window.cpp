@@ -135,15 +135,37 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
     case WM_FIRSTREADY:
         break;
     default:
-        // Typed characters, keys and the other hook notices belong to the
-        // typed-text road; until it is here they are consumed unanswered.
-        Result = 0;
+        // Typed characters, keys and found phrases go to the typed-text road.
+        fExpansion->IsDisabled = fIsDisabled;
+        fExpansion->AppLoaded = fAppLoaded;
+        if (!fExpansion->HookMessage(Msg, WParam, LParam, Result))
+            Result = 0;
         break;
     }
 }
 
+void TqozMWnd4::ApplyRoadSettings()
+{
+    TRoadSettings &r = fExpansion->RoadSettings;
+    const QString ex = QStringLiteral("Expert");
+    r.GlobalPrefix = fSettings.Str(ex, QStringLiteral("GlobalPrefix"));
+    r.KeyDelay = fSettings.Int(ex, QStringLiteral("KeyDelay"));
+    r.MinRefineLength = fSettings.Int(ex, QStringLiteral("MinRefineLength"));
+    r.UseClbFrom = fSettings.Int(ex, QStringLiteral("UseClbFrom"));
+    r.FocusDelay = fSettings.Int(ex, QStringLiteral("FocusDelay"));
+    r.BlockEnter = fSettings.Bool(ex, QStringLiteral("DoRouteEnter"));
+    r.KeyByKeyPasteMethod = fSettings.Int(ex, QStringLiteral("KeyByKeyPasteMethod"));
+    r.AutoCapsCount = fSettings.Int(ex, QStringLiteral("AutoCapsCount"));
+    r.DoAutoCaps = fSettings.Bool(ex, QStringLiteral("DoAutoCaps"));
+    r.UseOldParser = fSettings.Bool(ex, QStringLiteral("UseOldParser"));
+    r.DoAutoSkip = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSkip"));
+    r.AllowEmptyVars = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AllowEmptyVars"));
+    r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
+}
+
 void TqozMWnd4::WMWindowReady()
 {
+    ApplyRoadSettings();
     fAppLoaded = true;
     SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
     DoLog(QStringLiteral("Main window ready"), 0);
@@ -256,6 +278,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     const QString &s = Key.Section;
     const QString &n = Key.Name;
     const int on = New.toBool() ? -1 : 0;
+    ApplyRoadSettings();
     TMainExpansion::TProgramHotkeys &h = fExpansion->Hotkeys;
     if (s == QLatin1String("Auto")) {
         if (n == QLatin1String("DoFirstCaps"))

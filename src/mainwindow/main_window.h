@@ -154,7 +154,10 @@ public:
     void ShowTrayPopup() override;
     void StartTimedDisable() override;
     void StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress) override;
-    void ProcBufferKey(uint8_t, bool, uint8_t) override {}
+    void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) override
+    {
+        fExpansion->ProcBufferKey(Key, IsChar, Modifiers);
+    }
     uint64_t WndBeforePopup() const override { return fWndBeforePopup; }
     void SetWndBeforePopup(uint64_t Wnd) override { fWndBeforePopup = Wnd; }
     uint64_t ForegroundWindow() const override;
@@ -190,6 +193,8 @@ private:
     void RunPendingActions();
     void LoadPlugins();
     TSettingsContext MakeSettingsContext() const;
+    // Copies the settings the typed-text road reads.
+    void ApplyRoadSettings();
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;

@@ -1,0 +1,263 @@
+// Phrase execution: the timing wait of typed autotexts, the skip of undone
+// expansions, the target, the removal of the abbreviation and the output.
+#include "expansion/main_expansion.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/keybd.h"
+#include "keyhook/own_input_tag.h"
+#include "macros/macro_dispatch.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+
+#include <cmath>
+
+namespace bvx
+{
+
+namespace
+{
+QString Hex8(uint64_t W)
+{
+    return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+int UndoThresholdFor(int Length)
+{
+    if (Length <= 1)
+        return 1;
+    return Length <= 5 ? Length - 1 : 5;
+}
+} // namespace
+
+void TMainExpansion::DoExecData(int ExecType, TQozData *ExecData, TTriggerEvent *Event)
+{
+    if (Event)
+        ExecData = dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(Event->Data));
+    if (!ExecData)
+        return;
+    if (Event && !ExecData->IsCurrentTriggerLevel(Event->Level))
+        return;
+    auto *at = dynamic_cast<TAutotextEvent *>(Event);
+    if (ExecType == 1 && at && at->TimingEnabled) {
+        double speed = fRoad.Speedometer.RecentTypingSpeedForChars(4);
+        if (speed < 0.5)
+            speed = 0.5;
+        const int base = int(std::lround(1000.0 / speed));
+        const int wait = base + RoadSettings.GlobalTimingInterval;
+        fSink.Log(QStringLiteral("Extra timing delay: %1 speed: %2").arg(base).arg(speed, 0, 'f', 2),
+                  0);
+        const uint32_t actions = fUserActionsCount;
+        const int64_t t0 = Clock().Ticks();
+        for (int64_t e = 0; e < wait && fUserActionsCount == actions; e = Clock().Ticks() - t0)
+            Clock().ProcessMessages(int(wait - e));
+        const bool acted = fUserActionsCount != actions;
+        if (at->TimingType == 0 ? acted : !acted)
+            return;
+    }
+    ExecPhraseInsert(ExecData, false, -1, false);
+}
+
+void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int RemoveMode,
+                                      bool NoTriggerStats)
+{
+    Q_UNUSED(CenterPopup);
+    Q_UNUSED(NoTriggerStats);
+    fSink.Log(QStringLiteral("ExecPhraseInsert"), 7);
+    if (!AData)
+        return;
+    fSink.Log(QStringLiteral("Checking phrases to paste"), 7);
+    int64_t watch = Clock().Ticks();
+    auto lap = [&] {
+        const int64_t now = Clock().Ticks();
+        return QString::number(now - std::exchange(watch, now));
+    };
+    AutoWordRec &b = GetInputBuffer();
+    QString typed = GetAutotextBuffer(&b);
+
+    if (!typed.isEmpty()) {
+        const QString skip = AData->SkipAutotextText();
+        const QDateTime when = AData->SkipTime();
+        if (fRoad.FromMenuMode == 0 && AData->SkipAutotext() && when.isValid() &&
+            when.secsTo(Clock().Now()) < RoadSettings.SkipLength &&
+            typed.right(skip.size()).compare(skip, Qt::CaseInsensitive) == 0) {
+            if (fRoad.LastAutotextPhrase)
+                fRoad.LastAutotextPhrase->SetSkipAutotext(false);
+            fRoad.LastAutotextPhrase = nullptr;
+            AData->SetSkipAutotext(false);
+            // The delimiter that completed the autotext is typed after it.
+            const QString after = AData->fLastExecPostfix + fRoad.TypedAfter;
+            if (RoadSettings.BlockEnter && (after.startsWith(u'\r') || after.startsWith(u'\t'))) {
+                const std::vector<uint16_t> key{uint16_t(after[0] == u'\r' ? 13 : 9)};
+                SendKeyList(key, true, false, OwnInputTag);
+                SendKeyList(key, false, false, OwnInputTag);
+            }
+            fRoad.BalloonPhrase = AData;
+            Views().ShowBubble(2224, AData->Description(), 3);
+            fSink.Log(QStringLiteral("Phrase skipped"), 7);
+            Views().PlayEventSound(3);
+            ResetInputBuffer(b);
+            Views().UpdateStats(AData, 6);
+            return;
+        }
+        if (fRoad.LastAutotextPhrase && fRoad.LastAutotextPhrase != AData) {
+            fRoad.LastAutotextPhrase->SetSkipAutotext(false);
+            fRoad.LastAutotextPhrase->SetImune(false);
+        }
+        fRoad.LastAutotextPhrase = AData;
+        AData->SetImune(false);
+    } else {
+        if (fRoad.LastAutotextPhrase)
+            fRoad.LastAutotextPhrase->SetSkipAutotext(false);
+        fRoad.LastAutotextPhrase = nullptr;
+    }
+    fRoad.TriggerValue.clear();
+
+    if (AData->IsFolder()) {
+        fRoad.FromMenuMode = 2;
+        Views().PlayEventSound(1);
+        fRoad.TargetWindow = b.MainWindow;
+        Views().ShowFolderPopup(AData);
+        return;
+    }
+    if (!dynamic_cast<TCustomQozPhrase *>(AData))
+        return;
+
+    ++fRoad.PasteCount;
+    struct TCountGuard {
+        uint32_t &C;
+        ~TCountGuard() { --C; }
+    } guard{fRoad.PasteCount};
+    fSink.Log(QStringLiteral("Processing before paste: ") + lap(), 7);
+    Views().PlayEventSound(0);
+
+    // Target.
+    Views().HidePopupMenus();
+    uint64_t target;
+    if (fRoad.LastPopup != 0 || fRoad.FromMenuMode != 0) {
+        target = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : b.MainWindow;
+        Output().PrepareTargetForInput(target, RoadSettings.FocusDelay);
+    } else {
+        target = Windows().ForegroundWindow();
+        if (!target) {
+            fSink.Log(QStringLiteral("Paste target window unknown, reverting to previous known window"), 0);
+            target = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : b.MainWindow;
+        }
+        Output().PrepareTargetForInput(target, RoadSettings.PasteDelay);
+    }
+    fRoad.TargetWindow = target;
+    MacroTargetWindow = quintptr(target);
+    Clock().ProcessMessages(0);
+    fSink.Log(QStringLiteral("Pasting to window: %1 \"%2\"").arg(Hex8(target), Windows().WindowText(target)), 0);
+
+    // Removal.
+    typed = GetAutotextBuffer(&b);
+    fSink.Log(QStringLiteral("Pasting. LastText = %1").arg(typed.size()), 3);
+    bool firstUpper = false, allUpper = false;
+    int count = 0;
+    if (fRoad.AutotextExec && !typed.isEmpty()) {
+        count = GetAutotextRemoval(AData, typed, RemoveMode, firstUpper, allUpper);
+    } else {
+        fRoad.TypedAfter.clear();
+        fRoad.PrefixText.clear();
+        fRoad.TriggerValue = AData->Autotext();
+    }
+    fSink.Log(QStringLiteral("Trigger Value: %1, %2").arg(fRoad.TriggerValue.size()).arg(count), 3);
+    SendBackspaces(count, RoadSettings.KeyDelay);
+    {
+        const QString post = AData->fLastExecPostfix;
+        const bool swallowed = RoadSettings.BlockEnter && fRoad.AutotextExec &&
+                               (post == u"\r" || post == u"\t");
+        const int n = qMin(count + (swallowed ? 1 : 0), int(b.Pos));
+        b.Text.remove(b.Pos - n, n);
+        b.Pos -= n;
+    }
+    const QString postfix = std::exchange(fRoad.TypedAfter, {});
+    const QString prefix = std::exchange(fRoad.PrefixText, {});
+    fSink.Log(QStringLiteral("Postfix before paste: %1").arg(postfix.size()), 3);
+    fRoad.FromMenuMode = 0;
+    fRoad.LastPopup = 0;
+
+    // Output.
+    fSink.Log(QStringLiteral("Preparing to paste: ") + lap(), 7);
+    fRoad.PhraseOutputNow = AData;
+    fRoad.CursorOffset = -1;
+    fRoad.OutputChars = 0;
+    fRoad.PasteCanceled = false;
+    OutputPhrase(AData, firstUpper, true, prefix, postfix, allUpper);
+    fRoad.PhraseOutputNow = nullptr;
+    const int outputLength = fRoad.OutputChars;
+    if (fRoad.CursorOffset >= 0) {
+        const int offset = std::exchange(fRoad.CursorOffset, -1);
+        QString ignored;
+        InsertPhrase(nullptr, 1, QStringLiteral("{#LEFT -count %1}").arg(offset), 1, nullptr,
+                     QString(), false, false, QString(), QString(), false, true, ignored);
+        ResetInputBuffer(b);
+        IncUACCount();
+        fRoad.LastOutputLength = -1;
+    } else {
+        fRoad.LastOutputLength = outputLength;
+        fRoad.UndoThreshold = UndoThresholdFor(outputLength);
+        fRoad.CharsTypedAfter = 0;
+        fRoad.CharsRemovedAfter = 0;
+    }
+    fSink.Log(QStringLiteral("Paste finished in: ") + lap(), 7);
+    ++fRoad.ExecCount;
+    Views().UpdateStats(AData, 5);
+}
+
+void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget,
+                                  const QString &Prefix, const QString &Postfix, bool AllUpper)
+{
+    if (fRoad.PasteCanceled || !dynamic_cast<TCustomQozPhrase *>(Phrase))
+        return;
+    int method = 0;
+    const bool byKeys = GetCurrentPasteMethod(Phrase, method, false, 0);
+    const int mode = byKeys ? 1 : 0;
+    QString result;
+    if (UseTarget) {
+        QString text;
+        bool handled = false;
+        if (ApplyPasteTarget(Phrase, text, handled)) {
+            InsertPhrase(nullptr, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
+                         Prefix, false, true, result);
+            return;
+        }
+        if (handled)
+            return;
+    }
+    if (auto *v = dynamic_cast<TQozVariable *>(Phrase)) {
+        InsertPhrase(nullptr, 1, QString::number(v->Value()), mode, nullptr, QString(), FirstUpper,
+                     AllUpper, Postfix, Prefix, false, true, result);
+        v->SetValue(v->Value() + v->Increment());
+        return;
+    }
+    auto *p = dynamic_cast<TQozPhrase *>(Phrase);
+    const QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
+    InsertPhrase(nullptr, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
+                 Prefix, false, true, result);
+}
+
+void TMainExpansion::ExecTextOut(const QString &Text)
+{
+    ++fRoad.PasteCount;
+    Views().HidePopupMenus();
+    uint64_t target;
+    if (fRoad.LastPopup != 0 || fRoad.FromMenuMode != 0) {
+        target = fRoad.WndBeforePopup;
+        Output().PrepareTargetForInput(target, RoadSettings.FocusDelay);
+    } else {
+        target = Windows().ForegroundWindow();
+        Output().PrepareTargetForInput(target, RoadSettings.PasteDelay);
+    }
+    fRoad.TargetWindow = target;
+    MacroTargetWindow = quintptr(target);
+    const int clb = RoadSettings.UseClbFrom;
+    const int mode = Text.size() <= clb && clb != 1 ? 1 : 0;
+    QString result;
+    fRoad.PasteCanceled = false;
+    InsertPhrase(nullptr, 1, Text, mode, nullptr, QString(), false, false, QString(), QString(),
+                 false, true, result);
+    --fRoad.PasteCount;
+}
+
+} // namespace bvx

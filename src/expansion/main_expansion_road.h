@@ -1,0 +1,232 @@
+#pragma once
+// Types of the typed-text road of the main window's expansion methods: the
+// per-window typed-text buffers, the settings the road reads, and the ports
+// through which it reaches the window system, the output, the clock, the
+// hook library and the program's views. Ports whose subsystems are not
+// there yet have do-nothing defaults (pop-ups, balloons, sounds, learning,
+// statistics, forms, phrase choice).
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bvx
+{
+
+class TEventMonitor;
+class TTriggerEvent;
+class TAutotextEvent;
+class TQozData;
+class TCustomQozData;
+
+// One typed-text buffer per top-level window.
+struct AutoWordRec {
+    uint64_t MainWindow = 0;
+    uint64_t EditControl = 0;
+    QString Text;
+    QString AppExe;
+    QString AppName;
+    int32_t Pos = 0; // characters left of the caret
+    int32_t SelStart = 0;
+    int32_t SelCount = 0;
+    QString lastWord;
+    int32_t SentenceStart = 1;
+    int32_t CorrectionPos = 0;
+    int32_t CorrectionEnd = -1;
+    QString CorrectionText;
+};
+
+// Settings the road reads; the main window fills them from the settings model.
+struct TRoadSettings {
+    QString GlobalPrefix;
+    int MinRefineLength = 3;
+    int MinRefineDif = 0;
+    int MaxAutotextLength = 32;
+    bool BlockEnter = false;     // Expert DoRouteEnter
+    bool SkipOnShiftSpace = false;
+    bool DoAutoSkip = true;
+    int SkipLength = 30;         // seconds
+    int KeyDelay = 0;
+    int PasteDelay = 200;
+    int FocusDelay = 100;
+    int UseClbFrom = 100;
+    int KeyByKeyPasteMethod = 0;
+    int GlobalTimingInterval = 600;
+    bool DoAutoCaps = false;
+    int AutoCapsCount = 2;
+    bool AllowEmptyVars = false;
+    bool UseOldParser = false;
+    bool RecurseAutotext = false;
+};
+
+// The window system: window ids are X window ids of top-level windows.
+class TRoadWindows
+{
+public:
+    virtual ~TRoadWindows() = default;
+    // The window typing goes to: the active top-level window (0 none).
+    virtual uint64_t ForegroundWindow() = 0;
+    // False once the window is gone.
+    virtual bool IsWindow(uint64_t Wnd) = 0;
+    virtual QString WindowText(uint64_t Wnd) = 0;
+    virtual QString WindowClass(uint64_t Wnd) = 0;
+    // Base name of the window's program file.
+    virtual QString AppExe(uint64_t Wnd) = 0;
+};
+
+// The X session through platform/x11.
+class TX11RoadWindows : public TRoadWindows
+{
+public:
+    uint64_t ForegroundWindow() override;
+    bool IsWindow(uint64_t Wnd) override;
+    QString WindowText(uint64_t Wnd) override;
+    QString WindowClass(uint64_t Wnd) override;
+    QString AppExe(uint64_t Wnd) override;
+};
+
+// Output of text into the target. Keys go through the keyboard unit (and so
+// through its injection); the clipboard route is its own step.
+class TRoadOutput
+{
+public:
+    virtual ~TRoadOutput() = default;
+    // Waits DelayMs (processing events) so the target is ready for input.
+    virtual void PrepareTargetForInput(uint64_t Wnd, int DelayMs);
+    virtual void PasteKeyByKey(const QString &Text, int KeyDelay);
+    // Puts Text on the clipboard and sends the paste keys.
+    virtual void PasteByClipboard(const QString &Text, int PasteDelay);
+};
+
+// Tick count in milliseconds and the processing of pending events.
+class TRoadClock
+{
+public:
+    virtual ~TRoadClock() = default;
+    virtual int64_t Ticks();
+    // Processes events for at most Ms milliseconds (returns earlier when an
+    // event arrived); never sleeps the thread.
+    virtual void ProcessMessages(int Ms);
+    virtual QDateTime Now();
+};
+
+// Exports of the hook library the road calls.
+class TRoadHook
+{
+public:
+    virtual ~TRoadHook() = default;
+    virtual void SetAutoState(int State);
+};
+
+// Views, dialogs and subsystems that come later. Every default does nothing;
+// the phrase choice takes the first candidate.
+class TRoadViews
+{
+public:
+    virtual ~TRoadViews() = default;
+    virtual void ShowBubble(int TextId, const QString &Text, int Kind);
+    virtual void PlayEventSound(int Sound);
+    virtual void HidePopupMenus();
+    virtual bool CursorPopupVisible();
+    // Offers found phrases in the caret pop-up.
+    virtual void ShowFoundPopup(const QList<TQozData *> &Found);
+    // A folder found by typing: its pop-up menu at the caret.
+    virtual void ShowFolderPopup(TQozData *Folder);
+    virtual TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates);
+    // The fill-in form for the form fields of a text; false = cancelled.
+    virtual bool ShowForm(QString &Text);
+    virtual void LearnTypedText(const QString &Current, AutoWordRec &Buffer);
+    virtual void UpdateStats(TQozData *Data, int Action);
+    virtual void ShowMessage(const QString &Text);
+};
+
+struct TRoadPorts {
+    TRoadWindows *Windows = nullptr;
+    TRoadOutput *Output = nullptr;
+    TRoadClock *Clock = nullptr;
+    TRoadHook *Hook = nullptr;
+    TRoadViews *Views = nullptr;
+    TEventMonitor *Monitor = nullptr;
+    // The phrase files: nodes with this autotext, and the node of an id.
+    std::function<QList<TQozData *>(const QString &Autotext)> FindAutotext;
+    std::function<TQozData *(const QString &Id)> FindById;
+    // Phrase files are loading or saving.
+    std::function<bool()> DataBusy;
+};
+
+// Recent typing speed from the times of counted characters.
+class TSpeedometer
+{
+public:
+    void CountChar(int64_t Ticks);
+    void Skip();
+    // Characters per second over the last Count intervals; 0 when unknown.
+    double RecentTypingSpeedForChars(int Count) const;
+
+private:
+    std::deque<int64_t> fTimes;
+};
+
+// One step of a key-press macro.
+struct TSimRec {
+    bool IsMouse = false;
+    uint16_t vKey = 0;
+    uint8_t Modifiers = 0; // 0x02 Shift, 0x04 Alt, 0x08 Ctrl
+    QString Chars;
+    int Count = 1;
+    std::unique_ptr<TSimRec> Child;
+};
+
+// What the road keeps between characters and executions.
+struct TTypedRoad {
+    std::vector<AutoWordRec> Buffers;
+    uint64_t WndBeforePopup = 0;
+    QString BlockedTyping;      // asked about by the synchronous check since the last flush
+    bool KeyboardBlocked = false;
+    uint8_t ModifierState = 0;  // 0x02 Shift, 0x04 Alt, 0x08 Ctrl, 0x10 Win
+    QList<TTriggerEvent *> TmpExecList;
+    // Executions posted as WM_EXECPHRASE, by the id in lParam.
+    struct TPosted {
+        intptr_t Id;
+        TQozData *Node;
+        TTriggerEvent *Event;
+    };
+    std::deque<TPosted> Posted;
+    intptr_t NextPostId = 1;
+
+    QString TypedAfter;         // characters typed since phrases were last found
+    QString PrefixText;
+    QString TriggerValue;
+    bool HotkeyPopup = false;
+    bool AutotextExec = false;
+    bool EnterClosedPopup = false;
+    TQozData *LastAutotextPhrase = nullptr;
+    int LastOutputLength = -1;
+    int UndoThreshold = 1;
+    int CharsTypedAfter = 0;
+    int CharsRemovedAfter = 0;
+    int SameKeyRun = 0;
+    uint8_t LastKeyCode = 0;
+    bool LastCharShifted = false;
+    int LastPopup = 0;
+    int FromMenuMode = 0;
+    uint32_t PasteCount = 0;
+    bool PasteCanceled = false;
+    int CursorOffset = -1;      // characters output after a cursor macro; -1 none
+    int OutputChars = 0;        // characters output by the running phrase
+    int KeyDelay = 0;
+    int ForcedMethod = -1;      // pasteoptions: 0 clipboard, 1 keys
+    TQozData *PhraseOutputNow = nullptr;
+    TQozData *BalloonPhrase = nullptr;
+    int ExecCount = 0;
+    uint64_t TargetWindow = 0;
+    TSpeedometer Speedometer;
+};
+
+} // namespace bvx

@@ -1,0 +1,412 @@
+// The typed-text road from a reported character to the keys sent to the
+// target, against fakes of the window system, the injection, the clipboard,
+// the clock, the hook library and the views.
+#include "road_fakes.h"
+
+#include "macros/macro_dispatch.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace bvx::test
+{
+namespace
+{
+
+class Road : public ::testing::Test
+{
+protected:
+    Road() : exp(sink)
+    {
+        sink.Road = &exp;
+        monitor.SetSchedulerThreaded(false);
+        TRoadPorts p;
+        p.Windows = &windows;
+        p.Output = &output;
+        p.Clock = &clock;
+        p.Hook = &hook;
+        p.Views = &views;
+        p.Monitor = &monitor;
+        exp.SetRoadPorts(p);
+        SetKeyInjection(&keys);
+        savedAfter = CharsAfter;
+        savedBefore = CharsBefore;
+        CharsAfter = QStringLiteral(" ");
+        CharsBefore = QStringLiteral(" \r\t");
+        exp.RoadSettings.DoAutoSkip = true;
+    }
+    ~Road() override
+    {
+        SetKeyInjection(nullptr);
+        CharsAfter = savedAfter;
+        CharsBefore = savedBefore;
+    }
+
+    TQozPhrase *AddPhrase(const QString &Autotext, const QString &Text, int RightMode = 0,
+                          TAutotextEvent **Trigger = nullptr)
+    {
+        TQozPhrase *p = tree.Phrase(tree.file, Autotext + QStringLiteral(" phrase"), Text);
+        auto *t = new TAutotextEvent;
+        t->AType = etAutotext;
+        t->AValue = Autotext;
+        t->Data = static_cast<TCustomQozData *>(p);
+        t->Active = true;
+        t->AutoPaste = true;
+        t->LeftAutoCharsMode = 2;
+        t->RightAutoCharsMode = RightMode;
+        t->Level = p->CurrentTriggerLevel();
+        monitor.WaitForTrigger(t);
+        if (Trigger)
+            *Trigger = t;
+        return p;
+    }
+
+    static uint8_t KeyOf(QChar C)
+    {
+        if (C.isLetter())
+            return uint8_t(C.toUpper().unicode() & 0xFF);
+        return uint8_t(C.unicode() & 0xFF);
+    }
+    // Typed at ten characters a second.
+    void Type(const QString &S)
+    {
+        for (QChar c : S) {
+            clock.Now += 100;
+            intptr_t r = 0;
+            exp.HookMessage(WM_HOOKCHAR, c.unicode(), KeyOf(c), r);
+        }
+    }
+    void Key(uint8_t Vk)
+    {
+        intptr_t r = 0;
+        exp.HookMessage(WM_HOOKKEYDOWN, Vk, 0, r);
+    }
+    // Delivers the posted executions as the message loop would.
+    int RunPosted()
+    {
+        int n = 0;
+        while (!sink.Posts.empty()) {
+            const auto posts = std::exchange(sink.Posts, {});
+            for (const auto &[msg, w, l] : posts) {
+                if (msg != WM_EXECPHRASE)
+                    continue;
+                intptr_t r = 0;
+                exp.HookMessage(msg, w, l, r);
+                ++n;
+            }
+        }
+        return n;
+    }
+    void DropPosted()
+    {
+        sink.Posts.clear();
+        exp.Road().Posted.clear();
+    }
+    AutoWordRec &Buffer() { return *exp.FindInputBuffer(windows.Foreground); }
+    void ResetBuffer() { exp.ResetInputBuffer(Buffer()); }
+
+    TreeFixture tree;
+    TEventMonitor monitor;
+    FakeSink sink;
+    FakeWindows windows;
+    FakeOutput output;
+    FakeClock clock;
+    CountingHook hook;
+    RecordingViews views;
+    RecordingInjection keys;
+    TMainExpansion exp;
+    QString savedAfter, savedBefore;
+};
+
+TEST_F(Road, CaretKeysMoveTheInsertionPoint)
+{
+    AddPhrase(QStringLiteral("ax"), QStringLiteral("found"));
+    Type(QStringLiteral("abc"));
+    Key(37);
+    Key(37);
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Buffer().Text, QStringLiteral("axbc"));
+    EXPECT_EQ(Buffer().Pos, 2);
+    // The check saw "ax", the text left of the caret.
+    EXPECT_EQ(exp.Road().Posted.size(), 1u);
+}
+
+TEST_F(Road, SelectionReplacedByTypingKeepsTheCharacter)
+{
+    Type(QStringLiteral("hello"));
+    Buffer().SelStart = 1;
+    Buffer().SelCount = 3;
+    Buffer().Pos = 4;
+    Type(QStringLiteral("X"));
+    EXPECT_EQ(Buffer().Text, QStringLiteral("hXo"));
+    EXPECT_EQ(Buffer().Pos, 2);
+}
+
+TEST_F(Road, AbbreviationWithAndWithoutDelimiter)
+{
+    TAutotextEvent *second = nullptr;
+    TQozPhrase *first = AddPhrase(QStringLiteral("btw"), QStringLiteral("first"), 0);
+    TQozPhrase *needsBlank = AddPhrase(QStringLiteral("btw"), QStringLiteral("Hi"), 2, &second);
+
+    QList<TQozData *> found;
+    bool direct = false;
+    TAutotextEvent *pending = nullptr;
+    exp.CheckAutotext(&found, QStringLiteral("btw"), direct, pending, true, 0, {}, {}, {});
+    EXPECT_EQ(found, QList<TQozData *>{first});
+    EXPECT_EQ(pending, second);
+
+    exp.StartTmpExec();
+    exp.CheckAutotext(&found, QStringLiteral("btw "), direct, pending, true, 0, {}, {}, {});
+    EXPECT_EQ(found, QList<TQozData *>{needsBlank});
+    EXPECT_EQ(needsBlank->fLastExecPostfix, QStringLiteral(" "));
+
+    // Typed for real: the first runs at "btw", the second at the blank.
+    exp.StartTmpExec();
+    Type(QStringLiteral("btw"));
+    DropPosted();
+    Type(QStringLiteral(" "));
+    ASSERT_EQ(exp.Road().Posted.size(), 1u);
+    EXPECT_EQ(exp.Road().Posted.front().Event, second);
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×4, 'H', 'i', ' '"));
+}
+
+TEST_F(Road, GlobalPrefix)
+{
+    exp.RoadSettings.GlobalPrefix = QStringLiteral(",");
+    TQozPhrase *sig = AddPhrase(QStringLiteral("sig"), QStringLiteral("Yours"));
+    struct Case {
+        const char *typed;
+        bool found;
+    } cases[] = {{",sig", true}, {"sig", false}, {"x,sig", false}};
+    for (const Case &c : cases) {
+        QList<TQozData *> found;
+        bool direct = false;
+        TAutotextEvent *pending = nullptr;
+        exp.StartTmpExec();
+        exp.CheckAutotext(&found, QString::fromLatin1(c.typed), direct, pending, true, 0, {}, {}, {});
+        EXPECT_EQ(!found.isEmpty(), c.found) << c.typed;
+    }
+    // The prefix is removed with the abbreviation.
+    exp.StartTmpExec();
+    Type(QStringLiteral(",sig"));
+    keys.Events.clear();
+    EXPECT_EQ(RunPosted(), 1);
+    EXPECT_EQ(keys.Events.count(QStringLiteral("BS")), 4);
+    Q_UNUSED(sig);
+}
+
+TEST_F(Road, RouteEnter)
+{
+    exp.RoadSettings.BlockEnter = true;
+    AddPhrase(QStringLiteral("mfg"), QStringLiteral("Bye"), 2);
+    CharsAfter = QStringLiteral(" \r");
+    // An Enter that completes nothing goes out once, tagged.
+    Type(QStringLiteral("ab\r"));
+    EXPECT_EQ(keys.Text(), QStringLiteral("Enter"));
+    // An Enter that completes the abbreviation is not sent again and not removed.
+    keys.Events.clear();
+    Type(QStringLiteral("mfg\r"));
+    EXPECT_EQ(keys.Text(), QString());
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×3, 'B', 'y', 'e', Enter"));
+}
+
+TEST_F(Road, ControlCharactersAreDropped)
+{
+    for (int c = 0; c < 32; ++c) {
+        if (c == 8 || c == 9 || c == 10 || c == 13)
+            continue;
+        sink.Logs.clear();
+        intptr_t r = 0;
+        exp.HookMessage(WM_HOOKCHAR, uintptr_t(c), c, r);
+        EXPECT_TRUE(sink.HasLog(QStringLiteral("Chars processing skipped: %1").arg(c))) << c;
+        EXPECT_EQ(exp.FindInputBuffer(windows.Foreground), nullptr) << c;
+    }
+}
+
+TEST_F(Road, SynchronousCheckWhileTypingIsBlocked)
+{
+    AddPhrase(QStringLiteral("abc"), QStringLiteral("one"));
+    AddPhrase(QStringLiteral("xy"), QStringLiteral("two"));
+    AddPhrase(QStringLiteral("xy"), QStringLiteral("three"));
+    Type(QStringLiteral("q"));
+    DropPosted();
+    auto check = [&](QChar c) {
+        intptr_t r = 0;
+        exp.HookMessage(WM_HOOKCHECKCHAR, c.unicode(), KeyOf(c), r);
+        return r;
+    };
+    EXPECT_EQ(check(u' '), 0);
+    EXPECT_EQ(check(u'a'), 0);
+    EXPECT_EQ(check(u'b'), 0);
+    EXPECT_EQ(check(u'c'), 1); // " abc" after "q"
+    EXPECT_TRUE(exp.Road().TmpExecList.isEmpty());
+    EXPECT_TRUE(sink.Posts.empty());
+    EXPECT_EQ(Buffer().Text, QStringLiteral("q"));
+
+    intptr_t r = 0;
+    exp.HookMessage(WM_HOOKFLUSHBUFFER, 4, 0, r);
+    EXPECT_TRUE(exp.Road().BlockedTyping.isEmpty());
+    EXPECT_EQ(check(u' '), 0);
+    check(u'x');
+    EXPECT_EQ(check(u'y'), 0); // two phrases on xy
+}
+
+TEST_F(Road, UndoneExpansionIsSkippedNextTime)
+{
+    exp.RoadSettings.BlockEnter = true;
+    CharsAfter = QStringLiteral(" \r");
+    TQozPhrase *p = AddPhrase(QStringLiteral("sy"), QStringLiteral("See you"), 2);
+    Type(QStringLiteral("sy\r"));
+    RunPosted();
+    // The user takes the expansion back.
+    for (int i = 0; i < 8; ++i)
+        Type(QString(QChar(8)));
+    EXPECT_TRUE(p->SkipAutotext());
+
+    keys.Events.clear();
+    Type(QStringLiteral("sy\r"));
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("Enter"));
+    ASSERT_EQ(views.Bubbles.size(), 1);
+    EXPECT_EQ(views.Bubbles[0].first, 2224);
+    EXPECT_FALSE(p->SkipAutotext());
+}
+
+TEST_F(Road, TimingTypeZeroWaitsForAPause)
+{
+    TAutotextEvent *t = nullptr;
+    AddPhrase(QStringLiteral("tm"), QStringLiteral("Timed"), 0, &t);
+    t->TimingEnabled = true;
+    t->TimingType = 0;
+    exp.RoadSettings.GlobalTimingInterval = 600;
+
+    // Typed fast and followed by more letters: no output.
+    clock.OnProcess = [&](int) { clock.OnProcess = nullptr, Type(QStringLiteral("s")); };
+    Type(QStringLiteral("tm"));
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QString());
+
+    // Typed and followed by a pause: it runs once the wait is over.
+    ResetBuffer();
+    clock.OnProcess = nullptr;
+    exp.Road().Speedometer.Skip();
+    Type(QStringLiteral(" tm"));
+    const int64_t typedAt = clock.Now;
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Events.count(QStringLiteral("BS")), 2);
+    // Ten characters a second: round(1000 / 10) + 600.
+    EXPECT_EQ(clock.Now - typedAt, 700);
+}
+
+TEST_F(Road, CursorMacroLeavesTheCaretWhereItStood)
+{
+    AddPhrase(QStringLiteral("cu"), QStringLiteral("ab{#cursor}cde"));
+    Type(QStringLiteral("cu"));
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×2, 'a', 'b', 'c', 'd', 'e', Left×3"));
+    EXPECT_TRUE(Buffer().Text.isEmpty());
+    EXPECT_EQ(Buffer().Pos, 0);
+}
+
+TEST_F(Road, InterpreterBounds)
+{
+    auto nested = [](int Levels) {
+        QString s = QStringLiteral("x");
+        for (int i = 0; i < Levels; ++i)
+            s = QStringLiteral("{#trim ") + s + u'}';
+        return s;
+    };
+    struct Case {
+        QString text;
+        QString result;
+    } cases[] = {
+        {nested(3), QStringLiteral("x")},
+        {nested(19), QStringLiteral("x")},
+        {nested(25), QString()},
+        // A result that is its own macro again ends, output as text.
+        {QStringLiteral("a{#autotext}b"), QStringLiteral("a{#autotext}b")},
+    };
+    exp.Road().TriggerValue = QStringLiteral("{#autotext}");
+    for (const Case &c : cases) {
+        QString r;
+        exp.InsertPhrase(nullptr, 1, c.text, -1, nullptr, {}, false, false, {}, {}, false, true, r);
+        EXPECT_EQ(r, c.result) << c.text.toStdString();
+    }
+    // A result that grows by its own macro stops after the bound.
+    exp.Road().TriggerValue = QStringLiteral("y{#autotext}");
+    QString r;
+    exp.InsertPhrase(nullptr, 1, QStringLiteral("{#autotext}"), -1, nullptr, {}, false, false, {},
+                     {}, false, true, r);
+    EXPECT_EQ(r.count(u'y'), 1001);
+    EXPECT_TRUE(sink.HasLog(QStringLiteral("Macro output repeats itself")));
+
+    QString deep;
+    exp.InsertPhrase(nullptr, 21, QStringLiteral("text"), -1, nullptr, {}, false, false, {}, {},
+                     false, true, deep);
+    EXPECT_TRUE(deep.isEmpty());
+}
+
+TEST_F(Road, FormFieldsCountAsCancelled)
+{
+    AddPhrase(QStringLiteral("fo"), QStringLiteral("Dear {#formtext -name x}"));
+    Type(QStringLiteral("fo"));
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×2"));
+    EXPECT_TRUE(sink.HasLog(QStringLiteral("Form cancelled")));
+}
+
+TEST_F(Road, LongPhraseGoesThroughTheClipboard)
+{
+    exp.RoadSettings.UseClbFrom = 20;
+    const QString year = QString::number(QDate::currentDate().year());
+    AddPhrase(QStringLiteral("lo"), QString(40, u'z'));
+    AddPhrase(QStringLiteral("yy"), QStringLiteral("{#date -f yyyy}"));
+    Type(QStringLiteral("lo"));
+    RunPosted();
+    EXPECT_EQ(output.Clipboard, QStringList{QString(40, u'z')});
+    keys.Events.clear();
+    Type(QStringLiteral(" yy"));
+    RunPosted();
+    QString typed;
+    for (const QString &e : keys.Events)
+        if (e.startsWith(u'\''))
+            typed += e.mid(1, e.size() - 2);
+    EXPECT_EQ(typed, year);
+}
+
+TEST_F(Road, ClosedWindowsArePurgedAt256Buffers)
+{
+    for (uint64_t w = 1; w <= 256; ++w) {
+        windows.Foreground = w;
+        Type(QStringLiteral("a"));
+        windows.Gone.insert(w);
+    }
+    EXPECT_EQ(exp.Road().Buffers.size(), 256u);
+    windows.Gone.erase(7);
+    sink.Logs.clear();
+    windows.Foreground = 5000;
+    Type(QStringLiteral("a"));
+    EXPECT_EQ(sink.CountLogs(QStringLiteral("Removing input buffer for window: ")), 255);
+    EXPECT_EQ(exp.Road().Buffers.size(), 2u);
+    EXPECT_NE(exp.FindInputBuffer(7), nullptr);
+}
+
+TEST_F(Road, NoKeyloggerInTheLog)
+{
+    AddPhrase(QStringLiteral("pw"), QStringLiteral("out"));
+    Type(QStringLiteral("secretpw"));
+    RunPosted();
+    for (const QString &l : sink.Logs)
+        EXPECT_FALSE(l.contains(QStringLiteral("secret"))) << l.toStdString();
+}
+
+} // namespace
+} // namespace bvx::test

@@ -1,0 +1,191 @@
+#pragma once
+// Stand-ins for what the typed-text road reaches outside itself: the main
+// window, the window system, the injected keys, the clipboard, the clock,
+// the hook library and the views.
+
+#include "expansion/event_monitor.h"
+#include "expansion/keybd.h"
+#include "expansion/main_expansion.h"
+#include "keyhook/hook_messages.h"
+#include "phrasedata/phrase.h"
+#include "test_doubles.h"
+
+#include <functional>
+#include <set>
+#include <tuple>
+
+namespace bvx::test
+{
+
+class FakeSink : public TMainWindowSink
+{
+public:
+    QStringList Logs;
+    std::vector<std::tuple<uint32_t, uintptr_t, intptr_t>> Posts;
+    bool HasLog(const QString &Start) const
+    {
+        for (const QString &l : Logs)
+            if (l.startsWith(Start))
+                return true;
+        return false;
+    }
+    int CountLogs(const QString &Start) const
+    {
+        int n = 0;
+        for (const QString &l : Logs)
+            n += l.startsWith(Start) ? 1 : 0;
+        return n;
+    }
+
+    bool PhraseManagerExists() const override { return true; }
+    void Log(const QString &Text, int) override { Logs << Text; }
+    void PostToSelf(uint32_t Msg, uintptr_t W, intptr_t L) override { Posts.emplace_back(Msg, W, L); }
+    void ImportFile(const QString &) override {}
+    void OpenPhraseFile(const QString &) override {}
+    void AppendNewPhrase(const QString &) override {}
+    void ExecPhraseByID(const QString &) override {}
+    void CloseMainWindow() override {}
+    void ReloadSettings() override {}
+    void ExportCommand(const QString &) override {}
+    void ProcInstanceCommand(const QString &) override {}
+    void AddNewPhrase(const QString &, const QString &) override {}
+    QString TempFolder() const override { return QString(); }
+    void ExecText(const QString &, bool) override {}
+    void ApplyConfigValue(const QString &, const QString &, int, const QString &) override {}
+    void ExecCtrlCommand(const QString &) override {}
+    void OpenSettings(int, int) override {}
+    void ForgetBalloonPhrase() override {}
+    void SetTempDisabled(bool) override {}
+    bool IsTempDisabled() const override { return false; }
+    void ShowInfoMessage(const QString &) override {}
+    bool Confirm(const QString &) override { return false; }
+    void SetMailDataAvailable(bool) override {}
+    bool IsPasting() const override { return false; }
+    bool AppReady() const override { return true; }
+    void SetPasteCanceled(bool) override {}
+    void NewPhraseFromSelection() override {}
+    void EditPhrases() override {}
+    void OpenSettingsWindow() override {}
+    void FlushClipboardCache() override {}
+    void ShowTrayPopup() override {}
+    void StartTimedDisable() override {}
+    void StartSkipWait(TExShortcut, uint32_t) override {}
+    // As the main window: keys nothing consumed go to the buffers.
+    TMainExpansion *Road = nullptr;
+    void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) override
+    {
+        if (Road)
+            Road->ProcBufferKey(Key, IsChar, Modifiers);
+    }
+    uint64_t WndBeforePopup() const override { return 0; }
+    void SetWndBeforePopup(uint64_t) override {}
+    uint64_t ForegroundWindow() const override { return 0; }
+    void ClearCaretRectCache() override {}
+    void RestartAppCaptionTimer(bool) override {}
+};
+
+class FakeWindows : public TRoadWindows
+{
+public:
+    uint64_t Foreground = 0x1000;
+    std::set<uint64_t> Gone;
+    uint64_t ForegroundWindow() override { return Foreground; }
+    bool IsWindow(uint64_t W) override { return !Gone.count(W); }
+    QString WindowText(uint64_t) override { return QStringLiteral("Editor"); }
+    QString WindowClass(uint64_t) override { return QStringLiteral("editor"); }
+    QString AppExe(uint64_t) override { return QStringLiteral("editor"); }
+};
+
+// Key events as a short text: "BS×4, 'H', 'i', ' '" (key-downs only).
+class RecordingInjection : public TKeyInjection
+{
+public:
+    QStringList Events;
+    int KeyList(const uint16_t *keys, int count, bool down, uint32_t) override
+    {
+        for (int i = 0; down && i < count; ++i) {
+            switch (keys[i]) {
+            case 8: Add(QStringLiteral("BS")); break;
+            case 9: Add(QStringLiteral("Tab")); break;
+            case 13: Add(QStringLiteral("Enter")); break;
+            case 37: Add(QStringLiteral("Left")); break;
+            default: Add(QStringLiteral("vk%1").arg(keys[i])); break;
+            }
+        }
+        return count;
+    }
+    bool ScanKey(uint16_t vk, uint16_t, bool down, uint32_t) override
+    {
+        if (down)
+            Add(QStringLiteral("vk%1").arg(vk));
+        return true;
+    }
+    bool UnicodeChar(char32_t ch, uint32_t) override
+    {
+        Add(u'\'' + QString::fromUcs4(&ch, 1) + u'\'');
+        return true;
+    }
+    uint8_t KeyStateFlags() override { return 0; }
+    int KeyScan(char16_t, uint32_t) override { return -1; }
+    void Sleep(int) override {}
+
+    QString Text() const
+    {
+        QStringList out;
+        for (int i = 0; i < Events.size();) {
+            int j = i;
+            while (j < Events.size() && Events[j] == Events[i] && !Events[i].startsWith(u'\''))
+                ++j;
+            if (j - i > 1) {
+                out << Events[i] + QStringLiteral("×%1").arg(j - i);
+                i = j;
+            } else {
+                out << Events[i++];
+            }
+        }
+        return out.join(QStringLiteral(", "));
+    }
+
+private:
+    void Add(const QString &E) { Events << E; }
+};
+
+class FakeOutput : public TRoadOutput
+{
+public:
+    QStringList Clipboard;
+    void PrepareTargetForInput(uint64_t, int) override {}
+    void PasteByClipboard(const QString &Text, int) override { Clipboard << Text; }
+};
+
+class FakeClock : public TRoadClock
+{
+public:
+    int64_t Now = 100000;
+    // Runs inside each wait step, with the milliseconds that passed.
+    std::function<void(int)> OnProcess;
+    int64_t Ticks() override { return Now; }
+    void ProcessMessages(int Ms) override
+    {
+        const int step = qBound(0, Ms, 50);
+        Now += step;
+        if (OnProcess)
+            OnProcess(step);
+    }
+};
+
+class CountingHook : public TRoadHook
+{
+public:
+    int AutoStates = 0;
+    void SetAutoState(int) override { ++AutoStates; }
+};
+
+class RecordingViews : public TRoadViews
+{
+public:
+    QList<std::pair<int, QString>> Bubbles;
+    void ShowBubble(int Id, const QString &Text, int) override { Bubbles.append({Id, Text}); }
+};
+
+} // namespace bvx::test
