@@ -463,10 +463,7 @@ bool TAnyDBData::CheckDatabaseConnection(const QString &APath, const QString &Ro
         const TDBErrorKind k = e.Kind();
         if (e.Driver() == dtMSSQL)
             return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other || k == TDBErrorKind::UserPwdInvalid);
-        // Errors of this layer (no server code) count as unreachable.
-        if (e.NativeCode() == 0)
-            return false;
-        return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other);
+        return !(k == TDBErrorKind::ServerGone || k == TDBErrorKind::Other) || e.NativeCode() != 0;
     } catch (const std::exception &) {
         return false;
     }

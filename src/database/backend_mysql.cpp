@@ -11,6 +11,7 @@
 #include <errmsg.h>
 
 #include <cstring>
+#include <map>
 
 namespace bvx {
 namespace {
@@ -146,6 +147,9 @@ public:
 
     void Close() override
     {
+        for (auto &entry : fCache)
+            mysql_stmt_close(entry.second);
+        fCache.clear();
         if (fDb) {
             mysql_close(fDb);
             fDb = nullptr;
@@ -250,16 +254,42 @@ private:
 
     TDBResult ExecPrepared(const QString &sql, const std::vector<QVariant> &params)
     {
-        MYSQL_STMT *stmt = mysql_stmt_init(fDb);
-        if (!stmt)
-            throw Error();
-        struct Closer {
-            MYSQL_STMT *s;
-            ~Closer() { mysql_stmt_close(s); }
-        } closer{stmt};
+        // Prepared once per statement text and kept (a round trip saved per
+        // use); a statement that failed is dropped.
         const QByteArray text = sql.toUtf8();
-        if (mysql_stmt_prepare(stmt, text.constData(), text.size()) != 0)
-            throw StmtError(stmt);
+        MYSQL_STMT *stmt = nullptr;
+        if (auto it = fCache.find(text); it != fCache.end()) {
+            stmt = it->second;
+        } else {
+            stmt = mysql_stmt_init(fDb);
+            if (!stmt)
+                throw Error();
+            if (mysql_stmt_prepare(stmt, text.constData(), text.size()) != 0) {
+                const EDBEngineError e = StmtError(stmt);
+                mysql_stmt_close(stmt);
+                throw e;
+            }
+            if (fCache.size() >= kCacheSize) {
+                mysql_stmt_close(fCache.begin()->second);
+                fCache.erase(fCache.begin());
+            }
+            fCache.emplace(text, stmt);
+        }
+        struct Keeper {
+            TMySQLBackend *b;
+            const QByteArray &text;
+            MYSQL_STMT *s;
+            bool ok = false;
+            ~Keeper()
+            {
+                if (ok) {
+                    mysql_stmt_free_result(s);
+                } else {
+                    b->fCache.erase(text);
+                    mysql_stmt_close(s);
+                }
+            }
+        } keeper{this, text, stmt};
 
         const size_t n = params.size();
         std::vector<MYSQL_BIND> binds(n);
@@ -327,6 +357,7 @@ private:
             r.RowsAffected = qint64(mysql_stmt_affected_rows(stmt));
             if (const auto id = mysql_stmt_insert_id(stmt))
                 fLastId = id;
+            keeper.ok = true;
             return r;
         }
         struct MetaFree {
@@ -381,9 +412,12 @@ private:
             r.Rows.push_back(std::move(row));
         }
         r.RowsAffected = qint64(r.Rows.size());
+        keeper.ok = true;
         return r;
     }
 
+    static constexpr size_t kCacheSize = 64;
+    std::map<QByteArray, MYSQL_STMT *> fCache;
     MYSQL *fDb = nullptr;
     bool fInTx = false;
     my_ulonglong fLastId = 0;

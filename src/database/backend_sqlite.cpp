@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+
 namespace bvx {
 namespace {
 
@@ -111,6 +113,9 @@ public:
 
     void Close() override
     {
+        for (auto &entry : fCache)
+            sqlite3_finalize(entry.second);
+        fCache.clear();
         if (fDb) {
             sqlite3_close_v2(fDb);
             fDb = nullptr;
@@ -123,6 +128,14 @@ public:
     {
         TDBResult result;
         const QByteArray text = sql.toUtf8();
+        // A statement text seen before runs on its kept prepared statement.
+        if (auto it = fCache.find(text); it != fCache.end()) {
+            sqlite3_stmt *stmt = it->second;
+            size_t next = 0;
+            const qint64 changes = Run(stmt, params, next, result);
+            result.RowsAffected = result.HasRows ? qint64(result.Rows.size()) : changes;
+            return result;
+        }
         const char *tail = text.constData();
         const char *end = tail + text.size();
         size_t next = 0;
@@ -132,40 +145,22 @@ public:
             const char *rest = nullptr;
             if (sqlite3_prepare_v2(fDb, tail, int(end - tail), &stmt, &rest) != SQLITE_OK)
                 Fail();
+            const bool whole = tail == text.constData() && IsBlank(rest, end);
             tail = rest;
             if (!stmt)
                 continue;
+            // Only statements with values are kept: those are the ones that
+            // repeat, and texts without values (DDL, ATTACH) stay short-lived.
+            if (whole && !params.empty() && fCache.size() < kCacheSize) {
+                fCache.emplace(text, stmt);
+                changes += Run(stmt, params, next, result);
+                continue;
+            }
             struct Finalizer {
                 sqlite3_stmt *s;
                 ~Finalizer() { sqlite3_finalize(s); }
             } fin{stmt};
-            const int count = sqlite3_bind_parameter_count(stmt);
-            for (int i = 1; i <= count; ++i) {
-                const QVariant v = next < params.size() ? params[next] : QVariant();
-                ++next;
-                Bind(stmt, i, v);
-            }
-            const int cols = sqlite3_column_count(stmt);
-            if (cols > 0) {
-                result = TDBResult();
-                result.HasRows = true;
-                for (int c = 0; c < cols; ++c)
-                    result.Columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
-            }
-            for (;;) {
-                const int rc = sqlite3_step(stmt);
-                if (rc == SQLITE_DONE)
-                    break;
-                if (rc != SQLITE_ROW)
-                    Fail();
-                std::vector<QVariant> row;
-                row.reserve(size_t(cols));
-                for (int c = 0; c < cols; ++c)
-                    row.push_back(Column(stmt, c));
-                result.Rows.push_back(std::move(row));
-            }
-            if (cols == 0)
-                changes += sqlite3_changes(fDb);
+            changes += Run(stmt, params, next, result);
         }
         result.RowsAffected = result.HasRows ? qint64(result.Rows.size()) : changes;
         return result;
@@ -182,6 +177,57 @@ public:
     sqlite3 *SQLiteHandle() override { return fDb; }
 
 private:
+    // Kept prepared statements: one per statement text, up to this many.
+    static constexpr size_t kCacheSize = 64;
+
+    static bool IsBlank(const char *p, const char *end)
+    {
+        for (; p && p < end; ++p)
+            if (!(*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t' || *p == ';'))
+                return false;
+        return true;
+    }
+
+    // Binds the next values, steps to the end and leaves the statement reset
+    // for its next use; answers the rows changed.
+    qint64 Run(sqlite3_stmt *stmt, const std::vector<QVariant> &params, size_t &next, TDBResult &result)
+    {
+        struct Resetter {
+            sqlite3_stmt *s;
+            ~Resetter()
+            {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt};
+        const int count = sqlite3_bind_parameter_count(stmt);
+        for (int i = 1; i <= count; ++i) {
+            const QVariant v = next < params.size() ? params[next] : QVariant();
+            ++next;
+            Bind(stmt, i, v);
+        }
+        const int cols = sqlite3_column_count(stmt);
+        if (cols > 0) {
+            result = TDBResult();
+            result.HasRows = true;
+            for (int c = 0; c < cols; ++c)
+                result.Columns << QString::fromUtf8(sqlite3_column_name(stmt, c));
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                Fail();
+            std::vector<QVariant> row;
+            row.reserve(size_t(cols));
+            for (int c = 0; c < cols; ++c)
+                row.push_back(Column(stmt, c));
+            result.Rows.push_back(std::move(row));
+        }
+        return cols == 0 ? sqlite3_changes(fDb) : 0;
+    }
+
     // Pragma names and values of the connection definition: words, numbers
     // and signs only, so a definition cannot smuggle in a statement.
     static QString SafePragmaValue(const QString &v)
@@ -260,6 +306,7 @@ private:
     }
 
     sqlite3 *fDb = nullptr;
+    std::map<QByteArray, sqlite3_stmt *> fCache;
 };
 
 } // namespace

@@ -408,8 +408,22 @@ bool InsertDataRow(TDBQuery &Query, const QString &Desc, const QString &ID, cons
                 Query.SetSQL(QStringLiteral("INSERT INTO %1 (id) VALUES (:id)").arg(detail));
             Query.ExecSQL();
         }
-        if (DataType >= 1 && DataType <= 3)
-            SetItemRights(Query, NewID, 0, -1, QStringLiteral("*"), 2);
+        if (DataType >= 1 && DataType <= 3) {
+            // Write rights for every user. The node is new, so it has no
+            // rights row to update: the row is inserted without a look-up.
+            try {
+                const qint64 everyone = GetUserIdOrInsert(Query, QStringLiteral("*"));
+                if (everyone >= 0) {
+                    Query.ClearParams();
+                    Query.SetParam(QStringLiteral("k"), everyone);
+                    Query.SetParam(QStringLiteral("id"), IdIsKey ? QVariant(NewID) : QVariant(NewID.toLongLong()));
+                    Query.SetSQL(QStringLiteral("INSERT INTO datausers (%1, id, rights) VALUES(:k, :id, 2)")
+                                     .arg(QLatin1String(kRights[0].Key)));
+                    Query.ExecSQL();
+                }
+            } catch (const EDBEngineError &) {
+            }
+        }
         if (own)
             CommitIfActive(Query);
         return true;

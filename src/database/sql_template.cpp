@@ -1,5 +1,7 @@
 #include "database/sql_template.h"
 
+#include <algorithm>
+
 namespace bvx {
 namespace {
 
@@ -42,9 +44,21 @@ public:
     QString Expand(bool inBlock)
     {
         QString out;
+        if (!inBlock)
+            out.reserve(fText.size());
         const qsizetype n = fText.size();
+        const QChar *text = fText.constData();
         while (fPos < n) {
-            const QChar c = fText[fPos];
+            // Plain text up to the next literal or brace goes over in one piece.
+            qsizetype run = fPos;
+            while (run < n && text[run] != QLatin1Char('\'') && text[run] != QLatin1Char('{'))
+                ++run;
+            if (run > fPos) {
+                out.append(text + fPos, run - fPos);
+                fPos = run;
+                continue;
+            }
+            const QChar c = text[fPos];
             if (c == QLatin1Char('\'')) {
                 const qsizetype end = SkipQuoted(fText, fPos, c, fBackslash);
                 out += QStringView(fText).mid(fPos, end - fPos);
@@ -70,7 +84,7 @@ public:
                 if (StartsAt(fText, fPos, QLatin1String("{iif"))) {
                     const qsizetype end = IifEnd(fPos + 4);
                     if (end > 0) {
-                        out += IifValue(fText.mid(fPos + 4, end - fPos - 4));
+                        out += IifValue(QStringView(fText).mid(fPos + 4, end - fPos - 4));
                         fPos = end + 1;
                         continue;
                     }
@@ -105,38 +119,39 @@ private:
         return -1;
     }
 
-    QString IifValue(QString body) const
+    // The value paired with the connection's kind in "kind, value, ...".
+    QString IifValue(QStringView body) const
     {
         body = body.trimmed();
         if (body.startsWith(QLatin1Char('(')) && body.endsWith(QLatin1Char(')')))
             body = body.mid(1, body.size() - 2);
-        QStringList items;
-        QString cur;
+        const QString text = body.toString();
+        qsizetype itemStart = 0;
+        int index = 0;
         int depth = 0;
-        for (qsizetype i = 0; i < body.size();) {
-            const QChar c = body[i];
-            if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
-                const qsizetype end = SkipQuoted(body, i, c, false);
-                cur += QStringView(body).mid(i, end - i);
-                i = end;
+        bool match = false;
+        const qsizetype n = text.size();
+        for (qsizetype i = 0; i <= n;) {
+            const QChar c = i < n ? text[i] : QLatin1Char(',');
+            if (i < n && (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))) {
+                i = SkipQuoted(text, i, c, false);
                 continue;
             }
             if (c == QLatin1Char('('))
                 ++depth;
             else if (c == QLatin1Char(')'))
                 --depth;
-            if (c == QLatin1Char(',') && depth == 0) {
-                items << cur.trimmed();
-                cur.clear();
-            } else {
-                cur += c;
+            if (c == QLatin1Char(',') && (depth == 0 || i == n)) {
+                const QStringView item = QStringView(text).mid(itemStart, i - itemStart).trimmed();
+                if (index % 2 == 0)
+                    match = i < n && item.compare(fKind, Qt::CaseInsensitive) == 0;
+                else if (match)
+                    return item.toString();
+                ++index;
+                itemStart = i + 1;
             }
             ++i;
         }
-        items << cur.trimmed();
-        for (qsizetype i = 0; i + 1 < items.size(); i += 2)
-            if (items[i].compare(fKind, Qt::CaseInsensitive) == 0)
-                return items[i + 1];
         return {};
     }
 
@@ -148,26 +163,28 @@ private:
 
 QString CollapseBlanks(const QString &s, bool backslash)
 {
-    QString out;
-    out.reserve(s.size());
+    QString out(s.size(), Qt::Uninitialized);
+    QChar *w = out.data();
+    QChar *const begin = w;
+    const QChar *r = s.constData();
     const qsizetype n = s.size();
     for (qsizetype i = 0; i < n;) {
-        const QChar c = s[i];
+        const QChar c = r[i];
         if (c == QLatin1Char('\'')) {
             const qsizetype end = SkipQuoted(s, i, c, backslash);
-            out += QStringView(s).mid(i, end - i);
+            std::copy(r + i, r + end, w);
+            w += end - i;
             i = end;
             continue;
         }
-        if (c == QLatin1Char(' ')) {
-            if (out.isEmpty() || !out.endsWith(QLatin1Char(' ')))
-                out += c;
+        if (c == QLatin1Char(' ') && (w == begin || w[-1] == QLatin1Char(' '))) {
             ++i;
             continue;
         }
-        out += c;
+        *w++ = c;
         ++i;
     }
+    out.truncate(w - begin);
     return out.trimmed();
 }
 

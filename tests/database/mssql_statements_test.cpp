@@ -141,7 +141,7 @@ TEST_F(MSSQLStatements, OpenRunsSessionSettingsAndBindsTheFirstUser)
     EXPECT_EQ(data->Params[2].toLongLong(), 7);
     EXPECT_EQ(data->Params[4].toLongLong(), 2);
     EXPECT_NE(Find(QStringLiteral("INSERT INTO files (id) VALUES (?)")), nullptr);
-    EXPECT_NE(Find(QStringLiteral("SELECT TOP 1 * FROM datausers WHERE uid = ? AND id = ?")), nullptr);
+    EXPECT_NE(Find(QStringLiteral("INSERT INTO datausers (uid, id, rights) VALUES(?, ?, 2)")), nullptr);
     EXPECT_NE(Find(QStringLiteral("UPDATE files SET filetype = 0, localpath = ?")), nullptr);
     // No value ever stands in the statement text.
     for (const auto &s : fLog->Statements)

@@ -141,6 +141,14 @@ TEST_F(FirebirdStatsDB, ClientLoginWritesUsersFilesActionsAndDescriptions)
     db.Query.Open(QStringLiteral("SELECT name FROM descriptions"));
     ASSERT_EQ(db.Query.RecordCount(), 1u);
     EXPECT_EQ(db.Query.AsString(0), QStringLiteral("second"));
+    db.Database.Close();
+
+    // The server's users are shared by every test: the client login goes again.
+    TAnyDBData admin;
+    ASSERT_EQ(admin.OpenStatsDatabase(fPath, StatsDBVersion, fServer.User, fServer.Password, QString(), false,
+                                      dtFirebird, false, false),
+              0);
+    admin.Query.ExecSQL(QStringLiteral("DROP USER %1").arg(SQLClientLogin()));
 }
 
 } // namespace
