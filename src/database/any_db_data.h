@@ -224,6 +224,11 @@ private:
     QString SQLQuoted(const QString &S) const;
     void MergeDuplicateNames();
     void RunUpgradeScript(const QString &ResName);
+    // Runs Step with the side connection open on the database of DBPath.
+    bool WithSideDatabase(const QString &DBPath, const QString &AdminName, const QString &AdminPwd, bool osAuth,
+                          TDriverType DriverType, const std::function<bool()> &Step);
+    // Changes the password of the module's SQLite file and reopens it.
+    bool ChangeDBPassword(const QString &From, const QString &To, bool Encrypted);
     void DefineSideConnection(TDriverType DriverType, const QString &Server, bool osAuth, const QString &UsrName,
                               const QString &Pwd);
 };

@@ -271,16 +271,13 @@ void Rekey(const QString &path, const QString &from, const QString &to)
 
 } // namespace
 
-bool TAnyDBData::EncryptDB(const QString &APwd)
+bool TAnyDBData::ChangeDBPassword(const QString &From, const QString &To, bool Encrypted)
 {
-    if (APwd.isEmpty())
-        return true;
     try {
         Database.Close();
-        const QString path = Database.Params().Value(QStringLiteral("Database"));
-        Rekey(path, SQLiteKey(QString()), SQLiteKey(APwd));
-        Database.Params().Add(QStringLiteral("Password"), SQLiteKey(APwd));
-        IsEncrypted = true;
+        Rekey(Database.Params().Value(QStringLiteral("Database")), From, To);
+        Database.Params().Add(QStringLiteral("Password"), To);
+        IsEncrypted = Encrypted;
         Database.Open();
         return true;
     } catch (const EDBEngineError &e) {
@@ -291,24 +288,18 @@ bool TAnyDBData::EncryptDB(const QString &APwd)
     return false;
 }
 
+bool TAnyDBData::EncryptDB(const QString &APwd)
+{
+    if (APwd.isEmpty())
+        return true;
+    return ChangeDBPassword(SQLiteKey(QString()), SQLiteKey(APwd), true);
+}
+
 bool TAnyDBData::DecryptDB()
 {
     if (!IsEncrypted)
         return true;
-    try {
-        Database.Close();
-        const QString path = Database.Params().Value(QStringLiteral("Database"));
-        Rekey(path, Database.Params().Value(QStringLiteral("Password")), SQLiteKey(QString()));
-        Database.Params().Add(QStringLiteral("Password"), SQLiteKey(QString()));
-        IsEncrypted = false;
-        Database.Open();
-        return true;
-    } catch (const EDBEngineError &e) {
-        RecordError(e);
-    } catch (const std::exception &e) {
-        RecordError(ErrorText(e));
-    }
-    return false;
+    return ChangeDBPassword(Database.Params().Value(QStringLiteral("Password")), SQLiteKey(QString()), false);
 }
 
 bool TAnyDBData::DecryptDBHidden()

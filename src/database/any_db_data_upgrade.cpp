@@ -32,7 +32,19 @@ const char *const kFBRoleTables[] = {
     "TAGLEVELS", "DATATAGS", "COMMENTS", "DELETEDITEMS", "SYNCEDCHANGES"};
 const char *const kFBRoleProcedures[] = {"DELETEFOLDERLEVEL", "STARTEDIT"};
 
-constexpr int kArrayRows = 1000;
+constexpr size_t kArrayRows = 1000;
+
+// Runs Count row statements in transactions of at most kArrayRows rows.
+void InBatches(TDBTransaction &t, size_t Count, const std::function<void(size_t)> &One)
+{
+    for (size_t i = 0; i < Count; ++i) {
+        if (i % kArrayRows == 0 && !t.Active())
+            t.StartTransaction();
+        One(i);
+        if ((i + 1) % kArrayRows == 0 || i + 1 == Count)
+            t.Commit();
+    }
+}
 
 // Registers SQLite functions for one step and removes them when it ends.
 class TStepFunctions {
@@ -406,18 +418,14 @@ bool TAnyDBData::ConvertMSEnc()
             rows.push_back(c);
         }
         Query.Close();
-        for (size_t i = 0; i < rows.size(); ++i) {
-            if (i % kArrayRows == 0 && !Transaction.Active())
-                Transaction.StartTransaction();
+        InBatches(Transaction, rows.size(), [&](size_t i) {
             Query.ClearParams();
             Query.SetParam(QStringLiteral("plain"), rows[i].Plain);
             Query.SetParam(QStringLiteral("rtf"), rows[i].RTF.isEmpty() ? QVariant() : QVariant(rows[i].RTF));
             Query.SetParam(QStringLiteral("id"), rows[i].ID);
             Query.SetParam(QStringLiteral("lid"), rows[i].LID);
             Query.ExecSQL(QStringLiteral("UPDATE phrases SET plain = :plain, rtf1 = :rtf WHERE id = :id AND lid = :lid"));
-            if ((i + 1) % kArrayRows == 0 || i + 1 == rows.size())
-                Transaction.Commit();
-        }
+        });
         return true;
     } catch (const std::exception &) {
         return false;
@@ -511,18 +519,14 @@ bool TAnyDBData::ConvertPhrases16()
         for (; !Query.Eof(); Query.Next())
             ids.emplace_back(Query.AsInteger(0), Query.AsInteger(1));
         Query.Close();
-        for (size_t i = 0; i < ids.size(); ++i) {
-            if (i % kArrayRows == 0 && !Transaction.Active())
-                Transaction.StartTransaction();
+        InBatches(Transaction, ids.size(), [&](size_t i) {
             const QString g = NewGUIDText();
             keyMap.insert(ids[i].second, g);
             Query.ClearParams();
             Query.SetParam(QStringLiteral("newid"), g);
             Query.SetParam(QStringLiteral("o"), ids[i].first);
             Query.ExecSQL(QStringLiteral("UPDATE {IF MSSQL}#{fi}dupids SET newid = :newid WHERE rowid = :o"));
-            if ((i + 1) % kArrayRows == 0 || i + 1 == ids.size())
-                Transaction.Commit();
-        }
+        });
 
         DoLog(QStringLiteral("Converting PIDS"), false);
         exec(QStringLiteral("MERGE #dupids AS t USING (SELECT d.id, p.newid FROM %1 d JOIN #dupids p ON p.id = d.pid) "
@@ -623,9 +627,7 @@ bool TAnyDBData::ConvertPhrases16()
                                                                                             fileGUID, keyMap)});
             }
             Query.Close();
-            for (size_t i = 0; i < rows.size(); ++i) {
-                if (i % kArrayRows == 0 && !Transaction.Active())
-                    Transaction.StartTransaction();
+            InBatches(Transaction, rows.size(), [&](size_t i) {
                 Query.ClearParams();
                 Query.SetParam(QStringLiteral("plain"), rows[i].C.Plain);
                 Query.SetParam(QStringLiteral("rtf"), rows[i].C.Rtf);
@@ -635,9 +637,7 @@ bool TAnyDBData::ConvertPhrases16()
                 Query.SetParam(QStringLiteral("lid"), rows[i].LID);
                 Query.ExecSQL(QStringLiteral("UPDATE phrases SET plain = :plain, rtf = :rtf, html = :html, rtf1 = "
                                              ":rtf1 WHERE id = :id AND lid = :lid"));
-                if ((i + 1) % kArrayRows == 0 || i + 1 == rows.size())
-                    Transaction.Commit();
-            }
+            });
         } catch (const std::exception &e) {
             ++errors;
             DoLog(QStringLiteral("Failed to convert phrase content: ") + QString::fromUtf8(e.what()), true);
@@ -671,17 +671,13 @@ bool TAnyDBData::ConvertPhrases16()
                 triggers.emplace_back(Query.AsString(0), BuildTriggerStreamV3(f));
             }
             Query.Close();
-            for (size_t i = 0; i < triggers.size(); ++i) {
-                if (i % kArrayRows == 0 && !Transaction.Active())
-                    Transaction.StartTransaction();
+            InBatches(Transaction, triggers.size(), [&](size_t i) {
                 Query.ClearParams();
                 Query.SetParam(QStringLiteral("trigger"), triggers[i].second);
                 Query.SetParam(QStringLiteral("id"), triggers[i].first);
                 Query.ExecSQL(QStringLiteral("UPDATE data SET {iif (MSSQL, \"trigger\", FB, \"trigger\", SQLite, "
                                              "\"trigger\", MySQL, `trigger`)} = :trigger WHERE id = :id"));
-                if ((i + 1) % kArrayRows == 0 || i + 1 == triggers.size())
-                    Transaction.Commit();
-            }
+            });
         } catch (const std::exception &e) {
             ++errors;
             DoLog(QStringLiteral("Failed to convert triggers: ") + QString::fromUtf8(e.what()), true);

@@ -320,8 +320,8 @@ bool TAnyDBData::DeleteUserMySQL(const QString &SysPwd, const QString &UsrName, 
     return ok;
 }
 
-bool TAnyDBData::GrantAccessToUser(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
-                                   const QString &UsrName, bool IsAdmin, bool osAuth, TDriverType DriverType)
+bool TAnyDBData::WithSideDatabase(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
+                                  bool osAuth, TDriverType DriverType, const std::function<bool()> &Step)
 {
     QString dbPart = DBPath;
     const QString host = ExtractSQLHost(dbPart);
@@ -339,19 +339,7 @@ bool TAnyDBData::GrantAccessToUser(const QString &DBPath, const QString &AdminNa
                 Transaction3.Params().Add(QStringLiteral("nowait"), QString());
         }
         Database2.Open();
-        switch (DriverType) {
-        case dtFirebird:
-            ok = GrantAccessToUserFB(Query3, UsrName, IsAdmin);
-            break;
-        case dtMSSQL:
-            ok = GrantAccessToUserMS(Query3, UsrName, IsAdmin);
-            break;
-        case dtMySQL:
-            ok = GrantAccessToUserMySQL(Query3, UsrName, IsAdmin);
-            break;
-        default:
-            break;
-        }
+        ok = Step();
         if (Transaction3.Active())
             Transaction3.Commit();
     } catch (const EDBEngineError &e) {
@@ -366,6 +354,23 @@ bool TAnyDBData::GrantAccessToUser(const QString &DBPath, const QString &AdminNa
     } catch (...) {
     }
     return ok;
+}
+
+bool TAnyDBData::GrantAccessToUser(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
+                                   const QString &UsrName, bool IsAdmin, bool osAuth, TDriverType DriverType)
+{
+    return WithSideDatabase(DBPath, AdminName, AdminPwd, osAuth, DriverType, [&] {
+        switch (DriverType) {
+        case dtFirebird:
+            return GrantAccessToUserFB(Query3, UsrName, IsAdmin);
+        case dtMSSQL:
+            return GrantAccessToUserMS(Query3, UsrName, IsAdmin);
+        case dtMySQL:
+            return GrantAccessToUserMySQL(Query3, UsrName, IsAdmin);
+        default:
+            return false;
+        }
+    });
 }
 
 bool TAnyDBData::GrantAccessToUserFB(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin)
@@ -426,35 +431,10 @@ bool TAnyDBData::GrantAccessToUserMySQL(TDBQuery &AQuery, const QString &UsrName
 bool TAnyDBData::RevokeAccessFromUser(const QString &DBPath, const QString &AdminName, const QString &AdminPwd,
                                       const QString &UsrName, bool IsAdmin, bool osAuth, TDriverType DriverType)
 {
-    QString dbPart = DBPath;
-    const QString host = ExtractSQLHost(dbPart);
-    try {
-        DefineSideConnection(DriverType, host, osAuth, AdminName, AdminPwd);
-        TDBParams &p = Database2.Params();
-        if (DriverType == dtMSSQL) {
-            p.Add(QStringLiteral("Database"), ExtractFileBaseName(dbPart));
-            p.Add(QStringLiteral("Encrypt"), QStringLiteral("no"));
-        } else {
-            p.Add(QStringLiteral("Database"), dbPart);
-            Transaction3.Params().Add(QStringLiteral("nowait"), QString());
-        }
-        Database2.Open();
-    } catch (const EDBEngineError &e) {
-        RecordError(e);
-        return false;
-    } catch (const std::exception &e) {
-        RecordError(QString::fromUtf8(e.what()));
-        return false;
-    }
-    const bool ok = DriverType == dtMSSQL ? RevokeAccessFromUserMS(Query3, UsrName, IsAdmin)
-                                          : RevokeAccessFromUserFB(Query3, UsrName, IsAdmin);
-    try {
-        if (Transaction3.Active())
-            Transaction3.Commit();
-        Database2.Close();
-    } catch (...) {
-    }
-    return ok;
+    return WithSideDatabase(DBPath, AdminName, AdminPwd, osAuth, DriverType, [&] {
+        return DriverType == dtMSSQL ? RevokeAccessFromUserMS(Query3, UsrName, IsAdmin)
+                                     : RevokeAccessFromUserFB(Query3, UsrName, IsAdmin);
+    });
 }
 
 bool TAnyDBData::RevokeAccessFromUserFB(TDBQuery &AQuery, const QString &UsrName, bool IsAdmin)

@@ -37,13 +37,18 @@ void StripTrailingZeros(QByteArray &B)
     B.truncate(n);
 }
 
+// Fetched once: an implicit fetch on every initialisation costs more than
+// enciphering a short text.
 const EVP_CIPHER *CipherForKeyLength(qsizetype KeyLength)
 {
+    static EVP_CIPHER *const c128 = EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr);
+    static EVP_CIPHER *const c192 = EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr);
+    static EVP_CIPHER *const c256 = EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr);
     if (KeyLength <= 16)
-        return EVP_aes_128_cbc();
+        return c128 ? c128 : EVP_aes_128_cbc();
     if (KeyLength <= 24)
-        return EVP_aes_192_cbc();
-    return EVP_aes_256_cbc();
+        return c192 ? c192 : EVP_aes_192_cbc();
+    return c256 ? c256 : EVP_aes_256_cbc();
 }
 
 struct CtxFree {
