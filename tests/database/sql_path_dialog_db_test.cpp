@@ -3,6 +3,7 @@
 // server and an unreachable port, and server discovery from a loopback
 // responder.
 
+#include "database/any_db_data.h"
 #include "database/db_backend.h"
 #include "database/sql_path_dialog.h"
 #include "support/test_paths.h"
@@ -139,6 +140,13 @@ TEST_F(PathDialog, ConnectionCheckBeforeAccepting)
     const QString fbHost = EnvOr("BVX_TEST_FB_HOST");
     if (fbHost.isEmpty())
         GTEST_SKIP() << "no Firebird test server";
+    // An existing database on the test server.
+    const QString file = EnvOr("BVX_TEST_FB_DIR") + QStringLiteral("/pathdlg.fdb");
+    {
+        TAnyDBData db;
+        db.OpenPhrasesDatabase(fbHost + QLatin1Char(':') + file, QStringLiteral("o"), QString(), false, dtFirebird,
+                               true, true, {}, {}, EnvOr("BVX_TEST_FB_USER"), EnvOr("BVX_TEST_FB_PASSWORD"), false);
+    }
     TSQLPathDlg::SetTroubleshootLink(QStringLiteral("http://127.0.0.1/help"));
     struct Case {
         const char *name;
@@ -147,9 +155,7 @@ TEST_F(PathDialog, ConnectionCheckBeforeAccepting)
     };
     const Case cases[] = {
         {"unreachable server", QStringLiteral("00|127.0.0.1/1:/none/x.fdb"), false},
-        {"test server", QStringLiteral("00|") + fbHost + QStringLiteral(":") + EnvOr("BVX_TEST_FB_DIR")
-                            + QStringLiteral("/x.fdb"),
-         true},
+        {"test server", QStringLiteral("00|") + fbHost + QStringLiteral(":") + file, true},
     };
     for (const Case &c : cases) {
         TSQLPathDlg dlg;
