@@ -32,27 +32,9 @@ QString Word(QRandomGenerator &R)
 
 void BM_ProcChar(benchmark::State &State)
 {
-    TreeFixture tree;
-    TEventMonitor monitor;
-    monitor.SetSchedulerThreaded(false);
-    FakeSink sink;
-    FakeWindows windows;
-    FakeOutput output;
-    FakeClock clock;
-    CountingHook hook;
-    RecordingViews views;
-    RecordingInjection keys;
-    TMainExpansion exp(sink);
-    sink.Road = &exp;
-    TRoadPorts p;
-    p.Windows = &windows;
-    p.Output = &output;
-    p.Clock = &clock;
-    p.Hook = &hook;
-    p.Views = &views;
-    p.Monitor = &monitor;
-    exp.SetRoadPorts(p);
-    SetKeyInjection(&keys);
+    RoadHarness h;
+    TreeFixture &tree = h.tree;
+    TEventMonitor &monitor = h.monitor;
 
     QRandomGenerator rnd(7);
     std::vector<TQozPhrase *> nodes;
@@ -88,17 +70,16 @@ void BM_ProcChar(benchmark::State &State)
         const QChar c = kText[i++ % kText.size()];
         const auto t0 = std::chrono::steady_clock::now();
         intptr_t r = 0;
-        exp.HookMessage(WM_HOOKCHAR, c.unicode(), c.toUpper().unicode() & 0xFF, r);
+        h.exp.HookMessage(WM_HOOKCHAR, c.unicode(), c.toUpper().unicode() & 0xFF, r);
         us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        sink.Logs.clear();
-        sink.Posts.clear();
+        h.sink.Logs.clear();
+        h.sink.Posts.clear();
     }
     std::sort(us.begin(), us.end());
     if (!us.empty()) {
         State.counters["median_us"] = us[us.size() / 2];
         State.counters["p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
     }
-    SetKeyInjection(nullptr);
 }
 BENCHMARK(BM_ProcChar)->Arg(1000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 

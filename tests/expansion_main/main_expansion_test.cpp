@@ -14,22 +14,11 @@ namespace bvx::test
 namespace
 {
 
-class Road : public ::testing::Test
+class Road : public ::testing::Test, protected RoadHarness
 {
 protected:
-    Road() : exp(sink)
+    Road()
     {
-        sink.Road = &exp;
-        monitor.SetSchedulerThreaded(false);
-        TRoadPorts p;
-        p.Windows = &windows;
-        p.Output = &output;
-        p.Clock = &clock;
-        p.Hook = &hook;
-        p.Views = &views;
-        p.Monitor = &monitor;
-        exp.SetRoadPorts(p);
-        SetKeyInjection(&keys);
         savedAfter = CharsAfter;
         savedBefore = CharsBefore;
         CharsAfter = QStringLiteral(" ");
@@ -38,7 +27,6 @@ protected:
     }
     ~Road() override
     {
-        SetKeyInjection(nullptr);
         CharsAfter = savedAfter;
         CharsBefore = savedBefore;
     }
@@ -106,16 +94,6 @@ protected:
     AutoWordRec &Buffer() { return *exp.FindInputBuffer(windows.Foreground); }
     void ResetBuffer() { exp.ResetInputBuffer(Buffer()); }
 
-    TreeFixture tree;
-    TEventMonitor monitor;
-    FakeSink sink;
-    FakeWindows windows;
-    FakeOutput output;
-    FakeClock clock;
-    CountingHook hook;
-    RecordingViews views;
-    RecordingInjection keys;
-    TMainExpansion exp;
     QString savedAfter, savedBefore;
 };
 

@@ -188,4 +188,34 @@ public:
     void ShowBubble(int Id, const QString &Text, int) override { Bubbles.append({Id, Text}); }
 };
 
+// The road with every port on a fake, and a phrase tree for its nodes.
+struct RoadHarness {
+    RoadHarness() : exp(sink)
+    {
+        sink.Road = &exp;
+        monitor.SetSchedulerThreaded(false);
+        TRoadPorts p;
+        p.Windows = &windows;
+        p.Output = &output;
+        p.Clock = &clock;
+        p.Hook = &hook;
+        p.Views = &views;
+        p.Monitor = &monitor;
+        exp.SetRoadPorts(p);
+        SetKeyInjection(&keys);
+    }
+    ~RoadHarness() { SetKeyInjection(nullptr); }
+
+    TreeFixture tree;
+    TEventMonitor monitor;
+    FakeSink sink;
+    FakeWindows windows;
+    FakeOutput output;
+    FakeClock clock;
+    CountingHook hook;
+    RecordingViews views;
+    RecordingInjection keys;
+    TMainExpansion exp;
+};
+
 } // namespace bvx::test
