@@ -81,6 +81,7 @@ void RunScenario(const QString &location, const std::function<bool(TStatsReader 
     EXPECT_EQ(r.Count(QStringLiteral("SELECT COUNT(*) FROM files")), 1);
     EXPECT_EQ(r.Count(QStringLiteral("SELECT COUNT(*) FROM users")), 1);
     EXPECT_EQ(r.Count(QStringLiteral("SELECT speed FROM users")), 42);
+    EXPECT_EQ(r.Count(QStringLiteral("SELECT COUNT(*) FROM users WHERE loan > 1.49 AND loan < 1.51")), 1);
     EXPECT_EQ(r.Count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE %1 = 0").arg(act)), 1);
     EXPECT_EQ(r.Count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE %1 = 1").arg(act)), 1);
     EXPECT_EQ(r.Count(QStringLiteral("SELECT actiondata2 FROM actions WHERE %1 = 5 AND actiondatastr = 'o''k' AND "
