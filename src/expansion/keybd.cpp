@@ -4,8 +4,15 @@
 #include "keyhook/own_input_tag.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/virtual_keys.h"
+#include "platform/x11/window_info.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRandomGenerator>
+#include <QTimer>
+
+#include <set>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,10 +23,24 @@ namespace bvx {
 
 bool TypingAborted = false;
 std::function<void()> TypingIdleCallback;
+TWnd LastActiveTopWindow = 0;
 
 namespace {
 
+int StartUILanguage()
+{
+    for (const char *var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(var).section(QLatin1Char(':'), 0, 0);
+        if (!value.isEmpty())
+            return PrimaryLanguageOf(value);
+    }
+    return PrimaryLanguageOf(QStringLiteral("C"));
+}
 
+// Time clients get to read keys typed through spare keycodes before the
+// keymap changes back: a busy client may take a while to read its events, and
+// keys it reads after the change back would be lost.
+constexpr int kSpareRestoreMs = 1000;
 
 class TSenderInjection : public TKeyInjection {
 public:
@@ -33,16 +54,47 @@ public:
     }
     bool UnicodeChar(char32_t ch, uint32_t extraInfo) override
     {
-        if (ch < 0x10000)
-            return bvx::SendUnicodeChar(char16_t(ch), extraInfo);
-        const char16_t pair[2] = {QChar::highSurrogate(ch), QChar::lowSurrogate(ch)};
-        bvx::SendCharsAsKeys(pair, 2, extraInfo);
-        return true;
+        return SendCharacter(ch, extraInfo);
     }
-    uint8_t KeyStateFlags() override { return 0; }
-    // Every character goes to the sender, which finds its key or remaps one.
-    int KeyScan(char16_t, uint32_t) override { return -1; }
+    uint8_t KeyStateFlags() override { return KeyboardModifierFlags(); }
+    int KeyScan(char16_t ch, uint32_t layout) override
+    {
+        return KeyboardKeyScan(ch, (layout >> 16) & 0xFF);
+    }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    uint16_t KeyState(uint16_t vk) override { return KeyboardKeyState(vk); }
+    uint16_t PlainScanOf(char32_t ch) override { return PlainScanCodeOf(ch); }
+    void BeginText(const QString &text) override
+    {
+        if (fRestore)
+            fRestore->stop(); // the keys stay for this text
+        // Distinct characters in the order they come.
+        std::set<char32_t> seen;
+        std::vector<char32_t> chars;
+        for (char32_t c : text.toUcs4())
+            if (c >= 0x20 && seen.insert(c).second)
+                chars.push_back(c);
+        PrepareSpareKeys(chars.data(), int(chars.size()));
+    }
+    void EndText() override
+    {
+        if (SpareKeysInUse() == 0)
+            return;
+        if (!QCoreApplication::instance()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSpareRestoreMs));
+            RestoreSpareKeys();
+            return;
+        }
+        if (!fRestore) {
+            fRestore = new QTimer(QCoreApplication::instance());
+            fRestore->setSingleShot(true);
+            QObject::connect(fRestore, &QTimer::timeout, [] { RestoreSpareKeys(); });
+        }
+        fRestore->start(kSpareRestoreMs);
+    }
+
+private:
+    QTimer *fRestore = nullptr;
 };
 
 TSenderInjection gSenderInjection;
@@ -105,6 +157,8 @@ void LogDropped(int dropped)
 
 } // namespace
 
+int UserUILanguage = StartUILanguage();
+
 void SetKeyInjection(TKeyInjection *injection) { gInjection = injection; }
 
 TKeyInjection &KeyInjection() { return gInjection ? *gInjection : gSenderInjection; }
@@ -129,6 +183,7 @@ void SendBackspaces(int Count, int DelayMs)
 
 int TypeUnicodeText(const QString &Text, uint32_t ExtraInfo)
 {
+    KeyInjection().BeginText(Text);
     int dropped = 0;
     char32_t prev = 0;
     for (qsizetype i = 0; i < Text.size();) {
@@ -136,6 +191,7 @@ int TypeUnicodeText(const QString &Text, uint32_t ExtraInfo)
         if (!SendTypedChar(ch, prev, ExtraInfo))
             ++dropped;
     }
+    KeyInjection().EndText();
     LogDropped(dropped);
     return dropped;
 }
@@ -143,6 +199,7 @@ int TypeUnicodeText(const QString &Text, uint32_t ExtraInfo)
 void TypeUnicodeTextPaced(const QString &Text, int DelayMs, bool RandomDelay, uint32_t ExtraInfo)
 {
     TypingAborted = false;
+    KeyInjection().BeginText(Text);
     int dropped = 0;
     char32_t prev = 0;
     for (qsizetype i = 0; i < Text.size();) {
@@ -152,6 +209,7 @@ void TypeUnicodeTextPaced(const QString &Text, int DelayMs, bool RandomDelay, ui
         if (!SendTypedChar(ch, prev, ExtraInfo))
             ++dropped;
     }
+    KeyInjection().EndText();
     LogDropped(dropped);
 }
 
@@ -164,6 +222,7 @@ void SendTextKeys(const QString &Text, uint32_t Layout, int DelayMs, bool Random
     if (caps)
         PressKey(VK_CAPITAL, OwnInputTag);
     TypingAborted = false;
+    KeyInjection().BeginText(Text);
     int dropped = 0;
     char32_t prev = 0;
     for (qsizetype i = 0; i < Text.size();) {
@@ -188,6 +247,7 @@ void SendTextKeys(const QString &Text, uint32_t Layout, int DelayMs, bool Random
                 ++dropped;
         }
     }
+    KeyInjection().EndText();
     LogDropped(dropped);
     if (caps)
         PressKey(VK_CAPITAL, OwnInputTag);
@@ -199,6 +259,12 @@ QString LayoutToKLID(uint32_t Layout)
 }
 
 QString XkbLayoutToKLID(const QString &Name)
+{
+    const uint32_t id = XkbLayoutToLangId(Name);
+    return id ? LayoutToKLID(id) : QString();
+}
+
+uint32_t XkbLayoutToLangId(const QString &Name)
 {
     struct TLayoutId {
         const char *Name;
@@ -214,8 +280,160 @@ QString XkbLayoutToKLID(const QString &Name)
     const QString base = Name.section(QLatin1Char('('), 0, 0).trimmed().toLower();
     for (const TLayoutId &l : kLayouts)
         if (base == QLatin1String(l.Name))
-            return LayoutToKLID(l.Id);
-    return QString();
+            return l.Id;
+    return 0;
+}
+
+int PrimaryLanguageOf(const QString &Locale)
+{
+    struct TLang {
+        const char *Code;
+        int Id;
+    };
+    static constexpr TLang kLangs[] = {
+        {"ar", 0x01}, {"bg", 0x02}, {"ca", 0x03}, {"zh", 0x04}, {"cs", 0x05}, {"da", 0x06},
+        {"de", 0x07}, {"el", 0x08}, {"en", 0x09}, {"es", 0x0A}, {"fi", 0x0B}, {"fr", 0x0C},
+        {"he", 0x0D}, {"hu", 0x0E}, {"is", 0x0F}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12},
+        {"nl", 0x13}, {"no", 0x14}, {"nb", 0x14}, {"nn", 0x14}, {"pl", 0x15}, {"pt", 0x16},
+        {"ro", 0x18}, {"ru", 0x19}, {"hr", 0x1A}, {"sk", 0x1B}, {"sv", 0x1D}, {"th", 0x1E},
+        {"tr", 0x1F}, {"uk", 0x22}, {"sl", 0x24}, {"et", 0x25}, {"lv", 0x26}, {"lt", 0x27},
+    };
+    const QString code = Locale.section(QLatin1Char('_'), 0, 0)
+                             .section(QLatin1Char('.'), 0, 0)
+                             .section(QLatin1Char('@'), 0, 0)
+                             .toLower();
+    if (code == QLatin1String("c") || code == QLatin1String("posix"))
+        return 0x09;
+    for (const TLang &l : kLangs)
+        if (code == QLatin1String(l.Code))
+            return l.Id;
+    return 0;
+}
+
+int GetKeyToggleState(uint16_t VirtualKey)
+{
+    const uint16_t state = KeyInjection().KeyState(VirtualKey);
+    if (state & 0x8000)
+        return 0;
+    return (state & 1) ? 2 : 1;
+}
+
+bool ForceForegroundWindow(TWnd Wnd, bool RestoreIfIconic)
+{
+    if (!Wnd)
+        return false;
+    if (x11::ForegroundWindow() == Wnd)
+        return true;
+    return x11::ActivateWindow(Wnd, RestoreIfIconic);
+}
+
+TWnd FindActiveTopWindow(TWnd Fallback)
+{
+    const int64_t self = getpid();
+    for (x11::TWindowId w : x11::TopLevelWindowsTopDown()) {
+        if (!x11::IsOrdinaryWindow(w) || x11::WindowPid(w) == self)
+            continue;
+        LastActiveTopWindow = w;
+        return w;
+    }
+    return Fallback ? Fallback : LastActiveTopWindow;
+}
+
+TWnd GetFocusWindowOf(TWnd Wnd)
+{
+    const x11::TWindowId focus = x11::FocusedWindow();
+    return focus && Wnd && x11::IsInside(focus, Wnd) ? focus : 0;
+}
+
+TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
+                      bool SetForeground)
+{
+    TKeyInjection &in = KeyInjection();
+    if (SetForeground && Wnd && x11::WindowExists(Wnd))
+        ForceForegroundWindow(Wnd, false);
+    if (DelayMs > 0)
+        in.Sleep(DelayMs);
+    uint8_t flags = 0;
+    GetKeyStateFlags(flags);
+    if (!ReleaseModifiers)
+        return Wnd;
+    // The user's keys are held by the hook library's keyboard grab. A release
+    // of a key that is not down never arrives, so only held keys are released.
+    auto release = [&in](uint16_t vk) {
+        if (in.KeyState(vk) & 0x8000)
+            in.KeyList(&vk, 1, false, OwnInputTag);
+    };
+    for (uint16_t vk : {VK_LSHIFT, VK_SHIFT, VK_CONTROL, VK_LCONTROL, VK_RSHIFT, VK_RCONTROL})
+        release(vk);
+    if (AlwaysReleaseAlt || (flags & kKeyFlagAlt))
+        for (uint16_t vk : {VK_MENU, VK_LMENU, VK_RMENU})
+            release(vk);
+    release(VK_LWIN);
+    release(VK_RWIN);
+    return Wnd;
+}
+
+bool SendMouseMove(int X, int Y, bool Relative, int OffsetX, int OffsetY, uint32_t)
+{
+    if (Relative)
+        return SendPointerMotion(X, Y, true);
+    return SendPointerMotion(X + OffsetX, Y + OffsetY, false);
+}
+
+bool SendMouseEvent(uint32_t Flags, int Amount, uint32_t)
+{
+    Amount = std::clamp(Amount, -128, 127);
+    struct TButtonFlag {
+        uint32_t Down, Up;
+        unsigned Button;
+    };
+    static constexpr TButtonFlag kButtons[] = {{kMouseLeftDown, kMouseLeftUp, 1},
+                                               {kMouseRightDown, kMouseRightUp, 3},
+                                               {kMouseMiddleDown, kMouseMiddleUp, 2}};
+    bool sent = false;
+    for (const TButtonFlag &b : kButtons) {
+        if (Flags & b.Down)
+            sent |= SendPointerButton(b.Button, true);
+        if (Flags & b.Up)
+            sent |= SendPointerButton(b.Button, false);
+    }
+    if (Flags & (kMouseXDown | kMouseXUp)) {
+        const unsigned button = Amount == 1 ? 8 : Amount == 2 ? 9 : 0;
+        if (button && (Flags & kMouseXDown))
+            sent |= SendPointerButton(button, true);
+        if (button && (Flags & kMouseXUp))
+            sent |= SendPointerButton(button, false);
+    }
+    // One wheel click by the sign of the amount.
+    if ((Flags & (kMouseWheel | kMouseHWheel)) && Amount != 0) {
+        const unsigned button = (Flags & kMouseWheel) ? (Amount > 0 ? 4 : 5)
+                                                      : (Amount > 0 ? 7 : 6);
+        sent |= SendPointerButton(button, true) && SendPointerButton(button, false);
+    }
+    return sent;
+}
+
+uint32_t GetWindowKeyboardLayout(TWnd)
+{
+    const uint32_t group = KeyboardGroup();
+    const std::vector<std::string> layouts = KeyboardGroupLayouts();
+    const uint32_t id =
+        group < layouts.size() ? XkbLayoutToLangId(QString::fromStdString(layouts[group])) : 0;
+    return (group << 16) | id;
+}
+
+void SwitchKeyboardLayout(const QString &KLID)
+{
+    bool ok = false;
+    const uint32_t wanted = KLID.toUInt(&ok, 16) & 0xFFFF;
+    if (!ok)
+        return;
+    const std::vector<std::string> layouts = KeyboardGroupLayouts();
+    for (size_t g = 0; g < layouts.size(); ++g)
+        if (XkbLayoutToLangId(QString::fromStdString(layouts[g])) == wanted) {
+            LockKeyboardGroup(uint32_t(g));
+            return;
+        }
 }
 
 } // namespace bvx

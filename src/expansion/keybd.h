@@ -37,6 +37,15 @@ public:
     // Ctrl, 0x400 Alt; -1 when the layout has no key for it.
     virtual int KeyScan(char16_t ch, uint32_t layout) = 0;
     virtual void Sleep(int ms) = 0;
+    // 0x8000 when the key is held, bit 0 when its lock is on.
+    virtual uint16_t KeyState(uint16_t) { return 0; }
+    // Scan code of the key whose first level types ch now; 0 none.
+    virtual uint16_t PlainScanOf(char32_t) { return 0; }
+    // Around a whole text: characters the layout lacks get keys first; the
+    // keymap is put back a second after the last text (the keys typed with
+    // them must be read by the target first).
+    virtual void BeginText(const QString &) {}
+    virtual void EndText() {}
 };
 
 // The injection in use: the one set (nullptr puts the default back), else the
@@ -44,12 +53,55 @@ public:
 void SetKeyInjection(TKeyInjection *injection);
 TKeyInjection &KeyInjection();
 
+// A top-level or child window of the X session (0 none).
+using TWnd = uint32_t;
+
 // Set to stop a running key-by-key output; cleared when one starts.
 extern bool TypingAborted;
 // Called before each character of a key-by-key output.
 extern std::function<void()> TypingIdleCallback;
 
+// The window FindActiveTopWindow found last.
+extern TWnd LastActiveTopWindow;
+// Primary language id of the user's interface language (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG), set at start.
+extern int UserUILanguage;
+// The primary language id of a locale name ("de_DE.UTF-8" 0x07); 0 unknown.
+int PrimaryLanguageOf(const QString &Locale);
+
 void GetKeyStateFlags(uint8_t &Flags);
+// 0 the key is held, 1 up and not toggled, 2 toggled.
+int GetKeyToggleState(uint16_t VirtualKey);
+
+// Makes Wnd the foreground window; whether it is afterwards.
+bool ForceForegroundWindow(TWnd Wnd, bool RestoreIfIconic);
+// The first ordinary top-level window from the top of the stack that is not
+// one of the program's own; else Fallback, else LastActiveTopWindow.
+TWnd FindActiveTopWindow(TWnd Fallback);
+// The window with the input focus when it lies inside Wnd; else 0.
+TWnd GetFocusWindowOf(TWnd Wnd);
+// Foreground (when asked), a pause, then key-ups for held modifiers with the
+// own-input tag. Returns Wnd.
+TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
+                      bool SetForeground);
+
+// Mouse event flags of SendMouseEvent.
+inline constexpr uint32_t kMouseLeftDown = 0x0002, kMouseLeftUp = 0x0004,
+                          kMouseRightDown = 0x0008, kMouseRightUp = 0x0010,
+                          kMouseMiddleDown = 0x0020, kMouseMiddleUp = 0x0040,
+                          kMouseXDown = 0x0080, kMouseXUp = 0x0100, kMouseWheel = 0x0800,
+                          kMouseHWheel = 0x1000;
+// Pointer to root pixels (X + OffsetX, Y + OffsetY), or by X, Y when Relative.
+bool SendMouseMove(int X, int Y, bool Relative, int OffsetX, int OffsetY, uint32_t ExtraInfo);
+// Button or wheel events at the pointer; Amount is the wheel amount or the
+// extra button (1, 2). True when an event was sent.
+bool SendMouseEvent(uint32_t Flags, int Amount, uint32_t ExtraInfo);
+
+// Layout of the keyboard now (one for all windows on X): the group in bits
+// 16-23, the language id of its layout in the low 16 bits.
+uint32_t GetWindowKeyboardLayout(TWnd Wnd);
+// Selects the group whose layout has that identifier; failures are ignored.
+void SwitchKeyboardLayout(const QString &KLID);
 
 // Key events for a whole list, all down or all up.
 int SendKeyList(const std::vector<uint16_t> &Keys, bool Down, bool Extended, uint32_t ExtraInfo);
@@ -71,5 +123,7 @@ void SendTextKeys(const QString &Text, uint32_t Layout, int DelayMs, bool Random
 QString LayoutToKLID(uint32_t Layout);
 // The layout identifier of an XKB layout name ("us" 00000409); empty when unknown.
 QString XkbLayoutToKLID(const QString &Name);
+// The same as a number; 0 when unknown.
+uint32_t XkbLayoutToLangId(const QString &Name);
 
 } // namespace bvx

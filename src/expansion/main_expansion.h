@@ -16,16 +16,20 @@
 //   main_expansion_pipeline.cpp  phrase execution
 //   main_expansion_interpreter.cpp  macro interpreter of the output
 //   main_expansion_targets.cpp   output targets, key macros, default ports
+//   main_expansion_output.cpp    output into the target application
 
 #include "expansion/hotkey_codes.h"
 #include "expansion/main_expansion_road.h"
+#include "expansion/output_ports.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 namespace bvx
 {
@@ -233,6 +237,78 @@ public:
     bool ParseKeyMacro(const QString &Name, const QString &Params, TSimRec &Rec);
     void SendKeySequence(const TSimRec &Seq);
 
+    // Output into the target application (main_expansion_output.cpp): by
+    // the clipboard and the paste keys or by simulated typing, keeping the
+    // typed-text buffer in step with the screen and telling the hook library
+    // where a sentence ended; the keyboard-block pause for macro dialogs.
+    // Ports (the system ones unless replaced).
+    TOutputWindows *OutWindows = &SystemOutputWindows();
+    TOutputClipboard *OutClipboard = &SystemOutputClipboard();
+    TOutputHook *OutHook = &SystemOutputHook();
+
+    // Output settings.
+    int KeyMode = 0;       // 0 Unicode typing, 1 through the layout, 2 as mode 0 here
+    int KeyOutputMode = 0; // the configured mode
+    int ClbMode = 0;       // 0 automatic, 2 prefer RTF, 3 prefer HTML
+    int KeyDelay = 0;
+    bool doRndDelay = false;
+    bool doKeyExtraInfo = true;
+    bool fForceFocus = false;
+    bool doDebug = false;
+    bool fDoStats = false;
+    bool BlockEnter = false;
+    int UseClbFrom = 750;
+    int PlainClbDelay2 = 0;
+    int FocusDelay = 0;
+    int PasteKeysDelay = 0;
+    // Per-application output methods (lower-case executable -> 0..4).
+    bool AppMethodsOn = false;
+    QHash<QString, int> fAppMethodList;
+
+    // Execution state.
+    TWnd MacroTargetWindow = 0;
+    bool TargetIsFrameHost = false;
+    int CursorOffset = -1;
+    int LastOutputLength = -1;
+    int KeyByKeyChars = 0;
+    bool OutputByKeys = false;
+    bool ClipboardSaved = false;
+    int ForcedPasteMethod = -1; // a pasteoptions macro's method, -1 none
+    bool WordOutputActive = false;
+    int PasteCount = 0;
+
+    // Hooks into the rest of the main window (each may be empty). The buffer
+    // the output goes into: GetInputBuffer() unless set.
+    std::function<AutoWordRec *()> OutputBuffer;
+    std::function<void(int Count)> UpdateStatsChars;
+    std::function<bool(const QString &AppName)> LearningActiveInApp;
+    std::function<void(AutoWordRec &Buffer)> LearnTypedText;
+    std::function<void()> ActivateWordDocument;
+    // Replace the macro engine's unescaping of macro text and its output tail.
+    std::function<void(QString &Text)> UnescapeMacroText;
+    std::function<void(const QString &Text)> AppendOutputTail;
+
+    // True: type key by key, with Method the key mode.
+    bool GetCurrentPasteMethod(int &Method, bool IsRich, int TextLength);
+    void PasteText(const QString &Text, const QString &Rich, const QString &Prefix,
+                   const QString &Postfix, bool IsRich, const QString &HTML);
+    void PasteByClipboard(QString Text, QString Rich, bool Literal, bool AllUpper,
+                          const QString &Prefix, const QString &Postfix, int Mode,
+                          const QByteArray *Ole, const QByteArray *Picture, QString HTML);
+    void PasteKeyByKey(QString Text, const QString &Postfix, bool AllUpper,
+                       const QString &Prefix);
+    void SetAutoCapsStateFromText(const QString &Text);
+
+    void SetBlockPauseCount(int Count);
+    int BlockPauseCount() const { return fBlockPauseCount; }
+    void PauseKeyboardBlock();
+    void ResumeKeyboardBlock();
+    void WaitForTargetFocus();
+    void OnModalBegin();
+    void OnModalEnd();
+    void PrepareTargetForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers,
+                               bool AlwaysReleaseAlt, bool SetForeground, bool Block);
+
 private:
     TRoadWindows &Windows();
     TRoadOutput &Output();
@@ -259,6 +335,14 @@ private:
     QList<TExShortcut> fPostponedHotkeys;
     uint32_t fUserActionsCount = 0;
     bool fReCheckWnd = false;
+
+    void InsertIntoBuffer(const QString &Inserted, bool WordpadPicture);
+    void Unescape(QString &Text);
+    void AddOutputTail(const QString &Text);
+    void AddCursorOffset(const QString &Output, int Extra = 0);
+    int StoreAppDelay() const { return TargetIsFrameHost ? FocusDelay + 600 : 0; }
+
+    int fBlockPauseCount = 0;
 };
 
 } // namespace bvx

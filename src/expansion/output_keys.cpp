@@ -19,23 +19,34 @@ void SendCtrlScanKey(uint16_t ScanCode)
     in.KeyList(&ctrl, 1, false, OwnInputTag);
 }
 
+namespace {
+
+// The key that gives the letter in the current layout, else the usual scan code.
+uint16_t LetterScan(char32_t letter, uint16_t fallback)
+{
+    const uint16_t scan = KeyInjection().PlainScanOf(letter);
+    return scan ? scan : fallback;
+}
+
+} // namespace
+
 void SendCopyKeys(int DelayMs)
 {
-    SendCtrlScanKey(kScanC);
+    SendCtrlScanKey(LetterScan(U'c', kScanC));
     if (DelayMs > 0)
         KeyInjection().Sleep(DelayMs);
 }
 
 void SendCutKeys(int DelayMs)
 {
-    SendCtrlScanKey(kScanX);
+    SendCtrlScanKey(LetterScan(U'x', kScanX));
     if (DelayMs > 0)
         KeyInjection().Sleep(DelayMs);
 }
 
 void SendPasteKeys(int DelayMs)
 {
-    SendCtrlScanKey(kScanV);
+    SendCtrlScanKey(LetterScan(U'v', kScanV));
     DelayWithMessages(DelayMs);
 }
 

@@ -1,6 +1,7 @@
 #include "expansion/keybd.h"
 #include "expansion/output_keys.h"
 #include "keyhook/own_input_tag.h"
+#include "recording_injection.h"
 
 #include <gtest/gtest.h>
 
@@ -9,51 +10,9 @@
 #include <vector>
 
 using namespace bvx;
+using bvx::test::TRecordingInjection;
 
 namespace {
-
-// Records every event as text: "+vk"/"-vk" for key lists, "s+scan"/"s-scan"
-// for scan keys, "u:XXXX" for characters, "sleep:n" for pauses; tags kept apart.
-class TRecordingInjection : public TKeyInjection {
-public:
-    std::vector<std::string> Events;
-    std::vector<uint32_t> Tags;
-    uint8_t Flags = 0;
-    std::map<char16_t, int> Keys; // layout: character -> KeyScan result
-
-    int KeyList(const uint16_t *keys, int count, bool down, uint32_t extraInfo) override
-    {
-        for (int i = 0; i < count; ++i)
-            Add((down ? "+" : "-") + std::to_string(keys[i]), extraInfo);
-        return count;
-    }
-    bool ScanKey(uint16_t, uint16_t scanCode, bool down, uint32_t extraInfo) override
-    {
-        Add(std::string(down ? "s+" : "s-") + std::to_string(scanCode), extraInfo);
-        return true;
-    }
-    bool UnicodeChar(char32_t ch, uint32_t extraInfo) override
-    {
-        char buf[16];
-        snprintf(buf, sizeof buf, "u:%X", unsigned(ch));
-        Add(buf, extraInfo);
-        return true;
-    }
-    uint8_t KeyStateFlags() override { return Flags; }
-    int KeyScan(char16_t ch, uint32_t) override
-    {
-        auto it = Keys.find(ch);
-        return it == Keys.end() ? -1 : it->second;
-    }
-    void Sleep(int ms) override { Events.push_back("sleep:" + std::to_string(ms)); }
-
-private:
-    void Add(std::string e, uint32_t tag)
-    {
-        Events.push_back(std::move(e));
-        Tags.push_back(tag);
-    }
-};
 
 class KeybdTest : public ::testing::Test {
 protected:
@@ -186,6 +145,78 @@ TEST_F(KeybdTest, CopyCutPasteKeys)
         for (uint32_t t : In.Tags)
             EXPECT_EQ(t, OwnInputTag);
     }
+}
+
+TEST_F(KeybdTest, CopyCutPasteKeysTakeTheLetterKeyOfTheLayout)
+{
+    // A layout where c, x and v sit elsewhere (Dvorak-like keycodes).
+    In.PlainScans = {{U'c', 23}, {U'x', 48}, {U'v', 52}};
+    struct Case {
+        void (*Send)(int);
+        const char *Scan;
+    };
+    for (const Case &c : {Case{SendCopyKeys, "23"}, Case{SendCutKeys, "48"}, Case{SendPasteKeys, "52"}}) {
+        In.Events.clear();
+        c.Send(0);
+        EXPECT_EQ(In.Events, (Ev{"+17", std::string("s+") + c.Scan, std::string("s-") + c.Scan, "-17"}));
+    }
+}
+
+TEST_F(KeybdTest, ActivateForInputReleasesOnlyHeldModifiersInOrder)
+{
+    struct Case {
+        std::map<uint16_t, uint16_t> Held;
+        bool AlwaysAlt;
+        uint8_t Flags;
+        Ev Expected;
+    };
+    const Case cases[] = {
+        {{}, false, 0, {}},
+        {{{VK_LSHIFT, 0x8000}, {VK_SHIFT, 0x8000}, {VK_RCONTROL, 0x8000}}, false, kKeyFlagShift,
+         {"-160", "-16", "-163"}},
+        // Alt keys only when held or always asked for.
+        {{{VK_LMENU, 0x8000}}, false, 0, {}},
+        {{{VK_LMENU, 0x8000}}, true, 0, {"-164"}},
+        {{{VK_MENU, 0x8000}, {VK_RMENU, 0x8000}}, false, kKeyFlagAlt, {"-18", "-165"}},
+        {{{VK_RWIN, 0x8000}, {VK_LWIN, 0x8000}}, false, kKeyFlagWin, {"-91", "-92"}},
+        {{{VK_CAPITAL, 1}}, true, kKeyFlagCapsLock, {}},
+    };
+    for (const Case &c : cases) {
+        In.Events.clear();
+        In.Tags.clear();
+        In.States = c.Held;
+        In.Flags = c.Flags;
+        EXPECT_EQ(ActivateForInput(0, 0, true, c.AlwaysAlt, false), 0u);
+        EXPECT_EQ(In.Events, c.Expected);
+        for (uint32_t t : In.Tags)
+            EXPECT_EQ(t, OwnInputTag);
+    }
+    In.Events.clear();
+    In.States = {{VK_LSHIFT, 0x8000}};
+    ActivateForInput(0, 30, false, true, false);
+    EXPECT_EQ(In.Events, (Ev{"sleep:30"})) << "no releases unless asked";
+}
+
+TEST_F(KeybdTest, ToggleStateOfAKey)
+{
+    In.States = {{VK_CAPITAL, 1}, {VK_NUMLOCK, 0x8001}, {VK_SHIFT, 0x8000}};
+    EXPECT_EQ(GetKeyToggleState(VK_CAPITAL), 2);
+    EXPECT_EQ(GetKeyToggleState(VK_NUMLOCK), 0);
+    EXPECT_EQ(GetKeyToggleState(VK_SHIFT), 0);
+    EXPECT_EQ(GetKeyToggleState(VK_SCROLL), 1);
+}
+
+TEST(KeybdLanguages, PrimaryLanguageOfLocaleNames)
+{
+    struct Case {
+        const char *Locale;
+        int Id;
+    };
+    const Case cases[] = {{"de_DE.UTF-8", 0x07}, {"en_GB", 0x09}, {"fr", 0x0C},
+                          {"pt_BR.UTF-8@x", 0x16}, {"nb_NO", 0x14}, {"C", 0x09},
+                          {"POSIX", 0x09}, {"xx_YY", 0}, {"", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(PrimaryLanguageOf(QString::fromLatin1(c.Locale)), c.Id) << c.Locale;
 }
 
 TEST(KeybdTables, ExtendedAndModifierKeys)

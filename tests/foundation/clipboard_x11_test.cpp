@@ -86,11 +86,15 @@ TEST_F(ClipboardX11, OwnTextIsReadableAndNotReported)
 TEST_F(ClipboardX11, BurstOfForeignChangesGivesOneReport)
 {
     // Three changes 50 ms apart from one program: one report after the last.
+    // They are made while this process handles no events, so the changes
+    // arrive together however slowly either program runs.
     {
         Helper burst({"burst", "3", "50", "round"});
         ASSERT_TRUE(burst.Ready());
+        ASSERT_TRUE(burst.RunUnattended("go", "done"));
         ASSERT_TRUE(PumpUntil([] { return GetClipboardText() == "round 3"; }));
-        Pump(800);
+        ASSERT_TRUE(PumpUntil([this] { return fReports > 0; }));
+        Pump(600); // longer than the report delay: no second report follows
         EXPECT_EQ(fReports, 1);
     }
     auto writeAndSettle = [](const QByteArray &text) {

@@ -2,8 +2,9 @@
 //   clip <mime>=<file>...   owns the clipboard with the given targets until it
 //                           loses it or stdin closes
 //   windows <n> <title>     shows n top-level windows until stdin closes
-//   burst <n> <ms> <text>   sets the clipboard text n times, ms apart (text
-//                           and the round number), then holds it like clip
+//   burst <n> <ms> <text>   on "go" from stdin sets the clipboard text n
+//                           times, ms apart (text and the round number),
+//                           prints "done" and holds it like clip
 // Prints "ready" once set up.
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,12 +28,16 @@ int main(int argc, char **argv)
     if (args.size() < 2)
         return 2;
 
-    // Ends when the test closes our stdin.
+    // Ends when the test closes our stdin; a line "go" starts a burst.
+    std::function<void()> onGo;
     QSocketNotifier stdinWatch(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&stdinWatch, &QSocketNotifier::activated, &app, [&] {
         char buf[64];
-        if (read(STDIN_FILENO, buf, sizeof buf) <= 0)
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0)
             app.quit();
+        else if (onGo && QByteArray(buf, int(n)).contains("go"))
+            onGo();
     });
 
     std::vector<std::unique_ptr<QWidget>> windows;
@@ -61,12 +67,14 @@ int main(int argc, char **argv)
             if (round < rounds)
                 return;
             timer->stop();
+            std::printf("done\n");
+            std::fflush(stdout);
             QObject::connect(cb, &QClipboard::dataChanged, &app, [&app, cb] {
                 if (!cb->ownsClipboard())
                     app.quit();
             });
         });
-        timer->start();
+        onGo = [timer] { timer->start(); };
     } else if (args[1] == "windows" && args.size() >= 4) {
         for (int i = 0; i < args[2].toInt(); ++i) {
             auto w = std::make_unique<QWidget>();

@@ -80,6 +80,24 @@ public:
     }
     bool Ready() const { return fReady; }
     qint64 Pid() const { return fProcess.processId(); }
+    // Sends a command line and waits for the answer line without processing
+    // this process's events, so whatever the helper does meanwhile reaches
+    // this process only afterwards, all at once.
+    bool RunUnattended(const QByteArray &command, const QByteArray &answer)
+    {
+        fProcess.write(command + '\n');
+        if (!fProcess.waitForBytesWritten(5000))
+            return false;
+        for (int i = 0; i < 200; ++i) {
+            while (fProcess.canReadLine())
+                if (fProcess.readLine().trimmed() == answer)
+                    return true;
+            if (fProcess.state() == QProcess::NotRunning)
+                return false;
+            fProcess.waitForReadyRead(100);
+        }
+        return false;
+    }
 
 private:
     QProcess fProcess;

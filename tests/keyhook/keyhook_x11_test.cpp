@@ -249,20 +249,29 @@ TEST_F(HookOnDisplay, ResetKeyBufferBeforeReleaseReplaysNothing)
 
 TEST_F(HookOnDisplay, AutoCapsCorrectsWhatTheTargetShows)
 {
+    // Each key waits until the target shows the correction of the one before:
+    // a correction is typed after the key has reached the target, so a key
+    // typed meanwhile would land between them.
+    auto typeAndSee = [this](const char *keys, const char *shows) {
+        EXPECT_TRUE(Xdotool({"type", keys}));
+        EXPECT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == shows; }))
+            << "after '" << keys << "' the target shows '" << fTarget->Utf8Text() << "' "
+            << Dump(fMain.Messages);
+    };
     SetAutoFirstCaps(1);
     SetAutoFixAllCaps(1);
     SetAutoState(0);
-    ASSERT_TRUE(Xdotool({"type", ". t"}));
-    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == ". T"; }))
-        << "target shows '" << fTarget->Utf8Text() << "' " << Dump(fMain.Messages);
+    typeAndSee(". ", ". ");
+    typeAndSee("t", ". T");
     EXPECT_TRUE(WaitUntil([&] { return fMain.Chars() == u". T"; })) << Dump(fMain.Messages);
 
     fTarget->Clear();
     fMain.Messages.clear();
     SetAutoState(3);
-    ASSERT_TRUE(Xdotool({"type", "tHIS"}));
-    ASSERT_TRUE(WaitUntil([&] { return fTarget->Utf8Text() == "This"; }))
-        << "target shows '" << fTarget->Utf8Text() << "'";
+    typeAndSee("t", "t");
+    typeAndSee("H", "Th");
+    typeAndSee("I", "Thi");
+    typeAndSee("S", "This");
     // Each character once; the corrections come back as own input.
     EXPECT_TRUE(WaitUntil([&] { return fMain.Chars() == u"this"; })) << Dump(fMain.Messages);
     EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'T', 1));

@@ -60,6 +60,85 @@ bool SendScanKey(uint16_t virtualKey, uint16_t scanCode, bool down, uint32_t ext
     return injector->SendKeycode(uint32_t(scanCode) + 8, down, extraInfo);
 }
 
+bool SendCharacter(char32_t ch, uint32_t extraInfo)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector && injector->SendChar(ch, extraInfo);
+}
+
+int PrepareSpareKeys(const char32_t *chars, int count)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->MapSpareKeys(chars, count) : 0;
+}
+
+void RestoreSpareKeys()
+{
+    if (TX11Injector *injector = ActiveInjector())
+        injector->RestoreSpareKeys();
+}
+
+int SpareKeysInUse()
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? int(injector->SpareKeysInUse()) : 0;
+}
+
+bool SendPointerMotion(int x, int y, bool relative)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector && injector->SendMotion(x, y, relative);
+}
+
+bool SendPointerButton(unsigned xButton, bool down)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector && injector->SendButton(xButton, down);
+}
+
+uint8_t KeyboardModifierFlags()
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->ModifierFlags() : 0;
+}
+
+uint16_t KeyboardKeyState(uint16_t virtualKey)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->KeyState(virtualKey) : 0;
+}
+
+int KeyboardKeyScan(char32_t ch, uint32_t group)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->KeyScan(ch, group) : -1;
+}
+
+uint16_t PlainScanCodeOf(char32_t ch)
+{
+    TX11Injector *injector = ActiveInjector();
+    const uint32_t kc = injector ? injector->PlainKeycodeOf(ch) : 0;
+    return kc >= 8 ? uint16_t(kc - 8) : 0;
+}
+
+uint32_t KeyboardGroup()
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->Group() : 0;
+}
+
+bool LockKeyboardGroup(uint32_t group)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector && injector->LockGroup(group);
+}
+
+std::vector<std::string> KeyboardGroupLayouts()
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector ? injector->GroupLayouts() : std::vector<std::string>{};
+}
+
 bool SendUnicodeChar(char16_t ch, uint32_t extraInfo)
 {
     if (ch >= 0xD800 && ch <= 0xDFFF)

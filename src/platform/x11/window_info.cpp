@@ -2,9 +2,12 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace bvx::x11 {
 
@@ -20,6 +23,8 @@ struct Connection {
     xcb_connection_t *conn = nullptr;
     xcb_window_t root = 0;
     xcb_atom_t clientList = 0, wmName = 0, utf8 = 0, wmPid = 0, activeWindow = 0, wmState = 0;
+    xcb_atom_t clientListStacking = 0, wmCheck = 0, windowType = 0;
+    std::vector<xcb_atom_t> skippedTypes;
 
     Connection()
     {
@@ -40,6 +45,15 @@ struct Connection {
         wmPid = Atom("_NET_WM_PID");
         activeWindow = Atom("_NET_ACTIVE_WINDOW");
         wmState = Atom("WM_STATE");
+        clientListStacking = Atom("_NET_CLIENT_LIST_STACKING");
+        wmCheck = Atom("_NET_SUPPORTING_WM_CHECK");
+        windowType = Atom("_NET_WM_WINDOW_TYPE");
+        for (const char *type : {"_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP",
+                                 "_NET_WM_WINDOW_TYPE_TOOLTIP", "_NET_WM_WINDOW_TYPE_MENU",
+                                 "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+                                 "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+                                 "_NET_WM_WINDOW_TYPE_NOTIFICATION"})
+            skippedTypes.push_back(Atom(type));
     }
     ~Connection()
     {
@@ -149,6 +163,73 @@ std::vector<TWindowId> TopLevelsLocked(const Connection &c)
     return out;
 }
 
+std::vector<xcb_window_t> WindowList(const Connection &c, xcb_atom_t prop, bool &have)
+{
+    std::vector<xcb_window_t> out;
+    auto r = c.Property(c.root, prop, XCB_ATOM_WINDOW);
+    have = r && r->type == XCB_ATOM_WINDOW && r->format == 32;
+    if (have) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+        out.assign(ids, ids + xcb_get_property_value_length(r.get()) / 4);
+    }
+    return out;
+}
+
+xcb_window_t WindowProperty(const Connection &c, xcb_window_t w, xcb_atom_t prop)
+{
+    auto r = c.Property(w, prop, XCB_ATOM_WINDOW, 1);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+}
+
+// A window manager that says so on the root and on its check window.
+bool HaveWindowManager(const Connection &c)
+{
+    const xcb_window_t check = WindowProperty(c, c.root, c.wmCheck);
+    return check && WindowProperty(c, check, c.wmCheck) == check;
+}
+
+bool InsideLocked(const Connection &c, xcb_window_t inner, xcb_window_t w)
+{
+    for (xcb_window_t cur = inner; cur && cur != c.root; cur = Parent(c, cur))
+        if (cur == w)
+            return true;
+    return false;
+}
+
+xcb_window_t FocusLocked(const Connection &c)
+{
+    Reply<xcb_get_input_focus_reply_t> r(
+        xcb_get_input_focus_reply(c.conn, xcb_get_input_focus(c.conn), nullptr));
+    if (!r || r->focus == XCB_NONE || r->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return 0;
+    return r->focus;
+}
+
+xcb_window_t ForegroundLocked(const Connection &c)
+{
+    if (HaveWindowManager(c))
+        if (xcb_window_t w = WindowProperty(c, c.root, c.activeWindow))
+            return w;
+    const xcb_window_t focus = FocusLocked(c);
+    if (!focus)
+        return 0;
+    const std::vector<TWindowId> tops = TopLevelsLocked(c);
+    for (xcb_window_t cur = focus; cur && cur != c.root; cur = Parent(c, cur))
+        for (TWindowId t : tops)
+            if (t == cur)
+                return cur;
+    return focus;
+}
+
+bool Iconic(const Connection &c, xcb_window_t w)
+{
+    auto r = c.Property(w, c.wmState, c.wmState, 2);
+    return r && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4 &&
+           *static_cast<const uint32_t *>(xcb_get_property_value(r.get())) == 3;
+}
+
 } // namespace
 
 bool DisplayAvailable()
@@ -255,6 +336,116 @@ TWindowId ActiveWindow()
     if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
         return 0;
     return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+}
+
+bool WindowExists(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c->conn, xcb_get_window_attributes(c->conn, w), nullptr));
+    return a != nullptr;
+}
+
+std::vector<TWindowId> TopLevelWindowsTopDown()
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c)
+        return {};
+    bool have = false;
+    std::vector<TWindowId> out = WindowList(*c, c->clientListStacking, have);
+    if (!have)
+        out = TopLevelsLocked(*c); // the query-tree order, bottom first
+    return {out.rbegin(), out.rend()};
+}
+
+bool IsOrdinaryWindow(TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    Reply<xcb_get_window_attributes_reply_t> a(
+        xcb_get_window_attributes_reply(c->conn, xcb_get_window_attributes(c->conn, w), nullptr));
+    if (!a || a->map_state != XCB_MAP_STATE_VIEWABLE)
+        return false;
+    auto cls = c->Property(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    if (!cls || cls->format != 8 || xcb_get_property_value_length(cls.get()) == 0)
+        return false;
+    auto types = c->Property(w, c->windowType, XCB_ATOM_ATOM, 32);
+    if (types && types->format == 32) {
+        const auto *ids = static_cast<const xcb_atom_t *>(xcb_get_property_value(types.get()));
+        const int n = xcb_get_property_value_length(types.get()) / 4;
+        for (int i = 0; i < n; ++i)
+            for (xcb_atom_t skipped : c->skippedTypes)
+                if (ids[i] == skipped)
+                    return false;
+    }
+    return true;
+}
+
+TWindowId FocusedWindow()
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    return c ? FocusLocked(*c) : 0;
+}
+
+bool IsInside(TWindowId inner, TWindowId w)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    return c && w && InsideLocked(*c, inner, w);
+}
+
+TWindowId ForegroundWindow()
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    return c ? ForegroundLocked(*c) : 0;
+}
+
+bool ActivateWindow(TWindowId w, bool restore)
+{
+    {
+        std::lock_guard lock(gLock);
+        const Connection *c = Conn();
+        if (!c || !w)
+            return false;
+        if (restore && Iconic(*c, w))
+            xcb_map_window(c->conn, w);
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c->conn, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        if (HaveWindowManager(*c)) {
+            xcb_client_message_event_t ev{};
+            ev.response_type = XCB_CLIENT_MESSAGE;
+            ev.format = 32;
+            ev.window = w;
+            ev.type = c->activeWindow;
+            ev.data.data32[0] = 2; // source: a pager, i.e. the user's wish
+            ev.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c->conn, 0, c->root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char *>(&ev));
+        } else {
+            xcb_set_input_focus(c->conn, XCB_INPUT_FOCUS_PARENT, w, XCB_CURRENT_TIME);
+        }
+        free(xcb_get_input_focus_reply(c->conn, xcb_get_input_focus(c->conn), nullptr));
+        if (ForegroundLocked(*c) == w)
+            return true;
+    }
+    // A window manager answers in its own time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (ForegroundWindow() == w)
+            return true;
+    }
+    return false;
 }
 
 } // namespace bvx::x11

@@ -31,4 +31,24 @@ TWindowId ActiveWindow();
 // Whether w is a top-level (client) window.
 bool IsTopLevel(TWindowId w);
 
+// Whether w names an existing window.
+bool WindowExists(TWindowId w);
+// Client windows from the top of the stack down: _NET_CLIENT_LIST_STACKING,
+// else the root's children in stacking order.
+std::vector<TWindowId> TopLevelWindowsTopDown();
+// Whether the window is a candidate for output: viewable, with a WM_CLASS and
+// not a dock, desktop, tool tip, menu or notification.
+bool IsOrdinaryWindow(TWindowId w);
+// The window that has the input focus (0 none, PointerRoot included).
+TWindowId FocusedWindow();
+// Whether w is inner or one of its descendants.
+bool IsInside(TWindowId inner, TWindowId w);
+// The foreground top-level window: _NET_ACTIVE_WINDOW under a window manager,
+// else the top-level window holding the input focus.
+TWindowId ForegroundWindow();
+// Makes w the active window (the window manager is asked with source 2 and
+// the window raised; without one, the input focus is set). Restores an
+// iconified window when restore is set. True when w is foreground afterwards.
+bool ActivateWindow(TWindowId w, bool restore);
+
 } // namespace bvx::x11

@@ -6,9 +6,12 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace bvx {
@@ -16,6 +19,17 @@ namespace bvx {
 namespace {
 
 constexpr auto kStaleAfter = std::chrono::seconds(2);
+// Time clients get to read keys typed with a spare keycode before it changes.
+constexpr auto kSpareSettle = std::chrono::milliseconds(300);
+
+// The keysym of a character: Latin-1 ones are their own code, others the
+// Unicode keysym range.
+unsigned long KeysymOfChar(char32_t ch)
+{
+    if ((ch >= 0x20 && ch <= 0x7E) || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    return 0x1000000 + ch;
+}
 
 std::atomic<TX11Injector *> gActive{nullptr};
 std::mutex gDefaultMutex;
@@ -62,6 +76,7 @@ TX11Injector::~TX11Injector()
 {
     if (gActive.load() == this)
         gActive.store(nullptr);
+    RestoreSpareKeys();
     {
         std::lock_guard lock(fMutex);
         if (fGrabbed)
@@ -161,6 +176,33 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
 {
     std::lock_guard lock(fMutex);
     DrainLocked();
+    if (SendCharLocked(ch, tag))
+        return true;
+    // Not on the layout: a spare keycode gets it.
+    auto spare = fSpareOf.find(ch);
+    if (spare == fSpareOf.end()) {
+        std::vector<char32_t> batch{ch};
+        if (fFreeSpares.empty() && !fSpareOf.empty()) {
+            // All spares are taken: leave the target time to read the keys
+            // typed with them before they change, then give the spares to
+            // this character and the next ones of the text, in one change.
+            XSync(fDisplay, False);
+            std::this_thread::sleep_for(kSpareSettle);
+            for (auto &[c, kc] : fSpareOf)
+                fFreeSpares.push_back(kc);
+            fSpareOf.clear();
+            auto next = std::find(fPlanned.begin(), fPlanned.end(), ch);
+            if (next != fPlanned.end())
+                batch.assign(next, fPlanned.end());
+        }
+        if (!MapSpareLocked(batch.data(), int(batch.size())) || !fSpareOf.count(ch))
+            return false;
+    }
+    return SendCharLocked(ch, tag);
+}
+
+bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
+{
     XkbStateRec state{};
     XkbGetState(fDisplay, XkbUseCoreKbd, &state);
     unsigned numMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
@@ -210,6 +252,309 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
         SendKeycodeLocked(kc, true, tag, false);
     EndBurst();
     return ok;
+}
+
+bool TX11Injector::SendMotion(int x, int y, bool relative)
+{
+    std::lock_guard lock(fMutex);
+    bool ok;
+    if (!relative) {
+        ok = XTestFakeMotionEvent(fDisplay, -1, x, y, CurrentTime) != 0;
+    } else {
+        // One-to-one movement: acceleration off for the move, then put back.
+        int num = 1, den = 1, threshold = 0;
+        XGetPointerControl(fDisplay, &num, &den, &threshold);
+        XChangePointerControl(fDisplay, True, True, 1, 1, 65535);
+        ok = XTestFakeRelativeMotionEvent(fDisplay, x, y, CurrentTime) != 0;
+        XChangePointerControl(fDisplay, True, True, num, den, threshold);
+    }
+    XSync(fDisplay, False);
+    return ok;
+}
+
+bool TX11Injector::MapSpareLocked(const char32_t *chars, int count)
+{
+    if (fSavedRows.empty()) {
+        XDisplayKeycodes(fDisplay, &fMinKeycode, &fMaxKeycode);
+        KeySym *rows = XGetKeyboardMapping(fDisplay, KeyCode(fMinKeycode),
+                                           fMaxKeycode - fMinKeycode + 1, &fSymsPerKeycode);
+        if (!rows || fSymsPerKeycode < 2) {
+            if (rows)
+                XFree(rows);
+            return false;
+        }
+        fSavedRows.assign(rows, rows + size_t(fMaxKeycode - fMinKeycode + 1) * fSymsPerKeycode);
+        XFree(rows);
+        std::vector<bool> modifier(256, false);
+        if (XModifierKeymap *modmap = XGetModifierMapping(fDisplay)) {
+            for (int i = 0; i < 8 * modmap->max_keypermod; ++i)
+                modifier[modmap->modifiermap[i]] = true;
+            XFreeModifiermap(modmap);
+        }
+        // Highest keycodes first: they are the least likely to be on a keyboard.
+        for (int kc = fMaxKeycode; kc >= fMinKeycode && kc > 8; --kc) {
+            const unsigned long *row = &fSavedRows[size_t(kc - fMinKeycode) * fSymsPerKeycode];
+            if (!modifier[kc] && std::all_of(row, row + fSymsPerKeycode,
+                                             [](unsigned long k) { return k == NoSymbol; }))
+                fFreeSpares.push_back(uint32_t(kc));
+        }
+        std::reverse(fFreeSpares.begin(), fFreeSpares.end()); // back() is the highest
+    }
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        const char32_t ch = chars[i];
+        if (ch < 0x20 || fSpareOf.count(ch) || fFreeSpares.empty())
+            continue;
+        const uint32_t kc = fFreeSpares.back();
+        fFreeSpares.pop_back();
+        fSpareOf[ch] = kc;
+        fSpareLow = fSpareLow ? std::min(fSpareLow, kc) : kc;
+        fSpareHigh = std::max(fSpareHigh, kc);
+        changed = true;
+    }
+    if (changed && !WriteKeyRows(fSpareLow, fSpareHigh, true))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!fSpareOf.count(chars[i]))
+            return false;
+    return true;
+}
+
+// Writes the rows of the spare keycodes in first..last: the characters now on
+// them (withSpares) or their saved rows. Only runs of spare keycodes are
+// written: the server rebuilds every written key from its core row, which
+// would change keys of more than one group.
+bool TX11Injector::WriteKeyRows(uint32_t first, uint32_t last, bool withSpares)
+{
+    if (!first || last < first)
+        return true;
+    const size_t per = size_t(fSymsPerKeycode);
+    std::vector<bool> spare(256, false);
+    for (uint32_t kc : fFreeSpares)
+        spare[kc] = true;
+    std::unordered_map<uint32_t, char32_t> charOf;
+    for (const auto &[ch, kc] : fSpareOf) {
+        spare[kc] = true;
+        charOf[kc] = ch;
+    }
+    for (uint32_t kc = first; kc <= last;) {
+        if (!spare[kc]) {
+            ++kc;
+            continue;
+        }
+        uint32_t end = kc;
+        while (end + 1 <= last && spare[end + 1])
+            ++end;
+        std::vector<KeySym> rows(fSavedRows.begin() + (kc - fMinKeycode) * per,
+                                 fSavedRows.begin() + (end - fMinKeycode + 1) * per);
+        if (withSpares)
+            for (uint32_t k = kc; k <= end; ++k) {
+                auto it = charOf.find(k);
+                if (it != charOf.end()) {
+                    KeySym *row = &rows[(k - kc) * per];
+                    row[0] = row[1] = KeysymOfChar(it->second);
+                }
+            }
+        XChangeKeyboardMapping(fDisplay, int(kc), fSymsPerKeycode, rows.data(),
+                               int(end - kc + 1));
+        kc = end + 1;
+    }
+    XSync(fDisplay, False);
+    return fKeymap.Reload();
+}
+
+int TX11Injector::MapSpareKeys(const char32_t *chars, int count)
+{
+    std::lock_guard lock(fMutex);
+    DrainLocked();
+    XkbStateRec state{};
+    XkbGetState(fDisplay, XkbUseCoreKbd, &state);
+    std::vector<char32_t> missing;
+    fPlanned.clear();
+    int have = 0;
+    for (int i = 0; i < count; ++i) {
+        TX11KeyChord chord;
+        if (fSpareOf.count(chars[i]) ||
+            fKeymap.FindCharKey(chars[i], (state.locked_mods & LockMask) != 0, false, chord))
+            ++have;
+        else if (std::find(missing.begin(), missing.end(), chars[i]) == missing.end())
+            missing.push_back(chars[i]);
+    fPlanned = missing;
+    }
+    if (!missing.empty()) {
+        MapSpareLocked(missing.data(), int(missing.size()));
+        for (char32_t ch : missing)
+            have += int(fSpareOf.count(ch) *
+                        std::count(chars, chars + count, ch));
+    }
+    return have;
+}
+
+void TX11Injector::RestoreSpareKeys()
+{
+    std::lock_guard lock(fMutex);
+    if (fSpareOf.empty() && !fSpareLow)
+        return;
+    for (auto &[ch, kc] : fSpareOf)
+        fFreeSpares.push_back(kc);
+    fSpareOf.clear();
+    std::sort(fFreeSpares.begin(), fFreeSpares.end());
+    WriteKeyRows(fSpareLow, fSpareHigh, false);
+    fSpareLow = fSpareHigh = 0;
+}
+
+size_t TX11Injector::SpareKeysInUse() const
+{
+    std::lock_guard lock(fMutex);
+    return fSpareOf.size();
+}
+
+uint8_t TX11Injector::ModifierFlags()
+{
+    std::lock_guard lock(fMutex);
+    char keys[32] = {};
+    XQueryKeymap(fDisplay, keys);
+    auto held = [&](uint16_t vk) {
+        const uint32_t kc = fKeymap.KeycodeOf(vk);
+        return kc && ((keys[kc / 8] >> (kc % 8)) & 1);
+    };
+    uint8_t flags = 0;
+    if (held(VK_LSHIFT) || held(VK_RSHIFT))
+        flags |= 0x02;
+    if (held(VK_LMENU) || held(VK_RMENU))
+        flags |= 0x04;
+    if (held(VK_LCONTROL) || held(VK_RCONTROL))
+        flags |= 0x08;
+    if (held(VK_LWIN) || held(VK_RWIN))
+        flags |= 0x10;
+    XkbStateRec state{};
+    if (XkbGetState(fDisplay, XkbUseCoreKbd, &state) == Success && (state.locked_mods & LockMask))
+        flags |= 0x20;
+    return flags;
+}
+
+uint16_t TX11Injector::KeyState(uint16_t vk)
+{
+    std::lock_guard lock(fMutex);
+    uint16_t result = 0;
+    char keys[32] = {};
+    XQueryKeymap(fDisplay, keys);
+    std::vector<uint16_t> vks{vk};
+    if (vk == VK_SHIFT)
+        vks = {VK_LSHIFT, VK_RSHIFT};
+    else if (vk == VK_CONTROL)
+        vks = {VK_LCONTROL, VK_RCONTROL};
+    else if (vk == VK_MENU)
+        vks = {VK_LMENU, VK_RMENU};
+    for (uint16_t v : vks) {
+        const uint32_t kc = fKeymap.KeycodeOf(v);
+        if (kc && ((keys[kc / 8] >> (kc % 8)) & 1))
+            result |= 0x8000;
+    }
+    unsigned mask = 0;
+    if (vk == VK_CAPITAL)
+        mask = LockMask;
+    else if (vk == VK_NUMLOCK)
+        mask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
+    else if (vk == VK_SCROLL)
+        mask = XkbKeysymToModifiers(fDisplay, XK_Scroll_Lock);
+    XkbStateRec state{};
+    if (mask && XkbGetState(fDisplay, XkbUseCoreKbd, &state) == Success &&
+        (state.locked_mods & mask))
+        result |= 1;
+    return result;
+}
+
+int TX11Injector::KeyScan(char32_t ch, uint32_t group)
+{
+    std::lock_guard lock(fMutex);
+    DrainLocked();
+    TX11KeyChord chord;
+    if (!fKeymap.FindCharKeyInGroup(ch, group, false, false, chord) || chord.Level3)
+        return -1;
+    const uint16_t vk = fKeymap.VirtualKeyOf(chord.Keycode);
+    if (vk == 0 || vk >= 0xFF || fKeymap.KeycodeOf(vk) != chord.Keycode)
+        return -1;
+    return vk | (chord.Shift ? 0x100 : 0);
+}
+
+uint32_t TX11Injector::PlainKeycodeOf(char32_t ch)
+{
+    std::lock_guard lock(fMutex);
+    DrainLocked();
+    TX11KeyChord chord;
+    if (!fKeymap.FindCharKey(ch, false, false, chord) || chord.Shift || chord.Level3)
+        return 0;
+    return chord.Keycode;
+}
+
+uint32_t TX11Injector::Group()
+{
+    std::lock_guard lock(fMutex);
+    XkbStateRec state{};
+    if (XkbGetState(fDisplay, XkbUseCoreKbd, &state) != Success)
+        return 0;
+    return state.group;
+}
+
+bool TX11Injector::LockGroup(uint32_t group)
+{
+    std::lock_guard lock(fMutex);
+    DrainLocked();
+    if (group >= std::max<uint32_t>(1, fKeymap.GroupCount()))
+        return false;
+    const bool ok = XkbLockGroup(fDisplay, XkbUseCoreKbd, group);
+    XSync(fDisplay, False);
+    if (ok)
+        fKeymap.SetGroup(group);
+    return ok;
+}
+
+std::vector<std::string> TX11Injector::GroupLayouts()
+{
+    std::lock_guard lock(fMutex);
+    std::vector<std::string> out;
+    const Atom names = XInternAtom(fDisplay, "_XKB_RULES_NAMES", True);
+    if (names == None)
+        return out;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), names, 0, 1024, False,
+                           XA_STRING, &type, &format, &count, &after, &data) != Success ||
+        !data)
+        return out;
+    // rules, model, layouts, variants, options: NUL-separated
+    std::vector<std::string> fields;
+    std::string cur;
+    for (unsigned long i = 0; i < count; ++i) {
+        if (data[i] == 0) {
+            fields.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(char(data[i]));
+        }
+    }
+    fields.push_back(cur);
+    XFree(data);
+    auto split = [](const std::string &s) {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (size_t pos; (pos = s.find(',', start)) != std::string::npos; start = pos + 1)
+            parts.push_back(s.substr(start, pos - start));
+        parts.push_back(s.substr(start));
+        return parts;
+    };
+    if (fields.size() < 3)
+        return out;
+    out = split(fields[2]);
+    const std::vector<std::string> variants = fields.size() > 3 ? split(fields[3])
+                                                                : std::vector<std::string>{};
+    for (size_t i = 0; i < out.size() && i < variants.size(); ++i)
+        if (!variants[i].empty())
+            out[i] += "(" + variants[i] + ")";
+    return out;
 }
 
 bool TX11Injector::SendButton(unsigned xButton, bool down)

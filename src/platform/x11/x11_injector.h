@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -53,6 +55,33 @@ public:
     bool SendChar(char32_t ch, uint32_t tag);
     // Mouse button press or release (X button numbers).
     bool SendButton(unsigned xButton, bool down);
+    // Pointer motion to root pixels x, y, or by x, y with acceleration off.
+    bool SendMotion(int x, int y, bool relative);
+
+    // Gives characters the layout lacks a keycode of their own (keycodes
+    // without keysyms get the character's keysym), all in one keymap change;
+    // chars in the order they will be typed. When there are fewer spares, the
+    // rest get theirs in one change once the first ones are used up.
+    // Returns how many of them have a key now.
+    int MapSpareKeys(const char32_t *chars, int count);
+    // Puts the keymap back as it was before the first MapSpareKeys.
+    void RestoreSpareKeys();
+    // Characters that have a spare keycode at the moment.
+    size_t SpareKeysInUse() const;
+
+    // Modifier flags: 0x02 Shift, 0x04 Alt, 0x08 Ctrl, 0x10 Super, 0x20 Caps Lock on.
+    uint8_t ModifierFlags();
+    // 0x8000 when the key of vk is held; bit 0 when Caps, Num or Scroll Lock is on.
+    uint16_t KeyState(uint16_t vk);
+    // Key of ch in group: low byte the virtual key, 0x100 Shift; -1 when only
+    // a third-level chord or no key types it.
+    int KeyScan(char32_t ch, uint32_t group);
+    // The keycode whose first level types ch in the current group; 0 none.
+    uint32_t PlainKeycodeOf(char32_t ch);
+    uint32_t Group();
+    bool LockGroup(uint32_t group);
+    // The layout names of the groups ("us", "de(nodeadkeys)").
+    std::vector<std::string> GroupLayouts();
 
     // Whether keycode/down is the oldest event still expected back; if so the
     // entry is taken and its tag and skip flag returned.
@@ -77,6 +106,9 @@ private:
     bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip,
                            bool optional = false);
     void DrainLocked();
+    bool SendCharLocked(char32_t ch, uint32_t tag);
+    bool MapSpareLocked(const char32_t *chars, int count);
+    bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);
 
     mutable std::mutex fMutex;
     Display *fDisplay;
@@ -89,6 +121,15 @@ private:
     bool fGrabLifted = false; // ... but the grab is lifted for our own input
     bool fRegrabPending = false;
     int fBurstDepth = 0;
+    // Spare-key remap: the core keymap before the first change, and the
+    // characters now on spare keycodes.
+    int fMinKeycode = 0, fMaxKeycode = 0, fSymsPerKeycode = 0;
+    std::vector<unsigned long> fSavedRows;
+    std::vector<uint32_t> fFreeSpares;
+    std::unordered_map<char32_t, uint32_t> fSpareOf;
+    std::vector<char32_t> fPlanned; // characters of the text that need spares, in order
+    uint32_t fSpareLow = 0, fSpareHigh = 0;
+
     std::array<TLedgerEntry, 512> fLedger;
     size_t fHead = 0, fCount = 0;
 };

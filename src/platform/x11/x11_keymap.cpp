@@ -267,7 +267,18 @@ void TX11Keymap::ResetCompose()
 
 bool TX11Keymap::FindCharKey(char32_t ch, bool capsLock, bool numLock, TX11KeyChord &chord) const
 {
-    if (!fKeymap || ch == 0)
+    return FindCharKeyInGroup(ch, fGroup, capsLock, numLock, chord);
+}
+
+uint32_t TX11Keymap::GroupCount() const
+{
+    return fKeymap ? xkb_keymap_num_layouts(fKeymap) : 0;
+}
+
+bool TX11Keymap::FindCharKeyInGroup(char32_t ch, uint32_t group, bool capsLock, bool numLock,
+                                    TX11KeyChord &chord) const
+{
+    if (!fKeymap || ch == 0 || group >= xkb_keymap_num_layouts(fKeymap))
         return false;
     xkb_state *probe = xkb_state_new(fKeymap);
     bool found = false;
@@ -278,7 +289,7 @@ bool TX11Keymap::FindCharKey(char32_t ch, bool capsLock, bool numLock, TX11KeyCh
         if (kLevel3[combo] && !fLevel3Mask)
             continue;
         uint32_t mods = (kShift[combo] ? fShiftMask : 0) | (kLevel3[combo] ? fLevel3Mask : 0);
-        xkb_state_update_mask(probe, mods, 0, locked, 0, 0, fGroup);
+        xkb_state_update_mask(probe, mods, 0, locked, 0, 0, group);
         for (uint32_t kc = 8; kc < 256 && kc <= xkb_keymap_max_keycode(fKeymap); ++kc) {
             if (xkb_state_key_get_utf32(probe, kc) == ch) {
                 chord.Keycode = kc;

@@ -55,6 +55,11 @@ public:
     // A key of the current group that types ch with the given Caps Lock and
     // Num Lock state; false when the layout has none.
     bool FindCharKey(char32_t ch, bool capsLock, bool numLock, TX11KeyChord &chord) const;
+    // The same in a given group.
+    bool FindCharKeyInGroup(char32_t ch, uint32_t group, bool capsLock, bool numLock,
+                            TX11KeyChord &chord) const;
+    // Number of groups (layouts) of the keymap.
+    uint32_t GroupCount() const;
     // The key that selects the third level (AltGr); 0 when the layout has none.
     uint32_t Level3Keycode() const { return fLevel3Keycode; }
 

@@ -1,0 +1,362 @@
+#include "expansion/main_expansion.h"
+
+#include "expansion/output_keys.h"
+#include "foundation/clipboard.h"
+#include "foundation/logger.h"
+#include "foundation/text_chars.h"
+#include "keyhook/own_input_tag.h"
+#include "macros/macro_state.h"
+#include "macros/macro_syntax.h"
+#include "ui/language.h"
+
+namespace bvx {
+
+namespace {
+
+QString Hex8(TWnd Wnd)
+{
+    return QStringLiteral("%1").arg(Wnd, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool IsSentenceEnd(QChar c)
+{
+    return c == u'.' || c == u'!' || c == u'?';
+}
+
+bool IsBlankOrBreak(QChar c)
+{
+    return c == u' ' || c == u'\r' || c == u'\t';
+}
+
+int NonLineFeeds(const QString &S)
+{
+    return int(S.size() - S.count(u'\n'));
+}
+
+void PressKeys(uint16_t vk, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        KeyInjection().KeyList(&vk, 1, true, OwnInputTag);
+        KeyInjection().KeyList(&vk, 1, false, OwnInputTag);
+    }
+}
+
+} // namespace
+
+bool IsOfficeTarget(const QString &Exe)
+{
+    return Exe == QLatin1String("winword.exe") || Exe == QLatin1String("outlook.exe") ||
+           Exe == QLatin1String("powerpnt.exe");
+}
+
+bool TMainExpansion::GetCurrentPasteMethod(int &Method, bool IsRich, int TextLength)
+{
+    Method = KeyOutputMode;
+    if (WordOutputActive)
+        return false;
+    auto byNumber = [&Method](int number) {
+        if (number >= 2 && number <= 4) {
+            Method = number - 2;
+            return true;
+        }
+        return false;
+    };
+    if (ForcedPasteMethod >= 0)
+        return byNumber(ForcedPasteMethod);
+    bool keys = IsRich ? UseClbFrom > 99998 && UseClbFrom >= TextLength
+                       : UseClbFrom >= TextLength;
+    if (OutWindows->WindowClass(MacroTargetWindow).startsWith(QLatin1String("gdkWindow")))
+        Method = 1;
+    if (AppMethodsOn) {
+        auto it = fAppMethodList.constFind(OutWindows->WindowExe(MacroTargetWindow).toLower());
+        if (it != fAppMethodList.constEnd())
+            keys = byNumber(*it);
+    }
+    return keys;
+}
+
+void TMainExpansion::PasteText(const QString &Text, const QString &Rich, const QString &Prefix,
+                               const QString &Postfix, bool IsRich, const QString &HTML)
+{
+    int method = KeyMode;
+    if (GetCurrentPasteMethod(method, IsRich, int(Text.size()))) {
+        KeyMode = method;
+        PasteKeyByKey(Text, Postfix, false, Prefix);
+    } else if (IsRich) {
+        PasteByClipboard(Text, Rich, false, false, Prefix, Postfix, 1, nullptr, nullptr, HTML);
+    } else {
+        PasteByClipboard(Text, QString(), false, false, Prefix, Postfix, 0, nullptr, nullptr,
+                         QString());
+    }
+}
+
+void TMainExpansion::Unescape(QString &Text)
+{
+    if (UnescapeMacroText)
+        UnescapeMacroText(Text);
+    else
+        bvx::UnescapeMacroText(Text, false);
+}
+
+void TMainExpansion::AddOutputTail(const QString &Text)
+{
+    if (AppendOutputTail)
+        AppendOutputTail(Text);
+    else
+        bvx::AppendOutputTail(Text, false);
+}
+
+void TMainExpansion::AddCursorOffset(const QString &Output, int Extra)
+{
+    if (CursorOffset >= 0)
+        CursorOffset += NonLineFeeds(Output) + Extra;
+}
+
+void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, bool AllUpper,
+                                      const QString &Prefix, const QString &Postfix, int Mode,
+                                      const QByteArray *Ole, const QByteArray *Picture,
+                                      QString HTML)
+{
+    const TWnd target = MacroTargetWindow;
+    const QString exe = OutWindows->WindowExe(target).toLower();
+    OutputByKeys = false;
+    AddOutputTail(Prefix + Text + Postfix);
+    if (doDebug)
+        Log.Add(QStringLiteral("Pasting with Clipboard paste to window %1 \"%2\"")
+                    .arg(Hex8(target), OutWindows->WindowTitle(target)),
+                true, 3);
+    if (!Prefix.isEmpty()) {
+        TypeUnicodeText(Prefix, OwnInputTag);
+        AddCursorOffset(Prefix);
+    }
+
+    const bool office = IsOfficeTarget(exe);
+    if (ClbMode == 2 && !Rich.isEmpty())
+        HTML.clear();
+    else if (ClbMode == 3 && !HTML.isEmpty())
+        Rich.clear();
+    else if (ClbMode == 0 && !Rich.isEmpty() && office)
+        HTML.clear();
+
+    // Office targets lose blanks and line ends at the edges of a paste; they
+    // are typed as keys instead.
+    int leadBlanks = 0, trailBlanks = 0, trailBreaks = 0;
+    const bool hasPicture = Picture && !Picture->isEmpty();
+    const bool hasOle = Ole && !Ole->isEmpty();
+    if (office && !WordOutputActive && HTML.isEmpty() && !hasPicture && !hasOle) {
+        Text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        Text.replace(u'\n', u'\r');
+        while (Text.endsWith(u'\r')) {
+            Text.chop(1);
+            ++trailBreaks;
+        }
+        while (leadBlanks < Text.size() && Text.at(leadBlanks) == u' ')
+            ++leadBlanks;
+        Text.remove(0, leadBlanks);
+        while (Text.endsWith(u' ')) {
+            Text.chop(1);
+            ++trailBlanks;
+        }
+    }
+    if (!Rich.isEmpty())
+        Rich = TrimRtfLastPar(Rich);
+
+    bool filled = false;
+    bool attempted = false;
+    uint64_t fetchesBefore = 0;
+    if (!Text.isEmpty() || !Rich.isEmpty() || !HTML.isEmpty() || hasPicture || hasOle) {
+        attempted = true;
+        if (ClipboardBackupActive && !ClipboardSaved) {
+            OutClipboard->Save();
+            ClipboardSaved = true;
+        }
+        if (AllUpper)
+            Text = Text.toUpper();
+        if (!Literal)
+            Unescape(Text);
+        const int counts = leadBlanks + trailBlanks + trailBreaks;
+        if (LastOutputLength >= 0)
+            LastOutputLength += int(Text.size()) + counts;
+        AddCursorOffset(Text, counts);
+        NormalizeLineBreaks(Text);
+
+        if (Mode == 4 && hasOle) {
+            // No word processor object here: its stand-in text goes instead.
+            Text = AppLanguage().TranslateStr(2946);
+            Rich.clear();
+            HTML.clear();
+        }
+        OutClipboard->MarkOwnChange();
+        PressKeys(VK_SPACE, leadBlanks);
+        fetchesBefore = OutClipboard->FetchCount();
+        filled = OutClipboard->SetData(Text, Rich, HTML, Picture);
+        OutWindows->Delay(PlainClbDelay2 > 50 ? PlainClbDelay2 + 50 : 50);
+    }
+
+    if (WordOutputActive) {
+        if (ActivateWordDocument)
+            ActivateWordDocument();
+    } else if (filled) {
+        if (fForceFocus || TargetIsFrameHost) {
+            OutWindows->ForceForeground(target);
+            if (TargetIsFrameHost)
+                OutWindows->Delay(StoreAppDelay());
+        }
+        SendPasteKeys(PasteKeysDelay);
+        PressKeys(VK_SPACE, trailBlanks);
+        PressKeys(VK_RETURN, trailBreaks);
+        Text += QString(trailBlanks, u' ') + QString(trailBreaks, u'\r');
+    } else if (attempted) {
+        Log.Add(QStringLiteral("Failed to set clipboard!"), true, 3);
+    }
+
+    if (fDoStats && UpdateStatsChars)
+        UpdateStatsChars(Text.isEmpty() ? 100 : int(Text.size()));
+    // The old content must not come back before the target has its data.
+    if (filled && !OutClipboard->WaitFetched(fetchesBefore, 4000))
+        Log.Add(QStringLiteral("CLIPBOARD WAIT TIMEOUT"), true, 5);
+
+    if (!Postfix.isEmpty()) {
+        TypeUnicodeText(Postfix, OwnInputTag);
+        AddCursorOffset(Postfix);
+    }
+
+    // Only what reached the screen goes into the buffer.
+    const QString shown = filled ? Prefix + Text + Postfix : Prefix + Postfix;
+    if (!Text.isEmpty() || !Prefix.isEmpty()) {
+        QString inserted = shown;
+        inserted.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        InsertIntoBuffer(inserted, Mode == 2 && exe == QLatin1String("wordpad.exe"));
+    }
+}
+
+void TMainExpansion::PasteKeyByKey(QString Text, const QString &Postfix, bool AllUpper,
+                                   const QString &Prefix)
+{
+    if (Text.isEmpty() && Postfix.isEmpty() && Prefix.isEmpty())
+        return;
+    const TWnd target = MacroTargetWindow;
+    OutputByKeys = true;
+    if (doDebug)
+        Log.Add(QStringLiteral("Pasting with Key By Key paste, mode %1 to window %2 \"%3\"")
+                    .arg(KeyMode)
+                    .arg(Hex8(target), OutWindows->WindowTitle(target)),
+                true, 3);
+    if (AllUpper)
+        Text = Text.toUpper();
+    Unescape(Text);
+    Text = Prefix + Text + Postfix;
+    Text.remove(u'\n');
+    AddOutputTail(Text);
+
+    const uint32_t extraInfo = doKeyExtraInfo ? OwnInputTag : 0;
+    if (fForceFocus)
+        OutWindows->ForceForeground(target);
+    if (TargetIsFrameHost)
+        OutWindows->Delay(StoreAppDelay());
+    if (KeyMode == 1)
+        SendTextKeys(Text, OutWindows->KeyboardLayout(target), KeyDelay, doRndDelay, extraInfo);
+    else // mode 2 (characters posted to the control) types as mode 0 here
+        TypeUnicodeTextPaced(Text, KeyDelay, doRndDelay, extraInfo);
+
+    const int length = int(Text.size());
+    if (fDoStats && UpdateStatsChars)
+        UpdateStatsChars(length);
+    KeyByKeyChars += length;
+    if (LastOutputLength >= 0)
+        LastOutputLength += length;
+    if (CursorOffset >= 0)
+        CursorOffset += length;
+    InsertIntoBuffer(Text, false);
+}
+
+void TMainExpansion::InsertIntoBuffer(const QString &Inserted, bool WordpadPicture)
+{
+    AutoWordRec *buffer = OutputBuffer ? OutputBuffer() : &GetInputBuffer();
+    if (!buffer)
+        return;
+    if (WordpadPicture) {
+        KeyInjection().ScanKey(0, 77, true, OwnInputTag);
+        KeyInjection().ScanKey(0, 77, false, OwnInputTag);
+    }
+    if (!Inserted.isEmpty()) {
+        const int pos = std::clamp(buffer->Pos, 0, int(buffer->Text.size()));
+        buffer->Text.insert(pos, Inserted);
+        buffer->Pos = pos + int(Inserted.size());
+        if (LearningActiveInApp && LearnTypedText && LearningActiveInApp(buffer->AppName))
+            LearnTypedText(*buffer);
+    }
+    SetAutoCapsStateFromText(Inserted);
+}
+
+void TMainExpansion::SetAutoCapsStateFromText(const QString &Text)
+{
+    const qsizetype n = Text.size();
+    int state = 0;
+    if (n > 0) {
+        const QChar last = Text.at(n - 1);
+        if (IsSentenceEnd(last))
+            state = 1;
+        else if (IsBlankOrBreak(last))
+            state = n >= 2 && IsSentenceEnd(Text.at(n - 2)) ? 2 : 3;
+        else if (last.isUpper() && n >= 3 && (Text.at(n - 2) == u' ' || Text.at(n - 2) == u'\r') &&
+                 IsSentenceEnd(Text.at(n - 3)))
+            state = 4;
+    }
+    OutHook->SetAutoState(state);
+}
+
+void TMainExpansion::SetBlockPauseCount(int Count)
+{
+    fBlockPauseCount = std::max(Count, 0);
+    if (fBlockPauseCount > 0) {
+        Log.Add(QStringLiteral("UnBlocking keyboard: %1").arg(fBlockPauseCount), true, 0);
+        OutHook->BlockKeyboard(0);
+        OutHook->PostBlockEnter(0);
+    } else if (PasteCount > 0) {
+        Log.Add(QStringLiteral("Blocking keyboard: %1").arg(PasteCount), true, 0);
+        OutHook->PostBlockEnter(BlockEnter ? 1 : 0);
+        OutHook->BlockKeyboard(-1);
+        PrepareTargetForInput(MacroTargetWindow, FocusDelay + (TargetIsFrameHost ? 600 : 0), true,
+                              false, fForceFocus, true);
+    }
+}
+
+void TMainExpansion::PauseKeyboardBlock()
+{
+    SetBlockPauseCount(fBlockPauseCount + 1);
+}
+
+void TMainExpansion::ResumeKeyboardBlock()
+{
+    SetBlockPauseCount(fBlockPauseCount - 1);
+}
+
+void TMainExpansion::WaitForTargetFocus()
+{
+    if (fBlockPauseCount <= 0)
+        OutWindows->Delay(FocusDelay + (TargetIsFrameHost ? 600 : 0));
+}
+
+void TMainExpansion::OnModalBegin()
+{
+    PauseKeyboardBlock();
+    OutClipboard->Restore();
+}
+
+void TMainExpansion::OnModalEnd()
+{
+    ResumeKeyboardBlock();
+}
+
+void TMainExpansion::PrepareTargetForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers,
+                                           bool AlwaysReleaseAlt, bool SetForeground, bool Block)
+{
+    if (Block) {
+        Log.Add(QStringLiteral("Blocking keyboard -> Reset keyboard"), true, 0);
+        OutHook->BlockKeyboard(-1);
+    }
+    OutWindows->ActivateForInput(Wnd, DelayMs, ReleaseModifiers, AlwaysReleaseAlt, SetForeground);
+}
+
+} // namespace bvx

@@ -1,0 +1,80 @@
+// The output's ports over the X session, the system clipboard and libqozkey.
+#include "expansion/output_ports.h"
+
+#include "expansion/output_keys.h"
+#include "foundation/clipboard.h"
+#include "foundation/system_processes.h"
+#include "keyhook/hook_messages.h"
+#include "keyhook/qozkey.h"
+#include "platform/x11/window_info.h"
+#include "platform/x11/x11_selection_watch.h"
+
+namespace bvx {
+
+namespace {
+
+class TX11OutputWindows : public TOutputWindows {
+public:
+    QString WindowTitle(TWnd Wnd) override { return x11::WindowTitle(Wnd); }
+    QString WindowExe(TWnd Wnd) override { return Wnd ? GetWindowExeName(Wnd).toLower() : QString(); }
+    QString WindowClass(TWnd Wnd) override { return Wnd ? x11::WindowClass(Wnd) : QString(); }
+    bool ForceForeground(TWnd Wnd) override { return ForceForegroundWindow(Wnd, true); }
+    TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
+                          bool SetForeground) override
+    {
+        return bvx::ActivateForInput(Wnd, DelayMs, ReleaseModifiers, AlwaysReleaseAlt,
+                                     SetForeground);
+    }
+    uint32_t KeyboardLayout(TWnd Wnd) override { return GetWindowKeyboardLayout(Wnd); }
+    void Delay(int Ms) override { DelayWithMessages(Ms); }
+};
+
+class TSystemOutputClipboard : public TOutputClipboard {
+public:
+    void Save() override { SaveClipboard(false, false); }
+    void Restore() override { RestoreClipboard(false, false); }
+    void MarkOwnChange() override { IgnoreNextClipboardChange = true; }
+    bool SetData(const QString &Text, const QString &Rich, const QString &HTML,
+                 const QByteArray *Picture) override
+    {
+        return SetDataToClipboard(Text, Rich, HTML, Picture);
+    }
+    uint64_t FetchCount() override { return x11::ClipboardFetchCount(); }
+    bool WaitFetched(uint64_t Since, int TimeoutMs) override
+    {
+        return x11::WaitForClipboardFetch(Since, TimeoutMs);
+    }
+};
+
+class TQozkeyOutputHook : public TOutputHook {
+public:
+    void BlockKeyboard(int On) override { ::BlockKeyboard(On); }
+    void SetAutoState(int State) override { ::SetAutoState(State); }
+    void PostBlockEnter(int Value) override
+    {
+        if (const uint32_t thread = GetThreadID())
+            PostHookThreadMessage(thread, WM_BLOCKENTER, uintptr_t(Value), 0);
+    }
+};
+
+} // namespace
+
+TOutputWindows &SystemOutputWindows()
+{
+    static TX11OutputWindows windows;
+    return windows;
+}
+
+TOutputClipboard &SystemOutputClipboard()
+{
+    static TSystemOutputClipboard clipboard;
+    return clipboard;
+}
+
+TOutputHook &SystemOutputHook()
+{
+    static TQozkeyOutputHook hook;
+    return hook;
+}
+
+} // namespace bvx

@@ -1,0 +1,97 @@
+#include "platform/x11/x11_selection_watch.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace bvx::x11 {
+
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t *conn, const char *name)
+{
+    auto cookie = xcb_intern_atom(conn, 0, uint16_t(strlen(name)), name);
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(conn, cookie, nullptr);
+    const xcb_atom_t atom = r ? r->atom : 0;
+    free(r);
+    return atom;
+}
+
+class TSelectionFilter : public QAbstractNativeEventFilter {
+public:
+    explicit TSelectionFilter(xcb_connection_t *conn)
+        : fClipboard(InternAtom(conn, "CLIPBOARD")), fTargets(InternAtom(conn, "TARGETS")),
+          fTimestamp(InternAtom(conn, "TIMESTAMP")), fMultiple(InternAtom(conn, "MULTIPLE"))
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto *ev = static_cast<const xcb_generic_event_t *>(message);
+        if ((ev->response_type & ~0x80) != XCB_SELECTION_REQUEST)
+            return false;
+        const auto *req = reinterpret_cast<const xcb_selection_request_event_t *>(ev);
+        if (req->selection == fClipboard && req->target != fTargets &&
+            req->target != fTimestamp && req->target != fMultiple)
+            ++Count;
+        return false; // Qt answers it
+    }
+
+    uint64_t Count = 0;
+
+private:
+    xcb_atom_t fClipboard, fTargets, fTimestamp, fMultiple;
+};
+
+TSelectionFilter *Filter()
+{
+    static TSelectionFilter *filter = [] () -> TSelectionFilter * {
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (!app)
+            return nullptr;
+        auto *native = app->nativeInterface<QNativeInterface::QX11Application>();
+        if (!native || !native->connection())
+            return nullptr;
+        auto *f = new TSelectionFilter(native->connection());
+        app->installNativeEventFilter(f);
+        return f;
+    }();
+    return filter;
+}
+
+} // namespace
+
+uint64_t ClipboardFetchCount()
+{
+    TSelectionFilter *f = Filter();
+    return f ? f->Count : 0;
+}
+
+bool WaitForClipboardFetch(uint64_t Since, int TimeoutMs)
+{
+    TSelectionFilter *f = Filter();
+    if (!f)
+        return false;
+    QDeadlineTimer deadline(TimeoutMs);
+    while (f->Count <= Since) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (f->Count <= Since)
+            QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace bvx::x11

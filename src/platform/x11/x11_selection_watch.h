@@ -1,0 +1,17 @@
+#pragma once
+// Sees, through a native event filter on the program's X connection, when
+// another client fetches the data of the CLIPBOARD selection the program owns.
+// A paste has taken the data once such a request came in.
+
+#include <cstdint>
+
+namespace bvx::x11 {
+
+// Requests for clipboard data (not just its list of targets) seen so far;
+// installs the filter on first use. 0 without an X connection.
+uint64_t ClipboardFetchCount();
+// Processes events until a request beyond Since comes in; false when TimeoutMs
+// passes first or there is no X connection.
+bool WaitForClipboardFetch(uint64_t Since, int TimeoutMs);
+
+} // namespace bvx::x11

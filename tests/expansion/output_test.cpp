@@ -1,0 +1,413 @@
+// The output routines against recording ports: which road a text takes, what
+// goes onto the clipboard, what is typed around it, the typed-text buffer, the
+// hook library's auto-caps state and the keyboard-block pause.
+#include "expansion/main_expansion.h"
+#include "expansion/null_sink.h"
+#include "foundation/clipboard.h"
+#include "foundation/logger.h"
+#include "keyhook/own_input_tag.h"
+#include "platform/x11/virtual_keys.h"
+#include "recording_injection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace bvx;
+using bvx::test::TRecordingInjection;
+
+namespace {
+
+using Ev = std::vector<std::string>;
+
+struct TFakeWindows : TOutputWindows {
+    QString Exe = QStringLiteral("editor"), Class = QStringLiteral("Editor");
+    std::vector<std::string> Calls;
+    QString WindowTitle(TWnd) override { return QStringLiteral("Notes"); }
+    QString WindowExe(TWnd) override { return Exe; }
+    QString WindowClass(TWnd) override { return Class; }
+    bool ForceForeground(TWnd w) override
+    {
+        Calls.push_back("foreground:" + std::to_string(w));
+        return true;
+    }
+    TWnd ActivateForInput(TWnd w, int delay, bool release, bool alt, bool fg) override
+    {
+        Calls.push_back("activate:" + std::to_string(w) + "," + std::to_string(delay) + "," +
+                        std::to_string(release) + std::to_string(alt) + std::to_string(fg));
+        return w;
+    }
+    uint32_t KeyboardLayout(TWnd) override { return 0x0409; }
+    void Delay(int ms) override { Calls.push_back("delay:" + std::to_string(ms)); }
+};
+
+struct TFakeClipboard : TOutputClipboard {
+    bool Fillable = true, Fetched = true;
+    int Saves = 0, Restores = 0, OwnMarks = 0, Fills = 0;
+    QString Text, Rich, HTML;
+    void Save() override { ++Saves; }
+    void Restore() override { ++Restores; }
+    void MarkOwnChange() override { ++OwnMarks; }
+    bool SetData(const QString &t, const QString &r, const QString &h, const QByteArray *) override
+    {
+        ++Fills;
+        Text = t;
+        Rich = r;
+        HTML = h;
+        return Fillable;
+    }
+    uint64_t FetchCount() override { return 7; }
+    bool WaitFetched(uint64_t since, int) override { return since == 7 && Fetched; }
+};
+
+struct TFakeHook : TOutputHook {
+    std::vector<std::string> Calls;
+    int AutoState = -1;
+    void BlockKeyboard(int on) override { Calls.push_back("block:" + std::to_string(on)); }
+    void SetAutoState(int s) override { AutoState = s; }
+    void PostBlockEnter(int v) override { Calls.push_back("blockenter:" + std::to_string(v)); }
+};
+
+class OutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetKeyInjection(&In);
+        Out.OutWindows = &Windows;
+        Out.OutClipboard = &Clip;
+        Out.OutHook = &Hook;
+        Out.MacroTargetWindow = 0x2A;
+        Out.OutputBuffer = [this] { return &Buffer; };
+        ClipboardBackupActive = true;
+        LoggerMemoryMode = true;
+        Log.SetActive(true);
+    }
+    void TearDown() override
+    {
+        SetKeyInjection(nullptr);
+        TypingIdleCallback = nullptr;
+        Log.SetActive(false);
+    }
+    // Characters typed as Unicode events, with Enter as "\r", Tab "\t", Space " ".
+    std::u32string Typed() const
+    {
+        std::u32string s;
+        for (const std::string &e : In.Events) {
+            if (e.rfind("u:", 0) == 0)
+                s.push_back(char32_t(std::stoul(e.substr(2), nullptr, 16)));
+            else if (e == "+13")
+                s.push_back(U'\r');
+            else if (e == "+9")
+                s.push_back(U'\t');
+            else if (e == "+32")
+                s.push_back(U' ');
+            else if (e == "s+47")
+                s.push_back(U'V'); // the paste key
+        }
+        return s;
+    }
+    bool Logged(const QString &line) const
+    {
+        for (const QString &l : Log.LogStrings())
+            if (l.contains(line))
+                return true;
+        return false;
+    }
+
+    TRecordingInjection In;
+    TFakeWindows Windows;
+    TFakeClipboard Clip;
+    TFakeHook Hook;
+    AutoWordRec Buffer;
+    test::TNullMainWindowSink Sink;
+    TMainExpansion Out{Sink};
+};
+
+} // namespace
+
+TEST_F(OutputTest, PasteMethodByLengthFormatClassAndApplication)
+{
+    struct Case {
+        int UseClbFrom, Length;
+        bool Rich;
+        const char *Class;
+        int AppMethod; // -1 none
+        int Forced;    // -1 none
+        bool Word;
+        bool Keys;
+        int Method;
+    };
+    const Case cases[] = {
+        {750, 750, false, "Editor", -1, -1, false, true, 0},
+        {750, 751, false, "Editor", -1, -1, false, false, 0},
+        {750, 10, true, "Editor", -1, -1, false, false, 0},
+        {99999, 10, true, "Editor", -1, -1, false, true, 0},
+        {99999, 100000, true, "Editor", -1, -1, false, false, 0},
+        {750, 10, false, "gdkWindowToplevel", -1, -1, false, true, 1},
+        {750, 10, false, "Editor", 1, -1, false, false, 0},
+        {750, 5000, false, "Editor", 3, -1, false, true, 1},
+        {750, 10, false, "Editor", 4, -1, false, true, 2},
+        {750, 10, false, "Editor", -1, 0, false, false, 0},
+        {750, 5000, false, "Editor", -1, 2, false, true, 0},
+        {750, 10, false, "Editor", -1, 2, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        Out.UseClbFrom = c.UseClbFrom;
+        Out.KeyOutputMode = 0;
+        Windows.Class = QString::fromLatin1(c.Class);
+        Out.AppMethodsOn = c.AppMethod >= 0;
+        Out.fAppMethodList.clear();
+        if (c.AppMethod >= 0)
+            Out.fAppMethodList.insert(QStringLiteral("editor"), c.AppMethod);
+        Out.ForcedPasteMethod = c.Forced;
+        Out.WordOutputActive = c.Word;
+        int method = -1;
+        EXPECT_EQ(Out.GetCurrentPasteMethod(method, c.Rich, c.Length), c.Keys)
+            << c.UseClbFrom << " " << c.Length << " " << c.Class << " " << c.AppMethod;
+        if (c.Keys)
+            EXPECT_EQ(method, c.Method) << c.Class << " " << c.AppMethod;
+    }
+}
+
+TEST_F(OutputTest, TextAtTheLimitIsTypedOneMoreIsPasted)
+{
+    Out.UseClbFrom = 5;
+    Out.PasteText(QStringLiteral("abcde"), {}, {}, {}, false, {});
+    EXPECT_EQ(Typed(), U"abcde");
+    EXPECT_EQ(Clip.Fills, 0);
+    EXPECT_TRUE(Out.OutputByKeys);
+
+    In.Events.clear();
+    Out.PasteText(QStringLiteral("abcdef"), {}, {}, {}, false, {});
+    EXPECT_EQ(Typed(), U"V");
+    EXPECT_EQ(Clip.Text, QStringLiteral("abcdef"));
+    EXPECT_FALSE(Out.OutputByKeys);
+    EXPECT_EQ(Clip.OwnMarks, 1) << "the program's own clipboard change is marked";
+}
+
+TEST_F(OutputTest, KeyByKeyDropsLineFeedsAndTagsByTheSetting)
+{
+    Out.PasteKeyByKey(QStringLiteral("Hi\r\nthere\tx"), QStringLiteral("!"), false,
+                      QStringLiteral(">"));
+    EXPECT_EQ(Typed(), U">Hi\rthere\tx!");
+    for (uint32_t t : In.Tags)
+        EXPECT_EQ(t, OwnInputTag);
+    EXPECT_EQ(Buffer.Text, QStringLiteral(">Hi\rthere\tx!"));
+
+    In.Events.clear();
+    In.Tags.clear();
+    Out.doKeyExtraInfo = false;
+    Out.PasteKeyByKey(QStringLiteral("ab"), {}, true, {});
+    EXPECT_EQ(Typed(), U"AB");
+    for (uint32_t t : In.Tags)
+        EXPECT_EQ(t, 0u);
+}
+
+TEST_F(OutputTest, AbortFromTheIdleCallbackStopsBetweenCharacters)
+{
+    int calls = 0;
+    TypingIdleCallback = [&calls] {
+        if (++calls == 3)
+            TypingAborted = true;
+    };
+    Out.PasteKeyByKey(QStringLiteral("abcdef"), {}, false, {});
+    EXPECT_EQ(Typed(), U"ab");
+}
+
+TEST_F(OutputTest, LayoutModeTypesThroughTheTargetsLayout)
+{
+    Out.KeyMode = 1;
+    In.Keys = {{u'a', 0x41}, {u'B', 0x142}};
+    Out.PasteKeyByKey(QStringLiteral("aB"), {}, false, {});
+    EXPECT_EQ(In.Events, (Ev{"+65", "-65", "+16", "+66", "-16", "-66"}));
+}
+
+TEST_F(OutputTest, BufferGetsTheOutputAfterTheCaret)
+{
+    Buffer.Text = QStringLiteral("one  two");
+    Buffer.Pos = 4;
+    Out.PasteByClipboard(QStringLiteral("A\r\nB"), {}, true, false, QStringLiteral("["),
+                         QStringLiteral("]"), 0, nullptr, nullptr, {});
+    EXPECT_EQ(Buffer.Text, QStringLiteral("one [A\rB] two"));
+    EXPECT_EQ(Buffer.Pos, 9);
+    EXPECT_EQ(Clip.Text, QStringLiteral("A\r\nB"));
+    EXPECT_EQ(Typed(), U"[V]");
+}
+
+TEST_F(OutputTest, ClipboardThatCannotBeFilledLeavesOnlyTheTypedPartsInTheBuffer)
+{
+    Clip.Fillable = false;
+    Out.PasteByClipboard(QStringLiteral("lost"), {}, true, false, QStringLiteral("<"),
+                         QStringLiteral(">"), 0, nullptr, nullptr, {});
+    EXPECT_EQ(Typed(), U"<>") << "no paste keys";
+    EXPECT_EQ(Buffer.Text, QStringLiteral("<>"));
+    EXPECT_TRUE(Logged(QStringLiteral("Failed to set clipboard!")));
+}
+
+TEST_F(OutputTest, ClipboardIsSavedOncePerExecutionAndTheFetchAwaited)
+{
+    Out.PasteByClipboard(QStringLiteral("x"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    Out.PasteByClipboard(QStringLiteral("y"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    EXPECT_EQ(Clip.Saves, 1);
+    EXPECT_FALSE(Logged(QStringLiteral("CLIPBOARD WAIT TIMEOUT")));
+    Clip.Fetched = false;
+    Out.PasteByClipboard(QStringLiteral("z"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    EXPECT_TRUE(Logged(QStringLiteral("CLIPBOARD WAIT TIMEOUT")));
+    EXPECT_EQ(std::count(Windows.Calls.begin(), Windows.Calls.end(), "delay:50"), 3);
+    Out.PlainClbDelay2 = 80;
+    Out.PasteByClipboard(QStringLiteral("w"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    EXPECT_EQ(Windows.Calls.back(), "delay:130");
+}
+
+TEST_F(OutputTest, FormatsFollowTheClipboardModeAndTarget)
+{
+    struct Case {
+        int ClbMode;
+        const char *Exe;
+        bool Rich, Html;
+    };
+    const Case cases[] = {
+        {0, "editor", true, true},   {2, "editor", true, false}, {3, "editor", false, true},
+        {0, "winword.exe", true, false},
+    };
+    for (const Case &c : cases) {
+        Out.ClbMode = c.ClbMode;
+        Windows.Exe = QString::fromLatin1(c.Exe);
+        Out.PasteByClipboard(QStringLiteral("t"), QStringLiteral("{\\rtf1 t\\par}"), true, false,
+                             {}, {}, 1, nullptr, nullptr, QStringLiteral("<b>t</b>"));
+        EXPECT_EQ(!Clip.Rich.isEmpty(), c.Rich) << c.ClbMode << c.Exe;
+        EXPECT_EQ(!Clip.HTML.isEmpty(), c.Html) << c.ClbMode << c.Exe;
+        EXPECT_EQ(Clip.Text, QStringLiteral("t"));
+        if (c.Rich)
+            EXPECT_FALSE(Clip.Rich.contains(QLatin1String("\\par"))) << "last paragraph mark goes";
+    }
+}
+
+TEST_F(OutputTest, OfficeTargetsGetEdgeBlanksAndBreaksAsKeys)
+{
+    Windows.Exe = QStringLiteral("winword.exe");
+    Out.PasteByClipboard(QStringLiteral(" text \r\n"), {}, true, false, {}, {}, 0, nullptr,
+                         nullptr, {});
+    EXPECT_EQ(Clip.Text, QStringLiteral("text"));
+    EXPECT_EQ(Typed(), U" V \r");
+    EXPECT_EQ(Buffer.Text, QStringLiteral("text \r"));
+
+    In.Events.clear();
+    Windows.Exe = QStringLiteral("editor");
+    Out.PasteByClipboard(QStringLiteral(" text "), {}, true, false, {}, {}, 0, nullptr, nullptr,
+                         {});
+    EXPECT_EQ(Clip.Text, QStringLiteral(" text "));
+    EXPECT_EQ(Typed(), U"V");
+}
+
+TEST_F(OutputTest, ObjectWithoutWordProcessorPastesItsStandInText)
+{
+    const QByteArray ole("object");
+    Out.PasteByClipboard(QStringLiteral("ignored"), QStringLiteral("{\\rtf1 x}"), true, false, {},
+                         {}, 4, &ole, nullptr, {});
+    EXPECT_EQ(Clip.Fills, 1);
+    EXPECT_NE(Clip.Text, QStringLiteral("ignored"));
+    EXPECT_TRUE(Clip.Rich.isEmpty());
+}
+
+TEST_F(OutputTest, CountersFollowEveryOutput)
+{
+    int stats = 0;
+    Out.fDoStats = true;
+    Out.UpdateStatsChars = [&stats](int n) { stats += n; };
+    Out.CursorOffset = 0;
+    Out.LastOutputLength = 0;
+    Out.PasteKeyByKey(QStringLiteral("ab\ncd"), {}, false, {});
+    EXPECT_EQ(Out.KeyByKeyChars, 4);
+    EXPECT_EQ(Out.CursorOffset, 4);
+    EXPECT_EQ(Out.LastOutputLength, 4);
+    Out.PasteByClipboard(QStringLiteral("x\ny"), {}, true, false, QStringLiteral("p"), {}, 0,
+                         nullptr, nullptr, {});
+    EXPECT_EQ(Out.CursorOffset, 4 + 1 + 2);
+    EXPECT_EQ(Out.LastOutputLength, 4 + 3);
+    EXPECT_EQ(stats, 4 + 4) << "the clipboard text counts with its CR LF";
+}
+
+TEST_F(OutputTest, AutoCapsStateFromTheEndOfTheOutput)
+{
+    struct Case {
+        const char *Text;
+        int State;
+    };
+    const Case cases[] = {
+        {"", 0},       {"end.", 1},   {"end. ", 2},  {"end!\r", 2}, {"why?\t", 2},
+        {"word ", 3},  {" ", 3},      {"x\r", 3},    {"end. T", 4}, {"end.\rT", 4},
+        {"end.T", 0},  {"a T", 0},    {"word", 0},   {". t", 0},    {".", 1},
+    };
+    for (const Case &c : cases) {
+        Hook.AutoState = -1;
+        Out.SetAutoCapsStateFromText(QString::fromLatin1(c.Text));
+        EXPECT_EQ(Hook.AutoState, c.State) << '"' << c.Text << '"';
+    }
+    Out.PasteKeyByKey(QStringLiteral("The end. "), {}, false, {});
+    EXPECT_EQ(Hook.AutoState, 2);
+}
+
+TEST_F(OutputTest, BlockPauseLiftsAndRestoresTheBlock)
+{
+    Out.PasteCount = 1;
+    Out.BlockEnter = true;
+    Out.FocusDelay = 20;
+    Out.SetBlockPauseCount(1);
+    EXPECT_EQ(Hook.Calls, (Ev{"block:0", "blockenter:0"}));
+    Hook.Calls.clear();
+    Out.SetBlockPauseCount(0);
+    EXPECT_EQ(Hook.Calls, (Ev{"blockenter:1", "block:-1", "block:-1"}));
+    EXPECT_EQ(Windows.Calls.back(), "activate:42,20,100");
+
+    Hook.Calls.clear();
+    Out.SetBlockPauseCount(-4);
+    EXPECT_EQ(Out.BlockPauseCount(), 0);
+    Out.PasteCount = 0;
+    Hook.Calls.clear();
+    Out.SetBlockPauseCount(0);
+    EXPECT_TRUE(Hook.Calls.empty()) << "no output runs: nothing to block";
+
+    Out.PasteCount = 1;
+    Out.OnModalBegin();
+    EXPECT_EQ(Out.BlockPauseCount(), 1);
+    EXPECT_EQ(Clip.Restores, 1) << "the user gets the clipboard back in the dialog";
+    Out.OnModalEnd();
+    EXPECT_EQ(Out.BlockPauseCount(), 0);
+    EXPECT_EQ(Hook.Calls.back(), "block:-1");
+
+    Windows.Calls.clear();
+    Out.TargetIsFrameHost = true;
+    Out.WaitForTargetFocus();
+    EXPECT_EQ(Windows.Calls, (Ev{"delay:620"}));
+    Out.PauseKeyboardBlock();
+    Windows.Calls.clear();
+    Out.WaitForTargetFocus();
+    EXPECT_TRUE(Windows.Calls.empty());
+}
+
+TEST_F(OutputTest, PrepareTargetBlocksThenActivates)
+{
+    Out.PrepareTargetForInput(7, 15, true, true, true, true);
+    EXPECT_EQ(Hook.Calls, (Ev{"block:-1"}));
+    EXPECT_EQ(Windows.Calls, (Ev{"activate:7,15,111"}));
+    EXPECT_TRUE(Logged(QStringLiteral("Blocking keyboard -> Reset keyboard")));
+    Hook.Calls.clear();
+    Out.PrepareTargetForInput(7, 0, false, false, false, false);
+    EXPECT_TRUE(Hook.Calls.empty());
+}
+
+TEST_F(OutputTest, ForcedFocusAndStoreAppTargetsBeforeThePaste)
+{
+    Out.fForceFocus = true;
+    Out.PasteByClipboard(QStringLiteral("x"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    EXPECT_NE(std::find(Windows.Calls.begin(), Windows.Calls.end(), "foreground:42"),
+              Windows.Calls.end());
+    Windows.Calls.clear();
+    Out.fForceFocus = false;
+    Out.TargetIsFrameHost = true;
+    Out.FocusDelay = 5;
+    Out.PasteKeyByKey(QStringLiteral("y"), {}, false, {});
+    EXPECT_EQ(Windows.Calls, (Ev{"delay:605"}));
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Starts the test target application and follows what it reports.
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+
+namespace bvx::test {
+
+class TTextTarget {
+public:
+    // Program: path of bvx_text_target.
+    // Program: path of bvx_text_target; Lengths: changes report lengths only.
+    explicit TTextTarget(const QString &program, bool lengths = false)
+    {
+        fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        fProcess.start(program, lengths ? QStringList{QStringLiteral("--lengths")} : QStringList{});
+        Wait([this] { return fWindow != 0; }, 20000);
+    }
+    ~TTextTarget()
+    {
+        Command("quit");
+        if (!fProcess.waitForFinished(5000))
+            fProcess.kill();
+        fProcess.waitForFinished(2000);
+    }
+    uint32_t Window() const { return fWindow; }
+    QString Line() const { return fLine; }
+    QString Plain() const { return fPlain; }
+    int LineLength() const { return fLineLength; }
+    // Fetches both texts now (after length reports).
+    bool Get() { return Ask("get", "GOT"); }
+
+    void Command(const QByteArray &line) { fProcess.write(line + '\n'); }
+    // Sends a command and waits for its answer.
+    bool Ask(const QByteArray &line, const QByteArray &answer)
+    {
+        const int before = fAnswers.count(answer);
+        Command(line);
+        return Wait([&] { return fAnswers.count(answer) > before; });
+    }
+    bool Clear() { return Ask("clear", "CLEARED"); }
+    bool Focus(bool plain) { return Ask(plain ? "focus plain" : "focus line", "FOCUSED"); }
+    bool OwnClipboard(const QString &text, const QString &html)
+    {
+        return Ask("setclip " + text.toUtf8().toBase64() + ' ' + html.toUtf8().toBase64(),
+                   "CLIP");
+    }
+    // Processes events until pred holds; false after the limit (a hang guard).
+    bool Wait(const std::function<bool()> &pred, int limitMs = 15000)
+    {
+        QDeadlineTimer deadline(limitMs);
+        while (!pred()) {
+            if (deadline.hasExpired() || fProcess.state() == QProcess::NotRunning)
+                return pred();
+            fProcess.waitForReadyRead(5);
+            Read();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        return true;
+    }
+    bool WaitLine(const QString &text) { return Wait([&] { return fLine == text; }); }
+    bool WaitPlain(const QString &text) { return Wait([&] { return fPlain == text; }); }
+
+private:
+    void Read()
+    {
+        fPending += fProcess.readAllStandardOutput();
+        for (qsizetype end; (end = fPending.indexOf('\n')) >= 0;) {
+            const QByteArray line = fPending.left(end);
+            fPending.remove(0, end + 1);
+            const qsizetype space = line.indexOf(' ');
+            const QByteArray word = space < 0 ? line : line.left(space);
+            const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
+            if (word == "READY")
+                fWindow = rest.toUInt();
+            else if (word == "LINE")
+                fLine = QString::fromUtf8(QByteArray::fromBase64(rest));
+            else if (word == "LINELEN")
+                fLineLength = rest.toInt();
+            else if (word == "PLAIN")
+                fPlain = QString::fromUtf8(QByteArray::fromBase64(rest));
+            else
+                fAnswers.append(word);
+        }
+    }
+
+    QProcess fProcess;
+    QByteArray fPending;
+    QList<QByteArray> fAnswers;
+    uint32_t fWindow = 0;
+    int fLineLength = 0;
+    QString fLine, fPlain;
+};
+
+} // namespace bvx::test

@@ -1,0 +1,114 @@
+// A small target application for the display tests: one window with a line
+// edit and a plain-text edit. It writes what it receives on stdout and takes
+// commands on stdin, one line each.
+//
+// Out: "READY <window id>", then "LINE <base64 UTF-8>" / "PLAIN <base64 UTF-8>"
+//      after each change of that field's text (with --lengths only
+//      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard.
+// In:  "focus line|plain", "clear", "get" (both texts), "setclip <base64 text>
+//      <base64 html>", "quit".
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Allocations that system libraries keep for the life of the process.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libglib\n"
+           "leak:libQt6Gui\nleak:libQt6DBus\nleak:libQt6XcbQpa\nleak:libEGL\nleak:libGLX\n";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
+namespace {
+
+void Say(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray B64(const QString &text)
+{
+    return text.toUtf8().toBase64();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Text target"));
+    auto *layout = new QVBoxLayout(&window);
+    auto *line = new QLineEdit;
+    auto *plain = new QPlainTextEdit;
+    layout->addWidget(line);
+    layout->addWidget(plain);
+    const bool lengths = app.arguments().contains(QStringLiteral("--lengths"));
+    QObject::connect(line, &QLineEdit::textChanged, [lengths](const QString &t) {
+        Say(lengths ? "LINELEN " + QByteArray::number(t.size()) : "LINE " + B64(t));
+    });
+    QObject::connect(plain, &QPlainTextEdit::textChanged, [lengths, plain] {
+        const QString t = plain->toPlainText();
+        Say(lengths ? "PLAINLEN " + QByteArray::number(t.size()) : "PLAIN " + B64(t));
+    });
+    window.resize(500, 300);
+    window.move(20, 20);
+    window.show();
+    window.activateWindow();
+    line->setFocus();
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buf[4096];
+        const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            app.quit();
+            return;
+        }
+        pending.append(buf, int(n));
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0;) {
+            const QList<QByteArray> words = pending.left(end).trimmed().split(' ');
+            pending.remove(0, end + 1);
+            const QByteArray cmd = words.value(0);
+            if (cmd == "focus") {
+                window.activateWindow();
+                (words.value(1) == "plain" ? static_cast<QWidget *>(plain) : line)->setFocus();
+                Say("FOCUSED");
+            } else if (cmd == "clear") {
+                line->clear();
+                plain->clear();
+                Say("CLEARED");
+            } else if (cmd == "get") {
+                Say("LINE " + B64(line->text()));
+                Say("PLAIN " + B64(plain->toPlainText()));
+                Say("GOT");
+            } else if (cmd == "setclip") {
+                auto *mime = new QMimeData;
+                mime->setText(QString::fromUtf8(QByteArray::fromBase64(words.value(1))));
+                mime->setHtml(QString::fromUtf8(QByteArray::fromBase64(words.value(2))));
+                QGuiApplication::clipboard()->setMimeData(mime);
+                Say("CLIP");
+            } else if (cmd == "quit") {
+                app.quit();
+            }
+        }
+    });
+    Say("READY " + QByteArray::number(qulonglong(window.winId())));
+    return app.exec();
+}
