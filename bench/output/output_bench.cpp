@@ -6,6 +6,7 @@
 #include "expansion/null_sink.h"
 #include "foundation/clipboard.h"
 #include "keyhook/own_input_tag.h"
+#include "platform/x11/x11_injector.h"
 #include "tools/text_target_client.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,8 @@ namespace {
 struct TScene {
     test::TPrivateXvfb Xvfb;
     std::unique_ptr<QApplication> App;
+    // The program's injector, closed before the display goes.
+    std::unique_ptr<TX11Injector> Injector;
     std::unique_ptr<test::TTextTarget> Target;
     TScene()
     {
@@ -40,13 +43,21 @@ struct TScene {
         static char name[] = "bench_output";
         static char *argv[] = {name, nullptr};
         App = std::make_unique<QApplication>(argc, argv);
+        Injector = TX11Injector::Open(Xvfb.Name());
+        SetActiveInjector(Injector.get());
         QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us")});
         Target = std::make_unique<test::TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), true);
         if (!Target->Window() || !ForceForegroundWindow(Target->Window(), true) ||
             !Target->Focus(false))
             Target.reset();
     }
-    bool Ready() const { return Target != nullptr; }
+    ~TScene()
+    {
+        Target.reset();
+        SetActiveInjector(nullptr);
+        Injector.reset();
+    }
+    bool Ready() const { return Target != nullptr && Injector != nullptr; }
 };
 
 TScene &Scene()
