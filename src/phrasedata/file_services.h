@@ -66,6 +66,19 @@ public:
     virtual FileArchive *Archive() = 0;
     virtual bool HasVariable(const QString &) const { return false; }
 
+    // Database access of a file kept in an SQL database (storage kind 4).
+    virtual TDBQuery *Query() const { return nullptr; }
+    virtual TDBQuery *Query2() const { return Query(); }
+    virtual TDBQuery *LockQuery() const { return Query(); }
+    virtual bool SQLConnected() const { return Query() != nullptr; }
+    virtual qint64 UserUID() const { return -1; }
+    virtual bool LoadedFromCache() const { return false; }
+    virtual void BeginLoadChildren() {}
+    virtual void EndLoadChildren() {}
+    virtual void OnPhraseDataSaved(TQozPhrase *) {}
+    // Condition that folder rows must meet to be read by the current user.
+    virtual QString FolderReadCondition() const { return QStringLiteral("1 = 1"); }
+
     // Bulk deletion of marked nodes; without an override nodes leave one by one.
     virtual void StartOptimizedDelete() {}
     virtual void EndOptimizedDelete() {}

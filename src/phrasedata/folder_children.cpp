@@ -375,11 +375,10 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
     fParentData = parentFolder;
     fParentFile = IsFileNode() ? this : parentFile;
     fPosition = prev ? prev->Position() + 1 : 0;
-    if (IsSQL() && !IsFileNode() && updateSQL) {
-        // Positions of database rows are written by node persistence.
-        (void)oldParent;
-        (void)appendAtEnd;
-    }
+    (void)oldParent;
+    (void)appendAtEnd;
+    if (IsSQL() && !IsFileNode() && updateSQL)
+        InsertRowSQL();
     if (moveNode)
         MoveTreeNode(nullptr);
     if (toOtherFile) {

@@ -191,12 +191,6 @@ bool TCustomQozData::IsChildOf(const TCustomQozData *data) const
     return false;
 }
 
-bool TCustomQozData::IsSQL() const
-{
-    const TCustomQozFile *file = ParentFile();
-    return file && file->FileType() == 4;
-}
-
 int TCustomQozData::SQLDBVersion() const
 {
     const TCustomQozFile *file = ParentFile();

@@ -22,6 +22,7 @@
 namespace bvx {
 
 class TCustomQozData;
+class TDBQuery;
 class TQozData;
 class TCustomQozFolder;
 class TQozFolder;
@@ -222,10 +223,26 @@ public:
     virtual qint64 Size();
     virtual bool CanPasteToApp(const QString &, const QString &) { return true; }
 
-    // Storage of database files lives with node persistence; these keep the calls in place.
-    void SaveAllSQL(bool) {}
-    void SaveMainSQL() {}
-    void CheckSQLLoaded(bool) {}
+    // Rows of database files. Reads give false when nothing was read.
+    virtual bool CheckSQLLoaded(bool needContent);
+    bool CheckCanCreateSQL();
+    void LoadAllSQL();
+    void SaveAllSQL(bool force);
+    virtual bool LoadMainSQL();
+    virtual bool LoadSQL();
+    virtual bool SaveMainSQL();
+    virtual void SaveSQL() {}
+    // Takes the current row of a query over "data" (with the level and user columns).
+    virtual void LoadFromDataQuery(TDBQuery &q);
+    bool IsSQLite() const;
+    bool IsSQLNotLite() const;
+    bool IsFullDataMode() const;
+    QString LastSQLEditor();
+    // The query a node operation runs on: the lock query while the node holds its edit lock.
+    TDBQuery *NodeQuery() const;
+    bool DataRemoved() const { return fDataRemoved; }
+    // Creates the row of a node placed in a database folder, or moves its row there.
+    void InsertRowSQL();
 
     bool DataModified = false;
     bool ForceSaveData = false;
@@ -254,6 +271,11 @@ protected:
     }
     TCustomQozData *PathHook(const QString &path, bool activeOnly) const;
     QString RestoreEntry();
+    // Steps of the main-row save.
+    void SaveLevelDescription(TDBQuery *q, const QString &key, int level);
+    void ReadBackDates(TDBQuery *q, const QString &key);
+    // The query of an extra-row save, or nil when there is nothing to write.
+    TDBQuery *ExtraRowsQuery(QString &key);
 
     bool fIsLink = false;
     TCustomQozData *fLinkData = nullptr;
@@ -298,6 +320,11 @@ public:
     qint64 Size() override;
     bool HasLevelData() override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
+    bool LoadMainSQL() override;
+    bool SaveMainSQL() override;
+    void LoadFromDataQuery(TDBQuery &q) override;
+    // Counts one execution in the current user's statistics row.
+    void IncExecStats();
     QString GenXMLNode(bool includePermissions) override;
     QString GenLevelXML() override;
     QString TriggerXML();
@@ -491,6 +518,18 @@ public:
     int GetAllExecCount() override;
     void UpdateAppVisibility(const QString &exeName, const QString &appTitle) override;
     void SetExtraDataLoaded(bool v) override;
+    bool LoadSQL() override;
+    bool LoadMainSQL() override;
+    bool SaveMainSQL() override;
+    void SaveSQL() override;
+    void LoadFromDataQuery(TDBQuery &q) override;
+    // Builds the child list from the database, one query per folder, recursively.
+    void LoadSQLChildren(bool unblockUI);
+    // Renumbers the stored positions of the children.
+    void FixPositionsSQL();
+    // Condition on column field restricting a statement to the folders of the subtree.
+    QString TreeSQLWHEREIDs(bool recurse, bool onlyWritable, bool includeTrash,
+                            const QString &field);
     void DoMarkForDelete() override;
     void ChangeParentFile(TCustomQozFile *newFile) override;
     int Delete(bool onlyFromMemory) override;
@@ -694,6 +733,8 @@ public:
 protected:
     friend class TCustomQozData;
     friend class TQozPhrase;
+    bool LoadToolbarSQL();
+    bool LoadPermissionsSQL();
     // Sets Active and runs update on the folder and its direct non-folder children.
     void SetActiveUpdating(bool v, void (TQozData::*update)());
     void LinkChildCounts(TCustomQozData *data, bool add);
@@ -743,7 +784,17 @@ public:
     }
     QString GenXMLNode(bool includePermissions) override;
     void SaveToStream(QByteArray &stream, bool checkPermissions) override;
+    bool LoadSQL() override;
+    void SaveSQL() override;
 };
+
+// ORDER BY clause and extra select columns of a child query for the sort settings.
+struct TSortClause {
+    QString orderBy;
+    QString columns;
+};
+TSortClause BuildSortClause(int field, int mode, bool dir, int field2, bool dir2, int level,
+                            bool fullDataMode);
 
 class TCustomQozPhrase : public TQozData {
 public:
@@ -771,6 +822,8 @@ public:
     }
     bool HasLevelData() override { return true; }
     void ResetModified() override {}
+    bool LoadMainSQL() override;
+    bool SaveMainSQL() override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
     QString GenXMLNode(bool includePermissions) override;
     QString GenLevelXML() override { return {}; }

@@ -7,6 +7,8 @@
 
 namespace bvx {
 
+class TDBQuery;
+
 enum TRightsUpdateResult {
     ruOK = 0,
     ruBadRD = 1,
@@ -72,11 +74,20 @@ public:
     void SetAccessWritesEnabled(bool v);
     bool StoredAccessWritesEnabled() const { return fAccessWritesEnabled; }
 
+    // Rows of a database file: the rights rows of one node, the consecutive
+    // rows of node Id from a query of many nodes, and the differences to the
+    // last loaded lists written back.
+    bool LoadSQL(TDBQuery &q, const QString &id, bool updateOldValues);
+    void QueryToData(TDBQuery &q, const QString &id);
+    void SaveSQL(TDBQuery &q, const QString &id, bool dataLocked);
+
     QString OldOwner, OldReadUsers, OldWriteUsers, OldReadGroups, OldWriteGroups, OldReadDomains,
         OldWriteDomains;
     bool UseSimpleRights = false;
 
 private:
+    void TakeRightsRow(int kind, const QString &value, int rights);
+    void RememberLoaded();
     enum Side { ReadSide, WriteSide };
     TRightsUpdateResult CheckLists(Side side, const QString &user, const QString &domain,
                                    const QString &group, bool allowClearGroup) const;

@@ -69,6 +69,13 @@ public:
     void SetImportData(TCustomQozData *prevData, const QString &uuid, const QByteArray &triggers,
                        const QString &plainText, int row);
     void Assign(TCustomQozData *source) override;
+    // Rows of database files: the content row of the current level (else level 1).
+    bool LoadSQL() override;
+    void SaveSQL() override;
+    void LoadFromDataQuery(TDBQuery &q) override;
+    void LoadContentFromQuery(TDBQuery &q);
+    QByteArray ReadRichTextField(TDBQuery &q);
+    bool ContentModified = false;
     QString AsText() override { return GetPlainText(true); }
     qint64 Size() override;
     bool SameOptions(TQozData *data) override;
@@ -190,6 +197,8 @@ public:
     QString GenXMLNode(bool includePermissions) override;
     QString GenLevelXML() override { return {}; }
     void SaveToStream(QByteArray &stream, bool checkPermissions) override;
+    bool LoadSQL() override;
+    void SaveSQL() override;
 
 private:
     int fValue = 0;

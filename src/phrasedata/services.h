@@ -37,6 +37,13 @@ struct DataModelSettings {
     QString ProgramVersion = QStringLiteral("18.0.0"); // dotted version of the running program
     // System menu colour in HTML byte order; -1 when not known.
     std::function<qint64()> SystemMenuColor;
+    // Database phrase files.
+    bool CachePhraseContent = true; // loaded content is kept
+    bool LoadAllSQLData = false;    // content comes with the rows
+    bool SizeColumnShown = false;   // the phrase list shows "Size" (content loaded anyway)
+    bool DoSQLStats = true;         // executions are counted in userstats
+    // Milliseconds of a steady clock; the default is the system's.
+    std::function<qint64()> TickCount;
 };
 
 // One trigger as the tree sees it: the values it fills in and reads back.
@@ -102,6 +109,12 @@ public:
                                         bool active) = 0;
     // Text form of a trigger (type number, "|", fields).
     virtual QString TriggerText(const TriggerSettings &s) const = 0;
+    // The binary trigger stream of a node (the database "trigger" column) and back.
+    virtual QByteArray TriggerStream(TCustomQozData *, int /*level*/) const { return {}; }
+    virtual void LoadTriggersFromStream(const QByteArray &, TCustomQozData *, bool /*active*/,
+                                        TCustomQozData * /*defaults*/)
+    {
+    }
     // Copies defaults into every autotext trigger whose node the callback accepts.
     virtual void AssignEnumAutotextTriggers(const TriggerSettings &defs, TCustomQozData *folder,
                                             bool recurse,
@@ -117,6 +130,10 @@ public:
                                 QString &rest) const = 0;
     virtual bool IsMacroPreviewMode() const = 0;
     virtual QString NormaliseMailAddress(const QString &s) const = 0;
+    // Literal macro parameters enciphered for database rows and back (plain
+    // text or RTF); without a macro engine the text stays as it is.
+    virtual QString EncryptMacroParams(const QString &s, bool /*rtf*/) const { return s; }
+    virtual QString DecryptMacroParams(const QString &s, bool /*rtf*/) const { return s; }
 };
 
 // Conversions of formatted text.

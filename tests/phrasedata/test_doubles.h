@@ -181,6 +181,21 @@ public:
         t.Active = active;
         Register(node, t);
     }
+    // The stream form of the recording registry: one text form a line.
+    QByteArray TriggerStream(TCustomQozData *node, int level) const override
+    {
+        QStringList lines;
+        for (const Item &i : items)
+            if (i.node == node && (level < 0 || i.s.Level == level || i.s.Level <= 1))
+                lines << TriggerText(i.s);
+        return lines.join(u'\n').toUtf8();
+    }
+    void LoadTriggersFromStream(const QByteArray &stream, TCustomQozData *node, bool active,
+                                TCustomQozData *) override
+    {
+        for (const QString &line : QString::fromUtf8(stream).split(u'\n', Qt::SkipEmptyParts))
+            LoadTriggersFromString(line, node, active);
+    }
     QString TriggerText(const TriggerSettings &s) const override
     {
         return QStringLiteral("%1|%2|%3|%4|%5")
@@ -480,6 +495,8 @@ public:
     QStringList variables;
 
     int FileType() const override { return fileType; }
+    // A database file of the in-memory tests counts as connected without rows.
+    bool SQLConnected() const override { return fileType == 4; }
     bool LoadingFromFile() const override { return loading; }
     bool IsFileClearing() const override { return clearing || IsClearing(); }
     int CurPhraseLevel() const override { return curLevel; }

@@ -1,0 +1,404 @@
+// Node rows on real phrase databases: SQLCipher files in a temporary folder
+// and the private MariaDB and Firebird servers of the test run (skipped when
+// a server is not there).
+
+#include "phrasedata/test_doubles.h"
+
+#include "database/any_db_data.h"
+#include "database/row_helpers.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/phrase.h"
+#include "support/test_paths.h"
+
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace {
+
+TAnyDBData *gNextDB = nullptr;
+
+// The phrase file of a database: the file services over an open data module.
+class SQLFile : public TestFile {
+public:
+    SQLFile(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
+            const QString &o)
+        : TestFile(m, f, p, d, o), db(gNextDB)
+    {
+        fileType = 4;
+    }
+    TAnyDBData *db;
+    qint64 uid = -1;
+    TDBQuery *Query() const override { return &db->Query; }
+    TDBQuery *Query2() const override { return &db->Query2; }
+    TDBQuery *LockQuery() const override { return &db->LockQuery; }
+    bool SQLConnected() const override { return db->Database.Connected(); }
+    int DBDriverType() const override { return db->DBDriverType; }
+    int SQLDBVersion() const override { return db->DBVersion; }
+    qint64 UserUID() const override { return uid; }
+};
+
+struct TServer {
+    QString path, user, password;
+};
+
+std::optional<TServer> ServerFor(TDriverType driver, const QString &dir)
+{
+    const QString name = QStringLiteral("bvx_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (driver == dtSQLite)
+        return TServer{dir + QStringLiteral("/phrases.qozdb"), {}, {}};
+    const char *prefix = driver == dtMySQL ? "BVX_TEST_MYSQL_" : "BVX_TEST_FB_";
+    auto env = [&](const char *n) { return EnvOr((QByteArray(prefix) + n).constData()); };
+    const QString host = env("HOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    const QString db = driver == dtMySQL ? name : env("DIR") + u'/' + name + QStringLiteral(".fdb");
+    return TServer{host + u':' + db, env("USER"), env("PASSWORD")};
+}
+
+class NodeRows : public ::testing::TestWithParam<TDriverType> {
+protected:
+    void SetUp() override
+    {
+        auto s = ServerFor(GetParam(), fDir.path());
+        if (!s)
+            GTEST_SKIP() << "no test server";
+        fServer = *s;
+        ASSERT_EQ(Open(fDB), 0) << fDB.LastDBError.toStdString();
+    }
+
+    int Open(TAnyDBData &db, bool canCreate = true)
+    {
+        auto once = [&](bool create) {
+            return db.OpenPhrasesDatabase(fServer.path, QStringLiteral("owner"), QString(), false,
+                                          GetParam(), create, true, {}, QString(), fServer.user,
+                                          fServer.password, false);
+        };
+        const int r = once(canCreate);
+        // A server database is created first and then opened again.
+        return r == 0 && canCreate && (GetParam() != dtSQLite || !db.Database.Connected()) ? once(false) : r;
+    }
+
+    // A phrase file of the tree over an open data module, keyed like the file row.
+    SQLFile *NewFile(TreeFixture &t, TAnyDBData &db)
+    {
+        RegisterNodeKind(dtFile, [](TCustomQozData *m, TCustomQozData *f, TCustomQozData *p,
+                                    const QString &d, const QString &o) {
+            return std::make_unique<SQLFile>(m, f, p, d, o);
+        });
+        gNextDB = &db;
+        auto *file = static_cast<SQLFile *>(t.main->Add(dtFile, QStringLiteral("DB"), QString(), false));
+        db.Query.Open(QStringLiteral("SELECT id FROM data WHERE datatype = 2"));
+        file->SetUUID(db.Query.AsString(0));
+        db.Query.Close();
+        file->uid = GetUserIdOrInsert(db.Query, QStringLiteral("anna"));
+        return file;
+    }
+
+    QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {})
+    {
+        fDB.Query.Close();
+        fDB.Query.ClearParams();
+        for (auto it = params.begin(); it != params.end(); ++it)
+            fDB.Query.SetParam(it.key(), it.value());
+        fDB.Query.Open(sql);
+        const QVariant v = fDB.Query.Eof() ? QVariant() : fDB.Query.Field(0);
+        fDB.Query.Close();
+        if (fDB.Transaction.Active())
+            fDB.Transaction.Commit();
+        return v;
+    }
+
+    QTemporaryDir fDir;
+    TServer fServer;
+    TAnyDBData fDB;
+};
+
+const QString kDescCol =
+    QStringLiteral("{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
+
+TEST_P(NodeRows, TreeSavedAndLoadedIntoAFreshFileIsEqual)
+{
+    QString phraseKey, linkPath;
+    int icon = -1;
+    {
+        TreeFixture t;
+        SQLFile *f = NewFile(t, fDB);
+        TQozFolder *folder = t.Folder(f, QStringLiteral("Letters"));
+        ASSERT_FALSE(folder->GetIDStrNoReg().isEmpty());
+        folder->SetInfo(QStringLiteral("info <x>"));
+        folder->SetEmbedParams(QStringLiteral("embed"));
+        ASSERT_EQ(folder->SetPermissions(QStringLiteral("anna"), {}, {}, QStringLiteral("staff"), {}, {},
+                                         {}, QStringLiteral("anna"), QStringLiteral("anna"), false),
+                  ruOK);
+        folder->SaveAllSQL(false);
+        TQozPhrase *p = t.Phrase(folder, QStringLiteral("Hello"));
+        p->SetDataStream(QStringLiteral("Dear {#name}"), QByteArray("{\\rtf1 Dear}"), false, false, {},
+                         {}, nullptr, nullptr, {});
+        p->SetLanguage(QStringLiteral("de"));
+        p->SetHint(QStringLiteral("a hint"));
+        p->SetExecPasteTarget(3);
+        p->SaveAllSQL(false);
+        phraseKey = p->GetIDStrNoReg();
+        icon = p->IconIndex();
+        TQozPhrase *h = t.Phrase(f, QStringLiteral("html"));
+        h->SetDataStream(QStringLiteral("Dear"), {}, false, false, {}, {}, nullptr, nullptr,
+                         QStringLiteral("<b>Dear</b>"));
+        h->SaveAllSQL(false);
+        auto *v = static_cast<TQozVariable *>(
+            folder->InsertNew(folder->LastChild(), dtVariable, QStringLiteral("n"), QString(), true));
+        v->SetValue(7);
+        v->SetIncrement(2);
+        v->SaveAllSQL(false);
+        auto *sep = folder->InsertNew(folder->LastChild(), dtSeparator, QString(), QString(), true);
+        sep->SaveAllSQL(false);
+        TQozPhrase *link = t.Phrase(f, QStringLiteral("link"));
+        link->LinkTo(p);
+        link->SaveAllSQL(false);
+        linkPath = link->GetLinkPath();
+        ASSERT_FALSE(linkPath.isEmpty());
+    }
+    EXPECT_FALSE(fDB.Transaction.Active());
+    // Servers: a second client; the SQLite file keeps its one connection.
+    TAnyDBData second;
+    if (GetParam() != dtSQLite)
+        ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+    TreeFixture t;
+    SQLFile *g = NewFile(t, GetParam() == dtSQLite ? fDB : second);
+    g->loading = true;
+    g->LoadSQLChildren(false);
+    g->loading = false;
+    ASSERT_EQ(g->Count(), 3) << (g->FirstChild() ? g->FirstChild()->Description().toStdString() : "")
+                             << " / " << (g->LastChild() ? g->LastChild()->Description().toStdString() : "");
+    auto *rf = dynamic_cast<TQozFolder *>(g->FirstChild());
+    ASSERT_NE(rf, nullptr);
+    EXPECT_EQ(rf->Description(), QStringLiteral("Letters"));
+    EXPECT_EQ(rf->Info(), QStringLiteral("info <x>"));
+    EXPECT_EQ(rf->EmbedParams(), QStringLiteral("embed"));
+    rf->LoadSQL();
+    EXPECT_EQ(rf->Permissions()->WriteUsers(), QStringLiteral("anna"));
+    EXPECT_EQ(rf->Permissions()->ReadGroups(), QStringLiteral("staff"));
+    ASSERT_EQ(rf->Count(), 3);
+
+    auto *rp = dynamic_cast<TQozPhrase *>(rf->FirstChild());
+    ASSERT_NE(rp, nullptr);
+    EXPECT_EQ(rp->GetIDStrNoReg(), phraseKey);
+    EXPECT_EQ(rp->Description(), QStringLiteral("Hello"));
+    EXPECT_FALSE(rp->ExtraDataLoaded());
+    EXPECT_EQ(rp->Color(), NoColor);
+    EXPECT_EQ(rp->IconIndex(), icon);
+    // The Firebird phrase schema has no paste and hint columns.
+    if (GetParam() != dtFirebird) {
+        EXPECT_EQ(rp->ExecPasteTarget(), 3);
+        EXPECT_EQ(rp->Hint(), QStringLiteral("a hint"));
+    }
+    EXPECT_EQ(rp->GetPlainText(false), QStringLiteral("Dear {#name}"));
+    EXPECT_TRUE(rp->ExtraDataLoaded());
+    EXPECT_EQ(rp->StoredRichText(), QByteArray("{\\rtf1 Dear}"));
+    EXPECT_EQ(rp->Language(), QStringLiteral("de"));
+
+    auto *rv = dynamic_cast<TQozVariable *>(rp->NextData());
+    ASSERT_NE(rv, nullptr);
+    EXPECT_TRUE(rv->CheckSQLLoaded(false));
+    EXPECT_EQ(rv->Value(), 7);
+    EXPECT_EQ(rv->Increment(), 2);
+    ASSERT_NE(rv->NextData(), nullptr);
+    EXPECT_EQ(rv->NextData()->DataType(), dtSeparator);
+
+    auto *rh = dynamic_cast<TQozPhrase *>(rf->NextData());
+    ASSERT_NE(rh, nullptr);
+    EXPECT_EQ(rh->HTMLText(), QStringLiteral("<b>Dear</b>"));
+    EXPECT_EQ(rh->ViewMode(), 3);
+    TCustomQozData *rl = rh->NextData();
+    ASSERT_NE(rl, nullptr);
+    EXPECT_TRUE(rl->IsLink());
+    EXPECT_EQ(rl->GetLinkPath(), linkPath);
+    EXPECT_EQ(One(QStringLiteral("SELECT atexttype FROM data WHERE id = :id"),
+                  {{QStringLiteral("id"), rl->GetIDStrNoReg()}})
+                  .toInt(),
+              2);
+
+    // Colour 0 and a NULL icon load as none.
+    fDB.Query.Close();
+    fDB.Query.ClearParams();
+    fDB.Query.SetParam(QStringLiteral("id"), phraseKey);
+    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET color = 0, icon = NULL WHERE id = :id"));
+    if (fDB.Transaction.Active())
+        fDB.Transaction.Commit();
+    rp->SetStoredColor(0x123456);
+    ASSERT_TRUE(rp->LoadMainSQL());
+    EXPECT_EQ(rp->Color(), NoColor);
+    EXPECT_EQ(rp->IconIndex(), -1);
+}
+
+TEST_P(NodeRows, LevelDescriptionsAndCutLengths)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozPhrase *p = t.Phrase(f, QStringLiteral("level one"));
+    p->SaveAllSQL(false);
+    const QString key = p->GetIDStrNoReg();
+    const qint64 level2 = AddLevel(fDB.Query);
+    ASSERT_GT(level2, 1);
+    f->curLevel = int(level2);
+    p->SetDescription(QStringLiteral("level two"));
+    p->SaveAllSQL(false);
+    const QHash<QString, QVariant> id{{QStringLiteral("id"), key}};
+    EXPECT_EQ(One(QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM data WHERE id = :id"), id)
+                  .toString(),
+              QStringLiteral("level one"));
+    QHash<QString, QVariant> lev = id;
+    lev.insert(QStringLiteral("lid"), level2);
+    EXPECT_EQ(One(QStringLiteral("SELECT ") + kDescCol +
+                      QStringLiteral(" FROM datalevels WHERE id = :id AND lid = :lid"),
+                  lev)
+                  .toString(),
+              QStringLiteral("level two"));
+
+    f->curLevel = 1;
+    p->SetDescription(QString(200, u'x'));
+    p->SaveAllSQL(false);
+    const int server = GetParam() == dtSQLite ? 125 : 127;
+    lev.insert(QStringLiteral("lid"), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT ") + kDescCol +
+                      QStringLiteral(" FROM datalevels WHERE id = :id AND lid = :lid"),
+                  lev)
+                  .toString()
+                  .size(),
+              server);
+    EXPECT_EQ(One(QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM data WHERE id = :id"), id)
+                  .toString()
+                  .size(),
+              127);
+}
+
+TEST_P(NodeRows, ContentWithoutCacheReloadsAfterFiveSeconds)
+{
+    qint64 now = 100000;
+    QString firstKey;
+    {
+        TreeFixture t;
+        SQLFile *f = NewFile(t, fDB);
+        TQozPhrase *a = t.Phrase(f, QStringLiteral("a"), QStringLiteral("first"));
+        a->SaveAllSQL(false);
+        TQozPhrase *b = t.Phrase(f, QStringLiteral("b"), QStringLiteral("other"));
+        b->SaveAllSQL(false);
+        firstKey = a->GetIDStrNoReg();
+    }
+    TreeFixture t;
+    Services().settings.CachePhraseContent = false;
+    Services().settings.TickCount = [&] { return now; };
+    SQLFile *f = NewFile(t, fDB);
+    f->LoadSQLChildren(false);
+    ASSERT_EQ(f->Count(), 2);
+    auto *a = static_cast<TQozPhrase *>(f->FirstChild());
+    auto *b = static_cast<TQozPhrase *>(a->NextData());
+    EXPECT_EQ(a->GetPlainText(true), QStringLiteral("first"));
+    auto change = [&](const QString &text) {
+        fDB.Query.Close();
+        fDB.Query.ClearParams();
+        fDB.Query.SetParam(QStringLiteral("t"), text);
+        fDB.Query.SetParam(QStringLiteral("id"), firstKey);
+        fDB.Query.ExecSQL(QStringLiteral("UPDATE phrases SET plain = :t WHERE id = :id"));
+        if (fDB.Transaction.Active())
+            fDB.Transaction.Commit();
+    };
+    const bool server = GetParam() != dtSQLite;
+    change(QStringLiteral("second"));
+    now += 4000;
+    EXPECT_EQ(a->GetPlainText(true), QStringLiteral("first"));
+    now += 2000;
+    EXPECT_EQ(a->GetPlainText(true), server ? QStringLiteral("second") : QStringLiteral("first"));
+    change(QStringLiteral("third"));
+    now += 100;
+    EXPECT_EQ(b->GetPlainText(true), QStringLiteral("other"));
+    EXPECT_EQ(a->GetPlainText(true), server ? QStringLiteral("third") : QStringLiteral("first"));
+}
+
+TEST_P(NodeRows, ExecutionStatisticsRow)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"));
+    p->SaveAllSQL(false);
+    const QString countCol = QStringLiteral("{iif (MSSQL, count, FB, \"count\", SQLite, count, MySQL, count)}");
+    const QHash<QString, QVariant> id{{QStringLiteral("id"), p->GetIDStrNoReg()},
+                                      {QStringLiteral("uid"), f->uid}};
+    const QString sql = QStringLiteral("SELECT ") + countCol +
+                        QStringLiteral(" FROM userstats WHERE id = :id AND uid = :uid");
+    Services().settings.DoSQLStats = false;
+    p->IncExecStats();
+    EXPECT_FALSE(One(sql, id).isValid());
+    Services().settings.DoSQLStats = true;
+    p->IncExecStats();
+    EXPECT_EQ(One(sql, id).toInt(), 1);
+    p->IncExecStats();
+    EXPECT_EQ(One(sql, id).toInt(), 2);
+    EXPECT_EQ(p->GetExecCount(), 2);
+}
+
+TEST_P(NodeRows, PermissionSaveWithoutChangesDeletesNothing)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
+    ASSERT_EQ(folder->SetPermissions(QStringLiteral("anna"), {}, {}, {}, {}, {}, {},
+                                     QStringLiteral("anna,bob"), QStringLiteral("anna"), false),
+              ruOK);
+    folder->SaveAllSQL(false);
+    const QHash<QString, QVariant> id{{QStringLiteral("id"), folder->GetIDStrNoReg()}};
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM datausers WHERE id = :id");
+    const qint64 before = One(rows, id).toLongLong();
+    EXPECT_GE(before, 2);
+    folder->Permissions()->SaveSQL(fDB.Query, folder->GetIDStrNoReg(), false);
+    EXPECT_EQ(One(rows, id).toLongLong(), before);
+}
+
+TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
+    for (int i = 0; i < 5; ++i)
+        t.Phrase(folder, QStringLiteral("p%1").arg(i))->SaveAllSQL(false);
+    const QString old = QStringLiteral("2001-01-01 00:00:00");
+    fDB.Query.Close();
+    fDB.Query.ClearParams();
+    fDB.Query.SetParam(QStringLiteral("pid"), folder->GetIDStrNoReg());
+    fDB.Query.SetParam(QStringLiteral("d"), QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET moddate = :d WHERE pid = :pid"));
+    fDB.Query.ClearParams();
+    fDB.Query.SetParam(QStringLiteral("id"), folder->LastChild()->GetIDStrNoReg());
+    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET pos = 17 WHERE id = :id"));
+    if (fDB.Transaction.Active())
+        fDB.Transaction.Commit();
+    folder->FixPositionsSQL();
+    const QHash<QString, QVariant> pid{{QStringLiteral("pid"), folder->GetIDStrNoReg()},
+                                       {QStringLiteral("d"), QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc())}};
+    // Firebird's own update trigger stamps every changed row, also the test's.
+    if (GetParam() != dtFirebird)
+        EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND moddate > :d"), pid)
+                      .toInt(),
+                  1);
+    EXPECT_EQ(One(QStringLiteral("SELECT pos FROM data WHERE id = :id"),
+                  {{QStringLiteral("id"), folder->LastChild()->GetIDStrNoReg()}})
+                  .toInt(),
+              4);
+    (void)old;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, NodeRows, ::testing::Values(dtSQLite, dtMySQL, dtFirebird),
+                         [](const auto &info) {
+                             return info.param == dtSQLite  ? std::string("SQLite")
+                                    : info.param == dtMySQL ? std::string("MySQL")
+                                                            : std::string("FB");
+                         });
+
+} // namespace
