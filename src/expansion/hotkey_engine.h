@@ -3,7 +3,7 @@
 // presses in a row per code, and the copy of the swallow flags that the hook
 // thread keeps, updated by posted thread messages.
 
-#include "expansion/hotkey_codes.h"
+#include "foundation/hotkey_codes.h"
 #include "expansion/trigger_clock.h"
 #include "keyhook/hook_messages.h"
 

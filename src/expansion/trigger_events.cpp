@@ -1,6 +1,6 @@
 #include "expansion/trigger_events.h"
 
-#include "expansion/hotkey_codes.h"
+#include "foundation/hotkey_codes.h"
 #include "foundation/errors.h"
 #include "foundation/text_delimiters.h"
 

@@ -1,8 +1,8 @@
 #include "ui/language.h"
 
 #include "foundation/errors.h"
+#include "foundation/hotkey_codes.h"
 #include "ui/dialog_windows.h"
-#include "ui/hotkey_names.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -582,7 +582,7 @@ QString ShortCutToTextEx(quint16 ShortCut)
 {
     if (ShortCut == 0)
         return {};
-    return ui_private::HotkeyCodeToText(ui_private::ShortCutToHotkeyCode(ShortCut));
+    return HotkeyCodeToText(ShortCutToHotkeyCode(ShortCut));
 }
 
 } // namespace bvx

@@ -1,4 +1,4 @@
-#include "expansion/hotkey_codes.h"
+#include "foundation/hotkey_codes.h"
 
 namespace bvx
 {
