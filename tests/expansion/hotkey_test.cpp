@@ -1,3 +1,4 @@
+#include "expansion/hotkey_codes.h"
 #include "expansion/hotkey_engine.h"
 
 #include "fake_clock.h"
@@ -32,6 +33,15 @@ int gPhrase, gOther;
 void *const Phrase = &gPhrase;
 void *const Other = &gOther;
 } // namespace
+
+// The modifier test the hotkey code routines leave to the shared key tables.
+TEST(HotkeyCodes, ModifierKeys)
+{
+    for (unsigned m : {16u, 17u, 18u, 91u, 92u, 160u, 165u})
+        EXPECT_TRUE(IsModifierKey(m)) << m;
+    for (unsigned m : {15u, 19u, 93u, 166u})
+        EXPECT_FALSE(IsModifierKey(m)) << m;
+}
 
 class HotkeyTable : public ::testing::Test
 {

@@ -1,6 +1,5 @@
 #include "foundation/hotkey_codes.h"
 
-#include "platform/x11/virtual_keys.h"
 #include "qstring_print.h"
 
 #include <gtest/gtest.h>
@@ -103,10 +102,6 @@ TEST(HotkeyCodes, Conversions)
     bool win;
     SplitHotkeyCode(0x1A41, k, s, win);
     EXPECT_EQ(MakeHotkeyCode(k, s, win), 0x1A41);
-    for (unsigned m : {16u, 17u, 18u, 91u, 92u, 160u, 165u})
-        EXPECT_TRUE(IsModifierKey(m)) << m;
-    for (unsigned m : {15u, 19u, 93u, 166u})
-        EXPECT_FALSE(IsModifierKey(m)) << m;
 }
 
 TEST(HotkeyCodes, SystemRegistration)
