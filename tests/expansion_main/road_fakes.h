@@ -6,6 +6,7 @@
 #include "expansion/event_monitor.h"
 #include "expansion/keybd.h"
 #include "expansion/main_expansion.h"
+#include "expansion/null_sink.h"
 #include "keyhook/hook_messages.h"
 #include "phrasedata/phrase.h"
 #include "test_doubles.h"
@@ -17,7 +18,7 @@
 namespace bvx::test
 {
 
-class FakeSink : public TMainWindowSink
+class FakeSink : public TNullMainWindowSink
 {
 public:
     QStringList Logs;
@@ -40,36 +41,6 @@ public:
     bool PhraseManagerExists() const override { return true; }
     void Log(const QString &Text, int) override { Logs << Text; }
     void PostToSelf(uint32_t Msg, uintptr_t W, intptr_t L) override { Posts.emplace_back(Msg, W, L); }
-    void ImportFile(const QString &) override {}
-    void OpenPhraseFile(const QString &) override {}
-    void AppendNewPhrase(const QString &) override {}
-    void ExecPhraseByID(const QString &) override {}
-    void CloseMainWindow() override {}
-    void ReloadSettings() override {}
-    void ExportCommand(const QString &) override {}
-    void ProcInstanceCommand(const QString &) override {}
-    void AddNewPhrase(const QString &, const QString &) override {}
-    QString TempFolder() const override { return QString(); }
-    void ExecText(const QString &, bool) override {}
-    void ApplyConfigValue(const QString &, const QString &, int, const QString &) override {}
-    void ExecCtrlCommand(const QString &) override {}
-    void OpenSettings(int, int) override {}
-    void ForgetBalloonPhrase() override {}
-    void SetTempDisabled(bool) override {}
-    bool IsTempDisabled() const override { return false; }
-    void ShowInfoMessage(const QString &) override {}
-    bool Confirm(const QString &) override { return false; }
-    void SetMailDataAvailable(bool) override {}
-    bool IsPasting() const override { return false; }
-    bool AppReady() const override { return true; }
-    void SetPasteCanceled(bool) override {}
-    void NewPhraseFromSelection() override {}
-    void EditPhrases() override {}
-    void OpenSettingsWindow() override {}
-    void FlushClipboardCache() override {}
-    void ShowTrayPopup() override {}
-    void StartTimedDisable() override {}
-    void StartSkipWait(TExShortcut, uint32_t) override {}
     // As the main window: keys nothing consumed go to the buffers.
     TMainExpansion *Road = nullptr;
     void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) override
@@ -77,11 +48,6 @@ public:
         if (Road)
             Road->ProcBufferKey(Key, IsChar, Modifiers);
     }
-    uint64_t WndBeforePopup() const override { return 0; }
-    void SetWndBeforePopup(uint64_t) override {}
-    uint64_t ForegroundWindow() const override { return 0; }
-    void ClearCaretRectCache() override {}
-    void RestartAppCaptionTimer(bool) override {}
 };
 
 class FakeWindows : public TRoadWindows
