@@ -1,0 +1,132 @@
+#pragma once
+// Fixture of the database tests: a phrase file over a real data module on an
+// SQLCipher file in a temporary folder or on the private MariaDB and Firebird
+// servers of the test run (skipped when a server is not there).
+
+#include "phrasedata/test_doubles.h"
+
+#include "database/any_db_data.h"
+#include "database/row_helpers.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/phrase.h"
+#include "support/test_paths.h"
+
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace bvx::test {
+
+inline TAnyDBData *gNextDB = nullptr;
+
+// The phrase file of a database: the file services over an open data module.
+class SQLFile : public TestFile {
+public:
+    SQLFile(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
+            const QString &o)
+        : TestFile(m, f, p, d, o), db(gNextDB)
+    {
+        fileType = 4;
+    }
+    TAnyDBData *db;
+    qint64 uid = -1;
+    TDBQuery *Query() const override { return &db->Query; }
+    TDBQuery *Query2() const override { return &db->Query2; }
+    TDBQuery *LockQuery() const override { return &db->LockQuery; }
+    bool SQLConnected() const override { return db->Database.Connected(); }
+    int DBDriverType() const override { return db->DBDriverType; }
+    int SQLDBVersion() const override { return db->DBVersion; }
+    qint64 UserUID() const override { return uid; }
+};
+
+struct TServer {
+    QString path, user, password;
+};
+
+inline std::optional<TServer> ServerFor(TDriverType driver, const QString &dir)
+{
+    const QString name = QStringLiteral("bvx_") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (driver == dtSQLite)
+        return TServer{dir + QStringLiteral("/phrases.qozdb"), {}, {}};
+    const char *prefix = driver == dtMySQL ? "BVX_TEST_MYSQL_" : "BVX_TEST_FB_";
+    auto env = [&](const char *n) { return EnvOr((QByteArray(prefix) + n).constData()); };
+    const QString host = env("HOST");
+    if (host.isEmpty())
+        return std::nullopt;
+    const QString db = driver == dtMySQL ? name : env("DIR") + u'/' + name + QStringLiteral(".fdb");
+    return TServer{host + u':' + db, env("USER"), env("PASSWORD")};
+}
+
+class DBFixture : public ::testing::TestWithParam<TDriverType> {
+protected:
+    void SetUp() override
+    {
+        auto s = ServerFor(GetParam(), fDir.path());
+        if (!s)
+            GTEST_SKIP() << "no test server";
+        fServer = *s;
+        ASSERT_EQ(Open(fDB), 0) << fDB.LastDBError.toStdString();
+    }
+
+    int Open(TAnyDBData &db, bool canCreate = true)
+    {
+        auto once = [&](bool create) {
+            return db.OpenPhrasesDatabase(fServer.path, QStringLiteral("owner"), QString(), false,
+                                          GetParam(), create, true, {}, QString(), fServer.user,
+                                          fServer.password, false);
+        };
+        const int r = once(canCreate);
+        // A server database is created first and then opened again.
+        return r == 0 && canCreate && (GetParam() != dtSQLite || !db.Database.Connected()) ? once(false) : r;
+    }
+
+    // A phrase file of the tree over an open data module, keyed like the file row.
+    SQLFile *NewFile(TreeFixture &t, TAnyDBData &db)
+    {
+        RegisterNodeKind(dtFile, [](TCustomQozData *m, TCustomQozData *f, TCustomQozData *p,
+                                    const QString &d, const QString &o) {
+            return std::make_unique<SQLFile>(m, f, p, d, o);
+        });
+        gNextDB = &db;
+        auto *file = static_cast<SQLFile *>(t.main->Add(dtFile, QStringLiteral("DB"), QString(), false));
+        db.Query.Open(QStringLiteral("SELECT id FROM data WHERE datatype = 2"));
+        file->SetUUID(db.Query.AsString(0));
+        db.Query.Close();
+        file->uid = GetUserIdOrInsert(db.Query, QStringLiteral("anna"));
+        return file;
+    }
+
+    QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {})
+    {
+        fDB.Query.Close();
+        fDB.Query.ClearParams();
+        for (auto it = params.begin(); it != params.end(); ++it)
+            fDB.Query.SetParam(it.key(), it.value());
+        fDB.Query.Open(sql);
+        const QVariant v = fDB.Query.Eof() ? QVariant() : fDB.Query.Field(0);
+        fDB.Query.Close();
+        if (fDB.Transaction.Active())
+            fDB.Transaction.Commit();
+        return v;
+    }
+
+    QTemporaryDir fDir;
+    TServer fServer;
+    TAnyDBData fDB;
+};
+
+inline const QString kDescCol =
+    QStringLiteral("{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
+
+// Parameter names of the driver matrix.
+inline std::string DriverName(const ::testing::TestParamInfo<TDriverType> &info)
+{
+    return info.param == dtSQLite ? std::string("SQLite")
+           : info.param == dtMySQL ? std::string("MySQL")
+                                   : std::string("FB");
+}
+
+} // namespace bvx::test
