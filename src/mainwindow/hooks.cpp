@@ -2,9 +2,9 @@
 #include "mainwindow/main_window.h"
 
 #include "expansion/hotkey_engine.h"
+#include "expansion/hotkey_system.h"
 #include "keyhook/qozkey.h"
 #include "platform/x11/active_window_watch.h"
-#include "platform/x11/system_hotkeys.h"
 #include "platform/x11/window_info.h"
 
 #include <QCoreApplication>
@@ -20,7 +20,10 @@ void TqozMWnd4::InitKeyboardHook()
         return;
     DoLog(QStringLiteral("Initializing hook"), 0);
     fHookThreadId = SetHook(fHandle);
+    fPoster->SetThreadId(fHookThreadId);
     if (fHookThreadId != 0) {
+        // The hook's hotkey table now holds the grabs of its combinations.
+        GrabTrayHotkey(false);
         SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
         return;
     }
@@ -40,6 +43,18 @@ void TqozMWnd4::RemoveKeyboardHook()
     else if (fHookThreadId > 0)
         DoLog(QStringLiteral("Error: Failed to remove hook: %1").arg(fHookThreadId), 8);
     fHookThreadId = 0;
+    fPoster->SetThreadId(0);
+}
+
+void TqozMWnd4::InstallHotkeySystem()
+{
+    if (fSystemHotkeys || !x11::DisplayAvailable())
+        return;
+    auto hotkeys = std::make_unique<TX11SystemHotkeys>();
+    if (!hotkeys->IsValid())
+        return;
+    fSystemHotkeys = std::move(hotkeys);
+    InstallSystemHotkeys(fSystemHotkeys.get());
 }
 
 void TqozMWnd4::InstallWinEventHooks()
@@ -59,20 +74,16 @@ void TqozMWnd4::RemoveWinEventHooks() { fWindowWatch.reset(); }
 void TqozMWnd4::GrabTrayHotkey(bool Grab)
 {
     const uint16_t code = uint16_t(fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut")));
-    if (fGrabbedTrayHotkey && (!Grab || fGrabbedTrayHotkey != code)) {
-        fSystemHotkeys->Unregister(fGrabbedTrayHotkey);
+    if (fGrabbedTrayHotkey && (!Grab || fGrabbedTrayHotkey != code || fHookThreadId != 0)) {
+        UnregisterHotkeyCode(uintptr_t(fHandle), fGrabbedTrayHotkey);
         fGrabbedTrayHotkey = 0;
     }
-    if (!Grab || code == 0 || fGrabbedTrayHotkey == code || fClosing)
+    // A running hook reports the combination from its hotkey table, which
+    // holds the display's one grab of it and swallows the key: a second grab
+    // would be refused, and a second report would show the menu twice.
+    if (!Grab || code == 0 || fGrabbedTrayHotkey == code || fClosing || fHookThreadId != 0 || !fSystemHotkeys)
         return;
-    if (!fSystemHotkeys) {
-        if (!x11::DisplayAvailable())
-            return;
-        fSystemHotkeys = std::make_unique<x11::TSystemHotkeys>();
-        connect(fSystemHotkeys.get(), &x11::TSystemHotkeys::Pressed, this,
-                [this](uint16_t Code) { PostToSelf(WM_HOTKEY, Code, 1); });
-    }
-    if (fSystemHotkeys->IsValid() && fSystemHotkeys->Register(code))
+    if (RegisterHotkeyCode(uintptr_t(fHandle), code))
         fGrabbedTrayHotkey = code;
     else
         DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(code), 8);

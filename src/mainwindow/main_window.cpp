@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "expansion/hotkey_engine.h"
+#include "expansion/hotkey_system.h"
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
 #include "keyhook/qozkey.h"
@@ -12,9 +13,8 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/ipc/window_messages.h"
 #include "platform/x11/active_window_watch.h"
-#include "platform/x11/system_hotkeys.h"
 #include "settings/settings_file.h"
-#include "mainwindow/program_tray.h"
+#include "ui/tray_icon.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,26 +23,6 @@
 namespace bvx
 {
 
-namespace
-{
-
-// Posts the hotkey engine's thread messages to the hook thread.
-class THookPoster : public THookThreadPoster
-{
-public:
-    explicit THookPoster(const uint32_t &ThreadId) : fId(ThreadId) {}
-    void PostThreadMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam) override
-    {
-        if (fId)
-            PostHookThreadMessage(fId, Msg, WParam, LParam);
-    }
-
-private:
-    const uint32_t &fId;
-};
-
-} // namespace
-
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
@@ -50,7 +30,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
     fExpansion = std::make_unique<TMainExpansion>(*this);
-    fPoster = std::make_unique<THookPoster>(fHookThreadId);
+    fPoster = std::make_unique<THookLibraryPoster>();
     fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
     fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
@@ -118,12 +98,17 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         QCoreApplication::quit();
         break;
     case WM_HOOKREADY:
+        DoLog(QStringLiteral("Hook Ready"), 3);
         if (fHookThreadId) {
             PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS,
                                   fSettings.Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")), 0);
             PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER,
                                   fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoRouteEnter")), 0);
-            fHotkeyEngine->SendKeyTable();
+            // Switching the table on sends it; a table already on is sent again.
+            if (fHotkeyEngine->Enabled() == !fIsDisabled)
+                fHotkeyEngine->SendKeyTable();
+            else
+                fHotkeyEngine->SetEnabled(!fIsDisabled);
         }
         break;
     case WM_SAVEONSHUTDOWN:

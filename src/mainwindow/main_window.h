@@ -13,6 +13,7 @@
 #include "expansion/main_expansion.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/paths.h"
+#include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
 
 #include <QElapsedTimer>
@@ -26,27 +27,18 @@
 namespace bvx
 {
 
-class TProgramTray;
+class TCustomTrayIconEx;
 class THKEngine;
-class THookThreadPoster;
+class THookLibraryPoster;
+class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
 class TLogindSession;
 namespace x11
 {
 class TActiveWindowWatch;
-class TSystemHotkeys;
 struct TActiveWindowInfo;
 } // namespace x11
-
-// Messages of the main window handled here (the numbers are the program's
-// message table).
-enum : uint32_t {
-    WM_QUERYENDSESSION_MSG = 17,
-    WM_SAVEONSHUTDOWN = 1529,  // WM_USER+505
-    WM_WINDOWREADY = 1533,     // WM_USER+509
-    WM_FIRSTREADY = 1536,      // WM_USER+512
-};
 
 // What the program gives the main window to start with.
 struct TMainWindowOptions {
@@ -87,6 +79,8 @@ public:
     bool doNoSettings() const { return fNoSettings; }
 
     // Hooks.
+    // System hotkeys on the display and the hotkey names of its layout.
+    void InstallHotkeySystem();
     void InitKeyboardHook();
     void RemoveKeyboardHook();
     void InstallWinEventHooks();
@@ -183,6 +177,9 @@ private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
     void Forward(const QString &Action);
     void ShowTrayIcon();
+    // True when the icon shows (a desktop without a tray refuses it).
+    bool TrayIconShown() const;
+    bool TryShowTrayIcon();
     void TrayTimerTimer();
     // The tray pop-up hotkey is a session hotkey while the window is hidden.
     void GrabTrayHotkey(bool Grab);
@@ -202,13 +199,13 @@ private:
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
-    std::unique_ptr<THookThreadPoster> fPoster;
+    std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
     std::unique_ptr<TNamedEvent> fRunEvent;
-    std::unique_ptr<TProgramTray> fTray;
+    std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
-    std::unique_ptr<x11::TSystemHotkeys> fSystemHotkeys;
+    std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;

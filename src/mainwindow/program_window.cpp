@@ -1,8 +1,9 @@
 // The program window, short notices and the log.
 #include "mainwindow/main_window.h"
 
+#include "ui/tray_icon.h"
+
 #include "foundation/logger.h"
-#include "mainwindow/program_tray.h"
 
 #include "mainwindow/window_layout.h"
 
@@ -48,7 +49,10 @@ void TqozMWnd4::ShowNotification(const QString &Text, const QString &Title, int 
     (void)Name;
     if (!fTray || Text.isEmpty())
         return;
-    fTray->Balloon(Title.isEmpty() ? QApplication::applicationDisplayName() : Title, Text, Timeout);
+    fTray->SetBalloonTitle(Title.isEmpty() ? QApplication::applicationDisplayName() : Title);
+    fTray->SetBalloonHint(Text);
+    fTray->SetBalloonTimeout(Timeout);
+    fTray->ShowBalloonHint();
 }
 
 } // namespace bvx

@@ -1,12 +1,13 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
 
+#include "ui/tray_icon.h"
+
 #include "foundation/logger.h"
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
-#include "platform/x11/system_hotkeys.h"
-#include "mainwindow/program_tray.h"
+#include "expansion/hotkey_system.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,10 @@ void TqozMWnd4::FormDestroy()
         DoLog(QStringLiteral("Freeing resources"), 0);
         DoLog(QStringLiteral("Freeing resources done"), 0);
         GrabTrayHotkey(false);
-        fSystemHotkeys.reset();
+        if (fSystemHotkeys) {
+            InstallSystemHotkeys(nullptr);
+            fSystemHotkeys.reset();
+        }
         RemoveWinEventHooks();
         RemoveKeyboardHook();
     } catch (const std::exception &e) {
@@ -56,7 +60,7 @@ void TqozMWnd4::FormDestroy()
     }
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
     if (fTray)
-        fTray->Hide();
+        fTray->SetVisible(false);
     fTray.reset();
 }
 

@@ -11,15 +11,17 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
-#include "mainwindow/program_tray.h"
+#include "ui/tray_icon.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSystemTrayIcon>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +242,7 @@ void TqozMWnd4::FormCreate()
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
+    InstallHotkeySystem();
     InstallWinEventHooks();
     InitKeyboardHook();
     if (fStartupFailed)
@@ -269,10 +272,21 @@ void TqozMWnd4::FormCreate()
 void TqozMWnd4::ShowTrayIcon()
 {
     if (!fTray) {
-        fTray = std::make_unique<TProgramTray>();
-        fTray->OnOpen = [this] { ShowProgramWindow(); };
+        fTray = std::make_unique<TCustomTrayIconEx>();
+        QIcon icon = QApplication::windowIcon();
+        if (icon.isNull())
+            icon = QIcon::fromTheme(QStringLiteral("accessories-text-editor"));
+        if (icon.isNull()) {
+            QPixmap pm(32, 32);
+            pm.fill(QColor(0x2a, 0x6f, 0xdb));
+            icon = QIcon(pm);
+        }
+        fTray->SetIcon(icon);
+        fTray->SetHint(QApplication::applicationDisplayName());
+        fTray->OnClick = [this] { ShowProgramWindow(); };
+        fTray->OnDblClick = fTray->OnClick;
     }
-    if (fTray->Show()) {
+    if (TryShowTrayIcon()) {
         TrayTimer.stop();
         DoLog(QStringLiteral("Tray icon shown"), 0);
     } else {
@@ -282,13 +296,29 @@ void TqozMWnd4::ShowTrayIcon()
     }
 }
 
+bool TqozMWnd4::TrayIconShown() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable() && fTray && fTray->IconShown();
+}
+
+bool TqozMWnd4::TryShowTrayIcon()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return false;
+    fTray->SetVisible(true);
+    if (fTray->IconShown())
+        return true;
+    fTray->SetVisible(false);
+    return false;
+}
+
 void TqozMWnd4::TrayTimerTimer()
 {
     if (fClosing) {
         TrayTimer.stop();
         return;
     }
-    if (fTray && !fTray->Shown() && fTray->Show()) {
+    if (fTray && !TrayIconShown() && TryShowTrayIcon()) {
         TrayTimer.stop();
         DoLog(QStringLiteral("Tray icon shown"), 0);
     }

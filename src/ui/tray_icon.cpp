@@ -319,13 +319,13 @@ void TCustomTrayIconEx::OnActionInvoked(uint Id, const QString &)
 TShiftState TCustomTrayIconEx::ShiftState(int ButtonFlag) const
 {
     const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
-    TShiftState s = ButtonFlag;
+    TShiftState s = TShiftState(ButtonFlag);
     if (m & Qt::ShiftModifier)
-        s |= 1;
+        s |= ssShift;
     if (m & Qt::AltModifier)
-        s |= 2;
+        s |= ssAlt;
     if (m & Qt::ControlModifier)
-        s |= 4;
+        s |= ssCtrl;
     return s;
 }
 

@@ -7,6 +7,8 @@
 // service (org.freedesktop.Notifications) when one runs, else to the tray
 // icon's own message. The icon reports no mouse movement.
 
+#include "foundation/hotkey_codes.h"
+#include "platform/ipc/message_numbers.h"
 #include "ui/dpi_icons.h"
 
 #include <QIcon>
@@ -46,29 +48,9 @@ struct TNotifyIconData {
 
 enum : quint32 { NIF_MESSAGE = 1, NIF_ICON = 2, NIF_TIP = 4, NIF_INFO = 16 };
 
-// Messages of the icon's dispatcher.
-enum : quint32 {
-    WM_QUERYENDSESSION = 17,
-    WM_ENDSESSION = 22,
-    WM_TRAYICON = 1025,
-    WM_MOUSEMOVE = 512,
-    WM_LBUTTONDOWN = 513,
-    WM_LBUTTONUP = 514,
-    WM_LBUTTONDBLCLK = 515,
-    WM_RBUTTONDOWN = 516,
-    WM_RBUTTONUP = 517,
-    WM_RBUTTONDBLCLK = 518,
-    WM_MBUTTONDOWN = 519,
-    WM_MBUTTONUP = 520,
-    WM_MBUTTONDBLCLK = 521,
-    NIN_BALLOONHIDE = 1027,
-    NIN_BALLOONTIMEOUT = 1028,
-    NIN_BALLOONUSERCLICK = 1029,
-};
-
 enum class TMouseButton { Left, Right, Middle };
-// Shift state: 1 Shift, 2 Alt, 4 Ctrl, 8 left, 16 right, 32 middle button.
-using TShiftState = int;
+// Shift states (foundation/hotkey_codes.h) here also carry the buttons: 8 left,
+// 16 right, 32 middle.
 
 class TCustomTrayIconEx : public QObject
 {

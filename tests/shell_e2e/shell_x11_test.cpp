@@ -54,12 +54,13 @@ protected:
         fEnv.remove(QStringLiteral("QT_QPA_PLATFORM"));
         fFirst.setProcessEnvironment(fEnv);
         fFirst.setProgram(QStringLiteral(BVX_PROGRAM));
-        fFirst.setArguments({QStringLiteral("-filedebug")});
+        fFirst.setArguments(StartArgs());
         fFirst.start();
         ASSERT_TRUE(fFirst.waitForStarted());
         ASSERT_TRUE(WaitFor([this] { return LogText().contains("Application is ready"); }))
             << fFirst.readAllStandardError().constData();
     }
+    virtual QStringList StartArgs() const { return {QStringLiteral("-filedebug")}; }
     void TearDown() override
     {
         if (fFirst.state() != QProcess::NotRunning) {
@@ -170,19 +171,41 @@ TEST_F(RunningProgram, AnotherUserCannotSendCommands)
     EXPECT_FALSE(LogText().contains("ProcCommandLine: -shutdown"));
 }
 
-TEST_F(RunningProgram, TrayHotkeyWorksWhileTheWindowIsHidden)
+// Started with the hook, or without it (then the hotkey is the session's grab).
+class TrayHotkey : public RunningProgram, public ::testing::WithParamInterface<const char *>
+{
+protected:
+    QStringList StartArgs() const override
+    {
+        QStringList args{QStringLiteral("-filedebug")};
+        if (*GetParam())
+            args << QLatin1String(GetParam());
+        return args;
+    }
+};
+
+TEST_P(TrayHotkey, OnePressShowsTheTrayMenuOnceWhileTheWindowIsHidden)
 {
     // Alt+Space, the default tray pop-up hotkey, pressed on the display.
     Display *d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
     const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), space = XKeysymToKeycode(d, XK_space);
     ASSERT_TRUE(WaitFor([this] { return LogText().contains("Main window ready"); }));
+    if (*GetParam() == 0) // the hook's table reaches the hook thread once it runs
+        ASSERT_TRUE(WaitFor([this] { return LogText().contains("Hook Ready"); })) << LogText().toStdString();
     QThread::msleep(500);
     XTestFakeKeyEvent(d, alt, True, 0);
     XTestFakeKeyEvent(d, space, True, 0);
     XTestFakeKeyEvent(d, space, False, 0);
     XTestFakeKeyEvent(d, alt, False, 0);
-    XFlush(d);
+    XSync(d, False);
     XCloseDisplay(d);
     EXPECT_TRUE(WaitFor([this] { return LogText().contains("ShowTrayPopup"); }, 10000)) << LogText().toStdString();
+    // A command through the socket after the press: handled once it is logged.
+    EXPECT_EQ(SecondStart({QStringLiteral("-open=/tmp/after.qzp")}), 0);
+    EXPECT_TRUE(WaitFor([this] { return LogText().contains("OpenPhraseFile: /tmp/after.qzp"); }));
+    EXPECT_EQ(LogText().count(QStringLiteral("ShowTrayPopup")), 1) << LogText().toStdString();
+    EXPECT_FALSE(LogText().contains("Hotkey not registered")) << LogText().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(HookOrNot, TrayHotkey, ::testing::Values("", "-nohook"));
