@@ -6,6 +6,7 @@
 #include "expansion/null_sink.h"
 #include "foundation/clipboard.h"
 #include "keyhook/own_input_tag.h"
+#include "macros/macro_dispatch.h"
 #include "platform/x11/x11_injector.h"
 #include "tools/text_target_client.h"
 
@@ -149,7 +150,7 @@ void BM_PasteLatency(benchmark::State &state)
     }
     test::TNullMainWindowSink sink;
     TMainExpansion out(sink);
-    out.MacroTargetWindow = scene.Target->Window();
+    MacroTargetWindow = scene.Target->Window();
     ClipboardBackupActive = false;
     std::vector<double> ms;
     int round = 0;

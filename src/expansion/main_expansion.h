@@ -181,8 +181,8 @@ public:
     void WindowActivated(const TActivatedWindow &W, bool Foreground, bool DoDebug);
     bool ReCheckWnd() const { return fReCheckWnd; }
 
-    // Typed-text road. Ports not set fall back to the X session, the keyboard
-    // unit, the system clock and do-nothing views.
+    // Typed-text road. Ports not set fall back to the X session, the system
+    // clock and do-nothing views; its output goes through the methods below.
     void SetRoadPorts(const TRoadPorts &Ports);
     TRoadSettings RoadSettings;
     TTypedRoad &Road() { return fRoad; }
@@ -214,7 +214,9 @@ public:
                       const QString &LastWord, const QString &WndTitle, const QString &AppExe);
     int GetAutotextRemoval(TQozData *Data, const QString &Typed, int Mode, bool &FirstCap,
                            bool &AllCaps);
-    bool GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool KeySequence, int Length);
+    // True: type key by key, with Method (also stored in KeyMode) the key
+    // mode. Without a phrase, IsRich and Length describe the text.
+    bool GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length);
 
     // Execution (main_expansion_pipeline.cpp).
     void DoExecData(int ExecType, TQozData *ExecData, TTriggerEvent *Event);
@@ -246,36 +248,30 @@ public:
     TOutputClipboard *OutClipboard = &SystemOutputClipboard();
     TOutputHook *OutHook = &SystemOutputHook();
 
-    // Output settings.
+    // Output settings besides RoadSettings (UseClbFrom, FocusDelay, BlockEnter,
+    // KeyByKeyPasteMethod as the configured key mode). The key delay of the
+    // running output is Road().KeyDelay.
     int KeyMode = 0;       // 0 Unicode typing, 1 through the layout, 2 as mode 0 here
-    int KeyOutputMode = 0; // the configured mode
     int ClbMode = 0;       // 0 automatic, 2 prefer RTF, 3 prefer HTML
-    int KeyDelay = 0;
     bool doRndDelay = false;
     bool doKeyExtraInfo = true;
     bool fForceFocus = false;
     bool doDebug = false;
     bool fDoStats = false;
-    bool BlockEnter = false;
-    int UseClbFrom = 750;
     int PlainClbDelay2 = 0;
-    int FocusDelay = 0;
     int PasteKeysDelay = 0;
     // Per-application output methods (lower-case executable -> 0..4).
     bool AppMethodsOn = false;
     QHash<QString, int> fAppMethodList;
 
-    // Execution state.
-    TWnd MacroTargetWindow = 0;
+    // Execution state besides Road() (paste count, cursor offset, the output
+    // length of the undo counters, forced method) and the macro engine's
+    // MacroTargetWindow.
     bool TargetIsFrameHost = false;
-    int CursorOffset = -1;
-    int LastOutputLength = -1;
     int KeyByKeyChars = 0;
     bool OutputByKeys = false;
     bool ClipboardSaved = false;
-    int ForcedPasteMethod = -1; // a pasteoptions macro's method, -1 none
     bool WordOutputActive = false;
-    int PasteCount = 0;
 
     // Hooks into the rest of the main window (each may be empty). The buffer
     // the output goes into: GetInputBuffer() unless set.
@@ -288,8 +284,6 @@ public:
     std::function<void(QString &Text)> UnescapeMacroText;
     std::function<void(const QString &Text)> AppendOutputTail;
 
-    // True: type key by key, with Method the key mode.
-    bool GetCurrentPasteMethod(int &Method, bool IsRich, int TextLength);
     void PasteText(const QString &Text, const QString &Rich, const QString &Prefix,
                    const QString &Postfix, bool IsRich, const QString &HTML);
     void PasteByClipboard(QString Text, QString Rich, bool Literal, bool AllUpper,
@@ -299,6 +293,10 @@ public:
                        const QString &Prefix);
     void SetAutoCapsStateFromText(const QString &Text);
 
+    // The number of running pastes: the first starts a macro execution and
+    // blocks the keyboard (unless paused), the last ends it, unblocks and puts
+    // back the clipboard the output saved.
+    void SetPasteCount(uint32_t N);
     void SetBlockPauseCount(int Count);
     int BlockPauseCount() const { return fBlockPauseCount; }
     void PauseKeyboardBlock();
@@ -311,7 +309,6 @@ public:
 
 private:
     TRoadWindows &Windows();
-    TRoadOutput &Output();
     TRoadClock &Clock();
     TRoadViews &Views();
     TEventMonitor &Monitor();
@@ -340,7 +337,7 @@ private:
     void Unescape(QString &Text);
     void AddOutputTail(const QString &Text);
     void AddCursorOffset(const QString &Output, int Extra = 0);
-    int StoreAppDelay() const { return TargetIsFrameHost ? FocusDelay + 600 : 0; }
+    int StoreAppDelay() const { return TargetIsFrameHost ? RoadSettings.FocusDelay + 600 : 0; }
 
     int fBlockPauseCount = 0;
 };

@@ -3,6 +3,7 @@
 #include "expansion/main_expansion.h"
 
 #include "expansion/event_monitor.h"
+#include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
@@ -240,29 +241,41 @@ int TMainExpansion::GetAutotextRemoval(TQozData *Data, const QString &Typed, int
     return count;
 }
 
-bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool KeySequence,
-                                           int Length)
+bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length)
 {
     const int clb = RoadSettings.UseClbFrom;
-    bool result;
-    if (fRoad.ForcedMethod >= 0) {
-        result = fRoad.ForcedMethod == 1;
-    } else if (Phrase) {
-        if (Length > 0 && clb < Length) {
-            result = false;
-        } else if (auto *p = dynamic_cast<TQozPhrase *>(Phrase)) {
-            result = !p->IsRichPhrase() && p->PlainTextForExecution().size() <= clb;
-        } else {
-            result = true;
-        }
-    } else if (KeySequence) {
-        result = clb >= 99999 && clb >= Length;
-    } else {
-        result = clb >= Length;
-    }
+    const TWnd target = TWnd(MacroTargetWindow);
     Method = RoadSettings.KeyByKeyPasteMethod;
-    if (Windows().WindowClass(fRoad.TargetWindow).startsWith(QLatin1String("gdkWindow")))
+    if (OutWindows->WindowClass(target).startsWith(QLatin1String("gdkWindow")))
         Method = 1;
+    bool result;
+    if (WordOutputActive) {
+        result = false;
+    } else if (fRoad.ForcedMethod >= 0) {
+        result = fRoad.ForcedMethod == 1;
+    } else {
+        if (Phrase) {
+            if (Length > 0 && clb < Length)
+                result = false;
+            else if (auto *p = dynamic_cast<TQozPhrase *>(Phrase))
+                result = !p->IsRichPhrase() && p->PlainTextForExecution().size() <= clb;
+            else
+                result = true;
+        } else if (IsRich) {
+            result = clb > 99998 && clb >= Length;
+        } else {
+            result = clb >= Length;
+        }
+        if (AppMethodsOn) {
+            auto it = fAppMethodList.constFind(OutWindows->WindowExe(target).toLower());
+            if (it != fAppMethodList.constEnd()) {
+                result = *it >= 2 && *it <= 4;
+                if (result)
+                    Method = *it - 2;
+            }
+        }
+    }
+    KeyMode = Method;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "expansion/event_monitor.h"
 #include "expansion/keybd.h"
 #include "keyhook/own_input_tag.h"
+#include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
 
 #include <QFileInfo>
@@ -90,8 +91,7 @@ void TMainExpansion::ResetInputBuffer(AutoWordRec &Buffer)
     Buffer.Pos = Buffer.SelStart = Buffer.SelCount = 0;
     fRoad.LastOutputLength = -1;
     fRoad.CharsTypedAfter = 0;
-    static TRoadHook defaultHook;
-    (fPorts.Hook ? *fPorts.Hook : defaultHook).SetAutoState(3);
+    OutHook->SetAutoState(3);
 }
 
 QString TMainExpansion::GetAutotextBuffer(const AutoWordRec *Buffer)
@@ -298,7 +298,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
                     d->fLastExecPos = 0;
             fRoad.TmpExecList.clear();
             fRoad.LastPopup = 1;
-            fRoad.TargetWindow = b.MainWindow;
+            MacroTargetWindow = quintptr(b.MainWindow);
             // Until the caret pop-up exists, a choice takes the first phrase.
             if (TQozData *first = Views().SelectPhraseToInsert(found)) {
                 Views().ShowFoundPopup(found);

@@ -42,14 +42,11 @@ void TMainExpansion::OutputText(const QString &Text, int Mode, bool AllUpper)
 {
     if (Text.isEmpty() || fRoad.PasteCanceled)
         return;
-    const QString t = AllUpper ? Text.toUpper() : Text;
-    fRoad.OutputChars += int(t.size());
-    if (fRoad.CursorOffset >= 0)
-        fRoad.CursorOffset += int(t.size());
     if (Mode == 0)
-        Output().PasteByClipboard(t, RoadSettings.PasteDelay);
+        PasteByClipboard(Text, QString(), false, AllUpper, QString(), QString(), 0, nullptr,
+                         nullptr, QString());
     else
-        Output().PasteKeyByKey(t, fRoad.KeyDelay);
+        PasteKeyByKey(Text, QString(), AllUpper, QString());
 }
 
 int TMainExpansion::RunFormPass(QString &Text)

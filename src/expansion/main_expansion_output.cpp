@@ -5,6 +5,7 @@
 #include "foundation/logger.h"
 #include "foundation/text_chars.h"
 #include "keyhook/own_input_tag.h"
+#include "macros/macro_dispatch.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "ui/language.h"
@@ -49,38 +50,11 @@ bool IsOfficeTarget(const QString &Exe)
            Exe == QLatin1String("powerpnt.exe");
 }
 
-bool TMainExpansion::GetCurrentPasteMethod(int &Method, bool IsRich, int TextLength)
-{
-    Method = KeyOutputMode;
-    if (WordOutputActive)
-        return false;
-    auto byNumber = [&Method](int number) {
-        if (number >= 2 && number <= 4) {
-            Method = number - 2;
-            return true;
-        }
-        return false;
-    };
-    if (ForcedPasteMethod >= 0)
-        return byNumber(ForcedPasteMethod);
-    bool keys = IsRich ? UseClbFrom > 99998 && UseClbFrom >= TextLength
-                       : UseClbFrom >= TextLength;
-    if (OutWindows->WindowClass(MacroTargetWindow).startsWith(QLatin1String("gdkWindow")))
-        Method = 1;
-    if (AppMethodsOn) {
-        auto it = fAppMethodList.constFind(OutWindows->WindowExe(MacroTargetWindow).toLower());
-        if (it != fAppMethodList.constEnd())
-            keys = byNumber(*it);
-    }
-    return keys;
-}
-
 void TMainExpansion::PasteText(const QString &Text, const QString &Rich, const QString &Prefix,
                                const QString &Postfix, bool IsRich, const QString &HTML)
 {
     int method = KeyMode;
-    if (GetCurrentPasteMethod(method, IsRich, int(Text.size()))) {
-        KeyMode = method;
+    if (GetCurrentPasteMethod(nullptr, method, IsRich, int(Text.size()))) {
         PasteKeyByKey(Text, Postfix, false, Prefix);
     } else if (IsRich) {
         PasteByClipboard(Text, Rich, false, false, Prefix, Postfix, 1, nullptr, nullptr, HTML);
@@ -108,8 +82,8 @@ void TMainExpansion::AddOutputTail(const QString &Text)
 
 void TMainExpansion::AddCursorOffset(const QString &Output, int Extra)
 {
-    if (CursorOffset >= 0)
-        CursorOffset += NonLineFeeds(Output) + Extra;
+    if (fRoad.CursorOffset >= 0)
+        fRoad.CursorOffset += NonLineFeeds(Output) + Extra;
 }
 
 void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, bool AllUpper,
@@ -117,7 +91,7 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
                                       const QByteArray *Ole, const QByteArray *Picture,
                                       QString HTML)
 {
-    const TWnd target = MacroTargetWindow;
+    const TWnd target = TWnd(MacroTargetWindow);
     const QString exe = OutWindows->WindowExe(target).toLower();
     OutputByKeys = false;
     AddOutputTail(Prefix + Text + Postfix);
@@ -166,17 +140,17 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
     uint64_t fetchesBefore = 0;
     if (!Text.isEmpty() || !Rich.isEmpty() || !HTML.isEmpty() || hasPicture || hasOle) {
         attempted = true;
-        if (ClipboardBackupActive && !ClipboardSaved) {
+        bool &saved = MacroState().OutputSavedClipboard;
+        if (ClipboardBackupActive && !saved) {
             OutClipboard->Save();
-            ClipboardSaved = true;
+            saved = true;
         }
         if (AllUpper)
             Text = Text.toUpper();
         if (!Literal)
             Unescape(Text);
         const int counts = leadBlanks + trailBlanks + trailBreaks;
-        if (LastOutputLength >= 0)
-            LastOutputLength += int(Text.size()) + counts;
+        fRoad.OutputChars += int(Text.size()) + counts;
         AddCursorOffset(Text, counts);
         NormalizeLineBreaks(Text);
 
@@ -235,7 +209,7 @@ void TMainExpansion::PasteKeyByKey(QString Text, const QString &Postfix, bool Al
 {
     if (Text.isEmpty() && Postfix.isEmpty() && Prefix.isEmpty())
         return;
-    const TWnd target = MacroTargetWindow;
+    const TWnd target = TWnd(MacroTargetWindow);
     OutputByKeys = true;
     if (doDebug)
         Log.Add(QStringLiteral("Pasting with Key By Key paste, mode %1 to window %2 \"%3\"")
@@ -255,18 +229,18 @@ void TMainExpansion::PasteKeyByKey(QString Text, const QString &Postfix, bool Al
     if (TargetIsFrameHost)
         OutWindows->Delay(StoreAppDelay());
     if (KeyMode == 1)
-        SendTextKeys(Text, OutWindows->KeyboardLayout(target), KeyDelay, doRndDelay, extraInfo);
+        SendTextKeys(Text, OutWindows->KeyboardLayout(target), fRoad.KeyDelay, doRndDelay,
+                     extraInfo);
     else // mode 2 (characters posted to the control) types as mode 0 here
-        TypeUnicodeTextPaced(Text, KeyDelay, doRndDelay, extraInfo);
+        TypeUnicodeTextPaced(Text, fRoad.KeyDelay, doRndDelay, extraInfo);
 
     const int length = int(Text.size());
     if (fDoStats && UpdateStatsChars)
         UpdateStatsChars(length);
     KeyByKeyChars += length;
-    if (LastOutputLength >= 0)
-        LastOutputLength += length;
-    if (CursorOffset >= 0)
-        CursorOffset += length;
+    fRoad.OutputChars += length;
+    if (fRoad.CursorOffset >= 0)
+        fRoad.CursorOffset += length;
     InsertIntoBuffer(Text, false);
 }
 
@@ -306,6 +280,39 @@ void TMainExpansion::SetAutoCapsStateFromText(const QString &Text)
     OutHook->SetAutoState(state);
 }
 
+void TMainExpansion::SetPasteCount(uint32_t N)
+{
+    const bool wasPasting = fRoad.PasteCount != 0;
+    fRoad.PasteCount = N;
+    Log.Add(QStringLiteral("Paste count: %1 [%2]").arg(N).arg(Clock().Ticks()), true, 0);
+    if (N > 0) {
+        if (!wasPasting && N == 1) {
+            InitMacroExecution(nullptr);
+            fRoad.PasteCanceled = false;
+            KeyByKeyChars = 0;
+            OutputByKeys = false;
+            fBlockPauseCount = 0;
+        }
+        if (fBlockPauseCount != 0) {
+            Log.Add(QStringLiteral("UnBlocking keyboard: %1").arg(fBlockPauseCount), true, 0);
+            OutHook->BlockKeyboard(0);
+        } else {
+            Log.Add(QStringLiteral("Blocking keyboard: %1 [%2]").arg(N).arg(Clock().Ticks()), true,
+                    0);
+            OutHook->BlockKeyboard(-1);
+        }
+        return;
+    }
+    Log.Add(QStringLiteral("UnBlocking keyboard"), true, 0);
+    OutHook->BlockKeyboard(0);
+    bool &saved = MacroState().OutputSavedClipboard;
+    if (saved) {
+        OutClipboard->Restore();
+        saved = false;
+    }
+    FinishMacroExecution();
+}
+
 void TMainExpansion::SetBlockPauseCount(int Count)
 {
     fBlockPauseCount = std::max(Count, 0);
@@ -313,12 +320,13 @@ void TMainExpansion::SetBlockPauseCount(int Count)
         Log.Add(QStringLiteral("UnBlocking keyboard: %1").arg(fBlockPauseCount), true, 0);
         OutHook->BlockKeyboard(0);
         OutHook->PostBlockEnter(0);
-    } else if (PasteCount > 0) {
-        Log.Add(QStringLiteral("Blocking keyboard: %1").arg(PasteCount), true, 0);
-        OutHook->PostBlockEnter(BlockEnter ? 1 : 0);
+    } else if (fRoad.PasteCount > 0) {
+        Log.Add(QStringLiteral("Blocking keyboard: %1").arg(fRoad.PasteCount), true, 0);
+        OutHook->PostBlockEnter(RoadSettings.BlockEnter ? 1 : 0);
         OutHook->BlockKeyboard(-1);
-        PrepareTargetForInput(MacroTargetWindow, FocusDelay + (TargetIsFrameHost ? 600 : 0), true,
-                              false, fForceFocus, true);
+        PrepareTargetForInput(TWnd(MacroTargetWindow),
+                              RoadSettings.FocusDelay + (TargetIsFrameHost ? 600 : 0), true, false,
+                              fForceFocus, true);
     }
 }
 
@@ -335,7 +343,7 @@ void TMainExpansion::ResumeKeyboardBlock()
 void TMainExpansion::WaitForTargetFocus()
 {
     if (fBlockPauseCount <= 0)
-        OutWindows->Delay(FocusDelay + (TargetIsFrameHost ? 600 : 0));
+        OutWindows->Delay(RoadSettings.FocusDelay + (TargetIsFrameHost ? 600 : 0));
 }
 
 void TMainExpansion::OnModalBegin()

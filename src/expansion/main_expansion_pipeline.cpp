@@ -115,18 +115,18 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     if (AData->IsFolder()) {
         fRoad.FromMenuMode = 2;
         Views().PlayEventSound(1);
-        fRoad.TargetWindow = b.MainWindow;
+        MacroTargetWindow = quintptr(b.MainWindow);
         Views().ShowFolderPopup(AData);
         return;
     }
     if (!dynamic_cast<TCustomQozPhrase *>(AData))
         return;
 
-    ++fRoad.PasteCount;
+    SetPasteCount(fRoad.PasteCount + 1);
     struct TCountGuard {
-        uint32_t &C;
-        ~TCountGuard() { --C; }
-    } guard{fRoad.PasteCount};
+        TMainExpansion &E;
+        ~TCountGuard() { E.SetPasteCount(E.Road().PasteCount - 1); }
+    } guard{*this};
     fSink.Log(QStringLiteral("Processing before paste: ") + lap(), 7);
     Views().PlayEventSound(0);
 
@@ -135,16 +135,15 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     uint64_t target;
     if (fRoad.LastPopup != 0 || fRoad.FromMenuMode != 0) {
         target = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : b.MainWindow;
-        Output().PrepareTargetForInput(target, RoadSettings.FocusDelay);
+        PrepareTargetForInput(TWnd(target), RoadSettings.FocusDelay, true, false, fForceFocus, true);
     } else {
         target = Windows().ForegroundWindow();
         if (!target) {
             fSink.Log(QStringLiteral("Paste target window unknown, reverting to previous known window"), 0);
             target = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : b.MainWindow;
         }
-        Output().PrepareTargetForInput(target, RoadSettings.PasteDelay);
+        PrepareTargetForInput(TWnd(target), RoadSettings.PasteDelay, true, false, false, true);
     }
-    fRoad.TargetWindow = target;
     MacroTargetWindow = quintptr(target);
     Clock().ProcessMessages(0);
     fSink.Log(QStringLiteral("Pasting to window: %1 \"%2\"").arg(Hex8(target), Windows().WindowText(target)), 0);
@@ -239,17 +238,16 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
 
 void TMainExpansion::ExecTextOut(const QString &Text)
 {
-    ++fRoad.PasteCount;
+    SetPasteCount(fRoad.PasteCount + 1);
     Views().HidePopupMenus();
     uint64_t target;
     if (fRoad.LastPopup != 0 || fRoad.FromMenuMode != 0) {
         target = fRoad.WndBeforePopup;
-        Output().PrepareTargetForInput(target, RoadSettings.FocusDelay);
+        PrepareTargetForInput(TWnd(target), RoadSettings.FocusDelay, true, false, fForceFocus, true);
     } else {
         target = Windows().ForegroundWindow();
-        Output().PrepareTargetForInput(target, RoadSettings.PasteDelay);
+        PrepareTargetForInput(TWnd(target), RoadSettings.PasteDelay, true, false, false, true);
     }
-    fRoad.TargetWindow = target;
     MacroTargetWindow = quintptr(target);
     const int clb = RoadSettings.UseClbFrom;
     const int mode = Text.size() <= clb && clb != 1 ? 1 : 0;
@@ -257,7 +255,7 @@ void TMainExpansion::ExecTextOut(const QString &Text)
     fRoad.PasteCanceled = false;
     InsertPhrase(nullptr, 1, Text, mode, nullptr, QString(), false, false, QString(), QString(),
                  false, true, result);
-    --fRoad.PasteCount;
+    SetPasteCount(fRoad.PasteCount - 1);
 }
 
 } // namespace bvx

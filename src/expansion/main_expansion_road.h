@@ -1,8 +1,8 @@
 #pragma once
 // Types of the typed-text road of the main window's expansion methods: the
 // per-window typed-text buffers, the settings the road reads, and the ports
-// through which it reaches the window system, the output, the clock, the
-// hook library and the program's views. Ports whose subsystems are not
+// through which it reaches the window system, the clock and the program's
+// views. Output goes through the main window's output methods and their ports. Ports whose subsystems are not
 // there yet have do-nothing defaults (pop-ups, balloons, sounds, learning,
 // statistics, forms, phrase choice).
 
@@ -91,19 +91,6 @@ public:
     QString AppExe(uint64_t Wnd) override;
 };
 
-// Output of text into the target. Keys go through the keyboard unit (and so
-// through its injection); the clipboard route is its own step.
-class TRoadOutput
-{
-public:
-    virtual ~TRoadOutput() = default;
-    // Waits DelayMs (processing events) so the target is ready for input.
-    virtual void PrepareTargetForInput(uint64_t Wnd, int DelayMs);
-    virtual void PasteKeyByKey(const QString &Text, int KeyDelay);
-    // Puts Text on the clipboard and sends the paste keys.
-    virtual void PasteByClipboard(const QString &Text, int PasteDelay);
-};
-
 // Tick count in milliseconds and the processing of pending events.
 class TRoadClock
 {
@@ -114,14 +101,6 @@ public:
     // event arrived); never sleeps the thread.
     virtual void ProcessMessages(int Ms);
     virtual QDateTime Now();
-};
-
-// Exports of the hook library the road calls.
-class TRoadHook
-{
-public:
-    virtual ~TRoadHook() = default;
-    virtual void SetAutoState(int State);
 };
 
 // Views, dialogs and subsystems that come later. Every default does nothing;
@@ -148,9 +127,7 @@ public:
 
 struct TRoadPorts {
     TRoadWindows *Windows = nullptr;
-    TRoadOutput *Output = nullptr;
     TRoadClock *Clock = nullptr;
-    TRoadHook *Hook = nullptr;
     TRoadViews *Views = nullptr;
     TEventMonitor *Monitor = nullptr;
     // The phrase files: nodes with this autotext, and the node of an id.
@@ -225,7 +202,6 @@ struct TTypedRoad {
     TQozData *PhraseOutputNow = nullptr;
     TQozData *BalloonPhrase = nullptr;
     int ExecCount = 0;
-    uint64_t TargetWindow = 0;
     TSpeedometer Speedometer;
 };
 

@@ -231,26 +231,6 @@ QString TX11RoadWindows::AppExe(uint64_t Wnd)
     return QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()).fileName();
 }
 
-void TRoadOutput::PrepareTargetForInput(uint64_t, int DelayMs)
-{
-    if (DelayMs > 0)
-        DelayWithMessages(DelayMs);
-}
-
-void TRoadOutput::PasteKeyByKey(const QString &Text, int KeyDelay)
-{
-    if (KeyDelay > 0)
-        TypeUnicodeTextPaced(Text, KeyDelay, false, OwnInputTag);
-    else
-        TypeUnicodeText(Text, OwnInputTag);
-}
-
-void TRoadOutput::PasteByClipboard(const QString &Text, int PasteDelay)
-{
-    SetClipboardText(Text);
-    SendPasteKeys(PasteDelay);
-}
-
 int64_t TRoadClock::Ticks()
 {
     static QElapsedTimer t = [] {
@@ -277,11 +257,6 @@ void TRoadClock::ProcessMessages(int Ms)
 QDateTime TRoadClock::Now()
 {
     return QDateTime::currentDateTime();
-}
-
-void TRoadHook::SetAutoState(int State)
-{
-    ::SetAutoState(State);
 }
 
 void TRoadViews::ShowBubble(int, const QString &, int) {}
@@ -314,12 +289,6 @@ TRoadWindows &TMainExpansion::Windows()
 {
     static TX11RoadWindows def;
     return fPorts.Windows ? *fPorts.Windows : def;
-}
-
-TRoadOutput &TMainExpansion::Output()
-{
-    static TRoadOutput def;
-    return fPorts.Output ? *fPorts.Output : def;
 }
 
 TRoadClock &TMainExpansion::Clock()

@@ -3,9 +3,12 @@
 // hook library's auto-caps state and the keyboard-block pause.
 #include "expansion/main_expansion.h"
 #include "expansion/null_sink.h"
+#include "expansion/output_fakes.h"
 #include "foundation/clipboard.h"
 #include "foundation/logger.h"
 #include "keyhook/own_input_tag.h"
+#include "macros/macro_dispatch.h"
+#include "macros/macro_state.h"
 #include "platform/x11/virtual_keys.h"
 #include "recording_injection.h"
 
@@ -15,59 +18,14 @@
 #include <vector>
 
 using namespace bvx;
+using bvx::test::TFakeClipboard;
+using bvx::test::TFakeHook;
+using bvx::test::TFakeWindows;
 using bvx::test::TRecordingInjection;
 
 namespace {
 
 using Ev = std::vector<std::string>;
-
-struct TFakeWindows : TOutputWindows {
-    QString Exe = QStringLiteral("editor"), Class = QStringLiteral("Editor");
-    std::vector<std::string> Calls;
-    QString WindowTitle(TWnd) override { return QStringLiteral("Notes"); }
-    QString WindowExe(TWnd) override { return Exe; }
-    QString WindowClass(TWnd) override { return Class; }
-    bool ForceForeground(TWnd w) override
-    {
-        Calls.push_back("foreground:" + std::to_string(w));
-        return true;
-    }
-    TWnd ActivateForInput(TWnd w, int delay, bool release, bool alt, bool fg) override
-    {
-        Calls.push_back("activate:" + std::to_string(w) + "," + std::to_string(delay) + "," +
-                        std::to_string(release) + std::to_string(alt) + std::to_string(fg));
-        return w;
-    }
-    uint32_t KeyboardLayout(TWnd) override { return 0x0409; }
-    void Delay(int ms) override { Calls.push_back("delay:" + std::to_string(ms)); }
-};
-
-struct TFakeClipboard : TOutputClipboard {
-    bool Fillable = true, Fetched = true;
-    int Saves = 0, Restores = 0, OwnMarks = 0, Fills = 0;
-    QString Text, Rich, HTML;
-    void Save() override { ++Saves; }
-    void Restore() override { ++Restores; }
-    void MarkOwnChange() override { ++OwnMarks; }
-    bool SetData(const QString &t, const QString &r, const QString &h, const QByteArray *) override
-    {
-        ++Fills;
-        Text = t;
-        Rich = r;
-        HTML = h;
-        return Fillable;
-    }
-    uint64_t FetchCount() override { return 7; }
-    bool WaitFetched(uint64_t since, int) override { return since == 7 && Fetched; }
-};
-
-struct TFakeHook : TOutputHook {
-    std::vector<std::string> Calls;
-    int AutoState = -1;
-    void BlockKeyboard(int on) override { Calls.push_back("block:" + std::to_string(on)); }
-    void SetAutoState(int s) override { AutoState = s; }
-    void PostBlockEnter(int v) override { Calls.push_back("blockenter:" + std::to_string(v)); }
-};
 
 class OutputTest : public ::testing::Test {
 protected:
@@ -77,7 +35,8 @@ protected:
         Out.OutWindows = &Windows;
         Out.OutClipboard = &Clip;
         Out.OutHook = &Hook;
-        Out.MacroTargetWindow = 0x2A;
+        MacroTargetWindow = 0x2A;
+        MacroState().OutputSavedClipboard = false;
         Out.OutputBuffer = [this] { return &Buffer; };
         ClipboardBackupActive = true;
         LoggerMemoryMode = true;
@@ -149,30 +108,33 @@ TEST_F(OutputTest, PasteMethodByLengthFormatClassAndApplication)
         {750, 5000, false, "Editor", 3, -1, false, true, 1},
         {750, 10, false, "Editor", 4, -1, false, true, 2},
         {750, 10, false, "Editor", -1, 0, false, false, 0},
-        {750, 5000, false, "Editor", -1, 2, false, true, 0},
-        {750, 10, false, "Editor", -1, 2, true, false, 0},
+        {750, 5000, false, "Editor", -1, 1, false, true, 0},
+        {750, 10, false, "Editor", 4, 0, false, false, 0},
+        {750, 10, false, "Editor", -1, 1, true, false, 0},
     };
     for (const Case &c : cases) {
-        Out.UseClbFrom = c.UseClbFrom;
-        Out.KeyOutputMode = 0;
+        Out.RoadSettings.UseClbFrom = c.UseClbFrom;
+        Out.RoadSettings.KeyByKeyPasteMethod = 0;
         Windows.Class = QString::fromLatin1(c.Class);
         Out.AppMethodsOn = c.AppMethod >= 0;
         Out.fAppMethodList.clear();
         if (c.AppMethod >= 0)
             Out.fAppMethodList.insert(QStringLiteral("editor"), c.AppMethod);
-        Out.ForcedPasteMethod = c.Forced;
+        Out.Road().ForcedMethod = c.Forced;
         Out.WordOutputActive = c.Word;
         int method = -1;
-        EXPECT_EQ(Out.GetCurrentPasteMethod(method, c.Rich, c.Length), c.Keys)
+        EXPECT_EQ(Out.GetCurrentPasteMethod(nullptr, method, c.Rich, c.Length), c.Keys)
             << c.UseClbFrom << " " << c.Length << " " << c.Class << " " << c.AppMethod;
-        if (c.Keys)
+        if (c.Keys) {
             EXPECT_EQ(method, c.Method) << c.Class << " " << c.AppMethod;
+            EXPECT_EQ(Out.KeyMode, c.Method) << "the key mode of the output that follows";
+        }
     }
 }
 
 TEST_F(OutputTest, TextAtTheLimitIsTypedOneMoreIsPasted)
 {
-    Out.UseClbFrom = 5;
+    Out.RoadSettings.UseClbFrom = 5;
     Out.PasteText(QStringLiteral("abcde"), {}, {}, {}, false, {});
     EXPECT_EQ(Typed(), U"abcde");
     EXPECT_EQ(Clip.Fills, 0);
@@ -316,16 +278,16 @@ TEST_F(OutputTest, CountersFollowEveryOutput)
     int stats = 0;
     Out.fDoStats = true;
     Out.UpdateStatsChars = [&stats](int n) { stats += n; };
-    Out.CursorOffset = 0;
-    Out.LastOutputLength = 0;
+    Out.Road().CursorOffset = 0;
+    Out.Road().OutputChars = 0;
     Out.PasteKeyByKey(QStringLiteral("ab\ncd"), {}, false, {});
     EXPECT_EQ(Out.KeyByKeyChars, 4);
-    EXPECT_EQ(Out.CursorOffset, 4);
-    EXPECT_EQ(Out.LastOutputLength, 4);
+    EXPECT_EQ(Out.Road().CursorOffset, 4);
+    EXPECT_EQ(Out.Road().OutputChars, 4);
     Out.PasteByClipboard(QStringLiteral("x\ny"), {}, true, false, QStringLiteral("p"), {}, 0,
                          nullptr, nullptr, {});
-    EXPECT_EQ(Out.CursorOffset, 4 + 1 + 2);
-    EXPECT_EQ(Out.LastOutputLength, 4 + 3);
+    EXPECT_EQ(Out.Road().CursorOffset, 4 + 1 + 2);
+    EXPECT_EQ(Out.Road().OutputChars, 4 + 3);
     EXPECT_EQ(stats, 4 + 4) << "the clipboard text counts with its CR LF";
 }
 
@@ -351,9 +313,9 @@ TEST_F(OutputTest, AutoCapsStateFromTheEndOfTheOutput)
 
 TEST_F(OutputTest, BlockPauseLiftsAndRestoresTheBlock)
 {
-    Out.PasteCount = 1;
-    Out.BlockEnter = true;
-    Out.FocusDelay = 20;
+    Out.Road().PasteCount = 1;
+    Out.RoadSettings.BlockEnter = true;
+    Out.RoadSettings.FocusDelay = 20;
     Out.SetBlockPauseCount(1);
     EXPECT_EQ(Hook.Calls, (Ev{"block:0", "blockenter:0"}));
     Hook.Calls.clear();
@@ -364,12 +326,12 @@ TEST_F(OutputTest, BlockPauseLiftsAndRestoresTheBlock)
     Hook.Calls.clear();
     Out.SetBlockPauseCount(-4);
     EXPECT_EQ(Out.BlockPauseCount(), 0);
-    Out.PasteCount = 0;
+    Out.Road().PasteCount = 0;
     Hook.Calls.clear();
     Out.SetBlockPauseCount(0);
     EXPECT_TRUE(Hook.Calls.empty()) << "no output runs: nothing to block";
 
-    Out.PasteCount = 1;
+    Out.Road().PasteCount = 1;
     Out.OnModalBegin();
     EXPECT_EQ(Out.BlockPauseCount(), 1);
     EXPECT_EQ(Clip.Restores, 1) << "the user gets the clipboard back in the dialog";
@@ -407,7 +369,43 @@ TEST_F(OutputTest, ForcedFocusAndStoreAppTargetsBeforeThePaste)
     Windows.Calls.clear();
     Out.fForceFocus = false;
     Out.TargetIsFrameHost = true;
-    Out.FocusDelay = 5;
+    Out.RoadSettings.FocusDelay = 5;
     Out.PasteKeyByKey(QStringLiteral("y"), {}, false, {});
     EXPECT_EQ(Windows.Calls, (Ev{"delay:605"}));
+}
+
+TEST_F(OutputTest, PasteCountBlocksForTheWholeExecutionAndPutsTheClipboardBack)
+{
+    Out.SetPasteCount(1);
+    EXPECT_EQ(Hook.Calls, (Ev{"block:-1"}));
+    Out.PasteByClipboard(QStringLiteral("x"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
+    Out.PasteKeyByKey(QStringLiteral("y"), {}, false, {});
+    EXPECT_EQ(Out.KeyByKeyChars, 1);
+    EXPECT_TRUE(Out.OutputByKeys);
+
+    // A nested paste keeps the execution's state.
+    Out.SetPasteCount(2);
+    EXPECT_EQ(Out.KeyByKeyChars, 1);
+    Out.SetPasteCount(1);
+    EXPECT_EQ(Clip.Restores, 0) << "not before the last paste ends";
+
+    Hook.Calls.clear();
+    Out.SetPasteCount(0);
+    EXPECT_EQ(Hook.Calls, (Ev{"block:0"}));
+    EXPECT_EQ(Clip.Saves, 1);
+    EXPECT_EQ(Clip.Restores, 1);
+
+    // The next execution starts afresh; nothing saved, nothing put back.
+    Out.SetPasteCount(1);
+    EXPECT_EQ(Out.KeyByKeyChars, 0);
+    EXPECT_FALSE(Out.OutputByKeys);
+    Out.SetPasteCount(0);
+    EXPECT_EQ(Clip.Restores, 1);
+
+    // A dialog's pause from before leaves the keyboard free.
+    Out.PauseKeyboardBlock();
+    Hook.Calls.clear();
+    Out.Road().PasteCount = 1;
+    Out.SetPasteCount(2);
+    EXPECT_EQ(Hook.Calls, (Ev{"block:0"}));
 }

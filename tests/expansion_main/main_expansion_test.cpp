@@ -349,7 +349,8 @@ TEST_F(Road, LongPhraseGoesThroughTheClipboard)
     AddPhrase(QStringLiteral("yy"), QStringLiteral("{#date -f yyyy}"));
     Type(QStringLiteral("lo"));
     RunPosted();
-    EXPECT_EQ(output.Clipboard, QStringList{QString(40, u'z')});
+    EXPECT_EQ(clipboard.Fills, 1);
+    EXPECT_EQ(clipboard.Text, QString(40, u'z'));
     keys.Events.clear();
     Type(QStringLiteral(" yy"));
     RunPosted();

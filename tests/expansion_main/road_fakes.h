@@ -1,12 +1,13 @@
 #pragma once
 // Stand-ins for what the typed-text road reaches outside itself: the main
-// window, the window system, the injected keys, the clipboard, the clock,
-// the hook library and the views.
+// window, the window system, the injected keys, the clock and the views; the
+// output's ports (window system, clipboard, hook library) record.
 
 #include "expansion/event_monitor.h"
 #include "expansion/keybd.h"
 #include "expansion/main_expansion.h"
 #include "expansion/null_sink.h"
+#include "expansion/output_fakes.h"
 #include "keyhook/hook_messages.h"
 #include "phrasedata/phrase.h"
 #include "test_doubles.h"
@@ -116,14 +117,6 @@ private:
     void Add(const QString &E) { Events << E; }
 };
 
-class FakeOutput : public TRoadOutput
-{
-public:
-    QStringList Clipboard;
-    void PrepareTargetForInput(uint64_t, int) override {}
-    void PasteByClipboard(const QString &Text, int) override { Clipboard << Text; }
-};
-
 class FakeClock : public TRoadClock
 {
 public:
@@ -138,13 +131,6 @@ public:
         if (OnProcess)
             OnProcess(step);
     }
-};
-
-class CountingHook : public TRoadHook
-{
-public:
-    int AutoStates = 0;
-    void SetAutoState(int) override { ++AutoStates; }
 };
 
 class RecordingViews : public TRoadViews
@@ -162,12 +148,13 @@ struct RoadHarness {
         monitor.SetSchedulerThreaded(false);
         TRoadPorts p;
         p.Windows = &windows;
-        p.Output = &output;
         p.Clock = &clock;
-        p.Hook = &hook;
         p.Views = &views;
         p.Monitor = &monitor;
         exp.SetRoadPorts(p);
+        exp.OutWindows = &outWindows;
+        exp.OutClipboard = &clipboard;
+        exp.OutHook = &hook;
         SetKeyInjection(&keys);
     }
     ~RoadHarness() { SetKeyInjection(nullptr); }
@@ -176,9 +163,10 @@ struct RoadHarness {
     TEventMonitor monitor;
     FakeSink sink;
     FakeWindows windows;
-    FakeOutput output;
+    TFakeWindows outWindows;
+    TFakeClipboard clipboard;
+    TFakeHook hook;
     FakeClock clock;
-    CountingHook hook;
     RecordingViews views;
     RecordingInjection keys;
     TMainExpansion exp;

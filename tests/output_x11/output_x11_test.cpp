@@ -9,6 +9,7 @@
 #include "keyhook/hook_state.h"
 #include "keyhook/own_input_tag.h"
 #include "keyhook/qozkey.h"
+#include "macros/macro_dispatch.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/window_info.h"
 #include "platform/x11/x11_selection_watch.h"
@@ -66,7 +67,7 @@ protected:
         ASSERT_NE(fTarget->Window(), 0u) << "target did not start";
         ASSERT_TRUE(ForceForegroundWindow(fTarget->Window(), true));
         ASSERT_TRUE(fTarget->Focus(false));
-        Out.MacroTargetWindow = fTarget->Window();
+        MacroTargetWindow = fTarget->Window();
         Out.OutputBuffer = [this] { return &fBuffer; };
         ClipboardBackupActive = true;
     }
@@ -111,7 +112,7 @@ QString SampleText(int length)
 
 TEST_F(OutputOnDisplay, AtTheLimitTypedOneMorePastedBothArriveExactly)
 {
-    Out.UseClbFrom = 750;
+    Out.RoadSettings.UseClbFrom = 750;
     const QString typed = SampleText(750);
     Out.PasteText(typed, {}, {}, {}, false, {});
     EXPECT_TRUE(Out.OutputByKeys);
