@@ -55,36 +55,67 @@ struct CtxFree {
     void operator()(EVP_CIPHER_CTX *c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-// AES-CBC without padding, in place over the whole blocks of Data; a
-// partial last block is dropped.
+} // namespace
+
+// AES-CBC without padding under one key and IV; the key is scheduled once
+// per direction and only the IV is reset for each text.
+struct TStrCipher::TState {
+    TState(QByteArray KeyBytes, const QByteArray &IVBytes)
+        : KeyLength(KeyBytes.size()), Key(FillZeros(KeyBytes, 32)), IV(FillZeros(IVBytes, 16))
+    {
+        OPENSSL_cleanse(KeyBytes.data(), size_t(KeyBytes.size()));
+    }
+    ~TState() { OPENSSL_cleanse(Key.data(), size_t(Key.size())); }
+
+    // In place over the whole blocks of Data; a partial last block is dropped.
+    QByteArray Run(bool Encrypt, QByteArray Data)
+    {
+        const qsizetype whole = Data.size() - Data.size() % 16;
+        if (whole != Data.size())
+            Data.truncate(whole);
+        unsigned char *buf = reinterpret_cast<unsigned char *>(Data.data());
+        int written = 0;
+        int finalLen = 0;
+        bool ok = Start(Encrypt);
+        EVP_CIPHER_CTX *ctx = Ctx[Encrypt ? 1 : 0].get();
+        ok = ok && (whole == 0 || EVP_CipherUpdate(ctx, buf, &written, buf, int(whole)) == 1);
+        ok = ok && EVP_CipherFinal_ex(ctx, buf + written, &finalLen) == 1;
+        if (!ok)
+            throw Error(QStringLiteral("AES cipher failed"));
+        Data.truncate(written + finalLen);
+        return Data;
+    }
+
+    bool Start(bool Encrypt)
+    {
+        auto &ctx = Ctx[Encrypt ? 1 : 0];
+        const auto *iv = reinterpret_cast<const unsigned char *>(IV.constData());
+        if (ctx)
+            return EVP_CipherInit_ex(ctx.get(), nullptr, nullptr, nullptr, iv, Encrypt ? 1 : 0) == 1;
+        ctx.reset(EVP_CIPHER_CTX_new());
+        const bool ok = ctx &&
+                        EVP_CipherInit_ex(ctx.get(), CipherForKeyLength(KeyLength), nullptr,
+                                          reinterpret_cast<const unsigned char *>(Key.constData()), iv,
+                                          Encrypt ? 1 : 0) == 1 &&
+                        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1;
+        if (!ok)
+            ctx.reset();
+        return ok;
+    }
+
+    qsizetype KeyLength;
+    QByteArray Key;
+    QByteArray IV;
+    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> Ctx[2];
+};
+
+namespace
+{
+
 QByteArray AesCbc(bool Encrypt, QByteArray Data, QByteArray KeyBytes, const QByteArray &IVBytes)
 {
-    const qsizetype keyLength = KeyBytes.size();
-    QByteArray key = FillZeros(KeyBytes, 32);
-    OPENSSL_cleanse(KeyBytes.data(), size_t(KeyBytes.size()));
-    const QByteArray iv = FillZeros(IVBytes, 16);
-    const qsizetype whole = Data.size() - Data.size() % 16;
-    if (whole != Data.size())
-        Data.truncate(whole);
-    unsigned char *buf = reinterpret_cast<unsigned char *>(Data.data());
-    int written = 0;
-    int finalLen = 0;
-    bool ok = false;
-    std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-    if (ctx &&
-        EVP_CipherInit_ex(ctx.get(), CipherForKeyLength(keyLength), nullptr,
-                          reinterpret_cast<const unsigned char *>(key.constData()),
-                          reinterpret_cast<const unsigned char *>(iv.constData()),
-                          Encrypt ? 1 : 0) == 1 &&
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1) {
-        ok = whole == 0 || EVP_CipherUpdate(ctx.get(), buf, &written, buf, int(whole)) == 1;
-        ok = ok && EVP_CipherFinal_ex(ctx.get(), buf + written, &finalLen) == 1;
-    }
-    OPENSSL_cleanse(key.data(), size_t(key.size()));
-    if (!ok)
-        throw Error(QStringLiteral("AES cipher failed"));
-    Data.truncate(written + finalLen);
-    return Data;
+    TStrCipher::TState state(std::move(KeyBytes), IVBytes);
+    return state.Run(Encrypt, std::move(Data));
 }
 
 // Two Base64 characters for every 12 bits.
@@ -223,6 +254,32 @@ QString EncryptStr(const QString &Plain, const QString &Key, const QString &IV)
 QString DecryptStr(const QString &Cipher, const QString &Key, const QString &IV)
 {
     return Cipher.isEmpty() ? QString() : DecryptStrAES(Cipher, Key, IV);
+}
+
+TStrCipher::TStrCipher(const QString &Key, const QString &IV)
+    : fState(new TState(StringToAnsi(Key), StringToAnsi(IV)))
+{
+}
+
+TStrCipher::~TStrCipher()
+{
+    delete fState;
+}
+
+QString TStrCipher::Encrypt(QStringView Plain) const
+{
+    if (Plain.isEmpty())
+        return {};
+    return Base64Text(fState->Run(true, FillZeros(Plain.toUtf8(), 16)), false);
+}
+
+QString TStrCipher::Decrypt(QStringView Cipher) const
+{
+    if (Cipher.isEmpty())
+        return {};
+    QByteArray plain = fState->Run(false, FromBase64(StringToAnsi(Cipher.toString())));
+    StripTrailingZeros(plain);
+    return QString::fromUtf8(plain);
 }
 
 QString ScrambleStr(const QString &S, const QString &Key)

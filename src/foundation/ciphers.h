@@ -31,6 +31,25 @@ QString DecryptStrAESBase64(const QString &Cipher, const QString &Key, const QSt
 QString EncryptStr(const QString &Plain, const QString &Key, const QString &IV);
 QString DecryptStr(const QString &Cipher, const QString &Key, const QString &IV);
 
+// EncryptStr / DecryptStr for many texts under one key and IV: the key is
+// converted and scheduled once. Not for use by several threads at once.
+class TStrCipher
+{
+public:
+    TStrCipher(const QString &Key, const QString &IV);
+    ~TStrCipher();
+    TStrCipher(const TStrCipher &) = delete;
+    TStrCipher &operator=(const TStrCipher &) = delete;
+
+    QString Encrypt(QStringView Plain) const;
+    QString Decrypt(QStringView Cipher) const;
+
+    struct TState; // the scheduled key, also behind EncryptStrAES
+
+private:
+    TState *fState;
+};
+
 // Reversible scrambling with a key of 8-bit characters: the Base64 text of
 // the UTF-8 bytes XORed with the key, followed by a length trailer.
 QString ScrambleStr(const QString &S, const QString &Key);

@@ -3,6 +3,7 @@
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace bvx
@@ -15,37 +16,27 @@ constexpr std::array<QStringView, 6> kExcluded{u"insert", u"msgbox",          u"
                                                u"docgen", u"formphrasecombo", u"setphrase"};
 constexpr qsizetype kOldExcludedCount = 2;
 
-const QStringView kEscapeMacro = u"\\\\\\";
-const QStringView kEscapeVariable = u"\\";
-
-// Scanning works on 1-based positions over S.
+// Scanning works on 1-based positions over S. A macro token ("{#", "}") is
+// escaped by three backslashes before it, a variable token ("{{", "}}") by one.
 class TMacroScanner
 {
 public:
-    explicit TMacroScanner(const QString &S) : fS(S), fLen(S.size()) {}
-
-    // S holds Token at P and the text before it is not Escape.
-    bool TokenAt(QStringView Token, qsizetype P, QStringView Escape) const
-    {
-        if (P < 1 || P + Token.size() - 1 > fLen)
-            return false;
-        if (QStringView(fS).mid(P - 1, Token.size()) != Token)
-            return false;
-        const qsizetype e = Escape.size();
-        return P <= e || QStringView(fS).mid(P - 1 - e, e) != Escape;
-    }
+    explicit TMacroScanner(QStringView S) : fS(S.utf16()), fLen(S.size()) {}
 
     // Next macro ("{#") or variable ("{{") start at or after From; 0 for none.
     qsizetype NextStart(qsizetype From, bool &IsVariable) const
     {
-        for (qsizetype p = qMax<qsizetype>(From, 1); p <= fLen; ++p) {
-            if (TokenAt(u"{#", p, kEscapeMacro)) {
+        for (qsizetype p = qMax<qsizetype>(From, 1); p < fLen; ++p) {
+            if (At(p) != u'{')
+                continue;
+            const char16_t next = At(p + 1);
+            if (next == u'#' && !MacroEscaped(p)) {
                 IsVariable = false;
                 return p;
             }
-            if (TokenAt(u"{{", p, kEscapeVariable)) {
+            if (next == u'{' && !VariableEscaped(p)) {
                 // "{{#" without a variable end is a brace before a macro.
-                if (p + 2 <= fLen && fS[p + 1] == u'#' && End(p + 2, true) == 0)
+                if (p + 2 <= fLen && At(p + 2) == u'#' && End(p + 2, true) == 0)
                     continue;
                 IsVariable = true;
                 return p;
@@ -62,22 +53,24 @@ public:
         bool inVariable = false;
         qsizetype p = From;
         while (p <= fLen) {
-            if (TokenAt(u"{{", p, kEscapeVariable)) {
+            const char16_t c = At(p);
+            const char16_t next = p < fLen ? At(p + 1) : u'\0';
+            if (c == u'{' && next == u'{' && !VariableEscaped(p)) {
                 ++depth;
                 inVariable = true;
                 p += 2;
-            } else if (!IsVariable && !inVariable && TokenAt(u"}", p, kEscapeMacro)) {
+            } else if (c == u'}' && !IsVariable && !inVariable && !MacroEscaped(p)) {
                 if (depth == 0)
                     return p;
                 --depth;
                 p += 1;
-            } else if (TokenAt(u"}}", p, kEscapeVariable)) {
+            } else if (c == u'}' && next == u'}' && !VariableEscaped(p)) {
                 inVariable = false;
                 if (depth == 0)
                     return p;
                 --depth;
                 p += 2;
-            } else if (TokenAt(u"{#", p, kEscapeMacro)) {
+            } else if (c == u'{' && next == u'#' && !MacroEscaped(p)) {
                 ++depth;
                 p += 2;
             } else {
@@ -88,7 +81,14 @@ public:
     }
 
 private:
-    const QString &fS;
+    char16_t At(qsizetype P) const { return fS[P - 1]; }
+    bool MacroEscaped(qsizetype P) const
+    {
+        return P > 3 && At(P - 1) == u'\\' && At(P - 2) == u'\\' && At(P - 3) == u'\\';
+    }
+    bool VariableEscaped(qsizetype P) const { return P > 1 && At(P - 1) == u'\\'; }
+
+    const char16_t *fS;
     qsizetype fLen;
 };
 
@@ -96,34 +96,48 @@ struct TWalk {
     bool Encrypt;
     bool IsRtf;
     qsizetype ExcludedCount;
-    QString Key;
-    QString IV;
+    TStrCipher Cipher;
 
-    QString Cipher(QStringView Piece) const
+    TWalk(bool Encrypt, bool IsRtf, qsizetype ExcludedCount)
+        : Encrypt(Encrypt), IsRtf(IsRtf), ExcludedCount(ExcludedCount), Cipher(GetMacroKey(), GetCodecIV())
     {
-        const QString piece = Piece.toString();
-        return Encrypt ? EncryptStr(piece, Key, IV) : DecryptStr(piece, Key, IV);
     }
 
+    void AddCipher(QStringView Piece, QString &Out) const
+    {
+        Out += Encrypt ? Cipher.Encrypt(Piece) : Cipher.Decrypt(Piece);
+    }
+
+    // Name compared as its lower-case form; ASCII names without a copy.
     bool Excluded(QStringView Name) const
     {
-        for (qsizetype i = 0; i < ExcludedCount; ++i)
-            if (Name == kExcluded[size_t(i)])
+        const bool ascii = std::all_of(Name.begin(), Name.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+        const QString lower = ascii ? QString() : Name.toString().toLower();
+        for (qsizetype i = 0; i < ExcludedCount; ++i) {
+            const QStringView n = kExcluded[size_t(i)];
+            if (ascii ? Name.compare(n, Qt::CaseInsensitive) == 0 : lower == n)
                 return true;
+        }
         return false;
     }
 
-    QString Run(const QString &S, bool InMacro) const
+    QString Run(QStringView S, bool InMacro) const
+    {
+        QString out;
+        out.reserve(S.size() + S.size() / 2);
+        Run(S, InMacro, out);
+        return out;
+    }
+
+    void Run(QStringView S, bool InMacro, QString &out) const
     {
         const qsizetype c = IsRtf ? 1 : 0;
         const QStringView closing = IsRtf ? QStringView(u"\\}") : QStringView(u"}");
         // Text from 1-based From through To.
-        const auto span = [&S](qsizetype From, qsizetype To) {
-            return From > To ? QStringView() : QStringView(S).mid(From - 1, To - From + 1);
+        const auto span = [S](qsizetype From, qsizetype To) {
+            return From > To ? QStringView() : S.mid(From - 1, To - From + 1);
         };
         const TMacroScanner scan(S);
-        QString out;
-        out.reserve(S.size() + S.size() / 2);
         qsizetype index = 1;
         bool isVariable = false;
         qsizetype a = scan.NextStart(1, isVariable);
@@ -134,23 +148,22 @@ struct TWalk {
                 index = b + 2;
             } else {
                 // The first blank at or after a counts only before the end.
-                const qsizetype blank = QStringView(S).mid(a - 1, b - a + 1).indexOf(u' ');
+                const qsizetype blank = S.mid(a - 1, b - a + 1).indexOf(u' ');
                 const qsizetype space = blank < 0 ? 0 : a + blank;
                 // In RTF a macro ends with "\}"; a bare "}" there closes an RTF
                 // group, so the item is copied as it stands rather than cut short.
                 const bool closed = !IsRtf || S[b - 2] == u'\\';
                 if (a < space && space < b && closed) {
-                    const QString name = span(a + 2, space - 1).toString().toLower();
-                    if (Excluded(name)) {
+                    if (Excluded(span(a + 2, space - 1))) {
                         out += span(index, b);
                     } else {
                         if (InMacro) {
-                            out += Cipher(span(index, a - 1 - c));
+                            AddCipher(span(index, a - 1 - c), out);
                             out += span(a - c, space);
                         } else {
                             out += span(index, space);
                         }
-                        out += Run(span(space + 1, b - 1 - c).toString(), true);
+                        Run(span(space + 1, b - 1 - c), true, out);
                         out += closing;
                     }
                 } else {
@@ -163,10 +176,9 @@ struct TWalk {
         }
         const QStringView rest = span(index, S.size());
         if (InMacro)
-            out += Cipher(rest);
+            AddCipher(rest, out);
         else
             out += rest;
-        return out;
     }
 };
 
@@ -174,14 +186,13 @@ struct TWalk {
 
 QString EncryptMacroText(const QString &S, bool InMacro, bool IsRtf)
 {
-    const TWalk walk{true, IsRtf, qsizetype(kExcluded.size()), GetMacroKey(), GetCodecIV()};
+    const TWalk walk(true, IsRtf, qsizetype(kExcluded.size()));
     return walk.Run(S, InMacro);
 }
 
 QString DecryptMacroText(const QString &S, bool InMacro, bool IsRtf, bool OldExclusions)
 {
-    const TWalk walk{false, IsRtf, OldExclusions ? kOldExcludedCount : qsizetype(kExcluded.size()),
-                     GetMacroKey(), GetCodecIV()};
+    const TWalk walk(false, IsRtf, OldExclusions ? kOldExcludedCount : qsizetype(kExcluded.size()));
     return walk.Run(S, InMacro);
 }
 

@@ -120,6 +120,25 @@ TEST(EncryptStr, EmptyInputGivesEmptyOutput)
     EXPECT_EQ(DecryptStr(c, QStringLiteral("k"), kIV), QStringLiteral("p"));
 }
 
+TEST(TStrCipher, EachTextAsEncryptStrGivesIt)
+{
+    // One cipher object over many texts, directions mixed: every text starts
+    // from the IV again, as a separate EncryptStr / DecryptStr call does.
+    const QString keys[] = {QStringLiteral("k"), QStringLiteral("0123456789abcdefghij"),
+                            QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz")};
+    const QString texts[] = {QStringLiteral("p"), QString(), QStringLiteral("exactly sixteen!"),
+                             QStringLiteral("a longer text over several blocks ä €"), QStringLiteral("p")};
+    for (const QString &key : keys) {
+        const TStrCipher cipher(key, kIV);
+        for (const QString &t : texts) {
+            const QString c = cipher.Encrypt(t);
+            EXPECT_EQ(c, EncryptStr(t, key, kIV)) << t.toStdString();
+            EXPECT_EQ(cipher.Decrypt(c), t) << t.toStdString();
+            EXPECT_EQ(cipher.Decrypt(c), DecryptStr(c, key, kIV)) << t.toStdString();
+        }
+    }
+}
+
 TEST(ScrambleStr, TrailerAndShortData)
 {
     const QString key = QStringLiteral("ABCDEFGHIJKLMNOPQRST"); // 20 characters

@@ -53,6 +53,9 @@ TEST(EncryptMacroText, PiecesThatAreEnciphered)
              QStringLiteral("\\}")},
         // A bare "}" closes an RTF group, not the macro: nothing is cut off.
         {QStringLiteral("{\\rtf1 \\{#calc 1+2}"), true, QStringLiteral("{\\rtf1 \\{#calc 1+2}")},
+        // Names are compared in lower case, not case-folded: long s is no "s".
+        {QStringLiteral("{#\u017Fetphrase 1}"), false,
+         QStringLiteral("{#\u017Fetphrase ") + E(QStringLiteral("1")) + QStringLiteral("}")},
         // An unbalanced macro ends the walk; the rest is copied.
         {QStringLiteral("{#calc 1+2"), false, QStringLiteral("{#calc 1+2")},
     };
