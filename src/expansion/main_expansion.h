@@ -30,6 +30,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
+
+class QTimer;
 
 namespace bvx
 {
@@ -40,6 +43,7 @@ class THKEngine;
 enum : uint32_t {
     WM_EXECPHRASE = 1054,        // WM_USER+30
     WM_SHOWREQUEST = 1058,       // WM_USER+34
+    WM_PASTEUPDATE = 1060,       // WM_USER+36
     WM_WINDOWACTIVATED = 1074,   // WM_USER+50
     WM_POSTPONEDCOMMAND = 1096,  // WM_USER+72
     WM_TERMINATEREQUEST = 1534,  // WM_USER+510
@@ -142,6 +146,7 @@ class TMainExpansion
 {
 public:
     explicit TMainExpansion(TMainWindowSink &Sink);
+    ~TMainExpansion();
 
     // Commands from other processes (main_expansion_commands.cpp).
     // The copy-data handler: queues the command and posts WM_POSTPONEDCOMMAND;
@@ -190,7 +195,8 @@ public:
     bool AppLoaded = true;
 
     // Hook messages (main_expansion_hook.cpp): WM_HOOKCHAR, WM_HOOKCHECKCHAR,
-    // WM_HOOKFLUSHBUFFER, WM_HOOKMODIFIERS, WM_HOOKBLOCKSTATE, WM_EXECPHRASE.
+    // WM_HOOKFLUSHBUFFER, WM_HOOKMODIFIERS, WM_HOOKBLOCKSTATE, WM_EXECPHRASE,
+    // WM_PASTEUPDATE.
     // False when Msg is none of them.
     bool HookMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
 
@@ -225,6 +231,21 @@ public:
     void OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget, const QString &Prefix,
                       const QString &Postfix, bool AllUpper);
     void ExecTextOut(const QString &Text);
+    // A node by identifier or path, else the nodes with that autotext.
+    void ExecPhraseByID(const QString &Text);
+    // The "Output phrase" menu item: the ignored phrase runs.
+    void ExecPhraseExtraItemClick();
+    // Autotexts at the end of the typed text after an output; true when found.
+    bool RecurseAutotext();
+    // Expansion off for SkipLength seconds; TimedDisableEnded switches it on.
+    void StartTimedDisable();
+    void TimedDisableEnded();
+    bool TimedDisableActive() const;
+    // The phrase a pop-up's context commands act on (blocked in this application).
+    void SetIgnoredPhrase(TCustomQozData *Item);
+    TQozData *IgnoredPhrase() const { return fRoad.IgnoredPhrase; }
+    // The paste update: clipboard text typed into the buffer of Wnd.
+    void PasteUpdate(uint64_t Wnd);
 
     // Interpreter (main_expansion_interpreter.cpp). Mode -1 collects into
     // Result, 0 outputs through the clipboard, 1 by keys.
@@ -233,6 +254,9 @@ public:
                       bool AllUpper, const QString &Postfix, const QString &Prefix, bool IsHTML,
                       bool Interactive, QString &Result);
     int RunFormPass(QString &Text);
+    // The parse macro: every autotext found in Params is replaced by its phrase.
+    void ParseMacroText(const QString &Params, QString &Result, int Depth, bool AllUpper,
+                        bool Interactive);
 
     // Targets and key macros (main_expansion_targets.cpp).
     bool ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Handled);
@@ -319,6 +343,17 @@ private:
 
     TRoadPorts fPorts;
     TTypedRoad fRoad;
+    QTimer *fTempTimer = nullptr; // owned
+
+    // Rows the interpreter evaluates itself.
+    QString SetGlobalVarMacro(TCustomQozData *Data, const QString &Params);
+    void SetVarMacro(const QString &Params);
+    void SetLevelMacro(const QString &Name);
+    void ExplodeMacro(const QString &Params);
+    void SetPhraseMacro(const QString &Params);
+    void OutputMacro(TCustomQozData *Data, const QString &Params, bool AllUpper);
+    void LoadVarFile();
+    void SaveVarFile();
 
     struct TPostponed {
         uint32_t Code;

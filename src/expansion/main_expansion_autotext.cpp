@@ -87,7 +87,11 @@ int TMainExpansion::CheckAutotext(QList<TQozData *> *FoundList, const QString &T
         TQozData *node = NodeOf(t);
         if (!Usable(node, t))
             continue;
-        if (!node->CanPasteToApp(AppExe, WndTitle) || FoundList->contains(node))
+        if (!node->CanPasteToApp(AppExe, WndTitle)) {
+            SetIgnoredPhrase(node);
+            continue;
+        }
+        if (FoundList->contains(node))
             continue;
         if (node->IsFolder() || !t->AutoPaste)
             ExecDirect = false;
@@ -139,12 +143,12 @@ int TMainExpansion::CheckAutotext(QList<TQozData *> *FoundList, const QString &T
                     continue;
                 bool bad = false;
                 const bool posOk = t->CheckAutotextPosition(prev, next, bad);
-                if (WithDelimiter) {
-                    if (!posOk)
-                        continue;
-                    if (!node->CanPasteToApp(AppExe, WndTitle))
-                        continue;
-                } else if (!node->CanPasteToApp(AppExe, WndTitle)) {
+                if (WithDelimiter && !posOk)
+                    continue;
+                if (!node->CanPasteToApp(AppExe, WndTitle)) {
+                    // Matches, but may not be used here.
+                    if (posOk)
+                        SetIgnoredPhrase(node);
                     continue;
                 }
                 if (posOk && !FoundList->contains(node)) {

@@ -4,6 +4,7 @@
 
 #include "expansion/event_monitor.h"
 #include "expansion/keybd.h"
+#include "foundation/clipboard.h"
 #include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
@@ -443,8 +444,9 @@ void TMainExpansion::ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers)
             b.Pos = int(b.Text.size());
         } else if ((Key == vkX || Key == 24) && b.SelCount > 0) {
             deleteSel();
-        } else if (Key == vkV || Key == 22) {
-            // Pasted text: the paste update reads the clipboard later.
+        } else if ((Key == vkV || Key == 22) && RoadSettings.WatchClipboard) {
+            // The paste update reads the clipboard once the target has pasted.
+            fSink.PostToSelf(WM_PASTEUPDATE, uintptr_t(b.MainWindow), intptr_t(b.EditControl));
         }
     }
     if (ctrlOnly && (Key == vkZ || Key == 26)) {
@@ -460,6 +462,24 @@ void TMainExpansion::ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers)
         b.SelCount = n - b.SelStart + 1;
     b.Pos = qBound(0, b.Pos, n);
     Monitor().DoCharsChanged(GetAutotextBuffer(&b));
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TMainExpansion::PasteUpdate(uint64_t Wnd)
+{
+    const uint64_t w = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : Windows().ForegroundWindow();
+    AutoWordRec *b = FindInputBuffer(w);
+    if (!b || b->MainWindow != Wnd)
+        return;
+    QString text = fPorts.ClipboardText ? fPorts.ClipboardText() : GetClipboardText();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+    b->Pos = qBound(0, b->Pos, int(b->Text.size()));
+    b->Text.insert(b->Pos, text);
+    b->Pos += int(text.size());
 }
 
 } // namespace bvx

@@ -136,6 +136,9 @@ bool TMainExpansion::HookMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam
     case WM_HOOKBLOCKSTATE:
         fRoad.KeyboardBlocked = WParam != 0;
         return true;
+    case WM_PASTEUPDATE:
+        PasteUpdate(uint64_t(WParam));
+        return true;
     case WM_EXECPHRASE: {
         fSink.Log(QStringLiteral("WM_EXECPHRASE"), 7);
         for (auto it = fRoad.Posted.begin(); it != fRoad.Posted.end(); ++it) {

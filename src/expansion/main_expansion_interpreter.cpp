@@ -8,8 +8,21 @@
 #include "macros/macro_options.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
+#include "macros/macro_state.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/global_variables.h"
+#include "phrasefiles/levels.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <utility>
 
 namespace bvx
 {
@@ -19,9 +32,24 @@ namespace
 constexpr int kMaxDepth = 20;
 constexpr int kMaxReplacements = 1000;
 enum : int {
-    rowCursor = 1, rowPasteOptions = 26, rowCond = 53, rowAutotext = 55, rowPrefix = 56,
-    rowPostfix = 57, rowCheck = 104, rowCheckText = 121, rowTextEmpty = 136, rowSet = 132
+    rowCursor = 1, rowSetVar = 16, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
+    rowExplode = 54, rowAutotext = 55, rowPrefix = 56, rowPostfix = 57, rowBalloon = 65,
+    rowParse = 73, rowDictionary = 79, rowOutput = 94, rowQsText = 99, rowSetQsText = 100,
+    rowCheck = 104, rowCheckText = 121, rowFlushClipboard = 123, rowSet = 132,
+    rowTextEmpty = 136, rowAutoCase = 139, rowSetLevel = 149
 };
+
+// The phrase file whose global variables apply: Data, else the file of the
+// current macro data context.
+TQozFile *VariableFile(TCustomQozData *Data)
+{
+    TCustomQozData *d = Data ? Data : GetMacroDataContext(false);
+    if (!d)
+        return nullptr;
+    if (auto *f = dynamic_cast<TQozFile *>(d))
+        return f;
+    return dynamic_cast<TQozFile *>(d->ParentFile());
+}
 
 // The value of the option Name (searched from the end), without it.
 QString TakeOption(QString &Params, const QString &Name)
@@ -42,6 +70,10 @@ void TMainExpansion::OutputText(const QString &Text, int Mode, bool AllUpper)
 {
     if (Text.isEmpty() || fRoad.PasteCanceled)
         return;
+    if (fRoad.Document) {
+        *fRoad.Document += AllUpper ? Text.toUpper() : Text;
+        return;
+    }
     if (Mode == 0)
         PasteByClipboard(Text, QString(), false, AllUpper, QString(), QString(), 0, nullptr,
                          nullptr, QString());
@@ -130,9 +162,32 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
         const QString occ = text.mid(a - 1, b - a + 1);
         text.remove(0, a - 1); // the occurrence now starts the text
         if (isVar) {
-            // Global variables need the phrase files' variables; kept as text.
-            flush(before + occ);
             text.remove(0, occ.size());
+            const QString varName = occ.mid(2, occ.size() - 4);
+            TQozFile *file = VariableFile(Data);
+            TGlobalVariable *v = file ? file->GetVar(varName) : nullptr;
+            if (!v) {
+                Result += before + occ;
+                continue;
+            }
+            Result += before;
+            if (v->IsEmpty() && !RoadSettings.AllowEmptyVars) {
+                Result += occ;
+            } else if (v->SingleMacroMode()) {
+                // Its macro is evaluated next.
+                if (++replacements > kMaxReplacements) {
+                    fSink.Log(QStringLiteral("Macro output repeats itself, rest output as text: ") + varName, 0);
+                    Result += v->PlainText() + text;
+                    text.clear();
+                    break;
+                }
+                text.prepend(v->PlainText());
+            } else {
+                QString r;
+                InsertPhrase(Data, Depth + 1, v->PlainText(), -1, Sequence, QString(), false,
+                             AllUpper, QString(), QString(), IsHTML, Interactive, r);
+                Result += r;
+            }
             continue;
         }
         QString varName, name, normalized, params;
@@ -164,8 +219,7 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             remove();
             continue;
         }
-        if (row == rowCond || row == rowCheck || row == rowCheckText || row == rowTextEmpty ||
-            kind == 5) {
+        if (row == rowCond || row == rowCheck || row == rowCheckText || kind == 5) {
             // These evaluate their raw parameters themselves.
             if (ExecuteMacro(name + u' ' + params))
                 GetMacroResult(res);
@@ -219,7 +273,71 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                   : row == rowPrefix ? now->fLastExecPrefix
                                      : now->fLastExecPostfix;
             rescan = true;
-        } else if (row == rowSet || kind == 6 || kind == 1 || kind == 3) {
+        } else if (row == rowOutput) {
+            OutputMacro(Data, params, AllUpper);
+            remove();
+            continue;
+        } else if (row == rowBalloon) {
+            Views().ShowMacroNotification(params);
+            remove();
+            continue;
+        } else if (row == rowTextEmpty) {
+            QString p = params;
+            const QString fallback = TakeOption(p, QStringLiteral(" -output "));
+            InsertPhrase(Data, 2, p, -1, nullptr, name, false, AllUpper, QString(), QString(),
+                         IsHTML, Interactive, res);
+            if (res.isEmpty())
+                res = fallback;
+            rescan = true;
+        } else if (row == rowSet || kind == 6) {
+            const QString p = evaluate(params, name, nullptr);
+            if (fRoad.PasteCanceled)
+                break;
+            switch (row) {
+            case rowSetVar: SetVarMacro(p); break;
+            case rowSetPhrase: SetPhraseMacro(p); break;
+            case rowExplode: ExplodeMacro(p); break;
+            case rowParse:
+                ParseMacroText(p, res, Depth, AllUpper, Interactive);
+                rescan = true;
+                break;
+            case rowDictionary: {
+                QString n = p.trimmed();
+                const bool readOnly = n.endsWith(QLatin1String("-readonly"), Qt::CaseInsensitive);
+                if (readOnly)
+                    n.chop(9);
+                Views().OpenDictionary(n.trimmed(), readOnly);
+                break;
+            }
+            case rowQsText:
+                res = Views().QuickSearchText();
+                rescan = true;
+                break;
+            case rowSetQsText: {
+                QString q = p;
+                const QString qsText = TakeOption(q, QStringLiteral(" -text"));
+                const QString autotext = TakeOption(q, QStringLiteral(" -autotext"));
+                if (!autotext.isEmpty())
+                    Views().SetQuickSearchText(autotext, qsText);
+                break;
+            }
+            case rowFlushClipboard: fSink.FlushClipboardCache(); break;
+            case rowSet:
+                res = SetGlobalVarMacro(Data, p);
+                rescan = true;
+                break;
+            case rowAutoCase:
+                res = ApplyAutoCase(MacroState().OutputTail, p);
+                rescan = true;
+                break;
+            case rowSetLevel: SetLevelMacro(p.trimmed()); break;
+            default: break;
+            }
+            if (!rescan) {
+                remove();
+                continue;
+            }
+        } else if (kind == 1 || kind == 3) {
             const QString p = evaluate(params, name, nullptr);
             if (fRoad.PasteCanceled)
                 break;
@@ -266,6 +384,273 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
     }
     if (Depth <= 1)
         fRoad.KeyDelay = savedKeyDelay;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+QString TMainExpansion::SetGlobalVarMacro(TCustomQozData *Data, const QString &Params)
+{
+    const auto s = ParseSetParams(Params); // name, content, save, output
+    TQozFile *file = VariableFile(Data);
+    TGlobalVariable *v = file ? file->GetOrAddVar(s[0].trimmed(), fRoad.PhraseOutputNow) : nullptr;
+    if (!v)
+        return QString();
+    QString value = s[1];
+    Unescape(value);
+    v->SetData(value, {}, v->IsTemp());
+    if (s[2] == u"1")
+        file->SaveFile();
+    return s[3] == u"1" ? v->PlainText() : QString();
+}
+
+void TMainExpansion::SetVarMacro(const QString &Params)
+{
+    const auto s = ParseSetVarParams(Params); // name, value, increment
+    if (!fPorts.FindAutotext || s[0].isEmpty())
+        return;
+    for (TQozData *n : fPorts.FindAutotext(s[0])) {
+        auto *v = dynamic_cast<TQozVariable *>(n);
+        if (!v)
+            continue;
+        if (!s[1].isEmpty())
+            v->SetValue(s[1].toInt());
+        if (!s[2].isEmpty()) {
+            bool ok = false;
+            const int inc = s[2].toInt(&ok);
+            v->SetIncrement(ok ? inc : 1);
+        }
+        return;
+    }
+}
+
+void TMainExpansion::SetLevelMacro(const QString &Name)
+{
+    TQozFile *file = VariableFile(nullptr);
+    auto *main = file ? dynamic_cast<TMainFile *>(file->ParentMainFile()) : nullptr;
+    if (TQozLevel *l = main ? main->LevelByNameForFile(Name, file) : nullptr)
+        file->SetCurPhraseLevel(l->LID());
+}
+
+void TMainExpansion::OutputMacro(TCustomQozData *Data, const QString &Params, bool AllUpper)
+{
+    const TMacroOptions o = ScanMacroOptions(
+        Params, {QStringLiteral("-target"), QStringLiteral("-content"), QStringLiteral("-basefile"),
+                 QStringLiteral("-source"), QStringLiteral("-filetemplate"), QStringLiteral("-open")});
+    QString target = o.Value(QStringLiteral("-target")).trimmed();
+    QString content = o.Value(QStringLiteral("-content"));
+    if (!o.Has(QStringLiteral("-target")))
+        target = o.Value(QStringLiteral("-source")).trimmed();
+    if (!o.Has(QStringLiteral("-content")))
+        content = o.Value(QStringLiteral("-filetemplate"));
+    if (!o.Value(QStringLiteral("-basefile")).trimmed().isEmpty()) {
+        fSink.Log(QStringLiteral("Word output failed: a base document cannot be read here"), 0);
+        return;
+    }
+    QString document;
+    {
+        QString *saved = std::exchange(fRoad.Document, &document);
+        QString ignored;
+        InsertPhrase(Data, 1, content, 0, nullptr, QString(), false, AllUpper, QString(), QString(),
+                     false, true, ignored);
+        fRoad.Document = saved;
+    }
+    if (fRoad.PasteCanceled)
+        return;
+    QString path;
+    InsertPhrase(Data, 2, target, -1, nullptr, QString(), false, false, QString(), QString(), false,
+                 true, path);
+    Unescape(path);
+    path = path.trimmed();
+    QFileInfo fi(path);
+    if (path.isEmpty() || fi.fileName().isEmpty() || fi.path() == u"." && !path.contains(u'/')) {
+        path = Views().AskSavePath(path, fi.suffix());
+        if (path.isEmpty())
+            return;
+        fi = QFileInfo(path);
+    }
+    const QString ext = fi.suffix().toLower();
+    QByteArray bytes;
+    if (ext == u"txt") {
+        bytes = document.toUtf8();
+    } else if (ext == u"htm" || ext == u"html") {
+        QTextDocument doc;
+        doc.setPlainText(document);
+        bytes = doc.toHtml().toUtf8();
+    } else {
+        fSink.Log(QStringLiteral("Word output failed: no writer for \".%1\" files").arg(ext), 0);
+        return;
+    }
+    if (!QDir().mkpath(fi.absolutePath())) {
+        fSink.Log(QStringLiteral("Word output failed: cannot create ") + fi.absolutePath(), 0);
+        return;
+    }
+    QFile f(fi.absoluteFilePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        fSink.Log(QStringLiteral("Word output failed: ") + f.errorString(), 0);
+}
+
+void TMainExpansion::ParseMacroText(const QString &Params, QString &Result, int Depth,
+                                    bool AllUpper, bool Interactive)
+{
+    static const QString delimiters = QStringLiteral(".;!?\t\r\n");
+    Result.clear();
+    QString app, title;
+    {
+        AutoWordRec &b = GetInputBuffer();
+        app = b.AppExe;
+        title = Windows().WindowText(b.MainWindow);
+    }
+    auto evaluate = [&](const QString &Text) {
+        QString r;
+        InsertPhrase(nullptr, Depth, Text, -1, nullptr, QString(), false, AllUpper, QString(),
+                     QString(), false, Interactive, r);
+        return r;
+    };
+    const QList<TTriggerEvent *> savedExec = std::exchange(fRoad.TmpExecList, {});
+    const int n = int(Params.size());
+    int start = 0;
+    int sinceDelimiter = 0;
+    for (int i = 0; i < n; ++i) {
+        ++sinceDelimiter;
+        const bool atDelimiter = delimiters.contains(Params[i]);
+        if (!atDelimiter && sinceDelimiter < 128)
+            continue;
+        sinceDelimiter = 0;
+        // The candidate ends after this character.
+        const QString span = Params.mid(start, i + 1 - start);
+        QList<TQozData *> found;
+        bool direct = false;
+        TAutotextEvent *pending = nullptr;
+        CheckAutotext(&found, span, direct, pending, false, 0, QString(), title, app);
+        fRoad.TmpExecList.clear();
+        if (found.isEmpty())
+            continue;
+        if (found.size() > 1 || found.first()->IsFolder())
+            Views().PlayEventSound(1);
+        TQozData *node = Views().SelectPhraseToInsert(found);
+        auto *phrase = dynamic_cast<TCustomQozPhrase *>(node);
+        if (!phrase)
+            continue;
+        fRoad.FromMenuMode = 0;
+        fRoad.TypedAfter.clear();
+        bool firstCap = false, allCaps = false;
+        const int removed = GetAutotextRemoval(node, span, -1, firstCap, allCaps);
+        // The text before the abbreviation and what stays of it.
+        Result += evaluate(span.left(qMax(0, int(span.size()) - removed)));
+        auto *p = dynamic_cast<TQozPhrase *>(node);
+        QString text = p ? p->PlainTextForExecution() : phrase->AsText();
+        if (allCaps)
+            text = text.toUpper();
+        else if (firstCap && !text.isEmpty())
+            text[0] = text[0].toUpper();
+        Result += text;
+        Result += std::exchange(fRoad.TypedAfter, {});
+        start = i + 1;
+    }
+    fRoad.TmpExecList = savedExec;
+    Result += Params.mid(start);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+namespace
+{
+// Where new phrases of the set and explode macros go without a folder: the
+// main phrase file, else the file of the current data context.
+TCustomQozFolder *DefaultFolder()
+{
+    TQozFile *file = VariableFile(nullptr);
+    if (auto *main = file ? dynamic_cast<TMainFile *>(file->ParentMainFile()) : nullptr)
+        if (TQozFile *f = main->MainPhraseFile())
+            return f;
+    return file;
+}
+
+TQozPhrase *NewPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Content)
+{
+    TQozMainFile *main = Folder->ParentMainFile();
+    auto *p = dynamic_cast<TQozPhrase *>(Folder->InsertNew(
+        Folder->LastChild(), dtPhrase, Description, main ? main->GetUserName() : QString(), true));
+    if (p)
+        p->SetDataStream(Content, {}, false, false, {}, {}, nullptr, nullptr, {});
+    return p;
+}
+
+// The description of a phrase made from a text: its first line.
+QString DescriptionOf(const QString &Text)
+{
+    return Text.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0).trimmed().left(64);
+}
+} // namespace
+
+void TMainExpansion::SetPhraseMacro(const QString &Params)
+{
+    // folder, description, content, autotext, folder id, id
+    const auto s = ParseSetPhraseParams(Params);
+    auto lookup = [&](const QString &Key, bool ByPath) -> TQozData * {
+        if (Key.isEmpty())
+            return nullptr;
+        const auto &f = ByPath && fPorts.FindByPath ? fPorts.FindByPath : fPorts.FindById;
+        return f ? f(Key) : nullptr;
+    };
+    auto *folder = dynamic_cast<TCustomQozFolder *>(lookup(s[0].trimmed(), true));
+    if (!folder)
+        folder = dynamic_cast<TCustomQozFolder *>(lookup(s[4].trimmed(), false));
+    if (!folder)
+        folder = DefaultFolder();
+    if (!folder)
+        return;
+    const QString description = s[1].trimmed();
+    TQozPhrase *phrase = dynamic_cast<TQozPhrase *>(lookup(s[5].trimmed(), false));
+    if (!phrase && !description.isEmpty())
+        for (TCustomQozData *c = folder->FirstChild(); c && !phrase; c = c->NextData())
+            if (c->Description() == description)
+                phrase = dynamic_cast<TQozPhrase *>(c);
+    if (phrase) {
+        if (!s[2].isEmpty()) {
+            if (!description.isEmpty())
+                phrase->SetDescription(description);
+            phrase->SetDataStream(s[2], {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        return;
+    }
+    if (TQozPhrase *p = NewPhrase(folder, description.isEmpty() ? DescriptionOf(s[2]) : description, s[2]))
+        if (!s[3].trimmed().isEmpty())
+            p->SetAutotext(s[3].trimmed());
+}
+
+void TMainExpansion::ExplodeMacro(const QString &Params)
+{
+    QStringList items;
+    QString name;
+    ParseExplodeParams(Params, items, name);
+    if (name.isEmpty())
+        return;
+    TCustomQozFolder *folder = nullptr;
+    if (fPorts.FindAutotext)
+        for (TQozData *n : fPorts.FindAutotext(name))
+            if ((folder = dynamic_cast<TCustomQozFolder *>(n)))
+                break;
+    if (!folder) {
+        TCustomQozFolder *main = DefaultFolder();
+        if (!main)
+            return;
+        TQozMainFile *mf = main->ParentMainFile();
+        folder = dynamic_cast<TCustomQozFolder *>(main->InsertNew(
+            main->LastChild(), dtFolder, name, mf ? mf->GetUserName() : QString(), true));
+        if (!folder)
+            return;
+        folder->SetAutotext(name);
+    }
+    for (const QString &item : items)
+        if (!item.isEmpty())
+            NewPhrase(folder, DescriptionOf(item), item);
 }
 
 } // namespace bvx

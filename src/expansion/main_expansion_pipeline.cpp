@@ -6,9 +6,14 @@
 #include "expansion/keybd.h"
 #include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
+#include "macros/macro_state.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
+#include <QTimer>
+
+#include <algorithm>
 #include <cmath>
 
 namespace bvx
@@ -182,6 +187,9 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     fRoad.CursorOffset = -1;
     fRoad.OutputChars = 0;
     fRoad.PasteCanceled = false;
+    const bool varFile = !fRoad.VarFileOnStart.isEmpty();
+    if (varFile)
+        LoadVarFile();
     OutputPhrase(AData, firstUpper, true, prefix, postfix, allUpper);
     fRoad.PhraseOutputNow = nullptr;
     const int outputLength = fRoad.OutputChars;
@@ -199,7 +207,11 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
         fRoad.CharsTypedAfter = 0;
         fRoad.CharsRemovedAfter = 0;
     }
+    if (varFile)
+        SaveVarFile();
     fSink.Log(QStringLiteral("Paste finished in: ") + lap(), 7);
+    if (RoadSettings.RecurseAutotext)
+        RecurseAutotext();
     ++fRoad.ExecCount;
     Views().UpdateStats(AData, 5);
 }
@@ -209,6 +221,14 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
 {
     if (fRoad.PasteCanceled || !dynamic_cast<TCustomQozPhrase *>(Phrase))
         return;
+    // Macros see the phrase's file for the duration.
+    TCustomQozData *file = Phrase->ParentFile();
+    TCustomQozData *savedContext = GetMacroDataContext(false);
+    SetMacroDataContext(file, false);
+    struct TContextGuard {
+        TCustomQozData *Saved;
+        ~TContextGuard() { SetMacroDataContext(Saved, false); }
+    } contextGuard{savedContext};
     int method = 0;
     const bool byKeys = GetCurrentPasteMethod(Phrase, method, false, 0);
     const int mode = byKeys ? 1 : 0;
@@ -217,7 +237,7 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
         QString text;
         bool handled = false;
         if (ApplyPasteTarget(Phrase, text, handled)) {
-            InsertPhrase(nullptr, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
+            InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                          Prefix, false, true, result);
             return;
         }
@@ -225,14 +245,14 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
             return;
     }
     if (auto *v = dynamic_cast<TQozVariable *>(Phrase)) {
-        InsertPhrase(nullptr, 1, QString::number(v->Value()), mode, nullptr, QString(), FirstUpper,
+        InsertPhrase(file, 1, QString::number(v->Value()), mode, nullptr, QString(), FirstUpper,
                      AllUpper, Postfix, Prefix, false, true, result);
         v->SetValue(v->Value() + v->Increment());
         return;
     }
     auto *p = dynamic_cast<TQozPhrase *>(Phrase);
     const QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
-    InsertPhrase(nullptr, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
+    InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);
 }
 
@@ -256,6 +276,146 @@ void TMainExpansion::ExecTextOut(const QString &Text)
     InsertPhrase(nullptr, 1, Text, mode, nullptr, QString(), false, false, QString(), QString(),
                  false, true, result);
     SetPasteCount(fRoad.PasteCount - 1);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+TMainExpansion::~TMainExpansion()
+{
+    delete fTempTimer;
+}
+
+void TMainExpansion::LoadVarFile()
+{
+    const auto &load = fPorts.LoadMacroVarsFile ? fPorts.LoadMacroVarsFile
+                                                : MacroStateHooks().LoadMacroVarsFile;
+    if (load)
+        load(fRoad.VarFileOnStart, StoreTempValue);
+}
+
+void TMainExpansion::SaveVarFile()
+{
+    const QString file = std::exchange(fRoad.VarFileOnStart, {});
+    if (!fPorts.SaveMacroVarsFile)
+        return;
+    QList<std::pair<QString, QString>> values;
+    const auto &temp = MacroState().TempMacroValues;
+    for (auto it = temp.cbegin(); it != temp.cend(); ++it)
+        values.append({it.key(), it.value()});
+    std::sort(values.begin(), values.end());
+    fPorts.SaveMacroVarsFile(file, values);
+}
+
+void TMainExpansion::ExecPhraseByID(const QString &Text)
+{
+    AutoWordRec &b = GetInputBuffer();
+    const QString title = Windows().WindowText(b.MainWindow);
+    const auto byPath = fPorts.FindByPath ? fPorts.FindByPath : fPorts.FindById;
+    if (TQozData *node = byPath ? byPath(Text) : nullptr) {
+        ExecPhraseInsert(node);
+        return;
+    }
+    QList<TQozData *> found;
+    if (fPorts.FindAutotext)
+        found = fPorts.FindAutotext(Text);
+    fRoad.HotkeyPopup = false;
+    fRoad.AutotextExec = false;
+    found.removeIf([&](TQozData *n) { return !n->CanPasteToApp(b.AppExe, title); });
+    if (found.size() == 1)
+        ExecPhraseInsert(found.first());
+    else if (found.size() > 1)
+        Views().ShowFoundPopup(found);
+}
+
+void TMainExpansion::ExecPhraseExtraItemClick()
+{
+    Views().HidePopupMenus();
+    TQozData *phrase = fRoad.IgnoredPhrase;
+    if (!phrase)
+        return;
+    if (auto *p = dynamic_cast<TQozPhrase *>(phrase))
+        p->SetExecLevelID(fRoad.LastPopupLID);
+    if (fRoad.HotkeyPopup) {
+        const intptr_t id = fRoad.NextPostId++;
+        fRoad.Posted.push_back({id, phrase, nullptr});
+        fSink.PostToSelf(WM_EXECPHRASE, 0, id);
+    } else {
+        ExecPhraseInsert(phrase);
+    }
+}
+
+bool TMainExpansion::RecurseAutotext()
+{
+    AutoWordRec *b = FindInputBuffer(MacroTargetWindow ? uint64_t(MacroTargetWindow)
+                                                       : Windows().ForegroundWindow());
+    const QString typed = GetAutotextBuffer(b);
+    if (typed.isEmpty())
+        return false;
+    QList<TQozData *> found;
+    bool direct = false;
+    TAutotextEvent *pending = nullptr;
+    const QList<TTriggerEvent *> saved = std::exchange(fRoad.TmpExecList, {});
+    CheckAutotext(&found, typed, direct, pending, true, b->Pos - b->SentenceStart, b->lastWord,
+                  Windows().WindowText(b->MainWindow), b->AppExe);
+    fRoad.TmpExecList = saved;
+    if (found.isEmpty())
+        return false;
+    fSink.Log(QStringLiteral("Found phrases -> expanding Autotext"), 3);
+    fRoad.AutotextExec = true;
+    fRoad.HotkeyPopup = false;
+    fRoad.LastPopup = 0;
+    fRoad.TypedAfter.clear();
+    if (found.size() > 1 || !direct) {
+        Views().ShowFoundPopup(found);
+    } else {
+        const intptr_t id = fRoad.NextPostId++;
+        fRoad.Posted.push_back({id, found.first(), nullptr});
+        fSink.PostToSelf(WM_EXECPHRASE, 1, id);
+    }
+    return true;
+}
+
+void TMainExpansion::StartTimedDisable()
+{
+    if (!fTempTimer) {
+        fTempTimer = new QTimer;
+        fTempTimer->setSingleShot(true);
+        QObject::connect(fTempTimer, &QTimer::timeout, [this] { TimedDisableEnded(); });
+    }
+    fRoad.TimedDisable = true;
+    fTempTimer->stop();
+    fSink.SetTempDisabled(true);
+    fTempTimer->setInterval(RoadSettings.SkipLength * 1000);
+    fTempTimer->start();
+}
+
+void TMainExpansion::TimedDisableEnded()
+{
+    if (fTempTimer)
+        fTempTimer->stop();
+    fRoad.TimedDisable = false;
+    fSink.SetTempDisabled(false);
+}
+
+bool TMainExpansion::TimedDisableActive() const
+{
+    return fRoad.TimedDisable && fTempTimer && fTempTimer->isActive();
+}
+
+void TMainExpansion::SetIgnoredPhrase(TCustomQozData *Item)
+{
+    Views().SetBlockedMark(false);
+    fRoad.IgnoredPhrase = dynamic_cast<TQozData *>(Item);
+    if (!fRoad.IgnoredPhrase)
+        return;
+    const uint64_t w = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : Windows().ForegroundWindow();
+    const AutoWordRec *b = FindInputBuffer(w);
+    const QString app = b ? b->AppExe : Windows().AppExe(w);
+    if (!fRoad.IgnoredPhrase->CanPasteToApp(app, Windows().WindowText(w)))
+        Views().SetBlockedMark(true);
 }
 
 } // namespace bvx

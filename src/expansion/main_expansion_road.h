@@ -63,6 +63,7 @@ struct TRoadSettings {
     bool AllowEmptyVars = false;
     bool UseOldParser = false;
     bool RecurseAutotext = false;
+    bool WatchClipboard = false;  // the paste update follows Ctrl+V
 };
 
 // The window system: window ids are X window ids of top-level windows.
@@ -78,6 +79,12 @@ public:
     virtual QString WindowClass(uint64_t Wnd) = 0;
     // Base name of the window's program file.
     virtual QString AppExe(uint64_t Wnd) = 0;
+    // The first application window whose title (lower-cased, trimmed)
+    // matches the wildcard Title and whose program file matches Exe; by
+    // the program alone when Title is empty. 0 when there is none.
+    virtual uint64_t FindWindowByAppAndTitle(const QString &Exe, const QString &Title);
+    // Brings the window to the foreground; true when it is there.
+    virtual bool FocusWindow(uint64_t Wnd);
 };
 
 // The X session through platform/x11.
@@ -89,6 +96,8 @@ public:
     QString WindowText(uint64_t Wnd) override;
     QString WindowClass(uint64_t Wnd) override;
     QString AppExe(uint64_t Wnd) override;
+    uint64_t FindWindowByAppAndTitle(const QString &Exe, const QString &Title) override;
+    bool FocusWindow(uint64_t Wnd) override;
 };
 
 // Tick count in milliseconds and the processing of pending events.
@@ -123,6 +132,19 @@ public:
     virtual void LearnTypedText(const QString &Current, AutoWordRec &Buffer);
     virtual void UpdateStats(TQozData *Data, int Action);
     virtual void ShowMessage(const QString &Text);
+    // The balloon macro's notification.
+    virtual void ShowMacroNotification(const QString &Params);
+    virtual void OpenDictionary(const QString &Name, bool ReadOnly);
+    // The search text of the visible caret or tray pop-up, else of the
+    // floating toolbar.
+    virtual QString QuickSearchText();
+    // The search text of the open pop-up of the floating-toolbar folder
+    // with this autotext.
+    virtual void SetQuickSearchText(const QString &Autotext, const QString &Text);
+    // The short "blocked here" mark of the tray icon: started or stopped.
+    virtual void SetBlockedMark(bool Start);
+    // A save dialog for the output macro; empty when cancelled.
+    virtual QString AskSavePath(const QString &Path, const QString &DefaultExt);
 };
 
 struct TRoadPorts {
@@ -133,6 +155,16 @@ struct TRoadPorts {
     // The phrase files: nodes with this autotext, and the node of an id.
     std::function<QList<TQozData *>(const QString &Autotext)> FindAutotext;
     std::function<TQozData *(const QString &Id)> FindById;
+    // The node of an identifier or a path (not in the trash).
+    std::function<TQozData *(const QString &Path)> FindByPath;
+    // The saved macro-variables file: read (name, value pairs) and written.
+    std::function<void(const QString &File,
+                       const std::function<void(const QString &, const QString &)> &)>
+        LoadMacroVarsFile;
+    std::function<void(const QString &File, const QList<std::pair<QString, QString>> &)>
+        SaveMacroVarsFile;
+    // The clipboard text (read by the paste update); the system clipboard unless set.
+    std::function<QString()> ClipboardText;
     // Phrase files are loading or saving.
     std::function<bool()> DataBusy;
 };
@@ -203,6 +235,12 @@ struct TTypedRoad {
     TQozData *BalloonPhrase = nullptr;
     int ExecCount = 0;
     TSpeedometer Speedometer;
+    QString VarFileOnStart;     // macro-variables file for the next output
+    TQozData *IgnoredPhrase = nullptr;
+    int LastPopupLID = -1;
+    bool TimedDisable = false;
+    // Output of the output macro goes into this document text, not the target.
+    QString *Document = nullptr;
 };
 
 } // namespace bvx

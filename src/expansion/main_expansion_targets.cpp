@@ -6,8 +6,11 @@
 #include "expansion/keybd.h"
 #include "expansion/output_keys.h"
 #include "foundation/clipboard.h"
+#include "foundation/system_processes.h"
+#include "foundation/text_shortening.h"
 #include "keyhook/own_input_tag.h"
 #include "keyhook/qozkey.h"
+#include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
@@ -83,9 +86,18 @@ bool TMainExpansion::ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Han
     auto *p = dynamic_cast<TQozPhrase *>(Phrase);
     const QString id = Phrase->GetUUID();
     switch (Phrase->ExecPasteTarget()) {
-    case ptWindow:
-        // Finding a window by program and title comes with the window macros.
+    case ptWindow: {
+        const QString exe = params.value(0).trimmed();
+        const QString title = params.value(1).trimmed().toLower();
+        if (exe.isEmpty() && title.isEmpty())
+            return false;
+        const uint64_t w = Windows().FindWindowByAppAndTitle(exe, title);
+        if (w && Windows().FocusWindow(w)) {
+            MacroTargetWindow = quintptr(w);
+            Clock().ProcessMessages(RoadSettings.FocusDelay);
+        }
         return false;
+    }
     case ptClipboard:
         if (auto *cp = dynamic_cast<TCustomQozPhrase *>(Phrase))
             SetClipboardText(p ? p->PlainTextForExecution() : cp->AsText());
@@ -204,13 +216,44 @@ double TSpeedometer::RecentTypingSpeedForChars(int Count) const
 
 uint64_t TX11RoadWindows::ForegroundWindow()
 {
-    return x11::ActiveWindow();
+    return x11::ForegroundWindow();
 }
 
 bool TX11RoadWindows::IsWindow(uint64_t Wnd)
 {
-    return Wnd != 0 && (x11::WindowPid(x11::TWindowId(Wnd)) != 0 ||
-                        x11::WindowIsViewable(x11::TWindowId(Wnd)));
+    return Wnd != 0 && x11::WindowExists(x11::TWindowId(Wnd));
+}
+
+uint64_t TX11RoadWindows::FindWindowByAppAndTitle(const QString &Exe, const QString &Title)
+{
+    if (Title.isEmpty())
+        return FindWindowByExe(Exe);
+    for (x11::TWindowId w : x11::TopLevelWindows()) {
+        if (!IsAppWindow(w))
+            continue;
+        const QString text = GetWindowTextStr(w).toLower().trimmed();
+        if (text.isEmpty() || !MatchesWildcard(Title, text))
+            continue;
+        if (!Exe.isEmpty() && !MatchesWildcard(Exe, QFileInfo(GetWindowExeName(w)).fileName()))
+            continue;
+        return x11::WindowTopLevel(w);
+    }
+    return 0;
+}
+
+bool TX11RoadWindows::FocusWindow(uint64_t Wnd)
+{
+    return Wnd != 0 && x11::ActivateWindow(x11::TWindowId(Wnd), true);
+}
+
+uint64_t TRoadWindows::FindWindowByAppAndTitle(const QString &, const QString &)
+{
+    return 0;
+}
+
+bool TRoadWindows::FocusWindow(uint64_t)
+{
+    return false;
 }
 
 QString TX11RoadWindows::WindowText(uint64_t Wnd)
@@ -279,6 +322,18 @@ bool TRoadViews::ShowForm(QString &)
 void TRoadViews::LearnTypedText(const QString &, AutoWordRec &) {}
 void TRoadViews::UpdateStats(TQozData *, int) {}
 void TRoadViews::ShowMessage(const QString &) {}
+void TRoadViews::ShowMacroNotification(const QString &) {}
+void TRoadViews::OpenDictionary(const QString &, bool) {}
+QString TRoadViews::QuickSearchText()
+{
+    return QString();
+}
+void TRoadViews::SetQuickSearchText(const QString &, const QString &) {}
+void TRoadViews::SetBlockedMark(bool) {}
+QString TRoadViews::AskSavePath(const QString &, const QString &)
+{
+    return QString();
+}
 
 void TMainExpansion::SetRoadPorts(const TRoadPorts &Ports)
 {
