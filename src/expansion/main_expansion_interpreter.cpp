@@ -314,7 +314,7 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                 rescan = true;
                 break;
             case rowSetQsText: {
-                QString q = p;
+                QString q = u' ' + p;
                 const QString qsText = TakeOption(q, QStringLiteral(" -text"));
                 const QString autotext = TakeOption(q, QStringLiteral(" -autotext"));
                 if (!autotext.isEmpty())
@@ -648,9 +648,10 @@ void TMainExpansion::ExplodeMacro(const QString &Params)
             return;
         folder->SetAutotext(name);
     }
-    for (const QString &item : items)
-        if (!item.isEmpty())
-            NewPhrase(folder, DescriptionOf(item), item);
+    // The parts come from the end of the text.
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        if (!it->isEmpty())
+            NewPhrase(folder, DescriptionOf(*it), *it);
 }
 
 } // namespace bvx

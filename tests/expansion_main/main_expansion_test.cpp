@@ -1,7 +1,7 @@
 // The typed-text road from a reported character to the keys sent to the
 // target, against fakes of the window system, the injection, the clipboard,
 // the clock, the hook library and the views.
-#include "road_fakes.h"
+#include "road_fixture.h"
 
 #include "macros/macro_dispatch.h"
 
@@ -14,88 +14,7 @@ namespace bvx::test
 namespace
 {
 
-class Road : public ::testing::Test, protected RoadHarness
-{
-protected:
-    Road()
-    {
-        savedAfter = CharsAfter;
-        savedBefore = CharsBefore;
-        CharsAfter = QStringLiteral(" ");
-        CharsBefore = QStringLiteral(" \r\t");
-        exp.RoadSettings.DoAutoSkip = true;
-    }
-    ~Road() override
-    {
-        CharsAfter = savedAfter;
-        CharsBefore = savedBefore;
-    }
-
-    TQozPhrase *AddPhrase(const QString &Autotext, const QString &Text, int RightMode = 0,
-                          TAutotextEvent **Trigger = nullptr)
-    {
-        TQozPhrase *p = tree.Phrase(tree.file, Autotext + QStringLiteral(" phrase"), Text);
-        auto *t = new TAutotextEvent;
-        t->AType = etAutotext;
-        t->AValue = Autotext;
-        t->Data = static_cast<TCustomQozData *>(p);
-        t->Active = true;
-        t->AutoPaste = true;
-        t->LeftAutoCharsMode = 2;
-        t->RightAutoCharsMode = RightMode;
-        t->Level = p->CurrentTriggerLevel();
-        monitor.WaitForTrigger(t);
-        if (Trigger)
-            *Trigger = t;
-        return p;
-    }
-
-    static uint8_t KeyOf(QChar C)
-    {
-        if (C.isLetter())
-            return uint8_t(C.toUpper().unicode() & 0xFF);
-        return uint8_t(C.unicode() & 0xFF);
-    }
-    // Typed at ten characters a second.
-    void Type(const QString &S)
-    {
-        for (QChar c : S) {
-            clock.Now += 100;
-            intptr_t r = 0;
-            exp.HookMessage(WM_HOOKCHAR, c.unicode(), KeyOf(c), r);
-        }
-    }
-    void Key(uint8_t Vk)
-    {
-        intptr_t r = 0;
-        exp.HookMessage(WM_HOOKKEYDOWN, Vk, 0, r);
-    }
-    // Delivers the posted executions as the message loop would.
-    int RunPosted()
-    {
-        int n = 0;
-        while (!sink.Posts.empty()) {
-            const auto posts = std::exchange(sink.Posts, {});
-            for (const auto &[msg, w, l] : posts) {
-                if (msg != WM_EXECPHRASE)
-                    continue;
-                intptr_t r = 0;
-                exp.HookMessage(msg, w, l, r);
-                ++n;
-            }
-        }
-        return n;
-    }
-    void DropPosted()
-    {
-        sink.Posts.clear();
-        exp.Road().Posted.clear();
-    }
-    AutoWordRec &Buffer() { return *exp.FindInputBuffer(windows.Foreground); }
-    void ResetBuffer() { exp.ResetInputBuffer(Buffer()); }
-
-    QString savedAfter, savedBefore;
-};
+using Road = RoadFixture;
 
 TEST_F(Road, CaretKeysMoveTheInsertionPoint)
 {

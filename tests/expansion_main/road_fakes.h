@@ -13,6 +13,7 @@
 #include "test_doubles.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -49,6 +50,11 @@ public:
         if (Road)
             Road->ProcBufferKey(Key, IsChar, Modifiers);
     }
+    bool TempDisabled = false;
+    int ClipboardFlushes = 0;
+    void SetTempDisabled(bool Value) override { TempDisabled = Value; }
+    bool IsTempDisabled() const override { return TempDisabled; }
+    void FlushClipboardCache() override { ++ClipboardFlushes; }
 };
 
 class FakeWindows : public TRoadWindows
@@ -61,6 +67,20 @@ public:
     QString WindowText(uint64_t) override { return QStringLiteral("Editor"); }
     QString WindowClass(uint64_t) override { return QStringLiteral("editor"); }
     QString AppExe(uint64_t) override { return QStringLiteral("editor"); }
+    // Windows by (program, lower-case title).
+    std::map<std::pair<QString, QString>, uint64_t> Named;
+    std::vector<uint64_t> Focused;
+    uint64_t FindWindowByAppAndTitle(const QString &Exe, const QString &Title) override
+    {
+        const auto it = Named.find({Exe, Title});
+        return it == Named.end() ? 0 : it->second;
+    }
+    bool FocusWindow(uint64_t W) override
+    {
+        Focused.push_back(W);
+        Foreground = W;
+        return true;
+    }
 };
 
 // Key events as a short text: "BS×4, 'H', 'i', ' '" (key-downs only).
@@ -138,6 +158,23 @@ class RecordingViews : public TRoadViews
 public:
     QList<std::pair<int, QString>> Bubbles;
     void ShowBubble(int Id, const QString &Text, int) override { Bubbles.append({Id, Text}); }
+    QStringList Calls; // notifications, dictionaries, search texts, blocked marks
+    QString SearchText;
+    QString SavePath;
+    QList<QList<TQozData *>> Offered;
+    void ShowMacroNotification(const QString &P) override { Calls << u"balloon:"_qs + P; }
+    void OpenDictionary(const QString &N, bool R) override
+    {
+        Calls << u"dictionary:"_qs + N + (R ? u" ro"_qs : QString());
+    }
+    QString QuickSearchText() override { return SearchText; }
+    void SetQuickSearchText(const QString &A, const QString &T) override
+    {
+        Calls << u"search:"_qs + A + u'=' + T;
+    }
+    void SetBlockedMark(bool Start) override { Calls << (Start ? u"blocked"_qs : u"unblocked"_qs); }
+    QString AskSavePath(const QString &, const QString &) override { return SavePath; }
+    void ShowFoundPopup(const QList<TQozData *> &Found) override { Offered << Found; }
 };
 
 // The road with every port on a fake, and a phrase tree for its nodes.
@@ -146,11 +183,23 @@ struct RoadHarness {
     {
         sink.Road = &exp;
         monitor.SetSchedulerThreaded(false);
-        TRoadPorts p;
+        TRoadPorts &p = ports;
         p.Windows = &windows;
         p.Clock = &clock;
         p.Views = &views;
         p.Monitor = &monitor;
+        // The phrase files: the nodes of the tree.
+        p.FindAutotext = [this](const QString &A) {
+            return FindNodes([&](TQozData *n) { return n->Autotext().compare(A, Qt::CaseInsensitive) == 0; });
+        };
+        p.FindById = [this](const QString &Id) {
+            const auto l = FindNodes([&](TQozData *n) { return n->GetUUID() == Id; });
+            return l.isEmpty() ? nullptr : l.first();
+        };
+        p.FindByPath = [this](const QString &Path) {
+            const auto l = FindNodes([&](TQozData *n) { return n->GetUUID() == Path || n->Description() == Path; });
+            return l.isEmpty() ? nullptr : l.first();
+        };
         exp.SetRoadPorts(p);
         exp.OutWindows = &outWindows;
         exp.OutClipboard = &clipboard;
@@ -158,6 +207,23 @@ struct RoadHarness {
         SetKeyInjection(&keys);
     }
     ~RoadHarness() { SetKeyInjection(nullptr); }
+
+    QList<TQozData *> FindNodes(const std::function<bool(TQozData *)> &Match)
+    {
+        QList<TQozData *> out;
+        std::function<void(TCustomQozData *)> walk = [&](TCustomQozData *d) {
+            for (; d; d = d->NextData()) {
+                if (auto *n = dynamic_cast<TQozData *>(d); n && Match(n))
+                    out << n;
+                if (auto *f = dynamic_cast<TCustomQozFolder *>(d))
+                    walk(f->FirstChild());
+            }
+        };
+        walk(tree.main->FirstChild());
+        return out;
+    }
+
+    TRoadPorts ports;
 
     TreeFixture tree;
     TEventMonitor monitor;

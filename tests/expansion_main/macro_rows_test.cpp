@@ -1,0 +1,243 @@
+// Global variables and the macro rows the interpreter evaluates itself,
+// on a real phrase file and its variables.
+#include "road_fixture.h"
+
+#include "macros/macro_state.h"
+#include "phrasefiles/global_variables.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace bvx::test
+{
+namespace
+{
+
+class Rows : public RoadFixture
+{
+protected:
+    Rows()
+    {
+        RegisterPhraseFileKind();
+        file = dynamic_cast<TQozFile *>(tree.main->Add(dtFile, QStringLiteral("Vars"), QString(), false));
+        SetMacroDataContext(file, false);
+    }
+    ~Rows() override { SetMacroDataContext(nullptr, false); }
+
+    void SetVar(const QString &Name, const QString &Value)
+    {
+        file->GetOrAddVar(Name, nullptr)->SetData(Value, {}, false);
+    }
+    QString Collect(const QString &Text)
+    {
+        QString r;
+        exp.InsertPhrase(file, 1, Text, -1, nullptr, {}, false, false, {}, {}, false, true, r);
+        return r;
+    }
+
+    TQozFile *file = nullptr;
+};
+
+TEST_F(Rows, VariableReferences)
+{
+    ASSERT_NE(file, nullptr);
+    SetVar(QStringLiteral("name"), QStringLiteral("Anna"));
+    SetVar(QStringLiteral("greet"), QStringLiteral("Hi {{name}}{#trim  !  }"));
+    file->GetOrAddVar(QStringLiteral("empty"), nullptr);
+    TGlobalVariable *single = file->GetOrAddVar(QStringLiteral("one"), nullptr);
+    single->SetSingleMacroName(QStringLiteral("trim  x  "));
+    // 21 variables, each holding the next one.
+    for (int i = 0; i < 21; ++i)
+        SetVar(QStringLiteral("n%1").arg(i), i == 20 ? QStringLiteral("end") : QStringLiteral("{{n%1}}").arg(i + 1));
+
+    struct Case {
+        QString text;
+        bool allowEmpty;
+        QString result;
+    } cases[] = {
+        {QStringLiteral("Dear {{name}}."), false, QStringLiteral("Dear Anna.")},
+        {QStringLiteral("{{NAME}}"), false, QStringLiteral("Anna")},
+        // Its text is evaluated in turn.
+        {QStringLiteral("{{greet}}"), false, QStringLiteral("Hi Anna!")},
+        {QStringLiteral("a{{empty}}b"), false, QStringLiteral("a{{empty}}b")},
+        {QStringLiteral("a{{empty}}b"), true, QStringLiteral("ab")},
+        {QStringLiteral("a{{unknown}}b"), false, QStringLiteral("a{{unknown}}b")},
+        {QStringLiteral("<{{one}}>"), false, QStringLiteral("<x>")},
+        // Depth 20 ends the chain: the innermost yields nothing.
+        {QStringLiteral("[{{n0}}]"), false, QStringLiteral("[]")},
+        {QStringLiteral("[{{n5}}]"), false, QStringLiteral("[end]")},
+    };
+    for (const Case &c : cases) {
+        exp.RoadSettings.AllowEmptyVars = c.allowEmpty;
+        EXPECT_EQ(Collect(c.text), c.result) << c.text.toStdString();
+    }
+    // Without a phrase file nothing is resolved.
+    SetMacroDataContext(nullptr, false);
+    QString r;
+    exp.InsertPhrase(nullptr, 1, QStringLiteral("{{name}}"), -1, nullptr, {}, false, false, {}, {},
+                     false, true, r);
+    EXPECT_EQ(r, QStringLiteral("{{name}}"));
+}
+
+TEST_F(Rows, SetMacroWritesTheFilesVariable)
+{
+    struct Case {
+        QString text;
+        QString result;
+        QString value;
+    } cases[] = {
+        {QStringLiteral("a{#set -name city -content Rome}b"), QStringLiteral("ab"), QStringLiteral("Rome")},
+        {QStringLiteral("{#set -name city -content Oslo -output}"), QStringLiteral("Oslo"), QStringLiteral("Oslo")},
+        // The value's macros run before it is stored.
+        {QStringLiteral("{#set -name city -content {#trim  Bern  } -output}!"), QStringLiteral("Bern!"),
+         QStringLiteral("Bern")},
+        // The stored value is read back in the same text.
+        {QStringLiteral("{#set -name city -content Lima}in {{city}}"), QStringLiteral("in Lima"),
+         QStringLiteral("Lima")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Collect(c.text), c.result) << c.text.toStdString();
+        TGlobalVariable *v = file->GetVar(QStringLiteral("city"));
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->PlainText(), c.value) << c.text.toStdString();
+    }
+    // A name that is not a valid variable name creates nothing.
+    EXPECT_EQ(Collect(QStringLiteral("{#set -name  -content x -output}")), QString());
+}
+
+TEST_F(Rows, RowsWithTheirOwnRoutines)
+{
+    auto *counter = static_cast<TQozVariable *>(
+        file->InsertNew(file->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), true));
+    ASSERT_NE(counter, nullptr);
+    counter->SetAutotext(QStringLiteral("cnt"));
+    views.SearchText = QStringLiteral("found");
+    exp.Road().TriggerValue = QStringLiteral("abbr");
+
+    struct Case {
+        QString text;
+        QString result;
+        QString call; // what the views saw, if anything
+    } cases[] = {
+        {QStringLiteral("{#textempty {#trim   } -output none}"), QStringLiteral("none"), {}},
+        {QStringLiteral("{#textempty abc -output none}"), QStringLiteral("abc"), {}},
+        {QStringLiteral("[{#qstext}]"), QStringLiteral("[found]"), {}},
+        {QStringLiteral("[{#autotext}]"), QStringLiteral("[abbr]"), {}},
+        {QStringLiteral("a{#balloon -text Saved}b"), QStringLiteral("ab"), QStringLiteral("balloon:-text Saved")},
+        {QStringLiteral("{#dictionary Medical -readonly}"), QString(), QStringLiteral("dictionary:Medical ro")},
+        {QStringLiteral("{#dictionary  Legal }"), QString(), QStringLiteral("dictionary:Legal")},
+        {QStringLiteral("{#setqstext -autotext tb -text abc}"), QString(), QStringLiteral("search:tb=abc")},
+        {QStringLiteral("{#setvar -var cnt -value 5 -inc 2}x"), QStringLiteral("x"), {}},
+        // Kind-6 rows without a routine here are dropped.
+        {QStringLiteral("a{#content}b"), QStringLiteral("ab"), {}},
+    };
+    for (const Case &c : cases) {
+        views.Calls.clear();
+        EXPECT_EQ(Collect(c.text), c.result) << c.text.toStdString();
+        EXPECT_EQ(views.Calls.join(u';'), c.call) << c.text.toStdString();
+    }
+    EXPECT_EQ(counter->Value(), 5);
+    EXPECT_EQ(counter->Increment(), 2);
+    Collect(QStringLiteral("{#setvar -var cnt -inc many}"));
+    EXPECT_EQ(counter->Value(), 5);
+    EXPECT_EQ(counter->Increment(), 1);
+
+    Collect(QStringLiteral("{#flushclipboardcache}"));
+    EXPECT_EQ(sink.ClipboardFlushes, 1);
+}
+
+TEST_F(Rows, ParseExpandsAutotextsBeforeSentenceEnds)
+{
+    CharsAfter = QStringLiteral(" .,!?");
+    TQozPhrase *btw = AddPhrase(QStringLiteral("btw"), QStringLiteral("by the way"), 2);
+    btw->SetAutotext(QStringLiteral("btw"));
+    struct Case {
+        QString text;
+        QString result;
+    } cases[] = {
+        {QStringLiteral("{#parse ok btw. fine}"), QStringLiteral("ok by the way. fine")},
+        {QStringLiteral("{#parse Btw! btw?}"), QStringLiteral("By the way! by the way?")},
+        // Only candidates that end at a delimiter are looked at.
+        {QStringLiteral("{#parse ok btw}"), QStringLiteral("ok btw")},
+        {QStringLiteral("{#parse nothing here.}"), QStringLiteral("nothing here.")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Collect(c.text), c.result) << c.text.toStdString();
+}
+
+TEST_F(Rows, ExplodeAndSetPhraseMakeNodes)
+{
+    Collect(QStringLiteral("{#explode apple,pear -delim , -folder Fruits}"));
+    const auto folders = FindNodes([](TQozData *n) { return n->IsFolder() && n->Autotext() == u"Fruits"; });
+    ASSERT_EQ(folders.size(), 1);
+    auto *fruits = static_cast<TCustomQozFolder *>(folders.first());
+    QStringList items;
+    for (TCustomQozData *c = fruits->FirstChild(); c; c = c->NextData())
+        items << static_cast<TQozPhrase *>(c)->PlainTextForExecution().trimmed();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("apple"), QStringLiteral("pear")}));
+    // A second explode adds to the same folder.
+    Collect(QStringLiteral("{#explode plum -delim , -folder Fruits}"));
+    EXPECT_EQ(fruits->Count(), 3);
+
+    Collect(QStringLiteral("{#setphrase -description Note -content Hello -autotext nt}"));
+    auto notes = FindNodes([](TQozData *n) { return n->Description() == u"Note"; });
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first()->Autotext(), QStringLiteral("nt"));
+    // The same description again changes that phrase.
+    Collect(QStringLiteral("{#setphrase -description Note -content Bye}"));
+    notes = FindNodes([](TQozData *n) { return n->Description() == u"Note"; });
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(static_cast<TQozPhrase *>(notes.first())->PlainTextForExecution(), QStringLiteral("Bye"));
+}
+
+TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
+{
+    const QString dir = tree.temp.path() + QStringLiteral("/out/sub");
+    struct Case {
+        QString params;   // the target's path
+        QString written;  // the file expected, empty for none
+        bool html;
+    } cases[] = {
+        {dir + QStringLiteral("/letter"), dir + QStringLiteral("/letter.txt"), false},
+        {dir + QStringLiteral("/page.htm"), dir + QStringLiteral("/page.htm"), true},
+        {dir + QStringLiteral("/form.pdf"), QString(), false},
+    };
+    for (const Case &c : cases) {
+        TQozPhrase *p = AddPhrase(QStringLiteral("ft"), QStringLiteral("Dear {#trim  Sir  } & co"), 0,
+                                  nullptr, file);
+        p->SetExecPasteTarget(4);
+        p->SetExecPasteParams(c.params);
+        sink.Logs.clear();
+        keys.Events.clear();
+        exp.OutputPhrase(p, false, true, {}, {}, false);
+        EXPECT_TRUE(keys.Events.isEmpty()) << c.params.toStdString();
+        if (c.written.isEmpty()) {
+            EXPECT_TRUE(sink.HasLog(QStringLiteral("Word output failed: "))) << c.params.toStdString();
+            continue;
+        }
+        QFile f(c.written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.written.toStdString();
+        const QString content = QString::fromUtf8(f.readAll());
+        if (c.html)
+            EXPECT_TRUE(content.contains(QStringLiteral("Dear Sir &amp; co"))) << content.toStdString();
+        else
+            EXPECT_EQ(content, QStringLiteral("Dear Sir & co"));
+    }
+    // A target without a folder asks where to save; cancelled writes nothing.
+    sink.Logs.clear();
+    views.SavePath.clear();
+    QString r;
+    exp.InsertPhrase(file, 1, QStringLiteral("{#output -content abc -target name.txt}"), 1, nullptr,
+                     {}, false, false, {}, {}, false, true, r);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("name.txt"))));
+    views.SavePath = tree.temp.path() + QStringLiteral("/asked.txt");
+    exp.InsertPhrase(file, 1, QStringLiteral("{#output -content abc -target name.txt}"), 1, nullptr,
+                     {}, false, false, {}, {}, false, true, r);
+    EXPECT_TRUE(QFile::exists(views.SavePath));
+}
+
+} // namespace
+} // namespace bvx::test
