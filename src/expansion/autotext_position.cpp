@@ -77,7 +77,7 @@ bool TAutotextEvent::CheckAutotextPosition(const QString &PrevChar, const QStrin
         left = prevNul || InSet(prev, CharsBefore);
         break;
     default:
-        left = ClassTest(LeftAutoCharsMode, prev, LeftChars);
+        left = ClassTest(LeftAutoCharsMode, prev, LeftChars());
     }
     if (!left)
         return false;
@@ -99,7 +99,7 @@ bool TAutotextEvent::CheckAutotextPosition(const QString &PrevChar, const QStrin
         right = true;
         break;
     default:
-        right = ClassTest(RightAutoCharsMode, next, RightChars);
+        right = ClassTest(RightAutoCharsMode, next, RightChars());
     }
     if (!right)
         BadPostfix = LeftAutoCharsMode == 2 && RightAutoCharsMode != 0 && RightAutoCharsMode != 11;

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace bvx
@@ -417,6 +418,44 @@ TAutotextEvent::TAutotextEvent()
     AutoPaste = true;
 }
 
+const QString &TAutotextEvent::LeftChars() const
+{
+    static const QString none;
+    return fCustomChars ? fCustomChars->Left : none;
+}
+
+const QString &TAutotextEvent::RightChars() const
+{
+    static const QString none;
+    return fCustomChars ? fCustomChars->Right : none;
+}
+
+void TAutotextEvent::SetLeftChars(const QString &Value)
+{
+    SetCustomChars(&TCustomChars::Left, Value);
+}
+
+void TAutotextEvent::SetRightChars(const QString &Value)
+{
+    SetCustomChars(&TCustomChars::Right, Value);
+}
+
+void TAutotextEvent::SetCustomChars(QString TCustomChars::*Side, const QString &Value)
+{
+    if (!fCustomChars && Value.isEmpty())
+        return;
+    if (!fCustomChars)
+        fCustomChars = std::make_unique<TCustomChars>();
+    (*fCustomChars).*Side = Value;
+    if (fCustomChars->Left.isEmpty() && fCustomChars->Right.isEmpty())
+        fCustomChars.reset();
+}
+
+int16_t TAutotextEvent::CharsModeField(int64_t Value)
+{
+    return int16_t(std::clamp<int64_t>(Value, INT16_MIN, INT16_MAX));
+}
+
 void TAutotextEvent::LoadFromString(const QString &S)
 {
     const TPieces p = SplitPieces(S, 11);
@@ -424,13 +463,13 @@ void TAutotextEvent::LoadFromString(const QString &S)
     if (p[1])
         AValue = DecodeTriggerPipes(*p[1]);
     if (p[2])
-        LeftAutoCharsMode = StrToIntOrZero(*p[2]);
+        LeftAutoCharsMode = CharsModeField(StrToIntOrZero(*p[2]));
     if (p[3])
-        RightAutoCharsMode = StrToIntOrZero(*p[3]);
+        RightAutoCharsMode = CharsModeField(StrToIntOrZero(*p[3]));
     if (p[4])
-        LeftChars = DecodeDelimiterChars(DecodeTriggerPipes(*p[4]));
+        SetLeftChars(DecodeDelimiterChars(DecodeTriggerPipes(*p[4])));
     if (p[5])
-        RightChars = DecodeDelimiterChars(DecodeTriggerPipes(*p[5]));
+        SetRightChars(DecodeDelimiterChars(DecodeTriggerPipes(*p[5])));
     if (p[6])
         ReplaceAutotext = TriggerStrToBool(*p[6]);
     if (p[7])
@@ -449,8 +488,8 @@ QString TAutotextEvent::ToString() const
     r += Sep + EncodeTriggerPipes(AValue);
     r += Sep + QString::number(LeftAutoCharsMode);
     r += Sep + QString::number(RightAutoCharsMode);
-    r += Sep + EncodeTriggerPipes(EncodeDelimiterChars(LeftChars));
-    r += Sep + EncodeTriggerPipes(EncodeDelimiterChars(RightChars));
+    r += Sep + EncodeTriggerPipes(EncodeDelimiterChars(LeftChars()));
+    r += Sep + EncodeTriggerPipes(EncodeDelimiterChars(RightChars()));
     r += Sep + TriggerBoolToStr(ReplaceAutotext);
     r += Sep + TriggerBoolToStr(RemoveExecChar);
     r += Sep + TriggerBoolToStr(CaseSensitive);
@@ -463,8 +502,8 @@ void TAutotextEvent::AssignOptions(const TAutotextEvent *E)
 {
     LeftAutoCharsMode = E->LeftAutoCharsMode;
     RightAutoCharsMode = E->RightAutoCharsMode;
-    LeftChars = E->LeftChars;
-    RightChars = E->RightChars;
+    if (E != this)
+        fCustomChars = E->fCustomChars ? std::make_unique<TCustomChars>(*E->fCustomChars) : nullptr;
     ReplaceAutotext = E->ReplaceAutotext;
     RemoveExecChar = E->RemoveExecChar;
     CaseSensitive = E->CaseSensitive;
@@ -497,8 +536,8 @@ bool TAutotextEvent::Same(const TTriggerEvent *Event) const
     if (AType != etAutotextDefs && e->AType != etAutotextDefs)
         return e->AValue == AValue;
     return e->LeftAutoCharsMode == LeftAutoCharsMode &&
-           e->RightAutoCharsMode == RightAutoCharsMode && e->LeftChars == LeftChars &&
-           e->RightChars == RightChars && e->AutoPaste == AutoPaste &&
+           e->RightAutoCharsMode == RightAutoCharsMode && e->LeftChars() == LeftChars() &&
+           e->RightChars() == RightChars() && e->AutoPaste == AutoPaste &&
            e->ReplaceAutotext == ReplaceAutotext && e->RemoveExecChar == RemoveExecChar &&
            e->CaseSensitive == CaseSensitive && e->TimingType == TimingType &&
            e->TimingEnabled == TimingEnabled;

@@ -236,20 +236,41 @@ public:
         return RightAutoCharsMode == 11 || RightAutoCharsMode == 12;
     }
 
+    // The custom character sets (modes 10 and the smart autotext's own
+    // sets), decoded. Most autotexts have none, so they are held out of line.
+    const QString &LeftChars() const;
+    const QString &RightChars() const;
+    void SetLeftChars(const QString &Value);
+    void SetRightChars(const QString &Value);
+
+    // Fields in this order so the object fills the base's tail and stays
+    // within 136 bytes. The modes are 0..13 (stored narrow; a number out of
+    // the range of int16_t from a stream or text is kept as the nearest end).
+    int32_t TimingType = 0;
     QString AValue;
     QString AValue2;
-    QString LeftChars;  // decoded
-    QString RightChars; // decoded
-    TAutotextCharsMode LeftAutoCharsMode = 2;
-    TAutotextCharsMode RightAutoCharsMode = 0;
-    int32_t TimingType = 0;
+
+private:
+    struct TCustomChars {
+        QString Left;
+        QString Right;
+    };
+    std::unique_ptr<TCustomChars> fCustomChars;
+
+public:
+    int16_t LeftAutoCharsMode = 2;
+    int16_t RightAutoCharsMode = 0;
     bool ReplaceAutotext = true;
     bool RemoveExecChar = false;
     bool CaseSensitive = false;
     bool TimingEnabled = false;
 
+    // A mode number as the mode fields hold it.
+    static int16_t CharsModeField(int64_t Value);
+
 private:
     void AssignOptions(const TAutotextEvent *E);
+    void SetCustomChars(QString TCustomChars::*Side, const QString &Value);
 };
 
 using TTriggerDataCompareProc = std::function<bool(void *Data1, void *Data2, bool Recurse)>;

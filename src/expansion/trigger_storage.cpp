@@ -216,10 +216,14 @@ void TRegExAutotextEvent::SaveToStream(TTriggerStream &Stream) const
 void TAutotextEvent::LoadFromStream(TTriggerStream &Stream, uint8_t AVer)
 {
     TTriggerEvent::LoadFromStream(Stream, AVer);
+    int32_t mode = 0;
     if (!(Stream.ReadBool(ReplaceAutotext) && Stream.ReadBool(RemoveExecChar) &&
-          Stream.ReadBool(CaseSensitive) && Stream.ReadInt32(LeftAutoCharsMode) &&
-          Stream.ReadInt32(RightAutoCharsMode)))
+          Stream.ReadBool(CaseSensitive) && Stream.ReadInt32(mode)))
         return;
+    LeftAutoCharsMode = CharsModeField(mode);
+    if (!Stream.ReadInt32(mode))
+        return;
+    RightAutoCharsMode = CharsModeField(mode);
     if (AVer >= 2 && !(Stream.ReadBool(TimingEnabled) && Stream.ReadInt32(TimingType)))
         return;
     if (!Stream.ReadString(AValue))
@@ -230,11 +234,11 @@ void TAutotextEvent::LoadFromStream(TTriggerStream &Stream, uint8_t AVer)
     if (!Stream.ReadString(left))
         return;
     if (!left.isEmpty())
-        LeftChars = DecodeDelimiterChars(left);
+        SetLeftChars(DecodeDelimiterChars(left));
     if (!Stream.ReadString(right))
         return;
     if (!right.isEmpty())
-        RightChars = DecodeDelimiterChars(right);
+        SetRightChars(DecodeDelimiterChars(right));
 }
 
 void TAutotextEvent::SaveToStream(TTriggerStream &Stream) const
@@ -249,8 +253,8 @@ void TAutotextEvent::SaveToStream(TTriggerStream &Stream) const
     Stream.WriteInt32(TimingType);
     Stream.WriteString(AValue);
     Stream.WriteString(AValue2);
-    Stream.WriteString(LeftAutoCharsMode == 10 ? EncodeDelimiterChars(LeftChars) : QString());
-    Stream.WriteString(RightAutoCharsMode == 10 ? EncodeDelimiterChars(RightChars) : QString());
+    Stream.WriteString(LeftAutoCharsMode == 10 ? EncodeDelimiterChars(LeftChars()) : QString());
+    Stream.WriteString(RightAutoCharsMode == 10 ? EncodeDelimiterChars(RightChars()) : QString());
 }
 
 } // namespace bvx

@@ -103,8 +103,8 @@ TEST_F(AutotextPosition, DelimiterListsAndCustomSets)
     TAutotextEvent c;
     c.LeftAutoCharsMode = 10;
     c.RightAutoCharsMode = 10;
-    c.LeftChars = "\t";
-    c.RightChars = "#|";
+    c.SetLeftChars("\t");
+    c.SetRightChars("#|");
     EXPECT_TRUE(c.CheckAutotextPosition("\t", "|", bad));
     EXPECT_TRUE(c.CheckAutotextPosition("\t", "#", bad));
     EXPECT_FALSE(c.CheckAutotextPosition("9", "#", bad));

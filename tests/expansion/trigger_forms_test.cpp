@@ -97,7 +97,7 @@ TEST(TriggerTextForm, AutotextWithDefaultOptions)
     EXPECT_TRUE(a->AutoPaste);
     EXPECT_EQ(a->LeftAutoCharsMode, 2);
     EXPECT_EQ(a->RightAutoCharsMode, 0);
-    EXPECT_TRUE(a->LeftChars.isEmpty());
+    EXPECT_TRUE(a->LeftChars().isEmpty());
     EXPECT_TRUE(a->ReplaceAutotext);
     EXPECT_FALSE(a->RemoveExecChar || a->CaseSensitive || a->TimingEnabled);
     EXPECT_EQ(a->TimingType, 0);
@@ -160,11 +160,11 @@ TEST(TriggerTextForm, CustomSetKeepsTabPipeAndHash)
     TAutotextEvent a;
     a.AValue = "x";
     a.LeftAutoCharsMode = 10;
-    a.LeftChars = QStringLiteral("\t|#");
+    a.SetLeftChars(QStringLiteral("\t|#"));
     const QString text = a.ToString();
     EXPECT_EQ(text, "7|-1|x|10|0|#9~pipe~#||-1|0|0|0|0");
     auto back = ReadText(text);
-    EXPECT_EQ(static_cast<TAutotextEvent *>(back.get())->LeftChars, QStringLiteral("\t|#"));
+    EXPECT_EQ(static_cast<TAutotextEvent *>(back.get())->LeftChars(), QStringLiteral("\t|#"));
 
     TTriggerStream s;
     a.SaveToStream(s);
@@ -175,7 +175,7 @@ TEST(TriggerTextForm, CustomSetKeepsTabPipeAndHash)
     ASSERT_TRUE(in.ReadInt32(type));
     TAutotextEvent r;
     r.LoadFromStream(in, 4);
-    EXPECT_EQ(r.LeftChars, QStringLiteral("\t|#"));
+    EXPECT_EQ(r.LeftChars(), QStringLiteral("\t|#"));
 }
 
 TEST(TriggerStream, RecordLayout)
@@ -323,9 +323,9 @@ TEST(TriggerStream, SetsOutsideCustomModeAreNotWritten)
 {
     TAutotextEvent a;
     a.AValue = "x";
-    a.LeftChars = "abc";
+    a.SetLeftChars("abc");
     a.RightAutoCharsMode = 10;
-    a.RightChars = "\r";
+    a.SetRightChars("\r");
     TTriggerStream s;
     a.SaveToStream(s);
     TTriggerStream in(s.Bytes());
@@ -333,8 +333,8 @@ TEST(TriggerStream, SetsOutsideCustomModeAreNotWritten)
     in.ReadInt32(type);
     TAutotextEvent r;
     r.LoadFromStream(in, 4);
-    EXPECT_TRUE(r.LeftChars.isEmpty());
-    EXPECT_EQ(r.RightChars, "\r");
+    EXPECT_TRUE(r.LeftChars().isEmpty());
+    EXPECT_EQ(r.RightChars(), "\r");
 }
 
 TEST(TriggerModel, SameAssignAndDefaults)
@@ -381,6 +381,78 @@ TEST(TriggerModel, SameAssignAndDefaults)
     EXPECT_EQ(target.AValue, "keep");
     EXPECT_EQ(target.LeftAutoCharsMode, 3);
     EXPECT_TRUE(target.CaseSensitive);
+}
+
+TEST(TriggerModel, CustomSetsFollowAssignAndComparison)
+{
+    TAutotextEvent withSets;
+    withSets.AValue = "x";
+    withSets.LeftAutoCharsMode = withSets.RightAutoCharsMode = 10;
+    withSets.SetLeftChars("(");
+    withSets.SetRightChars(")");
+
+    TAutotextEvent copy;
+    copy.Assign(&withSets);
+    EXPECT_EQ(copy.LeftChars(), "(");
+    EXPECT_EQ(copy.RightChars(), ")");
+    // The copy owns its sets.
+    withSets.SetLeftChars("[");
+    EXPECT_EQ(copy.LeftChars(), "(");
+    copy.Assign(&copy);
+    EXPECT_EQ(copy.RightChars(), ")");
+
+    // Assigning a trigger without sets clears them; clearing one keeps the other.
+    TAutotextEvent plain;
+    copy.SetRightChars(QString());
+    EXPECT_EQ(copy.LeftChars(), "(");
+    EXPECT_TRUE(copy.RightChars().isEmpty());
+    copy.Assign(&plain);
+    EXPECT_TRUE(copy.LeftChars().isEmpty());
+    EXPECT_TRUE(copy.RightChars().isEmpty());
+
+    // Folder defaults differ by their sets.
+    TAutotextEvent d1, d2;
+    d1.AType = d2.AType = etAutotextDefs;
+    d1.SetRightChars(")");
+    EXPECT_FALSE(d1.Same(&d2));
+    d2.SetRightChars(")");
+    EXPECT_TRUE(d1.Same(&d2));
+    d2.SetLeftChars("(");
+    EXPECT_FALSE(d1.Same(&d2));
+}
+
+TEST(TriggerModel, ModeNumbersBeyondTheFieldStayOutOfRange)
+{
+    // 65546 and 65536 must not turn into the custom mode 10 or the default 0.
+    auto t = ReadText("7|-1|x|65546|-65536|a|b|-1|0|0|0|0");
+    auto *a = dynamic_cast<TAutotextEvent *>(t.get());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->LeftAutoCharsMode, 32767);
+    EXPECT_EQ(a->RightAutoCharsMode, -32768);
+
+    // Record after its type: AutoPaste, level, three flags, the two modes,
+    // timing, the value, the second value and both sets.
+    const QByteArray record = Bytes()
+                                  .U8(1)
+                                  .I32(1)
+                                  .U8(1)
+                                  .U8(0)
+                                  .U8(0)
+                                  .I32(65546)
+                                  .I32(-65536)
+                                  .U8(0)
+                                  .I32(0)
+                                  .Str("x")
+                                  .Str("")
+                                  .Str("")
+                                  .Str("")
+                                  .B;
+    TTriggerStream in(record);
+    TAutotextEvent r;
+    r.LoadFromStream(in, 4);
+    EXPECT_EQ(r.LeftAutoCharsMode, 32767);
+    EXPECT_EQ(r.RightAutoCharsMode, -32768);
+    EXPECT_EQ(r.AValue, "x");
 }
 
 TEST(TriggerModel, DerivedModes)
