@@ -14,6 +14,7 @@
 #include "platform/ipc/window_messages.h"
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -146,6 +147,8 @@ void TqozMWnd4::ApplyRoadSettings()
     r.DoAutoSkip = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSkip"));
     r.AllowEmptyVars = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AllowEmptyVars"));
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
+    if (fPhraseFiles)
+        fPhraseFiles->ApplySettings(fSettings);
 }
 
 void TqozMWnd4::WMWindowReady()

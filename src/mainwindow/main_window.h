@@ -34,6 +34,7 @@ class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
 class TLogindSession;
+class TPhraseFilesWiring;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -199,6 +200,7 @@ private:
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
+    std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;

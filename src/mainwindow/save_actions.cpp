@@ -1,6 +1,7 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
 #include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/builtin_secrets.h"
@@ -34,6 +35,11 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fNoSettings = true;
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
         fNoSettings = true;
+    // The list of open phrase files comes with every load of the settings.
+    if (fPhraseFiles && r.Loaded) {
+        fPhraseFiles->ApplySettings(fSettings);
+        fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
+    }
     return r.Loaded;
 }
 

@@ -1,6 +1,7 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/main_window.h"
 
+#include "expansion/event_monitor.h"
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
 #include "foundation/system_users.h"
@@ -11,6 +12,7 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -206,6 +208,16 @@ void TqozMWnd4::FormCreate()
     TInitTimeGuard guard{[this] { LogInitTime(); }};
     // 13.-18. Version, language, phrase-file manager and frames.
     DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
+    {
+        TPhraseFilesWiring::TOptions o;
+        o.Window = fHandle;
+        o.UserDataFolder = fPaths.UserDataFolder;
+        o.TempFolder = fPaths.TempFolder;
+        o.UserName = GetCurrentUserName();
+        o.Portable = fPaths.DoPortable;
+        o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+        fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
+    }
     fPhraseManagerReady = true;
     // 20. Engine plug-ins.
     LoadPlugins();

@@ -1,0 +1,112 @@
+#include "mainwindow/phrase_files_wiring.h"
+
+// The trigger types stay out of this file: the special files' kind names clash with them.
+#include "phrasedata/services.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "platform/ipc/window_messages.h"
+#include "settings/settings.h"
+
+#include <QElapsedTimer>
+
+namespace bvx
+{
+
+// Phrase files tell the main window through its message handle.
+class TPhraseFilesWiring::TWindowChannel : public MainWindowChannel
+{
+public:
+    explicit TWindowChannel(intptr_t Window) : fWindow(Window) {}
+    void PostMessage(int msg, qintptr wParam, qintptr lParam) override
+    {
+        if (fWindow)
+            PostWindowMessage(fWindow, uint32_t(msg), uintptr_t(wParam), intptr_t(lParam));
+    }
+    void SendMessage(int msg, qintptr wParam, qintptr lParam) override
+    {
+        if (fWindow)
+            SendWindowMessage(fWindow, uint32_t(msg), uintptr_t(wParam), intptr_t(lParam));
+    }
+
+private:
+    intptr_t fWindow;
+};
+
+TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
+    : fOptions(std::move(Options)), fSink(Monitor),
+      fChannel(std::make_unique<TWindowChannel>(fOptions.Window))
+{
+    DataModelServices &s = Services();
+    s.triggers = &fSink;
+    s.settings.PortableMode = fOptions.Portable;
+    s.tempFolder = fOptions.TempFolder;
+    PhraseFileServices &f = FileServices();
+    f.window = fChannel.get();
+    f.DataFolder = fOptions.UserDataFolder;
+    f.ShowError = [this](const QString &Caption, const QString &Text) {
+        Log(Caption + QStringLiteral(": ") + Text, 8);
+        if (fOptions.ShowError)
+            fOptions.ShowError(Caption, Text);
+    };
+    RegisterPhraseFileKind();
+    RegisterExtendedFileKind();
+    // The program has no tree views yet: the files keep no view entries.
+    fMain = std::make_unique<TMainFile>(nullptr, nullptr, fOptions.UserName, QString(), QString());
+    fMain->AfterConstruction();
+    fMain->Events.OnLog = [this](const QString &Text, int ErrNum) { Log(Text, ErrNum > 1 ? 8 : 0); };
+}
+
+TPhraseFilesWiring::~TPhraseFilesWiring()
+{
+    fMain.reset();
+    if (Services().triggers == &fSink)
+        Services().triggers = nullptr;
+    if (FileServices().window == fChannel.get())
+        FileServices().window = nullptr;
+    FileServices().ShowError = nullptr;
+}
+
+void TPhraseFilesWiring::Log(const QString &Text, int MsgType) const
+{
+    if (fOptions.Log)
+        fOptions.Log(Text, MsgType);
+}
+
+void TPhraseFilesWiring::ApplySettings(const TSettings &Settings)
+{
+    const QString ex = QStringLiteral("Expert"), pf = QStringLiteral("Phrase File");
+    DataModelSettings &s = Services().settings;
+    s.CharsBefore = Settings.Str(ex, QStringLiteral("CharsBefore"));
+    s.CharsAfter = Settings.Str(ex, QStringLiteral("CharsAfter"));
+    s.UseClbFrom = Settings.Int(ex, QStringLiteral("UseClbFrom"));
+    s.CachePhraseContent = Settings.Bool(pf, QStringLiteral("CachePhraseContent"));
+    s.LoadAllSQLData = Settings.Bool(pf, QStringLiteral("LoadAllSQLData"));
+    s.DoSQLStats = Settings.Bool(pf, QStringLiteral("DoSQLStats"));
+    TTriggerRegistrySink::SetDelimiters(s.CharsBefore, s.CharsAfter);
+}
+
+void TPhraseFilesWiring::LoadFileList(const QString &ListXml)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const QString list = ListXml.trimmed();
+    const QString xml = list.startsWith(QLatin1String("<phrases"))
+                            ? list
+                            : QStringLiteral("<phrases>") + list + QStringLiteral("</phrases>");
+    try {
+        fMain->LoadFromXML(xml);
+    } catch (const std::exception &e) {
+        // A broken list leaves the files read so far open.
+        Log(QStringLiteral("Phrase file list not loaded: ") + QString::fromUtf8(e.what()), 8);
+    }
+    fFilesLoaded = fMain->FilesCount();
+    Log(QStringLiteral("Phrase files loaded: %1 files, %2 autotexts in %3 ms")
+            .arg(fFilesLoaded)
+            .arg(fSink.AutotextCount())
+            .arg(timer.elapsed()),
+        0);
+}
+
+} // namespace bvx

@@ -1,0 +1,64 @@
+#pragma once
+// The phrase-file manager of the main window and what it needs around it:
+// the data model's services (the trigger registry above all, so that loaded
+// phrases can be typed), the phrase files' hooks and the list of open files
+// from the settings.
+
+#include "expansion/trigger_registry_sink.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace bvx
+{
+
+class TEventMonitor;
+class TMainFile;
+class TSettings;
+
+class TPhraseFilesWiring
+{
+public:
+    struct TOptions {
+        intptr_t Window = 0;     // message handle of the main window
+        QString UserDataFolder;  // with a trailing "/"
+        QString TempFolder;      // with a trailing "/"
+        QString UserName;
+        bool Portable = false;
+        std::function<void(const QString &Text, int MsgType)> Log;
+        // Error boxes of the phrase files; without it they are only logged.
+        std::function<void(const QString &Caption, const QString &Text)> ShowError;
+    };
+
+    // Installs the services and creates the manager (an empty main file).
+    TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options);
+    // Frees every file (their triggers leave the registry), then takes the
+    // services back.
+    ~TPhraseFilesWiring();
+    TPhraseFilesWiring(const TPhraseFilesWiring &) = delete;
+    TPhraseFilesWiring &operator=(const TPhraseFilesWiring &) = delete;
+
+    // The settings the phrase tree and the triggers read.
+    void ApplySettings(const TSettings &Settings);
+    // Opens the files of the stored list (the settings' file-list XML); with
+    // no file in it the main file sets up its default file.
+    void LoadFileList(const QString &ListXml);
+
+    TMainFile &MainFile() { return *fMain; }
+    int FilesLoaded() const { return fFilesLoaded; }
+
+private:
+    class TWindowChannel;
+    void Log(const QString &Text, int MsgType) const;
+
+    TOptions fOptions;
+    TTriggerRegistrySink fSink;
+    std::unique_ptr<TWindowChannel> fChannel;
+    std::unique_ptr<TMainFile> fMain;
+    int fFilesLoaded = 0;
+};
+
+} // namespace bvx

@@ -1,0 +1,54 @@
+#include "e2e_keyboard.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace bvx::test
+{
+
+namespace
+{
+Display *D(void *P)
+{
+    return static_cast<Display *>(P);
+}
+} // namespace
+
+TKeyboard::TKeyboard() : fDisplay(XOpenDisplay(nullptr)) {}
+
+TKeyboard::~TKeyboard()
+{
+    if (fDisplay)
+        XCloseDisplay(D(fDisplay));
+}
+
+void TKeyboard::SetActiveWindow(unsigned long W)
+{
+    const Atom active = XInternAtom(D(fDisplay), "_NET_ACTIVE_WINDOW", False);
+    const Window w = W;
+    XChangeProperty(D(fDisplay), DefaultRootWindow(D(fDisplay)), active, XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(&w), 1);
+    XSync(D(fDisplay), False);
+}
+
+unsigned TKeyboard::Code(char Ch) const
+{
+    char name[2] = {Ch, 0};
+    const KeySym sym = Ch == ' ' ? XStringToKeysym("space") : XStringToKeysym(name);
+    return XKeysymToKeycode(D(fDisplay), sym);
+}
+
+void TKeyboard::Press(char Ch)
+{
+    XTestFakeKeyEvent(D(fDisplay), Code(Ch), True, 0);
+    XFlush(D(fDisplay));
+}
+
+void TKeyboard::Release(char Ch)
+{
+    XTestFakeKeyEvent(D(fDisplay), Code(Ch), False, 0);
+    XFlush(D(fDisplay));
+}
+
+} // namespace bvx::test

@@ -1,0 +1,32 @@
+#pragma once
+// Keys of the display typed with XTest, as a user types them, and the one
+// thing of a window manager the program reads: which window is active.
+
+namespace bvx::test
+{
+
+class TKeyboard
+{
+public:
+    TKeyboard();
+    ~TKeyboard();
+    TKeyboard(const TKeyboard &) = delete;
+    TKeyboard &operator=(const TKeyboard &) = delete;
+
+    bool Open() const { return fDisplay != nullptr; }
+    void SetActiveWindow(unsigned long Window);
+    // One press of the key giving Ch (ASCII letters, digits, blank).
+    void Press(char Ch);
+    void Release(char Ch);
+    void Type(char Ch)
+    {
+        Press(Ch);
+        Release(Ch);
+    }
+
+private:
+    unsigned Code(char Ch) const;
+    void *fDisplay;
+};
+
+} // namespace bvx::test

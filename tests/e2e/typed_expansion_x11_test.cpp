@@ -1,0 +1,120 @@
+// Typing an abbreviation into another application with the real program
+// running: the hook library sees the keys, the program finds the phrase of
+// its phrase file and types or pastes it into the application.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "tools/text_target_client.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+const QString kLong = QString(800, u'x').replace(400, 1, QStringLiteral("-middle-"));
+
+class ExpansionOnDisplay : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fData = std::make_unique<QTemporaryDir>();
+        const QString list = WritePhraseFile(
+            fData->filePath(QStringLiteral("e2e.qzp")),
+            {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
+             {QStringLiteral("lng"), kLong},
+             {QStringLiteral("jahr"), QStringLiteral("{#date -f yyyy}")}},
+            fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        fSession = std::make_unique<TProgramSession>(
+            list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 3 autotexts")))
+            << fSession->LogText().toStdString();
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
+        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
+        ASSERT_NE(fTarget->Window(), 0u);
+    }
+    static void TearDownTestSuite()
+    {
+        fTarget.reset();
+        fSession.reset();
+        fData.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(fSession && fSession->Running());
+        ASSERT_TRUE(fKeys.Open());
+        ASSERT_TRUE(fTarget->Focus(false));
+        fKeys.SetActiveWindow(fTarget->Window());
+        ASSERT_TRUE(fTarget->Clear());
+    }
+    // Types Text key by key, each key once the target shows the one before.
+    bool TypeSeen(const QString &Text)
+    {
+        QString shown = fTarget->Line();
+        for (QChar c : Text) {
+            fKeys.Type(char(c.unicode()));
+            shown += c;
+            if (c == u' ')
+                return true; // the delimiter: what follows is the program's
+            if (!fTarget->WaitLine(shown))
+                return false;
+        }
+        return true;
+    }
+
+    static std::unique_ptr<QTemporaryDir> fData;
+    static std::unique_ptr<TProgramSession> fSession;
+    static std::unique_ptr<TTextTarget> fTarget;
+    TKeyboard fKeys;
+};
+
+std::unique_ptr<QTemporaryDir> ExpansionOnDisplay::fData;
+std::unique_ptr<TProgramSession> ExpansionOnDisplay::fSession;
+std::unique_ptr<TTextTarget> ExpansionOnDisplay::fTarget;
+
+} // namespace
+
+TEST_F(ExpansionOnDisplay, AbbreviationAndBlankBecomeThePhrase)
+{
+    struct Case {
+        const char *name;
+        QString typed;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        // Typed by keys; the two letters beyond the layout go through the remap.
+        {"typed", QStringLiteral("mfg "), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen ")},
+        // Above UseClbFrom: pasted through the clipboard.
+        {"pasted", QStringLiteral("lng "), kLong + u' '},
+        // The date macro gives the current year.
+        {"macro", QStringLiteral("jahr "), QString::number(QDate::currentDate().year()) + u' '},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fTarget->Clear());
+        ASSERT_TRUE(TypeSeen(c.typed)) << fTarget->Line().toStdString();
+        EXPECT_TRUE(fTarget->WaitLine(c.shown))
+            << fTarget->Line().left(80).toStdString() << "\n"
+            << fSession->LogText().right(3000).toStdString();
+    }
+}
+
+TEST_F(ExpansionOnDisplay, AbbreviationInsideAWordStaysAsTyped)
+{
+    const auto count = [this](const char *Line) { return fSession->LogText().count(QLatin1String(Line)); };
+    const qsizetype chars = count("End char processing"), runs = count("Checking phrases to paste");
+    ASSERT_TRUE(TypeSeen(QStringLiteral("xmfg ")));
+    ASSERT_TRUE(fTarget->WaitLine(QStringLiteral("xmfg ")));
+    // Every key has been through the program, and none found a phrase.
+    ASSERT_TRUE(WaitFor([&] { return count("End char processing") >= chars + 5; }, 15000));
+    EXPECT_EQ(count("Checking phrases to paste"), runs);
+    EXPECT_EQ(fTarget->Line(), QStringLiteral("xmfg "));
+}
