@@ -32,8 +32,10 @@ protected:
              {QStringLiteral("jahr"), QStringLiteral("{#date -f yyyy}")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
+        // Abbreviations count after tab, blank and line end; the target is
+        // cleared behind the program's back, so its text runs on there.
         fSession = std::make_unique<TProgramSession>(
-            list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+            list, QStringLiteral("<UseClbFrom>750</UseClbFrom><CharsBefore>#9 #13</CharsBefore>"));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 3 autotexts")))
             << fSession->LogText().toStdString();
@@ -88,22 +90,31 @@ TEST_F(ExpansionOnDisplay, AbbreviationAndBlankBecomeThePhrase)
         const char *name;
         QString typed;
         QString shown;
+        bool pasted; // one insert, not a key per character
     };
     const std::vector<Case> cases = {
         // Typed by keys; the two letters beyond the layout go through the remap.
-        {"typed", QStringLiteral("mfg "), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen ")},
+        {"typed", QStringLiteral("mfg "), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen "), false},
         // Above UseClbFrom: pasted through the clipboard.
-        {"pasted", QStringLiteral("lng "), kLong + u' '},
+        {"pasted", QStringLiteral("lng "), kLong + u' ', true},
         // The date macro gives the current year.
-        {"macro", QStringLiteral("jahr "), QString::number(QDate::currentDate().year()) + u' '},
+        {"macro", QStringLiteral("jahr "), QString::number(QDate::currentDate().year()) + u' ', false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fTarget->Clear());
-        ASSERT_TRUE(TypeSeen(c.typed)) << fTarget->Line().toStdString();
+        ASSERT_TRUE(TypeSeen(c.typed.chopped(1))) << fTarget->Line().toStdString();
+        const int before = fTarget->LineChanges();
+        ASSERT_TRUE(TypeSeen(QStringLiteral(" ")));
         EXPECT_TRUE(fTarget->WaitLine(c.shown))
             << fTarget->Line().left(80).toStdString() << "\n"
             << fSession->LogText().right(3000).toStdString();
+        // Backspaces, the phrase, the blank: by keys a change per character.
+        const int changes = fTarget->LineChanges() - before;
+        if (c.pasted)
+            EXPECT_LT(changes, 12);
+        else
+            EXPECT_GE(changes, int(c.shown.size()) - int(c.typed.size()) + 1);
     }
 }
 

@@ -33,6 +33,8 @@ public:
     QString Line() const { return fLine; }
     QString Plain() const { return fPlain; }
     int LineLength() const { return fLineLength; }
+    // Changes of the line edit reported so far (one per insert or key).
+    int LineChanges() const { return fLineChanges; }
     // Fetches both texts now (after length reports).
     bool Get() { return Ask("get", "GOT"); }
 
@@ -79,8 +81,10 @@ private:
             const QByteArray rest = space < 0 ? QByteArray() : line.mid(space + 1);
             if (word == "READY")
                 fWindow = rest.toUInt();
-            else if (word == "LINE")
+            else if (word == "LINE") {
                 fLine = QString::fromUtf8(QByteArray::fromBase64(rest));
+                ++fLineChanges;
+            }
             else if (word == "LINELEN")
                 fLineLength = rest.toInt();
             else if (word == "PLAIN")
@@ -95,6 +99,7 @@ private:
     QList<QByteArray> fAnswers;
     uint32_t fWindow = 0;
     int fLineLength = 0;
+    int fLineChanges = 0;
     QString fLine, fPlain;
 };
 
