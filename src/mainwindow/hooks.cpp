@@ -1,6 +1,7 @@
 // The keyboard hook and the window events.
 #include "mainwindow/main_window.h"
 
+#include "expansion/caret_thread.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/hotkey_system.h"
 #include "keyhook/qozkey.h"
@@ -67,9 +68,17 @@ void TqozMWnd4::InstallWinEventHooks()
         return;
     }
     connect(fWindowWatch.get(), &x11::TActiveWindowWatch::Activated, this, &TqozMWnd4::OnActiveWindow);
+    fCaretThread = std::make_unique<TCaretThread>();
+    connect(fCaretThread.get(), &TCaretThread::CaretFound, this, [this](const QRect &R) { fCaretRect = R; });
+    connect(fCaretThread.get(), &TCaretThread::Failed, this, [this](const QString &Text) { DoLog(Text, 8); });
+    fCaretThread->SetTracking(fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoACC")));
 }
 
-void TqozMWnd4::RemoveWinEventHooks() { fWindowWatch.reset(); }
+void TqozMWnd4::RemoveWinEventHooks()
+{
+    fCaretThread.reset();
+    fWindowWatch.reset();
+}
 
 void TqozMWnd4::GrabTrayHotkey(bool Grab)
 {

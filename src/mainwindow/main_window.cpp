@@ -2,6 +2,7 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
 
+#include "expansion/caret_thread.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/hotkey_system.h"
 #include "foundation/logger.h"
@@ -275,6 +276,11 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
             SetAutoFixDoubleCaps(on);
         else if (n == QLatin1String("FixAllCaps2"))
             SetAutoFixAllCaps(on);
+        return;
+    }
+    if (s == QLatin1String("Expert") && n == QLatin1String("DoACC")) {
+        if (fCaretThread)
+            fCaretThread->SetTracking(New.toBool());
         return;
     }
     if (s == QLatin1String("Expert") && n == QLatin1String("DoRouteEnter")) {

@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -29,6 +30,7 @@ namespace bvx
 
 class TCustomTrayIconEx;
 class THKEngine;
+class TCaretThread;
 class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
@@ -156,7 +158,9 @@ public:
     uint64_t WndBeforePopup() const override { return fWndBeforePopup; }
     void SetWndBeforePopup(uint64_t Wnd) override { fWndBeforePopup = Wnd; }
     uint64_t ForegroundWindow() const override;
-    void ClearCaretRectCache() override {}
+    void ClearCaretRectCache() override { fCaretRect = QRect(); }
+    // The caret of the application typed in, as last found; empty when unknown.
+    QRect CachedCaretRect() const { return fCaretRect; }
     void RestartAppCaptionTimer(bool Start) override;
 
     // Outside answers the program would ask the user for; tests and the
@@ -207,6 +211,8 @@ private:
     std::unique_ptr<TNamedEvent> fRunEvent;
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
+    std::unique_ptr<TCaretThread> fCaretThread;
+    QRect fCaretRect;
     std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;

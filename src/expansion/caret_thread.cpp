@@ -1,0 +1,40 @@
+#include "expansion/caret_thread.h"
+
+#include <exception>
+
+namespace bvx
+{
+
+TCaretThread::TCaretThread(QObject *Parent) : QThread(Parent)
+{
+    start();
+}
+
+TCaretThread::~TCaretThread()
+{
+    Terminate();
+}
+
+void TCaretThread::SetTracking(bool On)
+{
+    if (On)
+        fWatch.Connect();
+    fWatch.SetTracking(On);
+}
+
+void TCaretThread::Terminate()
+{
+    fWatch.Stop();
+    wait();
+}
+
+void TCaretThread::run()
+{
+    try {
+        fWatch.Run([this](const TCaretRect &R) { emit CaretFound(QRect(R.L, R.T, R.W, R.H)); });
+    } catch (const std::exception &e) {
+        emit Failed(QStringLiteral("TCaretThread.Execute: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace bvx
