@@ -38,10 +38,10 @@ void ApplySettings(TTriggerEvent *E, const TriggerSettings &S)
     if (auto *a = dynamic_cast<TAutotextEvent *>(E)) {
         a->AValue = S.AValue;
         a->AValue2 = S.AValue2;
-        a->LeftAutoCharsMode = S.LeftAutoCharsMode;
-        a->RightAutoCharsMode = S.RightAutoCharsMode;
-        a->LeftChars = OwnSet(S.LeftAutoCharsMode) ? S.LeftChars : QString();
-        a->RightChars = OwnSet(S.RightAutoCharsMode) ? S.RightChars : QString();
+        a->LeftAutoCharsMode = int16_t(S.LeftAutoCharsMode);
+        a->RightAutoCharsMode = int16_t(S.RightAutoCharsMode);
+        a->SetLeftChars(OwnSet(S.LeftAutoCharsMode) ? S.LeftChars : QString());
+        a->SetRightChars(OwnSet(S.RightAutoCharsMode) ? S.RightChars : QString());
         a->ReplaceAutotext = S.ReplaceAutotext;
         a->RemoveExecChar = S.RemoveExecChar;
         a->CaseSensitive = S.CaseSensitive;
@@ -87,8 +87,8 @@ TriggerSettings TTriggerRegistrySink::SettingsOf(const TTriggerEvent *e)
         s.AValue2 = a->AValue2;
         s.LeftAutoCharsMode = a->LeftAutoCharsMode;
         s.RightAutoCharsMode = a->RightAutoCharsMode;
-        s.LeftChars = a->LeftChars;
-        s.RightChars = a->RightChars;
+        s.LeftChars = a->LeftChars();
+        s.RightChars = a->RightChars();
         s.ReplaceAutotext = a->ReplaceAutotext;
         s.RemoveExecChar = a->RemoveExecChar;
         s.CaseSensitive = a->CaseSensitive;
