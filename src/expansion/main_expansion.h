@@ -261,6 +261,11 @@ public:
     // Targets and key macros (main_expansion_targets.cpp).
     bool ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Handled);
     bool ParseKeyMacro(const QString &Name, const QString &Params, TSimRec &Rec);
+    // The HTML of a phrase with its macros evaluated (unless literal); empty
+    // when its form was cancelled.
+    void GetPhraseHTMLForOutput(TQozPhrase *Phrase, QString &HTML);
+    void EvaluateHTMLMacros(const QString &HTML, QString &Result);
+    void EvaluateHTMLMacroText(const QString &Text, QString &Result);
     void SendKeySequence(const TSimRec &Seq);
 
     // Output into the target application (main_expansion_output.cpp): by
@@ -352,6 +357,7 @@ private:
     void ExplodeMacro(const QString &Params);
     void SetPhraseMacro(const QString &Params);
     void OutputMacro(TCustomQozData *Data, const QString &Params, bool AllUpper);
+    void InsertFileMacro(const QString &Path, bool AllUpper);
     void LoadVarFile();
     void SaveVarFile();
 

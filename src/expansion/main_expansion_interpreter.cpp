@@ -32,7 +32,7 @@ namespace
 constexpr int kMaxDepth = 20;
 constexpr int kMaxReplacements = 1000;
 enum : int {
-    rowCursor = 1, rowSetVar = 16, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
+    rowCursor = 1, rowSetVar = 16, rowInsertFile = 78, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
     rowExplode = 54, rowAutotext = 55, rowPrefix = 56, rowPostfix = 57, rowBalloon = 65,
     rowParse = 73, rowDictionary = 79, rowOutput = 94, rowQsText = 99, rowSetQsText = 100,
     rowCheck = 104, rowCheckText = 121, rowFlushClipboard = 123, rowSet = 132,
@@ -337,6 +337,13 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                 remove();
                 continue;
             }
+        } else if (row == rowInsertFile) {
+            const QString p = evaluate(params, name, nullptr);
+            if (fRoad.PasteCanceled)
+                break;
+            InsertFileMacro(p.trimmed(), AllUpper);
+            remove();
+            continue;
         } else if (kind == 1 || kind == 3) {
             const QString p = evaluate(params, name, nullptr);
             if (fRoad.PasteCanceled)

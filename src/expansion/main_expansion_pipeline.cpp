@@ -11,6 +11,7 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
+#include <QTextDocument>
 #include <QTimer>
 
 #include <algorithm>
@@ -251,6 +252,17 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
         return;
     }
     auto *p = dynamic_cast<TQozPhrase *>(Phrase);
+    if (p && p->ViewMode() == 3) {
+        QString html;
+        GetPhraseHTMLForOutput(p, html);
+        if (html.isEmpty())
+            return;
+        QTextDocument doc;
+        doc.setHtml(html);
+        PasteByClipboard(doc.toPlainText(), QString(), p->LiteralTextBody(), AllUpper, Prefix,
+                         Postfix, 3, nullptr, nullptr, html);
+        return;
+    }
     const QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);

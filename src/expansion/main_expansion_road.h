@@ -24,6 +24,7 @@ class TTriggerEvent;
 class TAutotextEvent;
 class TQozData;
 class TCustomQozData;
+class TQozPhrase;
 
 // One typed-text buffer per top-level window.
 struct AutoWordRec {

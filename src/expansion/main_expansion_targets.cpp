@@ -6,12 +6,14 @@
 #include "expansion/keybd.h"
 #include "expansion/output_keys.h"
 #include "foundation/clipboard.h"
+#include "foundation/system_files.h"
 #include "foundation/system_processes.h"
 #include "foundation/text_shortening.h"
 #include "keyhook/own_input_tag.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
+#include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
 #include "phrasedata/nodes.h"
@@ -19,6 +21,9 @@
 #include "platform/x11/window_info.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextDocument>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -31,6 +36,7 @@ namespace bvx
 namespace
 {
 enum : int { ptWindow = 2, ptClipboard = 3, ptFile = 4, ptMail = 5 };
+constexpr int kRowGetTemp = 110;
 
 // Text put into a macro built here: nothing in it may end or start a macro.
 QString Literal(QString S)
@@ -146,6 +152,102 @@ bool TMainExpansion::ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Han
     }
     default:
         return false;
+    }
+}
+
+void TMainExpansion::GetPhraseHTMLForOutput(TQozPhrase *Phrase, QString &HTML)
+{
+    HTML = Phrase->HTMLText();
+    if (Phrase->LiteralTextBody())
+        return;
+    const QString source = std::exchange(HTML, {});
+    EvaluateHTMLMacros(source, HTML);
+}
+
+void TMainExpansion::EvaluateHTMLMacros(const QString &HTML, QString &Result)
+{
+    Result.clear();
+    QString text = HTML;
+    text.remove(u'\r');
+    text.remove(u'\n');
+    if (RunFormPass(text) == 0)
+        return;
+    EvaluateHTMLMacroText(text, Result);
+}
+
+void TMainExpansion::EvaluateHTMLMacroText(const QString &Text, QString &Result)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("</?br>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    Result.clear();
+    int from = 1;
+    bool isVar = false;
+    for (int a = FindNextMacroStart(Text, from, isVar); a > 0; a = FindNextMacroStart(Text, from, isVar)) {
+        int b = FindMacroEnd(Text, a + 2, isVar);
+        if (b <= 0)
+            break;
+        if (isVar) {
+            // Variables stay as they are.
+            b = qMin(b + 1, int(Text.size()));
+            Result += Text.mid(from - 1, b - from + 1);
+            from = b + 1;
+            continue;
+        }
+        Result += Text.mid(from - 1, a - from);
+        const QString occ = Text.mid(a - 1, b - a + 1);
+        from = b + 1;
+        QString varName, name, normalized, params;
+        TQozMacroType kind = 0;
+        ParseMacroOccurrence(occ, varName, name, normalized, kind, params);
+        if (kind != 1)
+            continue;
+        params.replace(QLatin1String("&nbsp;"), QLatin1String(" "), Qt::CaseInsensitive);
+        params.replace(lineBreak, QStringLiteral("\r\n"));
+        QString evaluated;
+        EvaluateHTMLMacroText(params.trimmed(), evaluated);
+        const bool temp = MacroIndexOf(name.toLower()) == kRowGetTemp;
+        if (temp)
+            IncTempNesting();
+        QString res;
+        if (ExecuteMacro(name + u' ' + evaluated))
+            GetMacroResult(res);
+        if (temp)
+            DecTempNesting();
+        Result += res;
+    }
+    Result += Text.mid(from - 1);
+}
+
+void TMainExpansion::InsertFileMacro(const QString &Path, bool AllUpper)
+{
+    const QString path = ExpandEnvVars(Path);
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext.isEmpty())
+        return;
+    QFile f(path);
+    if (ext == u"doc" || ext == u"docx" ||
+        QStringList{u"bmp"_qs, u"jpg"_qs, u"jpeg"_qs, u"gif"_qs, u"tif"_qs, u"tiff"_qs, u"png"_qs}
+            .contains(ext)) {
+        fSink.Log(QStringLiteral("Insert file: documents and pictures cannot be pasted here: ") + path, 0);
+        return;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        fSink.Log(QStringLiteral("Insert file: cannot read ") + path, 0);
+        return;
+    }
+    const QByteArray bytes = f.readAll();
+    if (ext == u"rtf") {
+        PasteByClipboard(QString(), QString::fromLatin1(bytes), false, AllUpper, QString(), QString(),
+                         1, nullptr, nullptr, QString());
+    } else if (ext == u"htm" || ext == u"html") {
+        const QString html = QString::fromUtf8(bytes);
+        QTextDocument doc;
+        doc.setHtml(html);
+        PasteByClipboard(doc.toPlainText(), QString(), false, AllUpper, QString(), QString(), 3,
+                         nullptr, nullptr, html);
+    } else {
+        PasteByClipboard(QString::fromUtf8(bytes), QString(), false, AllUpper, QString(), QString(),
+                         0, nullptr, nullptr, QString());
     }
 }
 

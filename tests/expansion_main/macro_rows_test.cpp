@@ -239,5 +239,70 @@ TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
     EXPECT_TRUE(QFile::exists(views.SavePath));
 }
 
+TEST_F(Rows, HtmlPhraseMacros)
+{
+    struct Case {
+        QString html;
+        QString result;
+    } cases[] = {
+        // Line-break tags reach a text macro as CR LF, blanks as blanks.
+        {QStringLiteral("<p>{#trim  a<br>b&nbsp;}</p>"), QStringLiteral("<p>a\r\nb</p>")},
+        {QStringLiteral("<b>{#trim {#trim  x }}</b>"), QStringLiteral("<b>x</b>")},
+        // Only text macros run; the others are removed, variables stay.
+        {QStringLiteral("a{#enter}b{{v}}"), QStringLiteral("ab{{v}}")},
+        {QStringLiteral("line\r\nbreak"), QStringLiteral("linebreak")},
+        // A form that is not filled in gives nothing.
+        {QStringLiteral("x{#formtext -name f}"), QString()},
+    };
+    for (const Case &c : cases) {
+        QString r;
+        exp.EvaluateHTMLMacros(c.html, r);
+        EXPECT_EQ(r, c.result) << c.html.toStdString();
+    }
+
+    // An HTML phrase goes out through the clipboard with both forms.
+    TQozPhrase *p = tree.Phrase(file, QStringLiteral("html"));
+    p->SetDataStream(QStringLiteral("plain"), {}, false, false, {}, {}, nullptr, nullptr,
+                     QStringLiteral("<p>Hi {#trim  you }</p>"));
+    ASSERT_EQ(p->ViewMode(), 3);
+    exp.OutputPhrase(p, false, false, {}, {}, false);
+    EXPECT_TRUE(clipboard.HTML.contains(QStringLiteral("Hi you"))) << clipboard.HTML.toStdString();
+    EXPECT_EQ(clipboard.Text.trimmed(), QStringLiteral("Hi you"));
+}
+
+TEST_F(Rows, InsertFilePastesByKind)
+{
+    auto write = [&](const QString &Name, const QByteArray &Data) {
+        QFile f(tree.temp.path() + u'/' + Name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Data);
+        return f.fileName();
+    };
+    qputenv("BVX_INSERT_DIR", tree.temp.path().toUtf8());
+    struct Case {
+        QString path;
+        QString text, rich, html; // what the clipboard got; all empty: nothing pasted
+    } cases[] = {
+        {write(QStringLiteral("a.txt"), "Grüße"), QStringLiteral("Grüße"), {}, {}},
+        {QStringLiteral("$BVX_INSERT_DIR/a.txt"), QStringLiteral("Grüße"), {}, {}},
+        {write(QStringLiteral("b.rtf"), "{\\rtf1 x}"), {}, QStringLiteral("{\\rtf1 x}"), {}},
+        {write(QStringLiteral("c.html"), "<b>bold</b>"), QStringLiteral("bold"), {}, QStringLiteral("<b>bold</b>")},
+        {write(QStringLiteral("noext"), "x"), {}, {}, {}},
+        {write(QStringLiteral("d.png"), "x"), {}, {}, {}},
+        {tree.temp.path() + QStringLiteral("/missing.txt"), {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        clipboard = TFakeClipboard();
+        QString r;
+        exp.InsertPhrase(file, 1, QStringLiteral("{#insertfile %1}").arg(c.path), 1, nullptr, {},
+                         false, false, {}, {}, false, true, r);
+        EXPECT_EQ(clipboard.Text, c.text) << c.path.toStdString();
+        EXPECT_EQ(clipboard.Rich, c.rich) << c.path.toStdString();
+        EXPECT_EQ(clipboard.HTML.contains(c.html), true) << c.path.toStdString();
+        EXPECT_EQ(clipboard.Fills, c.text.isEmpty() && c.rich.isEmpty() ? 0 : 1) << c.path.toStdString();
+    }
+    qunsetenv("BVX_INSERT_DIR");
+}
+
 } // namespace
 } // namespace bvx::test
