@@ -68,7 +68,12 @@ void BM_KeyRouteToTarget(benchmark::State &State)
     std::vector<double> ms;
     for (auto _ : State) {
         State.PauseTiming();
-        bool ok = target.Clear();
+        // The previous run has ended in the program (keyboard given back).
+        const qsizetype runs = qsizetype(ms.size());
+        bool ok = WaitFor([&] {
+            return session.LogText().count(QLatin1String("UnBlocking keyboard")) >= runs;
+        });
+        ok = ok && target.Clear();
         for (const char *part : {"k", "kr"}) {
             keys.Type(part[strlen(part) - 1]);
             ok = ok && target.WaitLine(QLatin1String(part));
@@ -86,6 +91,12 @@ void BM_KeyRouteToTarget(benchmark::State &State)
             break;
         }
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    // The program's log of the runs, for the breakdown by its time stamps.
+    if (const QString path = qEnvironmentVariable("BVX_BENCH_LOG"); !path.isEmpty()) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(session.LogText().toUtf8());
     }
     State.counters["p50_ms"] = Percentile(ms, 0.50);
     State.counters["p95_ms"] = Percentile(ms, 0.95);
