@@ -56,6 +56,32 @@ struct TRegistryFixture {
     std::vector<TQozPhrase *> nodes;
 };
 
+// The main window's phrase-file manager over a registry of its own; the data
+// model's services are given back afterwards.
+struct TWiringFixture {
+    TWiringFixture()
+    {
+        TPhraseFilesWiring::TOptions o;
+        o.UserDataFolder = dir.path() + u'/';
+        o.TempFolder = dir.path() + QStringLiteral("/tmp/");
+        o.UserName = QStringLiteral("tester");
+        o.Log = [this](const QString &Text, int) { log << Text; };
+        wiring = std::make_unique<TPhraseFilesWiring>(monitor, o);
+    }
+    ~TWiringFixture()
+    {
+        wiring.reset();
+        Services() = saved;
+        FileServices() = savedFiles;
+    }
+    const DataModelServices saved = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    QTemporaryDir dir;
+    TEventMonitor monitor;
+    QStringList log;
+    std::unique_ptr<TPhraseFilesWiring> wiring;
+};
+
 TriggerSettings Autotext(const QString &Value)
 {
     TriggerSettings s;
@@ -176,45 +202,34 @@ TEST(PhraseRegistry, OpenedFileRegistersItsPhrasesAndTakesThemAlongWhenClosed)
         dir.path() + u'/');
     ASSERT_FALSE(list.isEmpty());
 
-    const DataModelServices saved = Services();
-    const PhraseFileServices savedFiles = FileServices();
-    TEventMonitor monitor;
-    QStringList log;
-    {
-        TPhraseFilesWiring::TOptions o;
-        o.UserDataFolder = dir.path() + u'/';
-        o.TempFolder = dir.path() + QStringLiteral("/tmp/");
-        o.UserName = QStringLiteral("tester");
-        o.Log = [&](const QString &Text, int) { log << Text; };
-        TPhraseFilesWiring wiring(monitor, o);
-        TSettings settings;
-        wiring.ApplySettings(settings);
-        wiring.LoadFileList(list);
-        EXPECT_EQ(wiring.FilesLoaded(), 1);
-        EXPECT_TRUE(log.filter(QStringLiteral("Phrase files loaded: 1 files, 2 autotexts")).size() == 1)
-            << log.join(u'\n').toStdString();
-        QList<PStringData> recs;
-        monitor.FindAutotextValue(QStringLiteral("mfg"), recs, true, false, 0);
-        ASSERT_EQ(recs.size(), 1);
-        auto *t = static_cast<TAutotextEvent *>(recs[0]->Data);
-        auto *phrase = dynamic_cast<TQozPhrase *>(static_cast<TCustomQozData *>(t->Data));
-        ASSERT_NE(phrase, nullptr);
-        EXPECT_EQ(phrase->PlainTextForExecution(), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen"));
-        EXPECT_EQ(t->RightAutoCharsMode, 2);
-        EXPECT_TRUE(t->Active);
-        // The typed-text check reads the program's delimiter lists.
-        bool bad = false;
-        EXPECT_TRUE(t->CheckAutotextPosition(QString(QChar(0)), QStringLiteral(" "), bad));
+    TWiringFixture fx;
+    TEventMonitor &monitor = fx.monitor;
+    TSettings settings;
+    fx.wiring->ApplySettings(settings);
+    fx.wiring->LoadFileList(list);
+    EXPECT_EQ(fx.wiring->FilesLoaded(), 1);
+    EXPECT_EQ(fx.log.filter(QStringLiteral("Phrase files loaded: 1 files, 2 autotexts")).size(), 1)
+        << fx.log.join(u'\n').toStdString();
+    QList<PStringData> recs;
+    monitor.FindAutotextValue(QStringLiteral("mfg"), recs, true, false, 0);
+    ASSERT_EQ(recs.size(), 1);
+    auto *t = static_cast<TAutotextEvent *>(recs[0]->Data);
+    auto *phrase = dynamic_cast<TQozPhrase *>(static_cast<TCustomQozData *>(t->Data));
+    ASSERT_NE(phrase, nullptr);
+    EXPECT_EQ(phrase->PlainTextForExecution(), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen"));
+    EXPECT_EQ(t->RightAutoCharsMode, 2);
+    EXPECT_TRUE(t->Active);
+    // The typed-text check reads the program's delimiter lists.
+    bool bad = false;
+    EXPECT_TRUE(t->CheckAutotextPosition(QString(QChar(0)), QStringLiteral(" "), bad));
 
-        // Loading the list again replaces the files: no trigger twice.
-        wiring.LoadFileList(list);
-        EXPECT_EQ(monitor.AutoList.Count(), 2);
-    }
+    // Loading the list again replaces the files: no trigger twice.
+    fx.wiring->LoadFileList(list);
+    EXPECT_EQ(monitor.AutoList.Count(), 2);
     // Closed files leave nothing behind that points at their phrases.
+    fx.wiring.reset();
     EXPECT_EQ(monitor.AutoList.Count(), 0);
-    EXPECT_EQ(Services().triggers, saved.triggers);
-    Services() = saved;
-    FileServices() = savedFiles;
+    EXPECT_EQ(Services().triggers, fx.saved.triggers);
 }
 
 TEST(PhraseRegistry, ListsThatOpenNoFile)
@@ -230,21 +245,9 @@ TEST(PhraseRegistry, ListsThatOpenNoFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        const DataModelServices saved = Services();
-        const PhraseFileServices savedFiles = FileServices();
-        TEventMonitor monitor;
-        QStringList log;
-        {
-            TPhraseFilesWiring::TOptions o;
-            o.UserDataFolder = dir.path() + u'/';
-            o.Log = [&](const QString &Text, int) { log << Text; };
-            TPhraseFilesWiring wiring(monitor, o);
-            wiring.LoadFileList(c.list);
-            EXPECT_FALSE(log.filter(QLatin1String(c.logged)).isEmpty()) << log.join(u'\n').toStdString();
-            EXPECT_EQ(monitor.AutoList.Count(), 0);
-        }
-        Services() = saved;
-        FileServices() = savedFiles;
+        TWiringFixture fx;
+        fx.wiring->LoadFileList(c.list);
+        EXPECT_FALSE(fx.log.filter(QLatin1String(c.logged)).isEmpty()) << fx.log.join(u'\n').toStdString();
+        EXPECT_EQ(fx.monitor.AutoList.Count(), 0);
     }
 }
