@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <malloc.h>
@@ -162,13 +163,21 @@ void BM_FindDataByPath(benchmark::State &state)
     std::vector<QString> paths;
     const QString guid = file->GetFileGUID();
     TCustomQozFolder *folder = nullptr;
+    // The same number of distinct path texts at every size, spread over the
+    // nodes (repeated as separate copies when there are fewer nodes), so both
+    // sizes read as much query text and differ only by the index they search.
+    constexpr int PathCount = 16384;
+    const int every = std::max(1, n / PathCount);
+    std::vector<int> ids;
     for (int i = 0; i < n; ++i) {
         if (i % 1000 == 0)
             folder = static_cast<TCustomQozFolder *>(file->Add(dtFolder, QString(), QString(), false));
         TCustomQozData *d = folder->Add(dtSeparator, QString(), QString(), false);
-        if (i % 97 == 0)
-            paths.push_back(guid + u'|' + QString::number(d->ID()));
+        if (i % every == 0)
+            ids.push_back(d->ID());
     }
+    for (int k = 0; k < PathCount; ++k)
+        paths.push_back(guid + u'|' + QString::number(ids[size_t(k) % ids.size()]));
     size_t k = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(fx.main->FindDataByPath(paths[k], false));

@@ -114,7 +114,7 @@ TQozFile::TQozFile(TQozDataType kind, TCustomQozData *pMain, TCustomQozData *pFi
         AskForPassword = parent->AskForPassword;
         AskIfOnStart = parent->AskIfOnStart;
     }
-    fIDs[1] = this;
+    fIDs.Set(1, this);
 }
 
 TQozFile::~TQozFile()
@@ -165,16 +165,14 @@ QString TQozFile::NewUUID(TCustomQozData *)
 
 void TQozFile::RegisterID(int id, TCustomQozData *node)
 {
-    fIDs[id] = node;
+    fIDs.Set(id, node);
     if (fNextID <= id)
         fNextID = id + 1;
 }
 
 void TQozFile::UnregisterID(int id, TCustomQozData *node)
 {
-    auto it = fIDs.find(id);
-    if (it != fIDs.end() && it.value() == node)
-        fIDs.erase(it);
+    fIDs.Remove(id, node);
 }
 
 void TQozFile::RegisterUID(const QString &uuid, TCustomQozData *node)
@@ -205,7 +203,7 @@ TCustomQozData *TQozFile::GetDataByID(const QString &key)
         return GetDataByUID(key);
     bool ok = false;
     const int id = key.toInt(&ok);
-    return fIDs.value(ok ? id : -1);
+    return fIDs.Value(ok ? id : -1);
 }
 
 QString TQozFile::GetFileGUID()

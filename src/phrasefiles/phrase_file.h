@@ -5,6 +5,7 @@
 #include "phrasedata/file_services.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/global_variables.h"
+#include "phrasefiles/node_id_index.h"
 #include "phrasefiles/qzp_archive.h"
 
 #include <QDateTime>
@@ -258,7 +259,7 @@ public:
     void RegisterUID(const QString &uuid, TCustomQozData *node) override;
     void UnregisterUID(const QString &uuid, TCustomQozData *node) override;
     TCustomQozData *GetDataByID(const QString &key) override;
-    TCustomQozData *GetDataByID(int id) const { return fIDs.value(id); }
+    TCustomQozData *GetDataByID(int id) const { return fIDs.Value(id); }
     TCustomQozData *GetDataByUID(const QString &uuid);
     void AddImportID(int, TCustomQozData *) override {}
     void AddImportUID(const QString &, TCustomQozData *) override {}
@@ -341,7 +342,7 @@ protected:
     QDateTime fLastSessionDate = QDateTime::currentDateTimeUtc();
     QDateTime fPwdDate;
     // Lookups by id and UUID stay flat as files grow (no order is needed).
-    QHash<int, TCustomQozData *> fIDs;
+    TNodeIDIndex fIDs;
     QHash<QString, TCustomQozData *> fUIDs;
     TQzpArchive *fArchive = nullptr; // only while a reader or writer runs
 
