@@ -36,29 +36,44 @@ void Fill(TEventMonitor &M, int Count, std::vector<QString> &Words)
     M.EndUpdate();
 }
 
+// A registry of Count random autotexts and a typed text made of them; Typed()
+// gives the last 32 typed characters, one character further on each call.
+struct TTypedFixture {
+    TEventMonitor Monitor;
+    std::vector<QString> Words;
+    QString Buffer;
+    qsizetype Pos = 32;
+
+    explicit TTypedFixture(int Count)
+    {
+        Fill(Monitor, Count, Words);
+        std::mt19937 rng(7);
+        while (Buffer.size() < 4096)
+            Buffer += Words[rng() % Words.size()] + QLatin1Char(' ');
+    }
+    QStringView Typed()
+    {
+        const QStringView typed = QStringView(Buffer).mid(Pos - 32, 32);
+        if (++Pos >= Buffer.size())
+            Pos = 32;
+        return typed;
+    }
+};
+
 // One autotext check: every ending of the last 32 typed characters looked up
 // exactly and partially.
 void BM_LookupPerTypedCharacter(benchmark::State &State)
 {
-    TEventMonitor m;
-    std::vector<QString> words;
-    Fill(m, int(State.range(0)), words);
-    std::mt19937 rng(7);
-    QString buffer;
-    while (buffer.size() < 4096)
-        buffer += words[rng() % words.size()] + QLatin1Char(' ');
+    TTypedFixture f(int(State.range(0)));
     QList<PStringData> found;
-    qsizetype pos = 32;
     for (auto _ : State) {
-        const QStringView typed = QStringView(buffer).mid(pos - 32, 32);
+        const QStringView typed = f.Typed();
         for (int k = 1; k <= 32; ++k) {
             const QString tail = typed.right(k).toString();
-            m.FindAutotextValue(tail, found, true, false, 0);
-            m.FindAutotextValue(tail, found, true, true, 2);
+            f.Monitor.FindAutotextValue(tail, found, true, false, 0);
+            f.Monitor.FindAutotextValue(tail, found, true, true, 2);
         }
         benchmark::DoNotOptimize(found.size());
-        if (++pos >= buffer.size())
-            pos = 32;
     }
     State.SetLabel("per typed character");
 }
@@ -75,29 +90,20 @@ void BM_AutotextCheckLookups(benchmark::State &State)
 {
     constexpr int MinRefineLength = 3;
     constexpr int MinRefineDif = 2;
-    TEventMonitor m;
-    std::vector<QString> words;
-    Fill(m, int(State.range(0)), words);
-    std::mt19937 rng(7);
-    QString buffer;
-    while (buffer.size() < 4096)
-        buffer += words[rng() % words.size()] + QLatin1Char(' ');
+    TTypedFixture f(int(State.range(0)));
     QList<PStringData> found;
-    qsizetype pos = 32;
     size_t matches = 0;
     for (auto _ : State) {
-        const QStringView typed = QStringView(buffer).mid(pos - 32, 32);
+        const QStringView typed = f.Typed();
         for (int k = 32; k >= 1; --k) {
             const QString tail = typed.right(k).toString();
-            m.FindAutotextValue(tail, found, true, k >= MinRefineLength, MinRefineDif);
+            f.Monitor.FindAutotextValue(tail, found, true, k >= MinRefineLength, MinRefineDif);
             matches += size_t(found.size());
             if (k >= 2) {
-                m.FindAutotextValue(tail.left(k - 1), found, true, false, 0);
+                f.Monitor.FindAutotextValue(tail.left(k - 1), found, true, false, 0);
                 matches += size_t(found.size());
             }
         }
-        if (++pos >= buffer.size())
-            pos = 32;
     }
     benchmark::DoNotOptimize(matches);
     State.counters["matches_per_char"] =
