@@ -50,6 +50,7 @@ struct TMainWindowOptions {
     QString SocketPath;          // where other processes reach it; empty: none
     int Removable = -1;          // program folder on a removable drive (-1: look)
     bool ShowErrors = true;      // message boxes for fatal start-up errors
+    QString LoginBusAddress;     // bus of the login manager; empty: the system bus
 };
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
@@ -159,6 +160,8 @@ public:
     void SetWndBeforePopup(uint64_t Wnd) override { fWndBeforePopup = Wnd; }
     uint64_t ForegroundWindow() const override;
     void ClearCaretRectCache() override { fCaretRect = QRect(); }
+    // The phrase-file manager; null before start-up and after the end.
+    TPhraseFilesWiring *PhraseFiles() const { return fPhraseFiles.get(); }
     // The caret of the application typed in, as last found; empty when unknown.
     QRect CachedCaretRect() const { return fCaretRect; }
     void RestartAppCaptionTimer(bool Start) override;

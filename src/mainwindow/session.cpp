@@ -1,7 +1,10 @@
 // End of the session, lock and unlock, and the program's drive going away.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
 #include "platform/desktop/logind_session.h"
+#include "ui/language.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +20,16 @@ bool TqozMWnd4::WMQueryEndSession()
     try {
         SaveSettings();
         DoLog(QStringLiteral("Windows is shutting down"), 0);
-        // Phrase files that are modified are saved under a delay inhibitor;
-        // the phrase-file manager reports none while it is not there.
-        const bool anyModified = false;
-        if (anyModified && fSession) {
+        // Modified phrase files are saved by the posted message; the login
+        // manager waits for it while the program holds a delay inhibitor.
+        if (fPhraseFiles && fPhraseFiles->MainFile().AnyFileModified(true)) {
             DoLog(QStringLiteral("File(s) modified"), 0);
-            fSession->TakeDelayInhibitor(QStringLiteral("Saving phrase files"));
+            if (fSession) {
+                QString why = AppLanguage().TranslateStr(2941);
+                if (why.isEmpty())
+                    why = QStringLiteral("Saving phrase files");
+                fSession->TakeDelayInhibitor(why);
+            }
             PostToSelf(WM_SAVEONSHUTDOWN);
         }
     } catch (const std::exception &e) {
@@ -34,9 +41,20 @@ bool TqozMWnd4::WMQueryEndSession()
 void TqozMWnd4::SaveOnShutdown()
 {
     DoLog(QStringLiteral("Saving data on shutdown"), 0);
+    bool saved = true;
     try {
-        SaveSettings();
-    } catch (...) {
+        if (fPhraseFiles)
+            saved = fPhraseFiles->MainFile().AcceptChanges();
+    } catch (const std::exception &e) {
+        saved = false;
+        DoLog(QStringLiteral("QueryEndSession Error: ") + QString::fromUtf8(e.what()), 8);
+    }
+    // The settings hold the file list: written only after the files were.
+    if (saved) {
+        try {
+            SaveSettings();
+        } catch (...) {
+        }
     }
     if (fSession)
         fSession->ReleaseInhibitor();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -194,7 +195,10 @@ void TqozMWnd4::FormCreate()
     // 6. Tray icon; without a tray the timer tries again.
     ShowTrayIcon();
     // Session end, lock and unlock from the login manager and the desktop session.
-    fSession = std::make_unique<TLogindSession>();
+    fSession = fOptions.LoginBusAddress.isEmpty()
+                   ? std::make_unique<TLogindSession>()
+                   : std::make_unique<TLogindSession>(
+                         QDBusConnection::connectToBus(fOptions.LoginBusAddress, QStringLiteral("bvx-login")));
     connect(fSession.get(), &TLogindSession::ShutdownComing, this, [this](bool Starting) {
         if (Starting)
             WMQueryEndSession();

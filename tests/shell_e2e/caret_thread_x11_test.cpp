@@ -1,23 +1,20 @@
 // The caret thread follows a real accessible application on the display,
 // through an accessibility bus started on a private session bus.
 #include "expansion/caret_thread.h"
+#include "support/private_bus.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace bvx;
 
@@ -41,33 +38,17 @@ class CaretOnDisplay : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // One session bus for the whole process (the accessibility library
-        // keeps its connection for the life of the process), in a process
-        // group of its own so that the accessibility bus it starts goes with
-        // it, and with a runtime folder of its own for that bus's socket.
+        // One session bus for the whole process: the accessibility library
+        // keeps its connection for the life of the process.
         ForgetAccessibilityBus();
-        sRuntime = new QTemporaryDir;
-        sBus = new QProcess;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), sRuntime->path());
-        sBus->setProcessEnvironment(env);
-        sBus->setChildProcessModifier([] { ::setpgid(0, 0); });
-        sBus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                    QStringLiteral("--print-address=1")});
-        if (sBus->waitForStarted() && sBus->waitForReadyRead(10000))
-            sAddress = QString::fromUtf8(sBus->readLine()).trimmed();
-        if (!sAddress.isEmpty())
-            qputenv("DBUS_SESSION_BUS_ADDRESS", sAddress.toUtf8());
+        sBus = new test::TPrivateSessionBus;
+        sBus->UseAsSessionBus();
+        sAddress = sBus->Address();
     }
     static void TearDownTestSuite()
     {
-        if (sBus->processId() > 0)
-            ::kill(-pid_t(sBus->processId()), SIGKILL);
-        sBus->waitForFinished(5000);
         delete sBus;
         sBus = nullptr;
-        delete sRuntime;
-        sRuntime = nullptr;
         ForgetAccessibilityBus();
     }
     // The bus launcher leaves the accessibility bus's address on the root
@@ -144,8 +125,7 @@ protected:
         return fWidgets.at(QLatin1String(Widget)).contains(Caret.topLeft());
     }
 
-    static inline QTemporaryDir *sRuntime = nullptr;
-    static inline QProcess *sBus = nullptr;
+    static inline test::TPrivateSessionBus *sBus = nullptr;
     static inline QString sAddress;
     std::unique_ptr<TCaretThread> fThread;
     std::vector<QRect> fFound;

@@ -19,9 +19,11 @@ const QString kManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 } // namespace
 
-TLogindSession::TLogindSession(QObject *Parent) : QObject(Parent)
+TLogindSession::TLogindSession(QObject *Parent) : TLogindSession(QDBusConnection::systemBus(), Parent) {}
+
+TLogindSession::TLogindSession(const QDBusConnection &Bus, QObject *Parent) : QObject(Parent), fBus(Bus)
 {
-    QDBusConnection bus = QDBusConnection::systemBus();
+    QDBusConnection &bus = fBus;
     if (!bus.isConnected())
         return;
     QDBusInterface manager(kService, kManagerPath, kManager, bus);
@@ -50,7 +52,7 @@ bool TLogindSession::TakeDelayInhibitor(const QString &Why)
 {
     if (!fValid || fInhibitor.isValid())
         return fInhibitor.isValid();
-    QDBusInterface manager(kService, kManagerPath, kManager, QDBusConnection::systemBus());
+    QDBusInterface manager(kService, kManagerPath, kManager, fBus);
     QDBusReply<QDBusUnixFileDescriptor> fd =
         manager.call(QStringLiteral("Inhibit"), QStringLiteral("shutdown:sleep"),
                      QCoreApplication::applicationName(), Why, QStringLiteral("delay"));

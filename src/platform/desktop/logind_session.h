@@ -4,6 +4,7 @@
 // session becoming active again. A delay inhibitor holds the shutdown back
 // while the program saves.
 
+#include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QString>
@@ -15,8 +16,10 @@ class TLogindSession : public QObject
 {
     Q_OBJECT
 public:
+    // The login manager on the system bus, or on Bus.
     explicit TLogindSession(QObject *Parent = nullptr);
-    // False when no login manager answers on the system bus.
+    explicit TLogindSession(const QDBusConnection &Bus, QObject *Parent = nullptr);
+    // False when no login manager answers on the bus.
     bool IsValid() const { return fValid; }
 
     // Takes a delay inhibitor for shutdown and sleep; Why is shown to the user.
@@ -37,6 +40,7 @@ private slots:
     void OnPropertiesChanged(const QString &Interface, const QVariantMap &Changed, const QStringList &Invalidated);
 
 private:
+    QDBusConnection fBus;
     bool fValid = false;
     QString fSessionPath;
     QDBusUnixFileDescriptor fInhibitor;
