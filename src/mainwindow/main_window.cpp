@@ -148,6 +148,8 @@ void TqozMWnd4::ApplyRoadSettings()
     r.DoAutoSkip = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSkip"));
     r.AllowEmptyVars = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AllowEmptyVars"));
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
+    r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
+    r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
     if (fPhraseFiles)
         fPhraseFiles->ApplySettings(fSettings);
 }

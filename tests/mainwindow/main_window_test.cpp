@@ -1,5 +1,7 @@
 #include "mainwindow/main_window.h"
 
+#include "expansion/main_expansion_road.h"
+
 #include "foundation/builtin_secrets.h"
 #include "foundation/logger.h"
 #include "foundation/xml_config_file.h"
@@ -9,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -297,6 +301,26 @@ TEST_F(MainWindow, SessionEndAndSaveAs)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(w.CheckIncompatibleApps({"/opt/vDos/vDos.exe", "/usr/bin/AutoHotKey", "/bin/sh"}),
               QStringList({"AutoHotKey", "vDos"}));
+}
+
+TEST_F(MainWindow, TypedTextRoadFollowsItsSettings)
+{
+    TqozMWnd4 &w = Start();
+    struct TCase {
+        const char *Name;
+        int Value;
+        std::function<int(const TRoadSettings &)> Read;
+    } cases[] = {
+        {"SkipAtextThreshold", 17, [](const TRoadSettings &r) { return r.SkipLength; }},
+        {"GlobalTiming", 900, [](const TRoadSettings &r) { return r.GlobalTimingInterval; }},
+        {"KeyDelay", 12, [](const TRoadSettings &r) { return r.KeyDelay; }},
+        {"MinRefineLength", 4, [](const TRoadSettings &r) { return r.MinRefineLength; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        w.Settings().SetValue(QStringLiteral("Expert"), QLatin1String(c.Name), c.Value);
+        EXPECT_EQ(c.Read(w.Expansion().RoadSettings), c.Value);
+    }
 }
 
 TEST_F(MainWindow, WhenSettingsAreNotSaved)

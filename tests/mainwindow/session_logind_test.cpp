@@ -7,13 +7,13 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "support/private_bus.h"
+#include "support/wait_events.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -103,14 +103,7 @@ signals:
 
 bool WaitFor(const std::function<bool()> &Cond, int Ms = 10000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Cond()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::WaitWithEvents(Cond, Ms);
 }
 
 class LoginSession : public ::testing::Test

@@ -2,9 +2,9 @@
 // through an accessibility bus started on a private session bus.
 #include "expansion/caret_thread.h"
 #include "support/private_bus.h"
+#include "support/wait_events.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -23,14 +23,7 @@ namespace
 
 bool WaitFor(const std::function<bool()> &Cond, int Ms = 20000)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!Cond()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return test::WaitWithEvents(Cond, Ms);
 }
 
 class CaretOnDisplay : public ::testing::Test
