@@ -27,6 +27,8 @@ QString Hex8(uint64_t W)
     return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper();
 }
 
+constexpr int kMaxRecurseChain = 20;
+
 int UndoThresholdFor(int Length)
 {
     if (Length <= 1)
@@ -383,6 +385,15 @@ bool TMainExpansion::RecurseAutotext()
     if (found.size() > 1 || !direct) {
         Views().ShowFoundPopup(found);
     } else {
+        // A phrase whose output ends with an abbreviation again would expand
+        // without end; the chain stops at the interpreter's depth bound.
+        fRoad.RecurseChain = fRoad.RecurseActions == fUserActionsCount ? fRoad.RecurseChain + 1 : 1;
+        fRoad.RecurseActions = fUserActionsCount;
+        if (fRoad.RecurseChain > kMaxRecurseChain) {
+            fSink.Log(QStringLiteral("Recursive autotext stopped after %1 expansions").arg(kMaxRecurseChain), 0);
+            fRoad.RecurseChain = 0;
+            return false;
+        }
         const intptr_t id = fRoad.NextPostId++;
         fRoad.Posted.push_back({id, found.first(), nullptr});
         fSink.PostToSelf(WM_EXECPHRASE, 1, id);

@@ -240,6 +240,9 @@ struct TTypedRoad {
     TQozData *IgnoredPhrase = nullptr;
     int LastPopupLID = -1;
     bool TimedDisable = false;
+    // Recursive autotexts run one after another without the user acting.
+    int RecurseChain = 0;
+    uint32_t RecurseActions = 0;
     // Output of the output macro goes into this document text, not the target.
     QString *Document = nullptr;
 };

@@ -147,6 +147,8 @@ void TqozMWnd4::ApplyRoadSettings()
     r.UseOldParser = fSettings.Bool(ex, QStringLiteral("UseOldParser"));
     r.DoAutoSkip = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSkip"));
     r.AllowEmptyVars = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AllowEmptyVars"));
+    r.WatchClipboard = fSettings.Bool(ex, QStringLiteral("WatchClipboard"));
+    r.RecurseAutotext = fCmd.doRecurseAutotext;
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
     r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
     r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
@@ -182,7 +184,11 @@ void TqozMWnd4::AppendNewPhrase(const QString &Text)
 {
     Forward(QStringLiteral("AppendNewPhrase: %1 characters").arg(Text.size()));
 }
-void TqozMWnd4::ExecPhraseByID(const QString &Id) { Forward(QStringLiteral("ExecPhraseByID: ") + Id); }
+void TqozMWnd4::ExecPhraseByID(const QString &Id)
+{
+    Forward(QStringLiteral("ExecPhraseByID: ") + Id);
+    fExpansion->ExecPhraseByID(Id);
+}
 void TqozMWnd4::ExportCommand(const QString &Command) { Forward(QStringLiteral("ExportCommand: ") + Command); }
 void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
 {
@@ -205,7 +211,11 @@ void TqozMWnd4::EditPhrases() { Forward(QStringLiteral("EditPhrases")); }
 void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
 void TqozMWnd4::FlushClipboardCache() { Forward(QStringLiteral("FlushClipboardCache")); }
 void TqozMWnd4::ShowTrayPopup() { Forward(QStringLiteral("ShowTrayPopup")); }
-void TqozMWnd4::StartTimedDisable() { Forward(QStringLiteral("StartTimedDisable")); }
+void TqozMWnd4::StartTimedDisable()
+{
+    Forward(QStringLiteral("StartTimedDisable"));
+    fExpansion->StartTimedDisable();
+}
 
 void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
 {

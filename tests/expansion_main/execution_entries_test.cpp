@@ -85,6 +85,22 @@ TEST_F(Entries, RecurseAutotextLooksAtTheEndOfTheTypedText)
         EXPECT_EQ(views.Offered.size(), c.found && !c.posted ? 1 : 0) << c.typed.toStdString();
         EXPECT_TRUE(exp.Road().TmpExecList.isEmpty());
     }
+    // Without the user acting in between, the chain of recursive expansions ends.
+    sink.Posts.clear();
+    sink.Logs.clear();
+    int posted = 0;
+    for (int i = 0; i < 30; ++i) {
+        AutoWordRec &b = exp.GetInputBuffer();
+        b.Text = QStringLiteral("x sig");
+        b.Pos = 5;
+        posted += exp.RecurseAutotext() ? 1 : 0;
+    }
+    // The first case above began the chain: 19 more reach 20, then a new chain of 10.
+    EXPECT_EQ(posted, 29);
+    EXPECT_EQ(sink.CountLogs(QStringLiteral("Recursive autotext stopped after 20 expansions")), 1);
+    exp.IncUACCount();
+    EXPECT_TRUE(exp.RecurseAutotext());
+
     // After an output with the setting on, the check runs by itself.
     exp.RoadSettings.RecurseAutotext = true;
     sink.Logs.clear();
