@@ -6,9 +6,12 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace bvx {
 
 class TQozLevel;
+class TXMLConfigFile;
 
 // The ZIP archive of a file while it is loaded or saved.
 class FileArchive {
@@ -84,6 +87,9 @@ public:
     virtual void EndOptimizedDelete() {}
     virtual void ProcMarkedDelete() {}
 
+    // Where the file is stored now (path or address); names its desktop-configuration node.
+    virtual QString CurrentLocation() const { return {}; }
+
     virtual TCustomQozFolder *GetTrashFolder() { return FindFolderByTag(TrashFolderTag); }
     virtual void ProcTrashFolder(bool removeDups) = 0;
 
@@ -135,6 +141,16 @@ public:
     virtual void AddToolbar(TCustomQozFolder *folder) = 0;
     virtual void DeleteToolbar(TCustomQozFolder *folder) = 0;
     virtual TCustomQozFile *SpecialFile(const QString &elementName) = 0;
+    // Floating toolbars are shown now.
+    virtual bool ToolbarsVisible() const { return true; }
+    // Desktop document of toolbar positions for files without a database (nil: none).
+    virtual TXMLConfigFile *DesktopConfig() { return nullptr; }
+    // Removes desktop entries of toolbars that no longer exist.
+    virtual void OptimizeDesktopConfig() {}
+    // The content levels of all open files.
+    virtual std::vector<TMenuLevel> MenuLevels() const { return {}; }
+    // Events raised by menu entries and toolbars.
+    TMainFileMenuEvents MenuEvents;
 
     // Events
     virtual void OnDeleteNode(TCustomQozData *) {}

@@ -1198,7 +1198,7 @@ void TCustomQozFolder::SetHideSearch(bool v)
 
 void TCustomQozFolder::SetHideInsertMenu(bool v)
 {
-    SetField(fHideInsertMenu, v, ssSQLHistory);
+    SetField(fHideInsertMenu, v, ssVisuals | ssSQLHistory);
 }
 
 void TCustomQozFolder::SetImportOnly(bool v)
@@ -1244,11 +1244,6 @@ void TCustomQozFolder::SetInfo(const QString &v)
 void TCustomQozFolder::SetTag(int v)
 {
     SetField(fTag, v, ssSQLHistory);
-}
-
-void TCustomQozFolder::SetShowInPopup(bool v)
-{
-    SetField(fShowPopupItem, v, ssVisuals | ssSQLHistory);
 }
 
 void TCustomQozFolder::SetTemplate(bool v)

@@ -721,7 +721,7 @@ void TCustomQozFolder::OnDataTag(const QString &tagName, const QString &tagText)
     } else if (flagIs("hidesearch")) {
         fHideSearch = ParseXMLBool(tagText, false);
     } else if (flagIs("showinpopup")) {
-        SetShowInPopup(ParseXMLBool(tagText, true));
+        fShowPopupItem = ParseXMLBool(tagText, true);
     } else if (flagIs("active")) {
         fActive = ParseXMLBool(tagText, true);
     } else if (flagIs("template")) {
@@ -804,6 +804,8 @@ void TCustomQozFolder::OnDataTag(const QString &tagName, const QString &tagText)
             UpdateVisuals();
         } else {
             TQozMainFile *main = ParentMainFile();
+            if (!IsSQL())
+                showToolbar = LoadToolbarSettings();
             if (fTemplate && main)
                 main->AddTemplateFolder(this);
             if (showToolbar && main) {

@@ -5,6 +5,7 @@
 // the values that shape them.
 
 #include "phrasedata/data_text.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/permissions.h"
 #include "phrasedata/services.h"
 
@@ -211,6 +212,24 @@ public:
     void ClearTreeNode() { fTreeNode = nullptr; }
     bool IsFocusedFolder();
     bool HasFocusedAncestor();
+    TreeAdapter *ParentTree() const;
+    TreeEntry *ParentNode() const;
+    TreeEntry *NodeForTree(TreeAdapter *tree);
+    bool Visible() { return CheckCanRead(); }
+    void SelectNode();
+    virtual void ShowNode(bool visible);
+    void ReCreateVisuals();
+
+    // Menu entries and hints
+    virtual std::unique_ptr<TExCustomMenuItem> GenMenuItem(bool showAds);
+    virtual void UpdatePopupItem(TExCustomMenuItem *item, bool showAds);
+    virtual void GetMenuHint(TExCustomMenuItem *item, TMenuHint &hint);
+    virtual void GetMenuDescription(QString &text);
+    virtual void SetExecLevel(int) {}
+    // The system menu colour for no colour (or the menu colour itself), else Color in Windows order.
+    TColor MenuColor() const;
+    TExCustomMenuItem::HintHandler MenuHintProc();
+    virtual void MenuExtraButtonClick(TExCustomMenuItem *, int) {}
 
     // Placement and removal
     virtual void InsertSQL(TCustomQozData *prev, TCustomQozData *next,
@@ -270,6 +289,10 @@ protected:
         DoModified((steps & ssSQLHistory) != 0);
     }
     TCustomQozData *PathHook(const QString &path, bool activeOnly) const;
+    // A normal entry built from this node's description, colour and handlers.
+    std::unique_ptr<TExCustomMenuItem> BaseMenuItem(bool showAds, TCustomQozData *data);
+    bool MenuItemMouse(TExCustomMenuItem *item, TMenuMouseButton button, int shift, int x, int y);
+    void MenuItemClick(TExCustomMenuItem *item);
     QString RestoreEntry();
     // Steps of the main-row save.
     void SaveLevelDescription(TDBQuery *q, const QString &key, int level);
@@ -330,6 +353,8 @@ public:
     QString TriggerXML();
     bool CanPasteToApp(const QString &app, const QString &wndTitle) override;
     virtual void UpdateAppVisibility(const QString &exeName, const QString &appTitle);
+    void UpdatePopupItem(TExCustomMenuItem *item, bool showAds) override;
+    void UpdateFloat() override;
     virtual int GetExecCount() { return fExecCount; }
     virtual int GetAllExecCount() { return fAllExecCount; }
     virtual bool SameOptions(TQozData *data);
@@ -550,6 +575,37 @@ public:
     QString ChildrenToXML();
     virtual void ChildrenToStream(QByteArray &stream, bool checkPermissions);
     void RemoveTreeNodes();
+    void RepaintChildNodes();
+    void ResetChildNodes(bool resetDirNode);
+    void CollapseNode();
+    void ExpandNode();
+    void UpdateTreeNodesRecurse();
+
+    // Menus and floating toolbars
+    std::unique_ptr<TExCustomMenuItem> GenMenuItem(bool showAds) override;
+    void UpdatePopupItem(TExCustomMenuItem *item, bool showAds) override;
+    void NewFolderMenu(TExMenuItem *parentMenu, const QString &exeName, const QString &wndTitle,
+                       bool doCreateNew, bool showAds);
+    void ShowPopupMenu(int x, int y, TExPopupMenu *popupMenu, int autotextMode,
+                       const QString &exeName, const QString &wndTitle, bool doCreateNew);
+    bool CanTogglePopup();
+    void CreateToolbar(int x, int y, int w);
+    void CloseToolbar();
+    void UpdateToolSettings();
+    void ReCreateToolbar();
+    void RefreshToolbar();
+    void UpdateToolbarChain();
+    void UpdateFloat() override;
+    void SetUserToolbarPos();
+    void SaveToolbarSQL();
+    // Reads the toolbar fields from the desktop configuration; true when it is shown.
+    bool LoadToolbarSettings();
+    void WriteDesktopConfig();
+    void FreeToolbar();
+    TExPopupMenu *Toolbar() const { return fToolPopup.get(); }
+    bool ToolbarVisible() const { return showToolbar; }
+    // Node of the folder in the desktop configuration ("desktop/file_<md5>/folder_<ID>").
+    QString DesktopConfigPath();
     // Snippet dictionaries of the subtree as UTF-8 (property-list form).
     void RecursePhrasesToXML(TCustomQozFolder *curParent, QByteArray &stream);
     TreeEntry *DirTreeNode() const { return fDirTreeNode; }
@@ -676,10 +732,10 @@ public:
     void SetAutotextActive(bool v);
     bool HotkeysActive() const { return fTemplate ? false : fActive; }
     void SetHotkeysActive(bool v);
-    bool ShowInPopup() const { return fShowPopupItem; }
+    bool ShowInPopup() const;
     void SetShowInPopup(bool v);
-    bool ShowInsertMenu() const { return fShowInsertMenu; }
-    void SetShowInsertMenu(bool v) { fShowInsertMenu = v; }
+    bool ShowInsertMenu() const;
+    void SetShowInsertMenu(bool v);
     bool CanExport() const { return fCanExport; }
     void SetCanExport(bool v);
     bool ForceReadOnly() const { return fForceReadOnly; }
@@ -735,6 +791,13 @@ protected:
     friend class TQozPhrase;
     bool LoadToolbarSQL();
     bool LoadPermissionsSQL();
+    // Static entries of the folder's menu entry (new item, or the delimited paste choices).
+    void DoShowInsertMenu(TExMenuItem *item, bool showAds, bool newItem);
+    bool MenuSpecialFile(int *exType) const;
+    struct ToolbarDeleter {
+        void operator()(TExPopupMenu *m) const;
+    };
+    std::unique_ptr<TExPopupMenu, ToolbarDeleter> fToolPopup;
     // Sets Active and runs update on the folder and its direct non-folder children.
     void SetActiveUpdating(bool v, void (TQozData::*update)());
     void LinkChildCounts(TCustomQozData *data, bool add);
@@ -822,6 +885,9 @@ public:
     }
     bool HasLevelData() override { return true; }
     void ResetModified() override {}
+    std::unique_ptr<TExCustomMenuItem> GenMenuItem(bool showAds) override;
+    void UpdatePopupItem(TExCustomMenuItem *, bool) override {}
+    void UpdateFloat() override {}
     bool LoadMainSQL() override;
     bool SaveMainSQL() override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;

@@ -57,6 +57,12 @@ public:
     int ExecLevelID() const;
     void SetExecLevelID(int v);
     int CurrentLevelID() override;
+    // Menu entry with level buttons, hint and description.
+    std::unique_ptr<TExCustomMenuItem> GenMenuItem(bool showAds) override;
+    void GetMenuHint(TExCustomMenuItem *item, TMenuHint &hint) override;
+    void GetMenuDescription(QString &text) override;
+    void SetExecLevel(int v) override { SetExecLevelID(v); }
+    void GetHintText(QByteArray &text, THintFormat &format);
     QString Language() const { return fLanguage; }
     void SetLanguage(const QString &v);
     bool SetData(const QString &plain, const QByteArray &rich, bool newRichFormat, bool reserved,
@@ -192,6 +198,7 @@ public:
     void SetIncrement(int v);
     QString AsText() override;
     void UpdateValue();
+    void GetMenuHint(TExCustomMenuItem *item, TMenuHint &hint) override;
     void Assign(TCustomQozData *source) override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
     QString GenXMLNode(bool includePermissions) override;

@@ -4,6 +4,8 @@
 // implementations at start-up. Until one is installed the tree uses the
 // neutral answer noted beside it.
 
+#include "phrasedata/menu_items_toolbars.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -44,6 +46,8 @@ struct DataModelSettings {
     bool DoSQLStats = true;         // executions are counted in userstats
     // Milliseconds of a steady clock; the default is the system's.
     std::function<qint64()> TickCount;
+    // Floating toolbars.
+    TToolbarSettings Toolbars;
 };
 
 // One trigger as the tree sees it: the values it fills in and reads back.
@@ -134,6 +138,9 @@ public:
     // text or RTF); without a macro engine the text stays as it is.
     virtual QString EncryptMacroParams(const QString &s, bool /*rtf*/) const { return s; }
     virtual QString DecryptMacroParams(const QString &s, bool /*rtf*/) const { return s; }
+    // Before a menu hint: waits for pending background evaluations, clears the
+    // evaluation-running flag and makes the phrase file the current file.
+    virtual void PrepareMenuHint(TCustomQozData * /*file*/) const {}
 };
 
 // Conversions of formatted text.
@@ -150,6 +157,12 @@ public:
     // Calls the callback for every text piece of a phrase's formatted content.
     virtual bool ReplacePhraseTexts(TQozPhrase *phrase,
                                     const std::function<bool(QString &)> &callback) const = 0;
+    // The formatted hint preview of a phrase from its plain text and rich document
+    // (empty rich: plain only); without a rich-text form the document stays as it is.
+    virtual QByteArray HintPreview(const QString & /*plain*/, const QByteArray &rich) const
+    {
+        return rich;
+    }
 };
 
 // Conversions used when writing snippet lists.
@@ -193,6 +206,11 @@ public:
     virtual TreeEntry *Focused() const = 0;
     virtual void Invalidate(TreeEntry *entry) = 0;
     virtual void Clear() = 0;
+    virtual void Select(TreeEntry *) {}
+    // Expands or collapses an entry (Recursive: the whole subtree).
+    virtual void SetExpanded(TreeEntry *, bool /*expanded*/, bool /*recursive*/) {}
+    virtual TreeEntry *FirstChild(TreeEntry *) const { return nullptr; }
+    virtual void DeleteChildren(TreeEntry *) {}
 };
 
 // Everything the tree reaches outside itself. Pointers may be null.
@@ -208,6 +226,8 @@ struct DataModelServices {
     std::function<void(TCustomQozData *, int)> movedToOtherFile;
     // The program's temporary folder with a trailing "/"; empty: the default one.
     QString tempFolder;
+    // Makes the window of a pop-up menu or toolbar; unset: menus without a window.
+    std::function<std::unique_ptr<TExPopupMenu>()> createPopupMenu;
 };
 
 DataModelServices &Services();

@@ -493,6 +493,7 @@ public:
     std::vector<std::pair<int, TCustomQozData *>> importIDs;
     MemoryArchive *archive = nullptr;
     QStringList variables;
+    QString location = QStringLiteral("/home/anna/phrases.qzp");
 
     int FileType() const override { return fileType; }
     // A database file of the in-memory tests counts as connected without rows.
@@ -558,6 +559,7 @@ public:
     }
     FileArchive *Archive() override { return archive; }
     bool HasVariable(const QString &name) const override { return variables.contains(name); }
+    QString CurrentLocation() const override { return location; }
     void ProcTrashFolder(bool) override
     {
         TCustomQozFolder *trash = GetTrashFolder();
@@ -610,6 +612,10 @@ public:
     std::vector<TCustomQozData *> templateEvents, updatedEvents, deletedEvents;
     QStringList log;
     QString newerVersionShown;
+    TXMLConfigFile *desktop = nullptr;
+    bool toolbarsVisible = true;
+    std::vector<TMenuLevel> levels;
+    int desktopOptimized = 0;
 
     RecordingMonitor *Monitor() const
     {
@@ -772,9 +778,17 @@ public:
             templates.push_back(f);
     }
     void DeleteTemplateFolder(TCustomQozFolder *f) override { std::erase(templates, f); }
-    void AddToolbar(TCustomQozFolder *f) override { toolbars.push_back(f); }
+    void AddToolbar(TCustomQozFolder *f) override
+    {
+        if (std::find(toolbars.begin(), toolbars.end(), f) == toolbars.end())
+            toolbars.push_back(f);
+    }
     void DeleteToolbar(TCustomQozFolder *f) override { std::erase(toolbars, f); }
     TCustomQozFile *SpecialFile(const QString &) override { return nullptr; }
+    bool ToolbarsVisible() const override { return toolbarsVisible; }
+    TXMLConfigFile *DesktopConfig() override { return desktop; }
+    void OptimizeDesktopConfig() override { ++desktopOptimized; }
+    std::vector<TMenuLevel> MenuLevels() const override { return levels; }
     void OnDeleteNode(TCustomQozData *n) override { deletedEvents.push_back(n); }
     void OnTemplatesChanged(TCustomQozData *n) override { templateEvents.push_back(n); }
     void OnDataUpdated(TCustomQozData *n) override { updatedEvents.push_back(n); }

@@ -1,0 +1,337 @@
+#pragma once
+// Menu entries and pop-up menus as the phrase tree fills them. Entries are
+// plain data (captions per column, colours, the node, handlers); a pop-up
+// menu holds a root entry and its window settings. The window itself belongs
+// to the menu engine, which subclasses TExPopupMenu and is installed through
+// DataModelServices::createPopupMenu.
+
+#include "phrasedata/menu_hints.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace bvx {
+
+class TCustomQozData;
+class TCustomQozFile;
+class TCustomQozFolder;
+class TExMenuItem;
+class TExPopupMenu;
+
+// Colours in Windows byte order (red lowest); a top byte 0xFF names a system colour.
+using TColor = quint32;
+constexpr TColor clMenuColor = 0xFF0000F0;     // window colour of the menu palette
+constexpr TColor clGrayTextColor = 0xFF0000F1; // disabled text colour
+
+enum TButtonType { tbtNone = 0, tbtOn = 1, tbtOff = 2 };
+enum TMenuMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+// Shift state bits of mouse events.
+enum : int { mssShift = 1, mssAlt = 2, mssCtrl = 4 };
+
+struct TExExtraButton {
+    QString Text;
+    QString Hint;
+    int Value = 0;
+};
+
+// An entry: a normal item or a separator.
+class TExCustomMenuItem {
+public:
+    using ClickHandler = std::function<void(TExCustomMenuItem *)>;
+    // Returns true when the event was handled.
+    using MouseHandler =
+        std::function<bool(TExCustomMenuItem *, TMenuMouseButton, int shift, int x, int y)>;
+    using HintHandler = std::function<void(TExCustomMenuItem *, TMenuHint &)>;
+    using DescHandler = std::function<void(TExCustomMenuItem *, QString &)>;
+    using ExtraButtonHandler = std::function<void(TExCustomMenuItem *, int value)>;
+
+    virtual ~TExCustomMenuItem() = default;
+    virtual bool IsSplitter() const { return false; }
+    TExMenuItem *Parent() const { return fParent; }
+    // The menu whose tree holds the entry (nil while detached).
+    TExPopupMenu *Menu() const;
+
+    void AddExtraButton(const QString &text, const QString &hint, int value)
+    {
+        ExtraButtons.push_back({text, hint, value});
+    }
+
+    TColor MenuColor = clMenuColor;
+    bool Enabled = true;
+    bool Visible = true;
+    TCustomQozData *Data = nullptr;
+    std::vector<TExExtraButton> ExtraButtons;
+    ClickHandler OnClick;
+    MouseHandler OnMouse;
+    HintHandler OnItemHint;
+    DescHandler OnItemDesc;
+    ExtraButtonHandler OnExtraButtonClick;
+
+protected:
+    friend class TExMenuItem;
+    TExMenuItem *fParent = nullptr;
+};
+
+class TExSplitter : public TExCustomMenuItem {
+public:
+    bool IsSplitter() const override { return true; }
+    QString Caption = QStringLiteral("-");
+};
+
+// A normal entry: four caption columns, child entries (built per node) and
+// static entries (added after them by their folder).
+class TExMenuItem : public TExCustomMenuItem {
+public:
+    static constexpr int ColumnCount = 4;
+
+    QString Caption(int column) const;
+    void SetCaption(int column, const QString &text);
+    // Caption of the column the entry shows as its text.
+    QString MenuText() const { return Caption(MenuTextColumn); }
+    void SetMenuText(const QString &text) { SetCaption(MenuTextColumn, text); }
+
+    TExCustomMenuItem *InsertLast(std::unique_ptr<TExCustomMenuItem> item);
+    void Clear() { fChildren.clear(); }
+    void StaticClear() { fStatic.clear(); }
+    void ClearAll()
+    {
+        Clear();
+        StaticClear();
+    }
+    TExCustomMenuItem *StaticAdd(std::unique_ptr<TExCustomMenuItem> item);
+    int StaticCount() const { return int(fStatic.size()); }
+    TExCustomMenuItem *StaticItem(int i) const { return fStatic[size_t(i)].get(); }
+    int ChildCount() const { return int(fChildren.size()); }
+    TExCustomMenuItem *ChildMenu(int i) const { return fChildren[size_t(i)].get(); }
+    // Dynamic entries, then static ones.
+    int AllCount() const { return ChildCount() + StaticCount(); }
+    TExCustomMenuItem *AllItem(int i) const
+    {
+        return i < ChildCount() ? ChildMenu(i) : StaticItem(i - ChildCount());
+    }
+    // The entry opens a sub-menu.
+    bool IsFolder() const { return fIsFolder || AllCount() > 0; }
+    void SetIsFolder(bool v) { fIsFolder = v; }
+    // True when this entry or one above it carries data.
+    bool HasParentWithData(const TCustomQozData *data) const;
+
+    void SetCustomButtonType(TButtonType t) { fButtonType = t; }
+    TButtonType CustomButtonType() const { return fButtonType; }
+    // Own text colours per column; used while OwnTextColor is set.
+    void SetTextColor(int column, TColor color);
+    TColor TextColor(int column) const;
+
+    int MenuTextColumn = 0;
+    int Left = 0, Top = 0;
+    bool Collapsed = false;
+    bool OwnTextColor = false;
+    int ImageIndex = -1;
+    int Tag = 0;
+    // Context button of suggestions: shown, and the image of its state.
+    bool HasContextButton = false;
+    int ContextButtonImage = -1;
+    ClickHandler OnContextButton;
+
+private:
+    std::array<QString, ColumnCount> fCaptions;
+    std::array<TColor, ColumnCount> fTextColors{0, 0, 0, 0};
+    std::vector<std::unique_ptr<TExCustomMenuItem>> fChildren;
+    std::vector<std::unique_ptr<TExCustomMenuItem>> fStatic;
+    TButtonType fButtonType = tbtNone;
+    bool fIsFolder = false;
+    friend class TExPopupMenu;
+    friend class TExCustomMenuItem;
+    TExPopupMenu *fOwnerMenu = nullptr; // set on the root entry only
+};
+
+// Creates an entry for a node: a separator when asked, else a normal entry
+// with the caption in its caption column.
+struct TExMenuItemParams {
+    bool separator = false;
+    int captionColumn = 0;
+    QString caption;
+    bool enabled = true;
+    TColor color = clMenuColor;
+    TCustomQozData *data = nullptr;
+    TExCustomMenuItem::ClickHandler onClick;
+    TExCustomMenuItem::MouseHandler onMouse;
+    TExCustomMenuItem::HintHandler onItemHint;
+    TExCustomMenuItem::DescHandler onItemDesc;
+    TExCustomMenuItem::ExtraButtonHandler onExtraButton;
+};
+std::unique_ptr<TExCustomMenuItem> CreateExMenuItem(const TExMenuItemParams &p);
+
+// Handlers a menu passes through unchanged from the main file to the menu engine.
+struct TMenuPassThroughEvents {
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *, const QString &link)> OnMenuLinkClick;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *)> OnMenuTextClick;
+    std::function<void(TExPopupMenu *)> OnHintCloseClick;
+    std::function<bool(TExPopupMenu *, TExCustomMenuItem *, const QString &filter)> OnMenuFilter;
+    std::function<bool(TExCustomMenuItem *, const QString &tag)> OnMenuCompareTag;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *, bool up)> OnMenuUpDownMouse;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *, int value)> OnExtraButtonMouse;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *)> OnHintEditClick;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *)> OnHintMouseUp;
+};
+
+// Reasons a menu window hides.
+enum : int { hrClick = 0, hrDeactivate = 1, hrUserClose = 2, hrProgram = 3 };
+
+// A pop-up menu or floating toolbar. Without a menu engine it keeps its
+// entries and settings and shows nothing.
+class TExPopupMenu {
+public:
+    TExPopupMenu();
+    virtual ~TExPopupMenu();
+    TExPopupMenu(const TExPopupMenu &) = delete;
+    TExPopupMenu &operator=(const TExPopupMenu &) = delete;
+
+    TExMenuItem &Items() { return fItems; }
+    void BeginUpdate() { ++fUpdateCount; }
+    void EndUpdate(bool repaint);
+    bool InUpdate() const { return fUpdateCount > 0; }
+
+    // Shows the menu at a screen point; OwnerWindow 0 for none.
+    virtual void Popup(int x, int y, int autotextMode, quintptr ownerWindow);
+    // Hides the window, reporting the reason to OnHide.
+    virtual void HideMenu(int reason);
+    virtual bool IsVisible() const { return fVisible; }
+    // Window position and size limits (toolbars).
+    virtual int Left() const { return fLeft; }
+    virtual int Top() const { return fTop; }
+    virtual void MoveTo(int x, int y);
+    virtual bool IsCollapsed() const { return Collapsed; }
+    virtual void SetCollapsed(bool v) { Collapsed = v; }
+
+    // Window settings.
+    bool ToolbarMode = false;
+    int TitleBarStyle = 1;
+    QString ToolCaption;
+    QString ToolbarHint;
+    bool HideOnClick = true;
+    bool HideOnDeactivate = true;
+    int MaxWidth = 0;
+    int MaxItems = 0;
+    bool Collapsed = false;
+    std::array<TColor, 4> TextColors{}, HighlightTextColors{}, BackgroundColors{},
+        HighlightColors{};
+    struct HintTexts {
+        QString ExtraButton, ResizeWidth, ResizeWidthMax, ResizeHeight, ResizeHeightMax, Search,
+            SimpleSearch, SearchButton, ConfigButton, PinButton, OnButton, OffButton;
+    } Hints;
+    struct QuickSearch {
+        int Count = 0;
+        bool CaseSensitive = false, MustStart = false, Recursive = false, Extended = false,
+             InMenuText = false, ExtendedMustStart = false, QuickJump = false;
+    } Search;
+    QString CustomFontName;
+    int CustomFontSize = 0;
+    bool CustomFont = false;
+    bool DragDrop = false;
+    bool ShowContextButton = false;
+    bool ResizeWidth = false, ResizeHeight = false;
+    bool ItemHints = true;
+    int HintLength = 0;
+    int HintDelay = 0;
+    int AutotextMode = 0;
+
+    // Events of the window.
+    std::function<void(int reason)> OnHide;
+    std::function<bool()> OnCanClose;
+    std::function<void(TExCustomMenuItem *)> OnPinClick;
+    std::function<void()> OnPopupShown;
+    std::function<void(int x, int y)> OnQSButtonClick;
+    std::function<void()> OnToolbarMoved;
+    std::function<bool(TExCustomMenuItem *)> OnDragStart;
+    std::function<void(TExCustomMenuItem *, int effect, int x, int y)> OnDragEnd;
+    std::function<int(TExCustomMenuItem *, const QByteArray &mime)> OnDrop;
+    std::function<QString(TExCustomMenuItem *)> OnQuickSearchText;
+    std::function<void(TExMenuItem *)> OnSubMenuPopup;
+    TMenuPassThroughEvents PassThrough;
+
+protected:
+    // Called after the outermost EndUpdate and on Popup; engines rebuild their window.
+    virtual void EntriesChanged(bool /*repaint*/) {}
+    bool fVisible = false;
+    int fLeft = 0, fTop = 0;
+
+private:
+    TExMenuItem fItems;
+    int fUpdateCount = 0;
+};
+
+// The program-wide clipboard recording folder (IDStr of a clipboard history
+// folder; empty: the history's root).
+QString &ClipboardRecordingFolder();
+
+// One content level of an open phrase file, as level buttons of entries show it.
+struct TMenuLevel {
+    TCustomQozFile *File = nullptr;
+    int LID = 0;
+    QString Abbr;
+    QString Description;
+};
+
+class TQozMainFile;
+// Events of the main file that menu entries and toolbars raise (each only when set).
+struct TMainFileMenuEvents {
+    std::function<void(TCustomQozData *, QString &)> OnPopupItemDesc;
+    std::function<void(TCustomQozData *, QString &)> OnPopupItemHint;
+    std::function<void(TExPopupMenu *, TCustomQozData *, TExCustomMenuItem *)> OnPopupItemClick;
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *, int x, int y, int shift,
+                       TCustomQozData *)>
+        OnPopupItemRightClick;
+    std::function<void(TExPopupMenu *, TCustomQozFolder *, TExCustomMenuItem *)>
+        OnInsertMenuClick;
+    std::function<void(TExPopupMenu *, TCustomQozFolder *, TExCustomMenuItem *)>
+        OnDelimPasteMenuClick;
+    std::function<bool(TCustomQozFolder *)> OnToolbarCanClose;
+    std::function<void(TExCustomMenuItem *, TQozMainFile *)> OnPinMenuClick;
+    std::function<void(TExPopupMenu *, TQozMainFile *)> OnShowToolbar;
+    std::function<void(TExPopupMenu *, int x, int y)> OnQSBtnClick;
+    std::function<void(TExCustomMenuItem *)> OnToolStartDrag;
+    std::function<void(TExCustomMenuItem *, int effect, int x, int y)> OnToolEndDrag;
+    std::function<int(TExCustomMenuItem *, const QByteArray &)> OnToolDrop;
+    TMenuPassThroughEvents PassThrough;
+};
+
+// Settings of floating toolbars (program settings).
+struct TToolbarSettings {
+    std::array<TColor, 4> TextColors{0, 0, 0, 0};
+    std::array<TColor, 4> HighlightTextColors{0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    std::array<TColor, 4> BackgroundColors{clMenuColor, clMenuColor, clMenuColor, clMenuColor};
+    std::array<TColor, 4> HighlightColors{0x996633, 0x996633, 0x996633, 0x996633};
+    bool DragDrop = true;
+    QString FontName; // empty: no custom font
+    int FontSize = 0;
+    int QuickSearchCount = 0;
+    bool QuickSearchCaseSensitive = false;
+    bool QuickSearchMatchAnywhere = true;
+    bool QuickSearchRecursive = true;
+    bool QuickSearchExtended = false;
+    bool QuickSearchInMenuText = true;
+    bool QuickSearchExtendedMatchAnywhere = true;
+    bool QuickJump = false;
+    bool ItemHints = true;
+    int HintLength = 0;
+    int HintDelay = 500;
+    bool CompactTitle = false;
+    bool CaptionSuffix = false; // tool caption followed by language text 2847
+};
+
+// The rectangle of all screens: x, y, w, h (empty without screens).
+struct TDesktopRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Contains(int px, int py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+};
+TDesktopRect DesktopRect();
+
+// Upper-case hex MD5 of a text's UTF-8 bytes.
+QString MD5Hex(const QString &text);
+
+} // namespace bvx
