@@ -795,6 +795,9 @@ void TCustomQozFolder::UpdateToolbarChain()
 {
     TQozMainFile *main = ParentMainFile();
     for (TCustomQozFolder *f = this; f; f = f->ParentData()) {
+        // Everything below a folder that is going away goes with it.
+        if (f->isDestroying || f->fIsClearing)
+            return;
         if (!f->fToolPopup && !f->showToolbar)
             continue;
         const TCustomQozFile *file = f->ParentFile();
@@ -1003,6 +1006,54 @@ void TCustomQozData::ReCreateVisuals()
     RemoveTreeNode(true);
     KeepInterfaceResponsive();
     CreateTreeNode();
+}
+
+void TCustomQozFolder::MoveTreeNode(TCustomQozData *oldNeighbour)
+{
+    TCustomQozData::MoveTreeNode(oldNeighbour);
+    TQozMainFile *main = ParentMainFile();
+    TreeAdapter *dir = main && !main->SingleTree() ? main->ParentDirTree() : nullptr;
+    if (!dir || !fDirTreeNode)
+        return;
+    TCustomQozData *from = fNextData;
+    if (oldNeighbour)
+        from = oldNeighbour->NextData();
+    TCustomQozFolder *next = nullptr;
+    for (TCustomQozData *n = from; n && !next; n = n->NextData())
+        if (TCustomQozFolder *f = n->AsFolder(); f && f != this && f->fDirTreeNode)
+            next = f;
+    if (next)
+        dir->MoveBefore(fDirTreeNode, next->fDirTreeNode);
+    else
+        dir->MoveLastChild(fDirTreeNode, fParentData ? fParentData->fDirTreeNode : nullptr);
+    UpdateNodeVisibility(true);
+    UpdateTreeNode();
+}
+
+void TCustomQozFolder::UpdateTreeNode()
+{
+    TQozMainFile *main = ParentMainFile();
+    if (main == this)
+        return;
+    TCustomQozData::UpdateTreeNode();
+    if (main && !main->SingleTree() && fDirTreeNode && main->ParentDirTree())
+        main->ParentDirTree()->Invalidate(fDirTreeNode);
+}
+
+void TCustomQozFolder::UpdateDirTreeNodePosition()
+{
+    TQozMainFile *main = ParentMainFile();
+    TreeAdapter *dir = main && !main->SingleTree() ? main->ParentDirTree() : nullptr;
+    if (!dir || !fDirTreeNode)
+        return;
+    TCustomQozFolder *prev = nullptr;
+    for (TCustomQozData *n = fPrevData; n && !prev; n = n->PrevData())
+        if (TCustomQozFolder *f = n->AsFolder(); f && f->fDirTreeNode)
+            prev = f;
+    if (prev)
+        dir->MoveAfter(fDirTreeNode, prev->fDirTreeNode);
+    else
+        dir->MoveFirstChild(fDirTreeNode, fParentData ? fParentData->fDirTreeNode : nullptr);
 }
 
 void TCustomQozFolder::CollapseNode()

@@ -196,7 +196,8 @@ public:
     void EndUpdate(bool repaint);
     bool InUpdate() const { return fUpdateCount > 0; }
 
-    // Shows the menu at a screen point; OwnerWindow 0 for none.
+    // Shows the menu at a screen point; OwnerWindow 0 for none, all bits set
+    // for the window under that point.
     virtual void Popup(int x, int y, int autotextMode, quintptr ownerWindow);
     // Hides the window, reporting the reason to OnHide.
     virtual void HideMenu(int reason);

@@ -576,12 +576,14 @@ void TCustomQozData::UpdateTreeNodePosition()
 {
     TQozMainFile *main = ParentMainFile();
     TreeAdapter *tree = main ? main->ParentPhraseTree() : nullptr;
-    if (!tree || !fTreeNode)
-        return;
-    if (fPrevData && fPrevData->fTreeNode)
-        tree->MoveAfter(fTreeNode, fPrevData->fTreeNode);
-    else
-        tree->MoveFirstChild(fTreeNode, fParentData ? fParentData->fTreeNode : nullptr);
+    if (tree && fTreeNode) {
+        if (fPrevData && fPrevData->fTreeNode)
+            tree->MoveAfter(fTreeNode, fPrevData->fTreeNode);
+        else
+            tree->MoveFirstChild(fTreeNode, fParentData ? fParentData->fTreeNode : nullptr);
+    }
+    if (TCustomQozFolder *f = AsFolder())
+        f->UpdateDirTreeNodePosition();
 }
 
 void TCustomQozData::UpdateNodeVisibility(bool repaint)

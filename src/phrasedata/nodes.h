@@ -575,6 +575,10 @@ public:
     QString ChildrenToXML();
     virtual void ChildrenToStream(QByteArray &stream, bool checkPermissions);
     void RemoveTreeNodes();
+    void MoveTreeNode(TCustomQozData *oldNeighbour) override;
+    void UpdateTreeNode() override;
+    // Places the folder-tree entry after the nearest preceding sibling folder's.
+    void UpdateDirTreeNodePosition();
     void RepaintChildNodes();
     void ResetChildNodes(bool resetDirNode);
     void CollapseNode();
@@ -888,6 +892,7 @@ public:
     std::unique_ptr<TExCustomMenuItem> GenMenuItem(bool showAds) override;
     void UpdatePopupItem(TExCustomMenuItem *, bool) override {}
     void UpdateFloat() override {}
+    void UpdateTreeNode() override {}
     bool LoadMainSQL() override;
     bool SaveMainSQL() override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;

@@ -654,6 +654,22 @@ TEST(Toolbar, RefreshDeferredWhileUpdating)
     EXPECT_EQ(Texts(b.f->Toolbar()->Items()), (QStringList{"renamed", "two"}));
 }
 
+TEST(Toolbar, DeletedFoldersTakeTheirToolbarsAlong)
+{
+    ToolbarTree b;
+    TQozFolder *sub = b.t.Folder(b.f, QStringLiteral("Sub"));
+    b.t.Phrase(sub, QStringLiteral("s"));
+    ShowFor(b.t);
+    b.f->CreateToolbar(0, 0, 0);
+    sub->CreateToolbar(5, 5, 0);
+    ASSERT_EQ(b.t.main->toolbars.size(), 2u);
+    b.f->DeleteChild(sub);
+    EXPECT_EQ(b.t.main->toolbars, std::vector<TCustomQozFolder *>{b.f});
+    EXPECT_EQ(Texts(b.f->Toolbar()->Items()), QStringList{"one"});
+    b.t.file->DeleteChild(b.f);
+    EXPECT_TRUE(b.t.main->toolbars.empty());
+}
+
 TEST(Toolbar, HiddenToolbarsWaitForFirstShow)
 {
     ToolbarTree b;

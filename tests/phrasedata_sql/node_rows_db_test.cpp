@@ -281,6 +281,49 @@ TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
     (void)old;
 }
 
+TEST_P(NodeRows, ToolbarFloatsRowWrittenAndDeleted)
+{
+    QString key;
+    qint64 uid = -1;
+    auto floats = [&](const QString &column) {
+        return One(QStringLiteral("SELECT ") + column +
+                       QStringLiteral(" FROM floats WHERE id = :id AND uid = :uid"),
+                   {{QStringLiteral("id"), key}, {QStringLiteral("uid"), uid}});
+    };
+    {
+        TreeFixture t;
+        SQLFile *f = NewFile(t, fDB);
+        uid = f->uid;
+        TQozFolder *folder = t.Folder(f, QStringLiteral("Bar"));
+        folder->SaveAllSQL(false);
+        key = folder->GetIDStrNoReg();
+        t.main->UpdateAppVisibility(QStringLiteral("/usr/bin/editor"), QString());
+        folder->CreateToolbar(0, 0, 300);
+        EXPECT_EQ(floats(QStringLiteral("width")).toInt(), 300);
+        EXPECT_EQ(floats(QStringLiteral("COUNT(*)")).toInt(), 1);
+        folder->toolX = 25;
+        folder->DataModified = true;
+        folder->SetUserToolbarPos();
+        EXPECT_EQ(floats(QStringLiteral("x")).toInt(), 25);
+    }
+    {
+        // Read back with the folder row.
+        TreeFixture t;
+        SQLFile *g = NewFile(t, fDB);
+        g->loading = true;
+        g->LoadSQLChildren(false);
+        g->loading = false;
+        auto *rf = dynamic_cast<TQozFolder *>(g->FirstChild());
+        ASSERT_NE(rf, nullptr);
+        EXPECT_TRUE(rf->ToolbarVisible());
+        EXPECT_EQ(rf->toolX, 25);
+        EXPECT_EQ(rf->toolW, 300);
+        EXPECT_EQ(t.main->toolbars, std::vector<TCustomQozFolder *>{rf});
+        rf->CloseToolbar();
+        EXPECT_EQ(floats(QStringLiteral("COUNT(*)")).toInt(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, NodeRows, ::testing::Values(dtSQLite, dtMySQL, dtFirebird),
                          DriverName);
 
