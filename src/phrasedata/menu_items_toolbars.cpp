@@ -187,6 +187,15 @@ void RefreshEntries(TExMenuItem *item)
     }
 }
 
+// The toolbar window's place and size limits into the folder's fields.
+void TakeToolbarPlace(TCustomQozFolder *f, const TExPopupMenu &m)
+{
+    f->toolX = m.Left();
+    f->toolY = m.Top();
+    f->toolW = m.MaxWidth;
+    f->toolH = m.MaxItems;
+}
+
 QString FormatOne(const QString &format, const QString &arg)
 {
     QString s = format;
@@ -608,10 +617,7 @@ void TCustomQozFolder::ReCreateToolbar()
     bool collapsed = false;
     if (fToolPopup) {
         if (fToolPopup->IsVisible()) {
-            toolX = fToolPopup->Left();
-            toolY = fToolPopup->Top();
-            toolW = fToolPopup->MaxWidth;
-            toolH = fToolPopup->MaxItems;
+            TakeToolbarPlace(this, *fToolPopup);
             collapsed = fToolPopup->IsCollapsed();
         }
         fToolPopup.reset();
@@ -683,13 +689,7 @@ void TCustomQozFolder::ReCreateToolbar()
     m->OnToolbarMoved = [this]() {
         if (!fToolPopup)
             return;
-        toolX = fToolPopup->Left();
-        toolY = fToolPopup->Top();
-        toolW = fToolPopup->MaxWidth;
-        toolH = fToolPopup->MaxItems;
-        DoModified(true);
-        SetUserToolbarPos();
-        WriteDesktopConfig();
+        UpdateToolSettings();
         TQozMainFile *mf = ParentMainFile();
         if (mf && mf->ToolbarsVisible())
             fToolPopup->MoveTo(toolX, toolY);
@@ -743,10 +743,7 @@ void TCustomQozFolder::ReCreateToolbar()
             SetUserToolbarPos();
             WriteDesktopConfig();
         } else if (fToolPopup) {
-            toolX = fToolPopup->Left();
-            toolY = fToolPopup->Top();
-            toolW = fToolPopup->MaxWidth;
-            toolH = fToolPopup->MaxItems;
+            TakeToolbarPlace(this, *fToolPopup);
         }
     };
     m->OnPopupShown = [this]() {
@@ -842,10 +839,7 @@ void TCustomQozFolder::UpdateToolSettings()
 {
     if (!fToolPopup)
         return;
-    toolX = fToolPopup->Left();
-    toolY = fToolPopup->Top();
-    toolW = fToolPopup->MaxWidth;
-    toolH = fToolPopup->MaxItems;
+    TakeToolbarPlace(this, *fToolPopup);
     DoModified(true);
     SetUserToolbarPos();
     WriteDesktopConfig();

@@ -335,18 +335,7 @@ TEST(FolderMenu, ClipboardHistoryDelimiterEntries)
 {
     MenuState state;
     TreeFixture t;
-    RegisterNodeKind(dtExtendedFile, [](TCustomQozData *m, TCustomQozData *f, TCustomQozData *p,
-                                        const QString &d, const QString &o) {
-        struct Special : TestFile {
-            Special(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
-                    const QString &o)
-                : TestFile(m, f, p, d, o, dtExtendedFile)
-            {
-            }
-            int ExType() const override { return 0; }
-        };
-        return std::unique_ptr<TCustomQozData>(std::make_unique<Special>(m, f, p, d, o));
-    });
+    test::RegisterSpecialFileKind(0);
     auto *special =
         static_cast<TCustomQozFolder *>(t.main->Add(dtExtendedFile, QStringLiteral("clips"), {}, false));
     auto *f = static_cast<TQozFolder *>(

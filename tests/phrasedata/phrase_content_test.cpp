@@ -136,19 +136,7 @@ TEST(LiteralPhrase, MacrosAreEscapedForExecution)
 {
     TreeFixture t;
     // A special file of kind 0 holds texts pasted without macro processing.
-    RegisterNodeKind(dtExtendedFile, [](TCustomQozData *m, TCustomQozData *f, TCustomQozData *p,
-                                        const QString &d, const QString &o) {
-        struct Special : TestFile {
-            Special(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
-                    const QString &o)
-                : TestFile(m, f, p, d, o, dtExtendedFile)
-            {
-            }
-            int ExType() const override { return 0; }
-        };
-        auto s = std::make_unique<Special>(m, f, p, d, o);
-        return std::unique_ptr<TCustomQozData>(std::move(s));
-    });
+    RegisterSpecialFileKind(0);
     auto *special = t.main->Add(dtExtendedFile, QStringLiteral("clips"), QString(), false);
     ASSERT_NE(special, nullptr);
     auto *sf = static_cast<TCustomQozFolder *>(special);

@@ -571,6 +571,25 @@ public:
     }
 };
 
+// Special files (kind 7) of one special-file kind are made from now on.
+inline void RegisterSpecialFileKind(int exType)
+{
+    RegisterNodeKind(dtExtendedFile, [exType](TCustomQozData *m, TCustomQozData *f,
+                                              TCustomQozData *p, const QString &d,
+                                              const QString &o) {
+        struct Special : TestFile {
+            Special(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
+                    const QString &o, int t)
+                : TestFile(m, f, p, d, o, dtExtendedFile), type(t)
+            {
+            }
+            int type;
+            int ExType() const override { return type; }
+        };
+        return std::unique_ptr<TCustomQozData>(std::make_unique<Special>(m, f, p, d, o, exType));
+    });
+}
+
 class TestDynamicFolder : public TDynamicFolder {
 public:
     TestDynamicFolder(TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
