@@ -3,6 +3,7 @@
 #include "expansion/output_keys.h"
 #include "foundation/clipboard.h"
 #include "foundation/logger.h"
+#include "foundation/rtf_blanks.h"
 #include "foundation/text_chars.h"
 #include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
@@ -131,6 +132,8 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
             Text.chop(1);
             ++trailBlanks;
         }
+        if (!Rich.isEmpty())
+            Rich = RemoveRtfEdgeBlanks(Rich, leadBlanks, trailBlanks, trailBreaks);
     }
     if (!Rich.isEmpty())
         Rich = TrimRtfLastPar(Rich);

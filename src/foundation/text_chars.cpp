@@ -185,13 +185,6 @@ QString TrimTrailingRepeats(QStringView S, QStringView Chars)
     return S.first(b + 1).toString();
 }
 
-QString TrimRtfLastPar(QStringView S)
-{
-    if (S.size() > 4 && S.endsWith(u"\\par}"))
-        return S.first(S.size() - 5).toString() + QLatin1Char('}');
-    return S.toString();
-}
-
 void NormalizeLineBreaks(QString &Text)
 {
     const qsizetype n = Text.size();

@@ -34,8 +34,6 @@ QString StripChars(QStringView S, QStringView Chars);
 QString CollapseChars(QStringView S, QStringView Chars, QChar Repl);
 // A trailing character of Chars kept once, its repetitions before it removed.
 QString TrimTrailingRepeats(QStringView S, QStringView Chars);
-// A final "\par}" becomes "}".
-QString TrimRtfLastPar(QStringView S);
 // Every lone CR and lone LF becomes CR LF; CR LF pairs stay. One pass.
 void NormalizeLineBreaks(QString &Text);
 

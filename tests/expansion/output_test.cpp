@@ -255,6 +255,14 @@ TEST_F(OutputTest, OfficeTargetsGetEdgeBlanksAndBreaksAsKeys)
     EXPECT_EQ(Typed(), U" V \r");
     EXPECT_EQ(Buffer.Text, QStringLiteral("text \r"));
 
+    // The formatted text loses the same blanks and line end, and its closing mark.
+    In.Events.clear();
+    Out.PasteByClipboard(QStringLiteral(" text \r\n"),
+                         QStringLiteral("{\\rtf1{\\fonttbl{\\f0  Sans;}}\\f0  text \\par\\par}"),
+                         true, false, {}, {}, 1, nullptr, nullptr, {});
+    EXPECT_EQ(Clip.Rich, QStringLiteral("{\\rtf1{\\fonttbl{\\f0  Sans;}}\\f0 text}"));
+    EXPECT_EQ(Typed(), U" V \r");
+
     In.Events.clear();
     Windows.Exe = QStringLiteral("editor");
     Out.PasteByClipboard(QStringLiteral(" text "), {}, true, false, {}, {}, 0, nullptr, nullptr,

@@ -1,4 +1,5 @@
 #include "foundation/errors.h"
+#include "foundation/rtf_blanks.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_encoding.h"
 #include "foundation/text_numbers.h"
