@@ -73,6 +73,12 @@ public:
     virtual TDBQuery *Query() const { return nullptr; }
     virtual TDBQuery *Query2() const { return Query(); }
     virtual TDBQuery *LockQuery() const { return Query(); }
+    // The transaction reserved for edit locks.
+    virtual TDBTransaction *LockTransaction() const;
+    // Identifies this client's connection in "editusers".
+    virtual QString ConnectionGUID() const { return {}; }
+    // Edit locks are not registered for this file.
+    virtual bool SkipSQLLock() const { return false; }
     virtual bool SQLConnected() const { return Query() != nullptr; }
     virtual qint64 UserUID() const { return -1; }
     virtual bool LoadedFromCache() const { return false; }
@@ -81,6 +87,12 @@ public:
     virtual void OnPhraseDataSaved(TQozPhrase *) {}
     // Condition that folder rows must meet to be read by the current user.
     virtual QString FolderReadCondition() const { return QStringLiteral("1 = 1"); }
+    // Reloads the tags of the phrases whose rows meet the condition (built by
+    // the program, never from input) and registers them again.
+    void LoadSQLTags(const QString &pidStr);
+    // Runs a file query (empty: all files of the current level, else level 1)
+    // and gives each phrase of the file its rows of the highest level found.
+    void LoadEmbFiles(const QString &queryStr);
 
     // Bulk deletion of marked nodes; without an override nodes leave one by one.
     virtual void StartOptimizedDelete() {}

@@ -142,8 +142,7 @@ TCustomQozData::~TCustomQozData()
 {
     if (fParentMainFile && fParentMainFile != this)
         ParentMainFile()->NodeFreed(this);
-    if (fDataLocked)
-        fDataLocked = false;
+    ReleaseLockState();
     if (TCustomQozFile *file = IsFileNode() ? nullptr : ParentFile()) {
         if (fID > 0)
             file->UnregisterID(fID, this);
@@ -201,16 +200,6 @@ bool TCustomQozData::IgnoreMacros() const
 {
     const TCustomQozFile *file = ParentFile();
     return file && file->DataType() == dtExtendedFile && file->ExType() == 0;
-}
-
-void TCustomQozData::SetFailedToLock(bool v)
-{
-    if (v == fFailedToLock)
-        return;
-    fFailedToLock = v;
-    UpdateTreeNode();
-    if (TQozMainFile *main = ParentMainFile())
-        main->OnDataUpdated(this);
 }
 
 void TCustomQozData::SetColor(quint32 value)

@@ -567,7 +567,7 @@ bool TQozData::SaveMainSQL()
     if (!q || !file)
         return false;
     const int level = CurrentLevelID();
-    const bool history = fID >= 0 && !fUUID.isEmpty() && LastAvailableLevel == level &&
+    const bool history = ID() >= 0 && !fUUID.isEmpty() && LastAvailableLevel == level &&
                          !Flags().DataImporting && DataModified;
     if (DataModified) {
         fHasLevelData = true;
@@ -607,6 +607,9 @@ bool TQozData::SaveMainSQL()
     }
     try {
         TNodeTransaction tx(q, fDataLocked);
+        // SQLite has no update trigger: the version is copied before the row changes.
+        if (history && IsSQLite())
+            SaveSQLHistory();
         Prepared(q, QStringLiteral("UPDATE data SET ") + set + QStringLiteral(" WHERE id = :id"));
         q->SetParam(QStringLiteral("muser"), file->UserUID());
         const QString pid = fParentData ? fParentData->GetIDStrNoReg() : QString();

@@ -17,13 +17,17 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace bvx {
 
 class TCustomQozData;
 class TDBQuery;
+class TDBTransaction;
 class TQozData;
 class TCustomQozFolder;
 class TQozFolder;
@@ -33,6 +37,27 @@ class TQozVariable;
 class TQozSeparator;
 class TCustomQozFile;
 class TQozMainFile;
+
+// One entry of a comment or version list of a database node.
+struct ComListData {
+    bool IsComment = false;
+    bool IsCurrentUser = false;
+    bool IsCreate = false;
+    QString ID;
+    int CID = 0;
+    int HID = 0;
+    int UID = 0;
+    QDateTime Timestamp; // local time
+    QString Desc;
+    QString User;
+    QString Text;
+};
+using PComListData = ComListData *;
+// Receives one list entry: sender, IsComment, IsCurrentUser, IsCreate, ID,
+// CID, HID, UID, Timestamp, Desc, User, Text.
+using TLoadCommentEntryProc = std::function<void(
+    TCustomQozData *, bool, bool, bool, const QString &, int, int, int, const QDateTime &,
+    const QString &, const QString &, const QString &)>;
 
 using TQozDataType = quint8;
 enum : TQozDataType {
@@ -262,6 +287,38 @@ public:
     bool DataRemoved() const { return fDataRemoved; }
     // Creates the row of a node placed in a database folder, or moves its row there.
     void InsertRowSQL();
+    // Takes the columns of a version of the node from a "data" or "datahistory" row.
+    virtual void RefreshFromDataQuery(TDBQuery &q);
+
+    // History versions and comments of database files.
+    bool HistoryLoaded() const { return fHistoryLoaded; }
+    void SetHistoryLoaded(bool v) { fHistoryLoaded = v; }
+    int LoadedHID() const { return fHistoryLoaded ? fLoadedHID : -1; }
+    // Shows version hid in place of the current data.
+    bool LoadAllHistory(int hid);
+    virtual bool LoadHistoryMainSQL(int hid);
+    virtual bool LoadHistorySQL(int hid);
+    virtual void EndLoadHistory() {}
+    bool DeleteHistory(int hid);
+    bool EditHistoryComment(int hid, const QString &newText);
+    void LoadComments(const TLoadCommentEntryProc &rowCallback, bool includeSubItems, int fromHID,
+                      int fromCID);
+    bool SaveComment(const QString &s, PComListData aComment);
+    bool EditComment(int cid, const QString &newText);
+    bool DeleteComment(int cid);
+
+    // Edit locks: a registration in "editusers" while the node is edited.
+    virtual bool SQLBlock(bool isRetry);
+    virtual void SQLUnBlock();
+    bool SQLStartEdit();
+    void SQLEndEdit(bool refreshEditor, bool deleteOwn);
+    void SetDataLocked(bool v) { fDataLocked = v; }
+    void StartLockRetry();
+    void StopLockRetry();
+    void OnLockRetryTimer();
+    bool LockRetryActive() const;
+    QString CurrentEditor() const { return fCurrentEditor; }
+    QDateTime CurrentEditDate() const { return fCurentEditDate; }
 
     bool DataModified = false;
     bool ForceSaveData = false;
@@ -326,6 +383,11 @@ protected:
     bool fDataLocked = false;
     bool fDataRemoved = false;
     QString fCurrentEditor;
+    QDateTime fCurentEditDate;
+    int fLoadedHID = -1;
+    QTimer *fLockRetryTimer = nullptr;
+    // Stops the retry timer and ends a held registration (destructor).
+    void ReleaseLockState();
     bool fHasLevelData = true;
     bool fDescNeedUpdate = true;
 };
@@ -348,6 +410,14 @@ public:
     void LoadFromDataQuery(TDBQuery &q) override;
     // Counts one execution in the current user's statistics row.
     void IncExecStats();
+    // Takes the current user's count and last execution from a statistics row.
+    void LoadSQLStats(TDBQuery &q);
+    // The copy of the current version that a save on SQLite leaves behind.
+    void SaveSQLHistory();
+    int HistoryCount();
+    bool HasHistory() { return HistoryCount() > 0; }
+    bool LoadHistoryMainSQL(int hid) override;
+    void RefreshFromDataQuery(TDBQuery &q) override;
     QString GenXMLNode(bool includePermissions) override;
     QString GenLevelXML() override;
     QString TriggerXML();
@@ -357,6 +427,7 @@ public:
     void UpdateFloat() override;
     virtual int GetExecCount() { return fExecCount; }
     virtual int GetAllExecCount() { return fAllExecCount; }
+    void SetAllExecCount(int v) { fAllExecCount = v; }
     virtual bool SameOptions(TQozData *data);
     bool SameOptionsFolder(TCustomQozData *folder);
     bool StandardSettings() const;
@@ -555,6 +626,14 @@ public:
     // Condition on column field restricting a statement to the folders of the subtree.
     QString TreeSQLWHEREIDs(bool recurse, bool onlyWritable, bool includeTrash,
                             const QString &field);
+    // A new version of every phrase of the subtree.
+    void ChildrenToHistory(bool recurse);
+    // Phrases of the subtree with a comment containing text; the first one found.
+    virtual TCustomQozData *ListPhrasesContainingComment(const QString &text, bool caseSensitive,
+                                                         bool recurse,
+                                                         std::map<TCustomQozData *, bool> &list);
+    // Loads the executions of all users for the nodes below the folder.
+    void UpdateTotalStats(bool recurse);
     void DoMarkForDelete() override;
     void ChangeParentFile(TCustomQozFile *newFile) override;
     int Delete(bool onlyFromMemory) override;
@@ -895,6 +974,7 @@ public:
     void UpdateTreeNode() override {}
     bool LoadMainSQL() override;
     bool SaveMainSQL() override;
+    bool LoadHistoryMainSQL(int) override { return true; }
     void OnDataTag(const QString &tagName, const QString &tagText) override;
     QString GenXMLNode(bool includePermissions) override;
     QString GenLevelXML() override { return {}; }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QImage>
+#include <QHash>
 #include <QMap>
 
 #include <optional>
@@ -81,6 +82,21 @@ public:
     void LoadFromDataQuery(TDBQuery &q) override;
     void LoadContentFromQuery(TDBQuery &q);
     QByteArray ReadRichTextField(TDBQuery &q);
+    // Files of database phrases: rows of "embfiles" (versions: "historyfiles").
+    void LoadEmbFilesSQL();
+    void AddEmbFileFromQuery(TDBQuery &q);
+    void LoadHistoryFiles(int hid);
+    void SaveFilesSQL();
+    // Tag rows of database phrases: the tags of the current level (else level 1).
+    void LoadTagsSQL();
+    void SaveImportedTagsSQL();
+    qint64 TagID(const QString &tag) const;
+    // Replaces the tags by rows read for this phrase (names and tag numbers).
+    void TakeSQLTags(const QStringList &names, const QList<qint64> &ids);
+    // History versions and comments.
+    bool LoadHistorySQL(int hid) override;
+    void EndLoadHistory() override;
+    bool HasCommentWithText(const QString &text, bool caseSensitive);
     bool ContentModified = false;
     QString AsText() override { return GetPlainText(true); }
     qint64 Size() override;
@@ -154,6 +170,12 @@ public:
 
 private:
     void InsertTagSorted(const QString &tag);
+    // Takes one file row of "embfiles" or "historyfiles" by its kind.
+    void TakeFileRow(TDBQuery &q, bool logWriteFailure);
+    // The tag link rows run on: the lock query while the edit lock is held.
+    TDBQuery *TagQuery() const;
+    void LinkTagSQL(const QString &tag);
+    void UnlinkTagSQL(const QString &tag);
     void LoadArchiveContent();
     QString FileIn(const QString &name) const;
 
@@ -167,6 +189,7 @@ private:
     QString fGraphicExt;
     QByteArray fOLE;
     QStringList fTags; // sorted, compared ignoring case
+    QHash<QString, qint64> fTagIDs; // database tag number by lower-case tag
     QString fGraphicFileName;
     QString fOLEFileName;
     QStringList fHTMLImages;

@@ -133,6 +133,9 @@ bool TQozPhrase::LoadSQL()
     if (!q)
         return false;
     try {
+        fNewRichFormat = true;
+        LoadEmbFilesSQL();
+        LoadTagsSQL();
         q->Close();
         q->ClearParams();
         q->SetSQL(QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} * FROM phrases WHERE "
@@ -163,6 +166,7 @@ void TQozPhrase::SaveSQL()
     const int level = CurrentLevelID();
     try {
         TNodeTransaction tx(q, fDataLocked);
+        SaveFilesSQL();
         const bool rich = !fRichText.isEmpty();
         const QByteArray rv = rich && fNewRichFormat ? fRichText : QByteArray();
         QString rtf;

@@ -381,8 +381,9 @@ bool TQozPhrase::AddTag(const QString &tag, QString &added)
         return false;
     if (datatext::ListContains(fTags, t))
         return false;
-    // Tag rows of database phrases are linked by node persistence.
     InsertTagSorted(t);
+    if (IsSQL())
+        LinkTagSQL(t);
     if (TQozMainFile *main = ParentMainFile())
         main->RegisterTag(t, this);
     DoModified(true);
@@ -405,6 +406,8 @@ bool TQozPhrase::DeleteTagAt(int index)
         return false;
     if (TQozMainFile *main = ParentMainFile())
         main->UnRegisterTag(fTags.at(index), this);
+    if (IsSQL())
+        UnlinkTagSQL(fTags.at(index));
     fTags.removeAt(index);
     DoModified(true);
     return true;
@@ -422,8 +425,11 @@ void TQozPhrase::RenameTag(const QString &oldTag, const QString &newTag)
 {
     for (int i = 0; i < fTags.size(); ++i)
         if (fTags.at(i).compare(oldTag, Qt::CaseInsensitive) == 0) {
+            const qint64 tid = fTagIDs.take(oldTag.toLower());
             fTags.removeAt(i);
             InsertTagSorted(newTag);
+            if (tid > 0)
+                fTagIDs[newTag.toLower()] = tid;
             return;
         }
 }

@@ -228,6 +228,8 @@ struct DataModelServices {
     QString tempFolder;
     // Makes the window of a pop-up menu or toolbar; unset: menus without a window.
     std::function<std::unique_ptr<TExPopupMenu>()> createPopupMenu;
+    // Shows an error text to the user in a message box (nothing when unset).
+    std::function<void(const QString &)> showMessage;
 };
 
 DataModelServices &Services();

@@ -40,6 +40,8 @@ public:
     int DBDriverType() const override { return db->DBDriverType; }
     int SQLDBVersion() const override { return db->DBVersion; }
     qint64 UserUID() const override { return uid; }
+    QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QString ConnectionGUID() const override { return guid; }
 };
 
 struct TServer {
