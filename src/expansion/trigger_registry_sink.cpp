@@ -136,6 +136,17 @@ int TTriggerRegistrySink::AutotextCount() const
     return fMonitor.AutoList.Count();
 }
 
+std::vector<TCustomQozData *> TTriggerRegistrySink::NodesWithAutotext(const QString &Value) const
+{
+    QList<PStringData> recs;
+    fMonitor.FindAutotextValue(Value, recs, true, false, 0);
+    std::vector<TCustomQozData *> out;
+    for (PStringData rec : recs)
+        if (auto *t = static_cast<TTriggerEvent *>(rec->Data); t && t->Data)
+            out.push_back(NodeOf(t->Data));
+    return out;
+}
+
 void TTriggerRegistrySink::BeginUpdate()
 {
     fMonitor.BeginUpdate();

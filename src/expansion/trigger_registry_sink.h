@@ -46,6 +46,8 @@ public:
     static void SetDelimiters(const QString &Before, const QString &After);
     // Autotexts in the registry.
     int AutotextCount() const;
+    // The nodes of the autotexts equal to Value, in the registry's order.
+    std::vector<TCustomQozData *> NodesWithAutotext(const QString &Value) const;
 
     // The registry object for the settings (null for a kind outside 1..11),
     // and the settings of a registry object.

@@ -54,6 +54,9 @@ TqozMWnd4::~TqozMWnd4()
 {
     FormDestroy();
     UnregisterMessageWindow(fHandle);
+    // The road's phrase lookups point into the phrase files, which go first.
+    if (fExpansion)
+        fExpansion->SetRoadPorts({});
 }
 
 bool TqozMWnd4::event(QEvent *E)

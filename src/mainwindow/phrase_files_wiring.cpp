@@ -1,6 +1,8 @@
 #include "mainwindow/phrase_files_wiring.h"
 
 // The trigger types stay out of this file: the special files' kind names clash with them.
+#include "expansion/main_expansion_road.h"
+#include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/file_hooks.h"
@@ -107,6 +109,25 @@ void TPhraseFilesWiring::LoadFileList(const QString &ListXml)
             .arg(fSink.AutotextCount())
             .arg(timer.elapsed()),
         0);
+}
+
+void TPhraseFilesWiring::FillRoadPorts(TRoadPorts &Ports)
+{
+    Ports.FindAutotext = [this](const QString &Autotext) {
+        QList<TQozData *> out;
+        for (TCustomQozData *n : fSink.NodesWithAutotext(Autotext))
+            if (auto *d = dynamic_cast<TQozData *>(n); d && !d->IsInTrash())
+                out << d;
+        return out;
+    };
+    const auto byPath = [this](const QString &Path) -> TQozData * {
+        if (Path.isEmpty())
+            return nullptr;
+        return dynamic_cast<TQozData *>(fMain->FindDataByPath(Path, true));
+    };
+    Ports.FindById = byPath;
+    Ports.FindByPath = byPath;
+    Ports.DataBusy = [this] { return fMain->IsLoading(); };
 }
 
 } // namespace bvx

@@ -18,6 +18,7 @@ namespace bvx
 class TEventMonitor;
 class TMainFile;
 class TSettings;
+struct TRoadPorts;
 
 class TPhraseFilesWiring
 {
@@ -46,6 +47,10 @@ public:
     // Opens the files of the stored list (the settings' file-list XML); with
     // no file in it the main file sets up its default file.
     void LoadFileList(const QString &ListXml);
+
+    // The typed-text road's lookups of phrases (by autotext, id or path) and
+    // its busy test, over these files.
+    void FillRoadPorts(TRoadPorts &Ports);
 
     TMainFile &MainFile() { return *fMain; }
     int FilesLoaded() const { return fFilesLoaded; }

@@ -221,6 +221,9 @@ void TqozMWnd4::FormCreate()
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
+        TRoadPorts ports;
+        fPhraseFiles->FillRoadPorts(ports);
+        fExpansion->SetRoadPorts(ports);
     }
     fPhraseManagerReady = true;
     // 20. Engine plug-ins.

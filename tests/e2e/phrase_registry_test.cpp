@@ -2,6 +2,7 @@
 // tree registers through the registry sink is what the typed-text check finds,
 // and what it reads back and stores is what it gave.
 #include "e2e_session.h"
+#include "expansion/main_expansion_road.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "settings/settings.h"
 
@@ -250,4 +251,37 @@ TEST(PhraseRegistry, ListsThatOpenNoFile)
         EXPECT_FALSE(fx.log.filter(QLatin1String(c.logged)).isEmpty()) << fx.log.join(u'\n').toStdString();
         EXPECT_EQ(fx.monitor.AutoList.Count(), 0);
     }
+}
+
+TEST(PhraseRegistry, RoadFindsLoadedPhrasesByAutotextIdAndPath)
+{
+    QTemporaryDir dir;
+    const QString list = WritePhraseFile(
+        dir.filePath(QStringLiteral("p.qzp")),
+        {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
+         {QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
+        dir.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+
+    TWiringFixture fx;
+    fx.wiring->LoadFileList(list);
+    TRoadPorts ports;
+    fx.wiring->FillRoadPorts(ports);
+    ASSERT_TRUE(ports.FindAutotext && ports.FindById && ports.FindByPath && ports.DataBusy);
+    EXPECT_FALSE(ports.DataBusy());
+
+    const QList<TQozData *> found = ports.FindAutotext(QStringLiteral("MFG"));
+    ASSERT_EQ(found.size(), 1);
+    auto *phrase = dynamic_cast<TQozPhrase *>(found[0]);
+    ASSERT_NE(phrase, nullptr);
+    EXPECT_EQ(phrase->PlainTextForExecution(), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen"));
+    EXPECT_TRUE(ports.FindAutotext(QStringLiteral("xyz")).isEmpty());
+
+    // By its id, and by the file's id with the node's.
+    const QString id = phrase->GetUUID();
+    EXPECT_EQ(ports.FindById(id), phrase);
+    const QString fileGuid = phrase->ParentFile()->GetFileGUID();
+    EXPECT_EQ(ports.FindByPath(fileGuid + u'|' + id), phrase);
+    EXPECT_EQ(ports.FindById(QString()), nullptr);
+    EXPECT_EQ(ports.FindById(QStringLiteral("no-such-id")), nullptr);
 }
