@@ -83,6 +83,15 @@ struct TWiringFixture {
     std::unique_ptr<TPhraseFilesWiring> wiring;
 };
 
+// A phrase file in Dir with "mfg" and "sig"; answers its file-list entry.
+QString WriteTwoPhrases(const QTemporaryDir &Dir)
+{
+    return WritePhraseFile(Dir.filePath(QStringLiteral("p.qzp")),
+                           {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
+                            {QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
+                           Dir.path() + u'/');
+}
+
 TriggerSettings Autotext(const QString &Value)
 {
     TriggerSettings s;
@@ -196,11 +205,7 @@ TEST(PhraseRegistry, FolderDefaultsAreKeptApartFromTheTriggers)
 TEST(PhraseRegistry, OpenedFileRegistersItsPhrasesAndTakesThemAlongWhenClosed)
 {
     QTemporaryDir dir;
-    const QString list = WritePhraseFile(
-        dir.filePath(QStringLiteral("p.qzp")),
-        {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
-         {QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
-        dir.path() + u'/');
+    const QString list = WriteTwoPhrases(dir);
     ASSERT_FALSE(list.isEmpty());
 
     TWiringFixture fx;
@@ -256,11 +261,7 @@ TEST(PhraseRegistry, ListsThatOpenNoFile)
 TEST(PhraseRegistry, RoadFindsLoadedPhrasesByAutotextIdAndPath)
 {
     QTemporaryDir dir;
-    const QString list = WritePhraseFile(
-        dir.filePath(QStringLiteral("p.qzp")),
-        {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
-         {QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
-        dir.path() + u'/');
+    const QString list = WriteTwoPhrases(dir);
     ASSERT_FALSE(list.isEmpty());
 
     TWiringFixture fx;
