@@ -39,6 +39,25 @@ TDBQuery *Reset(TDBQuery *q, const QString &sql)
     return q;
 }
 
+// Changes one comment row (its text when Text is given) in the node's transaction.
+bool ExecCommentRow(TDBQuery *q, bool locked, const QString &sql, int cid, const QString *Text)
+{
+    if (!q)
+        return false;
+    try {
+        TNodeTransaction tx(q, locked);
+        Reset(q, sql);
+        if (Text)
+            q->SetParam(QStringLiteral("COMDATA"), *Text);
+        q->SetParam(QStringLiteral("cid"), cid);
+        q->ExecSQL();
+        tx.Commit();
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 // Starts a transaction when none is active; Commit ends only that one.
 class OwnTransaction {
 public:
@@ -520,37 +539,15 @@ bool TCustomQozData::SaveComment(const QString &s, PComListData aComment)
 
 bool TCustomQozData::EditComment(int cid, const QString &newText)
 {
-    TDBQuery *q = IsSQL() ? NodeQuery() : nullptr;
-    if (!q)
-        return false;
-    try {
-        TNodeTransaction tx(q, fDataLocked);
-        Reset(q, QStringLiteral("UPDATE comments SET text = :COMDATA WHERE cid = :cid"));
-        q->SetParam(QStringLiteral("COMDATA"), newText);
-        q->SetParam(QStringLiteral("cid"), cid);
-        q->ExecSQL();
-        tx.Commit();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return ExecCommentRow(IsSQL() ? NodeQuery() : nullptr, fDataLocked,
+                          QStringLiteral("UPDATE comments SET text = :COMDATA WHERE cid = :cid"), cid,
+                          &newText);
 }
 
 bool TCustomQozData::DeleteComment(int cid)
 {
-    TDBQuery *q = IsSQL() ? NodeQuery() : nullptr;
-    if (!q)
-        return false;
-    try {
-        TNodeTransaction tx(q, fDataLocked);
-        Reset(q, QStringLiteral("DELETE FROM comments WHERE cid = :cid"));
-        q->SetParam(QStringLiteral("cid"), cid);
-        q->ExecSQL();
-        tx.Commit();
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    return ExecCommentRow(IsSQL() ? NodeQuery() : nullptr, fDataLocked,
+                          QStringLiteral("DELETE FROM comments WHERE cid = :cid"), cid, nullptr);
 }
 
 // ---------------------------------------------------------------- searching comments
