@@ -64,6 +64,26 @@ QString TakeOption(QString &Params, const QString &Name)
     Params.remove(at, end - at);
     return value;
 }
+
+// Cuts the last " -count " option outside nested macros off Params (with
+// the blank before it); OptionText is the option with its value. The count
+// is 1 when the value is no number.
+int LoopCountOption(QString &Params, QString &OptionText)
+{
+    static const QString option = QStringLiteral(" -count ");
+    OptionText.clear();
+    int p = int(Params.size()) + 1;
+    bool found = false;
+    while (!found && PrevTopLevelPos(Params, p))
+        found = QStringView(Params).mid(p - 1).startsWith(option);
+    if (!found)
+        return 1;
+    OptionText = Params.mid(p);
+    Params.truncate(p - 1);
+    bool ok = false;
+    const int count = OptionText.mid(7).trimmed().toInt(&ok);
+    return ok ? count : 1;
+}
 } // namespace
 
 void TMainExpansion::OutputText(const QString &Text, int Mode, bool AllUpper)
@@ -219,9 +239,18 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             remove();
             continue;
         }
-        if (row == rowCond || row == rowCheck || row == rowCheckText || kind == 5) {
+        if (row == rowCond || row == rowCheck || row == rowCheckText) {
             // These evaluate their raw parameters themselves.
             if (ExecuteMacro(name + u' ' + params))
+                GetMacroResult(res);
+            rescan = true;
+        } else if (kind == 5) {
+            // The count is evaluated once; the body is repeated as it stands
+            // and its macros run per repetition when the result is rescanned.
+            QString body = params, option;
+            LoopCountOption(body, option);
+            const QString count = evaluate(option, name, Sequence);
+            if (ExecuteMacro(name + u' ' + body + u' ' + count))
                 GetMacroResult(res);
             rescan = true;
         } else if (kind == 4) {

@@ -1,5 +1,6 @@
 #include "macros/macro_table.h"
 
+#include "macros/action_macros.h"
 #include "macros/calc_macro.h"
 #include "macros/condition_macros.h"
 #include "macros/date_macros.h"
@@ -206,6 +207,7 @@ std::array<MacroDataRec, kMacroCount> BuildTable()
     set(12, HandleDateMacro);
     set(13, HandleTimeMacro);
     set(14, HandleCalendarMacro);
+    set(25, HandleLoopMacro);
     set(29, HandleLengthMacro);
     set(30, HandleSubstrMacro);
     set(31, HandleTrimMacro);

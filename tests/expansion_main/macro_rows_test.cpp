@@ -149,6 +149,42 @@ TEST_F(Rows, RowsWithTheirOwnRoutines)
     EXPECT_EQ(sink.ClipboardFlushes, 1);
 }
 
+TEST_F(Rows, LoopEvaluatesItsCountOnceAndItsBodyPerRepetition)
+{
+    auto *counter = static_cast<TQozVariable *>(
+        file->InsertNew(file->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), true));
+    ASSERT_NE(counter, nullptr);
+    counter->SetAutotext(QStringLiteral("cnt"));
+    SetVar(QStringLiteral("name"), QStringLiteral("Anna"));
+
+    struct Case {
+        QString text;
+        int counterBefore;
+        QString result;
+        int counterAfter;
+    } cases[] = {
+        {QStringLiteral("{#loop x -count 3}"), 1, QStringLiteral("xxx"), 1},
+        {QStringLiteral("a{#loop x -count many}b"), 1, QStringLiteral("ab"), 1},
+        {QStringLiteral("a{#loop x}b"), 1, QStringLiteral("ab"), 1},
+        // The count comes from another macro, evaluated once.
+        {QStringLiteral("{#loop ab -count {#insert cnt}}"), 3, QStringLiteral("ababab"), 4},
+        {QStringLiteral("{#loop x -count {#lastchars 12 -count 1}}"), 1, QStringLiteral("xx"), 1},
+        // The body's macros run once per repetition.
+        {QStringLiteral("{#loop [{#insert cnt}] -count 3}"), 1, QStringLiteral("[1][2][3]"), 4},
+        {QStringLiteral("{#loop {#loop ab -count 2}- -count 2}"), 1, QStringLiteral("abab-abab-"), 1},
+        {QStringLiteral("{#loop {{name}}, -count 2}"), 1, QStringLiteral("Anna,Anna,"), 1},
+        {QStringLiteral("{#loop {{name}}~pipe~ -count 2}"), 1, QStringLiteral("Anna|Anna|"), 1},
+        // Escaped macros stay text in every repetition.
+        {QStringLiteral("{#loop \\\\\\{#trim x\\\\\\} -count 2}"), 1,
+         QStringLiteral("\\\\\\{#trim x\\\\\\}\\\\\\{#trim x\\\\\\}"), 1},
+    };
+    for (const Case &c : cases) {
+        counter->SetValue(c.counterBefore);
+        EXPECT_EQ(Collect(c.text), c.result) << c.text.toStdString();
+        EXPECT_EQ(counter->Value(), c.counterAfter) << c.text.toStdString();
+    }
+}
+
 TEST_F(Rows, ParseExpandsAutotextsBeforeSentenceEnds)
 {
     CharsAfter = QStringLiteral(" .,!?");

@@ -43,10 +43,11 @@ TEST(MacroDispatch, EscapesAroundHandlers)
     ASSERT_TRUE(ExecuteMacro(u"length"_qs));
     EXPECT_EQ(MacroResult, u"0"_qs);
     // loop keeps the macro escapes, only variables and bars are resolved
+    const TMacroProc loop = MacroRow(25).MacroProc;
     SetMacroProc(25, RecordingHandler);
     ASSERT_TRUE(ExecuteMacro(u"loop \\\\\\{#x\\\\\\} \\{{v\\}} ~pipe~"_qs));
     EXPECT_EQ(gLastParams, u"\\\\\\{#x\\\\\\} {{v}} |"_qs);
-    SetMacroProc(25, nullptr);
+    SetMacroProc(25, loop);
     // results of rows that bring outside text are made inert
     SetMacroProc(22, RecordingHandler);
     ASSERT_TRUE(ExecuteMacro(u"env {#date}"_qs));

@@ -1,4 +1,5 @@
-// Conditions, text functions, date and time macros, calc and its evaluator.
+// Conditions, loops, text functions, date and time macros, calc and its evaluator.
+#include "macros/action_macros.h"
 #include "macros/calc_expression.h"
 #include "macros/calc_macro.h"
 #include "macros/condition_macros.h"
@@ -81,6 +82,41 @@ TEST(Conditions, CondAndCheck)
     EXPECT_TRUE(IsOutsideCondBranch(u"{#cond -if abc -then b}"_qs, 13));
     EXPECT_TRUE(IsOutsideCheckBranch(u"{#check -case == a -output b|== c -output d}"_qs, 31));
     EXPECT_FALSE(IsOutsideCheckBranch(u"{#check -case == a -output bbb}"_qs, 29));
+}
+
+TEST(ActionMacros, Loop)
+{
+    struct Case {
+        const char16_t *Body, *Result;
+    } cases[] = {
+        {u"loop ab -count 3", u"ababab"},
+        {u"loop ab -count  2 ", u"abab"},
+        {u"loop ab -count x", u""},
+        {u"loop ab -count 0", u""},
+        {u"loop ab -count -2", u""},
+        {u"loop ab", u""},
+        // The last option counts; the text before it is repeated as it stands.
+        {u"loop a -count 2 b -count 2", u"a -count 2 ba -count 2 b"},
+        // Only from the third character on.
+        {u"loop -count 3", u""},
+        {u"loop x -count 3", u"xxx"},
+        // Options are case-sensitive.
+        {u"loop ab -COUNT 3", u""},
+        {u"loop ab -variablename v -count 2", u"abab"},
+        {u"loop a  -count 2", u"a a "},
+        // Macros and their escapes are repeated as they stand.
+        {u"loop {#date}- -count 2", u"{#date}-{#date}-"},
+        {u"loop \\\\\\{#x\\\\\\} -count 2", u"\\\\\\{#x\\\\\\}\\\\\\{#x\\\\\\}"},
+        {u"loop \\{{v\\}}~pipe~ -count 2", u"{{v}}|{{v}}|"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Expand(QString::fromUtf16(c.Body)), QString::fromUtf16(c.Result))
+            << QString::fromUtf16(c.Body).toStdString();
+
+    // A repetition beyond any sensible size fails instead of exhausting memory.
+    EXPECT_FALSE(ExecuteMacro(u"loop abcdefgh -count 2000000000"_qs));
+    EXPECT_EQ(MacroError, kMacroErrInvalidValue);
+    EXPECT_EQ(Expand(u"loop x -count 100000"_qs).size(), 100000);
 }
 
 TEST(TextMacros, Functions)
