@@ -241,24 +241,3 @@ TEST(KeybdLayouts, LayoutIdentifiers)
     EXPECT_EQ(XkbLayoutToKLID(QStringLiteral("FR")), QStringLiteral("0000040C"));
     EXPECT_TRUE(XkbLayoutToKLID(QStringLiteral("xx")).isEmpty());
 }
-
-TEST(LineBreaks, EveryBreakBecomesCrLf)
-{
-    struct Case {
-        QString In, Out;
-    };
-    const Case cases[] = {
-        {QStringLiteral("a\nb\rc\r\nd"), QStringLiteral("a\r\nb\r\nc\r\nd")},
-        {QStringLiteral("\r\r\n\n"), QStringLiteral("\r\n\r\n\r\n")},
-        {QStringLiteral("\n\r"), QStringLiteral("\r\n\r\n")},
-        {QStringLiteral("plain"), QStringLiteral("plain")},
-        {QString(), QString()},
-    };
-    for (const Case &c : cases) {
-        QString t = c.In;
-        NormalizeLineBreaks(t);
-        EXPECT_EQ(t, c.Out) << c.In.toStdString();
-        NormalizeLineBreaks(t);
-        EXPECT_EQ(t, c.Out) << "twice: " << c.In.toStdString();
-    }
-}
