@@ -19,7 +19,7 @@ TExtendedFile::~TExtendedFile() = default;
 int TExtendedFile::ExType() const
 {
     const TMainFile *main = Main();
-    return main ? main->ExtendedKind(this) : etNone;
+    return main ? main->ExtendedKind(this) : etNoSpecialFile;
 }
 
 void TExtendedFile::SetClearOnExit(bool v)

@@ -6,8 +6,8 @@
 
 namespace bvx {
 
-// Special-file kinds: 0 clipboard history, 1 last used, 2 last sentences, 3 auto-correct.
-enum TExtendedType : int { etNone = -1, etClipboard = 0, etLastUsed = 1, etLastSentence = 2,
+// Special-file kinds: -1 none, 0 clipboard history, 1 last used, 2 last sentences, 3 auto-correct.
+enum TExtendedType : int { etNoSpecialFile = -1, etClipboard = 0, etLastUsed = 1, etLastSentence = 2,
                            etAutoCorrect = 3 };
 
 class TExtendedFile : public TQozFile {

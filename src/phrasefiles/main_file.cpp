@@ -757,7 +757,7 @@ const char *TMainFile::SpecialDatabaseName(int kind)
 int TMainFile::ExtendedKind(const TCustomQozFile *file) const
 {
     if (!file)
-        return etNone;
+        return etNoSpecialFile;
     if (file == fClipCache)
         return etClipboard;
     if (file == fLastFolder)
@@ -766,7 +766,7 @@ int TMainFile::ExtendedKind(const TCustomQozFile *file) const
         return etLastSentence;
     if (file == fAutoCorrect)
         return etAutoCorrect;
-    return etNone;
+    return etNoSpecialFile;
 }
 
 TExtendedFile *TMainFile::NewSpecialFile(int kind, bool throughSetter)
