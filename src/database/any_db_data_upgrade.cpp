@@ -337,6 +337,20 @@ void TAnyDBData::ProcVersionChangesPhrases(int AVer, bool CanUpdate, TDriverType
             add(QStringLiteral("levels"), QStringLiteral("abbr"), QStringLiteral("TEXT"),
                 QStringLiteral("nvarchar(16) NULL"));
     }
+    if (!converted && DriverType == dtFirebird) {
+        // Paste target, its parameters and the hint, as the other servers have them.
+        for (const char *table : {"DATA", "DATAHISTORY"}) {
+            const QString t = QLatin1String(table);
+            const bool history = t == QLatin1String("DATAHISTORY");
+            if (ver < (history ? 17000009 : 17000000)) {
+                tryExec(QStringLiteral("ALTER TABLE %1 ADD pastetarget Integer DEFAULT 0").arg(t));
+                tryExec(QStringLiteral("ALTER TABLE %1 ADD pasteparams VARCHAR(512)").arg(t));
+            }
+            if (ver < (history ? 17000009 : 17000004))
+                tryExec(QStringLiteral("ALTER TABLE %1 ADD hint BLOB SUB_TYPE TEXT").arg(t));
+        }
+        commit();
+    }
     if (ms && ver < 18000029)
         RunUpgradeScript(QStringLiteral("UPDATEPH18000029MS"));
     if (lite && ver < 18000044)

@@ -93,6 +93,12 @@ public:
     // Runs a file query (empty: all files of the current level, else level 1)
     // and gives each phrase of the file its rows of the highest level found.
     void LoadEmbFiles(const QString &queryStr);
+    // Deletions are recorded for a synchronisation folder.
+    virtual bool HasSyncFolder() const { return false; }
+    // Permission rows of every folder whose parent meets the condition, given to the folders.
+    virtual void LoadSQLPermissions(const QString &condition);
+    // Content levels of the file's database.
+    virtual std::vector<int> LevelsList();
 
     // Bulk deletion of marked nodes; without an override nodes leave one by one.
     virtual void StartOptimizedDelete() {}
@@ -163,6 +169,8 @@ public:
     virtual std::vector<TMenuLevel> MenuLevels() const { return {}; }
     // Events raised by menu entries and toolbars.
     TMainFileMenuEvents MenuEvents;
+    // A level of a file is gone: its current level becomes 1, levels-changed event.
+    virtual void DropFileLevel(TCustomQozFile *, int) {}
 
     // Events
     virtual void OnDeleteNode(TCustomQozData *) {}

@@ -5,6 +5,8 @@
 #include "phrasedata/data_text.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/sql_rows.h"
+#include "database/row_helpers.h"
 
 #include <limits>
 
@@ -356,6 +358,39 @@ void TCustomQozFolder::UpdateLinkedChild(TCustomQozData *data, bool isNew)
     DoModified(false);
 }
 
+namespace {
+
+// One more than the largest stored position among a folder's children, 1 without any.
+int NextStoredPosition(TCustomQozFolder *folder)
+{
+    TCustomQozFile *file = folder->IsFileNode()
+                               ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(folder))
+                               : folder->ParentFile();
+    TDBQuery *q = file ? file->Query() : nullptr;
+    const QString key = folder->GetIDStrNoReg();
+    if (!q || key.isEmpty())
+        return 1;
+    sqlrows::Prepared(q, QStringLiteral("SELECT MAX(pos) FROM data WHERE pid = :pid"));
+    q->SetParam(QStringLiteral("pid"), key);
+    q->Open();
+    const QVariant v = q->Eof() ? QVariant() : q->Field(0);
+    q->Close();
+    sqlrows::CommitIfActive(q);
+    return v.isNull() ? 1 : int(v.toLongLong()) + 1;
+}
+
+// Rows for a node and everything below it after it moved into a database file.
+void CreateRowsBelow(TCustomQozData *node)
+{
+    node->InsertRowSQL();
+    node->SaveAllSQL(false);
+    if (auto *f = node->AsFolder())
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            CreateRowsBelow(c);
+}
+
+} // namespace
+
 void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
                                TCustomQozFolder *parentFolder, TCustomQozFile *parentFile,
                                bool moveNode, bool updateSQL, bool appendAtEnd)
@@ -366,7 +401,21 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
         !IsFileNode() && ((oldFile && oldFile->FileType() == 4) ||
                           (parentFile && parentFile->FileType() == 4));
     if (updateSQL && dbInvolved) {
-        // Row moves between databases are written by node persistence.
+        if (toOtherFile && IsSQL()) {
+            // Everything the old database holds of the node is read before its row goes.
+            CheckSQLLoaded(true);
+            const QString key = GetIDStrNoReg();
+            if (TDBQuery *q = oldFile->Query2(); q && !key.isEmpty()) {
+                try {
+                    DeleteDataRow(*q, key);
+                } catch (const std::exception &e) {
+                    sqlrows::LogText(QStringLiteral("Failed to delete data with ID: %1 from database: %2")
+                                         .arg(fID)
+                                         .arg(QString::fromUtf8(e.what())),
+                                     8);
+                }
+            }
+        }
         DoModified(false);
     }
     const TCustomQozFolder *oldParent = fParentData;
@@ -375,16 +424,24 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
     fParentData = parentFolder;
     fParentFile = IsFileNode() ? this : parentFile;
     fPosition = prev ? prev->Position() + 1 : 0;
-    (void)oldParent;
-    (void)appendAtEnd;
-    if (IsSQL() && !IsFileNode() && updateSQL)
-        InsertRowSQL();
-    if (moveNode)
-        MoveTreeNode(nullptr);
     if (toOtherFile) {
+        // New keys in the new file; the old file forgets the old ones.
         fParentFile = oldFile;
         ChangeParentFile(parentFile);
     }
+    if (IsSQL() && !IsFileNode() && updateSQL && parentFolder) {
+        const bool unsorted = parentFolder->SortField() == -1 && !parentFolder->IsInDynFolder();
+        if (!unsorted && appendAtEnd)
+            fPosition = NextStoredPosition(parentFolder);
+        if (toOtherFile)
+            CreateRowsBelow(this);
+        else if (GetIDStrNoReg().isEmpty() || oldParent != parentFolder || !unsorted)
+            InsertRowSQL();
+        if (unsorted)
+            parentFolder->FixPositionsSQL();
+    }
+    if (moveNode)
+        MoveTreeNode(nullptr);
 }
 
 void TCustomQozFolder::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
@@ -554,9 +611,16 @@ int TCustomQozData::Delete(bool onlyFromMemory)
         DoMarkForDelete();
     }
     int result = 0;
-    if (!onlyFromMemory && IsSQL()) {
-        // Rows are deleted by node persistence.
+    if (!onlyFromMemory && IsSQL() && !IsFileNode())
+        result = DeleteRowsSQL();
+    // A refusal leaves the node in place; a database error still removes it.
+    if (result != 0 && result != drFailedWithError) {
+        if (self && file && !IsFileNode())
+            file->EndOptimizedDelete();
+        return result;
     }
+    if (result == drFailedWithError)
+        result = drFailed;
     if (self) {
         if (file && !IsFileNode())
             file->ProcMarkedDelete();
@@ -572,6 +636,50 @@ int TCustomQozData::Delete(bool onlyFromMemory)
     return result;
 }
 
+int TCustomQozData::DeleteRowsSQL()
+{
+    TCustomQozFile *file = ParentFile();
+    TDBQuery *q = file ? file->Query2() : nullptr;
+    const QString key = GetIDStrNoReg();
+    if (!q || key.isEmpty())
+        return 0;
+    auto *self = AsFolder();
+    try {
+        sqlrows::CommitIfActive(file->Query());
+        const TDriverType driver = q->DriverType();
+        int r;
+        if (self && driver == dtSQLite && self->TotalCount() > 0) {
+            const QString tree = self->FolderCount() < 501
+                                     ? self->TreeSQLWHEREIDs(true, false, true, QStringLiteral("pid"))
+                                     : self->SelectTreePIDs(q, QStringLiteral("pid"), true, false, true);
+            r = DeleteDataItems(*q, QStringLiteral("id = :delid OR ") + tree,
+                                file->HasSyncFolder() ? 1 : 0, 0, driver,
+                                {{QStringLiteral("delid"), key}});
+            if (r == drFailed)
+                r = DeleteDataRow(*q, key);
+        } else {
+            if (file->HasSyncFolder()) {
+                sqlrows::Prepared(q, QStringLiteral("INSERT INTO deleteditems (id, ") + sqlrows::kDesc +
+                                         QStringLiteral(", datatype) VALUES (:id, :d, :dt)"));
+                q->SetParam(QStringLiteral("id"), key);
+                q->SetParam(QStringLiteral("d"), sqlrows::Cut(StoredDescription(), 125));
+                q->SetParam(QStringLiteral("dt"), int(fDataType));
+                q->ExecSQL();
+            }
+            // Rows below a folder go with it (the servers' keys cascade).
+            r = DeleteDataRow(*q, key);
+        }
+        sqlrows::CommitIfActive(q);
+        return r;
+    } catch (const std::exception &e) {
+        sqlrows::LogText(QStringLiteral("Failed to delete data with ID: %1 from database: %2")
+                             .arg(fID)
+                             .arg(QString::fromUtf8(e.what())),
+                         8);
+        return drFailedWithError;
+    }
+}
+
 int TCustomQozFolder::Delete(bool onlyFromMemory)
 {
     return TCustomQozData::Delete(onlyFromMemory);
@@ -579,8 +687,37 @@ int TCustomQozFolder::Delete(bool onlyFromMemory)
 
 void TCustomQozFolder::DeleteChildren()
 {
+    if (!IsSQL()) {
+        while (fLastChild)
+            fLastChild->Delete(false);
+        return;
+    }
+    TCustomQozFile *file = IsFileNode() ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(this))
+                                        : ParentFile();
+    if (!IsFileNode())
+        file->StartOptimizedDelete();
+    DoMarkForDelete();
+    MarkedForDelete = false;
+    if (TDBQuery *q = file->Query2()) {
+        try {
+            sqlrows::CommitIfActive(file->Query());
+            QString tree = TreeSQLWHEREIDsEx(q, true, false, true, QStringLiteral("pid"));
+            // A phrase file's whole tree: every row below the file row.
+            if (tree.isEmpty())
+                tree = QStringLiteral("pid IS NOT NULL");
+            DeleteDataItems(*q, tree, file->HasSyncFolder() ? 1 : 0, 0, q->DriverType());
+            sqlrows::CommitIfActive(q);
+        } catch (const std::exception &e) {
+            sqlrows::LogText(QStringLiteral("Failed to delete data with ID: %1 from database: %2")
+                                 .arg(fID)
+                                 .arg(QString::fromUtf8(e.what())),
+                             8);
+        }
+    }
+    file->ProcMarkedDelete();
     while (fLastChild)
-        fLastChild->Delete(false);
+        fLastChild->Delete(true);
+    file->EndOptimizedDelete();
 }
 
 void TCustomQozFolder::DoMarkForDelete()
@@ -1008,14 +1145,42 @@ void TCustomQozFolder::Sort(bool direction, bool recurse, int sortField, int sor
     }
     fFirstChild = items.front();
     fLastChild = items.back();
-    if (IsSQL()) {
-        // Sort positions of database rows are written by node persistence.
-    }
+    if (IsSQL())
+        SavePositionsAfterSort();
     if (fDataType == dtFile)
         static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(this))->ProcTrashFolder(true);
     for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
         c->UpdateTreeNodePosition();
     DoModified(false);
+}
+
+void TCustomQozFolder::SavePositionsAfterSort()
+{
+    TCustomQozFile *file = IsFileNode() ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(this))
+                                        : ParentFile();
+    TDBQuery *q = file ? file->Query() : nullptr;
+    if (!q)
+        return;
+    try {
+        sqlrows::TNodeTransaction tx(q, false);
+        for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+            const QString key = c->GetIDStrNoReg();
+            if (key.isEmpty())
+                continue;
+            TDBQuery *nq = c->NodeQuery();
+            try {
+                sqlrows::Prepared(nq, QStringLiteral("UPDATE data SET pos = :pos, cm = 0 WHERE id = :id"));
+                nq->SetParam(QStringLiteral("pos"), c->Position());
+                nq->SetParam(QStringLiteral("id"), key);
+                nq->ExecSQL();
+            } catch (const std::exception &) {
+                // The next row is still written.
+            }
+        }
+        tx.Commit();
+    } catch (const std::exception &) {
+        sqlrows::LogText(QStringLiteral("Failed to save new tree structure after sort"), 8);
+    }
 }
 
 bool TCustomQozFolder::SetSorting(int sortField, int sortMode, bool sortDir, bool toggleDir)
@@ -1027,6 +1192,7 @@ bool TCustomQozFolder::SetSorting(int sortField, int sortMode, bool sortDir, boo
     fSortDir = sortDir;
     if (toggleDir && oldField == sortField && oldDir == sortDir)
         fSortDir = !sortDir;
+    SortSQL(true);
     if (Services().settings.ListSubfolders) {
         fSortField = oldField;
         fSortMode = oldMode;
@@ -1045,6 +1211,7 @@ bool TCustomQozFolder::SetSorting2(int sortField, bool sortDir)
         return false;
     fSortField2 = sortField;
     fSortDir2 = sortDir;
+    SortSQL(true);
     ForceSaveData = true;
     SaveMainSQL();
     DoModified(true);

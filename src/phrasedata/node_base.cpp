@@ -294,16 +294,6 @@ void TCustomQozData::GenEmptyDescription()
     UpdateTreeNode();
 }
 
-QString TCustomQozData::DescriptionInLevel(int lid)
-{
-    if (IsSQL()) {
-        // Read from the database by node persistence.
-        (void)lid;
-        return {};
-    }
-    return Description();
-}
-
 int TCustomQozData::CurrentLevelID()
 {
     const TCustomQozFile *file = ParentFile();

@@ -149,6 +149,14 @@ void LogText(const QString &text, int msgType)
     Log.Add(text, true, msgType);
 }
 
+TDBQuery *Prepared(TDBQuery *q, const QString &sql)
+{
+    q->Close();
+    q->ClearParams();
+    q->SetSQL(sql);
+    return q;
+}
+
 } // namespace sqlrows
 
 using namespace sqlrows;
@@ -177,15 +185,6 @@ qint64 Ticks()
     if (!timer.isValid())
         timer.start();
     return timer.elapsed();
-}
-
-// The query to run statements of a node on, with the parameters cleared.
-TDBQuery *Prepared(TDBQuery *q, const QString &sql)
-{
-    q->Close();
-    q->ClearParams();
-    q->SetSQL(sql);
-    return q;
 }
 
 QString MainRowSelect()
@@ -302,7 +301,90 @@ bool TCustomQozData::CheckCanCreateSQL()
 {
     if (!IsSQL() || !fDataRemoved)
         return true;
-    return fParentData && !fParentData->fDataRemoved;
+    return fParentData && fParentData->CheckDataExists();
+}
+
+bool TCustomQozData::CheckDataExists()
+{
+    if (fDataRemoved)
+        return false;
+    TCustomQozFile *file = ParentFile();
+    TDBQuery *q = file ? file->Query() : nullptr;
+    if (!q)
+        return false;
+    try {
+        Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} 1 FROM data WHERE "
+                                   "id = :id {IF SQLite}LIMIT 1{fi}{IF MySQL}LIMIT 1{fi}"));
+        q->SetParam(QStringLiteral("id"), IDStr());
+        q->Open();
+        const bool found = !q->Eof();
+        q->Close();
+        if (!found)
+            fDataRemoved = true;
+        CommitIfActive(q);
+        return found;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString TCustomQozData::DescriptionInLevel(int lid)
+{
+    if (!IsSQL())
+        return Description();
+    TCustomQozFile *file = ParentFile();
+    TDBQuery *q = file ? file->Query() : nullptr;
+    if (!q)
+        return {};
+    try {
+        if (lid == 1)
+            Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} ") + kDesc +
+                            QStringLiteral(" as leveldesc FROM data WHERE id = :id {IF SQLite}LIMIT "
+                                           "1{fi}{IF MySQL}LIMIT 1{fi}"));
+        else {
+            Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} ") + kDesc +
+                            QStringLiteral(" as leveldesc FROM datalevels WHERE id = :id AND lid = "
+                                           ":lid {IF SQLite}LIMIT 1{fi}{IF MySQL}LIMIT 1{fi}"));
+            q->SetParam(QStringLiteral("lid"), lid);
+        }
+        q->SetParam(QStringLiteral("id"), IDStr());
+        q->Open();
+        const QString desc = q->Eof() ? QString() : q->AsString(0);
+        q->Close();
+        CommitIfActive(q);
+        return desc;
+    } catch (const std::exception &e) {
+        LogText(QStringLiteral("Failed to load level description: %1 (%2)")
+                    .arg(fID)
+                    .arg(QString::fromUtf8(e.what())),
+                1);
+        return {};
+    }
+}
+
+bool TCustomQozData::ProcLevelRemoved()
+{
+    TCustomQozFile *file = ParentFile();
+    TDBQuery *q = file ? file->Query() : nullptr;
+    if (!q)
+        return false;
+    try {
+        const int level = CurrentLevelID();
+        Prepared(q, QStringLiteral("SELECT 1 FROM levels WHERE lid = :lid"));
+        q->SetParam(QStringLiteral("lid"), level);
+        q->Open();
+        const bool gone = q->Eof();
+        q->Close();
+        CommitIfActive(q);
+        if (!gone)
+            return false;
+        if (TQozMainFile *main = ParentMainFile())
+            main->DropFileLevel(file, level);
+        return true;
+    } catch (const std::exception &e) {
+        LogText(QStringLiteral("ProcLevelRemoved Error: %1").arg(QString::fromUtf8(e.what())), 8);
+        return false;
+    }
 }
 
 void TCustomQozData::LoadAllSQL()
@@ -587,11 +669,7 @@ bool TQozData::SaveMainSQL()
     set += QStringLiteral(" atexttype = :atype, timingtype = 2, timinginterval = :tint, "
                           "allowedapps = :apps, declinedapps = :dapps, cm = :cm, editlid = :lid, "
                           "tag = :tag, restorepath = :rpath, comment = ''");
-    // The Firebird schema has no paste columns.
-    for (const char *kind : {"SQLite", "MySQL", "MSSQL"})
-        set += QStringLiteral("{IF %1}, pastetarget = :ptarget, pasteparams = :pparams, hint = "
-                              ":hint{fi}")
-                   .arg(QLatin1String(kind));
+    set += QStringLiteral(", pastetarget = :ptarget, pasteparams = :pparams, hint = :hint");
     if (IsSQLite() && DataModified)
         set += QStringLiteral(", moddate = :mdate");
     QByteArray triggers;
@@ -990,7 +1068,7 @@ void TQozPermissions::RememberLoaded()
     OldWriteDomains = fWriteDomains;
 }
 
-bool TQozPermissions::LoadSQL(TDBQuery &q, const QString &id, bool updateOldValues)
+void TQozPermissions::ClearRights()
 {
     UseSimpleRights = false;
     fOwner.clear();
@@ -1000,6 +1078,11 @@ bool TQozPermissions::LoadSQL(TDBQuery &q, const QString &id, bool updateOldValu
     fWriteGroups.clear();
     fReadDomains.clear();
     fWriteDomains.clear();
+}
+
+bool TQozPermissions::LoadSQL(TDBQuery &q, const QString &id, bool updateOldValues)
+{
+    ClearRights();
     try {
         q.Close();
         q.ClearParams();

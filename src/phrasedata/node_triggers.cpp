@@ -6,6 +6,7 @@
 #include "phrasedata/data_utils.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/sql_rows.h"
 
 namespace bvx {
 
@@ -836,6 +837,228 @@ void TCustomQozFolder::ApplySimpleMode(int mode)
     case 3: SetStoredModes(1, 2); break;
     default: break;
     }
+}
+
+// ---------------------------------------------------------------- folder defaults in databases
+
+namespace {
+
+TCustomQozFile *FileOf(TCustomQozFolder *f)
+{
+    return f->IsFileNode() ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(f))
+                           : f->ParentFile();
+}
+
+// Non-folder nodes below a folder (all descendants with recurse) in writable folders.
+void ForItemsBelow(TCustomQozFolder *folder, bool recurse, const std::function<void(TQozData *)> &f)
+{
+    for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData()) {
+        if (auto *sub = c->AsFolder()) {
+            if (recurse && !sub->IsTrashFolder() && sub->CheckCanChange(false, false))
+                ForItemsBelow(sub, true, f);
+        } else if (auto *d = c->AsData(); d && !c->IsLink()) {
+            f(d);
+        }
+    }
+}
+
+} // namespace
+
+void TCustomQozFolder::UpdateAutotextOptions(const TriggerSettings &defs, bool inherit, bool recurse)
+{
+    TCustomQozFile *file = FileOf(this);
+    TDBQuery *q = file && IsSQL() ? file->Query() : nullptr;
+    if (!q)
+        return;
+    const std::vector<int> levels = file->LevelsList();
+    const QString cond = TreeSQLWHEREIDsEx(q, inherit && recurse, true, false, QStringLiteral("pid"));
+    const QString andCond = cond.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(cond);
+    auto setInheriting = [&](int type) {
+        sqlrows::Prepared(q, QStringLiteral("UPDATE data SET atexttype = :atype, moddate = :mdate WHERE "
+                                            "(atexttype <> 2) AND (datatype > 3)") +
+                                 andCond);
+        q->SetParam(QStringLiteral("atype"), type);
+        q->SetParam(QStringLiteral("mdate"), sqlrows::NowUTC());
+        q->ExecSQL();
+        sqlrows::CommitIfActive(q);
+        // The rows and the nodes agree, so that a later save keeps the choice.
+        ForItemsBelow(this, inherit && recurse,
+                      [type](TQozData *d) { d->SetParentAutotextOptions(type == 3); });
+    };
+    TriggerSink *sink = Sink();
+    const bool smart = defs.RightAutoCharsMode == 12;
+    if (inherit) {
+        setInheriting(3);
+        if (smart && levels.size() > 1) {
+            sqlrows::Prepared(q, QStringLiteral("SELECT datalevels.* FROM datalevels INNER JOIN data ON "
+                                                "(data.id = datalevels.id) WHERE (data.id = :id)") +
+                                     (cond.isEmpty() ? QString() : QStringLiteral(" OR (%1)").arg(cond)));
+            q->SetParam(QStringLiteral("id"), IDStr());
+            q->Open();
+            for (; !q->Eof(); q->Next())
+                if (TCustomQozData *d = file->GetDataByID(sqlrows::Text(*q, QStringLiteral("id"))))
+                    d->LevelDescriptions[int(sqlrows::Int(*q, QStringLiteral("lid"), 1))] =
+                        sqlrows::Text(*q, QStringLiteral("desc"));
+            q->Close();
+            sqlrows::CommitIfActive(q);
+        }
+        if (sink)
+            sink->AssignEnumAutotextTriggers(defs, this, recurse, [this, recurse](TCustomQozData *n) {
+                return n != this && (recurse ? n->IsChildOf(this) : n->ParentData() == this);
+            });
+        ApplyFolderDefaults(defs, recurse, smart);
+        return;
+    }
+    struct Row {
+        TCustomQozData *node;
+        QByteArray triggers;
+    };
+    std::vector<Row> rows;
+    sqlrows::Prepared(q, QStringLiteral("SELECT id, ") + sqlrows::kTrigger +
+                             QStringLiteral(" FROM data WHERE (atexttype = 3) AND (datatype > 3)") + andCond);
+    q->Open();
+    for (; !q->Eof(); q->Next())
+        if (!q->Field(1).isNull())
+            if (TCustomQozData *d = file->GetDataByID(q->AsString(0)))
+                rows.push_back({d, q->Field(1).toByteArray()});
+    q->Close();
+    sqlrows::CommitIfActive(q);
+    if (sink)
+        for (const Row &r : rows) {
+            sink->DeleteEvents(r.node, 0, -1);
+            sink->LoadTriggersFromStream(r.triggers, r.node, TriggersActivated, nullptr);
+        }
+    setInheriting(0);
+}
+
+void TCustomQozFolder::ApplyFolderDefaults(const TriggerSettings &defs, bool recurse, bool smart)
+{
+    TriggerSink *sink = Sink();
+    TCustomQozFile *file = FileOf(this);
+    TDBQuery *q = file ? file->Query() : nullptr;
+    if (sink) {
+        sink->AddOrSetDef(this, defs);
+        const QString key = GetIDStrNoReg();
+        if (q && IsSQL() && !key.isEmpty()) {
+            sqlrows::Prepared(q, QStringLiteral("UPDATE data SET ") + sqlrows::kTrigger +
+                                     QStringLiteral(" = :triggerdata WHERE id = :id"));
+            q->SetParam(QStringLiteral("triggerdata"), sink->TriggerStream(this, -1));
+            q->SetParam(QStringLiteral("id"), key);
+            q->ExecSQL();
+            sqlrows::CommitIfActive(q);
+        }
+    }
+    if (smart)
+        AddLevelAutotexts(this, defs);
+    if (fTriggersModified)
+        SaveMainSQL();
+    if (!recurse && !smart)
+        return;
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        auto *d = c->AsData();
+        if (!d)
+            continue;
+        if (auto *f = c->AsFolder(); f && recurse) {
+            f->ApplyFolderDefaults(defs, recurse, smart);
+            continue;
+        }
+        if (smart)
+            AddLevelAutotexts(d, defs);
+        if (d->TriggersModified())
+            d->SaveMainSQL();
+    }
+}
+
+void TCustomQozFolder::AddLevelAutotexts(TQozData *data, const TriggerSettings &defs)
+{
+    TriggerSink *sink = Sink();
+    TCustomQozFile *file = FileOf(this);
+    if (!sink || !file)
+        return;
+    for (int level : file->LevelsList()) {
+        if (sink->HasAutotextForData(data, level))
+            continue;
+        const QString desc = data->LevelDescriptions.value(level);
+        data->AddAutotextTriggerWithDefs(desc.isEmpty() ? data->Description() : desc, defs, level);
+    }
+}
+
+// ---------------------------------------------------------------- level changes
+
+void TCustomQozFolder::ProcLevelChanged()
+{
+    TCustomQozFile *file = FileOf(this);
+    TDBQuery *q = file && IsSQL() ? file->Query() : nullptr;
+    if (!q)
+        return;
+    const int level = file->CurPhraseLevel();
+    DescLevel = level;
+    TQozMainFile *main = ParentMainFile();
+    if (main)
+        main->BeginUpdate();
+    struct End {
+        TQozMainFile *m;
+        ~End()
+        {
+            if (m)
+                m->EndUpdate();
+        }
+    } end{main};
+    const QString desc = sqlrows::kDesc;
+    auto open = [&](bool children) {
+        if (level == 1 || children)
+            sqlrows::Prepared(q, QStringLiteral("SELECT data.id, data.%1, datalevels.%1 as leveldesc FROM "
+                                                "data LEFT OUTER JOIN datalevels ON (data.id = "
+                                                "datalevels.id AND datalevels.lid = :lid) WHERE %2 = :key")
+                                     .arg(desc, children ? QStringLiteral("pid") : QStringLiteral("data.id")));
+        else
+            sqlrows::Prepared(q, QStringLiteral("SELECT datalevels.id, datalevels.%1 as leveldesc FROM "
+                                                "datalevels WHERE id = :key AND lid = :lid")
+                                     .arg(desc));
+        q->SetParam(QStringLiteral("lid"), level);
+        q->SetParam(QStringLiteral("key"), IDStr());
+        q->Open();
+    };
+    auto rowDesc = [&] {
+        return sqlrows::IsNull(*q, QStringLiteral("leveldesc")) ? sqlrows::Text(*q, QStringLiteral("desc"))
+                                                                : sqlrows::Text(*q, QStringLiteral("leveldesc"));
+    };
+    open(false);
+    if (q->Eof()) {
+        fHasLevelData = false;
+    } else {
+        fDescription = rowDesc();
+        LastAvailableLevel = level;
+        fHasLevelData = true;
+        UpdateVisuals();
+    }
+    q->Close();
+    open(true);
+    for (; !q->Eof(); q->Next()) {
+        auto *d = dynamic_cast<TQozData *>(file->GetDataByID(q->AsString(0)));
+        if (!d || d->ParentData() != this)
+            continue;
+        if (!sqlrows::IsNull(*q, QStringLiteral("leveldesc"))) {
+            d->fDescription = sqlrows::Text(*q, QStringLiteral("leveldesc"));
+            d->LastAvailableLevel = level;
+            d->fHasLevelData = true;
+        } else {
+            d->fHasLevelData = false;
+        }
+        d->UpdateVisuals();
+    }
+    q->Close();
+    sqlrows::CommitIfActive(q);
+}
+
+void TCustomQozFolder::ProcLevelChangedRecurse()
+{
+    TCustomQozFile *file = FileOf(this);
+    if (file && DescLevel != file->CurPhraseLevel())
+        ProcLevelChanged();
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
+        if (auto *f = c->AsFolder())
+            f->ProcLevelChangedRecurse();
 }
 
 } // namespace bvx

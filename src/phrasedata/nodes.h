@@ -319,6 +319,12 @@ public:
     bool LockRetryActive() const;
     QString CurrentEditor() const { return fCurrentEditor; }
     QDateTime CurrentEditDate() const { return fCurentEditDate; }
+    // Whether the node's row is still in its database; a missing row marks it removed.
+    bool CheckDataExists();
+    // Writes parent, position and modification time of the node's row.
+    void SavePositionSQL();
+    // Drops the file's current level when it is gone from the database.
+    bool ProcLevelRemoved();
 
     bool DataModified = false;
     bool ForceSaveData = false;
@@ -350,6 +356,10 @@ protected:
     std::unique_ptr<TExCustomMenuItem> BaseMenuItem(bool showAds, TCustomQozData *data);
     bool MenuItemMouse(TExCustomMenuItem *item, TMenuMouseButton button, int shift, int x, int y);
     void MenuItemClick(TExCustomMenuItem *item);
+    // Deletes the node's rows (a SQLite folder: with its subtree); a database
+    // error gives drFailedWithError.
+    int DeleteRowsSQL();
+    static constexpr int drFailedWithError = -2;
     QString RestoreEntry();
     // Steps of the main-row save.
     void SaveLevelDescription(TDBQuery *q, const QString &key, int level);
@@ -634,6 +644,25 @@ public:
                                                          std::map<TCustomQozData *, bool> &list);
     // Loads the executions of all users for the nodes below the folder.
     void UpdateTotalStats(bool recurse);
+    // The same; recursive conditions over more than 500 subfolders use the server's
+    // recursive query (a temporary key table, on Firebird a subquery).
+    QString TreeSQLWHEREIDsEx(TDBQuery *q, bool recurse, bool onlyWritable, bool includeTrash,
+                              const QString &field);
+    QString SelectTreePIDs(TDBQuery *q, const QString &field, bool dropIfExists,
+                           bool onlyWritable, bool includeTrash);
+    // Inserts the children whose rows came after row number fromRow at their positions.
+    void LoadSQLChildrenInsert(int fromPos, qint64 fromRow, bool selectNodes, bool unblockUI);
+    // Permissions, tags and embedded files of the whole subtree, one statement each.
+    void LoadChildrenPermissions();
+    void LoadChildrenTags();
+    void LoadChildrenFiles();
+    // Re-orders the child list in the order of the sort settings, read from the database.
+    void SortSQL(bool unblockUI);
+    // Folder defaults applied to the tree (inherit) or taken back (not inherit).
+    void UpdateAutotextOptions(const TriggerSettings &defs, bool inherit, bool recurse);
+    // Descriptions of the folder and its children in the file's current level.
+    void ProcLevelChanged();
+    void ProcLevelChangedRecurse();
     void DoMarkForDelete() override;
     void ChangeParentFile(TCustomQozFile *newFile) override;
     int Delete(bool onlyFromMemory) override;
@@ -881,6 +910,10 @@ protected:
         void operator()(TExPopupMenu *m) const;
     };
     std::unique_ptr<TExPopupMenu, ToolbarDeleter> fToolPopup;
+    void ApplyFolderDefaults(const TriggerSettings &defs, bool recurse, bool smart);
+    // Stored positions after an in-memory sort, one statement per child.
+    void SavePositionsAfterSort();
+    void AddLevelAutotexts(TQozData *data, const TriggerSettings &defs);
     // Sets Active and runs update on the folder and its direct non-folder children.
     void SetActiveUpdating(bool v, void (TQozData::*update)());
     void LinkChildCounts(TCustomQozData *data, bool add);

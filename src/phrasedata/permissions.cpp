@@ -3,6 +3,8 @@
 #include "phrasedata/data_text.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/sql_rows.h"
 
 namespace bvx {
 
@@ -558,7 +560,23 @@ bool TCustomQozFolder::HasInvisibleChildren()
     if (fDataType == dtDynamicFolder || fDataType == dtExtendedFile || IsTrashFolder())
         return false;
     if (IsSQL()) {
-        // Row counts of database folders are compared by node persistence.
+        // Children the user may not read are not loaded: the stored rows tell.
+        TCustomQozFile *file = IsFileNode()
+                                   ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(this))
+                                   : ParentFile();
+        if (TDBQuery *q = file ? file->Query() : nullptr) {
+            try {
+                sqlrows::Prepared(q, QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid"));
+                q->SetParam(QStringLiteral("pid"), IDStr());
+                q->Open();
+                const qint64 rows = q->Eof() ? 0 : q->AsInteger(0);
+                q->Close();
+                sqlrows::CommitIfActive(q);
+                if (rows != fChildCount)
+                    return true;
+            } catch (const std::exception &) {
+            }
+        }
         for (TCustomQozData *c = fFirstChild; c; c = c->NextData())
             if (auto *f = c->AsFolder(); f && f->HasInvisibleChildren())
                 return true;

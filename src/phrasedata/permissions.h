@@ -79,6 +79,8 @@ public:
     // last loaded lists written back.
     bool LoadSQL(TDBQuery &q, const QString &id, bool updateOldValues);
     void QueryToData(TDBQuery &q, const QString &id);
+    // Empties owner and lists before rows are taken.
+    void ClearRights();
     void SaveSQL(TDBQuery &q, const QString &id, bool dataLocked);
 
     QString OldOwner, OldReadUsers, OldWriteUsers, OldReadGroups, OldWriteGroups, OldReadDomains,

@@ -702,21 +702,5 @@ bool TQozPhrase::LoadGraphic(QImage &graphic) const
 
 // ---------------------------------------------------------------- levels
 
-QString TQozPhrase::GetPlainTextInLevel(int)
-{
-    // Other levels of database phrases are read by node persistence.
-    return IsSQL() ? QString() : fPlainText;
-}
-
-QByteArray TQozPhrase::GetRichTextInLevel(int)
-{
-    return IsSQL() ? QByteArray() : fRichText;
-}
-
-void TQozPhrase::GetDataInLevel(int, QString &plain, QByteArray &rich)
-{
-    plain = IsSQL() ? QString() : fPlainText;
-    rich = IsSQL() ? QByteArray() : fRichText;
-}
 
 } // namespace bvx

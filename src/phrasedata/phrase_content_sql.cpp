@@ -218,4 +218,93 @@ void TQozPhrase::SaveSQL()
     }
 }
 
+// ---------------------------------------------------------------- other levels
+
+namespace {
+
+// Plain text of a content row: old schemas store it scrambled in Base64.
+QString StoredPlain(const QString &plain, int schema)
+{
+    if (schema >= 16000008)
+        return plain;
+    try {
+        return UnscrambledColumn(plain);
+    } catch (...) {
+        return UnscrambleXorText(plain, GetBuiltinKey());
+    }
+}
+
+// Opens the content row of one level on the file's query; false without one.
+bool OpenLevelRow(TQozPhrase *p, int levelID, TDBQuery *&q)
+{
+    TCustomQozFile *file = p->ParentFile();
+    q = file ? file->Query() : nullptr;
+    if (!q)
+        return false;
+    Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} plain, rtf FROM phrases "
+                               "WHERE id = :id AND lid = :lid {IF SQLite}LIMIT 1{fi}{IF MySQL}LIMIT "
+                               "1{fi}"));
+    q->SetParam(QStringLiteral("id"), p->IDStr());
+    q->SetParam(QStringLiteral("lid"), levelID);
+    q->Open();
+    if (q->Eof()) {
+        q->Close();
+        CommitIfActive(q);
+        return false;
+    }
+    return true;
+}
+
+void CloseLevelRow(TDBQuery *q)
+{
+    q->Close();
+    CommitIfActive(q);
+}
+
+} // namespace
+
+QString TQozPhrase::GetPlainTextInLevel(int levelID)
+{
+    if (!IsSQL())
+        return fPlainText;
+    TDBQuery *q = nullptr;
+    if (!OpenLevelRow(this, levelID, q))
+        return {};
+    const QString plain = StoredPlain(Text(*q, QStringLiteral("plain")), SQLDBVersion());
+    CloseLevelRow(q);
+    return plain;
+}
+
+QByteArray TQozPhrase::GetRichTextInLevel(int levelID)
+{
+    if (!IsSQL())
+        return fRichText;
+    TDBQuery *q = nullptr;
+    if (!OpenLevelRow(this, levelID, q))
+        return {};
+    const QByteArray rich = ReadRichTextField(*q);
+    CloseLevelRow(q);
+    return rich;
+}
+
+void TQozPhrase::GetDataInLevel(int levelID, QString &plain, QByteArray &rich)
+{
+    if (!IsSQL()) {
+        plain = fPlainText;
+        rich = fRichText;
+        return;
+    }
+    plain.clear();
+    rich.clear();
+    TDBQuery *q = nullptr;
+    if (!OpenLevelRow(this, levelID, q))
+        return;
+    const int schema = SQLDBVersion();
+    plain = StoredPlain(Text(*q, QStringLiteral("plain")), schema);
+    if (schema >= 16000008)
+        plain = DecryptParams(plain, false);
+    rich = ReadRichTextField(*q);
+    CloseLevelRow(q);
+}
+
 } // namespace bvx

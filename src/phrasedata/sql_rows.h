@@ -69,5 +69,8 @@ void CommitIfActive(TDBQuery *q);
 
 void LogText(const QString &text, int msgType);
 
+// The query with the statement set and the parameters cleared.
+TDBQuery *Prepared(TDBQuery *q, const QString &sql);
+
 } // namespace sqlrows
 } // namespace bvx

@@ -1,6 +1,7 @@
 // Trash folder, restore paths and restoring nodes to their former place.
 
 #include "phrasedata/file_services.h"
+#include "phrasedata/sql_rows.h"
 
 namespace bvx {
 
@@ -117,10 +118,22 @@ bool TCustomQozData::MoveToTrash(bool updateSQL)
         parent->InsertAfter(parent->LastChild(), this, false, true, false);
         return false;
     }
-    if (updateSQL && IsSQL()) {
-        // The row's new parent and restore path are written by node persistence.
-        (void)path;
-    }
+    if (updateSQL && IsSQL())
+        if (TDBQuery *q = file->Query2(); q && !GetIDStrNoReg().isEmpty()) {
+            try {
+                sqlrows::Prepared(q, QStringLiteral("UPDATE data SET pid = :pid, restorepath = :rpath, "
+                                                    "moddate = :mdate WHERE id = :id"));
+                q->SetParam(QStringLiteral("pid"), trash->IDStr());
+                q->SetParam(QStringLiteral("rpath"), path);
+                // The client's clock in UTC: a Firebird server's own time is local.
+                q->SetParam(QStringLiteral("mdate"), sqlrows::NowUTC());
+                q->SetParam(QStringLiteral("id"), IDStr());
+                q->ExecSQL();
+                sqlrows::CommitIfActive(q);
+            } catch (const std::exception &e) {
+                sqlrows::LogText(QStringLiteral("Failed to move to trash: ") + QString::fromUtf8(e.what()), 8);
+            }
+        }
     return true;
 }
 

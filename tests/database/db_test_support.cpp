@@ -17,11 +17,15 @@ QMap<QString, QStringList> ExpectedPhraseColumns(TDriverType driver)
     QStringList data = cols("id pid owner lastmoduser color icon createdate moddate pos datatype desc atexttype "
                             "allowedapps declinedapps timingtype timinginterval pastetarget pasteparams hint cm "
                             "editlid tag restorepath comment trigger");
+    const QStringList paste = cols("pastetarget pasteparams hint");
     if (fb)
-        for (const char *c : {"pastetarget", "pasteparams", "hint"})
-            data.removeAll(QLatin1String(c));
+        for (const QString &c : paste)
+            data.removeAll(c);
     if (!lite)
         data << QStringLiteral("rowid");
+    // Firebird has the paste columns after the row number.
+    if (fb)
+        data << paste;
     m[QStringLiteral("data")] = data;
     m[QStringLiteral("folders")] = cols("id popupvis active istemplate info ltextadd rtextadd sortfield sortdir "
                                         "sortmode sortfield2 sortdir2 constr querystr fieldmap cachedyndata cachedate");
@@ -48,7 +52,7 @@ QMap<QString, QStringList> ExpectedPhraseColumns(TDriverType driver)
     if (lite)
         hist << cols("comment pastetarget pasteparams hint trigger");
     else if (fb)
-        hist << cols("tag comment trigger");
+        hist << cols("tag comment trigger pastetarget pasteparams hint");
     else if (my)
         hist << cols("pastetarget pasteparams hint comment trigger");
     else

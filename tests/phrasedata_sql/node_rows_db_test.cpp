@@ -81,11 +81,8 @@ TEST_P(NodeRows, TreeSavedAndLoadedIntoAFreshFileIsEqual)
     EXPECT_FALSE(rp->ExtraDataLoaded());
     EXPECT_EQ(rp->Color(), NoColor);
     EXPECT_EQ(rp->IconIndex(), icon);
-    // The Firebird phrase schema has no paste and hint columns.
-    if (GetParam() != dtFirebird) {
-        EXPECT_EQ(rp->ExecPasteTarget(), 3);
-        EXPECT_EQ(rp->Hint(), QStringLiteral("a hint"));
-    }
+    EXPECT_EQ(rp->ExecPasteTarget(), 3);
+    EXPECT_EQ(rp->Hint(), QStringLiteral("a hint"));
     EXPECT_EQ(rp->GetPlainText(false), QStringLiteral("Dear {#name}"));
     EXPECT_TRUE(rp->ExtraDataLoaded());
     EXPECT_EQ(rp->StoredRichText(), QByteArray("{\\rtf1 Dear}"));

@@ -42,6 +42,9 @@ CREATE TABLE DATA (
   comment VARCHAR(512) DEFAULT NULL,
   "trigger" BLOB SUB_TYPE BINARY DEFAULT NULL,
   rowid Integer NOT NULL UNIQUE,
+  pastetarget Integer DEFAULT 0,
+  pasteparams VARCHAR(512),
+  hint BLOB SUB_TYPE TEXT,
   CONSTRAINT FK_PIDREF FOREIGN KEY (pid) REFERENCES DATA (id) ON DELETE CASCADE ON UPDATE CASCADE,
   CONSTRAINT FK_OWNERREF FOREIGN KEY (owner) REFERENCES USERS (uid) ON DELETE SET NULL,
   CONSTRAINT FK_LASTMODREF FOREIGN KEY (lastmoduser) REFERENCES USERS (uid) ON DELETE SET NULL);
@@ -196,6 +199,9 @@ CREATE TABLE DATAHISTORY (
   tag Integer DEFAULT -1,
   comment VARCHAR(512),
   "trigger" BLOB SUB_TYPE BINARY,
+  pastetarget Integer DEFAULT 0,
+  pasteparams VARCHAR(512),
+  hint BLOB SUB_TYPE TEXT,
   FOREIGN KEY (id) REFERENCES DATA (id) ON DELETE CASCADE ON UPDATE CASCADE,
   FOREIGN KEY (lid) REFERENCES LEVELS (lid) ON DELETE CASCADE ON UPDATE CASCADE);
 CREATE GENERATOR GEN_HID;
@@ -331,10 +337,10 @@ BEGIN
   BEGIN
     newhid = GEN_ID(GEN_HID, 1);
     INSERT INTO DATAHISTORY (hid, id, lid, lastmoduser, moddate, color, icon, "desc", atexttype, timingtype,
-      timinginterval, allowedapps, declinedapps, comment, "trigger")
+      timinginterval, allowedapps, declinedapps, comment, "trigger", pastetarget, pasteparams, hint)
     VALUES (:newhid, OLD.id, OLD.editlid, OLD.lastmoduser, OLD.moddate, OLD.color, OLD.icon, OLD."desc",
       OLD.atexttype, OLD.timingtype, OLD.timinginterval, OLD.allowedapps, OLD.declinedapps, OLD.comment,
-      OLD."trigger");
+      OLD."trigger", OLD.pastetarget, OLD.pasteparams, OLD.hint);
     INSERT INTO PHRASESHISTORY (hid, plain, rtf, html, rtf1, rtfd, viewmode)
       SELECT :newhid, plain, rtf, html, rtf1, rtfd, viewmode FROM PHRASES WHERE id = OLD.id AND lid = OLD.editlid;
     INSERT INTO HISTORYFILES (hid, type, data, filename)
