@@ -115,6 +115,42 @@ TCustomQozFile *OwnFile(TCustomQozFolder *f)
                            : f->ParentFile();
 }
 
+// The child query set up with the folder's level, the user and the parent key.
+void PrepareChildQuery(TDBQuery *q, const QString &sql, int level, qint64 uid, const QString &pid)
+{
+    Prepared(q, sql);
+    q->SetParam(QStringLiteral("lid"), level);
+    q->SetParam(QStringLiteral("uid1"), uid);
+    q->SetParam(QStringLiteral("uid2"), uid);
+    q->SetParam(QStringLiteral("pid"), pid);
+}
+
+// The node kind of a child row; -1, logged, for a bad kind or key.
+int RowKind(const TDBQuery &q, int schema)
+{
+    const QString key = Text(q, QStringLiteral("id"));
+    const qint64 kind = Int(q, QStringLiteral("datatype"), -1);
+    if (kind < 0 || kind > 10 || !ValidKey(key, schema)) {
+        LogText(QStringLiteral("Error loading data: ") + key, -1);
+        return -1;
+    }
+    return int(kind);
+}
+
+// The child takes its row; a failing row is logged and loading goes on.
+bool TakeRow(TCustomQozData *child, TDBQuery &q)
+{
+    try {
+        child->LoadFromDataQuery(q);
+        return true;
+    } catch (const std::exception &e) {
+        LogText(QStringLiteral("Error loading data: ") + child->Description() + u' ' +
+                    QString::fromUtf8(e.what()),
+                -1);
+        return false;
+    }
+}
+
 struct LoadCounter {
     TCustomQozFile *f;
     explicit LoadCounter(TCustomQozFile *file) : f(file) { f->BeginLoadChildren(); }
@@ -181,31 +217,14 @@ void TCustomQozFolder::LoadSQLChildren(bool unblockUI)
     const TAddMode oldMode = fAddMode;
     fAddMode = amNoUpdate;
     try {
-        q->Close();
-        q->ClearParams();
-        q->SetSQL(sql);
-        q->SetParam(QStringLiteral("lid"), level);
-        q->SetParam(QStringLiteral("uid1"), file->UserUID());
-        q->SetParam(QStringLiteral("uid2"), file->UserUID());
-        q->SetParam(QStringLiteral("pid"), IDStr());
+        PrepareChildQuery(q, sql, level, file->UserUID(), IDStr());
         q->Open();
         for (; !q->Eof(); q->Next()) {
-            const QString key = Text(*q, QStringLiteral("id"));
-            const qint64 kind = Int(*q, QStringLiteral("datatype"), -1);
-            if (kind < 0 || kind > 10 || !ValidKey(key, schema)) {
-                LogText(QStringLiteral("Error loading data: ") + key, -1);
-                continue;
-            }
-            TCustomQozData *child = Add(TQozDataType(kind), QString(), QString(), false);
+            const int kind = RowKind(*q, schema);
+            TCustomQozData *child = kind < 0 ? nullptr : Add(TQozDataType(kind), QString(), QString(), false);
             if (!child)
                 continue;
-            try {
-                child->LoadFromDataQuery(*q);
-            } catch (const std::exception &e) {
-                LogText(QStringLiteral("Error loading data: ") + child->Description() + u' ' +
-                            QString::fromUtf8(e.what()),
-                        -1);
-            }
+            TakeRow(child, *q);
             if (unblockUI && fChildCount % 1000 == 0)
                 KeepInterfaceResponsive();
         }
@@ -261,8 +280,15 @@ void TCustomQozData::InsertRowSQL()
             q->SetParam(QStringLiteral("now"), NowUTC());
             q->SetParam(QStringLiteral("id"), key);
             q->ExecSQL();
-            // MariaDB counts only rows that changed.
-            if (q->RowsAffected() > 0 || CheckDataExists())
+            if (q->RowsAffected() > 0)
+                return;
+            // MariaDB counts only rows that changed: is the row there?
+            Prepared(q, QStringLiteral("SELECT COUNT(*) FROM data WHERE id = :id"));
+            q->SetParam(QStringLiteral("id"), key);
+            q->Open();
+            const bool exists = !q->Eof() && q->AsInteger(0) > 0;
+            q->Close();
+            if (exists)
                 return;
         } catch (const std::exception &) {
             return;
@@ -493,6 +519,38 @@ void TCustomQozFolder::LoadChildrenFiles()
     }
 }
 
+void TCustomQozFolder::ChildrenReloadDesc(bool recurse)
+{
+    if (TCustomQozFile *file = OwnFile(this))
+        file->ReLoadDescriptions(TreeSQLWHEREIDsEx(nullptr, recurse, true, false, QStringLiteral("pid")));
+}
+
+void TCustomQozFolder::LoadPhrasesContainingText(const QString &whereStr, bool caseSensitive,
+                                                 bool recurse)
+{
+    const DataModelSettings &s = Services().settings;
+    // All content is loaded anyway.
+    if (s.LoadAllSQLData || s.SizeColumnShown)
+        return;
+    if (TCustomQozFile *file = OwnFile(this))
+        file->LoadPhraseContent(TreeSQLWHEREIDsEx(nullptr, recurse, true, false, QStringLiteral("pid")),
+                                whereStr, caseSensitive);
+}
+
+void TCustomQozFolder::GetAllPhraseText(QString &s, bool)
+{
+    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
+        if (auto *p = dynamic_cast<TQozPhrase *>(c)) {
+            const QString text = p->GetPlainText(true);
+            if (!(text.contains(QLatin1String("{#")) && text.contains(u'}')))
+                s += u'\r' + text;
+            KeepInterfaceResponsive();
+        } else if (auto *f = c->AsFolder()) {
+            f->GetAllPhraseText(s, false);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- partial reloads
 
 void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool, bool unblockUI)
@@ -523,38 +581,22 @@ void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool, bool unb
             TAddMode m;
             ~Restore() { f->fAddMode = m; }
         } restore{this, oldMode};
-        Prepared(q, sql);
-        q->SetParam(QStringLiteral("lid"), level);
-        q->SetParam(QStringLiteral("uid1"), file->UserUID());
-        q->SetParam(QStringLiteral("uid2"), file->UserUID());
-        q->SetParam(QStringLiteral("pid"), IDStr());
+        PrepareChildQuery(q, sql, level, file->UserUID(), IDStr());
         q->SetParam(QStringLiteral("fromrow"), fromRow);
         q->Open();
         for (; !q->Eof(); q->Next()) {
-            const QString key = Text(*q, QStringLiteral("id"));
-            const qint64 kind = Int(*q, QStringLiteral("datatype"), -1);
-            if (kind < 0 || kind > 10 || !ValidKey(key, schema)) {
-                LogText(QStringLiteral("Error loading data: ") + key, -1);
+            const int kind = RowKind(*q, schema);
+            if (kind < 0)
                 continue;
-            }
             TCustomQozData *prev = ChildBeforePosition(int(Int(*q, QStringLiteral("pos"), 0)) - 1);
             TCustomQozData *child =
                 InsertNewInternal(prev, TQozDataType(kind), QString(), QString(), false);
-            if (!child)
-                continue;
-            try {
-                child->LoadFromDataQuery(*q);
+            if (child && TakeRow(child, *q))
                 added.push_back(child);
-            } catch (const std::exception &e) {
-                LogText(QStringLiteral("Error loading data: ") + child->Description() + u' ' +
-                            QString::fromUtf8(e.what()),
-                        -1);
-            }
             KeepInterfaceResponsive();
         }
         q->Close();
         CommitIfActive(q);
-        const int schemaVersion = schema;
         for (TCustomQozData *c : added) {
             if (auto *f = c->AsFolder()) {
                 f->SetExtraDataLoaded(false);
@@ -564,7 +606,7 @@ void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool, bool unb
                 f->LoadSQLChildren(unblockUI);
                 f->LoadChildrenPermissions();
             } else {
-                if (schemaVersion < 16000008)
+                if (schema < 16000008)
                     if (auto *d = c->AsData()) {
                         d->UpdateAutotext();
                         d->UpdateHotkey();

@@ -97,6 +97,10 @@ public:
     virtual bool HasSyncFolder() const { return false; }
     // Permission rows of every folder whose parent meets the condition, given to the folders.
     virtual void LoadSQLPermissions(const QString &condition);
+    // Descriptions, and contents matching a search condition, of the nodes below
+    // the folders that meet the condition.
+    virtual void ReLoadDescriptions(const QString &) {}
+    virtual void LoadPhraseContent(const QString &, const QString &, bool) {}
     // Content levels of the file's database.
     virtual std::vector<int> LevelsList();
 

@@ -404,17 +404,7 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
         if (toOtherFile && IsSQL()) {
             // Everything the old database holds of the node is read before its row goes.
             CheckSQLLoaded(true);
-            const QString key = GetIDStrNoReg();
-            if (TDBQuery *q = oldFile->Query2(); q && !key.isEmpty()) {
-                try {
-                    DeleteDataRow(*q, key);
-                } catch (const std::exception &e) {
-                    sqlrows::LogText(QStringLiteral("Failed to delete data with ID: %1 from database: %2")
-                                         .arg(fID)
-                                         .arg(QString::fromUtf8(e.what())),
-                                     8);
-                }
-            }
+            DeleteRowsSQL();
         }
         DoModified(false);
     }

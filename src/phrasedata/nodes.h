@@ -658,6 +658,12 @@ public:
     void LoadChildrenFiles();
     // Re-orders the child list in the order of the sort settings, read from the database.
     void SortSQL(bool unblockUI);
+    // Descriptions and matching contents of the subtree, read again through the file.
+    void ChildrenReloadDesc(bool recurse);
+    virtual void LoadPhrasesContainingText(const QString &whereStr, bool caseSensitive,
+                                           bool recurse);
+    // The plain texts of the subtree's phrases, each after a CR.
+    void GetAllPhraseText(QString &s, bool ignoreMacros);
     // Folder defaults applied to the tree (inherit) or taken back (not inherit).
     void UpdateAutotextOptions(const TriggerSettings &defs, bool inherit, bool recurse);
     // Descriptions of the folder and its children in the file's current level.

@@ -3,9 +3,8 @@
 // SQLCipher file in a temporary folder or on the private MariaDB and Firebird
 // servers of the test run (skipped when a server is not there).
 
-#include "phrasedata/test_doubles.h"
+#include "phrasedata_sql/sql_file.h"
 
-#include "database/any_db_data.h"
 #include "database/row_helpers.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
@@ -19,30 +18,6 @@
 #include <optional>
 
 namespace bvx::test {
-
-inline TAnyDBData *gNextDB = nullptr;
-
-// The phrase file of a database: the file services over an open data module.
-class SQLFile : public TestFile {
-public:
-    SQLFile(TCustomQozData *m, TCustomQozData *f, TCustomQozData *p, const QString &d,
-            const QString &o)
-        : TestFile(m, f, p, d, o), db(gNextDB)
-    {
-        fileType = 4;
-    }
-    TAnyDBData *db;
-    qint64 uid = -1;
-    TDBQuery *Query() const override { return &db->Query; }
-    TDBQuery *Query2() const override { return &db->Query2; }
-    TDBQuery *LockQuery() const override { return &db->LockQuery; }
-    bool SQLConnected() const override { return db->Database.Connected(); }
-    int DBDriverType() const override { return db->DBDriverType; }
-    int SQLDBVersion() const override { return db->DBVersion; }
-    qint64 UserUID() const override { return uid; }
-    QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    QString ConnectionGUID() const override { return guid; }
-};
 
 struct TServer {
     QString path, user, password;
@@ -86,20 +61,7 @@ protected:
     }
 
     // A phrase file of the tree over an open data module, keyed like the file row.
-    SQLFile *NewFile(TreeFixture &t, TAnyDBData &db)
-    {
-        RegisterNodeKind(dtFile, [](TCustomQozData *m, TCustomQozData *f, TCustomQozData *p,
-                                    const QString &d, const QString &o) {
-            return std::make_unique<SQLFile>(m, f, p, d, o);
-        });
-        gNextDB = &db;
-        auto *file = static_cast<SQLFile *>(t.main->Add(dtFile, QStringLiteral("DB"), QString(), false));
-        db.Query.Open(QStringLiteral("SELECT id FROM data WHERE datatype = 2"));
-        file->SetUUID(db.Query.AsString(0));
-        db.Query.Close();
-        file->uid = GetUserIdOrInsert(db.Query, QStringLiteral("anna"));
-        return file;
-    }
+    SQLFile *NewFile(TreeFixture &t, TAnyDBData &db) { return AddSQLFile(*t.main, db); }
 
     QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {})
     {

@@ -51,6 +51,14 @@ protected:
             r << c->Description();
         return r;
     }
+    // A folder with the phrases b, c and a.
+    TQozFolder *Unordered(TreeFixture &t)
+    {
+        TQozFolder *a = t.Folder(NewFile(t, fDB), QStringLiteral("a"));
+        for (const char *n : {"b", "c", "a"})
+            t.Phrase(a, QString::fromLatin1(n));
+        return a;
+    }
     static QHash<QString, QVariant> Id(const QString &key) { return {{QStringLiteral("id"), key}}; }
 };
 
@@ -137,10 +145,7 @@ TEST_P(TreeSQL, MoveToTrashStoresParentAndRestorePath)
 TEST_P(TreeSQL, SortingReadsTheOrderFromTheDatabaseAndKeepsMissingChildren)
 {
     TreeFixture t;
-    SQLFile *f = NewFile(t, fDB);
-    TQozFolder *a = t.Folder(f, QStringLiteral("a"));
-    for (const char *n : {"b", "c", "a"})
-        t.Phrase(a, QString::fromLatin1(n));
+    TQozFolder *a = Unordered(t);
     ASSERT_TRUE(a->SetSorting(0, 0, false, false));
     EXPECT_EQ(Names(a), QStringList({"a", "b", "c"}));
     // The same field and direction again with toggling: descending.
@@ -159,10 +164,7 @@ TEST_P(TreeSQL, SortingReadsTheOrderFromTheDatabaseAndKeepsMissingChildren)
 TEST_P(TreeSQL, InMemorySortAndManualOrderStorePositions)
 {
     TreeFixture t;
-    SQLFile *f = NewFile(t, fDB);
-    TQozFolder *a = t.Folder(f, QStringLiteral("a"));
-    for (const char *n : {"b", "c", "a"})
-        t.Phrase(a, QString::fromLatin1(n));
+    TQozFolder *a = Unordered(t);
     auto stored = [&] {
         QStringList r;
         fDB.Query.Close();
@@ -322,6 +324,45 @@ TEST_P(TreeSQL, FolderDefaultsInheritedAndTakenBack)
     EXPECT_EQ(One(atype, Id(p->GetIDStrNoReg())).toInt(), 0);
     EXPECT_FALSE(p->ParentAutotextOptions());
     EXPECT_EQ(p->FirstAutotext(), QStringLiteral("own"));
+}
+
+TEST_P(TreeSQL, MovingIntoAnotherDatabaseMovesTheRows)
+{
+    QTemporaryDir dir2;
+    auto other = ServerFor(GetParam(), dir2.path());
+    ASSERT_TRUE(other);
+    std::swap(fServer, *other);
+    TAnyDBData db2;
+    ASSERT_EQ(Open(db2), 0) << db2.LastDBError.toStdString();
+    std::swap(fServer, *other);
+    TreeFixture t;
+    SQLFile *a = NewFile(t, fDB);
+    SQLFile *b = NewFile(t, db2);
+    TQozFolder *f = t.Folder(a, QStringLiteral("moving"));
+    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("text"));
+    const QString oldFolder = f->GetIDStrNoReg(), oldPhrase = p->GetIDStrNoReg();
+    ASSERT_EQ(a->Remove(f), f);
+    ASSERT_TRUE(b->InsertAfter(b->LastChild(), f, false, true, true));
+    EXPECT_EQ(p->ParentFile(), b);
+    EXPECT_EQ(Count(QStringLiteral("id = :id"), Id(oldFolder)), 0);
+    EXPECT_EQ(Count(QStringLiteral("id = :id"), Id(oldPhrase)), 0);
+    const QString folderKey = f->GetIDStrNoReg(), phraseKey = p->GetIDStrNoReg();
+    EXPECT_NE(phraseKey, oldPhrase);
+    auto one = [&](const QString &sql, const QString &key) {
+        db2.Query.Close();
+        db2.Query.ClearParams();
+        db2.Query.SetParam(QStringLiteral("id"), key);
+        db2.Query.Open(sql);
+        const QVariant v = db2.Query.Eof() ? QVariant() : db2.Query.Field(0);
+        db2.Query.Close();
+        if (db2.Transaction.Active())
+            db2.Transaction.Commit();
+        return v;
+    };
+    EXPECT_EQ(one(QStringLiteral("SELECT pid FROM data WHERE id = :id"), folderKey).toString(), b->GetIDStrNoReg());
+    EXPECT_EQ(one(QStringLiteral("SELECT pid FROM data WHERE id = :id"), phraseKey).toString(), folderKey);
+    EXPECT_EQ(one(QStringLiteral("SELECT plain FROM phrases WHERE id = :id"), phraseKey).toString(),
+              QStringLiteral("text"));
 }
 
 TEST_P(TreeSQL, CounterValueIsSavedOnUse)
