@@ -360,7 +360,8 @@ void TCustomQozFolder::UpdateLinkedChild(TCustomQozData *data, bool isNew)
 
 namespace {
 
-// One more than the largest stored position among a folder's children, 1 without any.
+// One more than the largest stored position among a folder's children, 0 without
+// any (positions count from 0, as in memory).
 int NextStoredPosition(TCustomQozFolder *folder)
 {
     TCustomQozFile *file = folder->IsFileNode()
@@ -369,14 +370,14 @@ int NextStoredPosition(TCustomQozFolder *folder)
     TDBQuery *q = file ? file->Query() : nullptr;
     const QString key = folder->GetIDStrNoReg();
     if (!q || key.isEmpty())
-        return 1;
+        return 0;
     sqlrows::Prepared(q, QStringLiteral("SELECT MAX(pos) FROM data WHERE pid = :pid"));
     q->SetParam(QStringLiteral("pid"), key);
     q->Open();
     const QVariant v = q->Eof() ? QVariant() : q->Field(0);
     q->Close();
     sqlrows::CommitIfActive(q);
-    return v.isNull() ? 1 : int(v.toLongLong()) + 1;
+    return v.isNull() ? 0 : int(v.toLongLong()) + 1;
 }
 
 // Rows for a node and everything below it after it moved into a database file.
