@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bvx {
@@ -157,6 +158,14 @@ public:
     // Calls the callback for every text piece of a phrase's formatted content.
     virtual bool ReplacePhraseTexts(TQozPhrase *phrase,
                                     const std::function<bool(QString &)> &callback) const = 0;
+    // Renames the variable references in formatted content (each reference
+    // by the first pair of (old name, new name) with its name, ignoring case);
+    // true when something changed. Without a formatted-text form nothing changes.
+    virtual bool RenameVariableRefs(QByteArray & /*rich*/, bool /*isRVF*/,
+                                    const std::vector<std::pair<QString, QString>> & /*renames*/) const
+    {
+        return false;
+    }
     // The formatted hint preview of a phrase from its plain text and rich document
     // (empty rich: plain only); without a rich-text form the document stays as it is.
     virtual QByteArray HintPreview(const QString & /*plain*/, const QByteArray &rich) const

@@ -1,9 +1,11 @@
 #include "phrasefiles/global_variables.h"
 
+#include "foundation/text_scanning.h"
 #include "foundation/value_codec.h"
 #include "foundation/xml_event_reader.h"
 #include "foundation/errors.h"
 #include "phrasedata/node_xml.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -292,6 +294,91 @@ void TGlobalVariable::OnDataTag(const QString &tagName, const QString &tagText, 
     }
 }
 
+// ---------------------------------------------------------------- references
+
+bool RenameVariableRefsIn(QString &Text, const TVariableRenames &Renames)
+{
+    if (Renames.empty())
+        return false;
+    bool changed = false;
+    for (int p = 1;;) {
+        const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
+        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
+        if (close == 0)
+            break;
+        const QString name = Text.mid(open + 1, close - open - 2);
+        p = open + 2;
+        if (!TGlobalVariable::CheckSyntax(name))
+            continue;
+        const QString folded = FoldName(name);
+        for (const auto &[oldName, newName] : Renames) {
+            if (FoldName(oldName) != folded)
+                continue;
+            if (newName != name) {
+                Text.replace(open + 1, name.size(), newName);
+                changed = true;
+            }
+            p = open + 4 + int(newName.size());
+            break;
+        }
+    }
+    return changed;
+}
+
+bool RenameVariableRefsIn(TQozPhrase *Item, const TVariableRenames &Renames)
+{
+    // Pictures and documents keep their content as it is.
+    if (!Item || !Item->GraphicStream().isEmpty() || Item->HasOLE())
+        return false;
+    QString plain = Item->GetPlainText(false);
+    QByteArray rich = Item->StoredRichText();
+    const bool isRVF = Item->NewRichFormat();
+    bool changed = RenameVariableRefsIn(plain, Renames);
+    if (!rich.isEmpty())
+        if (const RichTextServices *rt = Services().richText)
+            changed = rt->RenameVariableRefs(rich, isRVF, Renames) || changed;
+    if (changed)
+        Item->SetDataStream(plain, rich, isRVF, false, Item->ImageFileName(), Item->GraphicExt(),
+                            nullptr, nullptr, Item->StoredHTML());
+    return changed;
+}
+
+bool RenameVariableRefsIn(TGlobalVariable *Item, const TVariableRenames &Renames)
+{
+    if (!Item)
+        return false;
+    QString plain = Item->fPlainText;
+    QString macro = Item->fSingleMacroName;
+    QByteArray rich = Item->fRichText;
+    bool changed = RenameVariableRefsIn(plain, Renames);
+    changed = RenameVariableRefsIn(macro, Renames) || changed;
+    if (!rich.isEmpty())
+        if (const RichTextServices *rt = Services().richText)
+            changed = rt->RenameVariableRefs(rich, true, Renames) || changed;
+    if (!changed)
+        return false;
+    Item->fPlainText = plain;
+    Item->fSingleMacroName = macro;
+    Item->fRichText = rich;
+    Item->ReportModified();
+    return true;
+}
+
+bool RenameVariableRefsInText(QString &Text, const QString &OldName, const QString &NewName)
+{
+    return RenameVariableRefsIn(Text, {{OldName, NewName}});
+}
+
+bool RenameVariableRefs(const QString &OldName, const QString &NewName, TQozPhrase *Item)
+{
+    return RenameVariableRefsIn(Item, {{OldName, NewName}});
+}
+
+bool RenameVariableRefs(const QString &OldName, const QString &NewName, TGlobalVariable *Item)
+{
+    return RenameVariableRefsIn(Item, {{OldName, NewName}});
+}
+
 // ---------------------------------------------------------------- the file's list
 
 namespace {
@@ -371,6 +458,7 @@ int TQozFile::DeleteVar(const QString &name)
     if (!v)
         return 3;
     auto it = std::find_if(fVars.begin(), fVars.end(), [&](const auto &p) { return p.get() == v; });
+    std::erase(fImportVarList, v);
     fVars.erase(it);
     SetVarsChanged(true);
     SetModified(true);
@@ -381,6 +469,8 @@ void TQozFile::ClearVariables()
 {
     std::vector<std::unique_ptr<TGlobalVariable>> vars;
     vars.swap(fVars);
+    fImportVarList.clear();
+    fImportVars.clear();
     fClearingVars = true;
     for (auto &v : vars) {
         try {
@@ -452,16 +542,21 @@ void TQozFile::OnFileTag(XMLTag &tag)
 
 void TQozFile::OnFileDataTag(const QString &tagName, const QString &tagText)
 {
-    if (tagName == QLatin1String("variables"))
-        return; // the list is kept sorted as variables arrive
+    if (tagName == QLatin1String("variables")) {
+        // The list is kept sorted as variables arrive.
+        if (Flags().DataImporting)
+            ApplyImportVarRenames();
+        return;
+    }
     if (fCurVar)
         fCurVar->OnDataTag(tagName, tagText,
                            EncryptedValueMode ? 5 : DocumentEncodingType(fFileVersion));
 }
 
 // End of a "var" element: the variable joins the list. While importing, a
-// variable whose name exists is the same one when its values match, else it
-// gets a free name (first 28 characters and a number from 2).
+// variable whose name exists is the same one when its values match (its
+// phrases become users of the existing one), else it gets a free name (first
+// 28 characters and a number from 2) and the rename is recorded.
 void TQozFile::OnDataTagVarImport()
 {
     if (!fCurVar)
@@ -469,11 +564,17 @@ void TQozFile::OnDataTagVarImport()
     std::unique_ptr<TGlobalVariable> v = std::move(fCurVar);
     if (!TGlobalVariable::CheckSyntax(v->Name()))
         return;
+    const bool importing = Flags().DataImporting;
     if (TGlobalVariable *existing = GetVar(v->Name())) {
-        if (!Flags().DataImporting)
+        if (!importing)
             return;
-        if (existing->PlainText() == v->PlainText() && existing->RichText() == v->RichText())
+        if (existing->PlainText() == v->PlainText() && existing->RichText() == v->RichText()) {
+            for (const auto &p : v->fPhraseIDs)
+                if (existing->SetUsedInPhrase(p.first))
+                    SetModified(true);
+            fVarNamesDuplicate = true;
             return;
+        }
         const QString base = v->Name().left(28);
         QString candidate;
         for (int n = 2;; ++n) {
@@ -481,16 +582,28 @@ void TQozFile::OnDataTagVarImport()
             if (!GetVar(candidate))
                 break;
         }
+        fImportVars.emplace_back(v->Name(), candidate);
+        fVarNamesChanged = true;
         v->fName = candidate;
     }
-    if (Flags().DataImporting) {
+    if (importing) {
         v->fID = -1;
         v->ID();
+        fImportVarList.push_back(v.get());
     }
     auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(v->Name()), VarLess);
     fVars.insert(pos, std::move(v));
-    if (Flags().DataImporting)
+    if (importing)
         SetVarsChanged(true);
+}
+
+void TQozFile::ApplyImportVarRenames()
+{
+    for (TGlobalVariable *v : fImportVarList)
+        RenameVariableRefsIn(v, fImportVars);
+    // The import's variable state ends with its "variables" element.
+    fImportVars.clear();
+    fImportVarList.clear();
 }
 
 } // namespace bvx

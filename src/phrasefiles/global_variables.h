@@ -8,11 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace bvx {
 
 class TQozFile;
+class TQozPhrase;
 
 class TGlobalVariable {
 public:
@@ -69,6 +71,7 @@ public:
 
 private:
     friend class TQozFile;
+    friend bool RenameVariableRefsIn(TGlobalVariable *, const std::vector<std::pair<QString, QString>> &);
     void ReportModified();
     void ResolveVarList();
 
@@ -86,5 +89,20 @@ private:
     std::map<int, bool> fVarIDs;
     QString fTempVarList;
 };
+
+using TVariableRenames = std::vector<std::pair<QString, QString>>; // (old name, new name)
+
+// Renames every variable reference "{{OldName}}" (names compared ignoring
+// case, as variable names are; escaped references stay) to "{{NewName}}".
+// True when something changed.
+bool RenameVariableRefsInText(QString &Text, const QString &OldName, const QString &NewName);
+// The same in the content of a phrase or a variable, plain and formatted.
+bool RenameVariableRefs(const QString &OldName, const QString &NewName, TQozPhrase *Item);
+bool RenameVariableRefs(const QString &OldName, const QString &NewName, TGlobalVariable *Item);
+// Several renames at once: each reference follows the first pair with its
+// name, so a new name that is another pair's old name is not renamed again.
+bool RenameVariableRefsIn(QString &Text, const TVariableRenames &Renames);
+bool RenameVariableRefsIn(TQozPhrase *Item, const TVariableRenames &Renames);
+bool RenameVariableRefsIn(TGlobalVariable *Item, const TVariableRenames &Renames);
 
 } // namespace bvx

@@ -226,6 +226,11 @@ public:
     void OnFileTag(XMLTag &tag) override;
     void OnFileDataTag(const QString &tagName, const QString &tagText) override;
     void OnDataTagVarImport() override;
+    // At the end of an imported "variables" element: the references of the
+    // imported variables follow the names the import gave.
+    void ApplyImportVarRenames();
+    bool VarNamesChanged() const { return fVarNamesChanged; }
+    bool VarNamesDuplicate() const { return fVarNamesDuplicate; }
 
     // ------------------------------------------------------------ threads
     // Queues a status report of the network client (any thread).
@@ -359,6 +364,11 @@ protected:
     bool fVarsChanged = false;
     bool fClearingVars = false;
     int fVarsUpdateCount = 0;
+    // Import state: (old name, new name) pairs and the imported variables.
+    std::vector<std::pair<QString, QString>> fImportVars;
+    std::vector<TGlobalVariable *> fImportVarList;
+    bool fVarNamesChanged = false;
+    bool fVarNamesDuplicate = false;
 
     std::unique_ptr<TStatusThread> fStatusThread;
     std::unique_ptr<QObject> fContext; // receives calls of the file's threads

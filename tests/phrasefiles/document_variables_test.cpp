@@ -74,6 +74,106 @@ TEST(GlobalVariables, UsageListsAndIds)
     EXPECT_EQ(v->PlainText(), QStringLiteral("{#date}"));
 }
 
+TEST(GlobalVariables, RenamingReferences)
+{
+    struct Case {
+        QString text;
+        QString renamed;
+    };
+    const QString same;
+    const std::vector<Case> cases = {
+        {QStringLiteral("Dear {{name}}."), QStringLiteral("Dear {{client}}.")},
+        // Names compare ignoring case, as variable names do.
+        {QStringLiteral("{{NAME}}/{{Name}}"), QStringLiteral("{{client}}/{{client}}")},
+        // Other names, even when they start or end alike.
+        {QStringLiteral("{{names}} {{name2}} {{xname}} {{ name }}"), same},
+        // Inside macros as well.
+        {QStringLiteral("{#uppercase {{name}}}"), QStringLiteral("{#uppercase {{client}}}")},
+        {QStringLiteral("{{a{{name}}"), QStringLiteral("{{a{{client}}")},
+        // Escaped, unterminated and macro options are no references.
+        {QStringLiteral("\\{{name\\}}"), same},
+        {QStringLiteral("{{name"), same},
+        {QStringLiteral("{#set -name name -content x}"), same},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString t = c.text;
+        EXPECT_EQ(RenameVariableRefsInText(t, QStringLiteral("Name"), QStringLiteral("client")),
+                  !c.renamed.isEmpty());
+        EXPECT_EQ(t, c.renamed.isEmpty() ? c.text : c.renamed);
+    }
+    // Several renames at once: a new name that is another old name stays.
+    QString t = QStringLiteral("{{A}} {{A2}} {{B}}");
+    EXPECT_TRUE(RenameVariableRefsIn(t, {{QStringLiteral("A"), QStringLiteral("A2")},
+                                         {QStringLiteral("A2"), QStringLiteral("A22")}}));
+    EXPECT_EQ(t, QStringLiteral("{{A2}} {{A22}} {{B}}"));
+}
+
+TEST(GlobalVariables, RenamingInPhrasesAndVariables)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("Letter"), QStringLiteral("Hi {{name}}"));
+    f->SetModified(false);
+    EXPECT_TRUE(RenameVariableRefs(QStringLiteral("name"), QStringLiteral("client"), p));
+    EXPECT_EQ(p->AsText(), QStringLiteral("Hi {{client}}"));
+    EXPECT_TRUE(f->Modified());
+    EXPECT_FALSE(RenameVariableRefs(QStringLiteral("name"), QStringLiteral("client"), p));
+
+    TGlobalVariable *v = f->NewVar(QStringLiteral("Greeting"));
+    v->SetData(QStringLiteral("Hello {{name}}"), {}, false);
+    EXPECT_TRUE(RenameVariableRefs(QStringLiteral("name"), QStringLiteral("client"), v));
+    EXPECT_EQ(v->PlainText(), QStringLiteral("Hello {{client}}"));
+    // A single-macro variable keeps its macro and its value in step.
+    TGlobalVariable *m = f->NewVar(QStringLiteral("Upper"));
+    m->SetSingleMacroName(QStringLiteral("uppercase {{name}}"));
+    EXPECT_TRUE(RenameVariableRefs(QStringLiteral("name"), QStringLiteral("client"), m));
+    EXPECT_EQ(m->SingleMacroName(), QStringLiteral("uppercase {{client}}"));
+    EXPECT_EQ(m->PlainText(), QStringLiteral("{#uppercase {{client}}}"));
+}
+
+TEST(Document, ImportRenamesClashingVariablesAndTheirReferences)
+{
+    FileFixture fx;
+    TQozFile *source = fx.NewFile(QStringLiteral("Source"));
+    auto set = [](TQozFile *f, const char *name, const char *value) {
+        f->NewVar(QString::fromUtf8(name))->SetData(QString::fromUtf8(value), {}, false);
+    };
+    set(source, "A", "source a");
+    set(source, "A2", "source a2");
+    set(source, "Same", "equal");
+    set(source, "Uses", "{{a}}/{{A2}}/{{same}}");
+    TQozFile *target = fx.NewFile(QStringLiteral("Target"));
+    set(target, "a", "target a");
+    set(target, "Same", "equal");
+    set(target, "Mine", "{{a}}");
+
+    Flags().DataImporting = true;
+    target->ReadDocument(source->GenerateDocument());
+    Flags().DataImporting = false;
+
+    struct Case {
+        const char *name;
+        const char *value;
+    } cases[] = {
+        {"a", "target a"},
+        {"A2", "source a"},
+        {"A22", "source a2"},
+        {"Same", "equal"},
+        {"Uses", "{{A2}}/{{A22}}/{{same}}"},
+        {"Mine", "{{a}}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGlobalVariable *v = target->GetVar(QString::fromUtf8(c.name));
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->PlainText(), QString::fromUtf8(c.value));
+    }
+    EXPECT_EQ(target->VariableCount(), 6);
+    EXPECT_TRUE(target->VarNamesChanged());
+    EXPECT_TRUE(target->VarNamesDuplicate());
+}
+
 TEST(Document, RoundTripKeepsContentVariablesAndUnknownVersionElements)
 {
     FileFixture fx;
