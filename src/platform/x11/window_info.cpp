@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -120,29 +121,30 @@ xcb_window_t Parent(const Connection &c, xcb_window_t w)
     return r ? r->parent : 0;
 }
 
+std::vector<xcb_window_t> WindowList(const Connection &c, xcb_atom_t prop, bool &have)
+{
+    std::vector<xcb_window_t> out;
+    auto r = c.Property(c.root, prop, XCB_ATOM_WINDOW);
+    have = r && r->type == XCB_ATOM_WINDOW && r->format == 32;
+    if (have) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+        out.assign(ids, ids + xcb_get_property_value_length(r.get()) / 4);
+    }
+    return out;
+}
+
 bool ClientListed(const Connection &c, xcb_window_t w, bool &haveList)
 {
-    auto r = c.Property(c.root, c.clientList, XCB_ATOM_WINDOW);
-    haveList = r && r->type == XCB_ATOM_WINDOW && r->format == 32;
-    if (!haveList)
-        return false;
-    const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
-    const int n = xcb_get_property_value_length(r.get()) / 4;
-    for (int i = 0; i < n; ++i)
-        if (ids[i] == w)
-            return true;
-    return false;
+    const std::vector<xcb_window_t> ids = WindowList(c, c.clientList, haveList);
+    return std::find(ids.begin(), ids.end(), w) != ids.end();
 }
 
 std::vector<TWindowId> TopLevelsLocked(const Connection &c)
 {
-    std::vector<TWindowId> out;
-    auto r = c.Property(c.root, c.clientList, XCB_ATOM_WINDOW);
-    if (r && r->type == XCB_ATOM_WINDOW && r->format == 32) {
-        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
-        out.assign(ids, ids + xcb_get_property_value_length(r.get()) / 4);
+    bool have = false;
+    std::vector<TWindowId> out = WindowList(c, c.clientList, have);
+    if (have)
         return out;
-    }
     // No window manager: the root's children that are program windows, or the
     // client inside a frame that carries WM_STATE.
     for (xcb_window_t w : Children(c, c.root)) {
@@ -163,24 +165,18 @@ std::vector<TWindowId> TopLevelsLocked(const Connection &c)
     return out;
 }
 
-std::vector<xcb_window_t> WindowList(const Connection &c, xcb_atom_t prop, bool &have)
+// The first 32-bit value of a property; 0 when there is none.
+uint32_t Card32Property(const Connection &c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
 {
-    std::vector<xcb_window_t> out;
-    auto r = c.Property(c.root, prop, XCB_ATOM_WINDOW);
-    have = r && r->type == XCB_ATOM_WINDOW && r->format == 32;
-    if (have) {
-        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
-        out.assign(ids, ids + xcb_get_property_value_length(r.get()) / 4);
-    }
-    return out;
+    auto r = c.Property(w, prop, type, 1);
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
+        return 0;
+    return *static_cast<const uint32_t *>(xcb_get_property_value(r.get()));
 }
 
 xcb_window_t WindowProperty(const Connection &c, xcb_window_t w, xcb_atom_t prop)
 {
-    auto r = c.Property(w, prop, XCB_ATOM_WINDOW, 1);
-    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
-        return 0;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+    return Card32Property(c, w, prop, XCB_ATOM_WINDOW);
 }
 
 // A window manager that says so on the root and on its check window.
@@ -249,12 +245,7 @@ std::int64_t WindowPid(TWindowId w)
 {
     std::lock_guard lock(gLock);
     const Connection *c = Conn();
-    if (!c || !w)
-        return 0;
-    auto r = c->Property(w, c->wmPid, XCB_ATOM_CARDINAL, 1);
-    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
-        return 0;
-    return *static_cast<const uint32_t *>(xcb_get_property_value(r.get()));
+    return c && w ? Card32Property(*c, w, c->wmPid, XCB_ATOM_CARDINAL) : 0;
 }
 
 QString WindowTitle(TWindowId w)
@@ -330,12 +321,7 @@ TWindowId ActiveWindow()
 {
     std::lock_guard lock(gLock);
     const Connection *c = Conn();
-    if (!c)
-        return 0;
-    auto r = c->Property(c->root, c->activeWindow, XCB_ATOM_WINDOW, 1);
-    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4)
-        return 0;
-    return *static_cast<const xcb_window_t *>(xcb_get_property_value(r.get()));
+    return c ? WindowProperty(*c, c->root, c->activeWindow) : 0;
 }
 
 bool WindowExists(TWindowId w)
