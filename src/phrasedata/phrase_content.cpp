@@ -602,7 +602,7 @@ const QRegularExpression &URLPattern(int kind)
         QRegularExpression(
             QStringLiteral("(?i)((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|"
                            "(?:www.|[-;:&=\\+\\$,\\w]+@)[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?"
-                           "\\??(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)"),
+                           "\\?\?(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)"),
             QRegularExpression::MultilineOption),
         QRegularExpression(
             QStringLiteral("(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}"),
