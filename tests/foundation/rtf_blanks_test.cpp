@@ -40,7 +40,7 @@ TEST(RtfEdgeBlanks, OnlyShownBlanksAndBreaksAtTheEdgesGo)
     const Case cases[] = {
         {"a control word's delimiter is no blank", 1, 1, 0, uR"({\rtf1\ansi\f0 \fs20  x \par})"_s,
          uR"({\rtf1\ansi\f0 \fs20 x\par})"_s},
-        {"header tables and {\*} groups are no text", 1, 0, 0,
+        {"header tables and {\\*} groups are no text", 1, 0, 0,
          uR"({\rtf1{\fonttbl{\f0\fnil  Arial;}}{\colortbl;\red0\green0\blue0;}{\*\expandedcolortbl;;} Hi})"_s,
          uR"({\rtf1{\fonttbl{\f0\fnil  Arial;}}{\colortbl;\red0\green0\blue0;}{\*\expandedcolortbl;;}Hi})"_s},
         {"a blank inside a formatting group", 0, 1, 0, uR"({\rtf1 end.{\b  }\par})"_s,
