@@ -234,12 +234,23 @@ private:
     }
     void Run()
     {
-        Display *dpy = XOpenDisplay(fDisplayName.c_str());
+        // On a loaded machine Xlib now and then fails to open a display that
+        // answers (the layout was just set through it): try again.
+        Display *dpy = nullptr;
+        for (int attempt = 0; attempt < 5 && !dpy; ++attempt) {
+            if (attempt > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            dpy = XOpenDisplay(fDisplayName.c_str());
+        }
         fXcb = xcb_connect(fDisplayName.c_str(), nullptr);
         fContext = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
         if (!dpy || xcb_connection_has_error(fXcb) ||
             !xkb_x11_setup_xkb_extension(fXcb, 1, 0, XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS,
                                          nullptr, nullptr, nullptr, nullptr)) {
+            xkb_context_unref(fContext);
+            xcb_disconnect(fXcb);
+            if (dpy)
+                XCloseDisplay(dpy);
             fFailed = true;
             return;
         }
