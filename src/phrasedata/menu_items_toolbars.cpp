@@ -102,7 +102,10 @@ TExPopupMenu::TExPopupMenu()
     fItems.fOwnerMenu = this;
 }
 
-TExPopupMenu::~TExPopupMenu() = default;
+TExPopupMenu::~TExPopupMenu()
+{
+    *fModelAlive = false;
+}
 
 void TExPopupMenu::EndUpdate(bool repaint)
 {
@@ -117,11 +120,13 @@ void TExPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
     fTop = y;
     fVisible = true;
     EntriesChanged(true);
+    RootShown();
 }
 
 void TExPopupMenu::HideMenu(int reason)
 {
     fVisible = false;
+    RootHidden();
     if (auto onHide = OnHide) // a copy: the handler may free the menu
         onHide(reason);
 }

@@ -5,6 +5,7 @@
 // to the menu engine, which subclasses TExPopupMenu and is installed through
 // DataModelServices::createPopupMenu.
 
+#include "foundation/hotkey_codes.h"
 #include "phrasedata/menu_hints.h"
 
 #include <QByteArray>
@@ -96,8 +97,9 @@ public:
     void SetMenuText(const QString &text) { SetCaption(MenuTextColumn, text); }
 
     TExCustomMenuItem *InsertLast(std::unique_ptr<TExCustomMenuItem> item);
-    void Clear() { fChildren.clear(); }
-    void StaticClear() { fStatic.clear(); }
+    // Both close the open sub-level and drop the selection first.
+    void Clear();
+    void StaticClear();
     void ClearAll()
     {
         Clear();
@@ -126,6 +128,68 @@ public:
     void SetTextColor(int column, TColor color);
     TColor TextColor(int column) const;
 
+    // ---- an open level: selection, keys, sub-levels
+    // Only visible, enabled non-separators can be selected.
+    static bool Selectable(const TExCustomMenuItem *item);
+    bool IsOpen() const { return fOpen; }
+    // Index in the child list, or in the static list when SelStatic; -1 none.
+    int SelIndex() const { return fSelIndex; }
+    bool SelStatic() const { return fSelStatic; }
+    TExCustomMenuItem *SelectedItem() const;
+    // The sub-level opened from this one (nil when none).
+    TExMenuItem *OpenChild() const { return fOpenChild; }
+    // Children shown in the window: VisItemsStart..VisItemsEnd (the engine
+    // sets them; by default every child).
+    int VisItemsStart() const { return fVisStart; }
+    int VisItemsEnd() const { return fVisEnd < 0 ? ChildCount() - 1 : fVisEnd; }
+    void SetLaidOutRange(int start, int end);
+    bool StaticVisible() const;
+    bool ExtraButtonsActive() const { return fExtraActive; }
+    int SelExtraButton() const { return fSelExtraBtn; }
+
+    void Select(TExCustomMenuItem *item, bool openFolder, bool forceChange, bool preselect);
+    bool SelectVisible(int item, bool openFolder, bool preselect);
+    bool SelectFromCurrent(int item, bool openFolder, bool preselect);
+    void SelectIndex(int index, bool isStatic, bool delayed, bool preselect, bool openFolder);
+    void SelectChild(int index, bool openFolder, bool preselect);
+    void SelectItemSilently(TExCustomMenuItem *item, bool force);
+    void Deselect();
+    void SelectNext(bool rotate);
+    void SelectPrev(bool rotate);
+    void ScrollUp();
+    void ScrollDown();
+    void ScrollPageUp();
+    void ScrollPageDown();
+    void ScrollToTop();
+    void ScrollToBottom();
+    bool OpenSubMenu(TExMenuItem *child, bool preselect);
+    void ShowSubitemsFromCurrent();
+    void HideSubItems();
+    bool BackToPreviousMenu();
+    void ExecuteSelected();
+    // A key for this level: down runs at once or, for Enter, Escape, Left,
+    // Delete, the execute key and numbered hotkeys, as a key request.
+    void DoKey(uint16_t key, TShiftState shift, bool isDown);
+    // The deferred half of a key request.
+    void DeferredKey(uint16_t key, TShiftState shift);
+    // Typed characters go to the quick search (false: not consumed).
+    bool DoChar(QChar ch);
+    void ProcKeyLeft();
+    void ProcKeyRight();
+    void ProcExtraKey();
+    bool ProcessExtraKey(uint16_t key, TShiftState shift);
+    bool ProcExtraButtonsNext();
+    bool ProcExtraButtonsPrev();
+    bool ProcSelExtraButton();
+    bool ResetSelExtraButton();
+    bool ProcessStaticHotkeys(uint16_t key, TShiftState shift, bool doExec);
+    void FocusQuickSearch();
+    // Opens or closes this level as its window appears or goes.
+    void SetOpen(bool open);
+
+    // Executing a folder entry toggles it: its open level then keeps the
+    // parent's selection until one of the parent's entries is clicked.
+    bool Sticky = false;
     int MenuTextColumn = 0;
     int Left = 0, Top = 0;
     bool Collapsed = false;
@@ -144,6 +208,26 @@ private:
     std::vector<std::unique_ptr<TExCustomMenuItem>> fStatic;
     TButtonType fButtonType = tbtNone;
     bool fIsFolder = false;
+    bool fOpen = false;
+    int fSelIndex = -1;
+    bool fSelStatic = false;
+    TExMenuItem *fOpenChild = nullptr;
+    int fVisStart = 0, fVisEnd = -1;
+    bool fExtraActive = false;
+    int fSelExtraBtn = 0;
+    uint16_t fLastModifier = 0;
+    TShiftState fLastShift = 0;
+    bool fSkipNextModifier = false;
+    bool fSkipNextChar = false;
+    void SelectStatic(int index);
+    void ChangeExtraButton(int index);
+    bool IsExecKey(uint16_t key, TShiftState shift) const;
+    bool ClosingOrClosed() const;
+    int NextSelectable(bool isStatic, int after) const;
+    int PrevSelectable(bool isStatic, int before) const;
+    void ShiftLaidOutRange(int start, int end);
+    // True when the entry is one of the children or lies below one.
+    bool IsBelowChild(const TExCustomMenuItem *item) const;
     friend class TExPopupMenu;
     friend class TExCustomMenuItem;
     TExPopupMenu *fOwnerMenu = nullptr; // set on the root entry only
@@ -180,7 +264,7 @@ struct TMenuPassThroughEvents {
 };
 
 // Reasons a menu window hides.
-enum : int { hrClick = 0, hrDeactivate = 1, hrUserClose = 2, hrProgram = 3 };
+enum : int { hrDeactivate = 0, hrClick = 1, hrUserClose = 2, hrProgram = 3 };
 
 // A pop-up menu or floating toolbar. Without a menu engine it keeps its
 // entries and settings and shows nothing.
@@ -241,7 +325,31 @@ public:
     int HintDelay = 0;
     int AutotextMode = 0;
 
+    // Keys of open levels. ExecuteKey and Enter run the selection (a
+    // modifier as ExecuteKey runs it when released alone); ExtraButtonsKey
+    // and QuickSearchKey are hotkey codes; StaticHotkeys number the entries
+    // of the visible page.
+    uint16_t ExecuteKey = 13;
+    TExShortcut ExtraButtonsKey = 39;
+    TExShortcut QuickSearchKey = 0;
+    bool AutoHideExtraButtons = false;
+    std::vector<TExShortcut> StaticHotkeys;
+    // 1: shown for typed text (keys come through DoKey; the window never
+    // takes the focus).
+    int PopupShowMode = 0;
+    bool Modal = false;
+    // The level that has the input; the last selected entry of any level;
+    // the entry run last.
+    TExMenuItem *CurrentMenu() const { return fCurrentMenu; }
+    TExCustomMenuItem *SelectedItem() const { return fSelectedItem; }
+    TExCustomMenuItem *ClickedItem() const { return fClickedItem; }
+    // Executes the current level's selection.
+    void ExecuteSelected();
+    // Passes a key to the current level.
+    void DoKey(uint16_t key, TShiftState shift, bool isDown);
+
     // Events of the window.
+    std::function<void(uint16_t &key, TShiftState shift)> OnKeyDown;
     std::function<void(int reason)> OnHide;
     std::function<bool()> OnCanClose;
     std::function<void(TExCustomMenuItem *)> OnPinClick;
@@ -256,14 +364,36 @@ public:
     TMenuPassThroughEvents PassThrough;
 
 protected:
+    friend class TExMenuItem;
     // Called after the outermost EndUpdate and on Popup; engines rebuild their window.
     virtual void EntriesChanged(bool /*repaint*/) {}
+    // A level's window opens or closes, its selection or laid-out rows change.
+    virtual void LevelOpened(TExMenuItem * /*level*/) {}
+    virtual void LevelClosed(TExMenuItem * /*level*/) {}
+    virtual void SelectionChanged(TExMenuItem * /*level*/) {}
+    // Runs a key request after the current input; without an event loop at once.
+    virtual void PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState shift)
+    {
+        level->DeferredKey(key, shift);
+    }
+    // Shows and focuses the quick-search edit of a level; false when it has none.
+    virtual bool ShowQuickSearchEdit(TExMenuItem * /*level*/) { return false; }
+    // Screen point of an entry's context button (the context-menu key acts
+    // as a right click there).
+    virtual void ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x, int &y);
+    // Engines call these when the root window appears and after it went.
+    void RootShown();
+    void RootHidden();
     bool fVisible = false;
     int fLeft = 0, fTop = 0;
 
 private:
     TExMenuItem fItems;
     int fUpdateCount = 0;
+    TExMenuItem *fCurrentMenu = nullptr;
+    TExCustomMenuItem *fSelectedItem = nullptr;
+    TExCustomMenuItem *fClickedItem = nullptr;
+    std::shared_ptr<bool> fModelAlive = std::make_shared<bool>(true);
 };
 
 // The program-wide clipboard recording folder (IDStr of a clipboard history

@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QMoveEvent>
@@ -48,6 +49,48 @@ int ShiftBits(Qt::KeyboardModifiers m)
            (m & Qt::ControlModifier ? mssCtrl : 0);
 }
 
+TShiftState ShiftStateOf(Qt::KeyboardModifiers m)
+{
+    return TShiftState((m & Qt::ShiftModifier ? ssShift : 0) | (m & Qt::AltModifier ? ssAlt : 0) |
+                       (m & Qt::ControlModifier ? ssCtrl : 0));
+}
+
+// Virtual key code of a Qt key; 0 for keys the menu levels do not use.
+uint16_t VirtualKeyOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Meta: return 91;
+    case Qt::Key_Menu: return 93;
+    default: break;
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return uint16_t(key);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return uint16_t(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return uint16_t(0x70 + key - Qt::Key_F1);
+    return 0;
+}
+
 TMenuMouseButton ButtonOf(Qt::MouseButton b)
 {
     return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
@@ -78,6 +121,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return fMenu->KeyFromWindow(watched, event);
         if (event->type() != QEvent::MouseButtonRelease || !Find)
             return false;
         auto *me = static_cast<QMouseEvent *>(event);
@@ -210,10 +255,15 @@ void TQtPopupMenu::FillMenu(QMenu *menu, TExMenuItem *item)
             m->menuAction()->setEnabled(sub->Enabled);
             m->menuAction()->setVisible(sub->Visible);
             fActions.push_back({sub, m->menuAction()});
+            fLevelMenus.push_back({sub, m});
             QObject::connect(m, &QMenu::aboutToShow, m, [this, sub] {
                 if (auto h = OnSubMenuPopup)
                     h(sub);
+                WindowShown(sub);
             });
+            QObject::connect(m, &QMenu::aboutToHide, m, [this, sub] { WindowHidden(sub); });
+            QObject::connect(m, &QMenu::hovered, m,
+                             [this, sub](QAction *a) { WindowHovered(sub, a); });
             if (fMenuFilter)
                 m->installEventFilter(fMenuFilter);
             FillMenu(m, sub);
@@ -226,6 +276,7 @@ void TQtPopupMenu::FillMenu(QMenu *menu, TExMenuItem *item)
 void TQtPopupMenu::Build()
 {
     fActions.clear();
+    fLevelMenus.clear();
     if (ToolbarMode) {
         BuildToolbar();
         return;
@@ -244,6 +295,8 @@ void TQtPopupMenu::Build()
         };
         fMenu->installEventFilter(filter);
         fMenuFilter = filter;
+        QObject::connect(fMenu, &QMenu::hovered, fMenu,
+                         [this](QAction *a) { WindowHovered(&Items(), a); });
         QObject::connect(fMenu, &QMenu::aboutToHide, fMenu, [this] {
             const int reason = fHideReason >= 0 ? fHideReason : hrDeactivate;
             fHideReason = -1;
@@ -261,6 +314,7 @@ void TQtPopupMenu::Build()
             m->deleteLater();
     if (MaxWidth > 0)
         fMenu->setMaximumWidth(MaxWidth);
+    fLevelMenus.push_back({&Items(), fMenu});
     FillMenu(fMenu, &Items());
 }
 
@@ -317,10 +371,16 @@ void TQtPopupMenu::BuildToolbar()
         if (item->IsFolder()) {
             auto *m = new QMenu(b);
             m->setToolTipsVisible(true);
+            m->installEventFilter(filter);
+            fLevelMenus.push_back({item, m});
             QObject::connect(m, &QMenu::aboutToShow, m, [this, item] {
                 if (auto h = OnSubMenuPopup)
                     h(item);
+                WindowShown(item);
             });
+            QObject::connect(m, &QMenu::aboutToHide, m, [this, item] { WindowHidden(item); });
+            QObject::connect(m, &QMenu::hovered, m,
+                             [this, item](QAction *a) { WindowHovered(item, a); });
             FillMenu(m, item);
             b->setText(EntryText(item));
             b->setMenu(m);
@@ -356,6 +416,7 @@ void TQtPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
     } else {
         fMenu->popup(QPoint(x, y));
     }
+    RootShown();
     if (auto shown = OnPopupShown)
         shown();
 }
@@ -379,6 +440,7 @@ void TQtPopupMenu::HideMenu(int reason)
 void TQtPopupMenu::Hidden(int reason)
 {
     fVisible = false;
+    RootHidden();
     if (auto onHide = OnHide)
         onHide(reason);
 }
@@ -415,6 +477,150 @@ void TQtPopupMenu::MoveTo(int x, int y)
         fToolWindow->move(x, y);
         fMovingByProgram = false;
     }
+}
+
+QMenu *TQtPopupMenu::MenuOf(const TExMenuItem *level) const
+{
+    for (const auto &[l, m] : fLevelMenus)
+        if (l == level)
+            return m;
+    return nullptr;
+}
+
+TExMenuItem *TQtPopupMenu::LevelOf(const QObject *window) const
+{
+    for (const auto &[l, m] : fLevelMenus)
+        if (m && m.data() == window)
+            return const_cast<TExMenuItem *>(l);
+    return nullptr;
+}
+
+void TQtPopupMenu::LevelOpened(TExMenuItem *level)
+{
+    if (fFromWindow || level == &Items())
+        return;
+    QMenu *m = MenuOf(level);
+    QMenu *parent = MenuOf(level->Parent());
+    QAction *a = ActionFor(level);
+    if (!m || m->isVisible())
+        return;
+    QPoint at(Left(), Top());
+    if (parent && a && parent->isVisible())
+        at = parent->mapToGlobal(parent->actionGeometry(a).topRight());
+    else if (auto *button = qobject_cast<QWidget *>(m->parent()))
+        at = button->mapToGlobal(button->rect().bottomLeft()); // a toolbar's folder button
+    fFromWindow = true;
+    m->popup(at);
+    fFromWindow = false;
+}
+
+void TQtPopupMenu::LevelClosed(TExMenuItem *level)
+{
+    if (fFromWindow || level == &Items())
+        return;
+    QMenu *m = MenuOf(level);
+    if (m && m->isVisible()) {
+        fFromWindow = true;
+        m->hide();
+        fFromWindow = false;
+    }
+}
+
+void TQtPopupMenu::SelectionChanged(TExMenuItem *level)
+{
+    if (fFromWindow)
+        return;
+    QMenu *m = MenuOf(level);
+    if (!m)
+        return;
+    fFromWindow = true;
+    TExCustomMenuItem *sel = level->SelectedItem();
+    QAction *a = sel ? ActionFor(sel) : nullptr;
+    m->setActiveAction(a);
+    fFromWindow = false;
+}
+
+void TQtPopupMenu::PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState shift)
+{
+    // After the current input, and only while the level's window lives.
+    QPointer<QMenu> window = MenuOf(level);
+    std::weak_ptr<bool> alive = fAlive;
+    QTimer::singleShot(0, qApp, [alive, level, window, key, shift] {
+        if (!alive.expired() && window)
+            level->DeferredKey(key, shift);
+    });
+}
+
+void TQtPopupMenu::ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x,
+                                      int &y)
+{
+    QMenu *m = MenuOf(level);
+    QAction *a = ActionFor(item);
+    if (!m || !a) {
+        TExPopupMenu::ContextButtonPoint(level, item, x, y);
+        return;
+    }
+    const QRect r = m->actionGeometry(a);
+    const QPoint g = m->mapToGlobal(QPoint(r.right() - 2, r.top() + 1));
+    x = g.x();
+    y = g.y();
+}
+
+bool TQtPopupMenu::KeyFromWindow(QObject *window, QEvent *event)
+{
+    // The level that has the input takes the key, whichever window Qt gave it to.
+    TExMenuItem *level = LevelOf(window);
+    if (level && CurrentMenu() && CurrentMenu()->IsOpen())
+        level = CurrentMenu();
+    if (!level || !level->IsOpen())
+        return false;
+    auto *ke = static_cast<QKeyEvent *>(event);
+    const uint16_t key = VirtualKeyOf(ke->key());
+    const bool down = event->type() == QEvent::KeyPress;
+    if (key == 0 || (key == 32 && !ke->modifiers())) {
+        const QString text = ke->text();
+        return down && !text.isEmpty() && level->DoChar(text.at(0));
+    }
+    level->DoKey(key, ShiftStateOf(ke->modifiers()), down);
+    return true;
+}
+
+void TQtPopupMenu::WindowShown(TExMenuItem *level)
+{
+    TExMenuItem *parent = level->Parent();
+    if (fFromWindow || !parent || level->IsOpen())
+        return;
+    fFromWindow = true;
+    parent->OpenSubMenu(level, false);
+    fFromWindow = false;
+}
+
+void TQtPopupMenu::WindowHidden(TExMenuItem *level)
+{
+    TExMenuItem *parent = level->Parent();
+    if (fFromWindow || !parent || parent->OpenChild() != level)
+        return;
+    fFromWindow = true;
+    parent->HideSubItems();
+    fFromWindow = false;
+}
+
+void TQtPopupMenu::WindowHovered(TExMenuItem *level, QAction *action)
+{
+    if (fFromWindow || !level->IsOpen())
+        return;
+    for (const auto &[item, a] : fActions)
+        if (a == action && item->Parent() == level && TExMenuItem::Selectable(item)) {
+            auto *entry = const_cast<TExCustomMenuItem *>(item);
+            fFromWindow = true;
+            // The entry whose window Qt keeps open stays open in the level too.
+            if (entry == level->OpenChild())
+                level->SelectItemSilently(entry, false);
+            else
+                level->Select(entry, false, false, false);
+            fFromWindow = false;
+            return;
+        }
 }
 
 void TQtPopupMenu::EntriesChanged(bool)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QAction;
+class QEvent;
 class QMenu;
 class QWidget;
 
@@ -34,8 +35,17 @@ public:
     // The action made for an entry in the shown window (nil when none).
     QAction *ActionFor(const TExCustomMenuItem *item) const;
 
+    // The window of an open level (nil when none).
+    QMenu *MenuOf(const TExMenuItem *level) const;
+
 protected:
     void EntriesChanged(bool repaint) override;
+    void LevelOpened(TExMenuItem *level) override;
+    void LevelClosed(TExMenuItem *level) override;
+    void SelectionChanged(TExMenuItem *level) override;
+    void PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState shift) override;
+    void ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x,
+                            int &y) override;
 
 private:
     friend class TToolbarWindow;
@@ -43,6 +53,13 @@ private:
     void Build();
     void BuildToolbar();
     void FillMenu(QMenu *menu, TExMenuItem *item);
+    TExMenuItem *LevelOf(const QObject *window) const;
+    // A key or character typed into one of the menu windows; true when used.
+    bool KeyFromWindow(QObject *window, QEvent *event);
+    // Qt opened, closed or hovered in a window: the levels follow.
+    void WindowShown(TExMenuItem *level);
+    void WindowHidden(TExMenuItem *level);
+    void WindowHovered(TExMenuItem *level, QAction *action);
     QAction *MakeAction(QObject *owner, TExCustomMenuItem *item);
     // The window went away for a reason; tells OnHide.
     void Hidden(int reason);
@@ -53,6 +70,8 @@ private:
     QPointer<QWidget> fToolWindow;
     QPointer<QObject> fMenuFilter; // mouse filter of the current window's menus
     std::vector<std::pair<const TExCustomMenuItem *, QPointer<QAction>>> fActions;
+    std::vector<std::pair<const TExMenuItem *, QPointer<QMenu>>> fLevelMenus;
+    bool fFromWindow = false; // the levels follow the windows, not the reverse
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
     bool fMovingByProgram = false;
     int fHideReason = -1;

@@ -126,6 +126,77 @@ TEST(QtPopup, ShiftClickTogglesFolder)
     EXPECT_TRUE(static_cast<TExMenuItem *>(popup.Items().ChildMenu(1))->OwnTextColor);
 }
 
+// Keys passed to the open menu (as the caret pop-up forwards them) and keys
+// typed into its window move the same selection, open and close sub-menu
+// windows and run entries.
+TEST(QtPopup, KeysDriveTheOpenMenuWindows)
+{
+    for (bool typedIntoWindow : {false, true}) {
+        SCOPED_TRACE(typedIntoWindow ? "typed into the window" : "passed with DoKey");
+        QtMenus m;
+        std::vector<TCustomQozData *> clicks;
+        m.t.main->MenuEvents.OnPopupItemClick = [&](TExPopupMenu *, TCustomQozData *n,
+                                                    TExCustomMenuItem *) { clicks.push_back(n); };
+        TQtPopupMenu popup;
+        int hidden = -1;
+        popup.OnHide = [&](int reason) { hidden = reason; };
+        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
+        auto *menu = qobject_cast<QMenu *>(popup.Window());
+        ASSERT_NE(menu, nullptr);
+        auto key = [&](Qt::Key qt, uint16_t vk) {
+            QWidget *target = QApplication::activePopupWidget();
+            if (typedIntoWindow && target)
+                QTest::keyClick(target, qt);
+            else {
+                popup.DoKey(vk, 0, true);
+                popup.DoKey(vk, 0, false);
+            }
+            QCoreApplication::processEvents();
+        };
+        key(Qt::Key_Down, 40);
+        key(Qt::Key_Down, 40);
+        QAction *subAction = menu->actions().at(1);
+        EXPECT_EQ(menu->activeAction(), subAction);
+        EXPECT_EQ(popup.SelectedItem(), popup.Items().ChildMenu(1));
+        key(Qt::Key_Right, 39);
+        QMenu *subMenu = subAction->menu();
+        ASSERT_NE(subMenu, nullptr);
+        EXPECT_TRUE(subMenu->isVisible());
+        ASSERT_EQ(popup.CurrentMenu(), popup.Items().ChildMenu(1));
+        EXPECT_EQ(subMenu->activeAction(), subMenu->actions().at(0)); // Beta preselected
+        key(Qt::Key_Left, 37);
+        EXPECT_FALSE(subMenu->isVisible());
+        EXPECT_EQ(popup.CurrentMenu(), &popup.Items());
+        EXPECT_TRUE(menu->isVisible());
+        key(Qt::Key_Right, 39);
+        key(Qt::Key_Return, 13);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicks, std::vector<TCustomQozData *>{m.b});
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(hidden, hrClick);
+    }
+}
+
+TEST(QtPopup, EscapeClosesTheWholeMenu)
+{
+    QtMenus m;
+    TQtPopupMenu popup;
+    int hidden = -1;
+    popup.OnHide = [&](int reason) { hidden = reason; };
+    m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
+    auto *menu = qobject_cast<QMenu *>(popup.Window());
+    ASSERT_NE(menu, nullptr);
+    for (uint16_t vk : {40, 40, 39, 27}) {
+        popup.DoKey(vk, 0, true);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_FALSE(menu->actions().at(1)->menu()->isVisible());
+    EXPECT_EQ(hidden, hrUserClose);
+    EXPECT_EQ(popup.CurrentMenu(), nullptr);
+}
+
 TEST(QtToolbar, CreateShowsAToolWindow)
 {
     QtMenus m;
