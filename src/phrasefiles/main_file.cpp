@@ -1,13 +1,16 @@
 #include "phrasefiles/main_file.h"
 
 #include "foundation/value_codec.h"
+#include "foundation/xml_config_file.h"
 #include "foundation/xml_event_reader.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/extended_file.h"
+#include "phrasefiles/file_hooks.h"
 #include "phrasefiles/phrase_file.h"
 
 #include <QDir>
@@ -465,9 +468,11 @@ void TMainFile::BeginUpdate()
 
 void TMainFile::EndUpdate()
 {
-    if (fUpdateCount > 0 && --fUpdateCount == 0)
+    if (fUpdateCount > 0 && --fUpdateCount == 0) {
         if (TriggerSink *t = Services().triggers)
             t->EndUpdate();
+        UpdateToolbars(false);
+    }
     EndTreeUpdate();
 }
 
@@ -695,13 +700,78 @@ void TMainFile::DeleteTemplateFolder(TCustomQozFolder *folder)
 
 void TMainFile::AddToolbar(TCustomQozFolder *folder)
 {
-    if (folder && std::find(fToolbars.begin(), fToolbars.end(), folder) == fToolbars.end())
-        fToolbars.push_back(folder);
+    if (!folder || std::find(fToolbars.begin(), fToolbars.end(), folder) != fToolbars.end())
+        return;
+    fToolbars.push_back(folder);
+    OnLog(QStringLiteral("AddToolbar: ") + folder->Description(), 0);
 }
 
 void TMainFile::DeleteToolbar(TCustomQozFolder *folder)
 {
-    std::erase(fToolbars, folder);
+    if (std::erase(fToolbars, folder) > 0)
+        OnLog(QStringLiteral("DeleteToolbar: ") + folder->Description(), 0);
+}
+
+TXMLConfigFile *TMainFile::DesktopConfig()
+{
+    if (!fDesktopConfig)
+        fDesktopConfig = std::make_unique<TXMLConfigFile>(
+            UserDataFolder() + QStringLiteral("qozdesktop.xml"), QStringLiteral("UTF-8"),
+            QStringLiteral("<xml>\r<desktop>\r</desktop>\r</xml>"));
+    return fDesktopConfig.get();
+}
+
+void TMainFile::OptimizeDesktopConfig()
+{
+    if (fToolbars.empty() && fDesktopConfig && fDesktopConfig->PathExists(QStringLiteral("desktop")))
+        fDesktopConfig->DeleteNode(QString(), QStringLiteral("desktop"));
+}
+
+std::vector<TMenuLevel> TMainFile::MenuLevels() const
+{
+    std::vector<TMenuLevel> levels;
+    levels.reserve(fFileLevels.size());
+    for (const auto &l : fFileLevels)
+        levels.push_back({l->ParentFile(), l->LID(), l->Abbr(), l->Description()});
+    return levels;
+}
+
+void TMainFile::ShowFloatingPopups()
+{
+    OnLog(QStringLiteral("ShowFloatingPopups"), 0);
+    fToolbarsVisible = true;
+    const std::vector<TCustomQozFolder *> folders = fToolbars; // rebuilding may re-add
+    for (TCustomQozFolder *f : folders) {
+        TExPopupMenu *bar = f->Toolbar();
+        if (!bar)
+            continue;
+        if (f->AppVisibility()) {
+            if (!bar->IsVisible())
+                f->ReCreateToolbar();
+        } else if (f->toolFirstShow) {
+            f->toolFirstShow = false;
+            Fire(Events.OnToolRestricted, this);
+        }
+    }
+}
+
+void TMainFile::HideFloatingPopups()
+{
+    OnLog(QStringLiteral("HideFloatingPopups"), 0);
+    fToolbarsVisible = false;
+    const std::vector<TCustomQozFolder *> folders = fToolbars;
+    for (TCustomQozFolder *f : folders)
+        if (TExPopupMenu *bar = f->Toolbar())
+            bar->HideMenu(hrProgram);
+}
+
+void TMainFile::UpdateToolbars(bool Force)
+{
+    OnLog(QStringLiteral("UpdateToolbars"), 0);
+    const std::vector<TCustomQozFolder *> folders = fToolbars;
+    for (TCustomQozFolder *f : folders)
+        if (Force || f->needUpdate)
+            f->ReCreateToolbar();
 }
 
 // ---------------------------------------------------------------- server search

@@ -19,6 +19,7 @@ namespace bvx {
 
 class TQozFile;
 class TExtendedFile;
+class TXMLConfigFile;
 
 // The data model names the main file's interface TQozMainFile; this is the
 // program's implementation of it.
@@ -87,6 +88,19 @@ public:
     TExtendedFile *EnsureLastSentenceFolder();
     void DeleteChild(TCustomQozData *data) override;
     int ExtendedKind(const TCustomQozFile *file) const;
+
+    // ------------------------------------------------------------ toolbars and menus
+    const std::vector<TCustomQozFolder *> &Toolbars() const { return fToolbars; }
+    bool ToolbarsVisible() const override { return fToolbarsVisible; }
+    // The desktop document "qozdesktop.xml" of the user data folder, read on
+    // first use and kept while the main file lives.
+    TXMLConfigFile *DesktopConfig() override;
+    void OptimizeDesktopConfig() override;
+    std::vector<TMenuLevel> MenuLevels() const override;
+    void ShowFloatingPopups();
+    void HideFloatingPopups();
+    // Rebuilds the toolbars that wait for it (all with Force).
+    void UpdateToolbars(bool Force);
 
     // ------------------------------------------------------------ server search
     void AddToWaitList(TQozFile *file);
@@ -191,6 +205,8 @@ private:
     std::vector<TCustomQozData *> fLinkQueries;
     std::vector<TCustomQozFolder *> fTemplateFolders;
     std::vector<TCustomQozFolder *> fToolbars;
+    bool fToolbarsVisible = true;
+    std::unique_ptr<TXMLConfigFile> fDesktopConfig;
     std::vector<TQozFile *> fUDPWaitList;
     TExtendedFile *fClipCache = nullptr;
     TExtendedFile *fLastFolder = nullptr;

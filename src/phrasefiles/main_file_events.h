@@ -39,6 +39,9 @@ struct TMainFileEvents {
     TNetworkEvent OnVarsChanged;
     TExtendedDeleteEvent OnExtendedCreate, OnExtendedDeleted;
     TDataEvent OnPhraseDataSaved, OnTemplatesChanged, OnCountChange, OnDeleteNode, OnFreeData;
+    // A toolbar hidden for the active application would have been shown for
+    // the first time (Data = the main file).
+    TDataEvent OnToolRestricted;
     TLogEvent OnLog;
     // Network files
     TNetworkEvent OnNetworkConnected, OnNetworkDisconnected;

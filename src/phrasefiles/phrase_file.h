@@ -80,6 +80,9 @@ public:
     // 1 set or unchanged, 0 not usable, 2 used by another open file.
     int SetLocation(const QString &newPath, int AFileType, bool Silent, bool UnBlockUI);
     QString GetCurrentFile(bool getCache = true) const;
+    // Names the file's node in the desktop document: its location by storage
+    // kind, not a cache copy it may have been read from.
+    QString CurrentLocation() const override { return GetCurrentFile(false); }
     bool HasFile() const { return !GetCurrentFile(true).isEmpty(); }
     bool IsNetwork() const { return fFileType == ftNetwork; }
     bool IsURL() const { return fFileType == ftURL; }
