@@ -212,6 +212,15 @@ TEST_F(Road, CursorMacroLeavesTheCaretWhereItStood)
     EXPECT_EQ(Buffer().Pos, 0);
 }
 
+TEST_F(Road, LoopTypesEveryRepetitionAfterTheTextBeforeIt)
+{
+    AddPhrase(QStringLiteral("lp"), QStringLiteral("ab{#loop -{#trim  x } -count 2}c"));
+    Type(QStringLiteral("lp"));
+    keys.Events.clear();
+    RunPosted();
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×2, 'a', 'b', '-', 'x', '-', 'x', 'c'"));
+}
+
 TEST_F(Road, InterpreterBounds)
 {
     auto nested = [](int Levels) {
