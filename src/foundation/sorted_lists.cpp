@@ -163,7 +163,7 @@ void KeyEqualRange(const TTextKeys &keys, QStringView Value, Cmp cmp, int &First
     const uint64_t key = keys.KeyOf(Value);
     const TTextKeys::TPos pos = keys.LowerBound(key);
     const int lo = pos.Index;
-    if (Value.size() <= TTextKeys::KeyUnits) {
+    if (keys.Holds(Value)) {
         // The key holds all of Value: entries with the same key are Value
         // cut short or followed by NULs (shorter first); the equal ones are
         // those as long as Value.
@@ -200,14 +200,16 @@ void KeyEqualRange(const TTextKeys &keys, QStringView Value, Cmp cmp, int &First
     Last = a;
 }
 
-// The largest key of a text beginning with the (at most four) units of
-// Value.
+// The largest key of a text beginning with Value.
 uint64_t PrefixTop(const TTextKeys &keys, QStringView Value)
 {
     const qsizetype n = Value.size();
     if (n == 0)
         return ~uint64_t(0);
-    return keys.KeyOf(Value) | ((uint64_t(1) << (16 * (TTextKeys::KeyUnits - n))) - 1);
+    const uint64_t key = keys.KeyOf(Value);
+    if (n >= TTextKeys::KeyUnits || !keys.Holds(Value))
+        return key; // the key ends within Value
+    return key | ((uint64_t(1) << (8 * (TTextKeys::KeyUnits - n))) - 1);
 }
 
 // Visits, from Up on, the entries whose text begins with Value (ASCII letter
@@ -221,9 +223,9 @@ void ForEachWithPrefix(const TTextKeys &keys, QStringView Value, int Up, bool Ca
     const auto length = [&](int i, uint8_t n) -> qsizetype {
         return n < TTextKeys::LongText ? n : text(i).size();
     };
+    const uint64_t top = PrefixTop(keys, Value);
     int i;
-    if (Value.size() <= TTextKeys::KeyUnits) {
-        const uint64_t top = PrefixTop(keys, Value);
+    if (keys.Holds(Value)) {
         i = keys.ScanWhile(keys.PosOf(Up), [&](int at, uint64_t k, uint8_t n) {
             if (k > top)
                 return false;
@@ -231,9 +233,10 @@ void ForEachWithPrefix(const TTextKeys &keys, QStringView Value, int Up, bool Ca
             return true;
         }).Index;
     } else {
-        const uint64_t key = keys.KeyOf(Value);
+        // Keys of texts beginning with Value are at most top, but not every
+        // such key begins a text with Value.
         i = keys.ScanWhile(keys.PosOf(Up), [&](int at, uint64_t k, uint8_t n) {
-            if (k != key || !StartsWithAsciiIgnoreCase(text(at), Value))
+            if (k > top || !StartsWithAsciiIgnoreCase(text(at), Value))
                 return false;
             visit(at, length(at, n));
             return true;
@@ -295,27 +298,76 @@ private:
 
 // ---- TTextKeys ----
 
-uint64_t TTextKeys::KeyOf(QStringView S) const
-{
-    const qsizetype n = std::min<qsizetype>(S.size(), KeyUnits);
-    const char16_t *p = S.utf16();
-    uint64_t key = 0;
-    for (qsizetype i = 0; i < KeyUnits; ++i) {
-        char16_t c = i < n ? p[i] : 0;
-        if (!fCaseSensitive && c >= 'a' && c <= 'z')
-            c = char16_t(c - 32);
-        key = (key << 16) | c;
-    }
-    return key;
-}
-
 namespace
 {
+// A unit as the keys compare it: folded unless case-sensitive, kept to a
+// byte.
+inline unsigned KeyUnit(char16_t c, bool caseSensitive)
+{
+    unsigned u = c;
+    if (!caseSensitive && u - 'a' < 26u)
+        u -= 32;
+    return u < 255 ? u : 255;
+}
+
 uint8_t LengthByte(QStringView S)
 {
     return S.size() < TTextKeys::LongText ? uint8_t(S.size()) : TTextKeys::LongText;
 }
 } // namespace
+
+uint64_t TTextKeys::KeyOf(QStringView S) const
+{
+    // Units after one kept to 255 are left out (zero): it stands for units
+    // of different order, which the rest must not contradict.
+    const qsizetype n = std::min<qsizetype>(S.size(), KeyUnits);
+    const char16_t *p = S.utf16();
+    uint64_t key = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned u = KeyUnit(p[i++], fCaseSensitive);
+        key = (key << 8) | u;
+        if (u == 255)
+            break;
+    }
+    return i == 0 ? 0 : (i == KeyUnits ? key : key << (8 * (KeyUnits - i)));
+}
+
+bool TTextKeys::Holds(QStringView S) const
+{
+    if (S.size() > KeyUnits)
+        return false;
+    for (const QChar c : S)
+        if (KeyUnit(c.unicode(), fCaseSensitive) == 255)
+            return false;
+    return true;
+}
+
+void TTextKeys::TBlock::Regroup(size_t From)
+{
+    for (size_t g = From; g < MaxGroups; ++g)
+        GroupFirst[g] = g * GroupSize < Keys.size() ? Keys[g * GroupSize] : ~uint64_t(0);
+}
+
+template <bool OrEqual> size_t TTextKeys::TBlock::GroupOf(uint64_t Key) const
+{
+    // Groups after the first whose first key is below Key, counted without
+    // branches over the two lines. A key of all bits set sorts with the
+    // padding: keep to the real groups.
+    size_t g = 0;
+    for (size_t i = 1; i < MaxGroups; ++i)
+        g += OrEqual ? GroupFirst[i] <= Key : GroupFirst[i] < Key;
+    return std::min(g * GroupSize, Keys.size());
+}
+
+template <bool OrEqual> size_t TTextKeys::TBlock::Before(uint64_t Key, size_t Group) const
+{
+    const size_t end = std::min(Group + GroupSize, Keys.size());
+    size_t j = Group;
+    for (size_t i = Group; i < end; ++i)
+        j += OrEqual ? Keys[i] <= Key : Keys[i] < Key;
+    return j;
+}
 
 size_t TTextKeys::BlockOf(int Index) const
 {
@@ -333,34 +385,45 @@ void TTextKeys::Renumber(size_t FromBlock)
     }
 }
 
-void TTextKeys::Insert(int Index, QStringView S)
+void TTextKeys::Split(size_t b)
 {
-    if (fBlocks.empty()) {
-        fBlocks.emplace_back();
-        fFirstKey.push_back(0);
-        fStart.push_back(0);
-    }
-    // An index between two blocks goes to the end of the earlier one.
-    size_t b = Index == 0 ? 0 : BlockOf(Index - 1);
-    TBlock &blk = fBlocks[b];
-    const size_t j = size_t(Index - fStart[b]);
-    blk.Keys.insert(blk.Keys.begin() + ptrdiff_t(j), KeyOf(S));
-    blk.Lengths.insert(blk.Lengths.begin() + ptrdiff_t(j), LengthByte(S));
-    fFirstKey[b] = blk.Keys.front();
-    ++fCount;
-    for (size_t k = b + 1; k < fStart.size(); ++k)
-        ++fStart[k];
-    if (blk.Keys.size() > 2 * BlockSize) {
-        TBlock tail;
+    TBlock tail;
+    {
+        TBlock &blk = fBlocks[b];
         tail.Keys.assign(blk.Keys.begin() + BlockSize, blk.Keys.end());
         tail.Lengths.assign(blk.Lengths.begin() + BlockSize, blk.Lengths.end());
         blk.Keys.resize(BlockSize);
         blk.Lengths.resize(BlockSize);
-        const uint64_t first = tail.Keys.front();
-        fBlocks.insert(fBlocks.begin() + ptrdiff_t(b + 1), std::move(tail));
-        fFirstKey.insert(fFirstKey.begin() + ptrdiff_t(b + 1), first);
-        fStart.insert(fStart.begin() + ptrdiff_t(b + 1), fStart[b] + int(BlockSize));
+        blk.Regroup(BlockSize / GroupSize);
     }
+    tail.Regroup();
+    const uint64_t first = tail.Keys.front();
+    fBlocks.insert(fBlocks.begin() + ptrdiff_t(b + 1), std::move(tail));
+    fFirstKey.insert(fFirstKey.begin() + ptrdiff_t(b + 1), first);
+    fStart.insert(fStart.begin() + ptrdiff_t(b + 1), fStart[b] + int(BlockSize));
+}
+
+void TTextKeys::Insert(int Index, QStringView S)
+{
+    if (fBlocks.empty()) {
+        fBlocks.emplace_back();
+        fBlocks.back().Regroup();
+        fFirstKey.push_back(0);
+        fStart.push_back(0);
+    }
+    // An index between two blocks goes to the end of the earlier one.
+    const size_t b = Index == 0 ? 0 : BlockOf(Index - 1);
+    TBlock &blk = fBlocks[b];
+    const size_t j = size_t(Index - fStart[b]);
+    blk.Keys.insert(blk.Keys.begin() + ptrdiff_t(j), KeyOf(S));
+    blk.Lengths.insert(blk.Lengths.begin() + ptrdiff_t(j), LengthByte(S));
+    blk.Regroup(j / GroupSize);
+    fFirstKey[b] = blk.Keys.front();
+    ++fCount;
+    for (size_t k = b + 1; k < fStart.size(); ++k)
+        ++fStart[k];
+    if (blk.Keys.size() > 2 * BlockSize)
+        Split(b);
 }
 
 void TTextKeys::Erase(int Index)
@@ -378,6 +441,7 @@ void TTextKeys::Erase(int Index)
         Renumber(b);
         return;
     }
+    blk.Regroup(j / GroupSize);
     fFirstKey[b] = blk.Keys.front();
     for (size_t k = b + 1; k < fStart.size(); ++k)
         --fStart[k];
@@ -393,10 +457,18 @@ void TTextKeys::Clear()
 
 void TTextKeys::Rebuild(int Count, const std::function<QStringView(int)> &TextAt)
 {
-    Clear();
-    for (int i = 0; i < Count; i += int(BlockSize)) {
-        const int n = std::min(Count - i, int(BlockSize));
-        TBlock blk;
+    // New arrays of the exact size: clearing would keep the old capacity.
+    const int full = int(2 * BlockSize);
+    const size_t nb = size_t((Count + full - 1) / full);
+    fBlocks = std::vector<TBlock>();
+    fFirstKey = std::vector<uint64_t>();
+    fStart = std::vector<int>();
+    fBlocks.reserve(nb);
+    fFirstKey.reserve(nb);
+    fStart.reserve(nb);
+    for (int i = 0; i < Count; i += full) {
+        const int n = std::min(Count - i, full);
+        TBlock &blk = fBlocks.emplace_back();
         blk.Keys.reserve(size_t(n));
         blk.Lengths.reserve(size_t(n));
         for (int k = i; k < i + n; ++k) {
@@ -404,9 +476,9 @@ void TTextKeys::Rebuild(int Count, const std::function<QStringView(int)> &TextAt
             blk.Keys.push_back(KeyOf(text));
             blk.Lengths.push_back(LengthByte(text));
         }
+        blk.Regroup();
         fFirstKey.push_back(blk.Keys.front());
         fStart.push_back(i);
-        fBlocks.push_back(std::move(blk));
     }
     fCount = Count;
 }
@@ -428,8 +500,7 @@ TTextKeys::TPos TTextKeys::LowerBound(uint64_t Key) const
     if (nb == 0)
         return {0, 0, 0};
     const TBlock &blk = fBlocks[nb - 1];
-    const size_t j =
-        size_t(std::lower_bound(blk.Keys.begin(), blk.Keys.end(), Key) - blk.Keys.begin());
+    const size_t j = blk.Before<false>(Key, blk.GroupOf<false>(Key));
     if (j == blk.Keys.size())
         return {nb, 0, nb < fStart.size() ? fStart[nb] : fCount};
     return {nb - 1, j, fStart[nb - 1] + int(j)};
@@ -442,8 +513,7 @@ int TTextKeys::UpperBound(uint64_t Key) const
     if (nb == 0)
         return 0;
     const TBlock &blk = fBlocks[nb - 1];
-    const size_t j = size_t(std::upper_bound(blk.Keys.begin(), blk.Keys.end(), Key) - blk.Keys.begin());
-    return fStart[nb - 1] + int(j);
+    return fStart[nb - 1] + int(blk.Before<true>(Key, blk.GroupOf<true>(Key)));
 }
 
 // ---- TRecordPool ----

@@ -74,21 +74,25 @@ protected:
 };
 
 // Lookup aid of the text lists, parallel to their entries: per entry the
-// first four code units of its text as the list compares them, packed into
-// one number whose order agrees with the list's order, and the text's length
-// (255 standing for 255 or more). Searches bisect these numbers and open an
-// entry's text only where the four units tie. The numbers are kept in blocks
-// of a few hundred, with the first number of each block in one small array,
-// so a lookup stays within a few cache lines and an insertion moves one
-// block's tail.
+// first eight code units of its text as the list compares them, each kept to
+// a byte (units from 255 on count as 255 and end the number), packed into one
+// number whose order agrees with the list's order, and the text's length (255 standing for 255
+// or more). Searches compare these numbers and open an entry's text only
+// where the numbers cannot tell. The numbers are kept in blocks of a few
+// hundred, with the first number of each block in one small array and, in
+// each block, the first number of every group of 16 in two cache lines: a
+// lookup reads the block's group lines and the two lines of one group,
+// and an insertion moves one block's tail.
 class TTextKeys
 {
 public:
-    static constexpr int KeyUnits = 4;
+    static constexpr int KeyUnits = 8;
     static constexpr uint8_t LongText = 255;
 
     void SetCaseSensitive(bool Value) { fCaseSensitive = Value; }
     uint64_t KeyOf(QStringView S) const;
+    // Does KeyOf(S) hold all of S (at most eight units, each below 255)?
+    bool Holds(QStringView S) const;
     int Count() const { return fCount; }
     void Insert(int Index, QStringView S);
     void Erase(int Index);
@@ -123,13 +127,26 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = 256; // blocks split beyond twice this
+    static constexpr size_t BlockSize = 128; // blocks split beyond twice this
+    static constexpr size_t GroupSize = 16;
+    static constexpr size_t MaxGroups = 2 * BlockSize / GroupSize;
     struct TBlock {
         std::vector<uint64_t> Keys;
         std::vector<uint8_t> Lengths;
+        // First key of each group; all bits set past the last group.
+        alignas(64) uint64_t GroupFirst[MaxGroups];
+        // Recomputes GroupFirst from group From on.
+        void Regroup(size_t From = 0);
+        // Start of the group holding the first key below Key, or with
+        // OrEqual above it (at most the number of keys).
+        template <bool OrEqual> size_t GroupOf(uint64_t Key) const;
+        // Number of keys below Key, or with OrEqual not above it, counted
+        // from the start of its group.
+        template <bool OrEqual> size_t Before(uint64_t Key, size_t Group) const;
     };
     size_t BlockOf(int Index) const;
     void Renumber(size_t FromBlock);
+    void Split(size_t Block);
 
     std::vector<TBlock> fBlocks;
     std::vector<uint64_t> fFirstKey; // of each block

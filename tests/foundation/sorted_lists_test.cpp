@@ -402,6 +402,18 @@ std::vector<LookupList> LookupLists()
           QString(300, QLatin1Char('q')), QString(300, QLatin1Char('q')) + QLatin1Char('r'),
           QString(254, QLatin1Char('q')), QString(255, QLatin1Char('q')),
           QString(256, QLatin1Char('q'))}},
+        // Units from 255 on, and texts around eight units, tie in the keys.
+        {"wide units", false,
+         {QStringLiteral("\u00ff"), QStringLiteral("\u0100"), QStringLiteral("\u017f"),
+          QStringLiteral("a\u00ff"), QStringLiteral("a\u0100b"), QStringLiteral("a\u017fb"),
+          QStringLiteral("a\u0100"), QStringLiteral("\u00fe"), QStringLiteral("abcdefgh\u0100"),
+          QStringLiteral("abcdefghi"), QStringLiteral("ABCDEFGHJ"), QStringLiteral("abcdefg\u0100"),
+          QStringLiteral("abcdefg\u00ff"), QStringLiteral("abcdefg"), QStringLiteral("\u4e2d\u6587"),
+          QStringLiteral("\u4e2d"), QStringLiteral("\u00e9\u0100")}},
+        {"wide units, case-sensitive", true,
+         {QStringLiteral("\u00ff"), QStringLiteral("\u0178"), QStringLiteral("a\u0100b"),
+          QStringLiteral("A\u0100b"), QStringLiteral("a\u0101"), QStringLiteral("abcdefghI"),
+          QStringLiteral("abcdefghi"), QStringLiteral("ABCDEFGHI")}},
     };
 }
 
@@ -436,7 +448,18 @@ QStringList LookupProbes()
             QString(254, QLatin1Char('q')),
             QString(255, QLatin1Char('q')),
             QString(300, QLatin1Char('q')),
-            QStringLiteral("b")};
+            QStringLiteral("b"),
+            QStringLiteral("\u00ff"),
+            QStringLiteral("\u0100"),
+            QStringLiteral("\u017f"),
+            QStringLiteral("a\u0100"),
+            QStringLiteral("a\u017f"),
+            QStringLiteral("A\u0100b"),
+            QStringLiteral("abcdefg\u0100"),
+            QStringLiteral("abcdefgh\u0100"),
+            QStringLiteral("abcdefghi"),
+            QStringLiteral("ABCDEFGHI"),
+            QStringLiteral("\u4e2d")};
 }
 
 void Fill(TDataStringList &l, const LookupList &c, bool bulk)
@@ -601,6 +624,60 @@ TEST(DataStringList, LookupsFollowChangesOfTheList)
     l.Insert(QStringLiteral("w"), D(1));
     l.FindWithValuePart(QStringLiteral("w"), none, 0);
     EXPECT_EQ(none.size(), 1);
+}
+
+// Random texts over a few units chosen to tie in the lookup aid (letter case,
+// NUL, 255 and beyond, lengths around eight), inserted and deleted at random
+// in both case modes, against the plain walks.
+TEST(DataStringList, RandomTextsGiveWhatThePlainWalksGive)
+{
+    const QString units = QStringLiteral("aAb_") + QChar(0) + QChar(0xfe) + QChar(0xff) +
+                          QChar(0x100) + QChar(0x17f);
+    for (bool cs : {false, true}) {
+        SCOPED_TRACE(cs ? "case-sensitive" : "ignoring case");
+        std::mt19937 rng(cs ? 5 : 3);
+        const auto text = [&] {
+            QString s;
+            const int n = std::uniform_int_distribution<int>(0, 11)(rng);
+            for (int i = 0; i < n; ++i) {
+                // Long shared beginnings make runs of equal keys.
+                const bool plain = i < 7 && rng() % 3 != 0;
+                s.append(plain ? QChar(u'a') : units[int(rng() % units.size())]);
+            }
+            return s;
+        };
+        TDataStringList l;
+        l.SetCaseSensitive(cs);
+        std::vector<QString> in;
+        for (int i = 0; i < 1500; ++i) {
+            in.push_back(text());
+            l.Insert(in.back(), D(i + 1));
+        }
+        for (int i = 0; i < 1500; i += 3)
+            l.Delete(in[size_t(i)], D(i + 1));
+        QStringList probes;
+        for (int i = 0; i < 300; ++i) {
+            probes << text();
+            const QString &v = in[rng() % in.size()];
+            probes << v << v.left(int(rng() % (v.size() + 1)));
+        }
+        for (const QString &v : probes) {
+            SCOPED_TRACE(v.toUtf8().toHex().toStdString());
+            bool e1, e2;
+            EXPECT_EQ(l.IndexOfValue(v, e1), RefPosition(l, v, e2));
+            EXPECT_EQ(e1, e2);
+            for (int partDif : {0, 2}) {
+                QList<PStringData> got, want;
+                l.FindWithValuePart(v, got, partDif);
+                RefFindWithValuePart(l, v, want, partDif);
+                EXPECT_EQ(got, want);
+            }
+            QList<void *> gotData, wantData;
+            l.Find(v, gotData);
+            RefFind(l, v, wantData);
+            EXPECT_EQ(gotData, wantData);
+        }
+    }
 }
 
 TEST(RegExList, FindRegExValueMatchesInListOrder)
