@@ -38,6 +38,7 @@ namespace bvx
 {
 
 class THKEngine;
+class TExPopupMenu;
 
 // Window messages of the main window used here.
 enum : uint32_t {
@@ -120,6 +121,21 @@ public:
     virtual uint64_t ForegroundWindow() const = 0;
     virtual void ClearCaretRectCache() = 0;
     virtual void RestartAppCaptionTimer(bool Start) = 0;
+
+    // Pop-ups and content levels (each does nothing unless the main window has them).
+    // The caret pop-up lists phrases for a choice: Kind 1 fired triggers, 2 a
+    // phrase hotkey; PositionMode as the pop-up's position modes (3 the mouse).
+    virtual void PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
+                               const QString &AppExe, int PositionMode)
+    {
+        (void)List, (void)Kind, (void)WndTitle, (void)AppExe, (void)PositionMode;
+    }
+    // Every content level of the open files whose hotkey is Code becomes current.
+    virtual void SetLevelsOfHotkey(TExShortcut Code) { (void)Code; }
+    // The program window in front and the caret pop-up's quick search focused.
+    virtual void FocusPopupQuickSearch() {}
+    // Opens the item for editing in the main window.
+    virtual void EditPopupData(TCustomQozData *Item) { (void)Item; }
 };
 
 // The data of the mail item the mail add-in sent last.
@@ -177,6 +193,22 @@ public:
     bool ProcessHotkey(uint8_t Key, uint8_t Modifiers, bool &Handled);
     void OnHotKey(TExShortcut Code, int Count);
     void ReleasePostponedHotkeys(uint8_t Modifiers);
+    // The caret pop-up and the tray pop-up (the main window's; null while it has none).
+    TExPopupMenu *CursorPopup = nullptr;
+    TExPopupMenu *TrayPopup = nullptr;
+    bool PopupShortcutType = false; // numbered hotkeys of the pop-up entries
+    bool ProcCursorPopupKey(uint8_t Key, bool &Handled, uint8_t Modifiers);
+    void ProcCursorPopupKeyUp(uint8_t Key, uint8_t Modifiers);
+    // A navigation key was used in the caret pop-up (Enter then executes).
+    bool PopupNavigation() const { return fPopupNavigation; }
+    void ResetCursorPopupInfo();
+    // Temporary hotkeys of the caret pop-up shown for typed text (data nil
+    // in the hotkey table; codes that are program hotkeys stay theirs).
+    void RegisterPopupKeys(TExPopupMenu &Menu);
+    void RegisterPopupKey(TExShortcut Code);
+    void UnregisterPopupKeys();
+    // The phrase runs from a posted WM_EXECPHRASE.
+    void PostExecPhrase(TQozData *Node, int ExecType = 0);
     // The 500 ms wait of the skip gesture ended for Code.
     void SkipWaitEnded(TExShortcut Code, uint32_t ActionsAtPress);
     void IncUACCount() { ++fUserActionsCount; }
@@ -185,6 +217,9 @@ public:
     // Window activation (main_expansion_windows.cpp).
     void WindowActivated(const TActivatedWindow &W, bool Foreground, bool DoDebug);
     bool ReCheckWnd() const { return fReCheckWnd; }
+    // Triggers that fired outside typing: one phrase runs, several (or one
+    // that asks) are offered in the caret pop-up.
+    void OnEvents(const QList<TTriggerEvent *> &List);
 
     // Typed-text road. Ports not set fall back to the X session, the system
     // clock and do-nothing views; its output goes through the methods below.
@@ -371,6 +406,9 @@ private:
     TMailItemData fMail;
     THKEngine *fHotkeys = nullptr;
     QList<TExShortcut> fPostponedHotkeys;
+    uint8_t fLastPopupKey = 0;
+    QList<TExShortcut> fPopupKeys;
+    bool fPopupNavigation = false;
     uint32_t fUserActionsCount = 0;
     bool fReCheckWnd = false;
 

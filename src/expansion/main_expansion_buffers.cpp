@@ -300,9 +300,10 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
             fRoad.TmpExecList.clear();
             fRoad.LastPopup = 1;
             MacroTargetWindow = quintptr(b.MainWindow);
-            // Until the caret pop-up exists, a choice takes the first phrase.
-            if (TQozData *first = Views().SelectPhraseToInsert(found)) {
+            // The choice is the caret pop-up's; without one the first phrase runs.
+            if (Views().CursorPopupAvailable()) {
                 Views().ShowFoundPopup(found);
+            } else if (TQozData *first = Views().SelectPhraseToInsert(found)) {
                 const intptr_t id = fRoad.NextPostId++;
                 fRoad.Posted.push_back({id, first, nullptr});
                 fSink.PostToSelf(WM_EXECPHRASE, 1, id);

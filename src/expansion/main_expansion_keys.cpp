@@ -1,8 +1,12 @@
-// Key input from the hook library and the main window's hotkeys. The caret
-// pop-up's own key handling joins here once the pop-up menus exist.
+// Key input from the hook library, the caret pop-up's keys and the main
+// window's hotkeys.
 #include "expansion/main_expansion.h"
 
+#include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
+#include "macros/macro_dispatch.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
 #include "platform/x11/virtual_keys.h"
 
 namespace bvx
@@ -10,15 +14,30 @@ namespace bvx
 
 namespace
 {
-constexpr uint8_t kEscape = 27;
+constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27;
+constexpr uint8_t kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
+                  kRight = 39, kDown = 40;
+constexpr uint8_t kShiftState = 0x02, kAltState = 0x04;
+
+uint8_t KeyOf(TExShortcut Code)
+{
+    uint8_t key = 0, state = 0;
+    HotkeyCodeToKeyState(Code, key, state);
+    return key;
 }
+} // namespace
 
 bool TMainExpansion::ProcKeyInput(uint8_t Key, bool IsChar, uint8_t Modifiers, bool IsDown)
 {
-    if (!IsChar && !IsDown)
-        return true; // key-up: pop-up and key triggers
+    if (!IsChar && !IsDown) {
+        ProcCursorPopupKeyUp(Key, Modifiers);
+        Monitor().DoInputChanged(Key);
+        return true;
+    }
     bool handled = false;
     bool result = true;
+    if (!IsChar)
+        result = ProcCursorPopupKey(Key, handled, Modifiers);
     if (Key == kEscape && !IsChar) {
         fSink.SetPasteCanceled(true);
         handled = true;
@@ -55,6 +74,16 @@ void TMainExpansion::OnHotKey(TExShortcut Code, int Count)
     if (!fSink.PhraseManagerExists() || fSink.IsPasting() || !fSink.AppReady())
         return;
     const TProgramHotkeys &h = Hotkeys;
+    auto popupShown = [](TExPopupMenu *M) { return M && M->IsVisible() && M->CurrentMenu(); };
+    if (Code != 0 && (Code == h.Exec || Code == h.ExtraButtons)) {
+        TExPopupMenu *m = popupShown(TrayPopup) ? TrayPopup
+                          : fRoad.HotkeyPopup && popupShown(CursorPopup) ? CursorPopup
+                                                                          : nullptr;
+        if (m && Code == h.Exec)
+            m->CurrentMenu()->ExecuteSelected();
+        else if (m)
+            m->CurrentMenu()->ProcExtraKey();
+    }
     if (fSink.IsTempDisabled()) {
         if (Code != 0 && Code == h.EnDis)
             fSink.SetTempDisabled(false);
@@ -79,6 +108,245 @@ void TMainExpansion::OnHotKey(TExShortcut Code, int Count)
         fPostponedHotkeys.push_back(Code);
         fSink.StartSkipWait(Code, fUserActionsCount);
     }
+    else
+        fSink.SetLevelsOfHotkey(Code);
+    if (fPorts.DataBusy && fPorts.DataBusy())
+        return;
+    QList<void *> found;
+    if (fHotkeys)
+        fHotkeys->FindActiveHotkeys(Code, found);
+    if (found.isEmpty())
+        return;
+    const uint8_t key = KeyOf(Code);
+    const bool fromMouse = key == 1 || key == 2 || key == 4;
+    ResetCursorPopupInfo();
+    fRoad.TypedAfter.clear();
+    fRoad.FromMenuMode = 0;
+    fRoad.HotkeyPopup = true;
+    fRoad.AutotextExec = false;
+    AutoWordRec &b = GetInputBuffer();
+    const QString title = Windows().WindowText(b.MainWindow);
+    QList<TQozData *> phrases;
+    for (void *d : found) {
+        auto *node = dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(d));
+        if (!node || phrases.contains(node))
+            continue;
+        if (!node->CanPasteToApp(b.AppExe, title)) {
+            SetIgnoredPhrase(node);
+            continue;
+        }
+        phrases.append(node);
+    }
+    if (phrases.size() == 1) {
+        ExecPhraseInsert(phrases.first(), fromMouse, 0, true);
+    } else if (phrases.size() > 1) {
+        Clock().ProcessMessages(0);
+        MacroTargetWindow = quintptr(b.MainWindow);
+        TargetIsFrameHost = false;
+        fSink.PopupDataList(phrases, 2, title, b.AppExe, fromMouse ? 3 : -1);
+    }
+}
+
+bool TMainExpansion::ProcCursorPopupKey(uint8_t Key, bool &Handled, uint8_t Modifiers)
+{
+    TExPopupMenu *popup = CursorPopup;
+    if (!popup || !popup->IsVisible())
+        return true;
+    TExMenuItem *open = popup->CurrentMenu();
+    const TShiftState shift = KeyStateToShiftState(Modifiers);
+    const bool hotkeyPopup = fRoad.HotkeyPopup;
+    const TExShortcut execKey = Hotkeys.Exec, extraKey = Hotkeys.ExtraButtons;
+    if (IsModifierKey(Key)) {
+        if (!hotkeyPopup && open && Key != fLastPopupKey &&
+            ((execKey != 0 && Key == execKey) || (extraKey != 0 && Key == extraKey))) {
+            fLastPopupKey = Key;
+            open->DoKey(Key, shift, true);
+            Handled = true;
+        }
+        return true;
+    }
+    if (Key == kEscape) {
+        if (!hotkeyPopup) {
+            if (open)
+                open->DoKey(Key, shift, true);
+            fRoad.CharsTypedAfter = 0;
+            fRoad.CharsRemovedAfter = 0;
+        }
+        Handled = true;
+        return true;
+    }
+    if ((Key == kUp || Key == kDown) && (Modifiers & kShiftState)) {
+        popup->HideMenu(hrUserClose);
+        if (hotkeyPopup && fSink.WndBeforePopup())
+            Windows().FocusWindow(fSink.WndBeforePopup());
+        Handled = true;
+        return true;
+    }
+    if (Key == kEnter && Modifiers == kAltState && fPopupNavigation && !hotkeyPopup && open &&
+        open->SelectedItem()) {
+        Handled = true;
+        fSink.EditPopupData(open->SelectedItem()->Data);
+        return false;
+    }
+    if (Key == kEnter && hotkeyPopup) {
+        Handled = true;
+        return false;
+    }
+    if (!open || hotkeyPopup)
+        return true;
+    const TExShortcut code = KeyStateToHotkeyCode(Key, Modifiers);
+    const bool active = fHotkeys && fHotkeys->IsActiveHotkey(code, hdsNil);
+    const bool navigation = Key >= kPageUp && Key <= kDown;
+    if (navigation && active) {
+        RegisterPopupKey(kEnter);
+        fPopupNavigation = true;
+        Handled = true;
+    }
+    if (active && code == Hotkeys.QuickSearch && code != 0) {
+        if (popup->Items().AllCount() > 0)
+            fSink.FocusPopupQuickSearch();
+        Handled = true;
+        return true;
+    }
+    if (active && (navigation || (extraKey != 0 && code == extraKey))) {
+        switch (Key) {
+        case kPageUp: open->ScrollPageUp(); break;
+        case kPageDown: open->ScrollPageDown(); break;
+        case kHome: open->ScrollToTop(); break;
+        case kEnd: open->ScrollToBottom(); break;
+        case kUp: open->SelectPrev(true); break;
+        case kDown: open->SelectNext(true); break;
+        case kLeft: open->ProcKeyLeft(); break;
+        case kRight:
+            if (extraKey != 0 && code == extraKey)
+                open->ProcExtraKey();
+            else
+                open->ProcKeyRight();
+            break;
+        default: open->ProcExtraKey(); break;
+        }
+        Handled = true;
+        return true;
+    }
+    if (active && ((execKey != 0 && code == execKey) || Key == kEnter)) {
+        TExCustomMenuItem *sel = open->SelectedItem();
+        auto *selItem = sel && !sel->IsSplitter() ? static_cast<TExMenuItem *>(sel) : nullptr;
+        bool visibleChild = false;
+        for (int i = 0; selItem && i < selItem->AllCount(); ++i)
+            visibleChild = visibleChild || selItem->AllItem(i)->Visible;
+        if (visibleChild)
+            open->ShowSubitemsFromCurrent();
+        else
+            open->ExecuteSelected();
+        Handled = true;
+        return false;
+    }
+    if (!active && (Key == kEnter || Key == kTab) && code != execKey) {
+        popup->HideMenu(hrUserClose);
+        fRoad.EnterClosedPopup = RoadSettings.BlockEnter;
+        return true;
+    }
+    if (active && PopupShortcutType) {
+        open->ProcessStaticHotkeys(Key, shift, true);
+        Handled = true;
+        return true;
+    }
+    if (!active && navigation && Key >= kLeft)
+        popup->HideMenu(hrUserClose);
+    return true;
+}
+
+void TMainExpansion::ProcCursorPopupKeyUp(uint8_t Key, uint8_t Modifiers)
+{
+    TExPopupMenu *popup = CursorPopup;
+    if (!popup || !popup->IsVisible() || !popup->CurrentMenu() || fRoad.HotkeyPopup)
+        return;
+    if (!IsModifierKey(Key) || Key != Hotkeys.Exec || Key != fLastPopupKey)
+        return;
+    fLastPopupKey = 0;
+    fSink.Log(QStringLiteral("DoKeyUp: %1").arg(Key), 0);
+    popup->CurrentMenu()->DoKey(Key, KeyStateToShiftState(Modifiers), false);
+}
+
+void TMainExpansion::RegisterPopupKey(TExShortcut Code)
+{
+    if (!fHotkeys || Code == 0 || fPopupKeys.contains(Code))
+        return;
+    for (const TBlockInfo &i : fHotkeys->KeyBlockData(Code))
+        if (!i.Data)
+            return;
+    fHotkeys->hke_RegisterHotkey(Code, nullptr);
+    fPopupKeys.append(Code);
+}
+
+void TMainExpansion::UnregisterPopupKeys()
+{
+    for (TExShortcut c : std::as_const(fPopupKeys))
+        fHotkeys->hke_UnregisterHotkey(c, nullptr);
+    fPopupKeys.clear();
+}
+
+void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
+{
+    TExMenuItem &root = Menu.Items();
+    if (root.AllCount() == 0)
+        return;
+    if (!IsModifierKey(KeyOf(Hotkeys.Exec)))
+        RegisterPopupKey(Hotkeys.Exec);
+    RegisterPopupKey(kEscape);
+    RegisterPopupKey(Hotkeys.QuickSearch);
+    bool extra = false, folders = false;
+    for (int i = 0; i < root.AllCount(); ++i) {
+        TExCustomMenuItem *e = root.AllItem(i);
+        extra = extra || !e->ExtraButtons.empty();
+        folders = folders || (!e->IsSplitter() && static_cast<TExMenuItem *>(e)->IsFolder());
+    }
+    if (extra && KeyOf(Hotkeys.ExtraButtons) != kRight)
+        RegisterPopupKey(Hotkeys.ExtraButtons);
+    const auto upDown = [this] {
+        for (uint8_t k : {kUp, kDown, kPageDown, kPageUp, kHome, kEnd})
+            RegisterPopupKey(k);
+    };
+    TExCustomMenuItem *only = root.AllCount() == 1 ? root.AllItem(0) : nullptr;
+    const bool onlyFolder =
+        only && !only->IsSplitter() && static_cast<TExMenuItem *>(only)->IsFolder();
+    if (!only) {
+        upDown();
+        if (folders || extra) {
+            RegisterPopupKey(kLeft);
+            RegisterPopupKey(kRight);
+        }
+    } else if (onlyFolder) {
+        RegisterPopupKey(kLeft);
+        RegisterPopupKey(kRight);
+        upDown();
+    } else if (!only->ExtraButtons.empty()) {
+        RegisterPopupKey(kLeft);
+        RegisterPopupKey(kRight);
+    }
+}
+
+void TMainExpansion::PostExecPhrase(TQozData *Node, int ExecType)
+{
+    const intptr_t id = fRoad.NextPostId++;
+    fRoad.Posted.push_back({id, Node, nullptr});
+    fSink.PostToSelf(WM_EXECPHRASE, uintptr_t(ExecType), id);
+}
+
+void TMainExpansion::ResetCursorPopupInfo()
+{
+    fSink.Log(QStringLiteral("ResetCursorPopupInfo"), 3);
+    fPopupNavigation = false;
+    fLastPopupKey = 0;
+    fRoad.LastPopup = 0;
+    if (!CursorPopup)
+        return;
+    TExMenuItem &root = CursorPopup->Items();
+    root.ClearAll();
+    root.Data = nullptr;
+    root.SetMenuText(QString());
+    root.MenuColor = clMenuColor;
+    root.OnMouse = nullptr;
 }
 
 void TMainExpansion::SkipWaitEnded(TExShortcut Code, uint32_t ActionsAtPress)

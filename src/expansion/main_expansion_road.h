@@ -123,6 +123,8 @@ public:
     virtual void PlayEventSound(int Sound);
     virtual void HidePopupMenus();
     virtual bool CursorPopupVisible();
+    // The caret pop-up can show a choice (else a choice takes the first phrase).
+    virtual bool CursorPopupAvailable() { return false; }
     // Offers found phrases in the caret pop-up.
     virtual void ShowFoundPopup(const QList<TQozData *> &Found);
     // A folder found by typing: its pop-up menu at the caret.

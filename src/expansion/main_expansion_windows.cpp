@@ -1,6 +1,10 @@
 // Activated windows: which window the user now works in.
 #include "expansion/main_expansion.h"
 
+#include "expansion/trigger_events.h"
+#include "macros/macro_dispatch.h"
+#include "phrasedata/nodes.h"
+
 namespace bvx
 {
 
@@ -58,6 +62,43 @@ void TMainExpansion::WindowActivated(const TActivatedWindow &W, bool Foreground,
         fSink.Log(QStringLiteral("Window activated: %1").arg(Hex8(W.Wnd)), 10);
         if (fReCheckWnd)
             fSink.Log(QStringLiteral("Window could be wrong. ReCheck needed."), 10);
+    }
+}
+
+void TMainExpansion::OnEvents(const QList<TTriggerEvent *> &List)
+{
+    if ((fPorts.DataBusy && fPorts.DataBusy()) || IsDisabled)
+        return;
+    QList<TQozData *> nodes;
+    bool singleFolder = false, needChoice = false;
+    for (TTriggerEvent *t : List) {
+        auto *node = t->Data ? static_cast<TCustomQozData *>(t->Data)->AsData() : nullptr;
+        if (!node || !node->IsActive(true) || nodes.contains(node) ||
+            !node->IsCurrentTriggerLevel(t->Level))
+            continue;
+        node->fLastExecAutotext = t->ExecValue;
+        nodes.append(node);
+        singleFolder = singleFolder || node->IsFolder();
+        needChoice = needChoice || !t->AutoPaste;
+    }
+    if (nodes.isEmpty())
+        return;
+    singleFolder = singleFolder && nodes.size() == 1;
+    needChoice = needChoice || (!singleFolder && nodes.size() > 1);
+    fRoad.HotkeyPopup = false;
+    fRoad.AutotextExec = true;
+    fRoad.LastPopup = 0;
+    fRoad.TypedAfter.clear();
+    fRoad.CharsTypedAfter = 0;
+    if (!needChoice && !singleFolder)
+        fRoad.FromMenuMode = 0;
+    if (needChoice) {
+        AutoWordRec &b = GetInputBuffer();
+        MacroTargetWindow = quintptr(b.MainWindow);
+        TargetIsFrameHost = false;
+        fSink.PopupDataList(nodes, 1, Windows().WindowText(b.MainWindow), b.AppExe, -1);
+    } else {
+        PostExecPhrase(nodes.first());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "expansion/caret_thread.h"
+#include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/hotkey_system.h"
 #include "foundation/logger.h"
@@ -16,6 +17,8 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -35,6 +38,13 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fPoster = std::make_unique<THookLibraryPoster>();
     fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
     fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
+    // Hotkey triggers of phrases enter the hotkey table as they register.
+    EventMonitor().SetHotkeyEngine(fHotkeyEngine.get());
+    EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
+        fExpansion->IsDisabled = fIsDisabled;
+        fExpansion->OnEvents(List);
+    };
+    fViews = MakeMainWindowViews();
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
     DelayTimer.setInterval(2000);
@@ -54,6 +64,9 @@ TqozMWnd4::~TqozMWnd4()
 {
     FormDestroy();
     UnregisterMessageWindow(fHandle);
+    // The files' triggers leave the registry after this window.
+    EventMonitor().SetHotkeyEngine(nullptr);
+    EventMonitor().OnEvents = nullptr;
     // The road's phrase lookups point into the phrase files, which go first.
     if (fExpansion)
         fExpansion->SetRoadPorts({});
@@ -211,9 +224,12 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 }
 void TqozMWnd4::NewPhraseFromSelection() { Forward(QStringLiteral("NewPhraseFromSelection")); }
 void TqozMWnd4::EditPhrases() { Forward(QStringLiteral("EditPhrases")); }
+void TqozMWnd4::EditPopupData(TCustomQozData *Item)
+{
+    Forward(QStringLiteral("EditPopupData: ") + (Item ? Item->Description() : QString()));
+}
 void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
 void TqozMWnd4::FlushClipboardCache() { Forward(QStringLiteral("FlushClipboardCache")); }
-void TqozMWnd4::ShowTrayPopup() { Forward(QStringLiteral("ShowTrayPopup")); }
 void TqozMWnd4::StartTimedDisable()
 {
     Forward(QStringLiteral("StartTimedDisable"));
@@ -303,8 +319,16 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
             PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
         return;
     }
+    if (s == QLatin1String("Popup") && n == QLatin1String("ExtraButtonsKey")) {
+        h.ExtraButtons = TExShortcut(New.toInt());
+        return;
+    }
     if (s != QLatin1String("General"))
         return;
+    if (n == QLatin1String("PopupShortcutType")) {
+        fExpansion->PopupShortcutType = New.toInt() != 0;
+        return;
+    }
     if (n == QLatin1String("IgnoreCaps")) {
         if (fHookThreadId)
             PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS, New.toBool(), 0);

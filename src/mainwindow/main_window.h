@@ -37,6 +37,9 @@ class TInstanceServer;
 class TNamedEvent;
 class TLogindSession;
 class TPhraseFilesWiring;
+class TExPopupMenu;
+class TExCustomMenuItem;
+class TQozLevel;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -157,7 +160,11 @@ public:
         fExpansion->ProcBufferKey(Key, IsChar, Modifiers);
     }
     uint64_t WndBeforePopup() const override { return fWndBeforePopup; }
-    void SetWndBeforePopup(uint64_t Wnd) override { fWndBeforePopup = Wnd; }
+    // Stores the target window and updates what is visible for its program.
+    void SetWndBeforePopup(uint64_t Wnd) override;
+    // The target program changed: which folders and phrases it sees.
+    void UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force, TCustomQozData *Data,
+                      const QString &Title);
     uint64_t ForegroundWindow() const override;
     void ClearCaretRectCache() override { fCaretRect = QRect(); }
     // The phrase-file manager; null before start-up and after the end.
@@ -165,6 +172,23 @@ public:
     // The caret of the application typed in, as last found; empty when unknown.
     QRect CachedCaretRect() const { return fCaretRect; }
     void RestartAppCaptionTimer(bool Start) override;
+
+    // Pop-ups and content levels (popups.cpp).
+    void PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
+                       const QString &AppExe, int PositionMode) override;
+    // Shows Menu at X, Y with the items of List (one folder: its own menu).
+    void PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
+                       const QString &Application, const QString &WndTitle, int ShowMode);
+    void ClosePopupMenu();
+    void SetLevelsOfHotkey(TExShortcut Code) override;
+    void FocusPopupQuickSearch() override;
+    void EditPopupData(TCustomQozData *Item) override;
+    void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
+    void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
+    TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }
+    TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
+    const QList<TCustomQozData *> &PopupDataItems() const { return fPopupDataList; }
+    THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
 
     // Outside answers the program would ask the user for; tests and the
     // display-less run install their own.
@@ -200,6 +224,15 @@ private:
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
+    std::unique_ptr<TRoadViews> MakeMainWindowViews();
+    void CreatePopupMenus();
+    void ConnectPhraseMenus();
+    void DisconnectPhraseMenus();
+    QPoint PopupPosition(int PositionMode) const;
+    bool FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List, const QString &Application,
+                      const QString &WndTitle);
+    void CursorPopupPopup();
+    void CursorPopupHide(int Reason);
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
@@ -213,6 +246,11 @@ private:
     std::unique_ptr<TInstanceServer> fServer;
     std::unique_ptr<TNamedEvent> fRunEvent;
     std::unique_ptr<TCustomTrayIconEx> fTray;
+    std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
+    std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
+    QList<TCustomQozData *> fPopupDataList;
+    int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
+    QString fAppExe, fAppTitle, fAppClass; // the target program as last seen
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
     std::unique_ptr<TCaretThread> fCaretThread;
     QRect fCaretRect;

@@ -1,6 +1,7 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
 
+#include "phrasedata/menu_items_toolbars.h"
 #include "ui/tray_icon.h"
 
 #include "foundation/logger.h"
@@ -48,6 +49,10 @@ void TqozMWnd4::FormDestroy()
         }
         RemoveWinEventHooks();
         RemoveKeyboardHook();
+        DisconnectPhraseMenus();
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                m->HideMenu(hrProgram);
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }

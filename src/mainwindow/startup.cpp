@@ -212,6 +212,8 @@ void TqozMWnd4::FormCreate()
     TInitTimeGuard guard{[this] { LogInitTime(); }};
     // 13.-18. Version, language, phrase-file manager and frames.
     DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
+    // Pop-up menus before the files: folders shown as toolbars open with them.
+    CreatePopupMenus();
     {
         TPhraseFilesWiring::TOptions o;
         o.Window = fHandle;
@@ -223,7 +225,9 @@ void TqozMWnd4::FormCreate()
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
         TRoadPorts ports;
         fPhraseFiles->FillRoadPorts(ports);
+        ports.Views = fViews.get();
         fExpansion->SetRoadPorts(ports);
+        ConnectPhraseMenus();
     }
     fPhraseManagerReady = true;
     // 20. Engine plug-ins.
@@ -245,13 +249,19 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // Until a target program is known every folder and phrase is visible.
+    UpdateAppVis(QString(), QString(), true, nullptr, QString());
     // Values equal to their start value raised no change: the hotkeys and hook
     // switches they stand for are applied here once.
     for (const char *name : {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut",
                              "TrayPopupShortcut", "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey",
-                             "ExecKey"}) {
+                             "ExecKey", "PopupShortcutType"}) {
         const int k = FindSettingKey(QStringLiteral("General"), QLatin1String(name));
         ApplySettingChange(SettingsCatalog()[size_t(k)], 0, fSettings.Value(QStringLiteral("General"), QLatin1String(name)));
+    }
+    {
+        const int k = FindSettingKey(QStringLiteral("Popup"), QStringLiteral("ExtraButtonsKey"));
+        ApplySettingChange(SettingsCatalog()[size_t(k)], 0, fSettings.Value(QStringLiteral("Popup"), QStringLiteral("ExtraButtonsKey")));
     }
     for (const char *name : {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}) {
         const int k = FindSettingKey(QStringLiteral("Auto"), QLatin1String(name));

@@ -136,6 +136,21 @@ bool TMainFile::AllFilesReadOnly() const
     return true;
 }
 
+void TMainFile::GetPopupFirstLevel(std::vector<TCustomQozData *> &AList) const
+{
+    for (TCustomQozData *c = FirstChild(); c; c = c->NextData()) {
+        TCustomQozFolder *folder = c->AsFolder();
+        if (!folder || !folder->ShowInPopup())
+            continue;
+        if (c->DataType() == dtExtendedFile) {
+            AList.push_back(c);
+            continue;
+        }
+        for (TCustomQozData *d = folder->FirstChild(); d; d = d->NextData())
+            AList.push_back(d);
+    }
+}
+
 bool TMainFile::HasQZP() const
 {
     for (TCustomQozFile *f : fFileList)

@@ -59,12 +59,19 @@ public:
     QByteArray SaveFileList();
     void LoadFromXML(const QString &xml);
     bool IsLoading() const { return fLoading; }
+    // The first level of the tray pop-up: each special file itself, the
+    // direct children of each ordinary file (files not shown in pop-ups left out).
+    void GetPopupFirstLevel(std::vector<TCustomQozData *> &AList) const;
 
     // ------------------------------------------------------------ levels
     void RegisterLevel(std::unique_ptr<TQozLevel> level);
     void UnRegisterLevel(TCustomQozFile *file, int levelID);
     void UnRegisterFileLevels(TCustomQozFile *file);
     int LevelsCount() const { return int(fFileLevels.size()); }
+    TQozLevel *Level(int index) const
+    {
+        return index >= 0 && index < LevelsCount() ? fFileLevels[size_t(index)].get() : nullptr;
+    }
     bool HasAnyLevels() const { return LevelsCount() > FilesCount(); }
     TQozLevel *LevelByNameForFile(const QString &name, TCustomQozFile *file) const;
     int LevelIDByIndexForFile(TCustomQozFile *file, int num) const;

@@ -29,6 +29,7 @@ namespace bvx::test
 struct TPhraseSpec {
     QString Autotext;
     QString Text;
+    quint16 Hotkey = 0; // a hotkey trigger besides the autotext
 };
 
 // Writes a local phrase file holding Phrases (each with one autotext of the
@@ -57,6 +58,13 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
                 file->InsertNew(file->LastChild(), dtPhrase, p.Autotext, QString(), false));
             phrase->SetData(p.Text, {}, false, false, {}, {}, nullptr, nullptr, {});
             phrase->AddDefaultAutotextTriggerWithText(p.Autotext);
+            if (p.Hotkey) {
+                TriggerSettings t;
+                t.AType = 10;
+                t.Key = p.Hotkey;
+                t.Level = phrase->CurrentTriggerSaveLevel();
+                sink.Register(phrase, t);
+            }
         }
         main.EndUpdate();
         if (file->SaveFile())

@@ -1,0 +1,349 @@
+// The caret and tray pop-ups of the main window, the phrase lists they show
+// and the content levels switched by hotkeys.
+#include "mainwindow/main_window.h"
+
+#include "expansion/hotkey_engine.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/qt_popup_menu.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+
+namespace bvx
+{
+
+namespace
+{
+
+bool HasAncestorInList(const TCustomQozData *Item, const QList<TCustomQozData *> &List)
+{
+    for (const TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
+        if (List.contains(const_cast<TCustomQozData *>(p)))
+            return true;
+    return false;
+}
+
+// The typed-text road's pop-ups: the caret pop-up of this window.
+class TMainWindowViews : public TRoadViews
+{
+public:
+    explicit TMainWindowViews(TqozMWnd4 &W) : fW(W) {}
+    void HidePopupMenus() override
+    {
+        for (TExPopupMenu *m : {fW.CursorPopup(), fW.TrayPopup()})
+            if (m && m->IsVisible())
+                m->HideMenu(hrProgram);
+    }
+    bool CursorPopupVisible() override { return fW.CursorPopup() && fW.CursorPopup()->IsVisible(); }
+    bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
+    void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
+    void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
+
+private:
+    void Show(const QList<TQozData *> &List)
+    {
+        AutoWordRec &b = fW.Expansion().GetInputBuffer();
+        fW.PopupDataList(List, 1, fW.Expansion().OutWindows->WindowTitle(TWnd(b.MainWindow)),
+                         b.AppExe, -1);
+    }
+    TqozMWnd4 &fW;
+};
+
+} // namespace
+
+std::unique_ptr<TRoadViews> TqozMWnd4::MakeMainWindowViews()
+{
+    return std::make_unique<TMainWindowViews>(*this);
+}
+
+void TqozMWnd4::CreatePopupMenus()
+{
+    InstallQtPopupMenus();
+    fCursorPopup = Services().createPopupMenu();
+    fTrayPopup = Services().createPopupMenu();
+    TMainExpansion &x = *fExpansion;
+    x.CursorPopup = fCursorPopup.get();
+    x.TrayPopup = fTrayPopup.get();
+    fCursorPopup->OnPopupShown = [this] { CursorPopupPopup(); };
+    fCursorPopup->OnHide = [this](int Reason) { CursorPopupHide(Reason); };
+    fTrayPopup->OnPopupShown = [this] { fExpansion->Road().LastPopup = 2; };
+    fTrayPopup->OnHide = [this](int) {
+        if (fExpansion->Road().LastPopup == 2)
+            fExpansion->Road().LastPopup = 0;
+    };
+}
+
+void TqozMWnd4::ConnectPhraseMenus()
+{
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.MenuEvents.OnPopupItemClick = [this](TExPopupMenu *Sender, TCustomQozData *Data,
+                                              TExCustomMenuItem *Item) {
+        PopupItemClick(Sender, Data, Item);
+    };
+    // Level hotkeys are program hotkeys of the hotkey table.
+    FileServices().LevelHotkey = [this](TQozLevel *, quint16 Key, bool Add) {
+        if (Add)
+            fHotkeyEngine->hke_RegisterHotkey(Key, nullptr);
+        else
+            fHotkeyEngine->hke_UnregisterHotkey(Key, nullptr);
+    };
+}
+
+void TqozMWnd4::DisconnectPhraseMenus()
+{
+    FileServices().LevelHotkey = nullptr;
+    if (fPhraseFiles)
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
+    if (fCursorPopup)
+        fCursorPopup->OnHide = nullptr;
+    if (fTrayPopup)
+        fTrayPopup->OnHide = nullptr;
+}
+
+QPoint TqozMWnd4::PopupPosition(int PositionMode) const
+{
+    if (PositionMode != 3 && fCaretRect.isValid())
+        return fCaretRect.bottomLeft();
+    return QCursor::pos();
+}
+
+void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
+                              const QString &AppExe, int PositionMode)
+{
+    QList<TCustomQozData *> items;
+    for (TQozData *d : List)
+        items << d;
+    const QPoint p = PopupPosition(PositionMode);
+    PopupDataList(p.x(), p.y(), fCursorPopup.get(), items, AppExe, WndTitle, Kind);
+}
+
+bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
+                             const QString &Application, const QString &WndTitle)
+{
+    TExMenuItem &root = Menu->Items();
+    Menu->BeginUpdate();
+    root.ClearAll();
+    root.Data = nullptr;
+    root.MenuColor = clMenuColor;
+    Menu->MaxWidth = fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    fPopupDataList.clear();
+    for (int i = List.size() - 1; i >= 0; --i)
+        if (HasAncestorInList(List[i], List))
+            List.removeAt(i);
+    const bool createNew = fExpansion->Road().HotkeyPopup;
+    if (List.size() == 1 && List.first()->IsFolder()) {
+        fPopupDataList << List.first();
+        List.first()->AsFolder()->NewFolderMenu(&root, Application, WndTitle, createNew, false);
+    } else {
+        // Folders shown in pop-ups go to the end in list order, every other
+        // entry to the top.
+        std::vector<std::unique_ptr<TExCustomMenuItem>> top, folders;
+        for (TCustomQozData *d : List) {
+            fPopupDataList << d;
+            std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+            if (!entry)
+                continue;
+            d->UpdatePopupItem(entry.get(), false);
+            TCustomQozFolder *folder = d->IsFolder() ? d->AsFolder() : nullptr;
+            if (folder && folder->ShowInPopup()) {
+                folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), Application,
+                                      WndTitle, createNew, false);
+                folders.push_back(std::move(entry));
+            } else {
+                top.insert(top.begin(), std::move(entry));
+            }
+        }
+        for (auto &e : top)
+            root.InsertLast(std::move(e));
+        for (auto &e : folders)
+            root.InsertLast(std::move(e));
+    }
+    Menu->EndUpdate(false);
+    return root.AllCount() > 0;
+}
+
+void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
+                              const QString &Application, const QString &WndTitle, int ShowMode)
+{
+    if (!Menu || List.isEmpty() || fIsDisabled || (fPhraseFiles && fPhraseFiles->MainFile().IsLoading()))
+        return;
+    Menu->HideMenu(hrProgram);
+    if (!FillDataMenu(Menu, List, Application, WndTitle))
+        return;
+    fPopupListMode = 1;
+    Menu->Popup(X, Y, ShowMode, quintptr(-1));
+}
+
+void TqozMWnd4::ClosePopupMenu()
+{
+    fPopupListMode = 0;
+    if (fCursorPopup)
+        fCursorPopup->HideMenu(hrUserClose);
+}
+
+void TqozMWnd4::CursorPopupPopup()
+{
+    TMainExpansion &x = *fExpansion;
+    x.Road().LastPopup = 1;
+    if (!x.Road().HotkeyPopup)
+        x.RegisterPopupKeys(*fCursorPopup);
+    TExMenuItem *open = fCursorPopup->CurrentMenu();
+    TExMenuItem &root = fCursorPopup->Items();
+    for (int i = 0; open && i < root.AllCount(); ++i) {
+        TExCustomMenuItem *e = root.AllItem(i);
+        if (!e->Visible)
+            continue;
+        if (!e->IsSplitter() && !static_cast<TExMenuItem *>(e)->IsFolder())
+            open->Select(e, false, false, false);
+        break;
+    }
+}
+
+void TqozMWnd4::CursorPopupHide(int Reason)
+{
+    fExpansion->UnregisterPopupKeys();
+    fExpansion->Road().CharsTypedAfter = 0;
+    fExpansion->Road().CharsRemovedAfter = 0;
+    if (Reason != hrClick && Reason != hrProgram)
+        fExpansion->ResetCursorPopupInfo();
+}
+
+void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
+{
+    Q_UNUSED(Item);
+    TMainExpansion &x = *fExpansion;
+    TTypedRoad &road = x.Road();
+    const QString wnd = QStringLiteral("%1").arg(fWndBeforePopup, 8, 16, QLatin1Char('0')).toUpper();
+    if (Sender && Sender->ToolbarMode && fWndBeforePopup) {
+        road.HotkeyPopup = road.AutotextExec = false;
+        DoLog(QStringLiteral("ToolbarPopup: ") + wnd, 3);
+    } else if (road.LastPopup == 2 && fWndBeforePopup) {
+        road.HotkeyPopup = road.AutotextExec = false;
+        DoLog(QStringLiteral("TrayPopup: ") + wnd, 3);
+    } else if (road.LastPopup == 1 && road.HotkeyPopup && fWndBeforePopup) {
+        DoLog(QStringLiteral("CursorPopup: ") + wnd, 3);
+    }
+    TQozData *node = Data ? Data->AsData() : nullptr;
+    if (!node)
+        return;
+    if (road.HotkeyPopup) {
+        road.HotkeyPopup = false;
+        x.PostExecPhrase(node);
+    } else {
+        x.ExecPhraseInsert(node);
+    }
+}
+
+void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
+{
+    fWndBeforePopup = Wnd;
+    if (fClosing || !Wnd)
+        return;
+    const TWnd w = TWnd(Wnd);
+    UpdateAppVis(fExpansion->OutWindows->WindowExe(w), fExpansion->OutWindows->WindowClass(w), false,
+                 nullptr, fExpansion->OutWindows->WindowTitle(w).left(256));
+}
+
+void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force,
+                             TCustomQozData *Data, const QString &Title)
+{
+    if (!fPhraseFiles || fClosing)
+        return;
+    if (!Force) {
+        const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (ExeName.isEmpty() || ExeName.compare(own, Qt::CaseInsensitive) == 0)
+            return;
+        if (ExeName == fAppExe && Title == fAppTitle)
+            return;
+    }
+    DoLog(QStringLiteral("UpdateAppVis: %1, [%2]").arg(ExeName, Title), 0);
+    fAppExe = ExeName;
+    fAppTitle = Title;
+    fAppClass = ClassText;
+    TQozData *node = Data ? Data->AsData() : nullptr;
+    if (node)
+        node->UpdateAppVisibility(ExeName, Title);
+    else
+        fPhraseFiles->MainFile().UpdateAppVisibility(ExeName, Title);
+}
+
+void TqozMWnd4::FocusPopupQuickSearch()
+{
+    TExMenuItem *open = fCursorPopup ? fCursorPopup->CurrentMenu() : nullptr;
+    if (!open)
+        return;
+    raise();
+    activateWindow();
+    open->FocusQuickSearch();
+}
+
+void TqozMWnd4::SetLevelsOfHotkey(TExShortcut Code)
+{
+    if (!fPhraseFiles || Code == 0)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    std::vector<TQozLevel *> hit;
+    for (int i = 0; i < main.LevelsCount(); ++i)
+        if (TQozLevel *l = main.Level(i); l && l->Hotkey() == Code)
+            hit.push_back(l);
+    for (TQozLevel *l : hit)
+        SetCurrentLevel(l, true);
+}
+
+void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
+{
+    Q_UNUSED(RebuildRibbon); // the ribbon and the levels menu are not built
+    if (!fPhraseFiles || !Level)
+        return;
+    auto *file = dynamic_cast<TQozFile *>(Level->ParentFile());
+    if (!file || file->CurPhraseLevel() == Level->LID())
+        return;
+    file->SetCurPhraseLevel(Level->LID());
+    DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
+}
+
+void TqozMWnd4::ShowTrayPopup()
+{
+    DoLog(QStringLiteral("ShowTrayPopup"), 3);
+    if (!fPhraseFiles || !fTrayPopup)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    if (main.AllFilesBlocked()) {
+        Forward(QStringLiteral("CheckFilesRefresh"));
+        return;
+    }
+    std::vector<TCustomQozData *> first;
+    main.GetPopupFirstLevel(first);
+    QList<TCustomQozData *> items(first.begin(), first.end());
+    // No phrase list: the tray menu shows every entry of the first level.
+    fTrayPopup->HideMenu(hrProgram);
+    TExMenuItem &root = fTrayPopup->Items();
+    fTrayPopup->BeginUpdate();
+    root.ClearAll();
+    root.Data = nullptr;
+    for (TCustomQozData *d : items) {
+        std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+        if (!entry)
+            continue;
+        d->UpdatePopupItem(entry.get(), false);
+        if (d->IsFolder())
+            d->AsFolder()->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), QString(),
+                                         QString(), false, false);
+        root.InsertLast(std::move(entry));
+    }
+    fTrayPopup->EndUpdate(false);
+    if (root.AllCount() == 0)
+        return;
+    // The tray area's place is not known on X11: the menu opens at the mouse.
+    const QPoint at = QCursor::pos();
+    fTrayPopup->Popup(at.x(), at.y(), 0, 0);
+}
+
+} // namespace bvx

@@ -1,0 +1,284 @@
+// The caret pop-up driven by keys from the hook, the tray pop-up hotkey,
+// content-level hotkeys and phrase hotkeys, on the main window with its
+// phrase files and Qt pop-up menus (offscreen).
+#include "mainwindow/main_window.h"
+
+#include "expansion/hotkey_engine.h"
+#include "expansion/output_fakes.h"
+#include "expansion/recording_injection.h"
+#include "foundation/logger.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+constexpr uint8_t kEnter = 13, kEscape = 27, kLeft = 37, kDown = 40, kShift = 0x02, kCtrlAlt = 0x0C;
+
+class PopupHotkeys : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.isValid());
+        for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+            const QString folder = fHome.path() + QLatin1Char('/') + QLatin1String(v);
+            QDir().mkpath(folder);
+            qputenv(v, QFile::encodeName(folder));
+        }
+        QDir().mkpath(fHome.path() + QStringLiteral("/program"));
+        LoggerMemoryMode = true;
+        Log.SetActive(true);
+        TMainWindowOptions o;
+        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")};
+        o.ProgramFolder = fHome.path() + QStringLiteral("/program");
+        o.Removable = 0;
+        fWnd = std::make_unique<TqozMWnd4>(o);
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        // Without the hook nothing switches the table on.
+        fWnd->HotkeyEngine().SetEnabled(true);
+        TMainExpansion &x = fWnd->Expansion();
+        x.OutWindows = &fWindows;
+        x.OutClipboard = &fClipboard;
+        x.OutHook = &fHook;
+        SetKeyInjection(&fKeys);
+        // Every output goes through the clipboard.
+        fWnd->Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("UseClbFrom"), 1);
+        fFile = Main().MainPhraseFile();
+        ASSERT_NE(fFile, nullptr);
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        SetKeyInjection(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Log.SetActive(false);
+    }
+    TMainFile &Main() { return fWnd->PhraseFiles()->MainFile(); }
+    TQozPhrase *Phrase(const QString &Description, const QString &Text, TExShortcut Hotkey = 0,
+                       TCustomQozFolder *Parent = nullptr)
+    {
+        TCustomQozFolder *in = Parent ? Parent : fFile;
+        auto *p = static_cast<TQozPhrase *>(in->InsertNew(in->LastChild(), dtPhrase, Description, QString(), false));
+        p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        if (Hotkey) {
+            TriggerSettings t;
+            t.AType = 10;
+            t.Key = Hotkey;
+            t.Active = p->IsActive(true);
+            t.Level = p->CurrentTriggerSaveLevel();
+            Services().triggers->Register(p, t);
+        }
+        return p;
+    }
+    // The caret pop-up as typing opens it: the phrases to choose from.
+    TExPopupMenu &ShowChoice(const QList<TQozData *> &List)
+    {
+        fWnd->Expansion().Road().HotkeyPopup = false;
+        fWnd->PopupDataList(List, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+        return *fWnd->CursorPopup();
+    }
+    static QStringList Captions(TExMenuItem &Level)
+    {
+        QStringList r;
+        for (int i = 0; i < Level.AllCount(); ++i) {
+            TExCustomMenuItem *e = Level.AllItem(i);
+            r << (e->IsSplitter() ? QStringLiteral("-") : static_cast<TExMenuItem *>(e)->MenuText());
+        }
+        return r;
+    }
+    static QString SelectedCaption(TExPopupMenu &M)
+    {
+        TExMenuItem *open = M.CurrentMenu();
+        TExCustomMenuItem *s = open ? open->SelectedItem() : nullptr;
+        return s && !s->IsSplitter() ? static_cast<TExMenuItem *>(s)->MenuText() : QString();
+    }
+    bool Key(uint8_t Vk, uint8_t Modifiers = 0)
+    {
+        return fWnd->Expansion().ProcKeyInput(Vk, false, Modifiers, true);
+    }
+    // A hotkey press; a blocking one arrives as a posted WM_HOTKEY.
+    void Hotkey(uint8_t Vk, uint8_t Modifiers)
+    {
+        Key(Vk, Modifiers);
+        Settle();
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    test::TFakeWindows fWindows;
+    test::TFakeClipboard fClipboard;
+    test::TFakeHook fHook;
+    test::TRecordingInjection fKeys; // nothing reaches the display
+};
+
+} // namespace
+
+TEST_F(PopupHotkeys, DownSelectsTheNextEntryAndEnterExecutesIt)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    TExPopupMenu &m = ShowChoice({a, b});
+    ASSERT_TRUE(m.IsVisible());
+    // Phrases of the list are put on top one after another.
+    EXPECT_EQ(Captions(m.Items()), (QStringList{"Beta", "Alpha"}));
+    EXPECT_EQ(SelectedCaption(m), "Beta");
+    EXPECT_FALSE(fWnd->Expansion().PopupNavigation());
+
+    EXPECT_TRUE(Key(kDown));
+    EXPECT_EQ(SelectedCaption(m), "Alpha");
+    EXPECT_TRUE(fWnd->Expansion().PopupNavigation());
+    EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+
+    // Enter now executes the entry and does not reach the application.
+    EXPECT_FALSE(Key(kEnter));
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_EQ(fClipboard.Text, "alpha text");
+    // The pop-up's keys left the hotkey table with it.
+    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+}
+
+TEST_F(PopupHotkeys, KeysThatCloseTheCaretPopup)
+{
+    struct Case {
+        const char *Name;
+        uint8_t Key, Modifiers;
+        bool PassedOn; // the key goes on to the application
+    } cases[] = {
+        {"Shift+Down", kDown, kShift, true},
+        {"Escape", kEscape, 0, true},
+        {"Enter before any navigation", kEnter, 0, true},
+    };
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        TExPopupMenu &m = ShowChoice({a, b});
+        ASSERT_TRUE(m.IsVisible());
+        EXPECT_EQ(Key(c.Key, c.Modifiers), c.PassedOn);
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_TRUE(fClipboard.Text.isEmpty()); // nothing was executed
+        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+    }
+}
+
+TEST_F(PopupHotkeys, ExecuteKeyRunsTheSelectionAndOpensFolders)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    TQozPhrase *inner = Phrase("Inner", "inner text", 0, folder);
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    // The target program decides which folders show their content.
+    fWnd->SetWndBeforePopup(0x400001);
+    TExPopupMenu &m = ShowChoice({a, folder});
+    ASSERT_TRUE(m.IsVisible());
+    EXPECT_EQ(Captions(m.Items()), (QStringList{"Alpha", "Letters"}));
+    ASSERT_EQ(SelectedCaption(m), "Alpha");
+    EXPECT_TRUE(Key(kDown));
+    ASSERT_EQ(SelectedCaption(m), "Letters");
+    // Tab (the execute key) on a folder opens it; on a phrase runs it.
+    EXPECT_FALSE(Key(9));
+    ASSERT_NE(m.CurrentMenu(), &m.Items());
+    EXPECT_EQ(Captions(*m.CurrentMenu()).first(), "Inner");
+    EXPECT_EQ(SelectedCaption(m), "Inner");
+    EXPECT_FALSE(Key(9));
+    Settle();
+    EXPECT_EQ(fClipboard.Text, "inner text");
+    EXPECT_FALSE(m.IsVisible());
+    (void)inner;
+}
+
+TEST_F(PopupHotkeys, TrayHotkeyShowsTheFilesFirstLevel)
+{
+    Phrase("Alpha", "alpha text");
+    fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+    Phrase("Beta", "beta text");
+    const TExShortcut tray = TExShortcut(fWnd->Settings().Int("General", "TrayPopupShortcut"));
+    ASSERT_NE(tray, 0);
+    fWnd->Expansion().OnHotKey(tray, 1);
+    TExPopupMenu *m = fWnd->TrayPopup();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->IsVisible());
+    std::vector<TCustomQozData *> first;
+    Main().GetPopupFirstLevel(first);
+    QStringList expected;
+    for (TCustomQozData *d : first)
+        if (!d->IsTrashFolder())
+            expected << d->Description();
+    EXPECT_EQ(Captions(m->Items()), expected);
+    EXPECT_TRUE(expected.contains("Alpha") && expected.contains("Letters") && expected.contains("Beta"));
+    m->HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, LevelHotkeySwitchesTheCurrentLevel)
+{
+    const TExShortcut de = KeyStateToHotkeyCode('D', kCtrlAlt), en = KeyStateToHotkeyCode('E', kCtrlAlt);
+    Main().RegisterLevel(std::make_unique<TQozLevel>("English", "en", 1, en, fFile));
+    Main().RegisterLevel(std::make_unique<TQozLevel>("Deutsch", "de", 2, de, fFile));
+    ASSERT_EQ(fFile->CurPhraseLevel(), 1);
+    // Through the key route: the level hotkey is a program hotkey of the table.
+    Hotkey('D', kCtrlAlt);
+    EXPECT_EQ(fFile->CurPhraseLevel(), 2);
+    Hotkey('E', kCtrlAlt);
+    EXPECT_EQ(fFile->CurPhraseLevel(), 1);
+    // A removed level's hotkey leaves the table.
+    Main().UnRegisterLevel(fFile, 2);
+    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(de, hdsAny));
+}
+
+TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
+{
+    const TExShortcut one = KeyStateToHotkeyCode('1', kCtrlAlt), two = KeyStateToHotkeyCode('2', kCtrlAlt),
+                      other = KeyStateToHotkeyCode('3', kCtrlAlt);
+    Phrase("Single", "single text", one);
+    Phrase("First", "first text", two);
+    Phrase("Second", "second text", two);
+    TQozPhrase *elsewhere = Phrase("Elsewhere", "elsewhere text", other);
+    elsewhere->SetAllowedApps(QStringLiteral("otherapp"));
+    fWnd->Expansion().GetInputBuffer().AppExe = QStringLiteral("editor");
+
+    Hotkey('1', kCtrlAlt);
+    EXPECT_EQ(fClipboard.Text, "single text");
+    EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+
+    fClipboard.Text.clear();
+    Hotkey('3', kCtrlAlt); // restricted to another application: nothing, no choice
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+    EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+    EXPECT_EQ(fWnd->Expansion().IgnoredPhrase(), elsewhere);
+
+    Hotkey('2', kCtrlAlt);
+    TExPopupMenu &m = *fWnd->CursorPopup();
+    ASSERT_TRUE(m.IsVisible());
+    EXPECT_TRUE(fWnd->Expansion().Road().HotkeyPopup);
+    QStringList shown = Captions(m.Items());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"First", "Second"}));
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+    m.HideMenu(hrUserClose);
+    Settle();
+}
