@@ -3,6 +3,7 @@
 // phrase files and Qt pop-up menus (offscreen).
 #include "mainwindow/main_window.h"
 
+#include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
@@ -281,4 +282,59 @@ TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
     EXPECT_TRUE(fClipboard.Text.isEmpty());
     m.HideMenu(hrUserClose);
     Settle();
+}
+
+TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
+{
+    // Triggers fired outside typing (window, clipboard, time): one that runs
+    // at once executes its phrase; two, or one that asks, open the choice.
+    const TExShortcut k1 = KeyStateToHotkeyCode('7', kCtrlAlt), k2 = KeyStateToHotkeyCode('8', kCtrlAlt),
+                      k3 = KeyStateToHotkeyCode('9', kCtrlAlt);
+    TQozPhrase *now = Phrase("Now", "now text", k1);
+    TQozPhrase *other = Phrase("Other", "other text", k2);
+    TQozPhrase *asks = Phrase("Asks", "asks text");
+    TriggerSettings t;
+    t.AType = 10;
+    t.Key = k3;
+    t.AutoPaste = false;
+    t.Level = asks->CurrentTriggerSaveLevel();
+    Services().triggers->Register(asks, t);
+    auto triggerOf = [](TQozPhrase *P) -> TTriggerEvent * {
+        for (TTriggerEvent *e : std::as_const(EventMonitor().EventList))
+            if (e->Data == static_cast<TCustomQozData *>(P))
+                return e;
+        return nullptr;
+    };
+    struct Case {
+        const char *Name;
+        QList<TQozPhrase *> Fired;
+        QString Output;     // executed at once
+        QStringList Choice; // offered in the caret pop-up
+    } cases[] = {
+        {"one to run", {now}, "now text", {}},
+        {"the same phrase twice", {now, now}, "now text", {}},
+        {"two phrases", {now, other}, "", {"Now", "Other"}},
+        {"one that asks", {asks}, "", {"Asks"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        QList<TTriggerEvent *> fired;
+        for (TQozPhrase *p : c.Fired)
+            fired << triggerOf(p);
+        ASSERT_FALSE(fired.contains(nullptr));
+        EventMonitor().NotifyFired(fired);
+        Settle();
+        EXPECT_EQ(fClipboard.Text, c.Output);
+        TExPopupMenu &m = *fWnd->CursorPopup();
+        EXPECT_EQ(m.IsVisible(), !c.Choice.isEmpty());
+        if (m.IsVisible()) {
+            QStringList shown = Captions(m.Items());
+            shown.sort();
+            EXPECT_EQ(shown, c.Choice);
+            EXPECT_FALSE(fWnd->Expansion().Road().HotkeyPopup);
+            m.HideMenu(hrUserClose);
+            Settle();
+        }
+    }
 }
