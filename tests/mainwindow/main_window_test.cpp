@@ -1,4 +1,5 @@
 #include "mainwindow/main_window.h"
+#include "window_home.h"
 
 #include "expansion/main_expansion_road.h"
 
@@ -28,15 +29,7 @@ class MainWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const QString folder = fHome.path() + QLatin1Char('/') + QLatin1String(v);
-            QDir().mkpath(folder);
-            qputenv(v, QFile::encodeName(folder));
-        }
-        QDir().mkpath(fHome.path() + QStringLiteral("/program"));
-        LoggerMemoryMode = true;
-        Log.SetActive(true);
+        ASSERT_TRUE(fHomeDir.Prepare());
     }
     void TearDown() override
     {
@@ -45,11 +38,7 @@ protected:
     }
     TqozMWnd4 &Start(QStringList Extra = {})
     {
-        TMainWindowOptions o;
-        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")} + Extra;
-        o.ProgramFolder = fHome.path() + QStringLiteral("/program");
-        o.Removable = 0;
-        fWnd = std::make_unique<TqozMWnd4>(o);
+        fWnd = std::make_unique<TqozMWnd4>(fHomeDir.Options(Extra));
         fWnd->AskUser = [this](const QString &Q) {
             fQuestions << Q;
             return fAnswer;
@@ -70,7 +59,8 @@ protected:
         return fWnd->ForwardedActions().isEmpty() ? QString() : fWnd->ForwardedActions().last();
     }
 
-    QTemporaryDir fHome;
+    test::TWindowHome fHomeDir;
+    QTemporaryDir &fHome = fHomeDir.Home;
     std::unique_ptr<TqozMWnd4> fWnd;
     QStringList fQuestions, fMessages;
     bool fAnswer = false;

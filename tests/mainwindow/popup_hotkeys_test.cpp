@@ -1,13 +1,12 @@
 // The caret pop-up driven by keys from the hook, the tray pop-up hotkey,
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
-#include "mainwindow/main_window.h"
+#include "window_home.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
-#include "foundation/logger.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
@@ -16,8 +15,6 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +30,8 @@ class PopupHotkeys : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-            const QString folder = fHome.path() + QLatin1Char('/') + QLatin1String(v);
-            QDir().mkpath(folder);
-            qputenv(v, QFile::encodeName(folder));
-        }
-        QDir().mkpath(fHome.path() + QStringLiteral("/program"));
-        LoggerMemoryMode = true;
-        Log.SetActive(true);
-        TMainWindowOptions o;
-        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")};
-        o.ProgramFolder = fHome.path() + QStringLiteral("/program");
-        o.Removable = 0;
-        fWnd = std::make_unique<TqozMWnd4>(o);
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
         fWnd->ShowMessage = [](const QString &) {};
         fWnd->FormCreate();
         fWnd->WMWindowReady();
@@ -124,7 +109,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    QTemporaryDir fHome;
+    test::TWindowHome fHome;
     std::unique_ptr<TqozMWnd4> fWnd;
     TQozFile *fFile = nullptr;
     test::TFakeWindows fWindows;
