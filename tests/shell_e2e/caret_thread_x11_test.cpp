@@ -57,7 +57,7 @@ protected:
     {
         ASSERT_FALSE(sAddress.isEmpty()) << "no private session bus";
         fThread = std::make_unique<TCaretThread>();
-        QObject::connect(fThread.get(), &TCaretThread::CaretFound, qApp, [this](const QRect &R) { fFound.push_back(R); });
+        QObject::connect(fThread.get(), &TCaretThread::CaretFound, &fReceiver, [this](const QRect &R) { fFound.push_back(R); });
         fThread->SetTracking(true);
         ASSERT_TRUE(WaitFor([this] { return fThread->Listening(); })) << "no accessibility bus";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -120,6 +120,8 @@ protected:
 
     static inline test::TPrivateSessionBus *sBus = nullptr;
     static inline QString sAddress;
+    // Reports still queued when a test ends die with it.
+    QObject fReceiver;
     std::unique_ptr<TCaretThread> fThread;
     std::vector<QRect> fFound;
     std::map<QString, QRect> fWidgets;
