@@ -265,8 +265,14 @@ TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
     shown.sort();
     EXPECT_EQ(shown, (QStringList{"First", "Second"}));
     EXPECT_TRUE(fClipboard.Text.isEmpty());
-    m.HideMenu(hrUserClose);
+    // The chosen entry runs from the posted execution message.
+    const QString chosen = SelectedCaption(m);
+    ASSERT_FALSE(chosen.isEmpty());
+    m.CurrentMenu()->ExecuteSelected();
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
     Settle();
+    EXPECT_EQ(fClipboard.Text, chosen == "First" ? "first text" : "second text");
+    EXPECT_FALSE(fWnd->Expansion().Road().HotkeyPopup);
 }
 
 TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
