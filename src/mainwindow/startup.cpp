@@ -227,9 +227,9 @@ void TqozMWnd4::FormCreate()
         fPhraseFiles->FillRoadPorts(ports);
         ports.Views = fViews.get();
         fExpansion->SetRoadPorts(ports);
-        ConnectPhraseMenus();
     }
     fPhraseManagerReady = true;
+    ConnectPhraseMenus();
     // 20. Engine plug-ins.
     LoadPlugins();
     // 21. Password of the built-in SQL client login.
