@@ -222,6 +222,8 @@ private:
     void SelectStatic(int index);
     void ChangeExtraButton(int index);
     bool IsExecKey(uint16_t key, TShiftState shift) const;
+    // Up, Down, the extra-buttons key, Right, Page Up/Down, Home, End; false for others.
+    bool MoveKey(uint16_t key, TShiftState shift);
     bool ClosingOrClosed() const;
     int NextSelectable(bool isStatic, int after) const;
     int PrevSelectable(bool isStatic, int before) const;

@@ -562,6 +562,17 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
     if (alive.expired() || ClosingOrClosed())
         return;
     bool consumed = true;
+    if (MoveKey(key, shift))
+        ;
+    else if (menu->QuickSearchKey != 0 && code == menu->QuickSearchKey)
+        FocusQuickSearch();
+    else
+        consumed = false;
+    fSkipNextChar = consumed;
+}
+
+bool TExMenuItem::MoveKey(uint16_t key, TShiftState shift)
+{
     if (key == kUp)
         SelectPrev(true);
     else if (key == kDown)
@@ -570,8 +581,6 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
         ;
     else if (key == kRight)
         ProcKeyRight();
-    else if (menu->QuickSearchKey != 0 && code == menu->QuickSearchKey)
-        FocusQuickSearch();
     else if (key == kPageUp)
         ScrollPageUp();
     else if (key == kPageDown)
@@ -581,8 +590,8 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
     else if (key == kEnd)
         ScrollToBottom();
     else
-        consumed = false;
-    fSkipNextChar = consumed;
+        return false;
+    return true;
 }
 
 void TExMenuItem::DeferredKey(uint16_t key, TShiftState shift)
@@ -595,26 +604,12 @@ void TExMenuItem::DeferredKey(uint16_t key, TShiftState shift)
         onKey(key, shift);
     if (alive.expired() || ClosingOrClosed())
         return;
-    if (key == kUp)
-        SelectPrev(true);
-    else if (key == kDown)
-        SelectNext(true);
-    else if (ProcessExtraKey(key, shift))
+    if (MoveKey(key, shift))
         ;
-    else if (key == kRight)
-        ProcKeyRight();
     else if (key == kLeft)
         ProcKeyLeft();
     else if (key == kEnter || IsExecKey(key, fLastShift))
         ExecuteSelected();
-    else if (key == kPageUp)
-        ScrollPageUp();
-    else if (key == kPageDown)
-        ScrollPageDown();
-    else if (key == kHome)
-        ScrollToTop();
-    else if (key == kEnd)
-        ScrollToBottom();
     else if (key == kEscape) {
         if (Parent() || !menu->ToolbarMode)
             menu->HideMenu(hrUserClose);
@@ -705,16 +700,15 @@ bool TExMenuItem::ProcSelExtraButton()
     TExCustomMenuItem *item = SelectedItem();
     if (!item || !item->OnExtraButtonClick)
         return false;
-    auto handler = item->OnExtraButtonClick;
     if (fSelExtraBtn < 0) {
-        handler(item, -1);
+        ResetSelExtraButton();
         return false;
     }
-    if (fSelExtraBtn < int(item->ExtraButtons.size())) {
-        handler(item, item->ExtraButtons[size_t(fSelExtraBtn)].Value);
-        return true;
-    }
-    return false;
+    if (fSelExtraBtn >= int(item->ExtraButtons.size()))
+        return false;
+    auto handler = item->OnExtraButtonClick; // a copy: the handler may rebuild the entries
+    handler(item, item->ExtraButtons[size_t(fSelExtraBtn)].Value);
+    return true;
 }
 
 bool TExMenuItem::ResetSelExtraButton()

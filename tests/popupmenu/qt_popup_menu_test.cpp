@@ -51,6 +51,19 @@ struct QtMenus {
     }
 };
 
+// The root folder's menu shown in a QMenu, with the reason it hid.
+struct ShownPopup {
+    TQtPopupMenu popup;
+    int hidden = -1;
+    QMenu *menu = nullptr;
+    explicit ShownPopup(QtMenus &m)
+    {
+        popup.OnHide = [this](int reason) { hidden = reason; };
+        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
+        menu = qobject_cast<QMenu *>(popup.Window());
+    }
+};
+
 QStringList ActionTexts(const QMenu *m)
 {
     QStringList r;
@@ -94,11 +107,8 @@ TEST(QtPopup, ClicksReachTheMainFile)
             [&](TExPopupMenu *, TExCustomMenuItem *, int, int, int, TCustomQozData *n) {
                 rights.push_back(n);
             };
-        TQtPopupMenu popup;
-        int hidden = -1;
-        popup.OnHide = [&](int reason) { hidden = reason; };
-        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
-        auto *menu = qobject_cast<QMenu *>(popup.Window());
+        ShownPopup shown(m);
+        QMenu *menu = shown.menu;
         ASSERT_NE(menu, nullptr);
         QAction *alpha = menu->actions().at(0);
         QTest::mouseClick(menu, c.button, c.mods, menu->actionGeometry(alpha).center());
@@ -109,7 +119,7 @@ TEST(QtPopup, ClicksReachTheMainFile)
                                        : std::vector<TCustomQozData *>{});
         EXPECT_EQ(menu->isVisible(), c.stillOpen);
         if (!c.stillOpen)
-            EXPECT_GE(hidden, 0);
+            EXPECT_GE(shown.hidden, 0);
     }
 }
 
@@ -137,11 +147,9 @@ TEST(QtPopup, KeysDriveTheOpenMenuWindows)
         std::vector<TCustomQozData *> clicks;
         m.t.main->MenuEvents.OnPopupItemClick = [&](TExPopupMenu *, TCustomQozData *n,
                                                     TExCustomMenuItem *) { clicks.push_back(n); };
-        TQtPopupMenu popup;
-        int hidden = -1;
-        popup.OnHide = [&](int reason) { hidden = reason; };
-        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
-        auto *menu = qobject_cast<QMenu *>(popup.Window());
+        ShownPopup shown(m);
+        TQtPopupMenu &popup = shown.popup;
+        QMenu *menu = shown.menu;
         ASSERT_NE(menu, nullptr);
         auto key = [&](Qt::Key qt, uint16_t vk) {
             QWidget *target = QApplication::activePopupWidget();
@@ -173,28 +181,25 @@ TEST(QtPopup, KeysDriveTheOpenMenuWindows)
         QCoreApplication::processEvents();
         EXPECT_EQ(clicks, std::vector<TCustomQozData *>{m.b});
         EXPECT_FALSE(menu->isVisible());
-        EXPECT_EQ(hidden, hrClick);
+        EXPECT_EQ(shown.hidden, hrClick);
     }
 }
 
 TEST(QtPopup, EscapeClosesTheWholeMenu)
 {
     QtMenus m;
-    TQtPopupMenu popup;
-    int hidden = -1;
-    popup.OnHide = [&](int reason) { hidden = reason; };
-    m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
-    auto *menu = qobject_cast<QMenu *>(popup.Window());
+    ShownPopup shown(m);
+    QMenu *menu = shown.menu;
     ASSERT_NE(menu, nullptr);
     for (uint16_t vk : {40, 40, 39, 27}) {
-        popup.DoKey(vk, 0, true);
+        shown.popup.DoKey(vk, 0, true);
         QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(menu->isVisible());
     EXPECT_FALSE(menu->actions().at(1)->menu()->isVisible());
-    EXPECT_EQ(hidden, hrUserClose);
-    EXPECT_EQ(popup.CurrentMenu(), nullptr);
+    EXPECT_EQ(shown.hidden, hrUserClose);
+    EXPECT_EQ(shown.popup.CurrentMenu(), nullptr);
 }
 
 TEST(QtToolbar, CreateShowsAToolWindow)
