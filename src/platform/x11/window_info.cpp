@@ -88,6 +88,14 @@ Connection *Conn()
     return c.conn ? &c : nullptr;
 }
 
+// f(connection) under the lock; `none` without a display.
+template <class R, class F> R WithConnection(R none, F &&f)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    return c ? f(*c) : none;
+}
+
 QString PropertyText(const Connection &c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
 {
     auto r = c.Property(w, prop, type, 64);
@@ -236,16 +244,14 @@ bool DisplayAvailable()
 
 std::vector<TWindowId> TopLevelWindows()
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c ? TopLevelsLocked(*c) : std::vector<TWindowId>{};
+    return WithConnection(std::vector<TWindowId>{}, TopLevelsLocked);
 }
 
 std::int64_t WindowPid(TWindowId w)
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c && w ? Card32Property(*c, w, c->wmPid, XCB_ATOM_CARDINAL) : 0;
+    return WithConnection(std::int64_t(0), [w](const Connection &c) -> std::int64_t {
+        return w ? Card32Property(c, w, c.wmPid, XCB_ATOM_CARDINAL) : 0;
+    });
 }
 
 QString WindowTitle(TWindowId w)
@@ -319,9 +325,8 @@ bool IsTopLevel(TWindowId w)
 
 TWindowId ActiveWindow()
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c ? WindowProperty(*c, c->root, c->activeWindow) : 0;
+    return WithConnection(TWindowId(0),
+                          [](const Connection &c) { return WindowProperty(c, c.root, c.activeWindow); });
 }
 
 bool WindowExists(TWindowId w)
@@ -375,23 +380,17 @@ bool IsOrdinaryWindow(TWindowId w)
 
 TWindowId FocusedWindow()
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c ? FocusLocked(*c) : 0;
+    return WithConnection(TWindowId(0), FocusLocked);
 }
 
 bool IsInside(TWindowId inner, TWindowId w)
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c && w && InsideLocked(*c, inner, w);
+    return WithConnection(false, [&](const Connection &c) { return w && InsideLocked(c, inner, w); });
 }
 
 TWindowId ForegroundWindow()
 {
-    std::lock_guard lock(gLock);
-    const Connection *c = Conn();
-    return c ? ForegroundLocked(*c) : 0;
+    return WithConnection(TWindowId(0), ForegroundLocked);
 }
 
 bool ActivateWindow(TWindowId w, bool restore)
