@@ -8,6 +8,7 @@
 #include "database/db_backend.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/sql_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -206,10 +207,11 @@ void BM_LoadSQLChildrenRaw(benchmark::State &state)
     state.counters["statements"] = double(log.size());
 }
 
-// Every phrase of the 10k folder saved again, in one transaction.
-void SaveAll(TCustomQozFolder *root, TDBTransaction &tx)
+// Every phrase of the 10k folder saved again, in one transaction that the
+// node saves share.
+void SaveAll(TCustomQozFolder *root, TDBQuery &q)
 {
-    tx.StartTransaction();
+    sqlrows::TNodeTransaction tx(&q, false);
     for (TCustomQozData *c = root->FirstChild(); c; c = c->NextData()) {
         c->DataModified = true;
         c->SaveAllSQL(false);
@@ -223,7 +225,7 @@ void BM_SaveAllSQL(benchmark::State &state)
     for (TCustomQozData *c = tree.root->FirstChild(); c; c = c->NextData())
         c->CheckSQLLoaded(true);
     for (auto _ : state)
-        SaveAll(tree.root, DB().db.Transaction);
+        SaveAll(tree.root, DB().db.Query);
     state.counters["phrases"] = tree.root->Count();
 }
 
@@ -234,7 +236,7 @@ void BM_SaveAllSQLRaw(benchmark::State &state)
         c->CheckSQLLoaded(true);
     std::vector<Statement> log;
     gBackend->log = &log;
-    SaveAll(tree.root, DB().db.Transaction);
+    SaveAll(tree.root, DB().db.Query);
     gBackend->log = nullptr;
     for (auto _ : state)
         Replay(log, true);

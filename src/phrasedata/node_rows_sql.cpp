@@ -13,6 +13,7 @@
 #include "phrasedata/phrase.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTimeZone>
 
 namespace bvx {
@@ -114,11 +115,32 @@ bool ValidKey(const QString &key, int schemaVersion)
     return true;
 }
 
+namespace {
+
+// Node operations open on each connection: only the outermost one starts and
+// commits; the ones inside it (and reads) leave its transaction open.
+QHash<const TDBConnection *, int> &OpenNodeWrites()
+{
+    static QHash<const TDBConnection *, int> open;
+    return open;
+}
+
+bool InsideNodeWrite(const TDBQuery *q)
+{
+    return q && OpenNodeWrites().value(q->Connection(), 0) > 0;
+}
+
+} // namespace
+
 TNodeTransaction::TNodeTransaction(TDBQuery *q, bool locked)
     : fQuery(q), fOwnRule(q && q->Transaction() && !locked && !Flags().DataImporting)
 {
-    if (fOwnRule && !q->Transaction()->Active())
+    if (!fOwnRule)
+        return;
+    fOuter = !InsideNodeWrite(q);
+    if (fOuter && !q->Transaction()->Active())
         q->Transaction()->StartTransaction();
+    ++OpenNodeWrites()[q->Connection()];
 }
 
 TNodeTransaction::~TNodeTransaction()
@@ -131,16 +153,19 @@ TNodeTransaction::~TNodeTransaction()
 
 void TNodeTransaction::Commit()
 {
-    if (fDone)
+    if (fDone || !fOwnRule)
         return;
     fDone = true;
-    if (fOwnRule && fQuery->Transaction()->Active())
+    auto &open = OpenNodeWrites();
+    if (--open[fQuery->Connection()] <= 0)
+        open.remove(fQuery->Connection());
+    if (fOuter && fQuery->Transaction()->Active())
         fQuery->Transaction()->Commit();
 }
 
 void CommitIfActive(TDBQuery *q)
 {
-    if (q && q->Transaction() && q->Transaction()->Active())
+    if (q && q->Transaction() && q->Transaction()->Active() && !InsideNodeWrite(q))
         q->Transaction()->Commit();
 }
 
@@ -714,6 +739,13 @@ bool TQozData::SaveMainSQL()
             q->SetParam(QStringLiteral("trig"), triggers);
         q->SetParam(QStringLiteral("id"), key);
         q->ExecSQL();
+        if (history && !IsSQLite()) {
+            // The servers' update triggers make a version from the mark; left
+            // at -1 it would make one from every later update of the row.
+            Prepared(q, QStringLiteral("UPDATE data SET cm = 0 WHERE id = :id"));
+            q->SetParam(QStringLiteral("id"), key);
+            q->ExecSQL();
+        }
         fTriggersModified = false;
         SaveLevelDescription(q, key, level);
         tx.Commit();

@@ -48,7 +48,9 @@ inline QString Cut(const QString &s, int maxLen) { return s.left(maxLen); }
 
 // Starts a transaction on the query's transaction unless the node holds its
 // edit lock, an import runs or one is active; commits at the end when one is
-// active (unless locked or importing). Nothing is rolled back.
+// active (unless locked or importing). Nothing is rolled back. Nested inside
+// another one on the same connection it neither starts nor commits: the
+// outermost one (a node operation or a caller saving many nodes) commits.
 class TNodeTransaction {
 public:
     TNodeTransaction(TDBQuery *q, bool locked);
@@ -58,13 +60,15 @@ public:
 private:
     TDBQuery *fQuery;
     bool fOwnRule;
+    bool fOuter = false;
     bool fDone = false;
 };
 
 // True when Table has a row of node Key in level Level.
 bool LevelRowExists(TDBQuery *q, const QString &table, const QString &key, int level);
 
-// Commits the query's transaction when one is active (after reads).
+// Commits the query's transaction when one is active (after reads), unless a
+// node transaction holds it open.
 void CommitIfActive(TDBQuery *q);
 
 void LogText(const QString &text, int msgType);

@@ -154,6 +154,28 @@ TEST_P(HistoryRows, LoadLockEditSaveWithVersionAndCount)
               0);
 }
 
+TEST_P(HistoryRows, VersionedSaveLeavesNoChangeMark)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = t.Folder(f, QStringLiteral("Letters"));
+    folder->SaveAllSQL(false);
+    TQozPhrase *p = t.Phrase(folder, QStringLiteral("Hello"), QStringLiteral("first text"));
+    p->SaveAllSQL(false);
+    t.Phrase(folder, QStringLiteral("Other"))->SaveAllSQL(false);
+    p->SetDataStream(QStringLiteral("second text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    p->SaveAllSQL(false);
+    ASSERT_EQ(p->HistoryCount(), 1);
+    const QHash<QString, QVariant> id{{QStringLiteral("id"), p->GetIDStrNoReg()}};
+    // SQLite has no triggers: its version is made by the save itself.
+    if (Server())
+        EXPECT_EQ(Count(QStringLiteral("SELECT cm FROM data WHERE id = :id"), id), 0);
+    // Updates that do not set the mark (positions) make no version.
+    Exec(QStringLiteral("UPDATE data SET pos = 5 WHERE id = :id"), id);
+    folder->FixPositionsSQL();
+    EXPECT_EQ(p->HistoryCount(), 1);
+}
+
 TEST_P(HistoryRows, SQLiteVersionNeedsContentInTheLevel)
 {
     if (Server())

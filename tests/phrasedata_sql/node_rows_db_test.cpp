@@ -2,6 +2,8 @@
 
 #include "phrasedata_sql/db_fixture.h"
 
+#include "phrasedata/sql_rows.h"
+
 #include <QTimeZone>
 
 using namespace bvx;
@@ -276,6 +278,36 @@ TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
                   .toInt(),
               4);
     (void)old;
+}
+
+TEST_P(NodeRows, SavesInsideAnOpenNodeTransactionShareIt)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
+    std::vector<TQozPhrase *> phrases;
+    for (int i = 0; i < 3; ++i) {
+        phrases.push_back(t.Phrase(folder, QStringLiteral("p%1").arg(i), QStringLiteral("text")));
+        phrases.back()->SaveAllSQL(false);
+    }
+    {
+        sqlrows::TNodeTransaction tx(&fDB.Query, false);
+        for (TQozPhrase *p : phrases) {
+            p->SetDescription(p->StoredDescription() + QStringLiteral(" again"));
+            p->SaveAllSQL(false);
+            EXPECT_TRUE(fDB.Transaction.Active()) << "committed by a node save";
+        }
+    }
+    EXPECT_FALSE(fDB.Transaction.Active());
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND ") + sqlrows::kDesc +
+                      QStringLiteral(" LIKE '% again'"),
+                  {{QStringLiteral("pid"), folder->GetIDStrNoReg()}})
+                  .toInt(),
+              3);
+    // A node save on its own still commits.
+    phrases[0]->SetDescription(QStringLiteral("alone"));
+    phrases[0]->SaveAllSQL(false);
+    EXPECT_FALSE(fDB.Transaction.Active());
 }
 
 TEST_P(NodeRows, ToolbarFloatsRowWrittenAndDeleted)
