@@ -148,28 +148,12 @@ void TCustomQozData::RefreshFromDataQuery(TDBQuery &q)
 void TQozData::RefreshFromDataQuery(TDBQuery &q)
 {
     TCustomQozData::RefreshFromDataQuery(q);
-    const int schema = SQLDBVersion();
     fDescription = Text(q, QStringLiteral("desc"));
     const int textType = int(Int(q, QStringLiteral("atexttype"), 0));
     fIsLink = textType == 2;
     const bool oldSuppress = Flags().SuppressModified;
     Flags().SuppressModified = true;
-    if (fIsLink) {
-        fLinkPath = Text(q, schema >= 16000008 ? QStringLiteral("allowedapps") : QStringLiteral("atext"));
-        fLinkData = nullptr;
-        UpdateLinkState();
-    } else {
-        ApplyAppText(Text(q, QStringLiteral("allowedapps")), fAllowedApps, AllowedAppList);
-        ApplyAppText(Text(q, QStringLiteral("declinedapps")), fDeclineApps, DeclineAppList);
-        if (schema >= 16000008 && !IsNull(q, QStringLiteral("trigger"))) {
-            if (TriggerSink *sink = Services().triggers) {
-                sink->DeleteEvents(this, ~TriggerKinds(0), -1);
-                sink->LoadTriggersFromStream(Bytes(q, QStringLiteral("trigger")), this,
-                                             IsActive(false), nullptr);
-            }
-        }
-        OldRTFDecode = Int(q, QStringLiteral("timingtype"), 0) == 0;
-    }
+    ReadRowTriggers(q, textType, true);
     Flags().SuppressModified = oldSuppress;
     DataModified = false;
 }

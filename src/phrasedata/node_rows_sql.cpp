@@ -480,12 +480,7 @@ void TCustomQozData::LoadFromDataQuery(TDBQuery &q)
     const QDateTime created = LocalTime(q.FieldByName(QStringLiteral("createdate")));
     if (created.isValid())
         fCreateDate = created;
-    const QDateTime modified = LocalTime(q.FieldByName(QStringLiteral("moddate")));
-    if (modified.isValid())
-        fModDate = modified;
-    const qint64 color = Int(q, QStringLiteral("color"), 0);
-    fColor = color <= 0 || color > 0xFFFFFFFFLL ? NoColor : quint32(color);
-    fIconIndex = int(Int(q, QStringLiteral("icon"), -1));
+    TCustomQozData::RefreshFromDataQuery(q);
     QString restore = Text(q, QStringLiteral("restorepath"));
     if (schema < 16000008 && !restore.isEmpty())
         restore = ScrambledRestorePath(restore);
@@ -501,6 +496,54 @@ void TCustomQozData::LoadFromDataQuery(TDBQuery &q)
     DataModified = false;
 }
 
+void TQozData::ReadRowTriggers(TDBQuery &q, int textType, bool refresh)
+{
+    const int schema = SQLDBVersion();
+    if (fIsLink) {
+        fLinkPath = Text(q, schema >= 16000008 ? QStringLiteral("allowedapps") : QStringLiteral("atext"));
+        fLinkData = nullptr;
+        UpdateLinkState();
+        return;
+    }
+    ApplyAppText(Text(q, QStringLiteral("allowedapps")), fAllowedApps, AllowedAppList);
+    ApplyAppText(Text(q, QStringLiteral("declinedapps")), fDeclineApps, DeclineAppList);
+    if (schema >= 16000008) {
+        if (!IsNull(q, QStringLiteral("trigger"))) {
+            TriggerSink *sink = Services().triggers;
+            if (refresh) {
+                if (sink)
+                    sink->DeleteEvents(this, ~TriggerKinds(0), -1);
+            } else {
+                fAutotext.clear();
+                fHotkey = 0;
+            }
+            if (sink)
+                sink->LoadTriggersFromStream(Bytes(q, QStringLiteral("trigger")), this, IsActive(false),
+                                             fParentAutotextOptions && !refresh ? fParentData : nullptr);
+        }
+    } else {
+        const QString atext = Text(q, QStringLiteral("atext"));
+        if (textType == 1)
+            fRegEx = atext;
+        else
+            fAutotext = atext;
+        const qint64 hk = Int(q, QStringLiteral("hk"), 0);
+        const qint64 lm = Int(q, QStringLiteral("leftcharsmode"), 2);
+        const qint64 rm = Int(q, QStringLiteral("rightcharsmode"), 2);
+        if (hk < 0 || hk > 65535 || lm < 0 || lm > 13 || rm < 0 || rm > 13)
+            throw ERangeError(QStringLiteral("Range check error"));
+        fHotkey = quint16(hk);
+        fLeftChars = Text(q, QStringLiteral("leftchars"));
+        fRightChars = Text(q, QStringLiteral("rightchars"));
+        SetStoredModes(fRegEx.isEmpty() ? int(lm) : 13, int(rm));
+        fAutoPaste = Flag(q, QStringLiteral("autopaste"));
+        fDoReplace = Flag(q, QStringLiteral("replace"));
+        fRemoveChar = Flag(q, QStringLiteral("removechar"));
+        fCaseSensitive = Flag(q, QStringLiteral("casesensitive"));
+    }
+    OldRTFDecode = Int(q, QStringLiteral("timingtype"), 0) == 0;
+}
+
 void TQozData::LoadFromDataQuery(TDBQuery &q)
 {
     TCustomQozData::LoadFromDataQuery(q);
@@ -510,44 +553,10 @@ void TQozData::LoadFromDataQuery(TDBQuery &q)
     fParentAutotextOptions = schema >= 16000008 && textType == 3;
     const bool oldSuppress = Flags().SuppressModified;
     Flags().SuppressModified = true;
+    ReadRowTriggers(q, textType, false);
     if (fIsLink) {
-        fLinkPath = Text(q, schema >= 16000008 ? QStringLiteral("allowedapps") : QStringLiteral("atext"));
-        fLinkData = nullptr;
-        UpdateLinkState();
         UpdateVisuals();
     } else {
-        ApplyAppText(Text(q, QStringLiteral("allowedapps")), fAllowedApps, AllowedAppList);
-        ApplyAppText(Text(q, QStringLiteral("declinedapps")), fDeclineApps, DeclineAppList);
-        if (schema >= 16000008) {
-            if (!IsNull(q, QStringLiteral("trigger"))) {
-                fAutotext.clear();
-                fHotkey = 0;
-                if (TriggerSink *sink = Services().triggers)
-                    sink->LoadTriggersFromStream(Bytes(q, QStringLiteral("trigger")), this,
-                                                 IsActive(false),
-                                                 fParentAutotextOptions ? fParentData : nullptr);
-            }
-        } else {
-            const QString atext = Text(q, QStringLiteral("atext"));
-            if (textType == 1)
-                fRegEx = atext;
-            else
-                fAutotext = atext;
-            const qint64 hk = Int(q, QStringLiteral("hk"), 0);
-            const qint64 lm = Int(q, QStringLiteral("leftcharsmode"), 2);
-            const qint64 rm = Int(q, QStringLiteral("rightcharsmode"), 2);
-            if (hk < 0 || hk > 65535 || lm < 0 || lm > 13 || rm < 0 || rm > 13)
-                throw ERangeError(QStringLiteral("Range check error"));
-            fHotkey = quint16(hk);
-            fLeftChars = Text(q, QStringLiteral("leftchars"));
-            fRightChars = Text(q, QStringLiteral("rightchars"));
-            SetStoredModes(fRegEx.isEmpty() ? int(lm) : 13, int(rm));
-            fAutoPaste = Flag(q, QStringLiteral("autopaste"));
-            fDoReplace = Flag(q, QStringLiteral("replace"));
-            fRemoveChar = Flag(q, QStringLiteral("removechar"));
-            fCaseSensitive = Flag(q, QStringLiteral("casesensitive"));
-        }
-        OldRTFDecode = Int(q, QStringLiteral("timingtype"), 0) == 0;
         fExecCount = int(Int(q, QStringLiteral("execcount"), 0));
         fLastExec = LocalTime(q.FieldByName(QStringLiteral("lastexec")));
         fLastEditor = Text(q, QStringLiteral("lasteditor"));

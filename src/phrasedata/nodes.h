@@ -561,6 +561,9 @@ public:
 protected:
     friend class TCustomQozFolder;
     void ApplyAppText(const QString &value, QString &field, std::vector<datatext::BarListItem> &list);
+    // Link path, application restrictions and triggers of a data or version
+    // row; a refresh replaces the registered triggers without parent defaults.
+    void ReadRowTriggers(TDBQuery &q, int textType, bool refresh);
     void SetStoredModes(int left, int right)
     {
         fLeftAutoCharsMode = left;

@@ -188,7 +188,8 @@ bool TCustomQozData::SQLBlock(bool /*isRetry*/)
         SkipSQLUpdate = false;
         q->Close();
         CommitIfActive(q);
-        SQLStartEdit();
+        if (!SQLStartEdit() && ProcLevelRemoved())
+            SQLStartEdit();
         SetDataLocked(true);
         if (reload) {
             SetExtraDataLoaded(false);

@@ -621,6 +621,15 @@ public:
             delete f;
     }
 
+    // A removed level: the file's current level becomes 1.
+    void DropFileLevel(TCustomQozFile *file, int level) override
+    {
+        droppedLevels.push_back(level);
+        if (auto *f = dynamic_cast<TestFile *>(file))
+            f->curLevel = 1;
+    }
+    std::vector<int> droppedLevels;
+
     MemoryTree phraseTree, dirTree;
     bool fSingle;
     QString user = QStringLiteral("anna"), domain = QStringLiteral("corp"), groups;

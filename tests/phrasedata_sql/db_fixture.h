@@ -63,18 +63,40 @@ protected:
     // A phrase file of the tree over an open data module, keyed like the file row.
     SQLFile *NewFile(TreeFixture &t, TAnyDBData &db) { return AddSQLFile(*t.main, db); }
 
+    // A node written once, as a new node is.
+    template <class T>
+    static T *Saved(T *node)
+    {
+        node->SaveAllSQL(false);
+        return node;
+    }
+    // The first value of a statement's first row.
     QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {})
+    {
+        Bind(params).Open(sql);
+        const QVariant v = fDB.Query.Eof() ? QVariant() : fDB.Query.Field(0);
+        fDB.Query.Close();
+        CommitIfActive();
+        return v;
+    }
+    // Runs a statement and commits.
+    void Exec(const QString &sql, const QHash<QString, QVariant> &params = {})
+    {
+        Bind(params).ExecSQL(sql);
+        CommitIfActive();
+    }
+    void CommitIfActive()
+    {
+        if (fDB.Transaction.Active())
+            fDB.Transaction.Commit();
+    }
+    TDBQuery &Bind(const QHash<QString, QVariant> &params)
     {
         fDB.Query.Close();
         fDB.Query.ClearParams();
         for (auto it = params.begin(); it != params.end(); ++it)
             fDB.Query.SetParam(it.key(), it.value());
-        fDB.Query.Open(sql);
-        const QVariant v = fDB.Query.Eof() ? QVariant() : fDB.Query.Field(0);
-        fDB.Query.Close();
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
-        return v;
+        return fDB.Query;
     }
 
     QTemporaryDir fDir;

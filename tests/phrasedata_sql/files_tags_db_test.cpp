@@ -13,16 +13,6 @@ namespace {
 
 class FileRows : public DBFixture {
 protected:
-    void Exec(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            fDB.Query.SetParam(it.key(), it.value());
-        fDB.Query.ExecSQL(sql);
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
-    }
     qint64 Rows(const QString &key, int type)
     {
         return One(QStringLiteral("SELECT COUNT(*) FROM embfiles WHERE id = :id AND type = :t"),
@@ -172,8 +162,7 @@ TEST_P(FileRows, FilesOfTheCurrentLevelElseLevelOne)
         SCOPED_TRACE(c.loaded);
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-        p->SaveAllSQL(false);
+        TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
         const QString key = p->GetIDStrNoReg();
         const qint64 level2 = AddLevel(fDB.Query);
         if (fDB.Transaction.Active())
@@ -193,8 +182,7 @@ TEST_P(FileRows, FileNamesFromRowsStayInThePhrasesFolder)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
     const QString key = p->GetIDStrNoReg();
     ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "evil", QStringLiteral("../../escaped.txt"), 4), 0);
     ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "img", QStringLiteral("sub/pic.png"), 2), 0);
@@ -211,10 +199,8 @@ TEST_P(FileRows, WholeFileReloadsTagsAndFiles)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *a = t.Phrase(f, QStringLiteral("a"), QStringLiteral("x"));
-    a->SaveAllSQL(false);
-    TQozPhrase *b = t.Phrase(f, QStringLiteral("b"), QStringLiteral("y"));
-    b->SaveAllSQL(false);
+    TQozPhrase *a = Saved(t.Phrase(f, QStringLiteral("a"), QStringLiteral("x")));
+    TQozPhrase *b = Saved(t.Phrase(f, QStringLiteral("b"), QStringLiteral("y")));
     QString added;
     ASSERT_TRUE(b->AddTag(QStringLiteral("old"), added));
     ASSERT_GE(AddItemTag(fDB.Query, QStringLiteral("fresh"), 1, a->GetIDStrNoReg()), 0);

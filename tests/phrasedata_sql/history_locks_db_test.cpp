@@ -33,16 +33,6 @@ protected:
         const QStringList lines = Log.LogStrings();
         return lines.isEmpty() ? QString() : lines.last();
     }
-    void Exec(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            fDB.Query.SetParam(it.key(), it.value());
-        fDB.Query.ExecSQL(sql);
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
-    }
     qint64 Count(const QString &sql, const QHash<QString, QVariant> &params = {})
     {
         return One(sql, params).toLongLong();
@@ -84,10 +74,8 @@ TEST_P(HistoryRows, LoadLockEditSaveWithVersionAndCount)
     {
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozFolder *folder = t.Folder(f, QStringLiteral("Letters"));
-        folder->SaveAllSQL(false);
-        TQozPhrase *p = t.Phrase(folder, QStringLiteral("Hello"), QStringLiteral("first text"));
-        p->SaveAllSQL(false);
+        TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("Letters")));
+        TQozPhrase *p = Saved(t.Phrase(folder, QStringLiteral("Hello"), QStringLiteral("first text")));
         key = p->GetIDStrNoReg();
     }
     TAnyDBData second;
@@ -158,10 +146,8 @@ TEST_P(HistoryRows, VersionedSaveLeavesNoChangeMark)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozFolder *folder = t.Folder(f, QStringLiteral("Letters"));
-    folder->SaveAllSQL(false);
-    TQozPhrase *p = t.Phrase(folder, QStringLiteral("Hello"), QStringLiteral("first text"));
-    p->SaveAllSQL(false);
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("Letters")));
+    TQozPhrase *p = Saved(t.Phrase(folder, QStringLiteral("Hello"), QStringLiteral("first text")));
     t.Phrase(folder, QStringLiteral("Other"))->SaveAllSQL(false);
     p->SetDataStream(QStringLiteral("second text"), {}, false, false, {}, {}, nullptr, nullptr, {});
     p->SaveAllSQL(false);
@@ -176,6 +162,48 @@ TEST_P(HistoryRows, VersionedSaveLeavesNoChangeMark)
     EXPECT_EQ(p->HistoryCount(), 1);
 }
 
+TEST_P(HistoryRows, VersionRowOfAnOldSchemaCarriesTheOldTriggerColumns)
+{
+    const struct {
+        int textType;
+        QString atext;
+        int hotkey;
+        QString autotext, regex, link;
+    } cases[] = {
+        {0, QStringLiteral("sig"), 300, QStringLiteral("sig"), {}, {}},
+        {1, QStringLiteral("a.c"), 0, {}, QStringLiteral("a.c"), {}},
+        {2, QStringLiteral("/Letters/Hello"), 0, {}, {}, QStringLiteral("/Letters/Hello")},
+    };
+    const int schema = fDB.DBVersion;
+    for (const auto &c : cases) {
+        TreeFixture t;
+        SQLFile *f = NewFile(t, fDB);
+        TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("text"));
+        fDB.DBVersion = 15000000;
+        fDB.Query.Close();
+        fDB.Query.ClearParams();
+        fDB.Query.Open(QStringLiteral("SELECT 'old' AS %1, %2 AS atexttype, '%3' AS atext, %4 AS hk, "
+                                      "1 AS leftcharsmode, 2 AS rightcharsmode, 2 AS timingtype"
+                                      "{IF FB} FROM RDB$DATABASE{fi}")
+                           .arg(sqlrows::kDesc)
+                           .arg(c.textType)
+                           .arg(c.atext)
+                           .arg(c.hotkey));
+        ASSERT_FALSE(fDB.Query.Eof());
+        p->RefreshFromDataQuery(fDB.Query);
+        fDB.Query.Close();
+        fDB.DBVersion = schema;
+        EXPECT_EQ(p->StoredDescription(), QStringLiteral("old")) << c.textType;
+        EXPECT_EQ(p->IsLink(), !c.link.isEmpty()) << c.textType;
+        EXPECT_EQ(p->GetLinkPath(), c.link) << c.textType;
+        if (!p->IsLink()) {
+            EXPECT_EQ(p->Autotext(), c.autotext) << c.textType;
+            EXPECT_EQ(p->RegEx(), c.regex) << c.textType;
+            EXPECT_EQ(p->Hotkey(), c.hotkey) << c.textType;
+        }
+    }
+}
+
 TEST_P(HistoryRows, SQLiteVersionNeedsContentInTheLevel)
 {
     if (Server())
@@ -187,8 +215,7 @@ TEST_P(HistoryRows, SQLiteVersionNeedsContentInTheLevel)
     for (const auto &c : cases) {
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("level one"));
-        p->SaveAllSQL(false);
+        TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("level one")));
         const qint64 level2 = AddLevel(fDB.Query);
         if (c.contentInLevel2)
             Exec(QStringLiteral("INSERT INTO phrases (id, lid, plain) VALUES(:id, :lid, 'two')"),
@@ -210,8 +237,7 @@ TEST_P(HistoryRows, CommentsAndVersionsListedInTimeOrder)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("one"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("one")));
     p->SetDataStream(QStringLiteral("two"), {}, false, false, {}, {}, nullptr, nullptr, {});
     p->SaveAllSQL(false);
     ASSERT_EQ(p->HistoryCount(), 1);
@@ -286,14 +312,10 @@ TEST_P(HistoryRows, FolderListsCommentsOfItsSubtree)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozFolder *a = t.Folder(f, QStringLiteral("A"));
-    a->SaveAllSQL(false);
-    TQozFolder *b = t.Folder(a, QStringLiteral("B"));
-    b->SaveAllSQL(false);
-    TQozPhrase *p = t.Phrase(b, QStringLiteral("deep"), QStringLiteral("x"));
-    p->SaveAllSQL(false);
-    TQozPhrase *outside = t.Phrase(f, QStringLiteral("outside"), QStringLiteral("y"));
-    outside->SaveAllSQL(false);
+    TQozFolder *a = Saved(t.Folder(f, QStringLiteral("A")));
+    TQozFolder *b = Saved(t.Folder(a, QStringLiteral("B")));
+    TQozPhrase *p = Saved(t.Phrase(b, QStringLiteral("deep"), QStringLiteral("x")));
+    TQozPhrase *outside = Saved(t.Phrase(f, QStringLiteral("outside"), QStringLiteral("y")));
     ASSERT_TRUE(a->SaveComment(QStringLiteral("on A"), nullptr));
     ASSERT_TRUE(p->SaveComment(QStringLiteral("on deep"), nullptr));
     ASSERT_TRUE(outside->SaveComment(QStringLiteral("on outside"), nullptr));
@@ -321,14 +343,10 @@ TEST_P(HistoryRows, CommentSearch)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
-    folder->SaveAllSQL(false);
-    TQozPhrase *p1 = t.Phrase(folder, QStringLiteral("p1"), QStringLiteral("a"));
-    p1->SaveAllSQL(false);
-    TQozPhrase *p2 = t.Phrase(folder, QStringLiteral("p2"), QStringLiteral("b"));
-    p2->SaveAllSQL(false);
-    TQozPhrase *outside = t.Phrase(f, QStringLiteral("p3"), QStringLiteral("c"));
-    outside->SaveAllSQL(false);
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("F")));
+    TQozPhrase *p1 = Saved(t.Phrase(folder, QStringLiteral("p1"), QStringLiteral("a")));
+    TQozPhrase *p2 = Saved(t.Phrase(folder, QStringLiteral("p2"), QStringLiteral("b")));
+    TQozPhrase *outside = Saved(t.Phrase(f, QStringLiteral("p3"), QStringLiteral("c")));
     ASSERT_TRUE(p1->SaveComment(QStringLiteral("Discount 50% off"), nullptr));
     ASSERT_TRUE(p2->SaveComment(QStringLiteral("Discount 50 euros"), nullptr));
     ASSERT_TRUE(outside->SaveComment(QStringLiteral("Discount 50% too"), nullptr));
@@ -367,16 +385,11 @@ TEST_P(HistoryRows, SubtreeToHistory)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
-    folder->SaveAllSQL(false);
-    TQozFolder *sub = t.Folder(folder, QStringLiteral("G"));
-    sub->SaveAllSQL(false);
-    TQozPhrase *p1 = t.Phrase(folder, QStringLiteral("p1"), QStringLiteral("a"));
-    p1->SaveAllSQL(false);
-    TQozPhrase *p2 = t.Phrase(sub, QStringLiteral("p2"), QStringLiteral("b"));
-    p2->SaveAllSQL(false);
-    TQozPhrase *outside = t.Phrase(f, QStringLiteral("p3"), QStringLiteral("c"));
-    outside->SaveAllSQL(false);
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("F")));
+    TQozFolder *sub = Saved(t.Folder(folder, QStringLiteral("G")));
+    TQozPhrase *p1 = Saved(t.Phrase(folder, QStringLiteral("p1"), QStringLiteral("a")));
+    TQozPhrase *p2 = Saved(t.Phrase(sub, QStringLiteral("p2"), QStringLiteral("b")));
+    TQozPhrase *outside = Saved(t.Phrase(f, QStringLiteral("p3"), QStringLiteral("c")));
     const qint64 before = One(QStringLiteral("SELECT MAX(hid) FROM datahistory")).toLongLong();
     folder->ChildrenToHistory(true);
     for (TQozPhrase *p : {p1, p2, outside}) {
@@ -423,8 +436,7 @@ TEST_P(EditLocks, AnotherUsersRegistrationRefusesForNineHours)
         SCOPED_TRACE(c.minutesAgo);
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-        p->SaveAllSQL(false);
+        TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
         OtherEditor(p->GetIDStrNoReg(), c.minutesAgo);
         const int before = Logged(QStringLiteral("SQLBlock failed -> Is being edited"));
         EXPECT_TRUE(p->SQLBlock(false));
@@ -450,10 +462,8 @@ TEST_P(EditLocks, RefusedLockIsRetriedUntilFree)
         GTEST_SKIP() << "SQLite registrations are local";
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-    p->SaveAllSQL(false);
-    TQozPhrase *q = t.Phrase(f, QStringLiteral("q"), QStringLiteral("y"));
-    q->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
+    TQozPhrase *q = Saved(t.Phrase(f, QStringLiteral("q"), QStringLiteral("y")));
     OtherEditor(p->GetIDStrNoReg(), 10);
     OtherEditor(q->GetIDStrNoReg(), 10);
     ASSERT_TRUE(p->SQLBlock(false));
@@ -490,8 +500,7 @@ TEST_P(EditLocks, OwnRegistrationsOfAnotherConnectionAreIgnored)
         GTEST_SKIP() << "SQLite registrations are local";
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
     Exec(QStringLiteral("INSERT INTO editusers (id, lid, uid, editdate, uguid) VALUES(:id, 1, :uid, :d, :g)"),
          {{QStringLiteral("id"), p->GetIDStrNoReg()},
           {QStringLiteral("uid"), f->uid},
@@ -511,10 +520,8 @@ TEST_P(EditLocks, RemovedRowRemovesTheNode)
         GTEST_SKIP() << "SQLite registrations are local";
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-    p->SaveAllSQL(false);
-    TQozPhrase *keep = t.Phrase(f, QStringLiteral("keep"), QStringLiteral("y"));
-    keep->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
+    TQozPhrase *keep = Saved(t.Phrase(f, QStringLiteral("keep"), QStringLiteral("y")));
     const int before = f->Count();
     Exec(QStringLiteral("DELETE FROM data WHERE id = :id"), {{QStringLiteral("id"), p->GetIDStrNoReg()}});
     const int logged = Logged(QStringLiteral("SQLBlock failed -> Removed"));
@@ -522,6 +529,27 @@ TEST_P(EditLocks, RemovedRowRemovesTheNode)
     EXPECT_EQ(f->Count(), before - 1);
     EXPECT_EQ(f->FirstChild(), keep);
     EXPECT_EQ(Logged(QStringLiteral("SQLBlock failed -> Removed")), logged + 1);
+}
+
+TEST_P(EditLocks, RemovedLevelIsDroppedAndTheLockTakenAgain)
+{
+    if (!Server())
+        GTEST_SKIP() << "SQLite registrations are local";
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
+    const qint64 level2 = AddLevel(fDB.Query);
+    CommitIfActive();
+    f->curLevel = int(level2);
+    Exec(QStringLiteral("DELETE FROM levels WHERE lid = :lid"), {{QStringLiteral("lid"), level2}});
+    ASSERT_TRUE(p->SQLBlock(false));
+    EXPECT_TRUE(p->DataLocked());
+    EXPECT_EQ(f->curLevel, 1);
+    EXPECT_EQ(t.main->droppedLevels, std::vector<int>{int(level2)});
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM editusers WHERE id = :id AND lid = 1"),
+                    {{QStringLiteral("id"), p->GetIDStrNoReg()}}),
+              1);
+    p->SQLUnBlock();
 }
 
 TEST_P(EditLocks, ChangedRowIsReloadedUnlessSkipped)
@@ -536,8 +564,7 @@ TEST_P(EditLocks, ChangedRowIsReloadedUnlessSkipped)
         SCOPED_TRACE(c.skip);
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("x"));
-        p->SaveAllSQL(false);
+        TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
         Exec(QStringLiteral("UPDATE data SET ") + kDescCol + QStringLiteral(" = 'changed elsewhere', moddate = :d WHERE id = :id"),
              {{QStringLiteral("id"), p->GetIDStrNoReg()}, {QStringLiteral("d"), UTC(2001, 1, 1)}});
         Exec(QStringLiteral("UPDATE datalevels SET ") + kDescCol + QStringLiteral(" = 'changed elsewhere' WHERE id = :id"),
@@ -557,12 +584,9 @@ TEST_P(EditLocks, TotalsOfAllUsers)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
-    folder->SaveAllSQL(false);
-    TQozPhrase *used = t.Phrase(folder, QStringLiteral("used"), QStringLiteral("x"));
-    used->SaveAllSQL(false);
-    TQozPhrase *unused = t.Phrase(folder, QStringLiteral("unused"), QStringLiteral("y"));
-    unused->SaveAllSQL(false);
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("F")));
+    TQozPhrase *used = Saved(t.Phrase(folder, QStringLiteral("used"), QStringLiteral("x")));
+    TQozPhrase *unused = Saved(t.Phrase(folder, QStringLiteral("unused"), QStringLiteral("y")));
     unused->SetAllExecCount(7);
     const qint64 bob = GetUserIdOrInsert(fDB.Query, QStringLiteral("bob"));
     if (fDB.Transaction.Active())

@@ -128,8 +128,7 @@ TEST_P(NodeRows, LevelDescriptionsAndCutLengths)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("level one"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("level one")));
     const QString key = p->GetIDStrNoReg();
     const qint64 level2 = AddLevel(fDB.Query);
     ASSERT_GT(level2, 1);
@@ -172,10 +171,8 @@ TEST_P(NodeRows, ContentWithoutCacheReloadsAfterFiveSeconds)
     {
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
-        TQozPhrase *a = t.Phrase(f, QStringLiteral("a"), QStringLiteral("first"));
-        a->SaveAllSQL(false);
-        TQozPhrase *b = t.Phrase(f, QStringLiteral("b"), QStringLiteral("other"));
-        b->SaveAllSQL(false);
+        TQozPhrase *a = Saved(t.Phrase(f, QStringLiteral("a"), QStringLiteral("first")));
+        TQozPhrase *b = Saved(t.Phrase(f, QStringLiteral("b"), QStringLiteral("other")));
         firstKey = a->GetIDStrNoReg();
     }
     TreeFixture t;
@@ -212,8 +209,7 @@ TEST_P(NodeRows, ExecutionStatisticsRow)
 {
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
-    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p")));
     const QString countCol = QStringLiteral("{iif (MSSQL, count, FB, \"count\", SQLite, count, MySQL, count)}");
     const QHash<QString, QVariant> id{{QStringLiteral("id"), p->GetIDStrNoReg()},
                                       {QStringLiteral("uid"), f->uid}};
@@ -323,8 +319,7 @@ TEST_P(NodeRows, ToolbarFloatsRowWrittenAndDeleted)
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
         uid = f->uid;
-        TQozFolder *folder = t.Folder(f, QStringLiteral("Bar"));
-        folder->SaveAllSQL(false);
+        TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("Bar")));
         key = folder->GetIDStrNoReg();
         t.main->UpdateAppVisibility(QStringLiteral("/usr/bin/editor"), QString());
         folder->CreateToolbar(0, 0, 300);

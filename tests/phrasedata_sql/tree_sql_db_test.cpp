@@ -17,20 +17,7 @@ protected:
         EXPECT_TRUE(InsertDataRow(fDB.Query, desc, QString(), parent, -1, -1, pos, type, true, key));
         return key;
     }
-    void Commit()
-    {
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
-    }
-    void Exec(const QString &sql, const QHash<QString, QVariant> &params)
-    {
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            fDB.Query.SetParam(it.key(), it.value());
-        fDB.Query.ExecSQL(sql);
-        Commit();
-    }
+    void Commit() { CommitIfActive(); }
     qint64 Count(const QString &where, const QHash<QString, QVariant> &params = {})
     {
         return One(QStringLiteral("SELECT COUNT(*) FROM data WHERE ") + where, params).toLongLong();
@@ -193,8 +180,7 @@ TEST_P(TreeSQL, RowChecksLevelsAndOtherLevelContent)
     TreeFixture t;
     SQLFile *f = NewFile(t, fDB);
     TQozFolder *a = t.Folder(f, QStringLiteral("a"));
-    TQozPhrase *p = t.Phrase(a, QStringLiteral("one"), QStringLiteral("first"));
-    p->SaveAllSQL(false);
+    TQozPhrase *p = Saved(t.Phrase(a, QStringLiteral("one"), QStringLiteral("first")));
     const qint64 level2 = AddLevel(fDB.Query);
     Commit();
     f->curLevel = int(level2);
