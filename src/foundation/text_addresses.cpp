@@ -106,4 +106,16 @@ bool SameConnectionPath(QStringView A, QStringView B)
            SameTextAscii(a.database, b.database);
 }
 
+QString AddressPattern(int Kind)
+{
+    static const char16_t *const patterns[] = {
+        u"(?i)[\\w.-]+@([\\w-]+\\.)+[\\w-]{2,63}",
+        u"(?i)((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|"
+        u"(?:www.|[-;:&=\\+\\$,\\w]+@)[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?"
+        u"\\?\?(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)",
+        u"(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}",
+        u"^([a-zA-Z]:)(\\\\(\\w[\\w ]*.*))+"};
+    return Kind >= apMail && Kind <= apFolderPath ? QString::fromUtf16(patterns[Kind]) : QString();
+}
+
 } // namespace bvx

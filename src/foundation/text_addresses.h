@@ -23,4 +23,9 @@ void TakeHostPart(QString &S, QString &Host);
 // Same kind, host and database; SQL Server databases compared by base name.
 bool SameConnectionPath(QStringView A, QStringView B);
 
+// Patterns of a mail address, a web address, a file path and a folder path
+// (drive letter or UNC), in the regular-expression syntax of the text macros.
+enum TAddressPattern : int { apMail = 0, apWeb = 1, apFilePath = 2, apFolderPath = 3 };
+QString AddressPattern(int Kind);
+
 } // namespace bvx

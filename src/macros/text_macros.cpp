@@ -1,5 +1,6 @@
 #include "macros/text_macros.h"
 
+#include "foundation/text_addresses.h"
 #include "foundation/text_scanning.h"
 #include "foundation/url_encoding.h"
 #include "macros/condition_macros.h"
@@ -118,15 +119,8 @@ TRegexParams ScanRegex(const QString &P)
 
 const char16_t *const kInputTypeNames[] = {u"email",   u"url",     u"filepath", u"folderpath",
                                            u"letters", u"numbers", u"text"};
-const char16_t *const kInputTypeExprs[] = {
-    u"(?i)[\\w\\-\\.]+@([\\w-]+\\.)+[\\w-]{2,63}",
-    u"(?i)((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|(?:www.|[-;:&=\\+\\$,\\w]+@)"
-    u"[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?\\??(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)",
-    u"(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}",
-    u"^([a-zA-Z]:)(\\\\(\\w[\\w ]*.*))+",
-    u"[\\p{L}]*",
-    u"[-+]?\\d+((\\.|,)\\d+)?",
-    u"[^0-9\\cA-\\cZ]*"};
+const char16_t *const kInputTypeExprs[] = {u"[\\p{L}]*", u"[-+]?\\d+((\\.|,)\\d+)?",
+                                           u"[^0-9\\cA-\\cZ]*"};
 
 } // namespace
 
@@ -201,7 +195,9 @@ int FormFieldTypeOf(const QString &Name, int Default)
 
 QString InputTypeExpression(int TypeIndex)
 {
-    return TypeIndex >= 0 && TypeIndex < 7 ? QString::fromUtf16(kInputTypeExprs[TypeIndex])
+    if (TypeIndex >= 0 && TypeIndex < 4)
+        return AddressPattern(TypeIndex);
+    return TypeIndex >= 4 && TypeIndex < 7 ? QString::fromUtf16(kInputTypeExprs[TypeIndex - 4])
                                            : QString();
 }
 

@@ -2,6 +2,7 @@
 // addresses in the text and graphics.
 
 #include "foundation/errors.h"
+#include "foundation/text_addresses.h"
 #include "phrasedata/data_text.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/file_services.h"
@@ -597,18 +598,10 @@ constexpr qsizetype kMaxSubject = 48851;
 const QRegularExpression &URLPattern(int kind)
 {
     static const QRegularExpression patterns[4] = {
-        QRegularExpression(QStringLiteral("(?i)[\\w.-]+@([\\w-]+\\.)+[\\w-]{2,63}"),
-                           QRegularExpression::MultilineOption),
-        QRegularExpression(
-            QStringLiteral("(?i)((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|"
-                           "(?:www.|[-;:&=\\+\\$,\\w]+@)[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?"
-                           "\\?\?(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)"),
-            QRegularExpression::MultilineOption),
-        QRegularExpression(
-            QStringLiteral("(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}"),
-            QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("^([a-zA-Z]:)(\\\\(\\w[\\w ]*.*))+"),
-                           QRegularExpression::MultilineOption)};
+        QRegularExpression(AddressPattern(apMail), QRegularExpression::MultilineOption),
+        QRegularExpression(AddressPattern(apWeb), QRegularExpression::MultilineOption),
+        QRegularExpression(AddressPattern(apFilePath), QRegularExpression::MultilineOption),
+        QRegularExpression(AddressPattern(apFolderPath), QRegularExpression::MultilineOption)};
     return patterns[kind];
 }
 
