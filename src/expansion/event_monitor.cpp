@@ -864,6 +864,7 @@ void TEventMonitor::LoadTriggersFromString(const QString &S, void *AData, bool A
 
 void TEventMonitor::DoInputChanged(uint32_t AKey)
 {
+    FireList.clear();
     for (int i = int(EventList.size()) - 1; i >= 0; --i) {
         if (i >= EventList.size())
             continue;
@@ -871,12 +872,15 @@ void TEventMonitor::DoInputChanged(uint32_t AKey)
         if (t->AType == etKey && static_cast<TIntEvent *>(t)->AValue == AKey)
             FireTrigger(t, i);
     }
+    // Key triggers of phrases reach the owner like the other kinds.
+    NotifyFired(FireList);
 }
 
 void TEventMonitor::DoCharsChanged(const QString &AChars)
 {
     if (AChars.isEmpty())
         return;
+    FireList.clear();
     for (int i = int(EventList.size()) - 1; i >= 0; --i) {
         if (i >= EventList.size())
             continue;
@@ -885,9 +889,13 @@ void TEventMonitor::DoCharsChanged(const QString &AChars)
             continue;
         const QString &v = static_cast<TStrEvent *>(t)->AValue;
         if (!v.isEmpty() && AChars.size() >= v.size() &&
-            QStringView(AChars).right(v.size()).compare(v, Qt::CaseInsensitive) == 0)
+            QStringView(AChars).right(v.size()).compare(v, Qt::CaseInsensitive) == 0) {
+            // The characters as typed are the text that fired it.
+            t->ExecValue = AChars.right(v.size());
             FireTrigger(t, i);
+        }
     }
+    NotifyFired(FireList);
 }
 
 void TEventMonitor::DoWndChanged(const QString &ExeName, const QString &WndName, bool CheckLast)

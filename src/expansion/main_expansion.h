@@ -220,6 +220,10 @@ public:
     // Triggers that fired outside typing: one phrase runs, several (or one
     // that asks) are offered in the caret pop-up.
     void OnEvents(const QList<TTriggerEvent *> &List);
+    // One trigger changed; a node's triggers of the types in the mask (bit n
+    // for type n, empty for all) were removed.
+    void OnEventChanged(TTriggerEvent *Event);
+    void OnEventsRemoved(void *AData, uint32_t ATypes);
 
     // Typed-text road. Ports not set fall back to the X session, the system
     // clock and do-nothing views; its output goes through the methods below.

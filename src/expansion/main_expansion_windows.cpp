@@ -1,4 +1,5 @@
-// Activated windows: which window the user now works in.
+// Activated windows: which window the user now works in; triggers that
+// fired outside the typing path.
 #include "expansion/main_expansion.h"
 
 #include "expansion/trigger_events.h"
@@ -67,8 +68,10 @@ void TMainExpansion::WindowActivated(const TActivatedWindow &W, bool Foreground,
 
 void TMainExpansion::OnEvents(const QList<TTriggerEvent *> &List)
 {
-    if ((fPorts.DataBusy && fPorts.DataBusy()) || IsDisabled)
+    if ((fPorts.DataBusy && fPorts.DataBusy()) || IsDisabled || fSink.IsTempDisabled())
         return;
+    const uint64_t wnd = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : Windows().ForegroundWindow();
+    const QString typed = GetAutotextBuffer(FindInputBuffer(wnd));
     QList<TQozData *> nodes;
     bool singleFolder = false, needChoice = false;
     for (TTriggerEvent *t : List) {
@@ -76,7 +79,15 @@ void TMainExpansion::OnEvents(const QList<TTriggerEvent *> &List)
         if (!node || !node->IsActive(true) || nodes.contains(node) ||
             !node->IsCurrentTriggerLevel(t->Level))
             continue;
-        node->fLastExecAutotext = t->ExecValue;
+        // The removal takes back only typed characters: a time, a clipboard
+        // text or a window never were, and the last typed execution's
+        // position and delimiter are not this one's.
+        const bool wasTyped = t->AType == etChars && !t->ExecValue.isEmpty() &&
+                              typed.endsWith(t->ExecValue, Qt::CaseInsensitive);
+        node->fLastExecAutotext = wasTyped ? t->ExecValue : QString();
+        node->fLastExecPostfix.clear();
+        node->fLastExecPrefix.clear();
+        node->fLastExecPos = 0;
         nodes.append(node);
         singleFolder = singleFolder || node->IsFolder();
         needChoice = needChoice || !t->AutoPaste;
@@ -100,6 +111,33 @@ void TMainExpansion::OnEvents(const QList<TTriggerEvent *> &List)
     } else {
         PostExecPhrase(nodes.first());
     }
+}
+
+void TMainExpansion::OnEventChanged(TTriggerEvent *Event)
+{
+    auto *node = Event && Event->Data ? static_cast<TCustomQozData *>(Event->Data)->AsData() : nullptr;
+    if (!node)
+        return;
+    if (auto *a = dynamic_cast<const TAutotextEvent *>(Event)) {
+        node->SetTmpAutotext(a->AValue);
+        node->SetTmpAutoMode(a->RightAutoCharsMode == 12 ? 6 : a->UserAutoMode());
+    } else if (auto *h = dynamic_cast<const THotkeyEvent *>(Event)) {
+        node->SetTmpHotkey(quint16(h->AValue));
+    }
+}
+
+void TMainExpansion::OnEventsRemoved(void *AData, uint32_t ATypes)
+{
+    auto *node = AData ? dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(AData)) : nullptr;
+    if (!node)
+        return;
+    // An empty set stands for every type.
+    if (ATypes == 0 || InEventTypes(etAutotext, TEventTypes(ATypes))) {
+        node->SetTmpAutotext(QString());
+        node->SetTmpAutoMode(0);
+    }
+    if (ATypes == 0 || InEventTypes(etHotkey, TEventTypes(ATypes)))
+        node->SetTmpHotkey(0);
 }
 
 } // namespace bvx

@@ -60,6 +60,10 @@ void ApplySettings(TTriggerEvent *E, const TriggerSettings &S)
     } else if (auto *w = dynamic_cast<TAppWndEvent *>(E)) {
         w->AValue1 = S.AValue;
         w->AValue2 = S.AValue2;
+    } else if (auto *k = dynamic_cast<TIntEvent *>(E)) {
+        k->AValue = S.Key;
+    } else if (auto *tm = dynamic_cast<TTimeEvent *>(E)) {
+        tm->AValue = S.Time;
     }
 }
 } // namespace
@@ -101,6 +105,13 @@ TriggerSettings TTriggerRegistrySink::SettingsOf(const TTriggerEvent *e)
         s.CaseSensitive = r->CaseSensitive;
     } else if (auto *h = dynamic_cast<const THotkeyEvent *>(e)) {
         s.Key = quint16(h->AValue);
+    } else if (auto *w = dynamic_cast<const TAppWndEvent *>(e)) {
+        s.AValue = w->AValue1;
+        s.AValue2 = w->AValue2;
+    } else if (auto *k = dynamic_cast<const TIntEvent *>(e)) {
+        s.Key = quint16(k->AValue);
+    } else if (auto *tm = dynamic_cast<const TTimeEvent *>(e)) {
+        s.Time = tm->AValue;
     } else {
         s.AValue = e->TriggerValueString();
     }

@@ -54,7 +54,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     WndTimer.setInterval(1000);
     connect(&DelayTimer, &QTimer::timeout, this, &TqozMWnd4::DelayTimerTimer);
     connect(&TrayTimer, &QTimer::timeout, this, &TqozMWnd4::TrayTimerTimer);
-    connect(&AppCaptionTimer, &QTimer::timeout, this, [this] { AppCaptionTimer.stop(); });
+    connect(&AppCaptionTimer, &QTimer::timeout, this, &TqozMWnd4::UpdateTargetWindow);
     fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
         ApplySettingChange(K, Old, New);
     };
@@ -63,6 +63,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 TqozMWnd4::~TqozMWnd4()
 {
     FormDestroy();
+    RemoveTriggerEvents();
+    RemoveMacroStateHooks();
     UnregisterMessageWindow(fHandle);
     // The files' triggers leave the registry after this window.
     EventMonitor().SetHotkeyEngine(nullptr);

@@ -189,6 +189,21 @@ public:
     TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
     const QList<TCustomQozData *> &PopupDataItems() const { return fPopupDataList; }
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
+    // Fired triggers and the target application (fired_triggers.cpp): the
+    // registry's notifications go to the expansion methods; a new target
+    // application updates what is visible in it and, a second later, the
+    // window triggers; clipboard changes reach the clipboard triggers.
+    void InstallTriggerEvents();
+    void InstallClipboardViewer();
+    void RemoveTriggerEvents();
+    void UpdateTargetWindow();
+    void DelayWndEventTimerTimer();
+    void ClipboardChanged();
+    // The typed-text road's ports over the program and the macro engine's
+    // hooks into it (road_ports.cpp).
+    void InstallRoadPorts();
+    void InstallMacroStateHooks();
+    void RemoveMacroStateHooks();
 
     // Outside answers the program would ask the user for; tests and the
     // display-less run install their own.
@@ -258,6 +273,7 @@ private:
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
+    QTimer DelayWndEventTimer;
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;

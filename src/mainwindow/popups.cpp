@@ -11,9 +11,11 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "ui/language.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFileInfo>
 
 namespace bvx
@@ -45,6 +47,20 @@ public:
     bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
+    void ShowBubble(int TextId, const QString &Text, int) override
+    {
+        // The notice's text with the item in it; the item alone without texts.
+        QString s = AppLanguage().TranslateStr(TextId);
+        s = s.isEmpty() ? Text : s.replace(QLatin1String("%s"), Text);
+        if (!s.isEmpty())
+            fW.ShowNotification(s, QString(), 2000, QString());
+    }
+    void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
+    QString AskSavePath(const QString &Path, const QString &DefaultExt) override
+    {
+        const QString filter = DefaultExt.isEmpty() ? QString() : QStringLiteral("*.") + DefaultExt;
+        return QFileDialog::getSaveFileName(nullptr, QString(), Path, filter);
+    }
 
 private:
     void Show(const QList<TQozData *> &List)
@@ -246,9 +262,13 @@ void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
     fWndBeforePopup = Wnd;
     if (fClosing || !Wnd)
         return;
-    const TWnd w = TWnd(Wnd);
-    UpdateAppVis(fExpansion->OutWindows->WindowExe(w), fExpansion->OutWindows->WindowClass(w), false,
-                 nullptr, fExpansion->OutWindows->WindowTitle(w).left(256));
+    DelayWndEventTimer.stop();
+    // A window that may not be the one in front is looked at again later.
+    if (fExpansion->ReCheckWnd())
+        AppCaptionTimer.start();
+    else
+        UpdateTargetWindow();
+    fExpansion->Road().Speedometer.Skip();
 }
 
 void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force,
@@ -267,6 +287,8 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     fAppExe = ExeName;
     fAppTitle = Title;
     fAppClass = ClassText;
+    // A second later the window triggers see the new window.
+    DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (node)
         node->UpdateAppVisibility(ExeName, Title);

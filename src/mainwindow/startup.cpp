@@ -214,6 +214,8 @@ void TqozMWnd4::FormCreate()
     DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
     // Pop-up menus before the files: folders shown as toolbars open with them.
     CreatePopupMenus();
+    // 15. The trigger registry reports fired triggers to the main window.
+    InstallTriggerEvents();
     {
         TPhraseFilesWiring::TOptions o;
         o.Window = fHandle;
@@ -223,10 +225,8 @@ void TqozMWnd4::FormCreate()
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
-        TRoadPorts ports;
-        fPhraseFiles->FillRoadPorts(ports);
-        ports.Views = fViews.get();
-        fExpansion->SetRoadPorts(ports);
+        InstallRoadPorts();
+        InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;
     ConnectPhraseMenus();
@@ -270,6 +270,8 @@ void TqozMWnd4::FormCreate()
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
+    // 32. Clipboard changes reach the clipboard triggers.
+    InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
     InstallHotkeySystem();
     InstallWinEventHooks();

@@ -70,7 +70,8 @@ struct TriggerSettings {
     int TimingType = 0;
     int SimpleMode = -1; // set through the registry's simple mode when >= 0
     int UserMode = 0;
-    quint16 Key = 0; // hotkey code
+    quint16 Key = 0; // hotkey code; the key of a key trigger
+    double Time = 0; // time of day of a time trigger, as a day fraction
 };
 
 // Handle of a trigger held by the registry.

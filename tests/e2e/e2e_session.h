@@ -11,16 +11,10 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
+#include "support/program_run.h"
 
-#include <sys/stat.h>
+#include <QStringList>
 
-#include <functional>
 #include <vector>
 
 namespace bvx::test
@@ -30,10 +24,13 @@ struct TPhraseSpec {
     QString Autotext;
     QString Text;
     quint16 Hotkey = 0; // a hotkey trigger besides the autotext
+    // Further triggers in their text form ("4|-1|*|Title").
+    QStringList Triggers = {};
 };
 
-// Writes a local phrase file holding Phrases (each with one autotext of the
-// default options) and returns the main file's list entry for it.
+// Writes a local phrase file holding Phrases (each with its autotext, when
+// given, of the default options, and its other triggers) and returns the main
+// file's list entry for it.
 inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpec> &Phrases,
                                const QString &DataFolder)
 {
@@ -57,7 +54,8 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
             auto *phrase = static_cast<TQozPhrase *>(
                 file->InsertNew(file->LastChild(), dtPhrase, p.Autotext, QString(), false));
             phrase->SetData(p.Text, {}, false, false, {}, {}, nullptr, nullptr, {});
-            phrase->AddDefaultAutotextTriggerWithText(p.Autotext);
+            if (!p.Autotext.isEmpty())
+                phrase->AddDefaultAutotextTriggerWithText(p.Autotext);
             if (p.Hotkey) {
                 TriggerSettings t;
                 t.AType = 10;
@@ -65,6 +63,8 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
                 t.Level = phrase->CurrentTriggerSaveLevel();
                 sink.Register(phrase, t);
             }
+            for (const QString &t : p.Triggers)
+                sink.LoadTriggersFromString(t, phrase, true);
         }
         main.EndUpdate();
         if (file->SaveFile())
@@ -76,34 +76,13 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
     return list;
 }
 
-inline bool WaitFor(const std::function<bool()> &Cond, int Ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Cond()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QThread::msleep(5);
-    }
-    return true;
-}
-
 // The program in private folders, with its config.xml.
-class TProgramSession
+class TProgramSession : public TProgramRun
 {
 public:
     // Expert holds "<Key>value</Key>" lines of the Expert section.
     TProgramSession(const QString &FileList, const QString &Expert)
     {
-        fEnv = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME",
-                              "XDG_CACHE_HOME", "XDG_DATA_HOME", "TMPDIR"}) {
-            const QString folder = fHome.filePath(QLatin1String(v));
-            QDir().mkpath(folder);
-            fEnv.insert(QLatin1String(v), folder);
-        }
-        ::chmod(QFile::encodeName(fHome.filePath("XDG_RUNTIME_DIR")).constData(), 0700);
-        fEnv.remove(QStringLiteral("QT_QPA_PLATFORM"));
         QFile config(ConfigPath());
         if (config.open(QIODevice::WriteOnly))
             config.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n"
@@ -112,48 +91,15 @@ public:
                               .arg(Expert, FileList))
                              .toUtf8());
     }
-    ~TProgramSession() { Stop(); }
 
-    QString Folder(const QString &Name) const { return fHome.filePath(Name); }
-    QString ConfigPath() const { return fHome.filePath(QStringLiteral("config.xml")); }
+    QString ConfigPath() const { return Folder(QStringLiteral("config.xml")); }
 
-    bool Start(const QString &Program)
+    bool Start(const QString &Program, const QStringList &More = {})
     {
-        fProgram.setProcessEnvironment(fEnv);
-        fProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fProgram.start(Program, {QStringLiteral("-filedebug"),
-                                 QStringLiteral("-configfile=") + ConfigPath()});
-        return fProgram.waitForStarted();
+        return TProgramRun::Start(Program, QStringList{QStringLiteral("-filedebug"),
+                                                       QStringLiteral("-configfile=") + ConfigPath()} +
+                                               More);
     }
-    void Stop()
-    {
-        if (fProgram.state() == QProcess::NotRunning)
-            return;
-        fProgram.terminate();
-        if (!fProgram.waitForFinished(20000))
-            fProgram.kill();
-        fProgram.waitForFinished(5000);
-    }
-    bool Running() const { return fProgram.state() == QProcess::Running; }
-    QString LogText() const
-    {
-        const QDir dir(fHome.filePath("XDG_STATE_HOME/Brevantix"));
-        const QStringList files = dir.entryList({QStringLiteral("Debug_Brevantix_*.txt")});
-        if (files.isEmpty())
-            return QString();
-        QFile f(dir.filePath(files.first()));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    bool WaitLog(const QString &Text, int Ms = 30000) const
-    {
-        return WaitFor([&] { return !Running() || LogText().contains(Text); }, Ms) &&
-               LogText().contains(Text);
-    }
-
-private:
-    QTemporaryDir fHome;
-    QProcessEnvironment fEnv;
-    QProcess fProgram;
 };
 
 } // namespace bvx::test

@@ -120,6 +120,20 @@ TEST(PhraseRegistry, SettingsComeBackAsRegistered)
     hotkey.AType = 10;
     hotkey.Key = 0x641;
     hotkey.Active = false;
+    TriggerSettings window;
+    window.AType = 4;
+    window.AValue = QStringLiteral("editor*");
+    window.AValue2 = QStringLiteral("*Report*");
+    window.AutoPaste = false;
+    TriggerSettings time;
+    time.AType = 6;
+    time.Time = 8.5 / 24;
+    TriggerSettings key;
+    key.AType = 2;
+    key.Key = 120;
+    TriggerSettings clipboard;
+    clipboard.AType = 11;
+    clipboard.AValue = QStringLiteral("*invoice*");
     struct Case {
         const char *name;
         TriggerSettings in;
@@ -130,6 +144,10 @@ TEST(PhraseRegistry, SettingsComeBackAsRegistered)
         {"fixed set", fixedSet, QStringLiteral("7|-1|mfg|2|2|||-1|0|0|0|0")},
         {"regular expression", regex, QStringLiteral("9|-1|0|0|[0-9]+x")},
         {"hotkey", hotkey, QStringLiteral("10|-1|1601")},
+        {"window", window, QStringLiteral("4|0|editor*|*Report*")},
+        {"time", time, QStringLiteral("6|-1|08:30")},
+        {"key", key, QStringLiteral("2|-1|120")},
+        {"clipboard", clipboard, QStringLiteral("11|-1|*invoice*")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,6 +161,9 @@ TEST(PhraseRegistry, SettingsComeBackAsRegistered)
         EXPECT_EQ(s.AType, c.in.AType);
         EXPECT_EQ(s.AValue, c.in.AValue);
         EXPECT_EQ(s.Key, c.in.Key);
+        EXPECT_EQ(s.AValue2, c.in.AValue2);
+        EXPECT_DOUBLE_EQ(s.Time, c.in.Time);
+        EXPECT_EQ(s.AutoPaste, c.in.AutoPaste);
         EXPECT_EQ(s.Active, c.in.Active);
         EXPECT_EQ(s.Level, c.in.Level);
         EXPECT_EQ(s.CaseSensitive, c.in.CaseSensitive);

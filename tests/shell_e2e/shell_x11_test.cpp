@@ -1,5 +1,6 @@
 // The running program and its second starts, on the real display.
 #include "platform/ipc/instance_channel.h"
+#include "support/program_run.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,76 +23,29 @@
 #include <functional>
 
 using namespace bvx;
+using namespace bvx::test;
 
 namespace
 {
-
-bool WaitFor(const std::function<bool()> &Cond, int Ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!Cond()) {
-        if (t.elapsed() > Ms)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 class RunningProgram : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(fHome.isValid());
-        fEnv = QProcessEnvironment::systemEnvironment();
-        for (const char *v : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "TMPDIR"}) {
-            const QString folder = fHome.filePath(QLatin1String(v));
-            QDir().mkpath(folder);
-            fEnv.insert(QLatin1String(v), folder);
-        }
-        ::chmod(QFile::encodeName(fHome.filePath("XDG_RUNTIME_DIR")).constData(), 0700);
-        fEnv.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        fFirst.setProcessEnvironment(fEnv);
-        fFirst.setProgram(QStringLiteral(BVX_PROGRAM));
-        fFirst.setArguments(StartArgs());
-        fFirst.start();
-        ASSERT_TRUE(fFirst.waitForStarted());
-        ASSERT_TRUE(WaitFor([this] { return LogText().contains("Application is ready"); }))
-            << fFirst.readAllStandardError().constData();
+        ASSERT_TRUE(fRun.Valid());
+        ASSERT_TRUE(fRun.Start(QStringLiteral(BVX_PROGRAM), StartArgs()));
+        ASSERT_TRUE(WaitFor([this] { return LogText().contains("Application is ready"); }));
     }
     virtual QStringList StartArgs() const { return {QStringLiteral("-filedebug")}; }
-    void TearDown() override
-    {
-        if (fFirst.state() != QProcess::NotRunning) {
-            fFirst.terminate();
-            if (!fFirst.waitForFinished(20000))
-                fFirst.kill();
-        }
-    }
-    QString LogText() const
-    {
-        const QDir dir(fHome.filePath("XDG_STATE_HOME/Brevantix"));
-        const QStringList files = dir.entryList({QStringLiteral("Debug_Brevantix_*.txt")});
-        if (files.isEmpty())
-            return QString();
-        QFile f(dir.filePath(files.first()));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    int SecondStart(const QStringList &Args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(fEnv);
-        p.start(QStringLiteral(BVX_PROGRAM), Args);
-        if (!p.waitForFinished(30000))
-            return -1;
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    }
-    QString Socket() const { return fHome.filePath("XDG_RUNTIME_DIR/brevantix/mainwnd"); }
+    void TearDown() override { fRun.Stop(); }
+    QString LogText() const { return fRun.LogText(); }
+    int SecondStart(const QStringList &Args) { return fRun.StartAgain(QStringLiteral(BVX_PROGRAM), Args); }
+    QString Socket() const { return fRun.Folder("XDG_RUNTIME_DIR/brevantix/mainwnd"); }
 
-    QTemporaryDir fHome;
-    QProcessEnvironment fEnv;
-    QProcess fFirst;
+    TProgramRun fRun;
+    QProcess &fFirst = fRun.Process();
+    QProcessEnvironment &fEnv = fRun.Env();
 };
 
 } // namespace
@@ -128,7 +82,7 @@ TEST_F(RunningProgram, ShutdownFromASecondStartEndsInOrder)
     EXPECT_GT(closing, 0);
     EXPECT_GT(hook, closing);
     EXPECT_GT(close, hook);
-    const QString config = fHome.filePath("XDG_CONFIG_HOME/Brevantix/config.xml");
+    const QString config = fRun.Folder("XDG_CONFIG_HOME/Brevantix/config.xml");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(config).constData(), &st), 0) << "settings were not saved";
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -152,7 +106,7 @@ TEST_F(RunningProgram, AnotherUserCannotSendCommands)
     ASSERT_NE(nobody, nullptr);
     // Open the way to the socket so that only the peer check stands between.
     for (const char *p : {"", "/XDG_RUNTIME_DIR", "/XDG_RUNTIME_DIR/brevantix"})
-        ::chmod(QFile::encodeName(fHome.path() + QLatin1String(p)).constData(), 0755);
+        ::chmod(QFile::encodeName(fRun.Home() + QLatin1String(p)).constData(), 0755);
     ::chmod(QFile::encodeName(Socket()).constData(), 0777);
     const pid_t pid = ::fork();
     if (pid == 0) {

@@ -1,0 +1,104 @@
+#include "macrodialogs/macro_vars_file.h"
+
+#include "foundation/ciphers.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace bvx
+{
+
+namespace
+{
+constexpr qint32 kVersion = 3000017;
+const QString kPassPhrase = QStringLiteral(BVX_MACRO_VARS_PASSPHRASE);
+
+class TReader
+{
+public:
+    explicit TReader(QByteArray Data) : fData(std::move(Data)) {}
+    qsizetype Left() const { return fData.size() - fPos; }
+    bool Int(qint32 &V)
+    {
+        if (Left() < 4)
+            return false;
+        V = qint32(Byte(0) | Byte(1) << 8 | Byte(2) << 16 | Byte(3) << 24);
+        fPos += 4;
+        return true;
+    }
+    // A length that is odd, negative or beyond the end gives an empty text
+    // and nothing more is consumed.
+    QString Text()
+    {
+        qint32 n = 0;
+        if (!Int(n) || n <= 0 || n % 2 != 0 || n > Left())
+            return QString();
+        QString s(n / 2, Qt::Uninitialized);
+        for (qint32 i = 0; i < n / 2; ++i)
+            s[i] = QChar(char16_t(Byte(2 * i) | Byte(2 * i + 1) << 8));
+        fPos += n;
+        return s;
+    }
+
+private:
+    quint32 Byte(qsizetype I) const { return quint8(fData.at(fPos + I)); }
+
+    QByteArray fData;
+    qsizetype fPos = 0;
+};
+
+void PutInt(QByteArray &Out, qint32 V)
+{
+    char b[4];
+    qToLittleEndian(V, b);
+    Out.append(b, 4);
+}
+
+void PutText(QByteArray &Out, const QString &Plain)
+{
+    const QString s = EncryptStr(Plain, kPassPhrase, QString());
+    PutInt(Out, qint32(s.size() * 2));
+    for (QChar c : s) {
+        char b[2];
+        qToLittleEndian(quint16(c.unicode()), b);
+        Out.append(b, 2);
+    }
+}
+} // namespace
+
+void LoadMacroVarsFile(const QString &FileName, const TMacroVarsCallback &Callback)
+{
+    if (!Callback)
+        return;
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    TReader r(f.readAll());
+    qint32 format = 0, compatible = 0, count = 0;
+    if (!r.Int(format) || !r.Int(compatible) || compatible > kVersion || !r.Int(count))
+        return;
+    for (qint32 i = 0; i < count && r.Left() > 0; ++i) {
+        const QString name = r.Text();
+        const QString value = r.Text();
+        Callback(DecryptStr(name, kPassPhrase, QString()), DecryptStr(value, kPassPhrase, QString()));
+    }
+}
+
+bool SaveMacroVarsFile(const QString &FileName, const QList<std::pair<QString, QString>> &Values)
+{
+    if (Values.isEmpty())
+        return true;
+    QByteArray out;
+    PutInt(out, kVersion);
+    PutInt(out, kVersion);
+    PutInt(out, qint32(Values.size()));
+    for (const auto &[name, value] : Values) {
+        PutText(out, name);
+        PutText(out, value);
+    }
+    QSaveFile f(FileName);
+    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit();
+}
+
+} // namespace bvx

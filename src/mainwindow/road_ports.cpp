@@ -1,0 +1,70 @@
+// What the typed-text road reaches through the main window: the loaded
+// phrase files, the views, the saved macro-variables file, and the hooks of
+// the macro engine's execution state.
+#include "mainwindow/main_window.h"
+
+#include "foundation/clipboard.h"
+#include "macrodialogs/macro_vars_file.h"
+#include "macros/macro_state.h"
+#include "mainwindow/phrase_files_wiring.h"
+
+namespace bvx
+{
+
+namespace
+{
+int UndoThresholdFor(int Length)
+{
+    return Length <= 1 ? 1 : Length <= 5 ? Length - 1 : 5;
+}
+} // namespace
+
+void TqozMWnd4::InstallRoadPorts()
+{
+    TRoadPorts ports;
+    if (fPhraseFiles)
+        fPhraseFiles->FillRoadPorts(ports);
+    ports.Views = fViews.get();
+    ports.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
+        LoadMacroVarsFile(File, Store);
+    };
+    ports.SaveMacroVarsFile = [this](const QString &File,
+                                     const QList<std::pair<QString, QString>> &Values) {
+        if (!SaveMacroVarsFile(File, Values))
+            DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
+    };
+    fExpansion->SetRoadPorts(ports);
+    // Only a first start hands its variables file to the next output.
+    fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
+}
+
+void TqozMWnd4::InstallMacroStateHooks()
+{
+    TMacroStateHooks &h = MacroStateHooks();
+    h.ClearSavedClipboard = [] { ClearSavedClipboard(); };
+    h.RestoreClipboard = [] { RestoreClipboard(false, false); };
+    // The undo watch of typed autotexts: what the output produced is counted
+    // anew for each execution and sets the threshold at its end.
+    h.ResetUndoCounters = [this] {
+        TTypedRoad &r = fExpansion->Road();
+        r.OutputChars = 0;
+        r.CharsRemovedAfter = 0;
+    };
+    h.UpdateUndoThreshold = [this] {
+        TTypedRoad &r = fExpansion->Road();
+        r.CharsTypedAfter = 0;
+        if (r.OutputChars > 0)
+            r.UndoThreshold = UndoThresholdFor(r.OutputChars);
+    };
+    h.TempFolder = [this] { return fPaths.TempFolder; };
+    h.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
+        LoadMacroVarsFile(File, Store);
+    };
+}
+
+void TqozMWnd4::RemoveMacroStateHooks()
+{
+    MacroStateHooks() = TMacroStateHooks();
+}
+
+} // namespace bvx
