@@ -6,6 +6,7 @@
 #include "foundation/clipboard.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace bvx
 {
@@ -64,8 +65,10 @@ void TqozMWnd4::UpdateTargetWindow()
     const TWnd w = TWnd(fWndBeforePopup);
     if (!w)
         return;
-    UpdateAppVis(fExpansion->OutWindows->WindowExe(w), fExpansion->OutWindows->WindowClass(w), false,
-                 nullptr, fExpansion->OutWindows->WindowTitle(w).left(256));
+    // The program's file name without its folder.
+    const QString exe = QFileInfo(fExpansion->OutWindows->WindowExe(w)).fileName();
+    UpdateAppVis(exe, fExpansion->OutWindows->WindowClass(w), false, nullptr,
+                 fExpansion->OutWindows->WindowTitle(w).left(256));
 }
 
 void TqozMWnd4::DelayWndEventTimerTimer()

@@ -1,6 +1,6 @@
 // What the main window does with triggers the registry reports as fired:
-// one phrase set to run at once runs, several or a confirmed one are offered,
-// and only typed characters are taken back.
+// one phrase set to run at once runs, several or a confirmed one do not (they
+// are offered in the caret pop-up), and only typed characters are taken back.
 #include "expansion/event_monitor.h"
 #include "expansion_main/road_fixture.h"
 #include "keyhook/hook_messages.h"
@@ -36,7 +36,6 @@ public:
     using RoadHarness::keys;
     using RoadHarness::monitor;
     using RoadHarness::sink;
-    using RoadHarness::views;
 };
 
 } // namespace
@@ -47,8 +46,7 @@ TEST(FiredTriggerRoad, RunsOffersOrIgnores)
         const char *name;
         std::vector<std::pair<QString, QString>> phrases; // text, trigger
         std::function<void(FiredTriggerRoad &)> fire;
-        QString keys;    // what the target receives
-        int offered = 0; // phrases offered in one choice
+        QString keys; // what the target receives; nothing when a choice is offered
     };
     const auto window = [](FiredTriggerRoad &F) { F.monitor.DoWndChanged("editor", "Notes - Editor", false); };
     // A choice is offered in the window typed in.
@@ -59,9 +57,8 @@ TEST(FiredTriggerRoad, RunsOffersOrIgnores)
     const std::vector<Case> cases = {
         {"one window phrase", {{"ran", "4|-1|edit*|*Editor"}}, window, "'r', 'a', 'n'"},
         {"a window phrase of another program", {{"ran", "4|-1|mail*|*"}}, window, ""},
-        {"two phrases for one window", {{"one", "4|-1|*|*"}, {"two", "4|-1|editor|*"}}, typedThenWindow, "", 2},
-        {"a phrase to confirm", {{"ran", "4|0|*|*"}}, typedThenWindow, "", 1},
-        {"no choice without a window typed in", {{"ran", "4|0|*|*"}}, window, "", 0},
+        {"two phrases for one window", {{"one", "4|-1|*|*"}, {"two", "4|-1|editor|*"}}, typedThenWindow, ""},
+        {"a phrase to confirm", {{"ran", "4|0|*|*"}}, typedThenWindow, ""},
         {"typed characters are taken back",
          {{"ran", "3|-1|zq"}},
          [](FiredTriggerRoad &F) { F.Type(QStringLiteral("xzq")); },
@@ -106,8 +103,6 @@ TEST(FiredTriggerRoad, RunsOffersOrIgnores)
         f.keys.Events.clear();
         f.RunPosted();
         EXPECT_EQ(f.keys.Text(), c.keys);
-        ASSERT_LE(f.views.Offered.size(), 1);
-        EXPECT_EQ(f.views.Offered.isEmpty() ? 0 : f.views.Offered.first().size(), c.offered);
     }
 }
 

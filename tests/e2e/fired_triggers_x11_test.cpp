@@ -72,11 +72,11 @@ protected:
 TEST_F(FiredTriggers, WindowCharactersAndClipboardRunTheirPhrases)
 {
     StartProgram({
-        {QString(), QStringLiteral("window ran"), {QStringLiteral("4|-1|bvx_text_*|Text target")}},
-        {QString(), QStringLiteral("chars ran"), {QStringLiteral("3|-1|zqx")}},
-        {QString(), QStringLiteral("clipboard ran"), {QStringLiteral("11|-1|*trigger-clip*")}},
+        {.Text = QStringLiteral("window ran"), .Triggers = {QStringLiteral("4|-1|bvx_text_*|Text target")}},
+        {.Text = QStringLiteral("chars ran"), .Triggers = {QStringLiteral("3|-1|zqx")}},
+        {.Text = QStringLiteral("clipboard ran"), .Triggers = {QStringLiteral("11|-1|*trigger-clip*")}},
         // Fires for no window of this test.
-        {QString(), QStringLiteral("other ran"), {QStringLiteral("4|-1|*|Other window")}},
+        {.Text = QStringLiteral("other ran"), .Triggers = {QStringLiteral("4|-1|*|Other window")}},
     });
     if (HasFatalFailure())
         return;
@@ -110,7 +110,7 @@ TEST_F(FiredTriggers, TimeTriggerRunsAtItsTime)
     ASSERT_TRUE(QFile::exists(kFakeTimeLib)) << "needs the faketime package";
     fKeys.SetActiveWindow(fTarget->Window());
     // The program's day starts a few seconds before the trigger's time.
-    StartProgram({{QString(), QStringLiteral("time ran"), {QStringLiteral("6|-1|08:00")}}},
+    StartProgram({{.Text = QStringLiteral("time ran"), .Triggers = {QStringLiteral("6|-1|08:00")}}},
                  [](QProcessEnvironment &Env) {
                      Env.insert(QStringLiteral("LD_PRELOAD"), kFakeTimeLib);
                      Env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-06-01 07:59:55"));
