@@ -45,7 +45,8 @@ QString SortKey(int field, int mode)
     if (mode == 1) {
         switch (field) {
         case 0: return QStringLiteral("ld");
-        case 7: return Length(QStringLiteral("lasteditor"));
+        // The editor's name by its column: a select alias cannot stand in an expression.
+        case 7: return Length(QStringLiteral("users.") + kValue);
         case 12: return Length(QStringLiteral("plain"));
         default: return {};
         }
@@ -65,7 +66,7 @@ QString SortColumn(int field, int mode, int level)
     if (field == 0 && mode == 1)
         return Length(level <= 1 ? desc : levelDesc) + QStringLiteral(" as ld");
     if (field == 7 && mode == 1)
-        return Length(QStringLiteral("lasteditor")) + QStringLiteral(" as ld");
+        return Length(QStringLiteral("users.") + kValue) + QStringLiteral(" as ld");
     if (field == 12 && mode == 1)
         return Length(QStringLiteral("plain")) + QStringLiteral(" as ld");
     return {};

@@ -6,6 +6,7 @@
 
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
+#include "support/recording_backend.h"
 
 #include <gtest/gtest.h>
 
@@ -16,96 +17,39 @@ using namespace bvx::test;
 
 namespace {
 
-struct TRecorded {
-    QString Sql;
-    std::vector<QVariant> Params;
-};
-
-struct TRecording {
-    std::vector<TRecorded> Statements;
-    TDBParams LastParams;
-    int NextKey = 7;
-    // Answers of sys.databases and sys.tables; statements starting with a
-    // prefix of Refused fail with the statement in the message.
+// Answers the few queries the opener reads with a healthy database: the
+// rows of sys.databases and sys.tables; statements starting with a prefix of
+// Refused fail with the statement in the message.
+struct TServerState {
     bool DatabaseExists = false;
     int TableCount = 30;
     QStringList Refused;
-};
-
-// Answers the few queries the opener reads with a healthy database.
-class TRecordingBackend final : public TDBBackend {
-public:
-    explicit TRecordingBackend(std::shared_ptr<TRecording> log) : fLog(std::move(log)) {}
-    TDriverType DriverType() const override { return dtMSSQL; }
-    void Open(const TDBParams &p) override
-    {
-        fLog->LastParams = p;
-        fOpen = true;
-    }
-    void Close() override { fOpen = false; }
-    bool Connected() const override { return fOpen; }
-    TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
-    {
-        fLog->Statements.push_back({sql, params});
-        for (const QString &prefix : fLog->Refused)
-            if (sql.startsWith(prefix))
-                throw EDBEngineError(dtMSSQL, TDBErrorKind::Other, 15025, QStringLiteral("Refused: ") + sql);
-        TDBResult r;
-        auto one = [&](QVariantList values) {
-            r.HasRows = true;
-            std::vector<QVariant> row(values.begin(), values.end());
-            for (int i = 0; i < values.size(); ++i)
-                r.Columns << QStringLiteral("c%1").arg(i);
-            r.Rows.push_back(row);
-        };
-        if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS TableCount")))
-            one({fLog->TableCount});
-        else if (sql.startsWith(QLatin1String("SELECT * FROM sys.databases")) && fLog->DatabaseExists)
-            one({QStringLiteral("db")});
-        else if (sql.startsWith(QLatin1String("SELECT oid, version FROM options")))
-            one({1, PhraseDBVersionServer});
-        else if (sql.contains(QLatin1String("OUTPUT INSERTED.")))
-            one({fLog->NextKey++});
-        else if (sql.startsWith(QLatin1String("SELECT")))
-            r.HasRows = true;
-        return r;
-    }
-    void StartTransaction(const TDBTxOptions &) override { fTx = true; }
-    void Commit() override { fTx = false; }
-    void Rollback() override { fTx = false; }
-    bool InTransaction() const override { return fTx; }
-
-private:
-    std::shared_ptr<TRecording> fLog;
-    bool fOpen = false;
-    bool fTx = false;
 };
 
 class MSSQLStatements : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fLog = std::make_shared<TRecording>();
-        SetDBBackendFactory(dtMSSQL, [log = fLog] { return std::make_unique<TRecordingBackend>(log); });
+        fLog = fClient.Log;
+        fLog->Answer = [this](const QString &sql, const std::vector<QVariant> &) -> std::optional<TDBResult> {
+            for (const QString &prefix : fState.Refused)
+                if (sql.startsWith(prefix))
+                    throw EDBEngineError(dtMSSQL, TDBErrorKind::Other, 15025, QStringLiteral("Refused: ") + sql);
+            if (sql.startsWith(QLatin1String("SELECT COUNT(*) AS TableCount")))
+                return OneRow({fState.TableCount});
+            if (sql.startsWith(QLatin1String("SELECT * FROM sys.databases")) && fState.DatabaseExists)
+                return OneRow({QStringLiteral("db")});
+            if (sql.startsWith(QLatin1String("SELECT oid, version FROM options")))
+                return OneRow({1, PhraseDBVersionServer});
+            return std::nullopt;
+        };
     }
-    void TearDown() override { SetDBBackendFactory(dtMSSQL, nullptr); }
 
-    const TRecorded *Find(const QString &prefix) const
-    {
-        for (const auto &s : fLog->Statements)
-            if (s.Sql.startsWith(prefix))
-                return &s;
-        return nullptr;
-    }
-    // Index of the first statement starting with prefix, -1 when none.
-    int IndexOf(const QString &prefix) const
-    {
-        for (size_t i = 0; i < fLog->Statements.size(); ++i)
-            if (fLog->Statements[i].Sql.startsWith(prefix))
-                return int(i);
-        return -1;
-    }
+    const TRecorded *Find(const QString &prefix) const { return fLog->Find(prefix); }
+    int IndexOf(const QString &prefix) const { return fLog->IndexOf(prefix); }
+    TRecordingClient fClient{dtMSSQL};
     std::shared_ptr<TRecording> fLog;
+    TServerState fState;
 };
 
 TEST_F(MSSQLStatements, OpenRunsSessionSettingsAndBindsTheFirstUser)
@@ -186,8 +130,8 @@ TEST_F(MSSQLStatements, CreatorsMakeTheDatabaseRunTheScriptAndAddTheLogins)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Path);
         fLog->Statements.clear();
-        fLog->TableCount = 0;
-        fLog->Refused = QStringList{QStringLiteral("CREATE LOGIN")};
+        fState.TableCount = 0;
+        fState.Refused = QStringList{QStringLiteral("CREATE LOGIN")};
         QStringList lines;
         TAnyDBData db;
         db.OnLog = [&](TAnyDBData &, const QString &l, bool) { lines << l; };
@@ -238,8 +182,8 @@ TEST_F(MSSQLStatements, CreatorsMakeTheDatabaseRunTheScriptAndAddTheLogins)
 
 TEST_F(MSSQLStatements, CreatorsFindAFilledDatabase)
 {
-    fLog->DatabaseExists = true;
-    fLog->TableCount = 6;
+    fState.DatabaseExists = true;
+    fState.TableCount = 6;
     TAnyDBData db;
     EXPECT_EQ(db.CreateStatsDatabase(QStringLiteral("srv01:Stats"), StatsDBVersion, dtMSSQL, false, {}, {}), 7);
     EXPECT_EQ(Find(QStringLiteral("CREATE DATABASE")), nullptr);
