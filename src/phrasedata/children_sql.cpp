@@ -65,10 +65,8 @@ QString SortColumn(int field, int mode, int level)
         return (level <= 1 ? desc : levelDesc) + QStringLiteral(" as ld");
     if (field == 0 && mode == 1)
         return Length(level <= 1 ? desc : levelDesc) + QStringLiteral(" as ld");
-    if (field == 7 && mode == 1)
-        return Length(QStringLiteral("users.") + kValue) + QStringLiteral(" as ld");
-    if (field == 12 && mode == 1)
-        return Length(QStringLiteral("plain")) + QStringLiteral(" as ld");
+    // The lengths of the editor name and the plain text are ordered by their
+    // expressions: a column "ld" of their own would clash with the description's.
     return {};
 }
 

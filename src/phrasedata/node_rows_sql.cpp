@@ -6,6 +6,7 @@
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
+#include "foundation/text_encoding.h"
 #include "foundation/system_users.h"
 #include "database/row_helpers.h"
 #include "phrasedata/file_services.h"
@@ -88,6 +89,11 @@ QDateTime LocalTime(const QVariant &v)
         dt.setTimeZone(QTimeZone::utc());
     }
     return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}
+
+QString UnscrambledColumn(const QString &stored)
+{
+    return UnscrambleStr(Base64DecodeStr(stored), GetBuiltinKey());
 }
 
 QDateTime NowUTC()
@@ -229,7 +235,7 @@ QString MainRowSelect()
 QString ScrambledRestorePath(const QString &stored)
 {
     try {
-        return UnscrambleStr(stored, GetBuiltinKey());
+        return UnscrambledColumn(stored);
     } catch (...) {
         return stored;
     }

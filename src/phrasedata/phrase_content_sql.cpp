@@ -16,12 +16,6 @@ using namespace sqlrows;
 
 namespace {
 
-// Base64 of a text scrambled with the built-in key (older schemas).
-QString UnscrambledColumn(const QString &stored)
-{
-    return UnscrambleStr(stored, GetBuiltinKey());
-}
-
 QString DecryptParams(const QString &s, bool rtf)
 {
     const MacroServices *m = Services().macros;

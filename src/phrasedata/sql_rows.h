@@ -38,6 +38,9 @@ QByteArray Bytes(const TDBQuery &q, const QString &name);
 QDateTime LocalTime(const QVariant &v);
 // The client's current time in UTC, bound instead of the server's clock.
 QDateTime NowUTC();
+// A column of older schemas: Base64 of the text scrambled with the built-in
+// key. Throws when the scrambled text has no valid trailer.
+QString UnscrambledColumn(const QString &stored);
 
 // A key read from a row: a 36-character GUID, or a decimal ID on schemas
 // before 16000008.

@@ -310,9 +310,11 @@ TEST_F(MSSQLNodeStatements, SortClauseAndChildQuery)
         {0, 1, false, -1, false, 2, false, "LEN(coalesce(datalevels.\"desc\", data.\"desc\")) as ld,",
          "ORDER BY stag, ld, pos"},
         {7, 1, true, -2, false, 1, false,
-         "LEN(users.value) as ld, CASE datatype WHEN 10 THEN 3 ELSE datatype END as dt,",
+         "CASE datatype WHEN 10 THEN 3 ELSE datatype END as dt,",
          "ORDER BY stag, dt, LEN(users.value) DESC"},
-        {12, 1, false, 6, true, 1, true, "LEN(plain) as ld,", "ORDER BY stag, LEN(plain), userstats.count DESC"},
+        {12, 1, false, 6, true, 1, true, "", "ORDER BY stag, LEN(plain), userstats.count DESC"},
+        {12, 1, false, 0, false, 2, true, "coalesce(datalevels.\"desc\", data.\"desc\") as ld,",
+         "ORDER BY stag, LEN(plain), ld"},
         {12, 0, false, -2, false, 1, true, "CASE datatype WHEN 10 THEN 3 ELSE datatype END as dt,",
          "ORDER BY stag, dt, plain"},
         {12, 0, false, -2, false, 1, false, "CASE datatype WHEN 10 THEN 3 ELSE datatype END as dt,", ""},
@@ -323,7 +325,7 @@ TEST_F(MSSQLNodeStatements, SortClauseAndChildQuery)
         const TSortClause s = BuildSortClause(c.field, c.mode, c.dir, c.field2, c.dir2, c.level, c.full);
         // Fragments: the expander trims only where a block was dropped.
         EXPECT_EQ(ExpandSQLTemplate(s.columns, dtMSSQL).trimmed(), QString::fromUtf8(c.columns));
-        EXPECT_EQ(ExpandSQLTemplate(s.orderBy, dtMSSQL), QString::fromUtf8(c.orderBy));
+        EXPECT_EQ(ExpandSQLTemplate(s.orderBy, dtMSSQL).trimmed(), QString::fromUtf8(c.orderBy));
     }
 
     // The child query of a folder as sent: level, user and parent bound, the
