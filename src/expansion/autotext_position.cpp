@@ -1,22 +1,13 @@
 // Whether the characters around a typed autotext let its trigger fire.
 #include "expansion/trigger_events.h"
 
+#include "foundation/text_chars.h"
+
 namespace bvx
 {
 
 namespace
 {
-bool IsLetter(QChar C)
-{
-    const char16_t u = C.unicode();
-    return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z');
-}
-
-bool IsDigit(QChar C)
-{
-    return C.unicode() >= '0' && C.unicode() <= '9';
-}
-
 // NUL stands for "no character" and belongs to no class.
 bool InSet(QChar C, const QString &Set)
 {
@@ -27,9 +18,9 @@ bool ClassTest(int Mode, QChar C, const QString &Custom)
 {
     switch (Mode) {
     case 3:
-        return IsLetter(C);
+        return IsAsciiLetter(C);
     case 4:
-        return IsDigit(C);
+        return IsAsciiDigit(C);
     case 5:
         return C.unicode() == 13 || C.unicode() == 10;
     case 6:

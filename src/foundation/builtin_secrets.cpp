@@ -1,6 +1,7 @@
 #include "foundation/builtin_secrets.h"
 
 #include "foundation/errors.h"
+#include "foundation/text_chars.h"
 
 #include <mutex>
 
@@ -36,16 +37,6 @@ bool AllOf(const QString &S, bool (*Pred)(QChar))
         if (!Pred(c))
             return false;
     return true;
-}
-
-bool IsLowerHex(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-}
-
-bool IsDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 
 // Printable ASCII only: the values become 8-bit key bytes and login passwords.
@@ -84,9 +75,9 @@ void SetBuiltinSecrets(const TBuiltinSecrets &S)
     Require(S.SQLClientPassword.size() == 12 && AllOf(S.SQLClientPassword, IsKeyChar),
             "SQLClientPassword");
     Require(S.SQLiteCheckKey.size() == 18 && AllOf(S.SQLiteCheckKey, IsKeyChar), "SQLiteCheckKey");
-    Require(S.CodecKey.size() == 16 && AllOf(S.CodecKey, IsLowerHex), "CodecKey");
-    Require(S.CodecIV.size() == 16 && AllOf(S.CodecIV, IsDigit), "CodecIV");
-    Require(S.MacroKey.size() == 16 && AllOf(S.MacroKey, IsLowerHex), "MacroKey");
+    Require(S.CodecKey.size() == 16 && AllOf(S.CodecKey, IsAsciiLowerHex), "CodecKey");
+    Require(S.CodecIV.size() == 16 && AllOf(S.CodecIV, IsAsciiDigit), "CodecIV");
+    Require(S.MacroKey.size() == 16 && AllOf(S.MacroKey, IsAsciiLowerHex), "MacroKey");
     std::lock_guard lock(gLock);
     Current() = S;
 }

@@ -1,5 +1,7 @@
 #include "foundation/rtf_blanks.h"
 
+#include "foundation/text_chars.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -20,16 +22,6 @@ struct TToken {
     qsizetype End;
     TKind Kind;
 };
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
 
 bool OneOf(QStringView Word, const auto &Words)
 {

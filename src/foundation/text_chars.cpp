@@ -2,6 +2,8 @@
 
 #include "foundation/text_splitting.h"
 
+#include <algorithm>
+
 namespace bvx
 {
 
@@ -61,12 +63,7 @@ bool HasUpperCaseChar(QStringView S)
 
 bool HasAsciiLetter(QStringView S)
 {
-    for (QChar c : S) {
-        const char16_t u = c.unicode();
-        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
-            return true;
-    }
-    return false;
+    return std::any_of(S.begin(), S.end(), IsAsciiLetter);
 }
 
 QString TrimToLetters(QStringView S)

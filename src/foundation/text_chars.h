@@ -8,6 +8,28 @@
 namespace bvx
 {
 
+// ASCII classes only; QChar's own tests take every script's letters and digits.
+constexpr bool IsAsciiDigit(QChar C)
+{
+    return C.unicode() >= u'0' && C.unicode() <= u'9';
+}
+
+constexpr bool IsAsciiLetter(QChar C)
+{
+    const char16_t u = C.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+}
+
+constexpr bool IsAsciiLowerHex(QChar C)
+{
+    return IsAsciiDigit(C) || (C.unicode() >= u'a' && C.unicode() <= u'f');
+}
+
+constexpr bool IsAsciiHexDigit(QChar C)
+{
+    return IsAsciiLowerHex(C) || (C.unicode() >= u'A' && C.unicode() <= u'F');
+}
+
 // S with its first character upper-cased when Enabled.
 QString UpperFirstChar(QStringView S, bool Enabled = true);
 bool HasUpperCaseChar(QStringView S);

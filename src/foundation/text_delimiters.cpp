@@ -1,5 +1,7 @@
 #include "foundation/text_delimiters.h"
 
+#include "foundation/text_chars.h"
+
 namespace bvx
 {
 
@@ -24,7 +26,7 @@ QString EncodeDelimiterChars(const QString &S)
             break;
         case '#':
             // Only a following digit could turn "#" into a code.
-            if (i + 1 < S.size() && S[i + 1].unicode() >= '0' && S[i + 1].unicode() <= '9')
+            if (i + 1 < S.size() && IsAsciiDigit(S[i + 1]))
                 r += QLatin1String("#35");
             else
                 r += c;

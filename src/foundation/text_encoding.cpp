@@ -2,8 +2,11 @@
 
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
+#include "foundation/text_chars.h"
 
 #include <QUuid>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -98,14 +101,7 @@ QByteArray HexToUtf16BEText(QStringView S)
 bool IsHexStr(QStringView S, int Count)
 {
     const qsizetype n = (Count <= 0 || Count > S.size()) ? S.size() : Count;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = S[i].unicode();
-        const bool hex =
-            (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-        if (!hex)
-            return false;
-    }
-    return true;
+    return std::all_of(S.begin(), S.begin() + n, IsAsciiHexDigit);
 }
 
 bool IsBase64Block(const QByteArray &B)

@@ -1,5 +1,7 @@
 #include "foundation/text_numbers.h"
 
+#include "foundation/text_chars.h"
+
 #include <QLocale>
 
 #include <atomic>
@@ -69,11 +71,11 @@ bool ReadFloat(QStringView s, QChar sep, double &value)
         ++i;
     }
     int mantissaDigits = 0;
-    for (; i < e && s[i].isDigit() && s[i].unicode() < 128; ++i, ++mantissaDigits)
+    for (; i < e && IsAsciiDigit(s[i]); ++i, ++mantissaDigits)
         t.push_back(char(s[i].unicode()));
     if (i < e && s[i] == sep) {
         t.push_back('.');
-        for (++i; i < e && s[i].unicode() >= '0' && s[i].unicode() <= '9'; ++i, ++mantissaDigits)
+        for (++i; i < e && IsAsciiDigit(s[i]); ++i, ++mantissaDigits)
             t.push_back(char(s[i].unicode()));
     }
     if (mantissaDigits == 0)
@@ -84,7 +86,7 @@ bool ReadFloat(QStringView s, QChar sep, double &value)
         if (i < e && (s[i] == u'+' || s[i] == u'-'))
             t.push_back(char(s[i++].unicode()));
         int expDigits = 0;
-        for (; i < e && s[i].unicode() >= '0' && s[i].unicode() <= '9'; ++i, ++expDigits)
+        for (; i < e && IsAsciiDigit(s[i]); ++i, ++expDigits)
             t.push_back(char(s[i].unicode()));
         if (expDigits == 0)
             return false;

@@ -1,5 +1,6 @@
 #include "foundation/text_scanning.h"
 
+#include "foundation/text_chars.h"
 #include "foundation/text_compare.h"
 
 #include <algorithm>
@@ -28,8 +29,7 @@ bool IsEscapedAt(QStringView s, qsizetype idx, QStringView escape)
 Qt::CaseSensitivity FoldingFor(QStringView sub)
 {
     for (QChar c : sub) {
-        const char16_t u = c.unicode();
-        if (u >= 128 || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z'))
+        if (c.unicode() >= 128 || IsAsciiLetter(c))
             return Qt::CaseInsensitive;
     }
     return Qt::CaseSensitive;

@@ -1,5 +1,7 @@
 #include "foundation/url_encoding.h"
 
+#include "foundation/text_chars.h"
+
 namespace bvx
 {
 
@@ -10,8 +12,8 @@ QString URLEncode(const QString &S, bool BlankAsPlus, bool EncodeAmpAndQuestion,
     r.reserve(S.size() * 3);
     for (const QChar c : S) {
         const char16_t u = c.unicode();
-        if ((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
-            u == u'\'' || u == u',' || u == u'-' || u == u'.' || u == u'_') {
+        if (IsAsciiLetter(c) || IsAsciiDigit(c) || u == u'\'' || u == u',' || u == u'-' ||
+            u == u'.' || u == u'_') {
             r += c;
         } else if (u == u' ') {
             // Every blank is kept, also one after " &".

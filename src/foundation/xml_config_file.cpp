@@ -1,6 +1,7 @@
 #include "foundation/xml_config_file.h"
 
 #include "foundation/errors.h"
+#include "foundation/text_chars.h"
 #include "foundation/text_numbers.h"
 
 #include <QBuffer>
@@ -547,9 +548,8 @@ QString MakeXMLName(const QString &Name)
     QString r;
     bool started = false;
     for (QChar c : Name) {
-        const char16_t u = c.unicode();
-        const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
-        const bool digit = u >= u'0' && u <= u'9';
+        const bool letter = IsAsciiLetter(c);
+        const bool digit = IsAsciiDigit(c);
         if (!started && !letter)
             continue;
         started = true;

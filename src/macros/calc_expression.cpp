@@ -1,5 +1,7 @@
 #include "macros/calc_expression.h"
 
+#include "foundation/text_chars.h"
+
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -13,11 +15,6 @@ namespace
 
 enum TCharClass { ccNone, ccFunction, ccFactorial, ccModulo, ccMultiply, ccDivide, ccPower,
                   ccBracket, ccPlus, ccMinus, ccNumber };
-
-bool IsAsciiLetter(QChar c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
 
 long double Factorial(long double v, int &code)
 {
@@ -376,7 +373,7 @@ int EvaluateFlatExpression(const QString &Text, QString &ResultText)
         case u'+': cls = afterValue ? ccPlus : ccNumber; break;
         case u'-': cls = afterValue ? ccMinus : ccNumber; break;
         default:
-            if (c == u'$' || c == u',' || (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))
+            if (c == u'$' || c == u',' || IsAsciiLowerHex(c))
                 cls = ccNumber;
             else
                 cls = prevClass;

@@ -248,6 +248,27 @@ TEST(TextChars, ClassesAndWords)
     EXPECT_EQ(CharAt(u"abc", -1), QString(QChar(0)));
 }
 
+TEST(TextChars, AsciiClassesTakeNoOtherCharacter)
+{
+    struct Case {
+        const char *Name;
+        bool (*Test)(QChar);
+        QString Members;
+    } cases[] = {
+        {"digit", IsAsciiDigit, u"0123456789"_s},
+        {"letter", IsAsciiLetter, u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"_s},
+        {"lower hex", IsAsciiLowerHex, u"0123456789abcdef"_s},
+        {"hex", IsAsciiHexDigit, u"0123456789ABCDEFabcdef"_s},
+    };
+    for (const Case &c : cases) {
+        QString found;
+        for (int u = 0; u <= 0xFFFF; ++u)
+            if (c.Test(QChar(char16_t(u))))
+                found += QChar(char16_t(u));
+        EXPECT_EQ(found, c.Members) << c.Name; // not U+0660 or fullwidth forms, say
+    }
+}
+
 TEST(TextChars, Edits)
 {
     EXPECT_EQ(PadForAmpersands(u"&File &&"), u"&File &&      "_s);
