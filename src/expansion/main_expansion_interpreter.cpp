@@ -501,7 +501,7 @@ void TMainExpansion::OutputMacro(TCustomQozData *Data, const QString &Params, bo
     Unescape(path);
     path = path.trimmed();
     QFileInfo fi(path);
-    if (path.isEmpty() || fi.fileName().isEmpty() || fi.path() == u"." && !path.contains(u'/')) {
+    if (path.isEmpty() || fi.fileName().isEmpty() || (fi.path() == u"." && !path.contains(u'/'))) {
         path = Views().AskSavePath(path, fi.suffix());
         if (path.isEmpty())
             return;

@@ -93,8 +93,9 @@ TEST_F(SQLiteMaintenance, BackupCopyIsProtectedByKeyAndDestinationPassword)
         ASSERT_TRUE(db.Backup(dest, c.encPwd, c.destPwd)) << c.name;
         EXPECT_EQ(RowsWith(dest, fKey + c.destPwd), 4) << c.name;
         for (const QString &wrong : {fKey, fKey + QStringLiteral("x"), QString()})
-            if (wrong != fKey + c.destPwd)
+            if (wrong != fKey + c.destPwd) {
                 EXPECT_EQ(RowsWith(dest, wrong), -1) << c.name;
+            }
     }
     // A folder that cannot be written answers False and leaves nothing.
     TAnyDBData db;

@@ -21,7 +21,7 @@ namespace bvx::test
 {
 
 struct TPhraseSpec {
-    QString Autotext;
+    QString Autotext = {};
     QString Text;
     quint16 Hotkey = 0; // a hotkey trigger besides the autotext
     // Further triggers in their text form ("4|-1|*|Title").

@@ -241,8 +241,9 @@ TEST_F(OutputTest, FormatsFollowTheClipboardModeAndTarget)
         EXPECT_EQ(!Clip.Rich.isEmpty(), c.Rich) << c.ClbMode << c.Exe;
         EXPECT_EQ(!Clip.HTML.isEmpty(), c.Html) << c.ClbMode << c.Exe;
         EXPECT_EQ(Clip.Text, QStringLiteral("t"));
-        if (c.Rich)
+        if (c.Rich) {
             EXPECT_FALSE(Clip.Rich.contains(QLatin1String("\\par"))) << "last paragraph mark goes";
+        }
     }
 }
 

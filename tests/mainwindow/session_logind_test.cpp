@@ -237,8 +237,9 @@ TEST_F(LoginSession, ShutdownSavesModifiedFilesUnderADelayInhibitor)
                 QCoreApplication::processEvents();
             EXPECT_EQ(fManager->Inhibits(), inhibitsBefore);
             EXPECT_EQ(Logged("Saving data on shutdown done"), doneBefore);
-            if (file)
+            if (file) {
                 EXPECT_TRUE(file->Modified());
+            }
         }
         EXPECT_EQ(QFile::exists(Config()), c.Saves);
         fWnd.reset();

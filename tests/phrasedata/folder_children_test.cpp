@@ -180,9 +180,10 @@ TEST(Children, SortByDescriptionMatchesTheCaseInsensitiveCompare)
     f->Sort(false, false, 0, 0);
     TCustomQozData *prev = nullptr;
     for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
-        if (prev)
+        if (prev) {
             EXPECT_LE(QString::compare(prev->Description(), c->Description(), Qt::CaseInsensitive), 0)
                 << prev->Description().toStdString() << " before " << c->Description().toStdString();
+        }
         prev = c;
     }
 }

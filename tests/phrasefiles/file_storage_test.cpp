@@ -211,8 +211,9 @@ TEST(SetLocation, ResultsByCase)
         EXPECT_EQ(f->Count(), children);
         EXPECT_EQ(f->QozFileType(), ftLocal);
         EXPECT_EQ(f->StoredLocalLocation(), fx.Path(QStringLiteral("mine.qzp")));
-        if (c.result == 2)
+        if (c.result == 2) {
             EXPECT_TRUE(fx.log.contains(QStringLiteral("Duplicate location")));
+        }
     }
     // A usable new path saves at the old place first, then loads the new one.
     f->SetModified(true);

@@ -63,6 +63,7 @@ TEST(NodeIDIndex, AnswersAsAPlainMap)
     }
     EXPECT_EQ(index.Count(), live);
     for (int id : {0, 7000, 100000, -100, 2147483646 - 5})
-        if (!plain.count(id))
+        if (!plain.count(id)) {
             EXPECT_EQ(index.Value(id), nullptr) << id;
+        }
 }

@@ -99,10 +99,12 @@ TEST(WebFile, DownloadsByReplyKind)
                                                     QStringLiteral("From the web"),
                   c.loaded);
         EXPECT_EQ(fx.window.Count(WM_URLFILEEMPTY), c.emptyMessages);
-        if (c.emptyMessages)
+        if (c.emptyMessages) {
             EXPECT_TRUE(fx.window.messages.back().sent);
-        if (c.block == brNone)
+        }
+        if (c.block == brNone) {
             EXPECT_TRUE(f->ReadOnlyFlag()); // downloaded files are read-only
+        }
         f->Delete(true);
     }
 }

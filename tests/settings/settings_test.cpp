@@ -244,8 +244,9 @@ TEST_F(SettingsFiles, EveryKeyRoundTrips)
     LoadSettingsFile(again, true, saved, true);
     for (const TSettingKey &k : SettingsCatalog())
         if (!(k.Flags & (sfNotRead | sfNotWritten)) && k.Section != QLatin1String("Statistics") &&
-            k.Id() != QLatin1String("Other/Version") && k.Id() != QLatin1String("General/FirstStart"))
+            k.Id() != QLatin1String("Other/Version") && k.Id() != QLatin1String("General/FirstStart")) {
             EXPECT_EQ(again.Value(k.Section, k.Name), s.Value(k.Section, k.Name)) << k.Id().toStdString();
+        }
 }
 
 TEST_F(SettingsFiles, ProxyFocusDelayAndFileMode)

@@ -145,8 +145,9 @@ TEST_P(TrayHotkey, OnePressShowsTheTrayMenuOnceWhileTheWindowIsHidden)
     ASSERT_NE(d, nullptr);
     const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), space = XKeysymToKeycode(d, XK_space);
     ASSERT_TRUE(WaitFor([this] { return LogText().contains("Main window ready"); }));
-    if (*GetParam() == 0) // the hook's table reaches the hook thread once it runs
+    if (*GetParam() == 0) { // the hook's table reaches the hook thread once it runs
         ASSERT_TRUE(WaitFor([this] { return LogText().contains("Hook Ready"); })) << LogText().toStdString();
+    }
     QThread::msleep(500);
     XTestFakeKeyEvent(d, alt, True, 0);
     XTestFakeKeyEvent(d, space, True, 0);
