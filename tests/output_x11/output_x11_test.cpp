@@ -10,6 +10,7 @@
 #include "keyhook/own_input_tag.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_dispatch.h"
+#include "macros/macro_state.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/window_info.h"
 #include "platform/x11/x11_selection_watch.h"
@@ -70,6 +71,9 @@ protected:
         MacroTargetWindow = fTarget->Window();
         Out.OutputBuffer = [this] { return &fBuffer; };
         ClipboardBackupActive = true;
+        // Each test is one execution: a paste of an earlier test saved the
+        // clipboard of that one, and its mark would skip this test's save.
+        MacroState().OutputSavedClipboard = false;
     }
     void TearDown() override
     {
