@@ -260,6 +260,8 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
 void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
 {
     fWndBeforePopup = Wnd;
+    // The road reads its own copy to find the target and its input buffer.
+    fExpansion->Road().WndBeforePopup = Wnd;
     if (fClosing || !Wnd)
         return;
     DelayWndEventTimer.stop();

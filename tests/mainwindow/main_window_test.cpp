@@ -216,6 +216,7 @@ TEST_F(MainWindow, WindowActivationKeepsTheTarget)
     TActivatedWindow editor{0x400001, true, "Gedit", {"NORMAL"}, false};
     x.WindowActivated(editor, true, true);
     EXPECT_EQ(w.WndBeforePopup(), 0x400001u);
+    EXPECT_EQ(x.Road().WndBeforePopup, 0x400001u) << "the road targets the same window";
     struct Case {
         TActivatedWindow W;
         const char *Log;
@@ -231,6 +232,7 @@ TEST_F(MainWindow, WindowActivationKeepsTheTarget)
     for (const Case &c : ignored) {
         x.WindowActivated(c.W, true, true);
         EXPECT_EQ(w.WndBeforePopup(), 0x400001u) << c.Log;
+        EXPECT_EQ(x.Road().WndBeforePopup, 0x400001u) << c.Log;
         EXPECT_TRUE(Log.LogStrings().last().contains(QLatin1String(c.Log))) << c.Log;
     }
     x.WindowActivated(editor, true, true);
