@@ -57,6 +57,8 @@ void TEventMonitor::FreeTrigger(TTriggerEvent *T)
     for (auto &f : fFiring)
         if (f.Event == T)
             f.Freed = true;
+    if (OnTriggerFreed)
+        OnTriggerFreed(this, T);
     delete T;
 }
 

@@ -131,6 +131,8 @@ public:
     TEventsListNotification OnEvents;
     TEventChangeNotification OnEventChanged;
     TEventDeleteNotification OnEventsRemoved;
+    // A trigger is about to be freed.
+    TEventChangeNotification OnTriggerFreed;
     // Which autotext entries count as duplicates (items in the trash do not).
     TStringDataCompareProc CompareAutotextNoTrashProc;
 

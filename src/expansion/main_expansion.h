@@ -209,6 +209,9 @@ public:
     void UnregisterPopupKeys();
     // The phrase runs from a posted WM_EXECPHRASE.
     void PostExecPhrase(TQozData *Node, int ExecType = 0);
+    // A node or trigger is being freed: its posted executions are dropped.
+    void ForgetPosted(const TCustomQozData *Node);
+    void ForgetPosted(const TTriggerEvent *Event);
     // The 500 ms wait of the skip gesture ended for Code.
     void SkipWaitEnded(TExShortcut Code, uint32_t ActionsAtPress);
     void IncUACCount() { ++fUserActionsCount; }

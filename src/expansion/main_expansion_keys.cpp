@@ -333,6 +333,26 @@ void TMainExpansion::PostExecPhrase(TQozData *Node, int ExecType)
     fSink.PostToSelf(WM_EXECPHRASE, uintptr_t(ExecType), id);
 }
 
+void TMainExpansion::ForgetPosted(const TCustomQozData *Node)
+{
+    if (fRoad.LastAutotextPhrase && fRoad.LastAutotextPhrase == Node)
+        fRoad.LastAutotextPhrase = nullptr;
+    const auto n = std::erase_if(fRoad.Posted, [Node](const TTypedRoad::TPosted &p) {
+        return p.Node && p.Node == Node;
+    });
+    if (n > 0)
+        fSink.Log(QStringLiteral("Posted execution dropped, its phrase was freed"), 7);
+}
+
+void TMainExpansion::ForgetPosted(const TTriggerEvent *Event)
+{
+    const auto n = std::erase_if(fRoad.Posted, [Event](const TTypedRoad::TPosted &p) {
+        return p.Event && p.Event == Event;
+    });
+    if (n > 0)
+        fSink.Log(QStringLiteral("Posted execution dropped, its trigger was freed"), 7);
+}
+
 void TMainExpansion::ResetCursorPopupInfo()
 {
     fSink.Log(QStringLiteral("ResetCursorPopupInfo"), 3);

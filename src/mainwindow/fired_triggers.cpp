@@ -25,6 +25,9 @@ void TqozMWnd4::InstallTriggerEvents()
     m.OnEventsRemoved = [this](TEventMonitor *, void *Data, TEventTypes Types) {
         fExpansion->OnEventsRemoved(Data, Types);
     };
+    m.OnTriggerFreed = [this](TEventMonitor *, TTriggerEvent *Event) {
+        fExpansion->ForgetPosted(Event);
+    };
     DelayWndEventTimer.setSingleShot(true);
     DelayWndEventTimer.setInterval(kWndEventDelay);
     connect(&DelayWndEventTimer, &QTimer::timeout, this, &TqozMWnd4::DelayWndEventTimerTimer,
@@ -44,6 +47,7 @@ void TqozMWnd4::RemoveTriggerEvents()
     TEventMonitor &m = EventMonitor();
     m.OnEventChanged = nullptr;
     m.OnEventsRemoved = nullptr;
+    m.OnTriggerFreed = nullptr;
     if (QCoreApplication::instance()) {
         ClipboardViewer().SetConnected(false);
         ClipboardViewer().SetOnClipboardChanged(nullptr);

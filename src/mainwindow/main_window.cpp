@@ -17,6 +17,7 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "ui/tray_icon.h"
@@ -72,6 +73,8 @@ TqozMWnd4::~TqozMWnd4()
     // The road's phrase lookups point into the phrase files, which go first.
     if (fExpansion)
         fExpansion->SetRoadPorts({});
+    if (fPhraseFiles)
+        fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
 }
 
 bool TqozMWnd4::event(QEvent *E)

@@ -7,6 +7,7 @@
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/macro_state.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
 
 namespace bvx
 {
@@ -34,6 +35,10 @@ void TqozMWnd4::InstallRoadPorts()
             DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
     };
     fExpansion->SetRoadPorts(ports);
+    if (fPhraseFiles)
+        fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
+            fExpansion->ForgetPosted(Data);
+        };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
 }

@@ -329,3 +329,51 @@ TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
         }
     }
 }
+
+TEST_F(PopupHotkeys, PostedExecutionsOfAClosedFileRunNothing)
+{
+    // An execution waits as a posted message, for a phrase or for one of its
+    // triggers; a file closed before the message arrives takes both along.
+    const TExShortcut key = KeyStateToHotkeyCode('6', kCtrlAlt);
+    struct Case {
+        const char *Name;
+        bool ByTrigger;
+        bool Close;
+        QString Output;
+    } cases[] = {
+        {"phrase, file open", false, false, "posted text"},
+        {"phrase, file closed", false, true, ""},
+        {"trigger, file open", true, false, "posted text"},
+        {"trigger, file closed", true, true, ""},
+    };
+    TMainExpansion &x = fWnd->Expansion();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        auto *file = static_cast<TQozFile *>(
+            Main().InsertNew(Main().LastChild(), dtFile, QStringLiteral("Second"), QString(), false));
+        TQozPhrase *p = Phrase("Posted", "posted text", key, file);
+        if (c.ByTrigger) {
+            TTriggerEvent *trigger = nullptr;
+            for (TTriggerEvent *e : std::as_const(EventMonitor().EventList))
+                if (e->Data == static_cast<TCustomQozData *>(p))
+                    trigger = e;
+            ASSERT_NE(trigger, nullptr);
+            x.StartTmpExec();
+            x.Road().TmpExecList << trigger;
+            x.ProcTmpExec();
+        } else {
+            x.PostExecPhrase(p);
+        }
+        ASSERT_EQ(x.Road().Posted.size(), 1u);
+        if (c.Close)
+            Main().DeleteChild(file);
+        EXPECT_EQ(x.Road().Posted.empty(), c.Close);
+        Settle();
+        EXPECT_EQ(fClipboard.Text, c.Output);
+        EXPECT_TRUE(x.Road().Posted.empty());
+        if (!c.Close)
+            Main().DeleteChild(file);
+    }
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains("Posted execution dropped"));
+}
