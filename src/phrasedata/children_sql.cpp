@@ -114,6 +114,20 @@ TCustomQozFile *OwnFile(TCustomQozFolder *f)
                            : f->ParentFile();
 }
 
+// The query a child load of folder F runs on (Query2 with second); null when
+// there is none. A link folder loads no children: only its change mark goes.
+TDBQuery *ChildLoadQuery(TCustomQozFolder *f, bool second, TCustomQozFile *&file)
+{
+    if (f->IsLink()) {
+        f->DataModified = false;
+        return nullptr;
+    }
+    file = OwnFile(f);
+    if (!file || !f->IsSQL())
+        return nullptr;
+    return second ? file->Query2() : file->Query();
+}
+
 // The child query set up with the folder's level, the user and the parent key.
 void PrepareChildQuery(TDBQuery *q, const QString &sql, int level, qint64 uid, const QString &pid)
 {
@@ -195,12 +209,8 @@ TSortClause BuildSortClause(int field, int mode, bool dir, int field2, bool dir2
 
 void TCustomQozFolder::LoadSQLChildren(bool unblockUI)
 {
-    if (fIsLink) {
-        DataModified = false;
-        return;
-    }
-    TCustomQozFile *file = OwnFile(this);
-    TDBQuery *q = file && IsSQL() ? file->Query() : nullptr;
+    TCustomQozFile *file = nullptr;
+    TDBQuery *q = ChildLoadQuery(this, false, file);
     if (!q)
         return;
     LoadCounter counter(file);
@@ -552,14 +562,10 @@ void TCustomQozFolder::GetAllPhraseText(QString &s, bool)
 
 // ---------------------------------------------------------------- partial reloads
 
-void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool, bool unblockUI)
+void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool selectNodes, bool unblockUI)
 {
-    if (fIsLink) {
-        DataModified = false;
-        return;
-    }
-    TCustomQozFile *file = OwnFile(this);
-    TDBQuery *q = file && IsSQL() ? file->Query2() : nullptr;
+    TCustomQozFile *file = nullptr;
+    TDBQuery *q = ChildLoadQuery(this, true, file);
     if (!q)
         return;
     std::vector<TCustomQozData *> added;
@@ -590,8 +596,11 @@ void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool, bool unb
             TCustomQozData *prev = ChildBeforePosition(int(Int(*q, QStringLiteral("pos"), 0)) - 1);
             TCustomQozData *child =
                 InsertNewInternal(prev, TQozDataType(kind), QString(), QString(), false);
-            if (child && TakeRow(child, *q))
+            if (child && TakeRow(child, *q)) {
                 added.push_back(child);
+                if (selectNodes)
+                    child->SelectNode();
+            }
             KeepInterfaceResponsive();
         }
         q->Close();

@@ -448,6 +448,9 @@ public:
         root.children.clear();
         all.clear();
     }
+    // The nodes of the selected entries, in the order they were selected.
+    std::vector<TCustomQozData *> selected;
+    void Select(TreeEntry *entry) override { selected.push_back(Shown(entry)); }
 };
 
 class MemoryArchive : public FileArchive {

@@ -285,6 +285,40 @@ TEST_P(TreeSQL, NewRowsAreInsertedAtTheirPositionsWithSubtreePermissions)
     EXPECT_EQ(One(QStringLiteral("SELECT pos FROM data WHERE id = :id"), Id(sub)).toInt(), 4);
 }
 
+TEST_P(TreeSQL, InsertedRowsAreSelectedInTheTreeOnlyWhenAsked)
+{
+    for (const bool select : {false, true}) {
+        SCOPED_TRACE(select);
+        QString aKey;
+        {
+            TreeFixture t;
+            SQLFile *f = NewFile(t, fDB);
+            fDB.Transaction.StartTransaction();
+            aKey = Row(f->GetIDStrNoReg(), 3, QStringLiteral("a%1").arg(select), 0);
+            Row(aKey, 4, QStringLiteral("old"), 0);
+            Commit();
+        }
+        TreeFixture t;
+        SQLFile *f = Loaded(t);
+        TCustomQozFolder *a = f->FindFolderByDesc(QStringLiteral("a%1").arg(select));
+        ASSERT_TRUE(a);
+        ASSERT_EQ(Names(a), QStringList({"old"}));
+        const qint64 lastRow = One(QStringLiteral("SELECT MAX(rowid) FROM data")).toLongLong();
+        fDB.Transaction.StartTransaction();
+        Row(aKey, 4, QStringLiteral("new1"), 1);
+        Row(aKey, 3, QStringLiteral("sub"), 2);
+        Row(aKey, 4, QStringLiteral("new2"), 3);
+        Commit();
+        t.main->phraseTree.selected.clear();
+        a->LoadSQLChildrenInsert(0, lastRow, select, false);
+        ASSERT_EQ(Names(a), QStringList({"old", "new1", "sub", "new2"}));
+        QStringList selected;
+        for (TCustomQozData *n : t.main->phraseTree.selected)
+            selected << (n ? n->Description() : QStringLiteral("(no entry)"));
+        EXPECT_EQ(selected, select ? QStringList({"new1", "sub", "new2"}) : QStringList());
+    }
+}
+
 TEST_P(TreeSQL, FolderDefaultsInheritedAndTakenBack)
 {
     TreeFixture t;
