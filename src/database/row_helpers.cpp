@@ -3,6 +3,7 @@
 #include "database/sqlite_functions.h"
 #include "database/sql_template.h"
 
+#include <QMutex>
 #include <QStringList>
 
 namespace bvx {
@@ -45,9 +46,13 @@ bool EnsureTransaction(TDBQuery &q)
 
 void CommitIfActive(TDBQuery &q)
 {
-    if (TDBTransaction *t = q.Transaction(); t && t->Active())
+    if (TDBTransaction *t = q.Transaction(); t && t->Active() && !TransactionHeld(q.Connection()))
         t->Commit();
 }
+
+// Holders per connection; the statistics writer uses the helpers on its own thread.
+QMutex gHeldLock;
+QHash<const TDBConnection *, int> gHeld;
 
 void RollbackIfOwn(TDBQuery &q, bool own)
 {
@@ -151,6 +156,26 @@ int StatusOf(const EDBEngineError &e)
 }
 
 } // namespace
+
+void HoldTransaction(const TDBConnection *Connection)
+{
+    QMutexLocker lock(&gHeldLock);
+    ++gHeld[Connection];
+}
+
+void ReleaseTransaction(const TDBConnection *Connection)
+{
+    QMutexLocker lock(&gHeldLock);
+    auto it = gHeld.find(Connection);
+    if (it != gHeld.end() && --it.value() <= 0)
+        gHeld.erase(it);
+}
+
+bool TransactionHeld(const TDBConnection *Connection)
+{
+    QMutexLocker lock(&gHeldLock);
+    return gHeld.contains(Connection);
+}
 
 qint64 InsertReturningKey(TDBQuery &q, const QString &table, const QString &columns,
                           const QString &values, const QString &key)

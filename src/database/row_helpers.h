@@ -58,6 +58,13 @@ qint64 GetStatsFileId(TDBQuery &Query, const QString &FileGUID);
 qint64 GetStatsDomainId(TDBQuery &Query, const QString &Name);
 qint64 GetStatsUserId(TDBQuery &Query, const QString &Name, const QString &Domain, const QString &Groups);
 
+// A caller's transaction held open on a connection across many statements
+// (nested node writes). While one is held the helpers end no transaction on
+// that connection: the outermost holder commits.
+void HoldTransaction(const TDBConnection *Connection);
+void ReleaseTransaction(const TDBConnection *Connection);
+bool TransactionHeld(const TDBConnection *Connection);
+
 // Runs an INSERT (columns and bound values given) and answers the key the
 // server generated for KeyColumn; -1 when there is none.
 qint64 InsertReturningKey(TDBQuery &Query, const QString &Table, const QString &Columns,

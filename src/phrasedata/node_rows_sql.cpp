@@ -123,17 +123,11 @@ bool ValidKey(const QString &key, int schemaVersion)
 
 namespace {
 
-// Node operations open on each connection: only the outermost one starts and
-// commits; the ones inside it (and reads) leave its transaction open.
-QHash<const TDBConnection *, int> &OpenNodeWrites()
-{
-    static QHash<const TDBConnection *, int> open;
-    return open;
-}
-
+// Node operations open on the query's connection: only the outermost one
+// starts and commits; the ones inside it (and reads) leave its transaction open.
 bool InsideNodeWrite(const TDBQuery *q)
 {
-    return q && OpenNodeWrites().value(q->Connection(), 0) > 0;
+    return q && TransactionHeld(q->Connection());
 }
 
 } // namespace
@@ -146,7 +140,7 @@ TNodeTransaction::TNodeTransaction(TDBQuery *q, bool locked)
     fOuter = !InsideNodeWrite(q);
     if (fOuter && !q->Transaction()->Active())
         q->Transaction()->StartTransaction();
-    ++OpenNodeWrites()[q->Connection()];
+    HoldTransaction(q->Connection());
 }
 
 TNodeTransaction::~TNodeTransaction()
@@ -162,9 +156,7 @@ void TNodeTransaction::Commit()
     if (fDone || !fOwnRule)
         return;
     fDone = true;
-    auto &open = OpenNodeWrites();
-    if (--open[fQuery->Connection()] <= 0)
-        open.remove(fQuery->Connection());
+    ReleaseTransaction(fQuery->Connection());
     if (fOuter && fQuery->Transaction()->Active())
         fQuery->Transaction()->Commit();
 }
@@ -908,6 +900,41 @@ bool TCustomQozFolder::LoadToolbarSQL()
             main->AddToolbar(this);
     }
     return true;
+}
+
+bool TCustomQozFolder::ReadPopupState(const QString &table, bool withTemplate)
+{
+    TDBQuery *q = IsSQL() ? NodeQuery() : nullptr;
+    const QString key = GetIDStrNoReg();
+    if (!q || key.isEmpty())
+        return true;
+    Prepared(q, QStringLiteral("SELECT popupvis, active%1 FROM %2 WHERE id = :id")
+                    .arg(withTemplate ? QStringLiteral(", istemplate") : QString(), table));
+    q->SetParam(QStringLiteral("id"), key);
+    q->Open();
+    if (!q->Eof()) {
+        fShowPopupItem = Flag(*q, QStringLiteral("popupvis"));
+        fActive = Flag(*q, QStringLiteral("active"));
+        if (withTemplate)
+            fTemplate = Flag(*q, QStringLiteral("istemplate"));
+        if (IsTemplate())
+            if (TQozMainFile *main = ParentMainFile())
+                main->AddTemplateFolder(this);
+    }
+    q->Close();
+    CommitIfActive(q);
+    return true;
+}
+
+bool TCustomQozFolder::LoadPopupState()
+{
+    const bool file = fDataType == dtMainFile || fDataType == dtFile || fDataType == dtExtendedFile;
+    return ReadPopupState(file ? QStringLiteral("files") : QStringLiteral("folders"), false);
+}
+
+bool TQozFolder::LoadPopupState()
+{
+    return ReadPopupState(QStringLiteral("folders"), true);
 }
 
 bool TCustomQozFolder::SaveMainSQL()

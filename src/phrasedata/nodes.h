@@ -655,6 +655,8 @@ public:
                            bool onlyWritable, bool includeTrash);
     // Inserts the children whose rows came after row number fromRow at their positions.
     void LoadSQLChildrenInsert(int fromPos, qint64 fromRow, bool selectNodes, bool unblockUI);
+    // Reloads the pop-up and active flags from the folder's row; always true.
+    virtual bool LoadPopupState();
     // Permissions, tags and embedded files of the whole subtree, one statement each.
     void LoadChildrenPermissions();
     void LoadChildrenTags();
@@ -912,6 +914,9 @@ protected:
     friend class TQozPhrase;
     bool LoadToolbarSQL();
     bool LoadPermissionsSQL();
+    // The pop-up and active flags (and, with withTemplate, the template flag) from the
+    // folder's row in Table.
+    bool ReadPopupState(const QString &table, bool withTemplate);
     // Static entries of the folder's menu entry (new item, or the delimited paste choices).
     void DoShowInsertMenu(TExMenuItem *item, bool showAds, bool newItem);
     bool MenuSpecialFile(int *exType) const;
@@ -974,6 +979,8 @@ public:
     void SaveToStream(QByteArray &stream, bool checkPermissions) override;
     bool LoadSQL() override;
     void SaveSQL() override;
+    // Also the template flag.
+    bool LoadPopupState() override;
 };
 
 // ORDER BY clause and extra select columns of a child query for the sort settings.

@@ -306,6 +306,137 @@ TEST_P(NodeRows, SavesInsideAnOpenNodeTransactionShareIt)
     EXPECT_FALSE(fDB.Transaction.Active());
 }
 
+TEST_P(NodeRows, NodesCreatedAndDeletedInsideAnOpenNodeTransactionCommitAtItsEnd)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("F")));
+    TQozFolder *doomed = Saved(t.Folder(folder, QStringLiteral("doomed")));
+    Saved(t.Phrase(doomed, QStringLiteral("inside"), QStringLiteral("text")));
+    TQozPhrase *gone = Saved(t.Phrase(folder, QStringLiteral("gone"), QStringLiteral("text")));
+    const QString doomedKey = doomed->GetIDStrNoReg(), goneKey = gone->GetIDStrNoReg();
+    auto rows = [&](const QString &pid) {
+        return One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid"), {{QStringLiteral("pid"), pid}})
+            .toInt();
+    };
+    // Each step runs inside the caller's open node transaction.
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"new folder", [&] { Saved(t.Folder(folder, QStringLiteral("new folder"))); }},
+        {"new phrase", [&] { Saved(t.Phrase(folder, QStringLiteral("new phrase"), QStringLiteral("x"))); }},
+        {"new variable",
+         [&] { Saved(folder->InsertNew(folder->LastChild(), dtVariable, QStringLiteral("v"), QString(), true)); }},
+        {"new separator",
+         [&] { Saved(folder->InsertNew(folder->LastChild(), dtSeparator, QString(), QString(), true)); }},
+        {"deleted phrase", [&] { gone->Delete(false); }},
+        {"deleted folder", [&] { doomed->Delete(false); }},
+    };
+    {
+        sqlrows::TNodeTransaction tx(&fDB.Query, false);
+        ASSERT_TRUE(fDB.Transaction.Active());
+        for (const auto &[name, step] : steps) {
+            step();
+            EXPECT_TRUE(fDB.Transaction.Active()) << name << " committed the caller's transaction";
+        }
+    }
+    EXPECT_FALSE(fDB.Transaction.Active());
+    // Written and committed: four new rows, two gone (with the deleted folder's child).
+    TAnyDBData second;
+    if (GetParam() != dtSQLite) {
+        ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+        second.Query.SetParam(QStringLiteral("pid"), folder->GetIDStrNoReg());
+        second.Query.Open(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid"));
+        EXPECT_EQ(second.Query.AsInteger(0), 4);
+        second.Query.Close();
+    }
+    EXPECT_EQ(rows(folder->GetIDStrNoReg()), 4);
+    EXPECT_EQ(rows(doomedKey), 0);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE id = :a OR id = :b"),
+                  {{QStringLiteral("a"), doomedKey}, {QStringLiteral("b"), goneKey}})
+                  .toInt(),
+              0);
+}
+
+TEST_P(NodeRows, PopupStateReloadedFromTheRowOfTheFolderKind)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    auto listed = [&](TCustomQozFolder *folder) {
+        return std::find(t.main->templates.begin(), t.main->templates.end(), folder) !=
+               t.main->templates.end();
+    };
+    // Flags of a row; the template flag only where the table has it.
+    auto stored = [&](const QString &table, const QString &key, int popup, int active,
+                      std::optional<int> tpl) {
+        QHash<QString, QVariant> p{{QStringLiteral("p"), popup},
+                                   {QStringLiteral("a"), active},
+                                   {QStringLiteral("id"), key}};
+        QString set = QStringLiteral("popupvis = :p, active = :a");
+        if (tpl) {
+            set += QStringLiteral(", istemplate = :t");
+            p.insert(QStringLiteral("t"), *tpl);
+        }
+        Exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = :id").arg(table, set), p);
+    };
+    struct Case {
+        int popupvis, active, istemplate;
+        bool shown, active_, tpl;
+    };
+    const Case folderCases[] = {
+        {0, -1, 0, false, true, false},
+        {-1, 0, 0, true, false, false},
+        {1, 1, -1, false, true, true},
+        {-1, -1, 0, true, true, false},
+    };
+    TQozFolder *folder = Saved(t.Folder(f, QStringLiteral("F")));
+    const QString key = folder->GetIDStrNoReg();
+    for (const Case &c : folderCases) {
+        SCOPED_TRACE(testing::Message() << c.popupvis << ' ' << c.active << ' ' << c.istemplate);
+        stored(QStringLiteral("folders"), key, c.popupvis, c.active, c.istemplate);
+        t.main->templates.clear();
+        fDB.Transaction.StartTransaction();
+        EXPECT_TRUE(folder->LoadPopupState());
+        EXPECT_FALSE(fDB.Transaction.Active());
+        EXPECT_EQ(folder->ShowInPopup(), c.shown);
+        EXPECT_EQ(folder->Active(), c.active_);
+        EXPECT_EQ(folder->Template(), c.tpl);
+        EXPECT_EQ(listed(folder), c.tpl);
+    }
+    {
+        // Inside a node transaction the read leaves it open.
+        sqlrows::TNodeTransaction tx(&fDB.Query, false);
+        EXPECT_TRUE(folder->LoadPopupState());
+        EXPECT_TRUE(fDB.Transaction.Active());
+    }
+    EXPECT_FALSE(fDB.Transaction.Active());
+    // No row: the flags stay, the result is still true.
+    Exec(QStringLiteral("DELETE FROM folders WHERE id = :id"), {{QStringLiteral("id"), key}});
+    EXPECT_TRUE(folder->LoadPopupState());
+    EXPECT_TRUE(folder->ShowInPopup());
+    EXPECT_TRUE(folder->Active());
+
+    // Other folder kinds read only the pop-up and active flags, a file from "files".
+    auto *dyn = static_cast<TCustomQozFolder *>(
+        f->InsertNew(f->LastChild(), dtDynamicFolder, QStringLiteral("D"), QString(), true));
+    dyn->SaveAllSQL(false);
+    ASSERT_FALSE(dyn->GetIDStrNoReg().isEmpty());
+    stored(QStringLiteral("folders"), dyn->GetIDStrNoReg(), 0, 0, -1);
+    t.main->templates.clear();
+    EXPECT_TRUE(dyn->LoadPopupState());
+    EXPECT_FALSE(dyn->ShowInPopup());
+    EXPECT_FALSE(dyn->Active());
+    EXPECT_FALSE(dyn->Template());
+    EXPECT_FALSE(listed(dyn));
+    ASSERT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM files WHERE id = :id"),
+                  {{QStringLiteral("id"), f->GetIDStrNoReg()}})
+                  .toInt(),
+              1);
+    stored(QStringLiteral("files"), f->GetIDStrNoReg(), -1, 0, std::nullopt);
+    ASSERT_TRUE(f->Active());
+    EXPECT_TRUE(f->LoadPopupState());
+    EXPECT_FALSE(f->Active());
+    EXPECT_FALSE(fDB.Transaction.Active());
+}
+
 TEST_P(NodeRows, ToolbarFloatsRowWrittenAndDeleted)
 {
     QString key;
