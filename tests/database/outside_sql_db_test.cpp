@@ -3,6 +3,7 @@
 
 #include "database/db_backend.h"
 #include "database/outside_sql.h"
+#include "support/recording_backend.h"
 #include "support/test_paths.h"
 
 #include <QCoreApplication>
@@ -112,37 +113,10 @@ TEST(OutsideSQL, PasswordPromptOnMariaDB)
         admin.Query.ExecSQL(QStringLiteral("DROP USER '%1'@'%2'").arg(user, QLatin1String(h)));
 }
 
-// Keeps the definition an MS SQL connection was opened with.
-struct TSeen {
-    TDBParams Params;
-};
-
-class TDefinitionBackend final : public TDBBackend {
-public:
-    explicit TDefinitionBackend(std::shared_ptr<TSeen> s) : fSeen(std::move(s)) {}
-    TDriverType DriverType() const override { return dtMSSQL; }
-    void Open(const TDBParams &p) override
-    {
-        fSeen->Params = p;
-        fOpen = true;
-    }
-    void Close() override { fOpen = false; }
-    bool Connected() const override { return fOpen; }
-    TDBResult Execute(const QString &, const std::vector<QVariant> &) override { return {}; }
-    void StartTransaction(const TDBTxOptions &) override {}
-    void Commit() override {}
-    void Rollback() override {}
-    bool InTransaction() const override { return false; }
-
-private:
-    std::shared_ptr<TSeen> fSeen;
-    bool fOpen = false;
-};
-
 TEST(OutsideSQL, MSSQLGetsEncryptOnlyWhenNoneIsGiven)
 {
-    auto seen = std::make_shared<TSeen>();
-    SetDBBackendFactory(dtMSSQL, [seen] { return std::make_unique<TDefinitionBackend>(seen); });
+    // Keeps the definition the MS SQL connection was opened with.
+    TRecordingClient client(dtMSSQL);
     struct Case {
         QString con, encrypt;
     };
@@ -153,10 +127,9 @@ TEST(OutsideSQL, MSSQLGetsEncryptOnlyWhenNoneIsGiven)
     for (const Case &c : cases) {
         TSQL sql;
         EXPECT_TRUE(sql.Connect(c.con));
-        EXPECT_EQ(seen->Params.Value(QStringLiteral("Encrypt")), c.encrypt) << c.con.toStdString();
-        EXPECT_FALSE(seen->Params.Value(QStringLiteral("ODBCDriver")).isEmpty());
+        EXPECT_EQ(client.Log->LastParams.Value(QStringLiteral("Encrypt")), c.encrypt) << c.con.toStdString();
+        EXPECT_FALSE(client.Log->LastParams.Value(QStringLiteral("ODBCDriver")).isEmpty());
     }
-    SetDBBackendFactory(dtMSSQL, nullptr);
 }
 
 TEST(OutsideSQL, ConnectionTestThreadReportsOnTheMainThread)

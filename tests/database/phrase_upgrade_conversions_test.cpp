@@ -10,12 +10,14 @@
 #include "foundation/ciphers.h"
 #include "foundation/macro_crypt.h"
 #include "foundation/text_encoding.h"
+#include "support/recording_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace bvx;
+using namespace bvx::test;
 
 namespace {
 
@@ -142,99 +144,63 @@ TEST(PhraseRowContent, PlainAndRichRows)
 
 namespace {
 
-struct TMSLog {
-    QStringList Sql;
-    std::vector<std::vector<QVariant>> Params;
-    int Version = 0;
-    QString OldPlain;
-};
-
-class TMSChainBackend final : public TDBBackend {
-public:
-    explicit TMSChainBackend(std::shared_ptr<TMSLog> l) : fLog(std::move(l)) {}
-    TDriverType DriverType() const override { return dtMSSQL; }
-    void Open(const TDBParams &) override { fOpen = true; }
-    void Close() override { fOpen = false; }
-    bool Connected() const override { return fOpen; }
-    TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
-    {
-        fLog->Sql << sql;
-        fLog->Params.push_back(params);
-        TDBResult r;
-        if (sql.startsWith(QLatin1String("SELECT"))) {
-            r.HasRows = true;
-            if (sql.startsWith(QLatin1String("SELECT oid, version FROM options")))
-                r.Rows.push_back({1, fLog->Version});
-            else if (sql.startsWith(QLatin1String("SELECT [id], [lid], [plain], [rtf1] FROM phrases")))
-                r.Rows.push_back({QStringLiteral("N1"), 1, fLog->OldPlain, QVariant()});
-        }
-        return r;
-    }
-    void StartTransaction(const TDBTxOptions &) override { fTx = true; }
-    void Commit() override { fTx = false; }
-    void Rollback() override { fTx = false; }
-    bool InTransaction() const override { return fTx; }
-
-private:
-    std::shared_ptr<TMSLog> fLog;
-    bool fOpen = false, fTx = false;
-};
-
 class MSSQLChain : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetDBBackendFactory(dtMSSQL, [l = fLog] { return std::make_unique<TMSChainBackend>(l); });
+        fLog->Answer = [this](const QString &sql, const std::vector<QVariant> &) -> std::optional<TDBResult> {
+            if (sql.startsWith(QLatin1String("SELECT oid, version FROM options")))
+                return OneRow({1, fVersion});
+            if (sql.startsWith(QLatin1String("SELECT [id], [lid], [plain], [rtf1] FROM phrases")))
+                return OneRow({QStringLiteral("N1"), 1, fOldPlain, QVariant()});
+            return std::nullopt;
+        };
         fDB.Database.Params().Add(QStringLiteral("DriverID"), QStringLiteral("MSSQL"));
         fDB.Database.Params().Add(QStringLiteral("Database"), QStringLiteral("phr]x"));
         fDB.Database.Open();
     }
-    void TearDown() override { SetDBBackendFactory(dtMSSQL, nullptr); }
-    int IndexOf(const QString &start) const
-    {
-        for (int i = 0; i < fLog->Sql.size(); ++i)
-            if (fLog->Sql.at(i).startsWith(start))
-                return i;
-        return -1;
-    }
-    std::shared_ptr<TMSLog> fLog = std::make_shared<TMSLog>();
+    int IndexOf(const QString &start) const { return fLog->IndexOf(start); }
+    const TRecorded &Last() const { return fLog->Statements.back(); }
+    TRecordingClient fClient{dtMSSQL};
+    std::shared_ptr<TRecording> fLog = fClient.Log;
+    int fVersion = 0;
+    QString fOldPlain;
     TAnyDBData fDB;
 };
 
 TEST_F(MSSQLChain, ReencipheringAtExactly16000086InSingleUserMode)
 {
-    fLog->Version = 16000086;
+    fVersion = 16000086;
     const QString param = QStringLiteral("C:\\x.txt");
-    fLog->OldPlain = QStringLiteral("{#embed %1}").arg(EncryptStr(param, GetMacroKey(), GetCodecIV()));
+    fOldPlain = QStringLiteral("{#embed %1}").arg(EncryptStr(param, GetMacroKey(), GetCodecIV()));
     fDB.ProcVersionChangesPhrases(PhraseDBVersionServer, true, dtMSSQL);
     EXPECT_EQ(fDB.DBVersion, PhraseDBVersionServer);
-    const QStringList &s = fLog->Sql;
     ASSERT_GE(IndexOf(QStringLiteral("ALTER DATABASE [phr]]x] SET SINGLE_USER WITH ROLLBACK IMMEDIATE;")), 0);
     const int upd = IndexOf(QStringLiteral("UPDATE phrases SET plain = ?, rtf1 = ?"));
     ASSERT_GE(upd, 0);
-    EXPECT_EQ(fLog->Params[size_t(upd)][0].toString(), QStringLiteral("{#embed %1}").arg(param));
-    EXPECT_TRUE(fLog->Params[size_t(upd)][1].isNull());
+    EXPECT_EQ(fLog->Statements[size_t(upd)].Params[0].toString(), QStringLiteral("{#embed %1}").arg(param));
+    EXPECT_TRUE(fLog->Statements[size_t(upd)].Params[1].isNull());
     EXPECT_GE(IndexOf(QStringLiteral("ALTER TABLE files ADD [hubchrowid] [int] DEFAULT 0")), 0);
     EXPECT_GE(IndexOf(QStringLiteral("ALTER TABLE data ADD [pastetarget] int DEFAULT 0")), 0);
     EXPECT_GE(IndexOf(QStringLiteral("ALTER TABLE levels ADD [abbr] nvarchar(16) NULL")), 0);
     EXPECT_GE(IndexOf(QStringLiteral("CREATE TRIGGER DATA_SETDATES_UPD ON [data] AFTER UPDATE AS")), 0);
     EXPECT_GE(IndexOf(QStringLiteral("UPDATE options SET version = ? WHERE oid = ?")), 0);
-    EXPECT_EQ(s.last(), QStringLiteral("ALTER DATABASE [phr]]x] SET MULTI_USER"));
+    EXPECT_EQ(Last().Sql, QStringLiteral("ALTER DATABASE [phr]]x] SET MULTI_USER"));
 }
 
 TEST_F(MSSQLChain, FailedKeyConversionStopsWithoutVersionAndLeavesSingleUser)
 {
-    fLog->Version = 15000004;
+    fVersion = 15000004;
     fDB.ProcVersionChangesPhrases(PhraseDBVersionServer, true, dtMSSQL);
     EXPECT_EQ(fDB.DBVersion, 15000004);
     EXPECT_LT(IndexOf(QStringLiteral("UPDATE options SET version")), 0);
-    EXPECT_EQ(fLog->Sql.last(), QStringLiteral("ALTER DATABASE [phr]]x] SET MULTI_USER"));
+    EXPECT_EQ(Last().Sql, QStringLiteral("ALTER DATABASE [phr]]x] SET MULTI_USER"));
     // Newer than the client, or not allowed: nothing is sent after the read.
     for (const auto &[ver, canUpdate] : {std::pair{PhraseDBVersionServer + 1, true}, std::pair{15000004, false}}) {
-        fLog->Sql.clear();
-        fLog->Version = ver;
+        fLog->Statements.clear();
+        fVersion = ver;
         EXPECT_ANY_THROW(fDB.ProcVersionChangesPhrases(PhraseDBVersionServer, canUpdate, dtMSSQL));
-        EXPECT_EQ(fLog->Sql.size(), 1);
+        EXPECT_EQ(fLog->Statements.size(), 1u);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "db_test_support.h"
 
+#include "support/recording_backend.h"
 #include "support/test_paths.h"
 
 #include <QUuid>
@@ -132,45 +133,30 @@ TEST(FirebirdUsers, ExistingUserChangesPasswordAndRoleGivesAndTakesAccess)
 }
 
 // Records the statements an MS SQL server would receive; statements that
-// contain a marker fail.
-class TMSRecorder final : public TDBBackend {
-public:
-    TMSRecorder(std::shared_ptr<QStringList> log, QStringList failing) : fLog(std::move(log)), fFail(std::move(failing))
-    {
-    }
-    TDriverType DriverType() const override { return dtMSSQL; }
-    void Open(const TDBParams &) override { fOpen = true; }
-    void Close() override { fOpen = false; }
-    bool Connected() const override { return fOpen; }
-    TDBResult Execute(const QString &sql, const std::vector<QVariant> &) override
-    {
-        *fLog << sql;
-        for (const QString &f : fFail)
-            if (sql.contains(f))
-                throw EDBEngineError(dtMSSQL, TDBErrorKind::Other, 15023, QStringLiteral("refused: ") + f);
-        TDBResult r;
-        r.HasRows = sql.startsWith(QLatin1String("SELECT"));
-        return r;
-    }
-    void StartTransaction(const TDBTxOptions &) override {}
-    void Commit() override {}
-    void Rollback() override {}
-    bool InTransaction() const override { return false; }
-
-private:
-    std::shared_ptr<QStringList> fLog;
-    QStringList fFail;
-    bool fOpen = false;
-};
-
+// contain a marker of Record fail.
 class MSSQLUsers : public ::testing::Test {
 protected:
-    void Record(QStringList failing = {})
+    void SetUp() override
     {
-        SetDBBackendFactory(dtMSSQL, [log = fLog, failing] { return std::make_unique<TMSRecorder>(log, failing); });
+        fClient.Log->Answer = [this](const QString &sql, const std::vector<QVariant> &) -> std::optional<TDBResult> {
+            for (const QString &f : fFailing)
+                if (sql.contains(f))
+                    throw EDBEngineError(dtMSSQL, TDBErrorKind::Other, 15023, QStringLiteral("refused: ") + f);
+            return std::nullopt;
+        };
     }
-    void TearDown() override { SetDBBackendFactory(dtMSSQL, nullptr); }
-    std::shared_ptr<QStringList> fLog = std::make_shared<QStringList>();
+    void Record(QStringList failing = {}) { fFailing = std::move(failing); }
+    // The statements sent since the last Clear.
+    QStringList Sent() const
+    {
+        QStringList r;
+        for (const auto &s : fClient.Log->Statements)
+            r << s.Sql;
+        return r;
+    }
+    void Clear() { fClient.Log->Statements.clear(); }
+    TRecordingClient fClient{dtMSSQL};
+    QStringList fFailing;
 };
 
 TEST_F(MSSQLUsers, CreateLoginStatementsByAdministratorAndQuoting)
@@ -194,13 +180,13 @@ TEST_F(MSSQLUsers, CreateLoginStatementsByAdministratorAndQuoting)
           QStringLiteral("CREATE LOGIN \"a]b\"\"c'd\" WITH PASSWORD = 'p''w';")}},
     };
     for (const Case &c : cases) {
-        fLog->clear();
+        Clear();
         Record();
         TAnyDBData db;
         EXPECT_TRUE(db.CreateUserMS(c.sysUsr, QStringLiteral("s"), user, QStringLiteral("p'w"), QStringLiteral("srv"),
                                     false, c.isAdmin))
             << c.name;
-        EXPECT_EQ(*fLog, c.want) << c.name;
+        EXPECT_EQ(Sent(), c.want) << c.name;
     }
 }
 
@@ -216,9 +202,9 @@ TEST_F(MSSQLUsers, GrantFallsBackToStoredProceduresAndFailsAtExistingUser)
                            QStringLiteral("ALTER ROLE db_datawriter ADD MEMBER \"u]1\";"),
                            QStringLiteral("GRANT EXECUTE TO \"u]1\";"),
                            QStringLiteral("GRANT ALTER ON levels TO [u]]1]")};
-    EXPECT_EQ(*fLog, want);
+    EXPECT_EQ(Sent(), want);
 
-    fLog->clear();
+    Clear();
     Record({QStringLiteral("CREATE USER")});
     TAnyDBData again;
     EXPECT_FALSE(again.GrantAccessToUser(QStringLiteral("srv:phrases"), QStringLiteral("sa"), QStringLiteral("x"),
@@ -233,24 +219,24 @@ TEST_F(MSSQLUsers, RevokeDeleteViewDefinitionAndOSClients)
     TAnyDBData db;
     EXPECT_TRUE(db.RevokeAccessFromUser(QStringLiteral("srv:phrases"), QStringLiteral("sa"), QStringLiteral("x"),
                                         QStringLiteral("u"), true, false, dtMSSQL));
-    EXPECT_EQ(*fLog, (QStringList{QStringLiteral("ALTER SERVER ROLE securityadmin DROP MEMBER \"u\";"),
+    EXPECT_EQ(Sent(), (QStringList{QStringLiteral("ALTER SERVER ROLE securityadmin DROP MEMBER \"u\";"),
                                   QStringLiteral("ALTER ROLE db_datareader DROP MEMBER \"u\";"),
                                   QStringLiteral("ALTER ROLE db_datawriter DROP MEMBER \"u\";"),
                                   QStringLiteral("DROP USER \"u\";")}));
-    fLog->clear();
+    Clear();
     EXPECT_TRUE(db.DeleteDBUser(QStringLiteral("x"), QStringLiteral("u"), QStringLiteral("srv"), false, dtMSSQL));
-    EXPECT_EQ(*fLog, QStringList{QStringLiteral("DROP LOGIN \"u\";")});
-    fLog->clear();
+    EXPECT_EQ(Sent(), QStringList{QStringLiteral("DROP LOGIN \"u\";")});
+    Clear();
     EXPECT_TRUE(db.TrySetViewDefinitionForClients(QStringLiteral("srv:phrases"), QStringLiteral("adm"),
                                                   QStringLiteral("x"), false, {QStringLiteral("v1")}));
-    EXPECT_EQ(*fLog, (QStringList{QStringLiteral("GRANT VIEW ANY DEFINITION TO \"adm\";"),
+    EXPECT_EQ(Sent(), (QStringList{QStringLiteral("GRANT VIEW ANY DEFINITION TO \"adm\";"),
                                   QStringLiteral("GRANT VIEW ANY DEFINITION TO \"qozclient_BrevantixSQL\";"),
                                   QStringLiteral("GRANT VIEW ANY DEFINITION TO \"v1\";")}));
     // No names: nothing reaches the server.
-    fLog->clear();
+    Clear();
     TAnyDBData empty;
     EXPECT_TRUE(empty.GrantAccessForOSClients());
-    EXPECT_TRUE(fLog->isEmpty());
+    EXPECT_TRUE(Sent().isEmpty());
     // SQLite has no users.
     EXPECT_FALSE(empty.CreateUser(QString(), QString(), QStringLiteral("u"), QString(), QString(), false, false,
                                   dtSQLite));
