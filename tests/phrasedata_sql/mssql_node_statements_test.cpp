@@ -390,4 +390,33 @@ TEST_F(MSSQLNodeStatements, QuotedTriggerAndDescriptionColumns)
                   .arg(f->GetIDStrNoReg()));
 }
 
+TEST_F(MSSQLNodeStatements, CommentSearchEscapesWildcardsInEveryCase)
+{
+    TQozFolder *f = fTree.Folder(fFile, QStringLiteral("f"));
+    const struct {
+        const char *text;
+        bool caseSensitive;
+        const char *pattern, *like;
+    } cases[] = {
+        {"50%", false, "%50~%%", "LIKE ? ESCAPE '~'"},
+        {"50%", true, "%50~%%", "LIKE ? ESCAPE '~'"},
+        {"[draft]_1", true, "%~[draft]~_1%", "LIKE ? ESCAPE '~'"},
+        {"plain", false, "%plain%", "LIKE ? UNION"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << "/" << c.caseSensitive);
+        Clear();
+        std::map<TCustomQozData *, bool> list;
+        f->ListPhrasesContainingComment(QString::fromUtf8(c.text), c.caseSensitive, true, list);
+        const TRecorded search = One(QStringLiteral("SELECT DISTINCT id FROM"));
+        EXPECT_EQ(search.Sql.count(QStringLiteral("LIKE ?")), 3);
+        EXPECT_TRUE(search.Sql.contains(QLatin1String(c.like))) << search.Sql.toStdString();
+        EXPECT_FALSE(search.Sql.contains(QStringLiteral("COLLATE")));
+        ASSERT_EQ(search.Params.size(), 3u);
+        for (const QVariant &v : search.Params)
+            EXPECT_EQ(v.toString(), QString::fromUtf8(c.pattern));
+        EXPECT_TRUE(search.Sql.endsWith(QStringLiteral(" res WHERE pid = '%1'").arg(f->GetIDStrNoReg())));
+    }
+}
+
 } // namespace
