@@ -3,6 +3,7 @@
 #include "foundation/text_compare.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -500,9 +501,20 @@ TTextKeys::TPos TTextKeys::LowerBound(uint64_t Key) const
     if (nb == 0)
         return {0, 0, 0};
     const TBlock &blk = fBlocks[nb - 1];
-    const size_t j = blk.Before<false>(Key, blk.GroupOf<false>(Key));
+    const size_t g = blk.GroupOf<false>(Key);
+    // The lengths and entries of the group are read next: fetch them while
+    // the group's keys are counted.
+    __builtin_prefetch(blk.Lengths.data() + g);
+    const void *const *entries = fEntries ? fEntries->data() + fStart[nb - 1] : nullptr;
+    if (entries) {
+        __builtin_prefetch(entries + g);
+        __builtin_prefetch(entries + g + GroupSize - 1);
+    }
+    const size_t j = blk.Before<false>(Key, g);
     if (j == blk.Keys.size())
         return {nb, 0, nb < fStart.size() ? fStart[nb] : fCount};
+    if (entries)
+        __builtin_prefetch(entries[j]);
     return {nb - 1, j, fStart[nb - 1] + int(j)};
 }
 
@@ -582,6 +594,7 @@ void TDataList::SortWithComparator(TDataCompareProc ACompProc)
 TDataStringList::TDataStringList()
 {
     CompareDataProc = CompareStringRecordsCI;
+    fKeys.SetEntries(&fList);
 }
 
 TDataStringList::~TDataStringList()
@@ -933,6 +946,7 @@ void TRegExList::FindRegExValue(const QString &Value,
 TDataStringDictionary::TDataStringDictionary()
 {
     CompareDataProc = CompareDictRecordsCI;
+    fKeys.SetEntries(&fList);
 }
 
 TDataStringDictionary::~TDataStringDictionary()
@@ -1085,13 +1099,24 @@ void TDataStringDictionary::FindWithValuePart(const QString &Value, QList<void *
         addAll(k);
         up = k + 1;
     }
+    // The entries found are taken from the keys first, then their records
+    // and Data lists are fetched together rather than one after another.
+    QVarLengthArray<int, 32> found;
     ForEachWithPrefix(
         fKeys, Value, up, fCaseSensitive,
         [this](int i) -> const QString & { return GetItem(i)->Value; },
         [&](int i, qsizetype n) {
             if (n >= len + PartDif || n <= len)
-                addAll(i);
+                found.append(i);
         });
+    if (found.size() > 1) {
+        for (const int i : found)
+            __builtin_prefetch(GetItem(i));
+        for (const int i : found)
+            __builtin_prefetch(GetItem(i)->List.constData());
+    }
+    for (const int i : found)
+        addAll(i);
 }
 
 void TDataStringDictionary::FindWithValueStart(const QString &Value, QList<void *> &DestList) const

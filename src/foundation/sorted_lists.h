@@ -90,6 +90,9 @@ public:
     static constexpr uint8_t LongText = 255;
 
     void SetCaseSensitive(bool Value) { fCaseSensitive = Value; }
+    // The owner's entry pointers, parallel to the keys: a search fetches the
+    // ones of the group it reads ahead, and the record at the place found.
+    void SetEntries(const std::vector<void *> *Entries) { fEntries = Entries; }
     uint64_t KeyOf(QStringView S) const;
     // Does KeyOf(S) hold all of S (at most eight units, each below 255)?
     bool Holds(QStringView S) const;
@@ -151,6 +154,7 @@ private:
     std::vector<TBlock> fBlocks;
     std::vector<uint64_t> fFirstKey; // of each block
     std::vector<int> fStart;         // index of each block's first entry
+    const std::vector<void *> *fEntries = nullptr;
     int fCount = 0;
     bool fCaseSensitive = false;
 };

@@ -519,6 +519,43 @@ TEST(DataStringList, LookupsGiveWhatThePlainWalksGive)
     }
 }
 
+// The plain walk of the dictionary's part lookup; returns the place the
+// bisection ends at (Exists: an equal entry).
+int RefDictFindWithValuePart(const TDataStringDictionary &d, const QString &v,
+                             QList<void *> &want, int partDif, bool &exists)
+{
+    int lo = 0, hi = d.Count() - 1, k = -1;
+    exists = false;
+    while (lo <= hi && k < 0) {
+        const int mid = lo + (hi - lo) / 2;
+        const int cmp = RefCompare(d.GetItem(mid)->Value, v, d.CaseSensitive());
+        if (cmp > 0)
+            hi = mid - 1;
+        else if (cmp < 0)
+            lo = mid + 1;
+        else
+            k = mid, exists = true;
+    }
+    if (k < 0)
+        k = lo;
+    const auto addAll = [&](int i) {
+        for (void *x : d.GetItem(i)->List)
+            if (!want.contains(x))
+                want << x;
+    };
+    if (k < d.Count()) {
+        if (exists)
+            addAll(k);
+        for (int i = exists ? k + 1 : k;
+             i < d.Count() && RefStartsWith(d.GetItem(i)->Value, v); ++i) {
+            const qsizetype n = d.GetItem(i)->Value.size();
+            if (n >= v.size() + partDif || n <= v.size())
+                addAll(i);
+        }
+    }
+    return k;
+}
+
 TEST(DataStringDictionary, PartLookupGivesWhatThePlainWalkGives)
 {
     for (const LookupList &c : LookupLists()) {
@@ -535,36 +572,8 @@ TEST(DataStringDictionary, PartLookupGivesWhatThePlainWalkGives)
                 SCOPED_TRACE(std::string(c.name) + " / " + v.left(12).toStdString());
                 QList<void *> got, want;
                 d.FindWithValuePart(v, got, partDif);
-                // Plain walk over the entries.
-                int lo = 0, hi = d.Count() - 1, k = -1;
-                bool exists = false;
-                while (lo <= hi && k < 0) {
-                    const int mid = lo + (hi - lo) / 2;
-                    const int cmp = RefCompare(d.GetItem(mid)->Value, v, c.caseSensitive);
-                    if (cmp > 0)
-                        hi = mid - 1;
-                    else if (cmp < 0)
-                        lo = mid + 1;
-                    else
-                        k = mid, exists = true;
-                }
-                if (k < 0)
-                    k = lo;
-                const auto addAll = [&](int i) {
-                    for (void *x : d.GetItem(i)->List)
-                        if (!want.contains(x))
-                            want << x;
-                };
-                if (k < d.Count()) {
-                    if (exists)
-                        addAll(k);
-                    for (int i = exists ? k + 1 : k;
-                         i < d.Count() && RefStartsWith(d.GetItem(i)->Value, v); ++i) {
-                        const qsizetype n = d.GetItem(i)->Value.size();
-                        if (n >= v.size() + partDif || n <= v.size())
-                            addAll(i);
-                    }
-                }
+                bool exists;
+                const int k = RefDictFindWithValuePart(d, v, want, partDif, exists);
                 EXPECT_EQ(got, want);
                 EXPECT_EQ(d.IndexOfValue(v), exists ? k : -1);
             }
@@ -648,13 +657,19 @@ TEST(DataStringList, RandomTextsGiveWhatThePlainWalksGive)
         };
         TDataStringList l;
         l.SetCaseSensitive(cs);
+        // The same texts in a dictionary, Data shared between its entries.
+        TDataStringDictionary d;
+        d.SetCaseSensitive(cs);
         std::vector<QString> in;
         for (int i = 0; i < 1500; ++i) {
             in.push_back(text());
             l.Insert(in.back(), D(i + 1));
+            d.Insert(in.back(), D(i % 7 + 1));
         }
-        for (int i = 0; i < 1500; i += 3)
+        for (int i = 0; i < 1500; i += 3) {
             l.Delete(in[size_t(i)], D(i + 1));
+            d.Delete(in[size_t(i)], D(i % 7 + 1));
+        }
         QStringList probes;
         for (int i = 0; i < 300; ++i) {
             probes << text();
@@ -676,6 +691,20 @@ TEST(DataStringList, RandomTextsGiveWhatThePlainWalksGive)
             l.Find(v, gotData);
             RefFind(l, v, wantData);
             EXPECT_EQ(gotData, wantData);
+            for (int partDif : {0, 2}) {
+                QList<void *> got, want;
+                d.FindWithValuePart(v, got, partDif);
+                bool exists;
+                const int k = RefDictFindWithValuePart(d, v, want, partDif, exists);
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(d.IndexOfValue(v), exists ? k : -1);
+                QList<void *> found;
+                d.Find(v, found);
+                if (exists)
+                    EXPECT_EQ(found, d.GetItem(k)->List);
+                else
+                    EXPECT_TRUE(found.isEmpty());
+            }
         }
     }
 }
