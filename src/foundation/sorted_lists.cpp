@@ -180,6 +180,13 @@ void KeyEqualRange(const TTextKeys &keys, QStringView Value, Cmp cmp, int &First
     const int hi = keys.ScanWhile(pos, [&](int i, uint64_t k, uint8_t) {
                            return k == key && i - lo < 8; // a long run is bisected
                        }).Index;
+    if (hi - lo <= 1) {
+        // At most one entry with this key: one comparison places Value.
+        const int c = hi == lo ? 1 : cmp(lo);
+        First = c < 0 ? hi : lo;
+        Last = c == 0 ? hi : First;
+        return;
+    }
     const int end = hi - lo < 8 ? hi : keys.UpperBound(key);
     int a = lo, b = end; // first entry not below Value
     while (a < b) {
