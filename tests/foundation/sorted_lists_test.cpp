@@ -556,6 +556,22 @@ int RefDictFindWithValuePart(const TDataStringDictionary &d, const QString &v,
     return k;
 }
 
+// Checks the dictionary's part lookup and IndexOfValue against the plain walk;
+// returns the place the walk ends at (Exists: an equal entry).
+int ExpectDictPartLookup(const TDataStringDictionary &d, const QString &v, int partDif,
+                         bool *exists = nullptr)
+{
+    QList<void *> got, want;
+    d.FindWithValuePart(v, got, partDif);
+    bool found;
+    const int k = RefDictFindWithValuePart(d, v, want, partDif, found);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(d.IndexOfValue(v), found ? k : -1);
+    if (exists)
+        *exists = found;
+    return k;
+}
+
 TEST(DataStringDictionary, PartLookupGivesWhatThePlainWalkGives)
 {
     for (const LookupList &c : LookupLists()) {
@@ -570,12 +586,7 @@ TEST(DataStringDictionary, PartLookupGivesWhatThePlainWalkGives)
         for (const QString &v : LookupProbes()) {
             for (int partDif : {0, 2}) {
                 SCOPED_TRACE(std::string(c.name) + " / " + v.left(12).toStdString());
-                QList<void *> got, want;
-                d.FindWithValuePart(v, got, partDif);
-                bool exists;
-                const int k = RefDictFindWithValuePart(d, v, want, partDif, exists);
-                EXPECT_EQ(got, want);
-                EXPECT_EQ(d.IndexOfValue(v), exists ? k : -1);
+                ExpectDictPartLookup(d, v, partDif);
             }
         }
     }
@@ -692,12 +703,8 @@ TEST(DataStringList, RandomTextsGiveWhatThePlainWalksGive)
             RefFind(l, v, wantData);
             EXPECT_EQ(gotData, wantData);
             for (int partDif : {0, 2}) {
-                QList<void *> got, want;
-                d.FindWithValuePart(v, got, partDif);
                 bool exists;
-                const int k = RefDictFindWithValuePart(d, v, want, partDif, exists);
-                EXPECT_EQ(got, want);
-                EXPECT_EQ(d.IndexOfValue(v), exists ? k : -1);
+                const int k = ExpectDictPartLookup(d, v, partDif, &exists);
                 QList<void *> found;
                 d.Find(v, found);
                 if (exists)
