@@ -23,6 +23,17 @@ using namespace sqlrows;
 
 // ---------------------------------------------------------------- entries and menus
 
+namespace {
+
+// Asks for the cache line of a text's header (its reference count is written next).
+inline void PrefetchTextHeader(const QString &s)
+{
+    if (!s.isNull())
+        __builtin_prefetch(reinterpret_cast<const char *>(s.constData()) - 16, 1);
+}
+
+} // namespace
+
 TExPopupMenu *TExCustomMenuItem::Menu() const
 {
     const TExCustomMenuItem *i = this;
@@ -51,6 +62,26 @@ void TExMenuItem::SetTextColor(int column, TColor color)
 TColor TExMenuItem::TextColor(int column) const
 {
     return column >= 0 && column < ColumnCount ? fTextColors[size_t(column)] : 0;
+}
+
+TExMenuItem::~TExMenuItem()
+{
+    FreeEntries(fChildren);
+    FreeEntries(fStatic);
+}
+
+void TExMenuItem::FreeEntries(EntryList &list)
+{
+    // Freeing releases caption texts shared with nodes far apart in memory:
+    // their headers are fetched two entries ahead.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + 2 < n && !list[i + 2]->IsSplitter())
+            for (const QString &c : static_cast<const TExMenuItem *>(list[i + 2].get())->fCaptions)
+                PrefetchTextHeader(c);
+        list[i].reset();
+    }
+    list.clear();
 }
 
 TExCustomMenuItem *TExMenuItem::InsertLast(std::unique_ptr<TExCustomMenuItem> item)
@@ -502,9 +533,55 @@ void TCustomQozFolder::NewFolderMenu(TExMenuItem *parentMenu, const QString &exe
     const bool special = MenuSpecialFile(&exType);
     if (special && exType == 0 && !IsFileNode())
         parentMenu->SetCustomButtonType(IDStr() != ClipboardRecordingFolder() ? tbtOn : tbtOff);
-    for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
-        TQozData *d = c->AsData();
-        TCustomQozFolder *f = c->AsFolder();
+    // The children are a linked walk over nodes far apart in memory: each one's
+    // first fields are fetched three entries before its entry is built, its
+    // class found and its own fields fetched two before, its texts one before.
+    struct Ahead {
+        TCustomQozData *node = nullptr;
+        TQozData *data = nullptr;
+        TCustomQozFolder *folder = nullptr;
+    };
+    auto fetchNode = [](const TCustomQozData *n) {
+        __builtin_prefetch(n);
+        __builtin_prefetch(&n->fDescription);
+        __builtin_prefetch(&n->fNextData);
+    };
+    auto classify = [](TCustomQozData *n) {
+        Ahead a{n, n->AsData(), n->AsFolder()};
+        if (a.data) {
+            __builtin_prefetch(&a.data->fAppVisibility);
+            __builtin_prefetch(&a.data->fTmpAutotext);
+        }
+        if (n->fDataType == dtPhrase) {
+            const auto *p = static_cast<const TQozPhrase *>(n);
+            __builtin_prefetch(&p->fRTFD);
+            __builtin_prefetch(&p->fExecLevelID);
+        }
+        return a;
+    };
+    auto fetchTexts = [](const Ahead &a) {
+        PrefetchTextHeader(a.node->fDescription);
+        if (a.data)
+            PrefetchTextHeader(a.data->fTmpAutotext);
+    };
+    auto nextOf = [](const Ahead &a) { return a.node ? a.node->fNextData : nullptr; };
+    Ahead cur, next, after;
+    if (fFirstChild)
+        cur = classify(fFirstChild);
+    if (TCustomQozData *n = nextOf(cur))
+        next = classify(n);
+    if (TCustomQozData *n = nextOf(next))
+        after = classify(n);
+    for (TCustomQozData *pending; cur.node;
+         cur = next, next = after, after = pending ? classify(pending) : Ahead()) {
+        pending = nextOf(after);
+        if (pending)
+            fetchNode(pending);
+        if (next.node)
+            fetchTexts(next);
+        TCustomQozData *c = cur.node;
+        TQozData *d = cur.data;
+        TCustomQozFolder *f = cur.folder;
         if ((d && !d->AppVisibility()) || (f && !f->ShowInPopup()))
             continue;
         std::unique_ptr<TExCustomMenuItem> item = c->GenMenuItem(showAds);

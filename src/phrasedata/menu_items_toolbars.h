@@ -89,6 +89,7 @@ public:
 class TExMenuItem : public TExCustomMenuItem {
 public:
     static constexpr int ColumnCount = 4;
+    ~TExMenuItem() override;
 
     QString Caption(int column) const;
     void SetCaption(int column, const QString &text);
@@ -224,6 +225,8 @@ private:
     bool IsExecKey(uint16_t key, TShiftState shift) const;
     // Up, Down, the extra-buttons key, Right, Page Up/Down, Home, End; false for others.
     bool MoveKey(uint16_t key, TShiftState shift);
+    // Tells the menu's OnKeyDown; false when the handler freed the menu or closed this level.
+    bool ReportKeyDown(TExPopupMenu *menu, uint16_t key, TShiftState shift);
     bool ClosingOrClosed() const;
     int NextSelectable(bool isStatic, int after) const;
     int PrevSelectable(bool isStatic, int before) const;
@@ -233,6 +236,9 @@ private:
     friend class TExPopupMenu;
     friend class TExCustomMenuItem;
     TExPopupMenu *fOwnerMenu = nullptr; // set on the root entry only
+    using EntryList = std::vector<std::unique_ptr<TExCustomMenuItem>>;
+    // Frees the entries in list order.
+    static void FreeEntries(EntryList &list);
 };
 
 // Creates an entry for a node: a separator when asked, else a normal entry

@@ -78,7 +78,7 @@ void TExMenuItem::Clear()
         if (IsBelowChild(menu->fCurrentMenu))
             menu->fCurrentMenu = fOpen ? this : nullptr;
     }
-    fChildren.clear();
+    FreeEntries(fChildren);
     fVisStart = 0;
     fVisEnd = -1;
 }
@@ -96,7 +96,7 @@ void TExMenuItem::StaticClear()
         fSelIndex = -1;
         fSelStatic = false;
     }
-    fStatic.clear();
+    FreeEntries(fStatic);
 }
 
 void TExMenuItem::SetLaidOutRange(int start, int end)
@@ -556,10 +556,7 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
         menu->PostKeyRequest(this, key, shift);
         return;
     }
-    std::weak_ptr<bool> alive = menu->fModelAlive;
-    if (auto onKey = menu->OnKeyDown)
-        onKey(key, shift);
-    if (alive.expired() || ClosingOrClosed())
+    if (!ReportKeyDown(menu, key, shift))
         return;
     bool consumed = true;
     if (MoveKey(key, shift))
@@ -569,6 +566,14 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
     else
         consumed = false;
     fSkipNextChar = consumed;
+}
+
+bool TExMenuItem::ReportKeyDown(TExPopupMenu *menu, uint16_t key, TShiftState shift)
+{
+    std::weak_ptr<bool> alive = menu->fModelAlive;
+    if (auto onKey = menu->OnKeyDown)
+        onKey(key, shift);
+    return !alive.expired() && !ClosingOrClosed();
 }
 
 bool TExMenuItem::MoveKey(uint16_t key, TShiftState shift)
@@ -597,12 +602,7 @@ bool TExMenuItem::MoveKey(uint16_t key, TShiftState shift)
 void TExMenuItem::DeferredKey(uint16_t key, TShiftState shift)
 {
     TExPopupMenu *menu = Menu();
-    if (ClosingOrClosed())
-        return;
-    std::weak_ptr<bool> alive = menu->fModelAlive;
-    if (auto onKey = menu->OnKeyDown)
-        onKey(key, shift);
-    if (alive.expired() || ClosingOrClosed())
+    if (ClosingOrClosed() || !ReportKeyDown(menu, key, shift))
         return;
     if (MoveKey(key, shift))
         ;

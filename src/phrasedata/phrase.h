@@ -208,6 +208,7 @@ private:
     QString fImageFileName;
     bool fNewRichFormat = false;
     friend class PhraseXMLAccess;
+    friend class TCustomQozFolder; // reads menu fields ahead
 };
 
 class TQozVariable : public TCustomQozPhrase {

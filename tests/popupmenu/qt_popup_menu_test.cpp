@@ -118,8 +118,9 @@ TEST(QtPopup, ClicksReachTheMainFile)
         EXPECT_EQ(rights, c.rightClick ? std::vector<TCustomQozData *>{m.a}
                                        : std::vector<TCustomQozData *>{});
         EXPECT_EQ(menu->isVisible(), c.stillOpen);
-        if (!c.stillOpen)
+        if (!c.stillOpen) {
             EXPECT_GE(shown.hidden, 0);
+        }
     }
 }
 
