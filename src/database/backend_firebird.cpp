@@ -171,6 +171,33 @@ public:
         }
     }
 
+    // Prepared once, run once per row.
+    qint64 ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows) override
+    {
+        if (rows.empty())
+            return 0;
+        const bool own = !fTx;
+        if (own)
+            BeginTx(true);
+        try {
+            TPrepared p;
+            Prepare(p, sql, rows.front().size());
+            qint64 changed = 0;
+            for (const auto &values : rows)
+                changed += std::max<qint64>(RunPrepared(p, values).RowsAffected, 0);
+            if (own)
+                CommitTx();
+            return changed;
+        } catch (...) {
+            if (own && fTx) {
+                ISC_STATUS_ARRAY st;
+                isc_rollback_transaction(st, &fTx);
+                fTx = 0;
+            }
+            throw;
+        }
+    }
+
     void StartTransaction(const TDBTxOptions &options) override { BeginTx(options.NoWait); }
     void Commit() override { CommitTx(); }
     void Rollback() override
@@ -472,49 +499,68 @@ private:
         }
     }
 
-    TDBResult Run(const QString &sql, const std::vector<QVariant> &params)
+    // A prepared statement with its descriptions; dropped with the object.
+    struct TPrepared {
+        isc_stmt_handle stmt = 0;
+        TSqlda out{20};
+        TSqlda in{1};
+        std::vector<char> described;  // the input description as the server gave it
+        int type = 0;
+        ~TPrepared()
+        {
+            ISC_STATUS_ARRAY x;
+            if (stmt)
+                isc_dsql_free_statement(x, &stmt, DSQL_drop);
+        }
+    };
+
+    void Prepare(TPrepared &p, const QString &sql, size_t paramCount)
     {
         ISC_STATUS_ARRAY st;
-        isc_stmt_handle stmt = 0;
-        if (isc_dsql_allocate_statement(st, &fDb, &stmt))
+        if (isc_dsql_allocate_statement(st, &fDb, &p.stmt))
             throw ErrorOf(st);
-        struct Dropper {
-            isc_stmt_handle *s;
-            ~Dropper()
-            {
-                ISC_STATUS_ARRAY x;
-                isc_dsql_free_statement(x, s, DSQL_drop);
-            }
-        } dropper{&stmt};
-        TSqlda out(20);
         const QByteArray text = sql.toUtf8();
-        if (isc_dsql_prepare(st, &fTx, &stmt, 0, text.constData(), SQL_DIALECT_V6, out.da))
+        if (isc_dsql_prepare(st, &fTx, &p.stmt, 0, text.constData(), SQL_DIALECT_V6, p.out.da))
             throw ErrorOf(st);
-        if (out.da->sqld > out.da->sqln) {
-            out.Resize(out.da->sqld);
-            if (isc_dsql_describe(st, &stmt, SQL_DIALECT_V6, out.da))
+        if (p.out.da->sqld > p.out.da->sqln) {
+            p.out.Resize(p.out.da->sqld);
+            if (isc_dsql_describe(st, &p.stmt, SQL_DIALECT_V6, p.out.da))
                 throw ErrorOf(st);
         }
-        AllocOutput(out);
-
-        TSqlda in(int(params.size()));
-        XSQLDA *inDa = nullptr;
-        if (!params.empty()) {
-            if (isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in.da))
+        AllocOutput(p.out);
+        if (paramCount > 0) {
+            p.in.Resize(int(paramCount));
+            if (isc_dsql_describe_bind(st, &p.stmt, SQL_DIALECT_V6, p.in.da))
                 throw ErrorOf(st);
-            if (in.da->sqld > in.da->sqln) {
-                in.Resize(in.da->sqld);
-                if (isc_dsql_describe_bind(st, &stmt, SQL_DIALECT_V6, in.da))
+            if (p.in.da->sqld > p.in.da->sqln) {
+                p.in.Resize(p.in.da->sqld);
+                if (isc_dsql_describe_bind(st, &p.stmt, SQL_DIALECT_V6, p.in.da))
                     throw ErrorOf(st);
             }
-            for (int i = 0; i < in.da->sqld; ++i) {
+            p.described = p.in.mem;
+        }
+        p.type = StatementType(p.stmt);
+    }
+
+    // One execution of a prepared statement with its values.
+    TDBResult RunPrepared(TPrepared &p, const std::vector<QVariant> &params)
+    {
+        ISC_STATUS_ARRAY st;
+        isc_stmt_handle &stmt = p.stmt;
+        TSqlda &out = p.out;
+        XSQLDA *inDa = nullptr;
+        if (!params.empty()) {
+            // Binding rewrites the types; every execution starts from the description.
+            p.in.mem = p.described;
+            p.in.da = reinterpret_cast<XSQLDA *>(p.in.mem.data());
+            for (int i = 0; i < p.in.da->sqld; ++i) {
                 const QVariant v = size_t(i) < params.size() ? params[size_t(i)] : QVariant();
-                BindInput(in.da->sqlvar[i], in.bufs[size_t(i)], in.inds[size_t(i)], v);
+                BindInput(p.in.da->sqlvar[i], p.in.bufs[size_t(i)], p.in.inds[size_t(i)], v);
             }
-            inDa = in.da;
+            inDa = p.in.da;
         }
 
-        const int type = StatementType(stmt);
+        const int type = p.type;
         TDBResult r;
         if (type == isc_info_sql_stmt_exec_procedure && out.da->sqld > 0) {
             if (isc_dsql_execute2(st, &fTx, &stmt, SQL_DIALECT_V6, inDa, out.da))
@@ -545,11 +591,20 @@ private:
                     row.push_back(ReadOutput(out.da->sqlvar[i]));
                 r.Rows.push_back(std::move(row));
             }
+            // The cursor closes so that the statement can run again.
+            isc_dsql_free_statement(st, &stmt, DSQL_close);
             r.RowsAffected = qint64(r.Rows.size());
             return r;
         }
         r.RowsAffected = AffectedRows(stmt);
         return r;
+    }
+
+    TDBResult Run(const QString &sql, const std::vector<QVariant> &params)
+    {
+        TPrepared p;
+        Prepare(p, sql, params.size());
+        return RunPrepared(p, params);
     }
 
     static void FillColumns(TDBResult &r, const TSqlda &out)

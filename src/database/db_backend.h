@@ -9,8 +9,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -41,6 +43,16 @@ public:
     // One statement; values are QString, QByteArray (binary), integers,
     // double, bool, QDateTime or a null QVariant.
     virtual TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) = 0;
+    // An array statement: one statement run once per row of values, in the
+    // caller's transaction; answers the rows changed in all. The first failing
+    // row ends the array with its error.
+    virtual qint64 ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows)
+    {
+        qint64 changed = 0;
+        for (const auto &values : rows)
+            changed += std::max<qint64>(Execute(sql, values).RowsAffected, 0);
+        return changed;
+    }
     virtual void StartTransaction(const TDBTxOptions &options) = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;

@@ -134,6 +134,31 @@ bool TDBConnection::Execute(const QString &sql, const QHash<QString, QVariant> &
     }
 }
 
+bool TDBConnection::ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows, qint64 *changed)
+{
+    const TDriverType driver = DriverType();
+    try {
+        if (!Connected())
+            throw NotConnected(driver);
+        const TParsedSQL parsed = ParseNamedParams(ExpandSQLTemplate(sql, driver), driver);
+        for (const auto &values : rows)
+            if (values.size() != size_t(parsed.Names.size()))
+                throw EDBEngineError(driver, TDBErrorKind::InvalidParams, 0,
+                                     QStringLiteral("Array row has %1 values, the statement %2 parameters")
+                                         .arg(values.size())
+                                         .arg(parsed.Names.size()));
+        const qint64 n = fBackend->ExecuteArray(parsed.Sql, rows);
+        if (changed)
+            *changed = n;
+        return true;
+    } catch (const EDBEngineError &e) {
+        auto err = std::make_unique<EDBEngineError>(e);
+        if (HandleError(err))
+            return false;
+        throw *err;
+    }
+}
+
 void TDBConnection::ExecuteRaw(const QString &sql)
 {
     if (!Connected())
@@ -285,6 +310,30 @@ bool TDBQuery::Run(bool keepRows)
     fActive = keepRows;
     if (!keepRows)
         fResult.Rows.clear();
+    return true;
+}
+
+bool TDBQuery::ExecArray(const std::vector<std::vector<QVariant>> &rows, int arraySize)
+{
+    Close();
+    const size_t size = size_t(std::max(1, arraySize > 0 ? arraySize : FetchOptions.ArraySize));
+    qint64 changed = 0;
+    try {
+        if (!fConnection)
+            throw EDBEngineError(-1, TDBErrorKind::InvalidParams, 0, QStringLiteral("No connection"));
+        const std::span<const std::vector<QVariant>> all(rows);
+        for (size_t first = 0; first < all.size(); first += size) {
+            qint64 n = 0;
+            if (!fConnection->ExecuteArray(fSQL, all.subspan(first, std::min(size, all.size() - first)), &n))
+                return false;
+            changed += n;
+        }
+    } catch (const EDBEngineError &e) {
+        if (OnExecuteError && OnExecuteError(e))
+            return false;
+        throw;
+    }
+    fResult.RowsAffected = changed;
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <sqlite3.h>
@@ -50,6 +51,10 @@ public:
     // Runs one statement: templates expanded for the kind, ":name" parameters
     // bound from Params. False when the error event suppressed a failure.
     bool Execute(const QString &sql, const QHash<QString, QVariant> &params, TDBResult *result);
+    // One array statement: each row holds the values of the statement's
+    // parameters by number (in the order they occur). False when the error
+    // event suppressed a failure.
+    bool ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows, qint64 *changed);
     // A statement of a script: no expansion, no parameters.
     void ExecuteRaw(const QString &sql);
     bool ExecuteSpecial(const QString &sql);
@@ -139,6 +144,11 @@ public:
     // Open with the statement first set.
     bool Open(const QString &sql) { SetSQL(sql); return Open(); }
     bool ExecSQL(const QString &sql) { SetSQL(sql); return ExecSQL(); }
+    // Runs the statement once per row of values (bound by number, in the
+    // order the parameters occur), in arrays of at most arraySize rows
+    // (0: FetchOptions.ArraySize); RowsAffected sums the rows changed. Errors
+    // as ExecSQL; the rows of arrays already run stay in the transaction.
+    bool ExecArray(const std::vector<std::vector<QVariant>> &rows, int arraySize = 0);
     void Close();
 
     bool Active() const { return fActive; }

@@ -19,6 +19,9 @@ using namespace sqlrows;
 
 namespace {
 
+// Rows per array statement of the position updates.
+constexpr int kPositionArraySize = 1000;
+
 QString Length(const QString &expr)
 {
     return QStringLiteral("{IF MSSQL}LEN(%1){fi}{IF SQLite}LENGTH(%1){fi}{IF MySQL}LENGTH(%1){fi}"
@@ -332,22 +335,19 @@ void TCustomQozFolder::FixPositionsSQL()
     timer.start();
     try {
         TNodeTransaction tx(q, false);
+        // One array statement; a row changes only when its position moved.
+        q->SetSQL(QStringLiteral("UPDATE data SET pos = :pos, moddate = :now WHERE id = :id AND pos <> :pos2"));
+        const QDateTime now = NowUTC();
+        std::vector<std::vector<QVariant>> rows;
+        rows.reserve(size_t(fChildCount));
         int pos = 0;
         for (TCustomQozData *c = fFirstChild; c; c = c->NextData()) {
             c->fPosition = pos++;
             const QString key = c->GetIDStrNoReg();
-            if (key.isEmpty())
-                continue;
-            q->Close();
-            q->ClearParams();
-            q->SetSQL(QStringLiteral("UPDATE data SET pos = :pos, moddate = :now WHERE id = :id AND "
-                                     "pos <> :pos2"));
-            q->SetParam(QStringLiteral("pos"), c->fPosition);
-            q->SetParam(QStringLiteral("now"), NowUTC());
-            q->SetParam(QStringLiteral("id"), key);
-            q->SetParam(QStringLiteral("pos2"), c->fPosition);
-            q->ExecSQL();
+            if (!key.isEmpty())
+                rows.push_back({c->fPosition, now, key, c->fPosition});
         }
+        q->ExecArray(rows, kPositionArraySize);
         tx.Commit();
     } catch (const std::exception &e) {
         LogText(QStringLiteral("Failed to set positions: ") + QString::fromUtf8(e.what()), -1);

@@ -317,6 +317,8 @@ public:
     void StopLockRetry();
     void OnLockRetryTimer();
     bool LockRetryActive() const;
+    // Milliseconds between lock retries while they run, else 0.
+    int LockRetryInterval() const;
     QString CurrentEditor() const { return fCurrentEditor; }
     QDateTime CurrentEditDate() const { return fCurentEditDate; }
     // Whether the node's row is still in its database; a missing row marks it removed.

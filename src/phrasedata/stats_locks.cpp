@@ -89,6 +89,11 @@ bool TCustomQozData::LockRetryActive() const
            fLockRetryTimer->interval() == kLockRetryMs;
 }
 
+int TCustomQozData::LockRetryInterval() const
+{
+    return fLockRetryTimer && fLockRetryTimer->isActive() ? fLockRetryTimer->interval() : 0;
+}
+
 void TCustomQozData::OnLockRetryTimer()
 {
     if (fLockRetryTimer)

@@ -445,6 +445,7 @@ TEST_P(EditLocks, AnotherUsersRegistrationRefusesForNineHours)
         EXPECT_EQ(p->FailedToLock(), refused);
         EXPECT_EQ(p->DataLocked(), !refused);
         EXPECT_EQ(p->LockRetryActive(), refused);
+        EXPECT_EQ(p->LockRetryInterval(), refused ? 2000 : 0);
         EXPECT_EQ(Logged(QStringLiteral("SQLBlock failed -> Is being edited")) - before, refused ? 1 : 0);
         if (refused) {
             EXPECT_EQ(p->CurrentEditor(), QStringLiteral("bob"));
@@ -468,10 +469,12 @@ TEST_P(EditLocks, RefusedLockIsRetriedUntilFree)
     OtherEditor(q->GetIDStrNoReg(), 10);
     ASSERT_TRUE(p->SQLBlock(false));
     ASSERT_TRUE(p->FailedToLock());
+    EXPECT_EQ(p->LockRetryInterval(), 2000);
     // A firing while the other registration stays keeps retrying.
     p->OnLockRetryTimer();
     EXPECT_TRUE(p->FailedToLock());
     EXPECT_TRUE(p->LockRetryActive());
+    EXPECT_EQ(p->LockRetryInterval(), 2000);
     // Locking a second node ends the retries of the first.
     ASSERT_TRUE(q->SQLBlock(false));
     EXPECT_FALSE(p->FailedToLock());
@@ -482,6 +485,7 @@ TEST_P(EditLocks, RefusedLockIsRetriedUntilFree)
     EXPECT_FALSE(q->FailedToLock());
     EXPECT_TRUE(q->DataLocked());
     EXPECT_FALSE(q->LockRetryActive());
+    EXPECT_EQ(q->LockRetryInterval(), 0);
     const QHash<QString, QVariant> own{{QStringLiteral("id"), q->GetIDStrNoReg()}, {QStringLiteral("uid"), f->uid}};
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM editusers WHERE id = :id AND uid = :uid"), own), 1);
     // The registration is stored in UTC, also by a server in another time zone.

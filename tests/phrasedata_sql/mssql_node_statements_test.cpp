@@ -5,6 +5,7 @@
 #include "phrasedata_sql/sql_file.h"
 
 #include "database/sql_template.h"
+#include "foundation/logger.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
 #include "support/recording_backend.h"
@@ -290,6 +291,58 @@ TEST_F(MSSQLNodeStatements, PositionsAndTrashMovesBindTheClientsUTCTime)
     ExpectUTCNow(move.Params[2]);
     EXPECT_EQ(move.Params[3].toString(), p->GetIDStrNoReg());
     ExpectNoValueInText({QStringLiteral("Letters")});
+}
+
+TEST_F(MSSQLNodeStatements, PositionsGoInArraysOfAtMostAThousandRows)
+{
+    LoggerMemoryMode = true;
+    LoggerMaxLines = 0;
+    Log.SetActive(true);
+    TQozFolder *a = fTree.Folder(fFile, QStringLiteral("Many"));
+    for (int i = 0; i < 2300; ++i)
+        fTree.Phrase(a, QStringLiteral("p%1").arg(i));
+    ASSERT_EQ(a->Count(), 2300);
+    const auto answer = fLog->Answer;
+    const struct {
+        int failingRow;  // -1: none
+        std::vector<size_t> arrays;
+        size_t rowsSent;
+    } cases[] = {
+        {-1, {1000, 1000, 300}, 2300},
+        {1500, {1000, 1000}, 1501},
+        {0, {1000}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.failingRow);
+        Clear();
+        fLog->Arrays.clear();
+        int row = 0;
+        fLog->Answer = [&](const QString &sql, const std::vector<QVariant> &params) -> std::optional<TDBResult> {
+            if (sql.startsWith(QLatin1String("UPDATE data SET pos")) && row++ == c.failingRow)
+                throw EDBEngineError(dtMSSQL, TDBErrorKind::RecordLocked, 1222, QStringLiteral("row is locked"));
+            return answer(sql, params);
+        };
+        a->FixPositionsSQL();
+        fLog->Answer = answer;
+        EXPECT_EQ(fLog->Arrays, c.arrays);
+        const auto rows = Sent(QStringLiteral("UPDATE data SET pos"));
+        ASSERT_EQ(rows.size(), c.rowsSent);
+        EXPECT_EQ(rows.size(), fLog->Statements.size());
+        for (size_t i = 0; i < rows.size(); i += 999) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(rows[i].Params.size(), 4u);
+            EXPECT_EQ(rows[i].Params[0].toInt(), int(i));
+            EXPECT_EQ(rows[i].Params[3].toInt(), int(i));
+        }
+        const QStringList lines = Log.LogStrings();
+        ASSERT_FALSE(lines.isEmpty());
+        if (c.failingRow < 0)
+            EXPECT_TRUE(lines.last().contains(QStringLiteral("Set positions time: "))) << lines.last().toStdString();
+        else
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Failed to set positions: row is locked")))
+                << lines.last().toStdString();
+    }
+    Log.SetActive(false);
 }
 
 TEST_F(MSSQLNodeStatements, SortClauseAndChildQuery)

@@ -253,6 +253,72 @@ TEST_P(RowRules, PositionsOfManyChildrenRenumberedAndOnlyMovedRowsStamped)
     EXPECT_EQ(stamped, n - firstMoved);
 }
 
+TEST_P(RowRules, ArrayStatementRunsEveryRowAndStopsAtAFailingOne)
+{
+    Exec(QStringLiteral("CREATE TABLE arrayrows (k INTEGER NOT NULL PRIMARY KEY, v INTEGER)"));
+    TDBQuery &q = fDB.Query;
+    auto rows = [](int from, int to, auto value) {
+        std::vector<std::vector<QVariant>> r;
+        for (int k = from; k < to; ++k)
+            r.push_back(value(k));
+        return r;
+    };
+    auto count = [&] { return One(QStringLiteral("SELECT COUNT(*) FROM arrayrows")).toLongLong(); };
+
+    fDB.Transaction.StartTransaction();
+    q.SetSQL(QStringLiteral("INSERT INTO arrayrows (k, v) VALUES(:k, :v)"));
+    ASSERT_TRUE(q.ExecArray(rows(0, 2300, [](int k) { return std::vector<QVariant>{k, k}; }), 1000));
+    EXPECT_EQ(q.RowsAffected(), 2300);
+    CommitIfActive();
+    EXPECT_EQ(count(), 2300);
+
+    // Only rows whose value differs change; every third row gets a new one.
+    fDB.Transaction.StartTransaction();
+    q.SetSQL(QStringLiteral("UPDATE arrayrows SET v = :v WHERE k = :k AND v <> :v2"));
+    ASSERT_TRUE(q.ExecArray(rows(0, 2300, [](int k) {
+        const int v = k % 3 == 0 ? k + 10000 : k;
+        return std::vector<QVariant>{v, k, v};
+    })));
+    EXPECT_EQ(q.RowsAffected(), 767);
+    CommitIfActive();
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM arrayrows WHERE v >= 10000")).toLongLong(), 767);
+
+    // A failing row ends the array with the server's error; the caller rolls back.
+    const auto failing = rows(5000, 5004, [](int k) { return std::vector<QVariant>{k == 5002 ? 7 : k, 0}; });
+    // (The helpers below share the query.)
+    const QString insert = QStringLiteral("INSERT INTO arrayrows (k, v) VALUES(:k, :v)");
+    for (const int size : {1, 2, 1000}) {
+        SCOPED_TRACE(size);
+        fDB.Transaction.StartTransaction();
+        q.SetSQL(insert);
+        try {
+            q.ExecArray(failing, size);
+            ADD_FAILURE() << "no error";
+        } catch (const EDBEngineError &e) {
+            EXPECT_EQ(e.Kind(), TDBErrorKind::UKViolated) << e.what();
+        }
+        fDB.Transaction.Rollback();
+        EXPECT_EQ(count(), 2300);
+    }
+    // The execute-error event turns the failure into a false result.
+    fDB.Transaction.StartTransaction();
+    q.OnExecuteError = [](const EDBEngineError &) { return true; };
+    q.SetSQL(insert);
+    EXPECT_FALSE(q.ExecArray(failing));
+    q.OnExecuteError = nullptr;
+    fDB.Transaction.Rollback();
+    // A row with too few values is refused before anything is sent.
+    q.SetSQL(insert);
+    try {
+        q.ExecArray({{9000, 1}, {9001}});
+        ADD_FAILURE() << "no error";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.Kind(), TDBErrorKind::InvalidParams);
+    }
+    CommitIfActive();
+    EXPECT_EQ(count(), 2300);
+}
+
 TEST_P(RowRules, RightsSaveWithoutChangesKeepsRowsOfOtherClients)
 {
     TreeFixture t;

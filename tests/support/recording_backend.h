@@ -18,6 +18,8 @@ struct TRecorded {
 
 struct TRecording {
     std::vector<TRecorded> Statements;
+    // Row counts of the array statements, in order (their rows are in Statements too).
+    std::vector<size_t> Arrays;
     TDBParams LastParams;
     // Key of the next "OUTPUT INSERTED." row.
     int NextKey = 7;
@@ -85,6 +87,11 @@ public:
         TDBResult r;
         r.HasRows = sql.startsWith(QLatin1String("SELECT"));
         return r;
+    }
+    qint64 ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows) override
+    {
+        fLog->Arrays.push_back(rows.size());
+        return TDBBackend::ExecuteArray(sql, rows);
     }
     void StartTransaction(const TDBTxOptions &) override { fTx = true; }
     void Commit() override { fTx = false; }
