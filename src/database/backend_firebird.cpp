@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <type_traits>
 
 namespace bvx {
 namespace {
@@ -153,22 +154,7 @@ public:
 
     TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
     {
-        const bool own = !fTx;
-        if (own)
-            BeginTx(true);
-        try {
-            TDBResult r = Run(sql, params);
-            if (own)
-                CommitTx();
-            return r;
-        } catch (...) {
-            if (own && fTx) {
-                ISC_STATUS_ARRAY st;
-                isc_rollback_transaction(st, &fTx);
-                fTx = 0;
-            }
-            throw;
-        }
+        return InOwnTx([&] { return Run(sql, params); });
     }
 
     // Prepared once, run once per row.
@@ -176,26 +162,14 @@ public:
     {
         if (rows.empty())
             return 0;
-        const bool own = !fTx;
-        if (own)
-            BeginTx(true);
-        try {
+        return InOwnTx([&] {
             TPrepared p;
             Prepare(p, sql, rows.front().size());
             qint64 changed = 0;
             for (const auto &values : rows)
                 changed += std::max<qint64>(RunPrepared(p, values).RowsAffected, 0);
-            if (own)
-                CommitTx();
             return changed;
-        } catch (...) {
-            if (own && fTx) {
-                ISC_STATUS_ARRAY st;
-                isc_rollback_transaction(st, &fTx);
-                fTx = 0;
-            }
-            throw;
-        }
+        });
     }
 
     void StartTransaction(const TDBTxOptions &options) override { BeginTx(options.NoWait); }
@@ -258,6 +232,28 @@ private:
         if (isc_attach_database(st, short(conn.size()), conn.constData(), &fDb, short(dpb.size()), dpb.data())) {
             fDb = 0;
             throw ErrorOf(st);
+        }
+    }
+
+    // Work outside a caller's transaction runs in one of its own.
+    template <class F>
+    std::invoke_result_t<F &> InOwnTx(F work)
+    {
+        const bool own = !fTx;
+        if (own)
+            BeginTx(true);
+        try {
+            auto r = work();
+            if (own)
+                CommitTx();
+            return r;
+        } catch (...) {
+            if (own && fTx) {
+                ISC_STATUS_ARRAY st;
+                isc_rollback_transaction(st, &fTx);
+                fTx = 0;
+            }
+            throw;
         }
     }
 

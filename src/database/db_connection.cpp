@@ -113,11 +113,7 @@ static EDBEngineError NotConnected(TDriverType driver)
 
 bool TDBConnection::Execute(const QString &sql, const QHash<QString, QVariant> &params, TDBResult *result)
 {
-    const TDriverType driver = DriverType();
-    try {
-        if (!Connected())
-            throw NotConnected(driver);
-        const TParsedSQL parsed = ParseNamedParams(ExpandSQLTemplate(sql, driver), driver);
+    return Guarded(sql, [&](const TParsedSQL &parsed) {
         std::vector<QVariant> values;
         values.reserve(parsed.Names.size());
         for (const QString &name : parsed.Names)
@@ -125,31 +121,31 @@ bool TDBConnection::Execute(const QString &sql, const QHash<QString, QVariant> &
         TDBResult r = fBackend->Execute(parsed.Sql, values);
         if (result)
             *result = std::move(r);
-        return true;
-    } catch (const EDBEngineError &e) {
-        auto err = std::make_unique<EDBEngineError>(e);
-        if (HandleError(err))
-            return false;
-        throw *err;
-    }
+    });
 }
 
 bool TDBConnection::ExecuteArray(const QString &sql, std::span<const std::vector<QVariant>> rows, qint64 *changed)
 {
-    const TDriverType driver = DriverType();
-    try {
-        if (!Connected())
-            throw NotConnected(driver);
-        const TParsedSQL parsed = ParseNamedParams(ExpandSQLTemplate(sql, driver), driver);
+    return Guarded(sql, [&](const TParsedSQL &parsed) {
         for (const auto &values : rows)
             if (values.size() != size_t(parsed.Names.size()))
-                throw EDBEngineError(driver, TDBErrorKind::InvalidParams, 0,
+                throw EDBEngineError(DriverType(), TDBErrorKind::InvalidParams, 0,
                                      QStringLiteral("Array row has %1 values, the statement %2 parameters")
                                          .arg(values.size())
                                          .arg(parsed.Names.size()));
         const qint64 n = fBackend->ExecuteArray(parsed.Sql, rows);
         if (changed)
             *changed = n;
+    });
+}
+
+bool TDBConnection::Guarded(const QString &sql, const std::function<void(const TParsedSQL &)> &run)
+{
+    const TDriverType driver = DriverType();
+    try {
+        if (!Connected())
+            throw NotConnected(driver);
+        run(ParseNamedParams(ExpandSQLTemplate(sql, driver), driver));
         return true;
     } catch (const EDBEngineError &e) {
         auto err = std::make_unique<EDBEngineError>(e);

@@ -17,6 +17,7 @@
 namespace bvx {
 
 class TDBConnection;
+struct TParsedSQL;
 
 // Error event of a connection: may clear the error (suppress it) or replace it.
 using TDBErrorEvent = std::function<void(TDBConnection &, std::unique_ptr<EDBEngineError> &)>;
@@ -77,6 +78,9 @@ public:
 
 private:
     void ApplyFunctions();
+    // Runs a statement's work on its expanded, parsed text; engine errors
+    // pass the error event (false: suppressed).
+    bool Guarded(const QString &sql, const std::function<void(const TParsedSQL &)> &run);
 
     TDBParams fParams;
     std::unique_ptr<TDBBackend> fBackend;
