@@ -43,16 +43,13 @@ void InstallQtPopupMenus()
 
 namespace {
 
+// The mouse handlers' shift bits are TShiftState's: keys share this conversion.
+static_assert(mssShift == ssShift && mssAlt == ssAlt && mssCtrl == ssCtrl);
+
 int ShiftBits(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? mssShift : 0) | (m & Qt::AltModifier ? mssAlt : 0) |
            (m & Qt::ControlModifier ? mssCtrl : 0);
-}
-
-TShiftState ShiftStateOf(Qt::KeyboardModifiers m)
-{
-    return TShiftState((m & Qt::ShiftModifier ? ssShift : 0) | (m & Qt::AltModifier ? ssAlt : 0) |
-                       (m & Qt::ControlModifier ? ssCtrl : 0));
 }
 
 // Virtual key code of a Qt key; 0 for keys the menu levels do not use.
@@ -581,7 +578,7 @@ bool TQtPopupMenu::KeyFromWindow(QObject *window, QEvent *event)
         const QString text = ke->text();
         return down && !text.isEmpty() && level->DoChar(text.at(0));
     }
-    level->DoKey(key, ShiftStateOf(ke->modifiers()), down);
+    level->DoKey(key, TShiftState(ShiftBits(ke->modifiers())), down);
     return true;
 }
 
