@@ -242,6 +242,19 @@ QAction *TQtPopupMenu::MakeAction(QObject *owner, TExCustomMenuItem *entry)
     return a;
 }
 
+void TQtPopupMenu::FollowLevelWindow(TExMenuItem *level, QMenu *m)
+{
+    fLevelMenus.push_back({level, m});
+    QObject::connect(m, &QMenu::aboutToShow, m, [this, level] {
+        if (auto h = OnSubMenuPopup)
+            h(level);
+        WindowShown(level);
+    });
+    QObject::connect(m, &QMenu::aboutToHide, m, [this, level] { WindowHidden(level); });
+    QObject::connect(m, &QMenu::hovered, m,
+                     [this, level](QAction *a) { WindowHovered(level, a); });
+}
+
 void TQtPopupMenu::FillMenu(QMenu *menu, TExMenuItem *item)
 {
     for (int i = 0; i < item->AllCount(); ++i) {
@@ -252,15 +265,7 @@ void TQtPopupMenu::FillMenu(QMenu *menu, TExMenuItem *item)
             m->menuAction()->setEnabled(sub->Enabled);
             m->menuAction()->setVisible(sub->Visible);
             fActions.push_back({sub, m->menuAction()});
-            fLevelMenus.push_back({sub, m});
-            QObject::connect(m, &QMenu::aboutToShow, m, [this, sub] {
-                if (auto h = OnSubMenuPopup)
-                    h(sub);
-                WindowShown(sub);
-            });
-            QObject::connect(m, &QMenu::aboutToHide, m, [this, sub] { WindowHidden(sub); });
-            QObject::connect(m, &QMenu::hovered, m,
-                             [this, sub](QAction *a) { WindowHovered(sub, a); });
+            FollowLevelWindow(sub, m);
             if (fMenuFilter)
                 m->installEventFilter(fMenuFilter);
             FillMenu(m, sub);
@@ -369,15 +374,7 @@ void TQtPopupMenu::BuildToolbar()
             auto *m = new QMenu(b);
             m->setToolTipsVisible(true);
             m->installEventFilter(filter);
-            fLevelMenus.push_back({item, m});
-            QObject::connect(m, &QMenu::aboutToShow, m, [this, item] {
-                if (auto h = OnSubMenuPopup)
-                    h(item);
-                WindowShown(item);
-            });
-            QObject::connect(m, &QMenu::aboutToHide, m, [this, item] { WindowHidden(item); });
-            QObject::connect(m, &QMenu::hovered, m,
-                             [this, item](QAction *a) { WindowHovered(item, a); });
+            FollowLevelWindow(item, m);
             FillMenu(m, item);
             b->setText(EntryText(item));
             b->setMenu(m);

@@ -53,6 +53,8 @@ private:
     void Build();
     void BuildToolbar();
     void FillMenu(QMenu *menu, TExMenuItem *item);
+    // Records a sub-level's window; its showing, hiding and hovering reach the level.
+    void FollowLevelWindow(TExMenuItem *level, QMenu *m);
     TExMenuItem *LevelOf(const QObject *window) const;
     // A key or character typed into one of the menu windows; true when used.
     bool KeyFromWindow(QObject *window, QEvent *event);
