@@ -541,12 +541,17 @@ void TCustomQozFolder::NewFolderMenu(TExMenuItem *parentMenu, const QString &exe
         TQozData *data = nullptr;
         TCustomQozFolder *folder = nullptr;
     };
+    // Each step takes a null node (past the last child) and does nothing.
     auto fetchNode = [](const TCustomQozData *n) {
+        if (!n)
+            return;
         __builtin_prefetch(n);
         __builtin_prefetch(&n->fDescription);
         __builtin_prefetch(&n->fNextData);
     };
     auto classify = [](TCustomQozData *n) {
+        if (!n)
+            return Ahead();
         Ahead a{n, n->AsData(), n->AsFolder()};
         if (a.data) {
             __builtin_prefetch(&a.data->fAppVisibility);
@@ -560,25 +565,19 @@ void TCustomQozFolder::NewFolderMenu(TExMenuItem *parentMenu, const QString &exe
         return a;
     };
     auto fetchTexts = [](const Ahead &a) {
+        if (!a.node)
+            return;
         PrefetchTextHeader(a.node->fDescription);
         if (a.data)
             PrefetchTextHeader(a.data->fTmpAutotext);
     };
     auto nextOf = [](const Ahead &a) { return a.node ? a.node->fNextData : nullptr; };
-    Ahead cur, next, after;
-    if (fFirstChild)
-        cur = classify(fFirstChild);
-    if (TCustomQozData *n = nextOf(cur))
-        next = classify(n);
-    if (TCustomQozData *n = nextOf(next))
-        after = classify(n);
-    for (TCustomQozData *pending; cur.node;
-         cur = next, next = after, after = pending ? classify(pending) : Ahead()) {
-        pending = nextOf(after);
-        if (pending)
-            fetchNode(pending);
-        if (next.node)
-            fetchTexts(next);
+    Ahead cur = classify(fFirstChild);
+    Ahead next = classify(nextOf(cur));
+    Ahead after = classify(nextOf(next));
+    for (; cur.node; cur = next, next = after, after = classify(nextOf(after))) {
+        fetchNode(nextOf(after));
+        fetchTexts(next);
         TCustomQozData *c = cur.node;
         TQozData *d = cur.data;
         TCustomQozFolder *f = cur.folder;
