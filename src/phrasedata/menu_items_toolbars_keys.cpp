@@ -416,8 +416,8 @@ bool TExMenuItem::OpenSubMenu(TExMenuItem *child, bool preselect)
         const int first = child->NextSelectable(false, -1);
         if (first >= 0)
             child->SelectChild(first, false, false);
-        else if ((child->NextSelectable(true, -1)) >= 0)
-            child->SelectStatic(child->NextSelectable(true, -1));
+        else if (const int firstStatic = child->NextSelectable(true, -1); firstStatic >= 0)
+            child->SelectStatic(firstStatic);
     }
     return true;
 }
