@@ -66,7 +66,7 @@ void TqozMWnd4::UpdateTargetWindow()
     AppCaptionTimer.stop();
     if (fClosing)
         return;
-    const TWnd w = TWnd(fWndBeforePopup);
+    const TWnd w = TWnd(WndBeforePopup());
     if (!w)
         return;
     // The program's file name without its folder.

@@ -159,7 +159,8 @@ public:
     {
         fExpansion->ProcBufferKey(Key, IsChar, Modifiers);
     }
-    uint64_t WndBeforePopup() const override { return fWndBeforePopup; }
+    // The target window is the road's: one value for both.
+    uint64_t WndBeforePopup() const override { return fExpansion->Road().WndBeforePopup; }
     // Stores the target window and updates what is visible for its program.
     void SetWndBeforePopup(uint64_t Wnd) override;
     // The target program changed: which folders and phrases it sees.
@@ -279,7 +280,6 @@ private:
     QStringList fForwarded;
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
-    uint64_t fWndBeforePopup = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;
     bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
     bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;

@@ -236,14 +236,15 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
     Q_UNUSED(Item);
     TMainExpansion &x = *fExpansion;
     TTypedRoad &road = x.Road();
-    const QString wnd = QStringLiteral("%1").arg(fWndBeforePopup, 8, 16, QLatin1Char('0')).toUpper();
-    if (Sender && Sender->ToolbarMode && fWndBeforePopup) {
+    const uint64_t target = road.WndBeforePopup;
+    const QString wnd = QStringLiteral("%1").arg(target, 8, 16, QLatin1Char('0')).toUpper();
+    if (Sender && Sender->ToolbarMode && target) {
         road.HotkeyPopup = road.AutotextExec = false;
         DoLog(QStringLiteral("ToolbarPopup: ") + wnd, 3);
-    } else if (road.LastPopup == 2 && fWndBeforePopup) {
+    } else if (road.LastPopup == 2 && target) {
         road.HotkeyPopup = road.AutotextExec = false;
         DoLog(QStringLiteral("TrayPopup: ") + wnd, 3);
-    } else if (road.LastPopup == 1 && road.HotkeyPopup && fWndBeforePopup) {
+    } else if (road.LastPopup == 1 && road.HotkeyPopup && target) {
         DoLog(QStringLiteral("CursorPopup: ") + wnd, 3);
     }
     TQozData *node = Data ? Data->AsData() : nullptr;
@@ -259,8 +260,6 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
 
 void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
 {
-    fWndBeforePopup = Wnd;
-    // The road reads its own copy to find the target and its input buffer.
     fExpansion->Road().WndBeforePopup = Wnd;
     if (fClosing || !Wnd)
         return;

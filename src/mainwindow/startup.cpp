@@ -297,7 +297,7 @@ void TqozMWnd4::FormCreate()
     }
     // 40. The quit command comes through the socket (posted 1534).
     if (!isActiveWindow())
-        fWndBeforePopup = fExpansion->Road().WndBeforePopup = ForegroundWindow();
+        fExpansion->Road().WndBeforePopup = ForegroundWindow();
 }
 
 void TqozMWnd4::ShowTrayIcon()
