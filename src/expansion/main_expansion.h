@@ -402,6 +402,8 @@ private:
     void InsertFileMacro(const QString &Path, bool AllUpper);
     void LoadVarFile();
     void SaveVarFile();
+    // Posts WM_EXECPHRASE for the node or the trigger (main_expansion_keys.cpp).
+    void PostExec(TQozData *Node, TTriggerEvent *Event, uintptr_t ExecType);
 
     struct TPostponed {
         uint32_t Code;

@@ -115,11 +115,8 @@ void TMainExpansion::StartTmpExec()
 void TMainExpansion::ProcTmpExec()
 {
     const QList<TTriggerEvent *> list = std::exchange(fRoad.TmpExecList, {});
-    for (TTriggerEvent *e : list) {
-        const intptr_t id = fRoad.NextPostId++;
-        fRoad.Posted.push_back({id, nullptr, e});
-        fSink.PostToSelf(WM_EXECPHRASE, 1, id);
-    }
+    for (TTriggerEvent *e : list)
+        PostExec(nullptr, e, 1);
 }
 
 void TMainExpansion::ResendEnter(char16_t Char, uint8_t KeyCode, uint8_t Extended)
@@ -304,9 +301,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
             if (Views().CursorPopupAvailable()) {
                 Views().ShowFoundPopup(found);
             } else if (TQozData *first = Views().SelectPhraseToInsert(found)) {
-                const intptr_t id = fRoad.NextPostId++;
-                fRoad.Posted.push_back({id, first, nullptr});
-                fSink.PostToSelf(WM_EXECPHRASE, 1, id);
+                PostExecPhrase(first, 1);
             }
         }
     }

@@ -328,9 +328,14 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
 
 void TMainExpansion::PostExecPhrase(TQozData *Node, int ExecType)
 {
+    PostExec(Node, nullptr, uintptr_t(ExecType));
+}
+
+void TMainExpansion::PostExec(TQozData *Node, TTriggerEvent *Event, uintptr_t ExecType)
+{
     const intptr_t id = fRoad.NextPostId++;
-    fRoad.Posted.push_back({id, Node, nullptr});
-    fSink.PostToSelf(WM_EXECPHRASE, uintptr_t(ExecType), id);
+    fRoad.Posted.push_back({id, Node, Event});
+    fSink.PostToSelf(WM_EXECPHRASE, ExecType, id);
 }
 
 void TMainExpansion::ForgetPosted(const TCustomQozData *Node)

@@ -353,9 +353,7 @@ void TMainExpansion::ExecPhraseExtraItemClick()
     if (auto *p = dynamic_cast<TQozPhrase *>(phrase))
         p->SetExecLevelID(fRoad.LastPopupLID);
     if (fRoad.HotkeyPopup) {
-        const intptr_t id = fRoad.NextPostId++;
-        fRoad.Posted.push_back({id, phrase, nullptr});
-        fSink.PostToSelf(WM_EXECPHRASE, 0, id);
+        PostExecPhrase(phrase);
     } else {
         ExecPhraseInsert(phrase);
     }
@@ -394,9 +392,7 @@ bool TMainExpansion::RecurseAutotext()
             fRoad.RecurseChain = 0;
             return false;
         }
-        const intptr_t id = fRoad.NextPostId++;
-        fRoad.Posted.push_back({id, found.first(), nullptr});
-        fSink.PostToSelf(WM_EXECPHRASE, 1, id);
+        PostExecPhrase(found.first(), 1);
     }
     return true;
 }
