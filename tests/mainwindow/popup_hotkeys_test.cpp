@@ -71,6 +71,14 @@ protected:
         }
         return p;
     }
+    // The registered trigger of a phrase with one trigger.
+    static TTriggerEvent *TriggerOf(TQozPhrase *P)
+    {
+        for (TTriggerEvent *e : std::as_const(EventMonitor().EventList))
+            if (e->Data == static_cast<TCustomQozData *>(P))
+                return e;
+        return nullptr;
+    }
     // The caret pop-up as typing opens it: the phrases to choose from.
     TExPopupMenu &ShowChoice(const QList<TQozData *> &List)
     {
@@ -290,12 +298,6 @@ TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
     t.AutoPaste = false;
     t.Level = asks->CurrentTriggerSaveLevel();
     Services().triggers->Register(asks, t);
-    auto triggerOf = [](TQozPhrase *P) -> TTriggerEvent * {
-        for (TTriggerEvent *e : std::as_const(EventMonitor().EventList))
-            if (e->Data == static_cast<TCustomQozData *>(P))
-                return e;
-        return nullptr;
-    };
     struct Case {
         const char *Name;
         QList<TQozPhrase *> Fired;
@@ -312,7 +314,7 @@ TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
         fClipboard.Text.clear();
         QList<TTriggerEvent *> fired;
         for (TQozPhrase *p : c.Fired)
-            fired << triggerOf(p);
+            fired << TriggerOf(p);
         ASSERT_FALSE(fired.contains(nullptr));
         EventMonitor().NotifyFired(fired);
         Settle();
@@ -354,10 +356,7 @@ TEST_F(PopupHotkeys, PostedExecutionsOfAClosedFileRunNothing)
             Main().InsertNew(Main().LastChild(), dtFile, QStringLiteral("Second"), QString(), false));
         TQozPhrase *p = Phrase("Posted", "posted text", key, file);
         if (c.ByTrigger) {
-            TTriggerEvent *trigger = nullptr;
-            for (TTriggerEvent *e : std::as_const(EventMonitor().EventList))
-                if (e->Data == static_cast<TCustomQozData *>(p))
-                    trigger = e;
+            TTriggerEvent *trigger = TriggerOf(p);
             ASSERT_NE(trigger, nullptr);
             x.StartTmpExec();
             x.Road().TmpExecList << trigger;
