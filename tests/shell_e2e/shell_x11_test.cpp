@@ -2,11 +2,8 @@
 #include "platform/ipc/instance_channel.h"
 #include "support/program_run.h"
 
-#include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -19,8 +16,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <functional>
 
 using namespace bvx;
 using namespace bvx::test;
