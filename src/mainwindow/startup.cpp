@@ -26,6 +26,8 @@
 #include <QSessionManager>
 #include <QSystemTrayIcon>
 
+#include <initializer_list>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,20 +255,20 @@ void TqozMWnd4::FormCreate()
     UpdateAppVis(QString(), QString(), true, nullptr, QString());
     // Values equal to their start value raised no change: the hotkeys and hook
     // switches they stand for are applied here once.
-    for (const char *name : {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut",
-                             "TrayPopupShortcut", "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey",
-                             "ExecKey", "PopupShortcutType"}) {
-        const int k = FindSettingKey(QStringLiteral("General"), QLatin1String(name));
-        ApplySettingChange(SettingsCatalog()[size_t(k)], 0, fSettings.Value(QStringLiteral("General"), QLatin1String(name)));
-    }
-    {
-        const int k = FindSettingKey(QStringLiteral("Popup"), QStringLiteral("ExtraButtonsKey"));
-        ApplySettingChange(SettingsCatalog()[size_t(k)], 0, fSettings.Value(QStringLiteral("Popup"), QStringLiteral("ExtraButtonsKey")));
-    }
-    for (const char *name : {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}) {
-        const int k = FindSettingKey(QStringLiteral("Auto"), QLatin1String(name));
-        ApplySettingChange(SettingsCatalog()[size_t(k)], QVariant(), fSettings.Value(QStringLiteral("Auto"), QLatin1String(name)));
-    }
+    const auto applyOnce = [this](const char *Section, std::initializer_list<const char *> Names,
+                                  const QVariant &Old) {
+        const QString section = QLatin1String(Section);
+        for (const char *name : Names) {
+            const int k = FindSettingKey(section, QLatin1String(name));
+            ApplySettingChange(SettingsCatalog()[size_t(k)], Old, fSettings.Value(section, QLatin1String(name)));
+        }
+    };
+    applyOnce("General",
+              {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut", "TrayPopupShortcut",
+               "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey", "ExecKey", "PopupShortcutType"},
+              0);
+    applyOnce("Popup", {"ExtraButtonsKey"}, 0);
+    applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
