@@ -165,13 +165,11 @@ TEST_P(FileRows, FilesOfTheCurrentLevelElseLevelOne)
         TQozPhrase *p = Saved(t.Phrase(f, QStringLiteral("p"), QStringLiteral("x")));
         const QString key = p->GetIDStrNoReg();
         const qint64 level2 = AddLevel(fDB.Query);
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
+        CommitIfActive();
         ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "1", QStringLiteral("one.txt"), 4), 0);
         if (c.rowsInLevel2)
             ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, level2, false, "2", QStringLiteral("two.txt"), 4), 0);
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
+        CommitIfActive();
         f->curLevel = int(level2);
         p->LoadEmbFilesSQL();
         EXPECT_EQ(p->Files(), QStringList{QString::fromUtf8(c.loaded)});
@@ -186,8 +184,7 @@ TEST_P(FileRows, FileNamesFromRowsStayInThePhrasesFolder)
     const QString key = p->GetIDStrNoReg();
     ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "evil", QStringLiteral("../../escaped.txt"), 4), 0);
     ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "img", QStringLiteral("sub/pic.png"), 2), 0);
-    if (fDB.Transaction.Active())
-        fDB.Transaction.Commit();
+    CommitIfActive();
     p->LoadEmbFilesSQL();
     EXPECT_EQ(p->Files(), QStringList{QStringLiteral("escaped.txt")});
     EXPECT_EQ(p->HTMLImages(), QStringList{QStringLiteral("pic.png")});
@@ -205,8 +202,7 @@ TEST_P(FileRows, WholeFileReloadsTagsAndFiles)
     ASSERT_TRUE(b->AddTag(QStringLiteral("old"), added));
     ASSERT_GE(AddItemTag(fDB.Query, QStringLiteral("fresh"), 1, a->GetIDStrNoReg()), 0);
     ASSERT_GT(SaveEmbeddedFile(fDB.Query, a->GetIDStrNoReg(), 1, false, "A", QStringLiteral("a.txt"), 4), 0);
-    if (fDB.Transaction.Active())
-        fDB.Transaction.Commit();
+    CommitIfActive();
     Exec(QStringLiteral("DELETE FROM datatags WHERE id = :id"), {{QStringLiteral("id"), b->GetIDStrNoReg()}});
 
     f->LoadSQLTags(QString());

@@ -180,15 +180,14 @@ TEST_P(HistoryRows, VersionRowOfAnOldSchemaCarriesTheOldTriggerColumns)
         SQLFile *f = NewFile(t, fDB);
         TQozPhrase *p = t.Phrase(f, QStringLiteral("p"), QStringLiteral("text"));
         fDB.DBVersion = 15000000;
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        fDB.Query.Open(QStringLiteral("SELECT 'old' AS %1, %2 AS atexttype, '%3' AS atext, %4 AS hk, "
-                                      "1 AS leftcharsmode, 2 AS rightcharsmode, 2 AS timingtype"
-                                      "{IF FB} FROM RDB$DATABASE{fi}")
-                           .arg(sqlrows::kDesc)
-                           .arg(c.textType)
-                           .arg(c.atext)
-                           .arg(c.hotkey));
+        Bind({}).Open(
+            QStringLiteral("SELECT 'old' AS %1, %2 AS atexttype, '%3' AS atext, %4 AS hk, "
+                           "1 AS leftcharsmode, 2 AS rightcharsmode, 2 AS timingtype"
+                           "{IF FB} FROM RDB$DATABASE{fi}")
+                .arg(sqlrows::kDesc)
+                .arg(c.textType)
+                .arg(c.atext)
+                .arg(c.hotkey));
         ASSERT_FALSE(fDB.Query.Eof());
         p->RefreshFromDataQuery(fDB.Query);
         fDB.Query.Close();
@@ -416,8 +415,7 @@ protected:
     void OtherEditor(const QString &key, int minutesAgo)
     {
         const qint64 bob = GetUserIdOrInsert(fDB.Query, QStringLiteral("bob"));
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
+        CommitIfActive();
         Exec(QStringLiteral("INSERT INTO editusers (id, lid, uid, editdate, uguid) VALUES(:id, 1, :uid, :d, :g)"),
              {{QStringLiteral("id"), key},
               {QStringLiteral("uid"), bob},
@@ -593,8 +591,7 @@ TEST_P(EditLocks, TotalsOfAllUsers)
     TQozPhrase *unused = Saved(t.Phrase(folder, QStringLiteral("unused"), QStringLiteral("y")));
     unused->SetAllExecCount(7);
     const qint64 bob = GetUserIdOrInsert(fDB.Query, QStringLiteral("bob"));
-    if (fDB.Transaction.Active())
-        fDB.Transaction.Commit();
+    CommitIfActive();
     for (auto [uid, n] : {std::pair<qint64, int>{f->uid, 3}, {bob, 4}})
         Exec(QStringLiteral("INSERT INTO userstats (id, uid, ") + sqlrows::kCount +
                  QStringLiteral(", synccount, lastexec) VALUES(:id, :uid, :n, 1, :d)"),

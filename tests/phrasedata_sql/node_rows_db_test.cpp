@@ -112,12 +112,8 @@ TEST_P(NodeRows, TreeSavedAndLoadedIntoAFreshFileIsEqual)
               2);
 
     // Colour 0 and a NULL icon load as none.
-    fDB.Query.Close();
-    fDB.Query.ClearParams();
-    fDB.Query.SetParam(QStringLiteral("id"), phraseKey);
-    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET color = 0, icon = NULL WHERE id = :id"));
-    if (fDB.Transaction.Active())
-        fDB.Transaction.Commit();
+    Exec(QStringLiteral("UPDATE data SET color = 0, icon = NULL WHERE id = :id"),
+         {{QStringLiteral("id"), phraseKey}});
     rp->SetStoredColor(0x123456);
     ASSERT_TRUE(rp->LoadMainSQL());
     EXPECT_EQ(rp->Color(), NoColor);
@@ -185,13 +181,8 @@ TEST_P(NodeRows, ContentWithoutCacheReloadsAfterFiveSeconds)
     auto *b = static_cast<TQozPhrase *>(a->NextData());
     EXPECT_EQ(a->GetPlainText(true), QStringLiteral("first"));
     auto change = [&](const QString &text) {
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        fDB.Query.SetParam(QStringLiteral("t"), text);
-        fDB.Query.SetParam(QStringLiteral("id"), firstKey);
-        fDB.Query.ExecSQL(QStringLiteral("UPDATE phrases SET plain = :t WHERE id = :id"));
-        if (fDB.Transaction.Active())
-            fDB.Transaction.Commit();
+        Exec(QStringLiteral("UPDATE phrases SET plain = :t WHERE id = :id"),
+             {{QStringLiteral("t"), text}, {QStringLiteral("id"), firstKey}});
     };
     const bool server = GetParam() != dtSQLite;
     change(QStringLiteral("second"));
@@ -251,16 +242,11 @@ TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
     for (int i = 0; i < 5; ++i)
         t.Phrase(folder, QStringLiteral("p%1").arg(i))->SaveAllSQL(false);
     const QString old = QStringLiteral("2001-01-01 00:00:00");
-    fDB.Query.Close();
-    fDB.Query.ClearParams();
-    fDB.Query.SetParam(QStringLiteral("pid"), folder->GetIDStrNoReg());
-    fDB.Query.SetParam(QStringLiteral("d"), QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()));
-    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET moddate = :d WHERE pid = :pid"));
-    fDB.Query.ClearParams();
-    fDB.Query.SetParam(QStringLiteral("id"), folder->LastChild()->GetIDStrNoReg());
-    fDB.Query.ExecSQL(QStringLiteral("UPDATE data SET pos = 17 WHERE id = :id"));
-    if (fDB.Transaction.Active())
-        fDB.Transaction.Commit();
+    Exec(QStringLiteral("UPDATE data SET moddate = :d WHERE pid = :pid"),
+         {{QStringLiteral("pid"), folder->GetIDStrNoReg()},
+          {QStringLiteral("d"), QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())}});
+    Exec(QStringLiteral("UPDATE data SET pos = 17 WHERE id = :id"),
+         {{QStringLiteral("id"), folder->LastChild()->GetIDStrNoReg()}});
     folder->FixPositionsSQL();
     const QHash<QString, QVariant> pid{{QStringLiteral("pid"), folder->GetIDStrNoReg()},
                                        {QStringLiteral("d"), QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc())}};

@@ -154,10 +154,9 @@ TEST_P(TreeSQL, InMemorySortAndManualOrderStorePositions)
     TQozFolder *a = Unordered(t);
     auto stored = [&] {
         QStringList r;
-        fDB.Query.Close();
-        fDB.Query.ClearParams();
-        fDB.Query.SetParam(QStringLiteral("pid"), a->GetIDStrNoReg());
-        fDB.Query.Open(QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM data WHERE pid = :pid ORDER BY pos"));
+        Bind({{QStringLiteral("pid"), a->GetIDStrNoReg()}})
+            .Open(QStringLiteral("SELECT ") + kDescCol +
+                  QStringLiteral(" FROM data WHERE pid = :pid ORDER BY pos"));
         for (; !fDB.Query.Eof(); fDB.Query.Next())
             r << fDB.Query.AsString(0);
         fDB.Query.Close();
