@@ -290,19 +290,32 @@ QString TDBQuery::ExpandedSQL() const
     return ExpandSQLTemplate(fSQL, DriverType());
 }
 
-bool TDBQuery::Run(bool keepRows)
+namespace {
+
+// Sends a query's statement on its connection; a missing connection fails as an
+// engine error, and engine errors pass the query's error event (false: suppressed).
+template <class F>
+bool Sent(TDBConnection *connection, const TDBExecuteErrorEvent &onError, F send)
 {
-    Close();
     try {
-        if (!fConnection)
+        if (!connection)
             throw EDBEngineError(-1, TDBErrorKind::InvalidParams, 0, QStringLiteral("No connection"));
-        if (!fConnection->Execute(fSQL, fParams, &fResult))
-            return false;
+        return send();
     } catch (const EDBEngineError &e) {
-        if (OnExecuteError && OnExecuteError(e))
+        if (onError && onError(e))
             return false;
         throw;
     }
+}
+
+} // namespace
+
+bool TDBQuery::Run(bool keepRows)
+{
+    Close();
+    if (!Sent(fConnection, OnExecuteError,
+              [&] { return fConnection->Execute(fSQL, fParams, &fResult); }))
+        return false;
     fActive = keepRows;
     if (!keepRows)
         fResult.Rows.clear();
@@ -314,9 +327,7 @@ bool TDBQuery::ExecArray(const std::vector<std::vector<QVariant>> &rows, int arr
     Close();
     const size_t size = size_t(std::max(1, arraySize > 0 ? arraySize : FetchOptions.ArraySize));
     qint64 changed = 0;
-    try {
-        if (!fConnection)
-            throw EDBEngineError(-1, TDBErrorKind::InvalidParams, 0, QStringLiteral("No connection"));
+    const bool sent = Sent(fConnection, OnExecuteError, [&] {
         const std::span<const std::vector<QVariant>> all(rows);
         for (size_t first = 0; first < all.size(); first += size) {
             qint64 n = 0;
@@ -324,11 +335,10 @@ bool TDBQuery::ExecArray(const std::vector<std::vector<QVariant>> &rows, int arr
                 return false;
             changed += n;
         }
-    } catch (const EDBEngineError &e) {
-        if (OnExecuteError && OnExecuteError(e))
-            return false;
-        throw;
-    }
+        return true;
+    });
+    if (!sent)
+        return false;
     fResult.RowsAffected = changed;
     return true;
 }
