@@ -44,12 +44,6 @@ bool EnsureTransaction(TDBQuery &q)
     return true;
 }
 
-void CommitIfActive(TDBQuery &q)
-{
-    if (TDBTransaction *t = q.Transaction(); t && t->Active() && !TransactionHeld(q.Connection()))
-        t->Commit();
-}
-
 // Holders per connection; the statistics writer uses the helpers on its own thread.
 QMutex gHeldLock;
 QHash<const TDBConnection *, int> gHeld;
@@ -156,6 +150,12 @@ int StatusOf(const EDBEngineError &e)
 }
 
 } // namespace
+
+void CommitIfActive(TDBQuery &q)
+{
+    if (TDBTransaction *t = q.Transaction(); t && t->Active() && !TransactionHeld(q.Connection()))
+        t->Commit();
+}
 
 void HoldTransaction(const TDBConnection *Connection)
 {

@@ -64,6 +64,8 @@ qint64 GetStatsUserId(TDBQuery &Query, const QString &Name, const QString &Domai
 void HoldTransaction(const TDBConnection *Connection);
 void ReleaseTransaction(const TDBConnection *Connection);
 bool TransactionHeld(const TDBConnection *Connection);
+// Commits the query's transaction when it is active and not held.
+void CommitIfActive(TDBQuery &Query);
 
 // Runs an INSERT (columns and bound values given) and answers the key the
 // server generated for KeyColumn; -1 when there is none.

@@ -163,8 +163,8 @@ void TNodeTransaction::Commit()
 
 void CommitIfActive(TDBQuery *q)
 {
-    if (q && q->Transaction() && q->Transaction()->Active() && !InsideNodeWrite(q))
-        q->Transaction()->Commit();
+    if (q)
+        bvx::CommitIfActive(*q);
 }
 
 void LogText(const QString &text, int msgType)
