@@ -66,8 +66,9 @@ TEST_P(FileRows, FilesAndTagsSurviveAFreshLoad)
         EXPECT_EQ(Rows(key, 4), 1);
     }
     TAnyDBData second;
-    if (GetParam() != dtSQLite)
+    if (GetParam() != dtSQLite) {
         ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+    }
     TreeFixture t;
     SQLFile *g = NewFile(t, GetParam() == dtSQLite ? fDB : second);
     g->LoadSQLChildren(false);
@@ -167,8 +168,9 @@ TEST_P(FileRows, FilesOfTheCurrentLevelElseLevelOne)
         const qint64 level2 = AddLevel(fDB.Query);
         CommitIfActive();
         ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, 1, false, "1", QStringLiteral("one.txt"), 4), 0);
-        if (c.rowsInLevel2)
+        if (c.rowsInLevel2) {
             ASSERT_GT(SaveEmbeddedFile(fDB.Query, key, level2, false, "2", QStringLiteral("two.txt"), 4), 0);
+        }
         CommitIfActive();
         f->curLevel = int(level2);
         p->LoadEmbFilesSQL();

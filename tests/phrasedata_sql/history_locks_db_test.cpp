@@ -79,8 +79,9 @@ TEST_P(HistoryRows, LoadLockEditSaveWithVersionAndCount)
         key = p->GetIDStrNoReg();
     }
     TAnyDBData second;
-    if (Server())
+    if (Server()) {
         ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+    }
     TreeFixture t;
     SQLFile *g = NewFile(t, Server() ? second : fDB);
     g->LoadSQLChildren(false);
@@ -154,8 +155,9 @@ TEST_P(HistoryRows, VersionedSaveLeavesNoChangeMark)
     ASSERT_EQ(p->HistoryCount(), 1);
     const QHash<QString, QVariant> id{{QStringLiteral("id"), p->GetIDStrNoReg()}};
     // SQLite has no triggers: its version is made by the save itself.
-    if (Server())
+    if (Server()) {
         EXPECT_EQ(Count(QStringLiteral("SELECT cm FROM data WHERE id = :id"), id), 0);
+    }
     // Updates that do not set the mark (positions) make no version.
     Exec(QStringLiteral("UPDATE data SET pos = 5 WHERE id = :id"), id);
     folder->FixPositionsSQL();
@@ -284,15 +286,17 @@ TEST_P(HistoryRows, CommentsAndVersionsListedInTimeOrder)
             EXPECT_GT(e[i].hid, 0);
         else
             EXPECT_EQ(e[i].hid, want[i].hid);
-        if (want[i].text)
+        if (want[i].text) {
             EXPECT_EQ(e[i].text, QString::fromUtf8(want[i].text));
+        }
         EXPECT_EQ(e[i].id, key);
         EXPECT_EQ(e[i].user, QStringLiteral("anna"));
         EXPECT_TRUE(e[i].own);
     }
     // Firebird's own date trigger may stamp the rows of the test as well.
-    if (GetParam() != dtFirebird)
+    if (GetParam() != dtFirebird) {
         EXPECT_EQ(e[0].stamp, UTC(2020, 1, 1).toLocalTime());
+    }
 
     ASSERT_TRUE(p->EditComment(c1.CID, QStringLiteral("changed note")));
     ASSERT_TRUE(p->EditHistoryComment(e[0].hid, QStringLiteral("version note")));

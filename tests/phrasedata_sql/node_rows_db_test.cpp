@@ -57,8 +57,9 @@ TEST_P(NodeRows, TreeSavedAndLoadedIntoAFreshFileIsEqual)
     EXPECT_FALSE(fDB.Transaction.Active());
     // Servers: a second client; the SQLite file keeps its one connection.
     TAnyDBData second;
-    if (GetParam() != dtSQLite)
+    if (GetParam() != dtSQLite) {
         ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+    }
     TreeFixture t;
     SQLFile *g = NewFile(t, GetParam() == dtSQLite ? fDB : second);
     g->loading = true;
@@ -168,7 +169,7 @@ TEST_P(NodeRows, ContentWithoutCacheReloadsAfterFiveSeconds)
         TreeFixture t;
         SQLFile *f = NewFile(t, fDB);
         TQozPhrase *a = Saved(t.Phrase(f, QStringLiteral("a"), QStringLiteral("first")));
-        TQozPhrase *b = Saved(t.Phrase(f, QStringLiteral("b"), QStringLiteral("other")));
+        Saved(t.Phrase(f, QStringLiteral("b"), QStringLiteral("other")));
         firstKey = a->GetIDStrNoReg();
     }
     TreeFixture t;
@@ -251,10 +252,11 @@ TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
     const QHash<QString, QVariant> pid{{QStringLiteral("pid"), folder->GetIDStrNoReg()},
                                        {QStringLiteral("d"), QDateTime(QDate(2001, 1, 2), QTime(0, 0), QTimeZone::utc())}};
     // Firebird's own update trigger stamps every changed row, also the test's.
-    if (GetParam() != dtFirebird)
+    if (GetParam() != dtFirebird) {
         EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND moddate > :d"), pid)
                       .toInt(),
                   1);
+    }
     EXPECT_EQ(One(QStringLiteral("SELECT pos FROM data WHERE id = :id"),
                   {{QStringLiteral("id"), folder->LastChild()->GetIDStrNoReg()}})
                   .toInt(),
