@@ -18,6 +18,12 @@ namespace bvx
 std::function<bool()> MacroDarkStyleHook;
 std::function<bool(const QString &, QString &)> VariableSingleMacroHook;
 std::function<QString(const QString &)> PrepareVariableNameHook;
+std::function<bool(const QString &)> FindMacroVariableHook;
+
+bool FindMacroVariable(const QString &VariableName)
+{
+    return FindMacroVariableHook && !VariableName.isEmpty() && FindMacroVariableHook(VariableName);
+}
 
 namespace
 {

@@ -77,5 +77,10 @@ extern std::function<bool(const QString &VariableName, QString &SingleMacroName)
 // Installed by the phrase data layer: the variable name as written after
 // " -variablename " (TGlobalVariable.PrepareVariableName).
 extern std::function<QString(const QString &VariableName)> PrepareVariableNameHook;
+// Installed by the main window: whether a global variable of that name exists
+// for the outer macro data context.
+extern std::function<bool(const QString &VariableName)> FindMacroVariableHook;
+// False while no hook is installed.
+bool FindMacroVariable(const QString &VariableName);
 
 } // namespace bvx
