@@ -32,6 +32,21 @@ QString Mid1(const QString &t, int from, int to) // from..to inclusive
     return to < from ? QString() : t.mid(from - 1, to - from + 1);
 }
 
+// The next nested macro, or reference to a known variable, from From; a
+// reference to no variable is code of the run around it.
+int NextNestedStart(const QString &t, int From)
+{
+    bool isVar = false;
+    int p = FindNextMacroStart(t, From, isVar);
+    while (p > 0 && isVar) {
+        const int end = FindMacroEnd(t, p + 2, true);
+        if (end <= 0 || FindMacroVariable(t.mid(p + 1, end - p - 2)))
+            return p;
+        p = FindNextMacroStart(t, end + 2, isVar);
+    }
+    return p;
+}
+
 } // namespace
 
 int NextMacroStretchNumber(int Avoid)
@@ -104,7 +119,7 @@ int InsertMacroLabel(RichDocument &Edit, const QString &Text)
 {
     const QString caption = Text.mid(2, Text.size() - 4);
     Edit.InsertLabel(rvsMacroLabel, caption, Text, RichColor(VariableMacroColor(caption)));
-    return CurrentItemNo(Edit);
+    return Edit.Caret().position();
 }
 
 bool InsertLocalMacroLabel(RichDocument &View, const QString &MacroText)
@@ -123,7 +138,7 @@ int InsertCommentText(RichDocument &Edit, const QString &Text)
     const int saved = Edit.CurTextStyleNo();
     Edit.SetCurTextStyleNo(GetCommentTextStyleNo(Edit));
     Edit.InsertText(Text);
-    const int no = CurrentItemNo(Edit);
+    const int no = Edit.Caret().position();
     Edit.SetCurTextStyleNo(saved);
     return no;
 }
@@ -132,7 +147,7 @@ int InsertMacroText(RichDocument &View, const QString &MacroText, int StyleNo, b
 {
     Q_UNUSED(NoSplit);
     if (InsertLocalMacroLabel(View, MacroText))
-        return CurrentItemNo(View);
+        return View.Caret().position();
     const int savedStyle = View.CurTextStyleNo();
     const quint32 color = GetMacroHighlightColor(MacroText);
     const int macroStyle = GetMacroTextStyleNo(View, color, StyleNo);
@@ -140,8 +155,7 @@ int InsertMacroText(RichDocument &View, const QString &MacroText, int StyleNo, b
     const int parent = gParentStretch;
 
     QString remaining = MacroText;
-    bool isVar = false;
-    int nested = FindNextMacroStart(remaining, 3, isVar);
+    int nested = NextNestedStart(remaining, 3);
     QString stretch = nested > 0 ? remaining.left(nested - 1) : remaining;
     remaining.remove(0, stretch.size());
     for (;;) {
@@ -193,15 +207,12 @@ int InsertMacroText(RichDocument &View, const QString &MacroText, int StyleNo, b
             gParentStretch = parent;
         }
         View.SetCurTextStyleNo(macroStyle);
-        nested = FindNextMacroStart(remaining, 1, isVar);
-        // A start at position 1 would be the text itself; the next stretch ends at a later start.
-        if (nested == 1)
-            nested = FindNextMacroStart(remaining, 2, isVar);
+        nested = NextNestedStart(remaining, 1);
         stretch = nested > 0 ? remaining.left(nested - 1) : remaining;
         remaining.remove(0, stretch.size());
         stretch.prepend(code);
     }
-    const int no = CurrentItemNo(View);
+    const int no = View.Caret().position();
     View.SetCurTextStyleNo(savedStyle);
     return no;
 }

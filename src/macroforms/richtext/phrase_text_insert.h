@@ -15,7 +15,8 @@ namespace bvx
 // false lets text after the last construct take the style current before.
 void InsertPhraseText(RichDocument &View, const QString &Text, int StyleNo = -1,
                       bool KeepStyle = false);
-// One complete macro as a run (or a local label); returns the item number at the caret.
+// One complete macro as a run (or a local label). The insert routines return
+// the caret position after the insertion (CurrentItemNo gives its item).
 int InsertMacroText(RichDocument &View, const QString &MacroText, int StyleNo, bool NoSplit);
 // A reference "{{name}}" as a variable label.
 int InsertMacroLabel(RichDocument &Edit, const QString &Text);

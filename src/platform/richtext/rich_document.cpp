@@ -163,7 +163,8 @@ RichDocument::RichDocument() : fDoc(std::make_unique<SealedDocument>())
     fStyles.push_back(DefaultStyle());
     fDoc->setDefaultFont(fStyles[0].font());
     fCaret = QTextCursor(fDoc.get());
-    RegisterRichObjectHandlers(fDoc.get());
+    // No layout until a view shows the document: windowless conversions
+    // would lay out every change. The view registers the handlers.
 }
 
 RichDocument::~RichDocument() = default;

@@ -144,8 +144,8 @@ constexpr quint32 kRichNoColor = 0x1FFFFFFF;
 QColor RichColor(quint32 Color);
 quint32 RichColorValue(const QColor &Color);
 
-// Drawing of labels and embedded controls; registered on documents that have
-// a layout (a GUI application runs).
+// Drawing of labels and of pictures from the document's own resources (never
+// from files); a view registers them before it shows the document.
 void RegisterRichObjectHandlers(QTextDocument *Doc);
 
 } // namespace bvx

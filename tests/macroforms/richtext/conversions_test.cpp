@@ -1,0 +1,269 @@
+// Conversions between the stored formatted form, plain text, RTF and HTML.
+
+#include "foundation/macro_crypt.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/macro_rewriting.h"
+#include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macros/macro_cipher.h"
+#include "macros/macro_syntax.h"
+#include "macros/macro_table.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace
+{
+
+class RichConversionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FindMacroVariableHook = [](const QString &n) { return n == u"Count" || n == u"Customer"; };
+        RichMacroSettings() = TRichMacroSettings();
+    }
+    void TearDown() override { FindMacroVariableHook = nullptr; }
+};
+
+QByteArray Png(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
+}
+
+// A document with every kind of item: runs, both labels, a comment, a table,
+// a picture and an embedded drop-down.
+void FillEverything(RichDocument &d)
+{
+    InsertPhraseText(d, QStringLiteral("Dear {{Customer}} (* internal *)\n{#insert -variablename Total -id 1}: {#if {{Count}} > 1}many{#endif}\n"), -1);
+    QTextCursor &c = d.Caret();
+    QTextTable *t = c.insertTable(2, 2);
+    t->mergeCells(0, 0, 1, 2);
+    c = t->cellAt(1, 1).firstCursorPosition();
+    InsertPhraseText(d, QStringLiteral("cell {#date}"), -1);
+    c.setPosition(t->lastPosition() + 1);
+    ASSERT_TRUE(d.InsertPicture(Png(40, 20), QStringLiteral("png"), 0, 0));
+    QTextCharFormat ctl = d.ItemFormat(0, QStringLiteral("{#formcombo -name x}"));
+    ctl.setObjectType(kRichControlObject);
+    ctl.setProperty(richprop::ControlClass, QStringLiteral("TComboBoxEx"));
+    ctl.setProperty(richprop::ControlProps, QStringLiteral("Items=a,b"));
+    c.insertText(QString(QChar::ObjectReplacementCharacter), ctl);
+}
+
+} // namespace
+
+TEST_F(RichConversionTest, NativeRoundTripKeepsEveryItem)
+{
+    RichDocument d;
+    FillEverything(d);
+    const QString dump = RichItemDump(d.Document());
+    EXPECT_TRUE(dump.contains(QLatin1String("label -221 caption=Total tag={#insert -variablename Total -id 1}")));
+    EXPECT_TRUE(dump.contains(QLatin1String("control TComboBoxEx tag={#formcombo -name x} [Items=a,b]")));
+    const QByteArray rvf = GetRichViewRVF(d);
+    RichDocument back;
+    ASSERT_TRUE(LoadRichText(back, rvf, true));
+    EXPECT_EQ(RichItemDump(back.Document()).toStdString(), dump.toStdString());
+    // The program's own document passes the foreign-RTF conversion unchanged.
+    QByteArray again;
+    ASSERT_TRUE(RTFToRVF(rvf, nullptr, again));
+    EXPECT_EQ(again, rvf);
+}
+
+TEST_F(RichConversionTest, ForeignRtfGetsMacroItems)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard Dear {\\b \\{\\{Customer\\}\\}}, "
+                           "\\{#date -f dd\\}\\par}";
+    QByteArray rvf;
+    ASSERT_TRUE(RTFToRVF(rtf, nullptr, rvf));
+    RichDocument d;
+    ASSERT_TRUE(LoadRichText(d, rvf, true));
+    const QString dump = RichItemDump(d.Document());
+    EXPECT_TRUE(dump.contains(QLatin1String("label -220 caption=Customer tag={{Customer}} {Arial 10 b"))) << dump.toStdString();
+    EXPECT_TRUE(dump.contains(QLatin1String("\"{#date -f dd}\""))) << dump.toStdString();
+    QString text;
+    ASSERT_TRUE(RVFToText(rvf, text));
+    EXPECT_EQ(text, u"Dear {{Customer}}, {#date -f dd}\r\n");
+}
+
+TEST_F(RichConversionTest, RvfToRtfDropsPicturesAndCanEncipher)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("See {#msgbox secret words} and {#calc 1 + 2 -variablename Sum}"), -1);
+    ASSERT_TRUE(d.InsertPicture(Png(10, 10), QStringLiteral("png"), 0, 0));
+    const QByteArray rvf = GetRichViewRVF(d);
+    QByteArray plainRtf, cipherRtf;
+    ASSERT_TRUE(RVFToRTF(rvf, false, plainRtf));
+    ASSERT_TRUE(RVFToRTF(rvf, true, cipherRtf));
+    EXPECT_FALSE(plainRtf.contains("\\pict"));
+    EXPECT_FALSE(plainRtf.contains("bvxlb"));
+    EXPECT_TRUE(plainRtf.contains("\\{#calc 1 + 2 -variablename Sum\\}")) << plainRtf.toStdString();
+    EXPECT_FALSE(cipherRtf.contains("1 + 2"));
+    QString text;
+    ASSERT_TRUE(RTFToText(cipherRtf, text));
+    EXPECT_EQ(DecryptMacroParams(text),
+              u"See {#msgbox secret words} and {#calc 1 + 2 -variablename Sum}");
+}
+
+TEST_F(RichConversionTest, SmallConversions)
+{
+    QByteArray rvf;
+    ASSERT_TRUE(TextToRVF(QStringLiteral("a (* gone *)b {#date}"), rvf));
+    QString text;
+    ASSERT_TRUE(RVFToText(rvf, text));
+    EXPECT_EQ(text, u"a b {#date}");
+
+    QImage wide(2000, 1000, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    ASSERT_TRUE(PictureToRVF(wide, 600, 96, rvf));
+    RichDocument d;
+    ASSERT_TRUE(LoadRichText(d, rvf, true));
+    EXPECT_TRUE(RichItemDump(d.Document()).contains(QLatin1String("picture -3 590x295 png")));
+
+    QString t = QStringLiteral("  abc \r\n\r\n");
+    int lead = 0, trail = 0, breaks = 0;
+    TrimTextForPaste(t, lead, trail, breaks);
+    EXPECT_EQ(t, u"abc");
+    EXPECT_EQ(lead, 2);
+    EXPECT_EQ(trail, 1);
+    EXPECT_EQ(breaks, 2);
+
+    QString out;
+    ReplaceMacrosInText(QStringLiteral("x {#a {#b}} y \\\\\\{#c} {#d"), QStringLiteral("_"), out);
+    EXPECT_EQ(out, u"x _ y \\\\\\{#c} {#d");
+}
+
+TEST_F(RichConversionTest, LoadFailuresKeepDataAndSayWhy)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("keep"), -1);
+    const QString before = RichItemDump(d.Document());
+    EXPECT_TRUE(LoadRichText(d, QByteArray(), true));
+    EXPECT_EQ(RichItemDump(d.Document()), before);
+    const QByteArray foreign("-8 1 3\r\n0 0 0 0 0\r\nbinary");
+    EXPECT_FALSE(LoadRichText(d, foreign, true));
+    EXPECT_TRUE(RichMacroSettings().LastRichLoadError.contains(QLatin1String("binary format")));
+    QString text = QStringLiteral("old");
+    EXPECT_FALSE(RVFToText(foreign, text));
+    EXPECT_TRUE(text.isEmpty());
+    QByteArray rvf = foreign;
+    EXPECT_FALSE(ReplaceMacroTextsInRVF(rvf, [](QString &) { return true; }));
+    EXPECT_EQ(rvf, foreign);
+    EXPECT_EQ(GetRVFWarningsText(0x41), QStringLiteral("Picture of unknown/unregistered type (use RegisterClass), "
+                                                        "Invalid picture data (was replaced with RVStyle.InvalidPicture.Graphic), "));
+}
+
+TEST_F(RichConversionTest, HtmlExportAndImport)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("caf\u00e9 \u20ac <b>"), -1);
+    ASSERT_TRUE(d.InsertPicture(Png(8, 8), QStringLiteral("png"), 0, 0));
+    const QByteArray rvf = GetRichViewRVF(d);
+    QByteArray html;
+    ASSERT_TRUE(RVFToHTML(rvf, html));
+    const QString h = QString::fromUtf8(html);
+    EXPECT_TRUE(h.contains(QStringLiteral("caf\u00e9 \u20ac &lt;b&gt;"))) << h.toStdString();
+    EXPECT_TRUE(h.contains(QLatin1String("data:image/jpeg;base64,")));
+    EXPECT_FALSE(h.contains(QLatin1String("rtf_")));
+
+    QByteArray back;
+    ASSERT_TRUE(HTMLToRVF("\xEF\xBB\xBF" + html, back));
+    QByteArray html2;
+    ASSERT_TRUE(RVFToHTML(back, html2));
+    EXPECT_TRUE(QString::fromUtf8(html2).contains(QStringLiteral("caf\u00e9 \u20ac &lt;b&gt;")));
+    QString text;
+    ASSERT_TRUE(RVFToText(back, text));
+    EXPECT_FALSE(text.startsWith(QChar(0xFEFF)));
+}
+
+TEST_F(RichConversionTest, RichFormattedOnlyForRealFormatting)
+{
+    RichDocument runs;
+    InsertPhraseText(runs, QStringLiteral("a {#date} {{Customer}} (* c *)"), -1);
+    EXPECT_FALSE(IsRichFormatted(runs, 0));
+    RichDocument pic;
+    pic.InsertText(QStringLiteral("x"));
+    ASSERT_TRUE(pic.InsertPicture(Png(4, 4), QStringLiteral("png"), 0, 0));
+    EXPECT_TRUE(IsRichFormatted(pic, 0));
+    RichDocument bold;
+    QTextCharFormat b = bold.TextStyle(0);
+    b.setFontWeight(QFont::Bold);
+    bold.SetCurTextStyleNo(bold.FindOrAddTextStyle(b));
+    bold.InsertText(QStringLiteral("x"));
+    EXPECT_TRUE(IsRichFormatted(bold, 0));
+}
+
+TEST_F(RichConversionTest, CallbacksPerRunLineAndPerMacro)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("x {#msgbox a\nb\nc} y {#date}"), -1);
+    QStringList lines;
+    ReplaceItemTexts(d, [&](QString &t) {
+        lines << t;
+        return false;
+    });
+    EXPECT_EQ(lines, QStringList({QStringLiteral("{#msgbox a"), QStringLiteral("b"), QStringLiteral("c}"),
+                                  QStringLiteral("{#date}")}));
+    QByteArray rvf = GetRichViewRVF(d);
+    const QByteArray stored = rvf;
+    QStringList macros;
+    EXPECT_FALSE(ReplaceMacroTextsInRVF(rvf, [&](QString &t) {
+        macros << t;
+        return false;
+    }));
+    EXPECT_EQ(macros, QStringList({QStringLiteral("{#msgbox a\rb\rc}"), QStringLiteral("{#date}")}));
+    EXPECT_EQ(rvf, stored);
+    EXPECT_TRUE(ReplaceMacroTextsInRVF(rvf, [](QString &t) {
+        if (t != u"{#date}")
+            return false;
+        t = QStringLiteral("{#time}");
+        return true;
+    }));
+    QString text;
+    ASSERT_TRUE(RVFToText(rvf, text));
+    EXPECT_EQ(text, u"x {#msgbox a\r\nb\r\nc} y {#time}");
+}
+
+TEST_F(RichConversionTest, RenameThroughLabelsAndRuns)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("Hi {{Customer}} {#if {{customer}} = x}{{Count}}"), -1);
+    QByteArray rich = GetRichViewRVF(d);
+    ASSERT_TRUE(RenameVariableRefsInRich(rich, true, {{QStringLiteral("Customer"), QStringLiteral("Client")}}));
+    QString text;
+    ASSERT_TRUE(RVFToText(rich, text));
+    EXPECT_EQ(text, u"Hi {{Client}} {#if {{Client}} = x}{{Count}}");
+    EXPECT_FALSE(RenameVariableRefsInRich(rich, true, {{QStringLiteral("Nobody"), QStringLiteral("X")}}));
+}
+
+TEST_F(RichConversionTest, LiteralTextHoldsNoMacroItem)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("Hi {{Customer}} {#date}"), -1);
+    QByteArray lit;
+    ASSERT_TRUE(MakeRichTextLiteral(GetRichViewRVF(d), true, lit));
+    RichDocument back;
+    ASSERT_TRUE(LoadRichText(back, lit, true));
+    for (const TRichItem &it : RichItems(back.Document())) {
+        EXPECT_FALSE(it.IsLabel());
+        EXPECT_FALSE(IsMacroTag(it.Tag));
+    }
+    QString ref = QStringLiteral("{{Customer}}"), macro = QStringLiteral("{#date}");
+    EscapeMacroText(ref);
+    EscapeMacroText(macro);
+    EXPECT_EQ(GetRichViewText(back), QStringLiteral("Hi ") + ref + u' ' + macro);
+}
