@@ -17,6 +17,7 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -46,6 +47,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
         fExpansion->OnEvents(List);
     };
     fViews = MakeMainWindowViews();
+    CreatePhraseViews();
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
     DelayTimer.setInterval(2000);
@@ -73,6 +75,9 @@ TqozMWnd4::~TqozMWnd4()
     // The road's phrase lookups point into the phrase files, which go first.
     if (fExpansion)
         fExpansion->SetRoadPorts({});
+    // The views forget the files' nodes before the files go.
+    if (fPhraseViews)
+        fPhraseViews->SetMainFile(nullptr);
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
 }

@@ -40,6 +40,8 @@ class TPhraseFilesWiring;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TQozLevel;
+class TPhraseViews;
+class TFrameHost;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -211,6 +213,13 @@ public:
     std::function<bool(const QString &Question)> AskUser;
     std::function<void(const QString &Text)> ShowMessage;
 
+    // The folder tree, the phrase list and the detail area (phrase_views.h).
+    TPhraseViews *PhraseViews() const { return fPhraseViews; }
+    // Frames of the current item; until an editor installs its own the
+    // window's host records the calls (window_routines.cpp). Null: the window's.
+    void SetFrameHost(TFrameHost *Host);
+    TFrameHost *FrameHost() const;
+
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -241,6 +250,8 @@ private:
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
     std::unique_ptr<TRoadViews> MakeMainWindowViews();
+    // The three views in the window's centre (window_routines.cpp).
+    void CreatePhraseViews();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
     void DisconnectPhraseMenus();
@@ -264,6 +275,9 @@ private:
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
+    TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
+    std::unique_ptr<TFrameHost> fOwnFrameHost;  // records frame calls until an editor comes
+    TFrameHost *fFrameHost = nullptr;
     QList<TCustomQozData *> fPopupDataList;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen

@@ -54,8 +54,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     };
     RegisterPhraseFileKind();
     RegisterExtendedFileKind();
-    // The program has no tree views yet: the files keep no view entries.
-    fMain = std::make_unique<TMainFile>(nullptr, nullptr, fOptions.UserName, QString(), QString());
+    fMain = std::make_unique<TMainFile>(fOptions.DirTree, fOptions.PhraseTree, fOptions.UserName,
+                                        QString(), QString());
     fMain->AfterConstruction();
     fMain->Events.OnLog = [this](const QString &Text, int ErrNum) { Log(Text, ErrNum > 1 ? 8 : 0); };
 }

@@ -18,6 +18,7 @@ namespace bvx
 class TEventMonitor;
 class TMainFile;
 class TSettings;
+class TreeAdapter;
 struct TRoadPorts;
 
 class TPhraseFilesWiring
@@ -32,6 +33,10 @@ public:
         std::function<void(const QString &Text, int MsgType)> Log;
         // Error boxes of the phrase files; without it they are only logged.
         std::function<void(const QString &Caption, const QString &Text)> ShowError;
+        // The folder tree and the phrase list the files show their entries in
+        // (null: the files keep no view entries). They outlive the manager.
+        TreeAdapter *DirTree = nullptr;
+        TreeAdapter *PhraseTree = nullptr;
     };
 
     // Installs the services and creates the manager (an empty main file).

@@ -7,6 +7,7 @@
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/macro_state.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
 
 namespace bvx
@@ -38,6 +39,9 @@ void TqozMWnd4::InstallRoadPorts()
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
             fExpansion->ForgetPosted(Data);
+            // The views' rows, current item, listed folder and history.
+            if (fPhraseViews)
+                fPhraseViews->NodeFreed(Data);
         };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;

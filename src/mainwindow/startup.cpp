@@ -13,6 +13,8 @@
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasefiles/main_file.h"
 #include "ui/tray_icon.h"
 
 #include <QApplication>
@@ -226,7 +228,10 @@ void TqozMWnd4::FormCreate()
         o.UserName = GetCurrentUserName();
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+        o.DirTree = fPhraseViews->DirTreeAdapter();
+        o.PhraseTree = fPhraseViews->PhraseTreeAdapter();
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
+        fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
         InstallRoadPorts();
         InstallMacroStateHooks();
     }

@@ -1,0 +1,249 @@
+#include "mainwindow/phrase_views.h"
+
+#include "phrasedata/nodes.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace bvx
+{
+
+namespace
+{
+int Scaled(const QWidget *W, int Px)
+{
+    const qreal dpi = W->logicalDpiX();
+    return qRound(Px * (dpi > 0 ? dpi : 96.0) / 96.0);
+}
+} // namespace
+
+// ---------------------------------------------------------------- selection among siblings
+
+void TSiblingSelectionModel::select(const QItemSelection &Selection,
+                                    QItemSelectionModel::SelectionFlags Command)
+{
+    if (Selection.isEmpty()) {
+        QItemSelectionModel::select(Selection, Command);
+        return;
+    }
+    // The level is the one already selected unless the selection starts anew.
+    QModelIndex level = Selection.first().parent();
+    if (!(Command & QItemSelectionModel::Clear) && !selectedIndexes().isEmpty())
+        level = selectedIndexes().first().parent();
+    QItemSelection kept;
+    for (const QItemSelectionRange &r : Selection)
+        if (r.parent() == level)
+            kept.append(r);
+    QItemSelectionModel::select(kept, Command);
+}
+
+// ---------------------------------------------------------------- tree view
+
+bool TPhraseTreeView::InIndentation(const QPoint &Pos, QModelIndex *Index) const
+{
+    const QModelIndex i = indexAt(Pos);
+    if (!i.isValid())
+        return false;
+    if (Index)
+        *Index = i;
+    // The label with its picture starts at the row's visual rectangle.
+    return Pos.x() < visualRect(i).left();
+}
+
+void TPhraseTreeView::keyPressEvent(QKeyEvent *E)
+{
+    if (OnKey && OnKey(E))
+        return;
+    const bool plain = !(E->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    ArrowKey = plain && (E->key() == Qt::Key_Up || E->key() == Qt::Key_Down ||
+                         E->key() == Qt::Key_PageUp || E->key() == Qt::Key_PageDown);
+    InKey = true;
+    QTreeView::keyPressEvent(E);
+    InKey = ArrowKey = false;
+}
+
+void TPhraseTreeView::mousePressEvent(QMouseEvent *E)
+{
+    if (OnMousePress && OnMousePress(E))
+        return;
+    InMouse = true;
+    QTreeView::mousePressEvent(E);
+    InMouse = false;
+}
+
+void TPhraseTreeView::mouseReleaseEvent(QMouseEvent *E)
+{
+    QTreeView::mouseReleaseEvent(E);
+    if (OnMouseRelease)
+        OnMouseRelease(E);
+}
+
+void TPhraseTreeView::drawRow(QPainter *Painter, const QStyleOptionViewItem &Option,
+                              const QModelIndex &Index) const
+{
+    QTreeView::drawRow(Painter, Option, Index);
+    // A separator is a grey line across the row.
+    if (Index.data(TreeImageIndexRole).toInt() != 94)
+        return;
+    int level = 0;
+    for (QModelIndex p = Index.parent(); p.isValid(); p = p.parent())
+        ++level;
+    const qreal dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    const auto px = [dpi](int v) { return qRound(v * dpi / 96.0); };
+    const int x1 = Option.rect.left() + px(6) + (level + 1) * indentation() + px(16);
+    const int x2 = viewport()->width() - px(16);
+    const int y = Option.rect.top() + Option.rect.height() / 2;
+    Painter->save();
+    Painter->setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 1));
+    Painter->drawLine(x1, y, x2, y);
+    Painter->restore();
+}
+
+// ---------------------------------------------------------------- the three views
+
+TPhraseViews::TPhraseViews(QWidget *Parent)
+    : QWidget(Parent), fDirModel(new TPhraseTreeModel(this)), fListModel(new TFolderContentsModel(this))
+{
+    setObjectName(QStringLiteral("PhraseViews"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    fSplitter = new QSplitter(Qt::Horizontal, this);
+    layout->addWidget(fSplitter);
+
+    fDirTree = new TPhraseTreeView(fSplitter);
+    fDirTree->setObjectName(QStringLiteral("DirTree"));
+    fDirTree->setModel(fDirModel);
+    fDirTree->setSelectionModel(new TSiblingSelectionModel(fDirModel, fDirTree));
+    fDirTree->setHeaderHidden(true);
+    fDirTree->setIndentation(Scaled(this, 16));
+    fDirTree->setUniformRowHeights(true);
+    fDirTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fDirTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    fDirTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    fDirModel->SetSelectionModel(fDirTree->selectionModel());
+
+    fPhrasesTree = new TPhraseTreeView(fSplitter);
+    fPhrasesTree->setObjectName(QStringLiteral("PhrasesTree"));
+    fPhrasesTree->setModel(fListModel);
+    fPhrasesTree->setSelectionModel(new TSiblingSelectionModel(fListModel, fPhrasesTree));
+    fPhrasesTree->setRootIsDecorated(false);
+    fPhrasesTree->setUniformRowHeights(true);
+    fPhrasesTree->setAllColumnsShowFocus(true);
+    fPhrasesTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fPhrasesTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    fPhrasesTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    fListModel->SetSelectionModel(fPhrasesTree->selectionModel());
+    QHeaderView *header = fPhrasesTree->header();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setFirstSectionMovable(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 0; c < PhraseColumnCount; ++c)
+        fPhrasesTree->setColumnHidden(c, !PhraseColumnShownAtFirst(c));
+    header->setMinimumSectionSize(Scaled(this, 7));
+    for (int c = 1; c < PhraseColumnCount; ++c)
+        header->resizeSection(c, Scaled(this, c == 1 || c == 2 ? 80 : 70));
+
+    fDetail = new QWidget(fSplitter);
+    fDetail->setObjectName(QStringLiteral("DetailArea"));
+    fDetailLayout = new QVBoxLayout(fDetail);
+    fDetailLayout->setContentsMargins(0, 0, 0, 0);
+    fSplitter->addWidget(fDirTree);
+    fSplitter->addWidget(fPhrasesTree);
+    fSplitter->addWidget(fDetail);
+    fSplitter->setStretchFactor(0, 0);
+    fSplitter->setStretchFactor(1, 1);
+    fSplitter->setStretchFactor(2, 1);
+    fSplitter->setSizes({Scaled(this, 220), Scaled(this, 420), Scaled(this, 316)});
+
+    SelDelayTimer.setSingleShot(true);
+    SelDelayTimer.setInterval(200);
+    connect(&SelDelayTimer, &QTimer::timeout, this, [this] { DoChangeSelection(fPendingTree); });
+
+    fDirModel->OnSetExpanded = [this](const QModelIndex &I, bool Expanded, bool Recursive) {
+        if (Expanded && Recursive)
+            fDirTree->expandRecursively(I);
+        else if (Expanded)
+            fDirTree->expand(I);
+        else if (Recursive) {
+            const std::function<void(const QModelIndex &)> collapse = [&](const QModelIndex &P) {
+                for (int r = 0; r < fDirModel->rowCount(P); ++r)
+                    collapse(fDirModel->index(r, 0, P));
+                fDirTree->collapse(P);
+            };
+            collapse(I);
+        } else
+            fDirTree->collapse(I);
+    };
+    connect(fDirTree, &QTreeView::expanded, this, [this](const QModelIndex &I) { fDirModel->SetRowExpanded(I, true); });
+    connect(fDirTree, &QTreeView::collapsed, this, [this](const QModelIndex &I) { fDirModel->SetRowExpanded(I, false); });
+    connect(header, &QHeaderView::sectionClicked, this, &TPhraseViews::PhrasesHeaderClick);
+    connect(header, &QHeaderView::sectionDoubleClicked, this, [this](int Column) {
+        PhrasesHeaderDblClick(Column, fPhrasesTree->header()->mapFromGlobal(QCursor::pos()).x());
+    });
+    ConnectTree(fDirTree, ttDirTree);
+    ConnectTree(fPhrasesTree, ttPhrasesTree);
+    const auto renamed = [this](TCustomQozData *Item) {
+        if (fHost && Item == LastSelected)
+            fHost->LoadFrame(Item, int(ActiveTree()));
+    };
+    fDirModel->OnRenamed = renamed;
+    fListModel->OnRenamed = renamed;
+}
+
+TPhraseViews::~TPhraseViews()
+{
+    SelDelayTimer.stop();
+}
+
+void TPhraseViews::DockFrame(QWidget *Frame)
+{
+    if (Frame && Frame->parentWidget() != fDetail)
+        fDetailLayout->addWidget(Frame);
+}
+
+void TPhraseViews::SetMainFile(TCustomQozData *Main)
+{
+    SelDelayTimer.stop();
+    fInChange = true;
+    LastSelected = DragSelected = PrevFolder = LastWorkData = nullptr;
+    fHistory.clear();
+    fHistoryPos = -1;
+    Sort = TPhraseSortState();
+    fListModel->SetFolder(nullptr);
+    fDirModel->SetMainFile(Main);
+    fInChange = false;
+}
+
+void TPhraseViews::SetLook(const TRowLook &Look)
+{
+    fDirModel->SetLook(Look);
+    fListModel->SetLook(Look);
+}
+
+TPhraseTreeView *TPhraseViews::View(TTree Tree) const
+{
+    return Tree == ttDirTree ? fDirTree : fPhrasesTree;
+}
+
+TNodeTreeModel *TPhraseViews::Model(TTree Tree) const
+{
+    return Tree == ttDirTree ? static_cast<TNodeTreeModel *>(fDirModel) : fListModel;
+}
+
+TPhraseViews::TTree TPhraseViews::ActiveTree() const
+{
+    if (fPhrasesTree->hasFocus())
+        return ttPhrasesTree;
+    if (fDirTree->hasFocus())
+        return ttDirTree;
+    return LastFocusTree;
+}
+
+} // namespace bvx

@@ -1,0 +1,174 @@
+#pragma once
+// The three views of the main window around the phrase trees: the folder
+// tree (DirTree), the phrase list (PhrasesTree) and the detail area where the
+// frame of the current item is docked; the selection that ties them
+// together (tree_selection.cpp): listing the focused folder, loading the
+// current item's frame, its edit lock, and the browse history.
+
+#include "mainwindow/tree_models.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+#include <QWidget>
+
+#include <functional>
+
+class QHeaderView;
+class QVBoxLayout;
+
+namespace bvx
+{
+
+class TCustomQozData;
+
+// Frames of the current item: the views call it, the editors implement it.
+class TFrameHost
+{
+public:
+    virtual ~TFrameHost() = default;
+    // Shows and loads the frame of Item (Tree: 0 folder tree, 1 phrase list, 2 flat list).
+    virtual void LoadFrame(TCustomQozData *Item, int Tree) = 0;
+    // Stores the frame's edits of the item shown before.
+    virtual void SaveCurrentData(bool AskUser, bool Force) = 0;
+    // The frame forgets its item.
+    virtual void ClearFrameData() = 0;
+    // The frame leaves the several-items state.
+    virtual void ResetFrameMultipleEdit() {}
+};
+
+// Trees of the main window; selection only among siblings.
+class TSiblingSelectionModel : public QItemSelectionModel
+{
+    Q_OBJECT
+public:
+    using QItemSelectionModel::QItemSelectionModel;
+    void select(const QItemSelection &Selection, QItemSelectionModel::SelectionFlags Command) override;
+    using QItemSelectionModel::select;
+};
+
+// A tree view of the main window: Up and Down report themselves first (the
+// selection follows them after a pause), mouse releases are reported with
+// their position.
+class TPhraseTreeView : public QTreeView
+{
+    Q_OBJECT
+public:
+    using QTreeView::QTreeView;
+    std::function<bool(QKeyEvent *)> OnKey;           // true: handled, not passed on
+    std::function<void(QMouseEvent *)> OnMouseRelease; // after the view handled it
+    std::function<bool(QMouseEvent *)> OnMousePress;   // true: handled
+    // The indentation left of a row's label (where a click collapses ancestors).
+    bool InIndentation(const QPoint &Pos, QModelIndex *Index) const;
+    // While the view handles a key or a button press: the current row then
+    // changed by the user. An arrow key without Shift or Ctrl defers the change.
+    bool InKey = false, ArrowKey = false, InMouse = false;
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void keyPressEvent(QKeyEvent *E) override;
+    void mousePressEvent(QMouseEvent *E) override;
+    void mouseReleaseEvent(QMouseEvent *E) override;
+    void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
+};
+
+class TPhraseViews : public QWidget
+{
+    Q_OBJECT
+public:
+    enum TTree { ttDirTree = 0, ttPhrasesTree = 1, ttListTree = 2 };
+
+    explicit TPhraseViews(QWidget *Parent = nullptr);
+    ~TPhraseViews() override;
+
+    // The models as the node tree drives them (handed to the main file).
+    TreeAdapter *DirTreeAdapter() { return fDirModel; }
+    TreeAdapter *PhraseTreeAdapter() { return fListModel; }
+    TPhraseTreeModel &DirModel() { return *fDirModel; }
+    TFolderContentsModel &ListModel() { return *fListModel; }
+    TPhraseTreeView *DirTree() const { return fDirTree; }
+    TPhraseTreeView *PhrasesTree() const { return fPhrasesTree; }
+    QWidget *DetailArea() const { return fDetail; }
+    QSplitter *Splitter() const { return fSplitter; }
+    // Docks a frame in the detail area (it stays the caller's).
+    void DockFrame(QWidget *Frame);
+
+    // The main file whose files the folder tree shows (null: none, before it goes).
+    void SetMainFile(TCustomQozData *Main);
+    void SetFrameHost(TFrameHost *Host) { fHost = Host; }
+    // True while a phrase's macros run: the selection stays.
+    std::function<bool()> MacroBusy;
+    // The program is disabled and enabled around long operations (sorting).
+    std::function<void(bool Enable)> EnableProgram;
+    void SetLook(const TRowLook &Look);
+
+    // Selection (tree_selection.cpp).
+    void DoChangeSelection(TTree Tree);
+    // Selects an item in the tree that shows it; the tree, or -1.
+    int SelectDataNode(TCustomQozData *Data, bool UpdateFocus, bool Force, bool FolderMode);
+    // Lists a folder: selected in the folder tree and listed.
+    void OpenFolderInTree(TCustomQozData *Folder);
+    void SelectAllNodes();
+    // A node is freed: every reference to it goes.
+    void NodeFreed(TCustomQozData *Node);
+    TTree ActiveTree() const;
+    // Header clicks of the phrase list (sorting).
+    void PhrasesHeaderClick(int Column);
+    void PhrasesHeaderDblClick(int Column, int X);
+    void ResetPhraseSortOrder();
+    void UpdateSortOpts();
+    // Browse history.
+    void GoBack();
+    void GoForward();
+    bool CanGoBack() const { return fHistoryPos > 0; }
+    bool CanGoForward() const { return fHistoryPos + 1 < fHistory.size(); }
+    const QList<TCustomQozData *> &History() const { return fHistory; }
+
+    TCustomQozData *LastSelected = nullptr;
+    TCustomQozData *DragSelected = nullptr;
+    TTree DragTree = ttDirTree;
+    TCustomQozData *PrevFolder = nullptr;
+    TCustomQozData *LastWorkData = nullptr;
+    int LastSelCount = 0;
+    TTree LastFocusTree = ttDirTree;
+    bool SkipHistory = false;
+    TPhraseSortState Sort;
+    QTimer SelDelayTimer;
+
+signals:
+    // The current item changed (menus and status follow).
+    void CurrentItemChanged(TCustomQozData *Item);
+
+private:
+    void ConnectTree(TPhraseTreeView *View, TTree Tree);
+    bool TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E);
+    void TreeMouseRelease(TPhraseTreeView *View, TTree Tree, QMouseEvent *E);
+    void FolderChange();
+    void ItemChange(TTree Tree);
+    void AddToHistory(TCustomQozData *Item);
+    void ApplySortGlyph();
+    void CurrentChanged(TTree Tree);
+    void ListDblClick(const QModelIndex &Index);
+    void SelectRow(TTree Tree, const QModelIndex &Index);
+    TPhraseTreeView *View(TTree Tree) const;
+    TNodeTreeModel *Model(TTree Tree) const;
+
+    TPhraseTreeModel *fDirModel;
+    TFolderContentsModel *fListModel;
+    QSplitter *fSplitter;
+    TPhraseTreeView *fDirTree;
+    TPhraseTreeView *fPhrasesTree;
+    QWidget *fDetail;
+    QVBoxLayout *fDetailLayout;
+    TFrameHost *fHost = nullptr;
+    QList<TCustomQozData *> fHistory;
+    int fHistoryPos = -1;
+    QElapsedTimer fLastMouseUp;
+    bool fInChange = false;
+    TTree fPendingTree = ttDirTree;
+    bool fPressChanged = false; // the button press already changed the current row
+};
+
+} // namespace bvx

@@ -1,0 +1,189 @@
+#include "mainwindow/tree_sort.h"
+
+#include "mainwindow/tree_rows.h"
+#include "phrasedata/nodes.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace bvx
+{
+
+bool PhraseColumnShownAtFirst(int Column)
+{
+    return Column >= 0 && Column < 12;
+}
+
+namespace
+{
+bool FolderLike(TCustomQozData *D)
+{
+    switch (D->DataType()) {
+    case dtMainFile:
+    case dtFile:
+    case dtFolder:
+    case dtDynamicFolder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qint64 DateKey(const QDateTime &D)
+{
+    return D.isValid() ? D.toMSecsSinceEpoch() : 0;
+}
+} // namespace
+
+TRowRank RowRank(const TPhraseRow &Row)
+{
+    if (Row.Up)
+        return rrUp;
+    if (Row.Shown && Row.Shown->DataType() == dtSeparator)
+        return rrSeparator;
+    TCustomQozData *item = Row.RowItem();
+    if (!item)
+        return rrItem;
+    if (item->IsTrashFolder())
+        return rrTrash;
+    return FolderLike(item) ? rrFolder : rrItem;
+}
+
+int CompareTextAZ(const QString &A, const QString &B)
+{
+    const qsizetype n = std::min(A.size(), B.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t a = A[i].unicode(), b = B[i].unicode();
+        if (a >= u'A' && a <= u'Z')
+            a = char16_t(a + 32);
+        if (b >= u'A' && b <= u'Z')
+            b = char16_t(b + 32);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+}
+
+TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
+{
+    TSortKey k;
+    TCustomQozData *item = Row.RowItem();
+    if (!item || Row.Up)
+        return k;
+    auto *data = dynamic_cast<TQozData *>(item);
+    const auto text = [&k](const QString &S) {
+        k.IsText = true;
+        k.Text = S;
+    };
+    switch (Column) {
+    case 0:
+        text(item->Description());
+        break;
+    case 1:
+        text(data ? data->TmpAutotext() : QString());
+        break;
+    case 2:
+        k.Number = data ? data->TmpHotkey() : 0;
+        break;
+    case 3:
+        k.Number = DateKey(item->CreateDate());
+        break;
+    case 4:
+        k.Number = DateKey(item->LastModDate());
+        break;
+    case 5:
+        k.Number = data ? DateKey(data->fLastExec) : 0;
+        break;
+    case 6:
+        k.Number = data ? data->GetExecCount() : 0;
+        break;
+    case 7:
+        text(item->LastSQLEditor());
+        break;
+    case 8:
+        text(GetAppRestrictionText(item, QString(), false));
+        break;
+    case 9:
+        text(GetReadAccessText(item, QString(), true));
+        break;
+    case 10:
+        text(WritePermissionText(item, QString(), true));
+        break;
+    case 11:
+        k.Number = item->Size();
+        break;
+    case 13:
+        k.Number = data ? data->GetAllExecCount() : 0;
+        break;
+    case 14:
+        k.Number = item->IsFolder() ? item->AsFolder()->TotalCount() : 1;
+        break;
+    case 15:
+        k.Number = data ? data->TmpAutoMode() : 0;
+        break;
+    default: // 12 Text: every row equal
+        break;
+    }
+    return k;
+}
+
+void SortPhraseRows(std::vector<TPhraseRow> &Rows, int Column, bool Descending)
+{
+    struct TKeyed {
+        int Rank;
+        TSortKey Key;
+        size_t Index;
+    };
+    std::vector<TKeyed> keyed;
+    keyed.reserve(Rows.size());
+    for (size_t i = 0; i < Rows.size(); ++i)
+        keyed.push_back({RowRank(Rows[i]), PhraseSortKey(Rows[i], Column), i});
+    std::stable_sort(keyed.begin(), keyed.end(), [Descending](const TKeyed &A, const TKeyed &B) {
+        if (A.Rank != B.Rank)
+            return A.Rank < B.Rank;
+        int c;
+        if (A.Key.IsText || B.Key.IsText)
+            c = CompareTextAZ(A.Key.Text, B.Key.Text);
+        else
+            c = A.Key.Number < B.Key.Number ? -1 : (A.Key.Number > B.Key.Number ? 1 : 0);
+        return Descending ? c > 0 : c < 0;
+    });
+    std::vector<TPhraseRow> sorted;
+    sorted.reserve(Rows.size());
+    for (const TKeyed &k : keyed)
+        sorted.push_back(Rows[k.Index]);
+    Rows.swap(sorted);
+}
+
+TPhraseSortState::TClick TPhraseSortState::HeaderClick(TCustomQozData *Folder, int Column)
+{
+    if (SkipHeaderClick) {
+        SkipHeaderClick = false;
+        return hcIgnored;
+    }
+    if (!Folder)
+        return hcIgnored;
+    if (Column == SortColumn)
+        CurSortMode = (CurSortMode + 1) % 3;
+    else if (CurSortMode == 2)
+        CurSortMode = 0;
+    SortColumn = Column;
+    if (CurSortMode == 2) {
+        PhraseSortOpts.remove(Folder);
+        return hcStoredOrder;
+    }
+    PhraseSortOpts.insert(Folder, quint16(CurSortMode * 256 + Column));
+    return hcSorted;
+}
+
+bool TPhraseSortState::UpdateSortOpts(TCustomQozData *Folder)
+{
+    const auto it = PhraseSortOpts.constFind(Folder);
+    if (!Folder || it == PhraseSortOpts.constEnd())
+        return false;
+    SortColumn = it.value() & 0xFF;
+    CurSortMode = (it.value() >> 8) ? 1 : 0;
+    return true;
+}
+
+} // namespace bvx

@@ -1,0 +1,57 @@
+// The phrase views in the centre of the main window and the frame host that
+// stands for the item frames until an editor provides them.
+#include "mainwindow/main_window.h"
+
+#include "macros/macro_state.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/nodes.h"
+
+namespace bvx
+{
+
+namespace
+{
+// Logs what the frames would do; the detail area stays empty.
+class TForwardingFrameHost : public TFrameHost
+{
+public:
+    explicit TForwardingFrameHost(std::function<void(const QString &)> Forward)
+        : fForward(std::move(Forward))
+    {
+    }
+    void LoadFrame(TCustomQozData *Item, int Tree) override
+    {
+        fForward(QStringLiteral("LoadFrame: %1 (%2)")
+                     .arg(Item ? Item->GetDataPath(QStringLiteral("/"), false) : QString())
+                     .arg(Tree));
+    }
+    void SaveCurrentData(bool, bool) override {}
+    void ClearFrameData() override {}
+
+private:
+    std::function<void(const QString &)> fForward;
+};
+} // namespace
+
+void TqozMWnd4::CreatePhraseViews()
+{
+    fPhraseViews = new TPhraseViews(this);
+    setCentralWidget(fPhraseViews);
+    fOwnFrameHost = std::make_unique<TForwardingFrameHost>([this](const QString &A) { Forward(A); });
+    SetFrameHost(nullptr);
+    // A phrase whose macros run keeps its item shown.
+    fPhraseViews->MacroBusy = [] { return GetMacroDataContext(false) != nullptr; };
+}
+
+void TqozMWnd4::SetFrameHost(TFrameHost *Host)
+{
+    fFrameHost = Host ? Host : fOwnFrameHost.get();
+    fPhraseViews->SetFrameHost(fFrameHost);
+}
+
+TFrameHost *TqozMWnd4::FrameHost() const
+{
+    return fFrameHost;
+}
+
+} // namespace bvx

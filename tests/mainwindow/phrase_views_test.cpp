@@ -1,0 +1,481 @@
+// The folder tree, the phrase list and the detail area as a user meets them:
+// the real views offscreen over a phrase file, driven by clicks and keys.
+#include "mainwindow/phrase_views.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_registry_sink.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/graphics_colours.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class TTexts : public LanguageTexts
+{
+public:
+    QString TranslateStr(int Id) const override { return QStringLiteral("T%1").arg(Id); }
+};
+
+// Records what the views ask of the frames.
+class TRecordingHost : public TFrameHost
+{
+public:
+    void LoadFrame(TCustomQozData *Item, int Tree) override
+    {
+        Loaded << Item;
+        Trees << Tree;
+    }
+    void SaveCurrentData(bool, bool) override { ++Saves; }
+    void ClearFrameData() override { ++Clears; }
+    QList<TCustomQozData *> Loaded;
+    QList<int> Trees;
+    int Saves = 0, Clears = 0;
+};
+
+class PhraseViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fSavedServices = Services();
+        fSavedFiles = FileServices();
+        Services().triggers = &fSink;
+        Services().language = &fTexts;
+        FileServices().DataFolder = fDir.path() + u'/';
+        RegisterPhraseFileKind();
+        fViews = std::make_unique<TPhraseViews>();
+        fMain = std::make_unique<TMainFile>(fViews->DirTreeAdapter(), fViews->PhraseTreeAdapter(),
+                                            QStringLiteral("tester"), QString(), QString());
+        fMain->AfterConstruction();
+        fMain->Events.OnFreeData = [this](TCustomQozData *D) { fViews->NodeFreed(D); };
+        fViews->SetMainFile(fMain.get());
+        fViews->SetFrameHost(&fHost);
+        fFile = AddFile(QStringLiteral("Test phrases"));
+        fLetters = Add(fFile, dtFolder, QStringLiteral("Letters"));
+        fDear = Add(fLetters, dtPhrase, QStringLiteral("dear"));
+        fBye = Add(fLetters, dtPhrase, QStringLiteral("Bye"));
+        fAnswers = Add(fLetters, dtFolder, QStringLiteral("answers"));
+        fThanks = Add(fAnswers, dtPhrase, QStringLiteral("thanks"));
+        fViews->resize(1000, 500);
+        fViews->show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        fViews->hide();
+        fMain.reset();
+        fViews.reset();
+        Services() = fSavedServices;
+        FileServices() = fSavedFiles;
+    }
+    TQozFile *AddFile(const QString &Name)
+    {
+        auto *file = static_cast<TQozFile *>(fMain->InsertNew(fMain->LastChild(), dtFile, Name, QString(), false));
+        file->SetLocationPath(fDir.filePath(Name + QStringLiteral(".qzp")));
+        file->LoadFile(false);
+        return file;
+    }
+    TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const QString &Desc)
+    {
+        TCustomQozFolder *f = Parent->AsFolder();
+        return f->InsertNew(f->LastChild(), Kind, Desc, QString(), false);
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void Click(QTreeView *View, const QModelIndex &Index, Qt::KeyboardModifiers Mods = {})
+    {
+        ASSERT_TRUE(Index.isValid());
+        View->scrollTo(Index);
+        QTest::mouseClick(View->viewport(), Qt::LeftButton, Mods, View->visualRect(Index).center());
+        Settle();
+    }
+    // Opens the folder's parents in the folder tree, then clicks its row.
+    void ClickFolder(TCustomQozData *Folder)
+    {
+        const QModelIndex row = fViews->DirModel().RevealNode(Folder);
+        for (QModelIndex p = row.parent(); p.isValid(); p = p.parent())
+            fViews->DirTree()->expand(p);
+        Settle();
+        Click(fViews->DirTree(), row);
+    }
+    QModelIndex ListIndex(TCustomQozData *Node, int Column = 0)
+    {
+        return fViews->ListModel().IndexOfNode(Node).siblingAtColumn(Column);
+    }
+    QStringList ListTexts(int Column = 0)
+    {
+        QStringList out;
+        TFolderContentsModel &m = fViews->ListModel();
+        for (int r = 0; r < m.rowCount(); ++r)
+            out << m.index(r, Column).data().toString();
+        return out;
+    }
+    QImage Grab(QWidget *W)
+    {
+        return W->grab().toImage();
+    }
+
+    QTemporaryDir fDir;
+    DataModelServices fSavedServices;
+    PhraseFileServices fSavedFiles;
+    TEventMonitor fMonitor;
+    TTriggerRegistrySink fSink{fMonitor};
+    TTexts fTexts;
+    TRecordingHost fHost;
+    std::unique_ptr<TPhraseViews> fViews;
+    std::unique_ptr<TMainFile> fMain;
+    TQozFile *fFile = nullptr;
+    TCustomQozData *fLetters = nullptr, *fDear = nullptr, *fBye = nullptr, *fAnswers = nullptr,
+                   *fThanks = nullptr;
+};
+
+} // namespace
+
+TEST_F(PhraseViews, AFolderClickListsItAndAPhraseClickLoadsItsFrame)
+{
+    // The folder tree holds the file and, opened, its folders only.
+    const QModelIndex fileRow = fViews->DirModel().RevealNode(fFile);
+    ASSERT_TRUE(fileRow.isValid());
+    EXPECT_EQ(fileRow.data().toString(), QStringLiteral("Test phrases"));
+    ClickFolder(fLetters);
+    EXPECT_EQ(fViews->PrevFolder, fLetters);
+    EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral(".."), QStringLiteral("dear"), QStringLiteral("Bye"),
+                                        QStringLiteral("answers")}));
+    const QModelIndex lettersRow = fViews->DirModel().RevealNode(fLetters);
+    EXPECT_TRUE(fViews->DirModel().hasChildren(lettersRow));
+    fViews->DirTree()->expand(lettersRow);
+    EXPECT_EQ(fViews->DirModel().rowCount(lettersRow), 1);
+    // The up entry stands first and is the current row: the folder's own frame.
+    ASSERT_FALSE(fHost.Loaded.isEmpty());
+    EXPECT_EQ(fHost.Loaded.last(), fLetters);
+
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    EXPECT_EQ(fViews->LastSelected, fBye);
+    EXPECT_EQ(fHost.Loaded.last(), fBye);
+    EXPECT_EQ(fHost.Trees.last(), int(TPhraseViews::ttPhrasesTree));
+    EXPECT_EQ(fViews->History().last(), fBye);
+
+    // A file's folders have the up entry; the main file, listed with no folder focused, has none.
+    ClickFolder(fFile);
+    EXPECT_EQ(ListTexts().first(), QStringLiteral(".."));
+    fViews->OpenFolderInTree(fMain.get());
+    EXPECT_EQ(fViews->PrevFolder, fMain.get());
+    EXPECT_EQ(ListTexts(), QStringList{QStringLiteral("Test phrases")});
+
+    // Double-clicking the up entry lists the parent and focuses it in the folder tree.
+    ClickFolder(fAnswers);
+    const QModelIndex up = fViews->ListModel().UpIndex();
+    ASSERT_TRUE(up.isValid());
+    const QPoint upAt = fViews->PhrasesTree()->visualRect(up).center();
+    QTest::mousePress(fViews->PhrasesTree()->viewport(), Qt::LeftButton, {}, upAt);
+    QTest::mouseRelease(fViews->PhrasesTree()->viewport(), Qt::LeftButton, {}, upAt);
+    QTest::mouseDClick(fViews->PhrasesTree()->viewport(), Qt::LeftButton, {}, upAt);
+    Settle();
+    EXPECT_EQ(fViews->PrevFolder, fLetters) << fViews->PrevFolder->Description().toStdString();
+    EXPECT_EQ(fViews->DirModel().ShownAt(fViews->DirTree()->currentIndex()), fLetters);
+}
+
+TEST_F(PhraseViews, HoldingDownLoadsTheFrameOnceAfterThePause)
+{
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    const int before = int(fHost.Loaded.size());
+    fViews->PhrasesTree()->setFocus();
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(fViews->PhrasesTree(), Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(fHost.Loaded.size(), before); // nothing yet: the pause follows the last key
+    EXPECT_TRUE(fViews->SelDelayTimer.isActive());
+    QTest::qWait(350);
+    ASSERT_EQ(fHost.Loaded.size(), before + 1);
+    EXPECT_EQ(fHost.Loaded.last(), fAnswers);
+}
+
+TEST_F(PhraseViews, HeaderClicksCycleAscendingDescendingStoredOrderPerFolder)
+{
+    ClickFolder(fLetters);
+    QHeaderView *h = fViews->PhrasesTree()->header();
+    const auto clickHeader = [&](int Column) {
+        fViews->PhrasesHeaderClick(Column);
+        Settle();
+    };
+    const QStringList stored{QStringLiteral(".."), QStringLiteral("dear"), QStringLiteral("Bye"), QStringLiteral("answers")};
+    // Equal keys keep the stored order inside the fixed ranks.
+    const QStringList equalKeys{QStringLiteral(".."), QStringLiteral("answers"), QStringLiteral("dear"), QStringLiteral("Bye")};
+    struct TStep {
+        int Column;
+        QStringList Rows;
+        bool Glyph;
+    };
+    // Folders stay before phrases in both directions; the up entry first.
+    const std::vector<TStep> steps = {
+        {0, {QStringLiteral(".."), QStringLiteral("answers"), QStringLiteral("Bye"), QStringLiteral("dear")}, true},
+        {0, {QStringLiteral(".."), QStringLiteral("answers"), QStringLiteral("dear"), QStringLiteral("Bye")}, true},
+        {0, stored, false},
+        // Another column after the stored order sorts ascending.
+        {1, equalKeys, true},
+        {0, {QStringLiteral(".."), QStringLiteral("answers"), QStringLiteral("Bye"), QStringLiteral("dear")}, true},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        clickHeader(steps[i].Column);
+        EXPECT_EQ(ListTexts(), steps[i].Rows) << "step " << i;
+        EXPECT_EQ(h->isSortIndicatorShown(), steps[i].Glyph) << "step " << i;
+    }
+    EXPECT_EQ(fViews->Sort.CurSortMode, 0);
+    // Another folder lists in stored order; coming back restores the sort.
+    ClickFolder(fFile);
+    EXPECT_FALSE(h->isSortIndicatorShown());
+    ClickFolder(fLetters);
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(ListTexts(), steps.back().Rows);
+    // Column 12 leaves the order as it is.
+    fViews->Sort.CurSortMode = 2;
+    clickHeader(12);
+    EXPECT_EQ(fViews->Sort.CurSortMode, 0);
+    EXPECT_EQ(ListTexts(), equalKeys);
+    // The click that comes with a double click is ignored.
+    fViews->PhrasesHeaderDblClick(0, 0);
+    const int mode = fViews->Sort.CurSortMode;
+    clickHeader(0);
+    EXPECT_EQ(fViews->Sort.CurSortMode, mode);
+}
+
+TEST_F(PhraseViews, FixedRanksHoldInEveryColumnAndDirection)
+{
+    auto *trash = static_cast<TCustomQozFolder *>(Add(fLetters, dtFolder, QStringLiteral("Trash")));
+    trash->SetTag(TrashFolderTag);
+    // A trash folder stored before other rows still goes last.
+    fLetters->AsFolder()->InsertNew(nullptr, dtSeparator, QString(), QString(), false);
+    Add(fLetters, dtFolder, QStringLiteral("zeta"));
+    ClickFolder(fLetters);
+    TFolderContentsModel &m = fViews->ListModel();
+    for (int column = 0; column < PhraseColumnCount; ++column)
+        for (bool descending : {false, true}) {
+            m.SortRows(column, descending);
+            std::vector<int> ranks;
+            for (int r = 0; r < m.rowCount(); ++r) {
+                TreeEntry *e = m.EntryOf(m.index(r, 0));
+                ranks.push_back(RowRank(e->Row()));
+            }
+            EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end())) << "column " << column;
+            EXPECT_EQ(ranks.front(), rrUp);
+            EXPECT_EQ(ranks.back(), rrTrash);
+        }
+}
+
+TEST_F(PhraseViews, RowColoursFollowTheStoredColourAndTheTheme)
+{
+    fBye->SetStoredColor(0xFF0000); // red in the stored byte order
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    QTreeView *v = fViews->PhrasesTree();
+    const QModelIndex bye = ListIndex(fBye, 0);
+    const QRect r = v->visualRect(bye);
+    const QImage light = Grab(v->viewport());
+    const QColor back = light.pixelColor(r.right() - 3, r.center().y());
+    EXPECT_EQ(back, QColor(0xFF, 0, 0));
+    EXPECT_EQ(ListIndex(fBye).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::white));
+    // The menu colour counts as none.
+    TRowLook look;
+    look.MenuColor = TColor(0xFF0000);
+    fViews->SetLook(look);
+    EXPECT_FALSE(ListIndex(fBye).data(Qt::BackgroundRole).isValid());
+    // A dark theme with adapted colours shows the mid tone.
+    look = TRowLook();
+    look.AppsLight = false;
+    look.AutoDarkColors = true;
+    fViews->SetLook(look);
+    Settle();
+    const QColor dark = Grab(v->viewport()).pixelColor(r.right() - 3, r.center().y());
+    EXPECT_EQ(dark, ToQColor(MidToneColor(SwapRedBlue(TColor(0xFF0000)))));
+    EXPECT_NE(dark, QColor(0xFF, 0, 0));
+}
+
+TEST_F(PhraseViews, RowTextsAndPictures)
+{
+    // A write-blocked file: reason 16 shows its notice, reason 3 its name.
+    fFile->SetBlockReason(16);
+    EXPECT_EQ(DirRowText(fFile), QStringLiteral("T1084"));
+    fFile->SetBlockReason(3);
+    EXPECT_EQ(DirRowText(fFile), QStringLiteral("Test phrases"));
+    fFile->SetBlockReason(0);
+
+    auto *tmpl = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Templates")));
+    tmpl->SetTemplate(true);
+    TCustomQozData *inTemplate = Add(tmpl, dtPhrase, QStringLiteral("form"));
+    auto *trash = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Trash")));
+    trash->SetTag(TrashFolderTag);
+    TCustomQozData *link = Add(fFile, dtFolder, QStringLiteral("to letters"));
+    link->LinkTo(fLetters);
+    struct TCase {
+        const char *Name;
+        TCustomQozData *Shown, *Link;
+        bool Expanded;
+        int Index;
+    };
+    const std::vector<TCase> cases = {
+        {"link to a folder", fLetters, link, false, 106},
+        {"collapsed template folder", tmpl, nullptr, false, 58},
+        {"phrase in a template folder", inTemplate, nullptr, false, 95},
+        {"phrase without an icon", fDear, nullptr, false, 76},
+        {"trash collapsed", trash, nullptr, false, 111},
+        {"trash expanded", trash, nullptr, true, 112},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(RowImageIndex(c.Shown, c.Link, c.Expanded), c.Index) << c.Name;
+    // An item that may not be changed: plus 2.
+    fLetters->AsFolder()->SetForceReadOnly(true);
+    EXPECT_EQ(RowImageIndex(fDear, nullptr, false), 78);
+    fLetters->AsFolder()->SetForceReadOnly(false);
+    // The up entry has a hint and no picture.
+    ClickFolder(fLetters);
+    const QModelIndex up = fViews->ListModel().UpIndex();
+    EXPECT_EQ(up.data(Qt::ToolTipRole).toString(), QStringLiteral("T2792"));
+    EXPECT_EQ(up.data(TreeImageIndexRole).toInt(), -1);
+}
+
+TEST_F(PhraseViews, SelectDataNodeFindsTheFolderFirst)
+{
+    ClickFolder(fFile);
+    // A phrase of another folder: the folder is selected, listed, then the phrase.
+    EXPECT_EQ(fViews->SelectDataNode(fThanks, true, true, false), int(TPhraseViews::ttPhrasesTree));
+    EXPECT_EQ(fViews->PrevFolder, fAnswers);
+    EXPECT_EQ(fViews->DirModel().ShownAt(fViews->DirTree()->currentIndex()), fAnswers);
+    EXPECT_EQ(fViews->LastSelected, fThanks);
+    EXPECT_EQ(fHost.Loaded.last(), fThanks);
+
+    // Without Force a node already selected keeps the selection as it is.
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    Click(fViews->PhrasesTree(), ListIndex(fBye), Qt::ControlModifier);
+    ASSERT_EQ(fViews->PhrasesTree()->selectionModel()->selectedRows().size(), 2);
+    fViews->SelectDataNode(fDear, false, false, false);
+    EXPECT_EQ(fViews->PhrasesTree()->selectionModel()->selectedRows().size(), 2);
+    fViews->SelectDataNode(fDear, false, true, false);
+    EXPECT_EQ(fViews->PhrasesTree()->selectionModel()->selectedRows().size(), 1);
+}
+
+TEST_F(PhraseViews, SelectAllLeavesTheUpEntryAndTheTrash)
+{
+    auto *trash = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Trash")));
+    trash->SetTag(TrashFolderTag);
+    ClickFolder(fFile);
+    Click(fViews->PhrasesTree(), ListIndex(fLetters));
+    fViews->PhrasesTree()->setFocus();
+    fViews->SelectAllNodes();
+    QItemSelectionModel *sel = fViews->PhrasesTree()->selectionModel();
+    EXPECT_FALSE(sel->isRowSelected(fViews->ListModel().UpIndex().row(), {}));
+    EXPECT_FALSE(sel->isRowSelected(ListIndex(trash).row(), {}));
+    EXPECT_TRUE(sel->isRowSelected(ListIndex(fLetters).row(), {}));
+    EXPECT_EQ(sel->selectedRows().size(), fViews->ListModel().rowCount() - 2);
+}
+
+TEST_F(PhraseViews, RenamingChangesTheDescriptionOfTheContentItem)
+{
+    TCustomQozData *link = Add(fFile, dtPhrase, QStringLiteral("link"));
+    link->LinkTo(fDear);
+    ClickFolder(fFile);
+    TFolderContentsModel &m = fViews->ListModel();
+    const QModelIndex row = ListIndex(link);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_TRUE(m.flags(row) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(row.siblingAtColumn(1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(m.UpIndex()) & Qt::ItemIsEditable);
+    // A link row renames its target.
+    EXPECT_TRUE(m.setData(row, QStringLiteral("Dear Sir"), Qt::EditRole));
+    EXPECT_EQ(fDear->Description(), QStringLiteral("Dear Sir"));
+    EXPECT_EQ(link->StoredDescription(), QStringLiteral("link"));
+    // In place, with F2 in the list.
+    Click(fViews->PhrasesTree(), ListIndex(fLetters));
+    QTest::keyClick(fViews->PhrasesTree(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("Mail"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(fLetters->Description(), QStringLiteral("Mail"));
+    EXPECT_EQ(fViews->DirModel().RevealNode(fLetters).data().toString(), QStringLiteral("Mail"));
+}
+
+TEST_F(PhraseViews, WhileMacrosRunAClickLeavesTheShownItem)
+{
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    bool busy = true;
+    fViews->MacroBusy = [&busy] { return busy; };
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    EXPECT_EQ(fViews->LastSelected, fDear);
+    EXPECT_EQ(fViews->PhrasesTree()->currentIndex().row(), ListIndex(fDear).row());
+    busy = false;
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    EXPECT_EQ(fViews->LastSelected, fBye);
+}
+
+TEST_F(PhraseViews, AQuickSecondClickInTheIndentationCollapsesTheAncestors)
+{
+    const QModelIndex answers = fViews->DirModel().RevealNode(fAnswers);
+    QTreeView *dir = fViews->DirTree();
+    dir->expand(answers.parent());
+    dir->expand(answers.parent().parent());
+    Settle();
+    const QRect r = dir->visualRect(answers);
+    // Left of the row's label, at the file's level.
+    const QPoint inIndent(dir->indentation() / 2, r.center().y());
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, inIndent);
+    QTest::mouseClick(dir->viewport(), Qt::LeftButton, {}, inIndent);
+    Settle();
+    EXPECT_FALSE(dir->isExpanded(fViews->DirModel().RevealNode(fFile)));
+}
+
+TEST_F(PhraseViews, ClosingAFileLeavesNoReferenceToItsNodes)
+{
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    ASSERT_EQ(fViews->LastSelected, fBye);
+    ASSERT_TRUE(fViews->History().contains(fBye));
+    fMain->DeleteChild(fFile);
+    Settle();
+    EXPECT_EQ(fViews->LastSelected, nullptr);
+    EXPECT_EQ(fViews->PrevFolder, nullptr);
+    EXPECT_TRUE(fViews->History().isEmpty());
+    EXPECT_EQ(fViews->ListModel().rowCount(), 0);
+    EXPECT_EQ(fViews->DirModel().rowCount(), 0);
+    // Painting and the history buttons find nothing of the file.
+    fViews->GoBack();
+    (void)Grab(fViews.get());
+}
+
+TEST_F(PhraseViews, NewItemsAppearAndDeletedOnesGo)
+{
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    TCustomQozData *added = Add(fLetters, dtPhrase, QStringLiteral("added"));
+    Settle();
+    EXPECT_TRUE(ListIndex(added).isValid());
+    EXPECT_EQ(ListTexts().last(), QStringLiteral("added"));
+    // The current row stays where it was.
+    EXPECT_EQ(fViews->ListModel().ShownAt(fViews->PhrasesTree()->currentIndex()), fBye);
+    fLetters->AsFolder()->DeleteChild(fDear);
+    Settle();
+    EXPECT_FALSE(ListTexts().contains(QStringLiteral("dear")));
+    TCustomQozData *sub = Add(fLetters, dtFolder, QStringLiteral("drafts"));
+    Settle();
+    EXPECT_TRUE(fViews->DirModel().RevealNode(sub).isValid());
+}
