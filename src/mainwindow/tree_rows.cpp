@@ -11,7 +11,9 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/phrase_file.h"
 
+#include <QApplication>
 #include <QLocale>
+#include <QStyle>
 
 namespace bvx
 {
@@ -213,8 +215,27 @@ QIcon TreeImage(int Index)
 {
     if (Index < 0 || Index == 94)
         return QIcon();
-    const auto theme = [](const char *Name, const char *Fallback) {
-        return QIcon::fromTheme(QLatin1String(Name), QIcon::fromTheme(QLatin1String(Fallback)));
+    // Without an icon theme the style's own pictures stand in.
+    const auto standard = [](const char *Name) {
+        QStyle *style = QApplication::style();
+        const QByteArray n(Name);
+        if (!style)
+            return QIcon();
+        if (n.startsWith("folder-open"))
+            return style->standardIcon(QStyle::SP_DirOpenIcon);
+        if (n.startsWith("folder") || n == "edit-paste" || n.startsWith("network") || n == "view-refresh")
+            return style->standardIcon(QStyle::SP_DirIcon);
+        if (n.startsWith("user-trash"))
+            return style->standardIcon(QStyle::SP_TrashIcon);
+        if (n == "emblem-symbolic-link")
+            return style->standardIcon(QStyle::SP_DirLinkIcon);
+        if (n == "x-office-document")
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        return style->standardIcon(QStyle::SP_FileIcon);
+    };
+    const auto theme = [&standard](const char *Name, const char *Fallback) {
+        QIcon icon = QIcon::fromTheme(QLatin1String(Name), QIcon::fromTheme(QLatin1String(Fallback)));
+        return icon.isNull() ? standard(Name) : icon;
     };
     if (Index < 48)
         return theme(Index >= 32 ? "network-server-database" : Index >= 8 ? "folder-remote" : "x-office-document",

@@ -21,9 +21,10 @@ public:
     }
     void LoadFrame(TCustomQozData *Item, int Tree) override
     {
-        fForward(QStringLiteral("LoadFrame: %1 (%2)")
-                     .arg(Item ? Item->GetDataPath(QStringLiteral("/"), false) : QString())
-                     .arg(Tree));
+        QStringList path;
+        for (TCustomQozData *n = Item; n && n->DataType() != dtMainFile; n = n->ParentData())
+            path.prepend(n->NonEmptyDescription());
+        fForward(QStringLiteral("LoadFrame: %1 (%2)").arg(path.join(u'/')).arg(Tree));
     }
     void SaveCurrentData(bool, bool) override {}
     void ClearFrameData() override {}

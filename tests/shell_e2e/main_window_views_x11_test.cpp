@@ -1,0 +1,110 @@
+// The program window of the running program on the display: the folder tree
+// lists the phrase file, a click lists a folder, keys move to a phrase and
+// its frame is loaded.
+#include "e2e/e2e_session.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// A phrase file with a folder of two phrases; its entry of the file list.
+QString WriteFolderFile(const QString &Path, const QString &DataFolder)
+{
+    const DataModelServices savedServices = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    TEventMonitor monitor;
+    TTriggerRegistrySink sink(monitor);
+    Services().triggers = &sink;
+    FileServices().DataFolder = DataFolder;
+    RegisterPhraseFileKind();
+    QString list;
+    {
+        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        main.AfterConstruction();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Test phrases"), QString(), false));
+        file->SetLocationPath(Path);
+        file->LoadFile(false);
+        TCustomQozData *letters =
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+        for (const char *name : {"dear", "Bye"}) {
+            auto *p = static_cast<TQozPhrase *>(letters->AsFolder()->InsertNew(
+                letters->AsFolder()->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {},
+                       nullptr, nullptr, {});
+        }
+        if (file->SaveFile())
+            list = QStringLiteral("<phrases>") + QString::fromUtf8(main.SaveFileList()) +
+                   QStringLiteral("</phrases>");
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return list;
+}
+
+QString Xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
+{
+    QTemporaryDir data;
+    const QString list = WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase files loaded: 1 files"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready")));
+    // A second start shows the program window.
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Show program window")));
+    QString window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(session.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000));
+    // The folder tree starts on the file and lists it.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // Open it, move to its folder, then into the list and down to the first phrase.
+    for (const char *key : {"Right", "Down"})
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(key)});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000))
+        << session.LogText().toStdString();
+    for (const char *key : {"Tab", "Down"})
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(key)});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    // What the user sees, kept for a look.
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QImage shot = screen->grabWindow(0).toImage();
+        const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+        shot.save(dir + QStringLiteral("/brevantix_main_window.png"));
+    }
+    EXPECT_EQ(session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Letters/dear")), 1);
+    // A click on the file's row, the first of the folder tree, lists the file again.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
+             QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor([&] { return session.LogText().count(QStringLiteral("LoadFrame: Test phrases (1)")) == 2; }, 10000))
+        << session.LogText().toStdString();
+}
