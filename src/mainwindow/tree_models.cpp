@@ -1,6 +1,7 @@
 #include "mainwindow/tree_models.h"
 
 #include "phrasedata/nodes.h"
+#include "ui/tree_routines.h"
 
 #include <QBrush>
 #include <QFont>
@@ -441,6 +442,8 @@ QVariant LookRole(const TNodeTreeModel &M, const TreeEntry *E, int Column, int R
         return RowHint(row, Column);
     case NodeHandleRole:
         return QVariant::fromValue(E->Handle);
+    case TreeNodeDataRole:
+        return E->Up ? QVariant() : TreeNodeDataValue(row.RowItem());
     case UpEntryRole:
         return E->Up;
     default:

@@ -7,7 +7,11 @@
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 
+#include "ui/tree_routines.h"
+
 #include <QGuiApplication>
+
+#include <limits>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -291,22 +295,15 @@ bool TPhraseViews::TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E)
         return true;
     case Qt::Key_Right:
         if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            View->expandAll();
+            ExpandTreeToDepth(View, std::numeric_limits<int>::max());
             return true;
         }
         break;
     case Qt::Key_Left:
         if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
-            QModelIndex top = View->currentIndex();
-            while (top.parent().isValid())
-                top = top.parent();
-            View->collapseAll();
-            if (top.isValid()) {
-                View->InKey = true;
-                View->selectionModel()->setCurrentIndex(top, QItemSelectionModel::ClearAndSelect |
-                                                                 QItemSelectionModel::Rows);
-                View->InKey = false;
-            }
+            View->InKey = true;
+            CollapseTreeToFocused(View);
+            View->InKey = false;
             return true;
         }
         break;
