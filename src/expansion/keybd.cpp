@@ -2,6 +2,7 @@
 
 #include "foundation/logger.h"
 #include "keyhook/own_input_tag.h"
+#include "keyhook/qozkey.h"
 #include "platform/x11/keyboard_senders.h"
 #include "platform/x11/virtual_keys.h"
 #include "platform/x11/window_info.h"
@@ -63,6 +64,8 @@ public:
     }
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     uint16_t KeyState(uint16_t vk) override { return KeyboardKeyState(vk); }
+    void Sync() override { SyncKeyboardInput(); }
+    int KeysDown(uint8_t *vks, int max) override { return GetKeysDown(vks, max); }
     uint16_t PlainScanOf(char32_t ch) override { return PlainScanCodeOf(ch); }
     void BeginText(const QString &text) override
     {
@@ -349,10 +352,26 @@ TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysR
                       bool SetForeground)
 {
     TKeyInjection &in = KeyInjection();
-    if (SetForeground && Wnd && x11::WindowExists(Wnd))
+    const bool known = Wnd && x11::WindowExists(Wnd);
+    if (SetForeground && known && x11::ForegroundWindow() != Wnd) {
+        // A window that has to come to the front gets the whole delay.
         ForceForegroundWindow(Wnd, false);
-    if (DelayMs > 0)
-        in.Sleep(DelayMs);
+        if (DelayMs > 0)
+            in.Sleep(DelayMs);
+    } else {
+        // The delay is the longest wait: output starts as soon as the window
+        // is in front, the display has caught up and the hook has seen the
+        // trigger key and every modifier come up.
+        const QDeadlineTimer deadline(std::max(DelayMs, 0));
+        for (;;) {
+            in.Sync();
+            if ((!known || x11::ForegroundWindow() == Wnd) && in.KeysDown(nullptr, 0) == 0)
+                break;
+            if (deadline.hasExpired())
+                break;
+            in.Sleep(1);
+        }
+    }
     uint8_t flags = 0;
     GetKeyStateFlags(flags);
     if (!ReleaseModifiers)
@@ -363,6 +382,13 @@ TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysR
         if (in.KeyState(vk) & 0x8000)
             in.KeyList(&vk, 1, false, OwnInputTag);
     };
+    // A key still down when the wait ends (the trigger key) comes up before
+    // the output, so that the target sees the output after it.
+    std::array<uint8_t, 16> down{};
+    const int held = std::min(in.KeysDown(down.data(), int(down.size())), int(down.size()));
+    for (int i = 0; i < held; ++i)
+        if (!IsModifierKey(down[size_t(i)]))
+            release(down[size_t(i)]);
     for (uint16_t vk : {VK_LSHIFT, VK_SHIFT, VK_CONTROL, VK_LCONTROL, VK_RSHIFT, VK_RCONTROL})
         release(vk);
     if (AlwaysReleaseAlt || (flags & kKeyFlagAlt))

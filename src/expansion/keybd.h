@@ -46,6 +46,11 @@ public:
     // them must be read by the target first).
     virtual void BeginText(const QString &) {}
     virtual void EndText() {}
+    // A round trip: the display has processed every input sent so far.
+    virtual void Sync() {}
+    // Keys the keyboard hook has seen pressed and not released (lock keys
+    // aside): their number, the first max of their virtual keys into vks.
+    virtual int KeysDown(uint8_t *, int) { return 0; }
 };
 
 // The injection in use: the one set (nullptr puts the default back), else the

@@ -41,6 +41,19 @@ void ResetHookState(HookState &s)
     s.BufferCount = 0;
     s.ReplayPending = false;
     std::memset(s.KeyState, 0, sizeof s.KeyState);
+    std::memset(s.SeenDown, 0, sizeof s.SeenDown);
+}
+
+int SeenKeysDown(const HookState &s, uint8_t *vks, int max)
+{
+    int n = 0;
+    for (int vk = 0; vk < 256; ++vk)
+        if (s.SeenDown[vk] && vk != VK_CAPITAL && vk != VK_NUMLOCK) {
+            if (vks && n < max)
+                vks[n] = static_cast<uint8_t>(vk);
+            ++n;
+        }
+    return n;
 }
 
 bool IsShiftDown(const HookState &s)
@@ -335,6 +348,8 @@ bool KeyboardHookProc(HookState &s, THookPort &port, const THookKeyEvent &ev)
 {
     bool own = ev.Injected && ev.Tag == OwnInputTag;
     bool passThrough = ev.Tag == PassThroughTag;
+    if (ev.VK < 256)
+        s.SeenDown[ev.VK] = ev.Down;
     if (ev.VK == VK_ESCAPE && ev.Down && !own)
         port.Post(WM_HOOKKEYDOWN, VK_ESCAPE, 0);
     if (own) {

@@ -64,6 +64,9 @@ struct HookState {
     uint8_t SnapshotKeyState[256] = {};
     bool ReplayPending = false;
     uint8_t KeyState[256] = {};
+    // Keys down as the events seen show them, whoever sent them and whatever
+    // became of them (swallowed, blocked or passed).
+    bool SeenDown[256] = {};
 
     // Not touched by ResetHookState.
     uint16_t DeadKey = 0;
@@ -91,6 +94,9 @@ bool IsCtrlDown(const HookState &s);
 bool IsAltDown(const HookState &s);
 bool IsWinDown(const HookState &s);
 
+// The keys SeenDown holds, Caps Lock and Num Lock aside, into vks (at most
+// max of them); their number.
+int SeenKeysDown(const HookState &s, uint8_t *vks, int max);
 // The whole handling of one key event; true: swallow it.
 bool KeyboardHookProc(HookState &s, THookPort &port, const THookKeyEvent &ev);
 // The key decision for events that are neither own, pass-through nor Escape.

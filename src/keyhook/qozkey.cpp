@@ -171,6 +171,13 @@ int32_t GetBlockState(void)
     return TrueOrFalse(lib.State.KeyboardBlocked);
 }
 
+int32_t GetKeysDown(uint8_t *vks, int32_t max)
+{
+    TLibrary &lib = Lib();
+    std::lock_guard lock(lib.Lock);
+    return SeenKeysDown(lib.State, vks, max);
+}
+
 uint32_t GetThreadID(void)
 {
     TLibrary &lib = Lib();

@@ -24,6 +24,9 @@ int32_t SetAutoState(int32_t state);
 int32_t BlockKeyboard(int32_t on);
 int32_t ResetKeyBuffer(void);
 int32_t GetBlockState(void);
+// Keys the hook has seen pressed and not yet released (lock keys aside):
+// their number; the first max of their virtual keys go to vks.
+int32_t GetKeysDown(uint8_t *vks, int32_t max);
 uint32_t GetThreadID(void);
 
 // Queues a thread message for the hook thread with that id (in-process only);

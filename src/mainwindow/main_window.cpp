@@ -166,6 +166,7 @@ void TqozMWnd4::ApplyRoadSettings()
     r.MinRefineLength = fSettings.Int(ex, QStringLiteral("MinRefineLength"));
     r.UseClbFrom = fSettings.Int(ex, QStringLiteral("UseClbFrom"));
     r.FocusDelay = fSettings.Int(ex, QStringLiteral("FocusDelay"));
+    r.PasteDelay = fSettings.Int(ex, QStringLiteral("GenPasteDelay"));
     r.BlockEnter = fSettings.Bool(ex, QStringLiteral("DoRouteEnter"));
     r.KeyByKeyPasteMethod = fSettings.Int(ex, QStringLiteral("KeyByKeyPasteMethod"));
     r.AutoCapsCount = fSettings.Int(ex, QStringLiteral("AutoCapsCount"));

@@ -263,6 +263,7 @@ std::vector<TSettingKey> Build()
     b.B("Expert", "SaveMeta", L::A, true);
     b.Cur(b.I("Expert", "UseClbFrom", L::A, 100), 750).Flags &= ~unsigned(sfKeepCurrent);
     b.I("Expert", "FocusDelay", L::A, 200);
+    b.I("Expert", "GenPasteDelay", L::A, 200);
     b.IR("Expert", "SimKeyDelay", L::A, 90, 0, kIntMax);
     b.IR("Expert", "RestoreClbDelay", L::A, 450, 0, kIntMax);
     b.IR("Expert", "PlainClbDelay2", L::A, 50, 0, kIntMax);

@@ -15,6 +15,7 @@ namespace bvx
 {
 
 const QString kSettingsSkeleton = QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>");
+const QString kNewUserCharsBefore = QStringLiteral(" \t\r\n.;!?,()[]{}");
 
 namespace
 {
@@ -99,6 +100,11 @@ TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString
     r.GlobalOnly = userMissing && exists;
     try {
         S.Load(ini, FirstLoad, r.GlobalOnly, true);
+        // A new user's file starts with the boundary set an autotext of the
+        // default mode needs to fire after a blank; a stored value, even an
+        // empty one, stays.
+        if (FirstLoad && userMissing && !ini.ValueExists(QStringLiteral("Expert"), QStringLiteral("CharsBefore")))
+            S.SetValue(QStringLiteral("Expert"), QStringLiteral("CharsBefore"), kNewUserCharsBefore);
     } catch (const std::exception &e) {
         r.Error = QString::fromUtf8(e.what());
         Log.Add(r.Error + QStringLiteral("\r\nErrorCode: #22"), true, 8);

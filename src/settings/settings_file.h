@@ -11,6 +11,7 @@ namespace bvx
 {
 
 extern const QString kSettingsSkeleton; // "<xml>\r<qozconfig>\r</qozconfig>\r</xml>"
+extern const QString kNewUserCharsBefore; // boundaries before an autotext in a new user's file
 
 struct TSettingsFileHooks {
     // Exactly Ctrl and Alt held and the user agreed to reset the settings.

@@ -34,15 +34,22 @@ void TKeyboard::SetActiveWindow(unsigned long W)
 
 unsigned TKeyboard::Code(char Ch) const
 {
-    char name[2] = {Ch, 0};
-    const KeySym sym = Ch == ' ' ? XStringToKeysym("space") : XStringToKeysym(name);
-    return XKeysymToKeycode(D(fDisplay), sym);
+    // Printable ASCII characters are their own keysyms.
+    return XKeysymToKeycode(D(fDisplay), KeySym(static_cast<unsigned char>(Ch)));
 }
 
 void TKeyboard::Press(char Ch)
 {
     XTestFakeKeyEvent(D(fDisplay), Code(Ch), True, 0);
     XFlush(D(fDisplay));
+}
+
+bool TKeyboard::Held(char Ch) const
+{
+    char keys[32] = {};
+    XQueryKeymap(D(fDisplay), keys);
+    const unsigned code = Code(Ch);
+    return (keys[code / 8] >> (code % 8)) & 1;
 }
 
 void TKeyboard::Release(char Ch)

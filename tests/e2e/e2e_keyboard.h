@@ -15,9 +15,11 @@ public:
 
     bool Open() const { return fDisplay != nullptr; }
     void SetActiveWindow(unsigned long Window);
-    // One press of the key giving Ch (ASCII letters, digits, blank).
+    // One press of the key giving Ch (printable ASCII on the first level).
     void Press(char Ch);
     void Release(char Ch);
+    // The key giving Ch is down at the display.
+    bool Held(char Ch) const;
     void Type(char Ch)
     {
         Press(Ch);

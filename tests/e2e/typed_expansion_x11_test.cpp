@@ -3,6 +3,7 @@
 // its phrase file and types or pastes it into the application.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
+#include "e2e_typing.h"
 #include "tools/text_target_client.h"
 
 #include <QDate>
@@ -57,20 +58,7 @@ protected:
         fKeys.SetActiveWindow(fTarget->Window());
         ASSERT_TRUE(fTarget->Clear());
     }
-    // Types Text key by key, each key once the target shows the one before.
-    bool TypeSeen(const QString &Text)
-    {
-        QString shown = fTarget->Line();
-        for (QChar c : Text) {
-            fKeys.Type(char(c.unicode()));
-            shown += c;
-            if (c == u' ')
-                return true; // the delimiter: what follows is the program's
-            if (!fTarget->WaitLine(shown))
-                return false;
-        }
-        return true;
-    }
+    bool TypeSeen(const QString &Text) { return test::TypeSeen(fKeys, *fTarget, Text); }
 
     static std::unique_ptr<QTemporaryDir> fData;
     static std::unique_ptr<TProgramSession> fSession;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -194,7 +196,39 @@ TEST_F(KeybdTest, ActivateForInputReleasesOnlyHeldModifiersInOrder)
     In.Events.clear();
     In.States = {{VK_LSHIFT, 0x8000}};
     ActivateForInput(0, 30, false, true, false);
-    EXPECT_EQ(In.Events, (Ev{"sleep:30"})) << "no releases unless asked";
+    EXPECT_EQ(In.Events, Ev{}) << "no releases unless asked, no wait without a held key";
+}
+
+TEST_F(KeybdTest, ActivateForInputWaitsForTheKeysToComeUp)
+{
+    // The wait ends once the hook sees no key down, at the latest after the
+    // delay; a key still down then (the trigger key) is released before the output.
+    struct Case {
+        const char *name;
+        int delay;
+        bool held;   // the hook sees the trigger key down at the start ...
+        int upAfter; // ... until this many pauses passed; -1 never
+        bool released;
+    };
+    const Case cases[] = {
+        {"nothing held", 200, false, -1, false},
+        {"up after three pauses", 200, true, 3, false},
+        {"never up, delay 0", 0, true, -1, true},
+        {"never up, delay 5", 5, true, -1, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        In.Events.clear();
+        In.Down = c.held ? std::vector<uint8_t>{VK_SPACE} : std::vector<uint8_t>{};
+        In.UpAfterSleeps = c.upAfter;
+        In.States = {{VK_SPACE, 0x8000}};
+        ActivateForInput(0, c.delay, true, false, false);
+        const auto pauses = std::count(In.Events.begin(), In.Events.end(), std::string("sleep:1"));
+        EXPECT_EQ(!In.Events.empty() && In.Events.back() == "-" + std::to_string(VK_SPACE), c.released);
+        if (c.upAfter > 0 || !c.held || c.delay == 0)
+            EXPECT_EQ(pauses, std::max(c.upAfter, 0));
+    }
+    In.Down.clear();
 }
 
 TEST_F(KeybdTest, ToggleStateOfAKey)

@@ -44,7 +44,18 @@ public:
         auto it = Keys.find(ch);
         return it == Keys.end() ? -1 : it->second;
     }
-    void Sleep(int ms) override { Events.push_back("sleep:" + std::to_string(ms)); }
+    void Sleep(int ms) override
+    {
+        Events.push_back("sleep:" + std::to_string(ms));
+        if (--UpAfterSleeps == 0)
+            Down.clear();
+    }
+    int KeysDown(uint8_t *vks, int max) override
+    {
+        for (size_t i = 0; vks && i < Down.size() && int(i) < max; ++i)
+            vks[i] = Down[i];
+        return int(Down.size());
+    }
     uint16_t KeyState(uint16_t vk) override
     {
         auto it = States.find(vk);
@@ -57,6 +68,8 @@ public:
     }
     std::map<uint16_t, uint16_t> States;     // virtual key -> key state
     std::map<char32_t, uint16_t> PlainScans; // letter -> scan code of its key
+    std::vector<uint8_t> Down; // keys the hook sees down ...
+    int UpAfterSleeps = -1;    // ... until this many pauses passed
 
 private:
     void Add(std::string e, uint32_t tag)

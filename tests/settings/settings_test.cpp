@@ -104,6 +104,7 @@ TEST(SettingsModel, DefaultsBeforeAndWithoutAFile)
     } cases[] = {
         {"Expert", "UseClbFrom", 100},
         {"Expert", "FocusDelay", 280},
+        {"Expert", "GenPasteDelay", 200},
         {"General", "ExecKey", 9},
         {"General", "NewPhraseShortcut", 3139},
         {"General", "TrayPopupShortcut", 2080},
@@ -334,6 +335,44 @@ TEST_F(SettingsFiles, TemplateForAUserWithoutAFile)
     EXPECT_TRUE(s.Tasks.isEmpty());
     // Keys every load takes still come from the template.
     EXPECT_TRUE(s.Bool("Auto", "FixAllCaps2"));
+}
+
+TEST_F(SettingsFiles, NewUserGetsTheBoundariesBeforeAutotexts)
+{
+    // Without a file of their own a user starts with the boundary set; what a
+    // file stores, even an empty set, stays as stored.
+    struct Case {
+        const char *name;
+        QString userFile, templateFile; // empty: no such file
+        QString expected;
+    };
+    const QString none = Config(QString());
+    const QString empty = Config(QStringLiteral("<Expert><CharsBefore></CharsBefore></Expert>"));
+    const QString tab = Config(QStringLiteral("<Expert><CharsBefore>#9</CharsBefore></Expert>"));
+    const std::vector<Case> cases = {
+        {"no file at all", QString(), QString(), kNewUserCharsBefore},
+        {"template without the key", QString(), none, kNewUserCharsBefore},
+        {"template with a set", QString(), tab, QStringLiteral("\t")},
+        {"own file without the key", none, QString(), QString()},
+        {"own file with an empty set", empty, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(UserConfig());
+        QFile::remove(fContext.ProgramFolder + QStringLiteral("config.xml"));
+        if (!c.userFile.isEmpty())
+            WriteAll(UserConfig(), c.userFile);
+        if (!c.templateFile.isEmpty())
+            WriteAll(fContext.ProgramFolder + QStringLiteral("config.xml"), c.templateFile);
+        TSettings s(fContext);
+        LoadSettingsFile(s, true, QString(), false);
+        EXPECT_EQ(s.Str("Expert", "CharsBefore"), c.expected);
+        // The first save writes the set, and the next start reads it back.
+        SaveSettingsFile(s, QString());
+        TSettings again(fContext);
+        LoadSettingsFile(again, true, QString(), false);
+        EXPECT_EQ(again.Str("Expert", "CharsBefore"), c.expected);
+    }
 }
 
 TEST_F(SettingsFiles, ListsAndConditionalKeys)

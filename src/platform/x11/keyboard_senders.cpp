@@ -78,6 +78,12 @@ void RestoreSpareKeys()
         injector->RestoreSpareKeys();
 }
 
+void SyncKeyboardInput()
+{
+    if (TX11Injector *injector = ActiveInjector())
+        injector->Sync();
+}
+
 int SpareKeysInUse()
 {
     TX11Injector *injector = ActiveInjector();

@@ -34,6 +34,9 @@ void RestoreSpareKeys();
 // Characters on spare keycodes now.
 int SpareKeysInUse();
 
+// Returns once the X server has processed every input request sent so far.
+void SyncKeyboardInput();
+
 // Pointer motion: to root pixels, or relative without acceleration.
 bool SendPointerMotion(int x, int y, bool relative);
 // Press or release of an X pointer button (4/5 wheel, 8/9 extra buttons).

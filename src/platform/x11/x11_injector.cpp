@@ -622,6 +622,12 @@ bool TX11Injector::KeyboardGrabbed() const
     return fGrabbed && !fGrabLifted;
 }
 
+void TX11Injector::Sync()
+{
+    std::lock_guard lock(fMutex);
+    XSync(fDisplay, False);
+}
+
 void TX11Injector::Drain()
 {
     std::lock_guard lock(fMutex);

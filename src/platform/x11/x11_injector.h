@@ -92,6 +92,9 @@ public:
     // The keyboard grab is in force (not lifted for a burst).
     bool KeyboardGrabbed() const;
 
+    // A round trip: the server has processed every request sent before.
+    void Sync();
+
     // Reads and drops what arrives on the connection (grab events), following
     // layout changes. The descriptor is for the caller's poll.
     void Drain();
