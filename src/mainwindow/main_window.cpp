@@ -18,6 +18,7 @@
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/program_state.h"
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"

@@ -42,6 +42,8 @@ class TExCustomMenuItem;
 class TQozLevel;
 class TPhraseViews;
 class TFrameHost;
+class TProgramState;
+class TEventSounds;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -219,6 +221,13 @@ public:
     // window's host records the calls (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
     TFrameHost *FrameHost() const;
+    // Expansion and the window's input off while a long change runs
+    // (program_state.h); calls are paired.
+    void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});
+    TProgramState &ProgramState() { return *fProgramState; }
+    // The sound of event Index when the settings ask for it.
+    void PlayEventSound(int Index);
+    TEventSounds &EventSounds() { return *fSounds; }
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -278,6 +287,8 @@ private:
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // records frame calls until an editor comes
     TFrameHost *fFrameHost = nullptr;
+    std::unique_ptr<TProgramState> fProgramState;
+    std::unique_ptr<TEventSounds> fSounds;
     QList<TCustomQozData *> fPopupDataList;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen

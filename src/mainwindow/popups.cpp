@@ -56,6 +56,7 @@ public:
             fW.ShowNotification(s, QString(), 2000, QString());
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
+    void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
     QString AskSavePath(const QString &Path, const QString &DefaultExt) override
     {
         const QString filter = DefaultExt.isEmpty() ? QString() : QStringLiteral("*.") + DefaultExt;

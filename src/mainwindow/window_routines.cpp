@@ -2,8 +2,10 @@
 // stands for the item frames until an editor provides them.
 #include "mainwindow/main_window.h"
 
+#include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/program_state.h"
 #include "phrasedata/nodes.h"
 
 namespace bvx
@@ -42,6 +44,29 @@ void TqozMWnd4::CreatePhraseViews()
     SetFrameHost(nullptr);
     // A phrase whose macros run keeps its item shown.
     fPhraseViews->MacroBusy = [] { return GetMacroDataContext(false) != nullptr; };
+    fProgramState = std::make_unique<TProgramState>();
+    fProgramState->PauseHook = [this](bool Pause) {
+        if (fHookThreadId)
+            PostHookThreadMessage(fHookThreadId, WM_HOOKPAUSE, Pause ? 1 : 0, 0);
+    };
+    fProgramState->Log = [this](const QString &Text) { DoLog(Text, 0); };
+    fProgramState->SetWindowEnabled = [this](bool Enabled) { fPhraseViews->setEnabled(Enabled); };
+    fProgramState->ShowNotice = [this](const QString &Text) { ShowNotification(Text, QString(), 2000, QString()); };
+    fPhraseViews->EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
+    fSounds = std::make_unique<TEventSounds>();
+}
+
+void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &NoticeText)
+{
+    fProgramState->EnableProgram(Enable, ShowNotice, NoticeText);
+}
+
+void TqozMWnd4::PlayEventSound(int Index)
+{
+    const QString general = QStringLiteral("General");
+    if (!fSettings.Bool(general, QStringLiteral("DoSound%1").arg(Index)))
+        return;
+    fSounds->Play(fSettings.Str(general, QStringLiteral("SoundFile%1").arg(Index)));
 }
 
 void TqozMWnd4::SetFrameHost(TFrameHost *Host)
