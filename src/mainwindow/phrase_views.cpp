@@ -1,6 +1,11 @@
 #include "mainwindow/phrase_views.h"
 
+#include "mainwindow/panel_fit.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "ui/tree_routines.h"
+
+#include <QAction>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +13,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <numeric>
 
 namespace bvx
 {
@@ -189,6 +196,12 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     });
     ConnectTree(fDirTree, ttDirTree);
     ConnectTree(fPhrasesTree, ttPhrasesTree);
+    fResizeToFitAct = new QAction(this);
+    fResizeToFitAct->setObjectName(QStringLiteral("ResizeToFitAct"));
+    const QString fitText = TranslateStr(2307);
+    fResizeToFitAct->setText(fitText.isEmpty() ? QStringLiteral("Resize to fit") : fitText);
+    connect(fResizeToFitAct, &QAction::triggered, this, &TPhraseViews::ResizeToFit);
+    addAction(fResizeToFitAct);
     const auto renamed = [this](TCustomQozData *Item) {
         if (fHost && Item == LastSelected)
             fHost->LoadFrame(Item, int(ActiveTree()));
@@ -200,6 +213,47 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
 TPhraseViews::~TPhraseViews()
 {
     SelDelayTimer.stop();
+}
+
+void TPhraseViews::ResizeToFit()
+{
+    const qreal dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+    TPanelFitInput in;
+    in.Scale = dpi / 96.0;
+    in.ClientWidth = fSplitter->width();
+    in.Splitter1 = in.Splitter2 = fSplitter->handleWidth();
+    in.TwoTrees = !fPhrasesTree->isHidden() && !fDirTree->isHidden();
+    in.FolderNeed = GetTreeMaxColumnWidth(fDirTree, 0, false) + fDirTree->indentation() + 27;
+    in.PhraseNeed = AutoFitTreeColumns(fPhrasesTree, false, true) + 27;
+    const TPanelFit fit = FitPanels(in);
+    QList<int> sizes = fSplitter->sizes();
+    const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+    if (in.TwoTrees)
+        sizes = {fit.Folder, fit.Phrase, std::max(0, total - fit.Folder - fit.Phrase)};
+    else
+        sizes = {fit.Folder, 0, std::max(0, total - fit.Folder)};
+    fSplitter->setSizes(sizes);
+}
+
+void TPhraseViews::ClearPanelMaxWidths()
+{
+    for (QWidget *w : {static_cast<QWidget *>(fDirTree), static_cast<QWidget *>(fPhrasesTree), fDetail})
+        w->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
+void TPhraseViews::resizeEvent(QResizeEvent *E)
+{
+    QWidget::resizeEvent(E);
+    // The phrase list keeps a locked width while both trees are shown.
+    if (fLockWidth > 0 && !fDirTree->isHidden() && !fPhrasesTree->isHidden()) {
+        QList<int> sizes = fSplitter->sizes();
+        if (sizes.size() == 3 && sizes[1] != fLockWidth) {
+            const int total = sizes[0] + sizes[1] + sizes[2];
+            sizes[1] = std::min(fLockWidth, std::max(0, total - sizes[0]));
+            sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
+            fSplitter->setSizes(sizes);
+        }
+    }
 }
 
 void TPhraseViews::DockFrame(QWidget *Frame)

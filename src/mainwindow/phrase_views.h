@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QAction;
 class QHeaderView;
 class QVBoxLayout;
 
@@ -95,6 +96,11 @@ public:
     // Docks a frame in the detail area (it stays the caller's).
     void DockFrame(QWidget *Frame);
 
+protected:
+    void resizeEvent(QResizeEvent *E) override;
+
+public:
+
     // The main file whose files the folder tree shows (null: none, before it goes).
     void SetMainFile(TCustomQozData *Main);
     void SetFrameHost(TFrameHost *Host) { fHost = Host; }
@@ -119,6 +125,15 @@ public:
     void PhrasesHeaderDblClick(int Column, int X);
     void ResetPhraseSortOrder();
     void UpdateSortOpts();
+    // "Resize to fit": the trees widen to their content, the detail area
+    // and the phrase list keep their minimum room.
+    void ResizeToFit();
+    QAction *ResizeToFitAct() const { return fResizeToFitAct; }
+    // A locked width the phrase list keeps while the window is resized (0: none).
+    void SetPhraseLockWidth(int Width) { fLockWidth = Width; }
+    // Panels lose any maximum width.
+    void ClearPanelMaxWidths();
+
     // Browse history.
     void GoBack();
     void GoForward();
@@ -168,6 +183,8 @@ private:
     QElapsedTimer fLastMouseUp;
     bool fInChange = false;
     TTree fPendingTree = ttDirTree;
+    QAction *fResizeToFitAct = nullptr;
+    int fLockWidth = 0;
     bool fPressChanged = false; // the button press already changed the current row
 };
 

@@ -479,3 +479,24 @@ TEST_F(PhraseViews, NewItemsAppearAndDeletedOnesGo)
     Settle();
     EXPECT_TRUE(fViews->DirModel().RevealNode(sub).isValid());
 }
+
+TEST_F(PhraseViews, ResizeToFitInANarrowWindowKeepsTheDetailAreaAndTheList)
+{
+    for (int i = 0; i < 30; ++i)
+        Add(fLetters, dtPhrase, QStringLiteral("a rather long phrase description number %1").arg(i));
+    ClickFolder(fLetters);
+    fViews->resize(700, 400);
+    Settle();
+    fViews->ResizeToFitAct()->trigger();
+    Settle();
+    const QList<int> sizes = fViews->Splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_GE(sizes[2], 316);
+    EXPECT_GE(sizes[1], 260);
+    // A wide window gives the folder tree what its rows need.
+    fViews->resize(1600, 400);
+    Settle();
+    fViews->ResizeToFit();
+    EXPECT_GE(fViews->Splitter()->sizes()[0],
+              fViews->DirTree()->visualRect(fViews->DirModel().RevealNode(fAnswers)).right());
+}
