@@ -43,6 +43,7 @@ class TQozLevel;
 class TPhraseViews;
 class TFrameHost;
 class TProgramState;
+struct TRequestAnswer;
 class TEventSounds;
 namespace x11
 {
@@ -225,6 +226,8 @@ public:
     // (program_state.h); calls are paired.
     void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});
     TProgramState &ProgramState() { return *fProgramState; }
+    // A value another process of the user asks for (peer_messages.cpp).
+    TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
     void PlayEventSound(int Index);
     TEventSounds &EventSounds() { return *fSounds; }

@@ -143,6 +143,7 @@ public:
 
     TCustomQozData *LastSelected = nullptr;
     TCustomQozData *DragSelected = nullptr;
+    bool Dragging = false; // an item of the trees is being dragged
     TTree DragTree = ttDirTree;
     TCustomQozData *PrevFolder = nullptr;
     TCustomQozData *LastWorkData = nullptr;

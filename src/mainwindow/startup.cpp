@@ -179,6 +179,7 @@ void TqozMWnd4::FormCreate()
     if (!fOptions.SocketPath.isEmpty()) {
         fServer = std::make_unique<TInstanceServer>();
         fServer->OnCopyData = [this](quint32 Code, const QString &Text) { return fExpansion->CopyData(Code, Text); };
+        fServer->OnRequest = [this](quint32 Msg) { return PeerRequest(Msg); };
         fServer->OnPost = [this](quint32 Msg) {
             // Other processes may only ask to show the window or to quit.
             if (Msg == WM_SHOWREQUEST || Msg == WM_TERMINATEREQUEST)

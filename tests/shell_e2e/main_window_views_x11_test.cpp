@@ -2,6 +2,7 @@
 // lists the phrase file, a click lists a folder, keys move to a phrase and
 // its frame is loaded.
 #include "e2e/e2e_session.h"
+#include "platform/ipc/instance_channel.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -72,6 +73,14 @@ TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
     ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase files loaded: 1 files"))) << session.LogText().toStdString();
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready")));
+    // Another process of the user asks for the version and the temporary folder.
+    const QString socket = session.Folder(QStringLiteral("XDG_RUNTIME_DIR/brevantix/mainwnd"));
+    TRequestAnswer answer;
+    ASSERT_TRUE(RequestFrom(socket, 0x44A, &answer));
+    EXPECT_GE(answer.Result, 18000000);
+    ASSERT_TRUE(RequestFrom(socket, 0x449, &answer));
+    EXPECT_EQ(answer.Data, 4u);
+    EXPECT_TRUE(QDir(answer.Text).exists()) << answer.Text.toStdString();
     // A second start shows the program window.
     EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Show program window")));

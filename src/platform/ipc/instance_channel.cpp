@@ -144,7 +144,8 @@ void TInstanceServer::ReadFrames(QLocalSocket *S)
         const quint32 kind = qFromLittleEndian<quint32>(header + 4);
         const quint32 code = qFromLittleEndian<quint32>(header + 8);
         if (length < 8 || length - 8 > kMaxCopyDataBytes || (length - 8) % 2 != 0 ||
-            (kind != quint32(TFrameKind::CopyData) && kind != quint32(TFrameKind::Post))) {
+            (kind != quint32(TFrameKind::CopyData) && kind != quint32(TFrameKind::Post) &&
+             kind != quint32(TFrameKind::Request))) {
             if (OnRejected)
                 OnRejected(QStringLiteral("Malformed command frame"));
             S->abort();
@@ -158,6 +159,23 @@ void TInstanceServer::ReadFrames(QLocalSocket *S)
         if (kind == quint32(TFrameKind::Post)) {
             if (OnPost)
                 OnPost(code);
+            continue;
+        }
+        if (kind == quint32(TFrameKind::Request)) {
+            const TRequestAnswer a = OnRequest ? OnRequest(code) : TRequestAnswer();
+            QByteArray payload;
+            if (a.HasText) {
+                payload.resize(4);
+                qToLittleEndian<quint32>(a.Data, payload.data());
+                payload.append(reinterpret_cast<const char *>(a.Text.utf16()), a.Text.size() * 2);
+                payload.append(2, '\0');
+            }
+            QByteArray out(kHeader, '\0');
+            qToLittleEndian<quint32>(quint32(8 + payload.size()), out.data());
+            qToLittleEndian<quint32>(quint32(TFrameKind::Reply), out.data() + 4);
+            qToLittleEndian<quint32>(quint32(a.Result), out.data() + 8);
+            S->write(out + payload);
+            S->flush();
             continue;
         }
         const qint64 answer = OnCopyData ? OnCopyData(code, text) : 0;
@@ -176,6 +194,43 @@ bool SendCopyDataTo(const QString &Path, quint32 Code, const QString &Text, qint
 bool PostMessageTo(const QString &Path, quint32 Msg, int TimeoutMs)
 {
     return Deliver(Path, Frame(TFrameKind::Post, Msg, QString()), false, nullptr, TimeoutMs);
+}
+
+bool RequestFrom(const QString &Path, quint32 Msg, TRequestAnswer *Answer, int TimeoutMs)
+{
+    if (Path.isEmpty())
+        return false;
+    QLocalSocket s;
+    s.connectToServer(Path);
+    if (!s.waitForConnected(TimeoutMs))
+        return false;
+    s.write(Frame(TFrameKind::Request, Msg, QString()));
+    while (s.bytesToWrite() > 0)
+        if (!s.waitForBytesWritten(TimeoutMs))
+            return false;
+    char header[kHeader];
+    if (!ReadExact(s, header, kHeader, TimeoutMs))
+        return false;
+    const quint32 length = qFromLittleEndian<quint32>(header);
+    if (qFromLittleEndian<quint32>(header + 4) != quint32(TFrameKind::Reply) || length < 8 ||
+        length - 8 > kMaxCopyDataBytes + 6)
+        return false;
+    QByteArray payload(qsizetype(length - 8), '\0');
+    if (!payload.isEmpty() && !ReadExact(s, payload.data(), payload.size(), TimeoutMs))
+        return false;
+    TRequestAnswer a;
+    a.Result = qint32(qFromLittleEndian<quint32>(header + 8));
+    if (payload.size() >= 4) {
+        a.HasText = true;
+        a.Data = qFromLittleEndian<quint32>(payload.constData());
+        const qsizetype chars = (payload.size() - 4) / 2;
+        a.Text = QString(reinterpret_cast<const QChar *>(payload.constData() + 4), chars);
+        if (a.Text.endsWith(QChar(0)))
+            a.Text.chop(1);
+    }
+    if (Answer)
+        *Answer = a;
+    return true;
 }
 
 } // namespace bvx

@@ -7,7 +7,10 @@
 //
 // Frame, little-endian: u32 byte count of what follows, u32 kind, u32 code,
 // then the UTF-16 text. The text is at most kMaxCopyDataBytes. An answer is a
-// frame of kind Answer whose code carries the result.
+// frame of kind Answer whose code carries the result. A request (a message
+// number asking for a value) is answered with a Reply frame: the code is the
+// result, the payload a u32 data word and, when the answer has a text, the
+// UTF-16 text with its terminating NUL.
 
 #include <QObject>
 #include <QString>
@@ -26,7 +29,15 @@ namespace bvx
 
 constexpr quint32 kMaxCopyDataBytes = 1024 * 1024;
 
-enum class TFrameKind : quint32 { CopyData = 1, Post = 2, Answer = 3 };
+enum class TFrameKind : quint32 { CopyData = 1, Post = 2, Answer = 3, Request = 4, Reply = 5 };
+
+// What a request is answered with.
+struct TRequestAnswer {
+    qint64 Result = 0;
+    bool HasText = false; // false: no data word and no text
+    quint32 Data = 0;     // what the text is (the receiver's data word)
+    QString Text;
+};
 
 // The socket's path for Name in the per-user folder (empty without one).
 QString InstanceSocketPath(const QString &Name = QStringLiteral("mainwnd"));
@@ -47,6 +58,8 @@ public:
     std::function<qint64(quint32 Code, const QString &Text)> OnCopyData;
     // A posted message number.
     std::function<void(quint32 Msg)> OnPost;
+    // A message number asking for a value; unanswered requests get result 0.
+    std::function<TRequestAnswer(quint32 Msg)> OnRequest;
     // A connection of another user was closed, or a frame was malformed.
     std::function<void(const QString &Reason)> OnRejected;
 
@@ -66,5 +79,7 @@ qint64 PeerUid(int Fd);
 bool SendCopyDataTo(const QString &Path, quint32 Code, const QString &Text, qint64 *Answer = nullptr,
                     int TimeoutMs = 5000);
 bool PostMessageTo(const QString &Path, quint32 Msg, int TimeoutMs = 5000);
+// Asks the running program for a value and waits for its reply.
+bool RequestFrom(const QString &Path, quint32 Msg, TRequestAnswer *Answer, int TimeoutMs = 5000);
 
 } // namespace bvx
