@@ -269,16 +269,24 @@ void TNodeTreeModel::ApplyChildren(TreeEntry *Parent, const std::vector<TRowSpec
         }
         endInsertRows();
     }
-    // Then the order, keeping the views' selection and current row.
-    if (rows != want) {
-        const QList<QPersistentModelIndex> parents =
-            parentIndex.isValid() ? QList<QPersistentModelIndex>{parentIndex} : QList<QPersistentModelIndex>{};
-        emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    // Then the order.
+    if (rows != want)
+        ReorderChildren(Parent, want);
+}
+
+void TNodeTreeModel::ReorderChildren(TreeEntry *Parent, std::vector<TreeEntry *> Order)
+{
+    const QModelIndex parentIndex = IndexOf(Parent);
+    const QList<QPersistentModelIndex> parents =
+        parentIndex.isValid() ? QList<QPersistentModelIndex>{parentIndex} : QList<QPersistentModelIndex>{};
+    emit layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QModelIndexList from, to;
+    if (!persistent.isEmpty()) {
         QHash<TreeEntry *, int> position;
-        for (size_t i = 0; i < want.size(); ++i)
-            position.insert(want[i], int(i));
-        const QModelIndexList persistent = persistentIndexList();
-        QModelIndexList from, to;
+        position.reserve(qsizetype(Order.size()));
+        for (size_t i = 0; i < Order.size(); ++i)
+            position.insert(Order[i], int(i));
         for (const QModelIndex &p : persistent) {
             TreeEntry *e = EntryOf(p);
             if (e && e->Parent == Parent) {
@@ -286,13 +294,10 @@ void TNodeTreeModel::ApplyChildren(TreeEntry *Parent, const std::vector<TRowSpec
                 to << createIndex(position.value(e), p.column(), quintptr(e->Handle));
             }
         }
-        rows = want;
-        changePersistentIndexList(from, to);
-        emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
     }
-    for (TreeEntry *e : want)
-        if (!e->Fetched)
-            e->Children.clear();
+    Parent->Children = std::move(Order);
+    changePersistentIndexList(from, to);
+    emit layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
 }
 
 TreeEntry *TNodeTreeModel::InsertAfter(TreeEntry *, TCustomQozData *Shown, TCustomQozData *Link)
@@ -679,7 +684,21 @@ void TFolderContentsModel::SortRows(int Column, bool Descending)
 {
     fSortColumn = Column;
     fDescending = Descending;
-    SyncChildren(fRoot.get());
+    if (Column < 0) {
+        SyncChildren(fRoot.get()); // the stored order comes from the node tree
+        return;
+    }
+    // The rows listed now, sorted where they are.
+    std::vector<TPhraseRow> rows;
+    rows.reserve(fRoot->Children.size());
+    for (TreeEntry *e : fRoot->Children)
+        rows.push_back(e->Row());
+    std::vector<TreeEntry *> order;
+    order.reserve(rows.size());
+    for (size_t i : PhraseSortOrder(rows, Column, Descending))
+        order.push_back(fRoot->Children[i]);
+    if (order != fRoot->Children)
+        ReorderChildren(fRoot.get(), std::move(order));
 }
 
 QModelIndex TFolderContentsModel::UpIndex() const

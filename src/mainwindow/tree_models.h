@@ -119,6 +119,9 @@ protected:
     void ApplyChildren(TreeEntry *Parent, const std::vector<TRowSpec> &Specs,
                        TreeEntry *Leading = nullptr);
     void DetachRow(TreeEntry *Entry);
+    // Puts the rows of Parent in a new order (the same entries), keeping the
+    // views' selection and current row.
+    void ReorderChildren(TreeEntry *Parent, std::vector<TreeEntry *> Order);
     void ScheduleSync(TreeEntry *Entry);
     // The entry whose children hold Node's row (for re-reading after a change).
     virtual TreeEntry *ContainerOf(TCustomQozData *Node) = 0;

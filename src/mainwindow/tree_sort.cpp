@@ -127,7 +127,7 @@ TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
     return k;
 }
 
-void SortPhraseRows(std::vector<TPhraseRow> &Rows, int Column, bool Descending)
+std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Column, bool Descending)
 {
     struct TKeyed {
         int Rank;
@@ -148,10 +148,20 @@ void SortPhraseRows(std::vector<TPhraseRow> &Rows, int Column, bool Descending)
             c = A.Key.Number < B.Key.Number ? -1 : (A.Key.Number > B.Key.Number ? 1 : 0);
         return Descending ? c > 0 : c < 0;
     });
+    std::vector<size_t> order;
+    order.reserve(keyed.size());
+    for (const TKeyed &k : keyed)
+        order.push_back(k.Index);
+    return order;
+}
+
+void SortPhraseRows(std::vector<TPhraseRow> &Rows, int Column, bool Descending)
+{
+    const std::vector<size_t> order = PhraseSortOrder(Rows, Column, Descending);
     std::vector<TPhraseRow> sorted;
     sorted.reserve(Rows.size());
-    for (const TKeyed &k : keyed)
-        sorted.push_back(Rows[k.Index]);
+    for (size_t i : order)
+        sorted.push_back(Rows[i]);
     Rows.swap(sorted);
 }
 

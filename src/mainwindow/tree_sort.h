@@ -47,6 +47,8 @@ int CompareTextAZ(const QString &A, const QString &B);
 // Sorts rows stably: ranks first, then the column's comparison in the
 // direction (descending when Descending is true). Keys are computed once.
 void SortPhraseRows(std::vector<TPhraseRow> &Rows, int Column, bool Descending);
+// The same order as positions into Rows.
+std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Column, bool Descending);
 
 // Sort state of the phrase list (the main window's fields).
 class TPhraseSortState
