@@ -246,9 +246,10 @@ TEST_F(PhraseViews, HeaderClicksCycleAscendingDescendingStoredOrderPerFolder)
     EXPECT_EQ(ListTexts(), steps.back().Rows);
     // Column 12 leaves the order as it is.
     fViews->Sort.CurSortMode = 2;
+    const QStringList before = ListTexts();
     clickHeader(12);
     EXPECT_EQ(fViews->Sort.CurSortMode, 0);
-    EXPECT_EQ(ListTexts(), equalKeys);
+    EXPECT_EQ(ListTexts(), before);
     // The click that comes with a double click is ignored.
     fViews->PhrasesHeaderDblClick(0, 0);
     const int mode = fViews->Sort.CurSortMode;
