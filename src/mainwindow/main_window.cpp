@@ -69,6 +69,7 @@ TqozMWnd4::~TqozMWnd4()
     FormDestroy();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();
+    RemoveLanguageHooks();
     UnregisterMessageWindow(fHandle);
     // The files' triggers leave the registry after this window.
     EventMonitor().SetHotkeyEngine(nullptr);
@@ -329,6 +330,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     if (s == QLatin1String("Expert") && n == QLatin1String("DoRouteEnter")) {
         if (fHookThreadId)
             PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
+        return;
+    }
+    if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
+        ApplyLanguage();
         return;
     }
     if (s == QLatin1String("Popup") && n == QLatin1String("ExtraButtonsKey")) {

@@ -210,6 +210,14 @@ public:
     void InstallRoadPorts();
     void InstallMacroStateHooks();
     void RemoveMacroStateHooks();
+    // Language of the texts (language_wiring.cpp): the language data beside
+    // the program, loaded while the window is created; the language that the
+    // settings choose, applied at every load and change of Dialogs/Language.
+    void LoadLanguageData();
+    void RemoveLanguageHooks();
+    void ApplyLanguage();
+    // The language follows the desktop's (Dialogs/Language 0).
+    bool DefaultLanguage() const { return fDefaultLanguage; }
 
     // Outside answers the program would ask the user for; tests and the
     // display-less run install their own.
@@ -312,6 +320,7 @@ private:
     bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
     bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;
     bool fProgramWindowShown = false;
+    bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;
 };

@@ -7,11 +7,14 @@
 #include "foundation/builtin_secrets.h"
 #include "foundation/text_encoding.h"
 #include "settings/settings_file.h"
+#include "ui/language.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSaveFile>
 
 namespace bvx
@@ -24,7 +27,18 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     hooks.AskReset = [this] {
         if (QGuiApplication::queryKeyboardModifiers() != (Qt::ControlModifier | Qt::AltModifier))
             return false;
-        return Confirm(QStringLiteral("Reset all settings of Brevantix to their defaults?"));
+        QString question = AppLanguage().TranslateStr(2998);
+        if (question.isEmpty())
+            question = QStringLiteral("Reset all settings of Brevantix to their defaults?");
+        if (AskUser)
+            return AskUser(question);
+        const TFTLanguage &lang = AppLanguage();
+        QMessageBox box(QMessageBox::Question, lang.TranslateStr(823), question, QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        for (const auto &[button, text] : {std::pair{QMessageBox::Yes, 811}, std::pair{QMessageBox::No, 812}})
+            if (const QString caption = lang.TranslateStr(text); !caption.isEmpty())
+                box.button(button)->setText(caption);
+        return box.exec() == QMessageBox::Yes;
     };
     hooks.ShowError = [this](const QString &Text) {
         if (ShowMessage)
@@ -35,6 +49,9 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fNoSettings = true;
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
         fNoSettings = true;
+    // The language before the file list: a new default file takes its name
+    // from the chosen language.
+    ApplyLanguage();
     // The list of open phrase files comes with every load of the settings.
     if (fPhraseFiles && r.Loaded) {
         fPhraseFiles->ApplySettings(fSettings);

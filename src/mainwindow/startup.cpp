@@ -217,6 +217,8 @@ void TqozMWnd4::FormCreate()
     TInitTimeGuard guard{[this] { LogInitTime(); }};
     // 13.-18. Version, language, phrase-file manager and frames.
     DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
+    // 14. The language data beside the program.
+    LoadLanguageData();
     // Pop-up menus before the files: folders shown as toolbars open with them.
     CreatePopupMenus();
     // 15. The trigger registry reports fired triggers to the main window.

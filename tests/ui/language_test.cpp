@@ -377,10 +377,12 @@ TEST(ShippedLanguageData, HoldsEveryTextTheProgramUses)
     EXPECT_EQ(bad, 0);
     CapturedMessages messages;
     TFTLanguage lang(path);
-    ASSERT_EQ(lang.LanguageCount(), 1);
-    const int base = lang.LangBase(0);
-    QList<int> ids = {1000, 3430, 830, 2049, 2065, 2847, 2428, 2443, 2444, 2455,
-                      2456, 4113, 829, 837,  1569, 1853, 2620, 2621, 2622};
+    // English and German, the German one found by its primary language id.
+    ASSERT_EQ(lang.LanguageCount(), 2);
+    EXPECT_EQ(lang.IndexOfLangID(9), 0);
+    EXPECT_EQ(lang.IndexOfLangID(7), 1);
+    QList<int> ids = {1000, 3430, 830, 2049, 2065, 2847, 2428, 2443, 2444, 2455, 2456,
+                      4113, 829,  837, 1569, 1853, 2620, 2621, 2622, 823,  2998};
     for (int i = 811; i <= 816; ++i)
         ids << i;
     for (int i = 1550; i <= 1568; ++i)
@@ -388,8 +390,11 @@ TEST(ShippedLanguageData, HoldsEveryTextTheProgramUses)
     for (const TMsgPreset &p : MsgPresets)
         if (p.TextId != 0)
             ids << p.CaptionId << p.TextId << p.CheckId;
-    for (int id : ids)
-        EXPECT_TRUE(data.Contains(base + id)) << "text " << id;
-    EXPECT_TRUE(data.Contains(base + 810));
+    for (int language = 0; language < lang.LanguageCount(); ++language) {
+        const int base = lang.LangBase(language);
+        for (int id : ids)
+            EXPECT_TRUE(data.Contains(base + id)) << "language " << language << ", text " << id;
+        EXPECT_TRUE(data.Contains(base + 810));
+    }
     EXPECT_TRUE(messages.Texts.isEmpty());
 }
