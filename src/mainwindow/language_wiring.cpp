@@ -8,6 +8,7 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 namespace bvx
 {
@@ -29,7 +30,15 @@ void TqozMWnd4::LoadLanguageData()
 {
     AppTitle = QApplication::applicationDisplayName();
     AppVersionText = QCoreApplication::applicationVersion();
-    AppLanguage().SetSource(fPaths.ProgramFolder + QStringLiteral("qozlang.dat"));
+    // Without the file the texts stay empty; start-up is not held up by a
+    // message box for it.
+    const QString file = fPaths.ProgramFolder + QStringLiteral("qozlang.dat");
+    if (QFileInfo::exists(file)) {
+        AppLanguage().SetSource(file);
+    } else {
+        DoLog(QStringLiteral("Language data not found: ") + file, 8);
+        AppLanguage().SetSource(QString());
+    }
     static TAppLanguageTexts texts;
     Services().language = &texts;
     MacroDispatchHooks().TranslateStr = [](int Id) { return AppLanguage().TranslateStr(Id); };
