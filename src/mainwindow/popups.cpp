@@ -149,7 +149,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     root.ClearAll();
     root.Data = nullptr;
     root.MenuColor = clMenuColor;
-    Menu->MaxWidth = fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
     fPopupDataList.clear();
     for (int i = List.size() - 1; i >= 0; --i)
         if (HasAncestorInList(List[i], List))

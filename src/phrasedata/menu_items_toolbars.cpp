@@ -13,6 +13,7 @@
 #include "phrasedata/sql_rows.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -86,6 +87,8 @@ void TExMenuItem::FreeEntries(EntryList &list)
 
 TExCustomMenuItem *TExMenuItem::InsertLast(std::unique_ptr<TExCustomMenuItem> item)
 {
+    if (fInitCount >= 0 && !item->RealMenu)
+        return Insert(fInitCount, std::move(item)); // before a search's result copies
     item->fParent = this;
     fChildren.push_back(std::move(item));
     return fChildren.back().get();
@@ -128,14 +131,166 @@ std::unique_ptr<TExCustomMenuItem> CreateExMenuItem(const TExMenuItemParams &p)
     return item;
 }
 
-TExPopupMenu::TExPopupMenu()
+namespace {
+
+struct TPopupUnitValues {
+    int minWidth = 70, maxWidth = 800;
+    int openCount = 0;
+};
+TPopupUnitValues &PopupUnit()
+{
+    static TPopupUnitValues v;
+    return v;
+}
+
+} // namespace
+
+int MinPopupWidthLimit()
+{
+    return PopupUnit().minWidth;
+}
+
+int MaxPopupWidthLimit()
+{
+    return PopupUnit().maxWidth;
+}
+
+int OpenPopupCount()
+{
+    return PopupUnit().openCount;
+}
+
+void ScalePopupWidthLimits(int pixelsPerInch)
+{
+    const int ppi = pixelsPerInch > 0 ? pixelsPerInch : 96;
+    PopupUnit().minWidth = 70 * ppi / 96;
+    PopupUnit().maxWidth = 800 * ppi / 96;
+}
+
+TExPopupMenu::TExPopupMenu() : fMaxPopupWidth(MaxPopupWidthLimit())
 {
     fItems.fOwnerMenu = this;
+    fBackColors.fill(clMenu);
+    fHighColors.fill(clMenuHighlight);
+    fTextColors.fill(clMenuText);
+    fHighTextColors.fill(clMenuText);
+    TickCount = [] {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return quint32(clock.elapsed());
+    };
 }
 
 TExPopupMenu::~TExPopupMenu()
 {
     *fModelAlive = false;
+    if (fCounted)
+        --PopupUnit().openCount;
+}
+
+void TExPopupMenu::SetMaxPopupWidth(int value)
+{
+    fMaxPopupWidth = std::clamp(value, MinPopupWidthLimit(), MaxPopupWidthLimit());
+}
+
+namespace {
+
+TColor SlotOf(const std::array<TColor, TExPopupMenu::ColorSlots> &a, int index, TColor outside)
+{
+    return index >= 0 && index < TExPopupMenu::ColorSlots ? a[size_t(index)] : outside;
+}
+
+void SetSlot(std::array<TColor, TExPopupMenu::ColorSlots> &a, int index, int capIndex,
+             TColor value)
+{
+    if (index < 0 || index >= TExPopupMenu::ColorSlots)
+        return;
+    a[size_t(index)] = value;
+    if (index == capIndex)
+        a[4] = value;
+}
+
+} // namespace
+
+TColor TExPopupMenu::GetBackgroundColor(int i) const
+{
+    return SlotOf(fBackColors, i, clMenu);
+}
+TColor TExPopupMenu::GetHighlightColor(int i) const
+{
+    return SlotOf(fHighColors, i, clMenuHighlight);
+}
+TColor TExPopupMenu::GetTextColor(int i) const
+{
+    return SlotOf(fTextColors, i, clBtnText);
+}
+TColor TExPopupMenu::GetHighlightTextColor(int i) const
+{
+    return SlotOf(fHighTextColors, i, clMenuText);
+}
+void TExPopupMenu::SetBackgroundColor(int i, TColor v)
+{
+    SetSlot(fBackColors, i, fCapIndex, v);
+}
+void TExPopupMenu::SetHighlightColor(int i, TColor v)
+{
+    SetSlot(fHighColors, i, fCapIndex, v);
+}
+void TExPopupMenu::SetTextColor(int i, TColor v)
+{
+    SetSlot(fTextColors, i, fCapIndex, v);
+}
+void TExPopupMenu::SetHighlightTextColor(int i, TColor v)
+{
+    SetSlot(fHighTextColors, i, fCapIndex, v);
+}
+
+void TExPopupMenu::SetCapIndex(int value)
+{
+    if (value >= 0 && value <= 3)
+        fCapIndex = value;
+}
+
+void TExPopupMenu::SetNoOverlapRect(const TRect &r)
+{
+    fNoOverlapRect = r;
+    fNoOverlapRect.Right = r.Left + DesktopRect().w;
+}
+
+bool TExPopupMenu::UseNoOverlapRect() const
+{
+    return fUseNoOverlapRect && PopupPositionMode != 5 && !WasResized;
+}
+
+QString TExPopupMenu::ExecuteKeyText() const
+{
+    if (fExecuteKeyText.isEmpty())
+        return {};
+    return HotkeyCodeToText(ExecuteKey) + u' ' + fExecuteKeyText;
+}
+
+void TExPopupMenu::DelayAction(int interval, std::function<void()> action)
+{
+    fDelayAction = std::move(action);
+    StartDelayTimer(interval);
+}
+
+void TExPopupMenu::FireDelayedAction()
+{
+    StopDelayTimer();
+    auto action = std::move(fDelayAction);
+    fDelayAction = nullptr;
+    if (action)
+        action();
+}
+
+void TExPopupMenu::CancelDelayedActions()
+{
+    if (fCurrentMenu)
+        HideHints();
 }
 
 void TExPopupMenu::EndUpdate(bool repaint)
@@ -146,20 +301,97 @@ void TExPopupMenu::EndUpdate(bool repaint)
 
 void TExPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
 {
+    WasResized = false;
+    if (PopupPositionMode == 5) {
+        const TDesktopRect desk = DesktopRect();
+        if (desk.Contains(PopupFixedX, PopupFixedY)) {
+            x = PopupFixedX;
+            y = PopupFixedY;
+        } else {
+            const QScreen *primary = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                         ? QGuiApplication::primaryScreen()
+                                         : nullptr;
+            const QRect work = primary ? primary->availableGeometry() : QRect();
+            x = work.x();
+            y = work.y();
+        }
+    }
     AutotextMode = autotextMode;
+    PopupShowMode = autotextMode;
     fLeft = x;
     fTop = y;
+    fClickedItem = nullptr;
+    if (!fVisible && !ToolbarMode && !fCounted) {
+        fCounted = true;
+        ++PopupUnit().openCount;
+    }
     fVisible = true;
     EntriesChanged(true);
     RootShown();
 }
 
+TExCustomMenuItem *TExPopupMenu::PopupModal(int x, int y, int autotextMode, quintptr owner)
+{
+    if (fVisible)
+        HideMenu(hrProgram);
+    std::weak_ptr<bool> alive = fModelAlive;
+    Modal = true;
+    Popup(x, y, autotextMode, owner);
+    if (alive.expired())
+        return nullptr;
+    fItems.SelectVisible(0, false, false);
+    if (fVisible && !fClickedItem)
+        RunModalLoop();
+    if (alive.expired())
+        return nullptr;
+    Modal = false;
+    return fClickedItem;
+}
+
 void TExPopupMenu::HideMenu(int reason)
 {
+    const bool closes = (reason == hrDeactivate && HideOnDeactivate) ||
+                        (reason == hrClick && HideOnClick) ||
+                        (reason != hrDeactivate && reason != hrClick);
+    if (!closes) {
+        if (!fVisible)
+            return;
+        HideHints();
+        fItems.Deselect();
+        fItems.HideSubItems();
+        return;
+    }
+    if (fCounted) {
+        fCounted = false;
+        --PopupUnit().openCount;
+    }
+    const bool wasShown = fVisible;
     fVisible = false;
+    std::weak_ptr<bool> alive = fModelAlive;
+    HideWindows(reason);
+    if (alive.expired())
+        return;
     RootHidden();
+    if (!wasShown)
+        return;
     if (auto onHide = OnHide) // a copy: the handler may free the menu
         onHide(reason);
+}
+
+void TExPopupMenu::ResetAllFilters(bool hideSearch)
+{
+    fItems.CancelSearchRecursive(hideSearch);
+}
+
+QString TExPopupMenu::CurrentSearchText() const
+{
+    return fCurrentMenu ? fCurrentMenu->QuickEditMatchText() : QString();
+}
+
+void TExPopupMenu::SetCurrentSearchText(const QString &text)
+{
+    if (fCurrentMenu && fCurrentMenu->IsOpen())
+        fCurrentMenu->RunQuickSearch(text);
 }
 
 void TExPopupMenu::MoveTo(int x, int y)
@@ -228,7 +460,7 @@ void TakeToolbarPlace(TCustomQozFolder *f, const TExPopupMenu &m)
 {
     f->toolX = m.Left();
     f->toolY = m.Top();
-    f->toolW = m.MaxWidth;
+    f->toolW = m.MaxPopupWidth();
     f->toolH = m.MaxItems;
 }
 
@@ -707,10 +939,12 @@ void TCustomQozFolder::ReCreateToolbar()
     std::unique_ptr<TExPopupMenu> made = create ? create() : std::make_unique<TExPopupMenu>();
     TExPopupMenu *m = made.get();
     const TToolbarSettings &ts = Services().settings.Toolbars;
-    m->TextColors = ts.TextColors;
-    m->HighlightTextColors = ts.HighlightTextColors;
-    m->BackgroundColors = ts.BackgroundColors;
-    m->HighlightColors = ts.HighlightColors;
+    for (int i = 0; i < 4; ++i) {
+        m->SetTextColor(i, ts.TextColors[size_t(i)]);
+        m->SetHighlightTextColor(i, ts.HighlightTextColors[size_t(i)]);
+        m->SetBackgroundColor(i, ts.BackgroundColors[size_t(i)]);
+        m->SetHighlightColor(i, ts.HighlightColors[size_t(i)]);
+    }
 
     TExPopupMenu::HintTexts &h = m->Hints;
     h.ExtraButton = TranslateStr(4455).trimmed();
@@ -734,16 +968,16 @@ void TCustomQozFolder::ReCreateToolbar()
         m->CustomFont = true;
     }
     m->ShowContextButton = true;
-    m->Search.Count = ts.QuickSearchCount;
-    m->Search.CaseSensitive = ts.QuickSearchCaseSensitive;
-    m->Search.MustStart = !ts.QuickSearchMatchAnywhere;
-    m->Search.Recursive = ts.QuickSearchRecursive;
-    m->Search.Extended = ts.QuickSearchExtended;
-    m->Search.InMenuText = ts.QuickSearchInMenuText;
-    m->Search.ExtendedMustStart = !ts.QuickSearchExtendedMatchAnywhere;
-    m->Search.QuickJump = ts.QuickJump;
-    m->ResizeWidth = true;
-    m->ResizeHeight = true;
+    m->QuickSearchCount = ts.QuickSearchCount;
+    m->QuickSearchCase = ts.QuickSearchCaseSensitive;
+    m->QuickSearchMustStart = !ts.QuickSearchMatchAnywhere;
+    m->QuickSearchRecursive = ts.QuickSearchRecursive;
+    m->QuickSeachExtended = ts.QuickSearchExtended;
+    m->QuickSearchMenuText = ts.QuickSearchInMenuText;
+    m->QuickSearchExtMustStart = !ts.QuickSearchExtendedMatchAnywhere;
+    m->QuickJumpActive = ts.QuickJump;
+    m->CanResizeWidth = true;
+    m->CanResizeHeight = true;
 
     // The folder's own handlers.
     m->OnDrop = [this](TExCustomMenuItem *item, const QByteArray &mime) {
@@ -811,7 +1045,7 @@ void TCustomQozFolder::ReCreateToolbar()
     m->ToolbarHint = GetDataPath(QStringLiteral(" \u00BB "), true);
     m->HideOnClick = false;
     m->HideOnDeactivate = false;
-    m->MaxWidth = toolW;
+    m->SetMaxPopupWidth(toolW);
     m->MaxItems = toolH;
     m->ItemHints = ts.ItemHints;
     m->HintLength = ts.HintLength;

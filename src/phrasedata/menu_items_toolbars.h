@@ -24,10 +24,18 @@ class TCustomQozFolder;
 class TExMenuItem;
 class TExPopupMenu;
 
-// Colours in Windows byte order (red lowest); a top byte 0xFF names a system colour.
+// Colours in Windows byte order (red lowest); a top byte 0xFF names a system
+// colour by its index, painted from the menu palette (MenuQColor).
 using TColor = quint32;
-constexpr TColor clMenuColor = 0xFF0000F0;     // window colour of the menu palette
-constexpr TColor clGrayTextColor = 0xFF0000F1; // disabled text colour
+constexpr TColor clMenu = 0xFF000004;
+constexpr TColor clMenuText = 0xFF000007;
+constexpr TColor clHighlight = 0xFF00000D;
+constexpr TColor clHighlightText = 0xFF00000E;
+constexpr TColor clGrayText = 0xFF000011;
+constexpr TColor clBtnText = 0xFF000012;
+constexpr TColor clMenuHighlight = 0xFF00001D;
+constexpr TColor clMenuColor = clMenu;         // window colour of the menu palette
+constexpr TColor clGrayTextColor = clGrayText; // disabled text colour
 
 enum TButtonType { tbtNone = 0, tbtOn = 1, tbtOff = 2 };
 enum TMenuMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
@@ -63,6 +71,8 @@ public:
     }
 
     TColor MenuColor = clMenuColor;
+    // A search result copy stands for this entry (nil for real entries).
+    TExCustomMenuItem *RealMenu = nullptr;
     bool Enabled = true;
     bool Visible = true;
     TCustomQozData *Data = nullptr;
@@ -98,6 +108,17 @@ public:
     void SetMenuText(const QString &text) { SetCaption(MenuTextColumn, text); }
 
     TExCustomMenuItem *InsertLast(std::unique_ptr<TExCustomMenuItem> item);
+    // Inserts at a child index (clamped; during a search before the result
+    // copies). Delete frees a child after the level let go of it.
+    TExCustomMenuItem *Insert(int index, std::unique_ptr<TExCustomMenuItem> item);
+    void Delete(int index);
+    int IndexOf(const TExCustomMenuItem *item) const;
+    // Copies captions, colours, data, handlers, buttons and (deeply) the
+    // children and static entries of another entry.
+    void Assign(const TExMenuItem &other);
+    // Orders the children by the caption of a column (separators stay where
+    // they split the list: each run between them is sorted on its own).
+    void Sort(int column, bool ascending);
     // Both close the open sub-level and drop the selection first.
     void Clear();
     void StaticClear();
@@ -175,6 +196,33 @@ public:
     void DeferredKey(uint16_t key, TShiftState shift);
     // Typed characters go to the quick search (false: not consumed).
     bool DoChar(QChar ch);
+
+    // ---- quick search of an open level
+    // Decided when the level opens: the pop-up's count and this level's size.
+    bool QuickSearchEnabled() const;
+    // This level or an open one below it filters its entries.
+    bool QuickSearchActive() const;
+    QString QuickEditMatchText() const { return fMatchText; }
+    QString LastEditText() const { return fLastEditText; }
+    // Nothing matched the last typed text (the edit shows the not-found colour).
+    bool SearchNotFound() const { return fNotFound; }
+    // Filters the level by a text (empty: all entries again); false when
+    // nothing matched and the previous filter stays.
+    bool RunQuickSearch(const QString &text);
+    // The typed-search delay ended: the waiting text is searched.
+    void SearchTimerFired();
+    void CancelSearch(bool hideEdit, bool force);
+    void CancelSearchRecursive(bool hideEdit);
+    // Own children before the search added its result copies (-1: none added).
+    int QuickSearchInitCount() const { return fInitCount; }
+    // Parts of a split query: (first character, length), 1-based; the last
+    // part runs to the end.
+    struct TSearchPart {
+        int first, length;
+    };
+    const std::vector<TSearchPart> &SearchParts() const { return fParts; }
+    // Caption column from which matching starts (1-based character).
+    int StartSearchFromPos = 1;
     void ProcKeyLeft();
     void ProcKeyRight();
     void ProcExtraKey();
@@ -236,6 +284,27 @@ private:
     friend class TExPopupMenu;
     friend class TExCustomMenuItem;
     TExPopupMenu *fOwnerMenu = nullptr; // set on the root entry only
+    // Quick search state.
+    QString fMatchText, fQsMatch, fLastEditText;
+    std::vector<bool> fSavedVisible;
+    bool fNotFound = false;
+    int fInitCount = -1;
+    TExCustomMenuItem *fLastOwnChild = nullptr;
+    std::vector<TSearchPart> fParts;
+    int fSplitFrom = 2;
+    bool fCanSplit = false;
+    quint32 fMidTime = 0, fPartStart = 0, fLastCharTime = 0;
+    void ResetSearchParts();
+    void UpdateTypingRhythm(int lengthBefore);
+    void TrimSearchParts(int length);
+    void AddSearchPart(int at);
+    struct TFilter;
+    bool FilterMenu(const TFilter &f, TExMenuItem *resultLevel);
+    int FindFirstMatch(const TFilter &f, TExMenuItem **found);
+    bool MatchItem(const TFilter &f, TExMenuItem *item);
+    bool MatchSelfOrBelow(const TFilter &f, TExMenuItem *item);
+    void RemoveResultCopies();
+    void QuickJump(QChar c);
     using EntryList = std::vector<std::unique_ptr<TExCustomMenuItem>>;
     // Frees the entries in list order.
     static void FreeEntries(EntryList &list);
@@ -291,8 +360,10 @@ public:
     // Shows the menu at a screen point; OwnerWindow 0 for none, all bits set
     // for the window under that point.
     virtual void Popup(int x, int y, int autotextMode, quintptr ownerWindow);
-    // Hides the window, reporting the reason to OnHide.
-    virtual void HideMenu(int reason);
+    // Hides the pop-up for a reason: deactivation (with HideOnDeactivate off)
+    // and a click (with HideOnClick off) only clear the selection, sub-menus
+    // and hints; every other reason closes it and tells OnHide.
+    void HideMenu(int reason);
     virtual bool IsVisible() const { return fVisible; }
     // Window position and size limits (toolbars).
     virtual int Left() const { return fLeft; }
@@ -308,29 +379,100 @@ public:
     QString ToolbarHint;
     bool HideOnClick = true;
     bool HideOnDeactivate = true;
-    int MaxWidth = 0;
+    // Widest menu window, kept within MinPopupWidthLimit..MaxPopupWidthLimit.
+    int MaxPopupWidth() const { return fMaxPopupWidth; }
+    void SetMaxPopupWidth(int value);
+    int MinPopupWidth = 0;
     int MaxItems = 0;
+    int MaxHeight = 0;
     bool Collapsed = false;
-    std::array<TColor, 4> TextColors{}, HighlightTextColors{}, BackgroundColors{},
-        HighlightColors{};
+
+    // Colours in five slots: 0..3 belong to the caption slots, 4 is the one
+    // shown (it follows the slot CapIndex names when that slot is set).
+    static constexpr int ColorSlots = 5;
+    TColor GetBackgroundColor(int index) const;
+    TColor GetHighlightColor(int index) const;
+    TColor GetTextColor(int index) const;
+    TColor GetHighlightTextColor(int index) const;
+    void SetBackgroundColor(int index, TColor value);
+    void SetHighlightColor(int index, TColor value);
+    void SetTextColor(int index, TColor value);
+    void SetHighlightTextColor(int index, TColor value);
+    int CapIndex() const { return fCapIndex; }
+    void SetCapIndex(int value);
+    // Painting settings of the "Popup" section (own colours of the menu frame).
+    TColor SelRectColor = 0xDA6C00;
+    TColor SelBackColor = 16045234;
+    TColor SeparatorColor = 12632256;
+    TColor BorderColor = 8421504;
+    TColor NotFoundColor = 0x0000C0;
+    bool SelFrameInset = false;
+    bool DarkMidTone = true;
+
     struct HintTexts {
         QString ExtraButton, ResizeWidth, ResizeWidthMax, ResizeHeight, ResizeHeightMax, Search,
             SimpleSearch, SearchButton, ConfigButton, PinButton, OnButton, OffButton;
     } Hints;
-    struct QuickSearch {
-        int Count = 0;
-        bool CaseSensitive = false, MustStart = false, Recursive = false, Extended = false,
-             InMenuText = false, ExtendedMustStart = false, QuickJump = false;
-    } Search;
+    // Quick search (typing filters an open level).
+    int QuickSearchCount = -1;
+    bool QuickSearchMustStart = true;
+    bool QuickSearchCase = false;
+    bool QuickSearchRecursive = false;
+    bool QuickSearchMenuText = true;
+    bool QuickSeachExtended = false;
+    bool QuickSearchExtMustStart = true;
+    bool QuickJumpActive = true;
+    // Answers a tag search ("#tag") for an entry.
+    std::function<bool(TExCustomMenuItem *, const QString &tag)> OnQuickSearchCompareTag;
+    // A filter pass may still hide an entry (false hides it).
+    std::function<bool(TExMenuItem *level, TExCustomMenuItem *)> OnQuickSearchFilter;
+    std::function<void(bool found)> OnSearchResult;
+    // Millisecond tick counter of the typing rhythm (32 bits, wraps).
+    std::function<quint32()> TickCount;
+
+    // Where the menu must not cover (the caret line), screen pixels; writing
+    // widens it to the right by the desktop width.
+    struct TRect {
+        int Left = 0, Top = 0, Right = 0, Bottom = 0;
+        bool operator==(const TRect &) const = default;
+    };
+    TRect NoOverlapRect() const { return fNoOverlapRect; }
+    void SetNoOverlapRect(const TRect &r);
+    bool UseNoOverlapRect() const;
+    void SetUseNoOverlapRect(bool v) { fUseNoOverlapRect = v; }
+    int PopupPositionMode = 0;
+    int PopupFixedX = 0, PopupFixedY = 0;
+    // The user resized a menu window during this show.
+    bool WasResized = false;
+    int SubPopupDelay = 200;
+    bool ShowAddStr = true;
+    QString ExecuteKeyText() const;
+    void SetExecuteKeyText(const QString &text) { fExecuteKeyText = text; }
+
+    // Runs an action once after Interval ms (a second call replaces a pending one).
+    void DelayAction(int interval, std::function<void()> action);
+    void CancelDelayedActions();
+    bool HasDelayedAction() const { return bool(fDelayAction); }
+    // Shows the menu and waits for a choice: the executed entry, or nil when
+    // the pop-up closed otherwise.
+    TExCustomMenuItem *PopupModal(int x, int y, int autotextMode, quintptr ownerWindow);
+    // Clears the search of every level; HideSearch also hides the root's edit.
+    void ResetAllFilters(bool hideSearch);
+    // Search text of the current level; writing searches while it is open.
+    QString CurrentSearchText() const;
+    void SetCurrentSearchText(const QString &text);
     QString CustomFontName;
     int CustomFontSize = 0;
     bool CustomFont = false;
     bool DragDrop = false;
     bool ShowContextButton = false;
-    bool ResizeWidth = false, ResizeHeight = false;
+    bool CanResizeWidth = false, CanResizeHeight = false;
+    bool CanResize() const { return CanResizeWidth || CanResizeHeight; }
+    bool CanMove = false;
     bool ItemHints = true;
+    bool ShowStaticItemHints = false;
     int HintLength = 0;
-    int HintDelay = 0;
+    int HintDelay = 200;
     int AutotextMode = 0;
 
     // Keys of open levels. ExecuteKey and Enter run the selection (a
@@ -386,6 +528,21 @@ protected:
     }
     // Shows and focuses the quick-search edit of a level; false when it has none.
     virtual bool ShowQuickSearchEdit(TExMenuItem * /*level*/) { return false; }
+    // A level's search text or filter changed: engines update the edit and rows.
+    virtual void SearchChanged(TExMenuItem * /*level*/) {}
+    // Starts the typed-search delay of a level; without an event loop the
+    // search runs at once.
+    virtual void StartSearchTimer(TExMenuItem *level) { level->SearchTimerFired(); }
+    // Starts the one-shot timer of DelayAction; engines call FireDelayedAction.
+    virtual void StartDelayTimer(int /*interval*/) { FireDelayedAction(); }
+    virtual void StopDelayTimer() {}
+    void FireDelayedAction();
+    // Waits in a nested event loop until the pop-up closes or an entry ran.
+    virtual void RunModalLoop() {}
+    // Engines close their windows here; the model decides when (HideMenu).
+    virtual void HideWindows(int /*reason*/) {}
+    // Hints of the open levels go away.
+    virtual void HideHints() {}
     // Screen point of an entry's context button (the context-menu key acts
     // as a right click there).
     virtual void ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x, int &y);
@@ -402,7 +559,23 @@ private:
     TExCustomMenuItem *fSelectedItem = nullptr;
     TExCustomMenuItem *fClickedItem = nullptr;
     std::shared_ptr<bool> fModelAlive = std::make_shared<bool>(true);
+    std::array<TColor, ColorSlots> fBackColors, fHighColors, fTextColors, fHighTextColors;
+    int fCapIndex = 0;
+    int fMaxPopupWidth;
+    TRect fNoOverlapRect;
+    bool fUseNoOverlapRect = false;
+    QString fExecuteKeyText;
+    std::function<void()> fDelayAction;
+    bool fCounted = false; // counted in OpenPopupCount
 };
+
+// Width limits of menu windows shared by every pop-up (scaled for the
+// screen by ScalePopupWidthLimits) and the number of shown pop-ups that are
+// not toolbars (never below 0).
+int MinPopupWidthLimit();
+int MaxPopupWidthLimit();
+int OpenPopupCount();
+void ScalePopupWidthLimits(int pixelsPerInch);
 
 // The program-wide clipboard recording folder (IDStr of a clipboard history
 // folder; empty: the history's root).

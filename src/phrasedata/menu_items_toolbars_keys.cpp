@@ -81,6 +81,12 @@ void TExMenuItem::Clear()
     FreeEntries(fChildren);
     fVisStart = 0;
     fVisEnd = -1;
+    fMatchText.clear();
+    fLastEditText.clear();
+    fSavedVisible.clear();
+    fInitCount = -1;
+    fLastOwnChild = nullptr;
+    ResetSearchParts();
 }
 
 void TExMenuItem::StaticClear()
@@ -158,6 +164,7 @@ void TExMenuItem::SetOpen(bool open)
             return;
         fOpen = true;
         fExtraActive = false;
+        CancelSearch(false, false); // a leftover search of the last show
         if (menu)
             menu->LevelOpened(this);
         return;
@@ -173,6 +180,7 @@ void TExMenuItem::SetOpen(bool open)
     fSelExtraBtn = 0;
     fExtraActive = false;
     fLastModifier = 0;
+    CancelSearch(true, false);
     fOpen = false;
     if (menu) {
         if (menu->fCurrentMenu == this)
@@ -481,12 +489,16 @@ void TExMenuItem::ExecuteSelected()
         folder->Sticky = !folder->Sticky;
         return;
     }
-    menu->fClickedItem = item;
-    auto click = item->OnClick; // a copy: hiding may rebuild the entries
+    // A search result copy runs the entry it stands for.
+    TExCustomMenuItem *target = item->RealMenu ? item->RealMenu : item;
+    menu->fClickedItem = target;
+    auto click = target->OnClick; // a copy: hiding may rebuild the entries
+    if (menu->ToolbarMode)
+        menu->ResetAllFilters(false);
     if (click || menu->Modal)
         menu->HideMenu(hrClick);
     if (click && !alive.expired())
-        click(item);
+        click(target);
 }
 
 bool TExMenuItem::IsExecKey(uint16_t key, TShiftState shift) const
@@ -611,16 +623,13 @@ void TExMenuItem::DeferredKey(uint16_t key, TShiftState shift)
     else if (key == kEnter || IsExecKey(key, fLastShift))
         ExecuteSelected();
     else if (key == kEscape) {
-        if (Parent() || !menu->ToolbarMode)
+        if (!fMatchText.isEmpty() || !fLastEditText.isEmpty()) {
+            fLastEditText.clear();
+            CancelSearch(false, true); // a second Escape closes
+        } else if (Parent() || !menu->ToolbarMode)
             menu->HideMenu(hrUserClose);
     } else if (key != kDelete)
         ProcessStaticHotkeys(key, shift, true);
-}
-
-bool TExMenuItem::DoChar(QChar)
-{
-    // No quick search in this model: nothing consumes a character.
-    return false;
 }
 
 void TExMenuItem::ProcKeyLeft()

@@ -23,12 +23,20 @@ namespace bvx {
 
 QColor MenuQColor(TColor color)
 {
+    if ((color & 0xFF000000u) != 0xFF000000u)
+        return ToQColor(color);
+    // System colours by their index, painted from the menu palette.
     const QPalette menu = QApplication::palette("QMenu");
-    if (color == clMenuColor)
-        return menu.color(QPalette::Window);
-    if (color == clGrayTextColor)
-        return menu.color(QPalette::Disabled, QPalette::Text);
-    return ToQColor(color);
+    switch (color & 0xFF) {
+    case 4: return menu.color(QPalette::Window);
+    case 7: return menu.color(QPalette::WindowText);
+    case 13:
+    case 29: return menu.color(QPalette::Highlight);
+    case 14: return menu.color(QPalette::HighlightedText);
+    case 17: return menu.color(QPalette::Disabled, QPalette::Text);
+    case 18: return menu.color(QPalette::ButtonText);
+    default: return ToQColor(color);
+    }
 }
 
 void InstallQtPopupMenus()
@@ -314,8 +322,7 @@ void TQtPopupMenu::Build()
     for (QObject *o : fMenu->children())
         if (auto *m = qobject_cast<QMenu *>(o))
             m->deleteLater();
-    if (MaxWidth > 0)
-        fMenu->setMaximumWidth(MaxWidth);
+    fMenu->setMaximumWidth(MaxPopupWidth());
     fLevelMenus.push_back({&Items(), fMenu});
     FillMenu(fMenu, &Items());
 }
@@ -336,10 +343,9 @@ void TQtPopupMenu::BuildToolbar()
             o->deleteLater();
     w->setWindowTitle(ToolCaption);
     w->setToolTip(ToolbarHint);
-    if (MaxWidth > 0)
-        w->setMaximumWidth(MaxWidth);
+    w->setMaximumWidth(MaxPopupWidth());
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, MenuQColor(BackgroundColors[0]));
+    pal.setColor(QPalette::Window, MenuQColor(GetBackgroundColor(0)));
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 
@@ -415,28 +421,24 @@ void TQtPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
         shown();
 }
 
-void TQtPopupMenu::HideMenu(int reason)
+void TQtPopupMenu::HideWindows(int reason)
 {
     if (ToolbarMode) {
         if (fToolWindow)
             fToolWindow->hide();
-        Hidden(reason);
         return;
     }
     if (fMenu && fMenu->isVisible()) {
         fHideReason = reason;
         fMenu->hide();
-    } else {
-        Hidden(reason);
     }
 }
 
 void TQtPopupMenu::Hidden(int reason)
 {
-    fVisible = false;
-    RootHidden();
-    if (auto onHide = OnHide)
-        onHide(reason);
+    // Qt closed the menu itself: the pop-up closes whatever the reason.
+    if (fVisible)
+        HideMenu(reason == hrDeactivate ? hrUserClose : reason);
 }
 
 void TQtPopupMenu::UserMoved()

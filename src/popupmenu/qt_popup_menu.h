@@ -24,7 +24,6 @@ public:
     ~TQtPopupMenu() override;
 
     void Popup(int x, int y, int autotextMode, quintptr ownerWindow) override;
-    void HideMenu(int reason) override;
     bool IsVisible() const override;
     int Left() const override;
     int Top() const override;
@@ -40,6 +39,7 @@ public:
 
 protected:
     void EntriesChanged(bool repaint) override;
+    void HideWindows(int reason) override;
     void LevelOpened(TExMenuItem *level) override;
     void LevelClosed(TExMenuItem *level) override;
     void SelectionChanged(TExMenuItem *level) override;

@@ -546,7 +546,7 @@ TEST(Toolbar, CreatePlacesAndStores)
         EXPECT_TRUE(b.f->Toolbar()->IsVisible());
         EXPECT_EQ(b.f->Toolbar()->Left(), c.ex);
         EXPECT_EQ(b.f->Toolbar()->ToolCaption, QStringLiteral("Bar"));
-        EXPECT_EQ(b.f->Toolbar()->MaxWidth, c.ew);
+        EXPECT_EQ(b.f->Toolbar()->MaxPopupWidth(), c.ew);
         EXPECT_FALSE(b.f->Toolbar()->HideOnClick);
         EXPECT_EQ(Texts(b.f->Toolbar()->Items()), QStringList{"one"});
         EXPECT_EQ(b.t.main->toolbars, std::vector<TCustomQozFolder *>{b.f});
