@@ -234,6 +234,11 @@ public:
     // (program_state.h); calls are paired.
     void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});
     TProgramState &ProgramState() { return *fProgramState; }
+    // Minimising saves the files and hides to the tray; "Cancel changes"
+    // asks first when files are modified: false when the user said No
+    // (window_state.cpp).
+    void ApplicationEventsMinimize();
+    bool CancelActExecute();
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -249,6 +254,7 @@ protected:
     void showEvent(QShowEvent *E) override;
     void hideEvent(QHideEvent *E) override;
     void closeEvent(QCloseEvent *E) override;
+    void changeEvent(QEvent *E) override;
 
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
