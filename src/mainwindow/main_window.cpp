@@ -19,6 +19,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/theme_watch.h"
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"

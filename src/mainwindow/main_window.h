@@ -45,6 +45,7 @@ class TFrameHost;
 class TProgramState;
 struct TRequestAnswer;
 class TEventSounds;
+class TThemeWatch;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -239,6 +240,8 @@ public:
     // (window_state.cpp).
     void ApplicationEventsMinimize();
     bool CancelActExecute();
+    // The desktop turned light or dark: the trees' colours follow.
+    void DoThemeChanged(bool AppsLight, bool SystemLight);
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -306,6 +309,7 @@ private:
     TFrameHost *fFrameHost = nullptr;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
+    std::unique_ptr<TThemeWatch> fThemeWatch;
     QList<TCustomQozData *> fPopupDataList;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen

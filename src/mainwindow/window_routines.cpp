@@ -6,6 +6,7 @@
 #include "macros/macro_state.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/theme_watch.h"
 #include "phrasedata/nodes.h"
 
 namespace bvx
@@ -54,6 +55,22 @@ void TqozMWnd4::CreatePhraseViews()
     fProgramState->ShowNotice = [this](const QString &Text) { ShowNotification(Text, QString(), 2000, QString()); };
     fPhraseViews->EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     fSounds = std::make_unique<TEventSounds>();
+    // The desktop's colour scheme; without a portal the trees keep the light look.
+    fThemeWatch = std::make_unique<TThemeWatch>(QDBusConnection::sessionBus());
+    fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
+    fThemeWatch->Start();
+}
+
+void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)
+{
+    DoLog(QStringLiteral("Theme changed: applications %1, system %2")
+              .arg(AppsLight ? QStringLiteral("light") : QStringLiteral("dark"),
+                   SystemLight ? QStringLiteral("light") : QStringLiteral("dark")),
+          0);
+    TRowLook look = fPhraseViews->DirModel().Look();
+    look.AppsLight = AppsLight;
+    look.AutoDarkColors = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("AutoDarkColors"));
+    fPhraseViews->SetLook(look);
 }
 
 void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &NoticeText)
