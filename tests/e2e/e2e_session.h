@@ -15,6 +15,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 namespace bvx::test
@@ -28,11 +30,11 @@ struct TPhraseSpec {
     QStringList Triggers = {};
 };
 
-// Writes a local phrase file holding Phrases (each with its autotext, when
-// given, of the default options, and its other triggers) and returns the main
-// file's list entry for it.
-inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpec> &Phrases,
-                               const QString &DataFolder)
+// Writes a local phrase file that Fill puts its items into, with the
+// program's phrase-file code and its own trigger registry, and returns the
+// main file's list entry for it (empty when the file was not saved).
+inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolder,
+                                   const std::function<void(TTriggerRegistrySink &, TQozFile *)> &Fill)
 {
     const DataModelServices savedServices = Services();
     const PhraseFileServices savedFiles = FileServices();
@@ -50,6 +52,24 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
         file->SetLocationPath(Path);
         file->LoadFile(false);
         main.BeginUpdate();
+        Fill(sink, file);
+        main.EndUpdate();
+        if (file->SaveFile())
+            list = QStringLiteral("<phrases>") + QString::fromUtf8(main.SaveFileList()) +
+                   QStringLiteral("</phrases>");
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return list;
+}
+
+// Writes a local phrase file holding Phrases (each with its autotext, when
+// given, of the default options, and its other triggers) and returns the main
+// file's list entry for it.
+inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpec> &Phrases,
+                               const QString &DataFolder)
+{
+    return WritePhraseFileWith(Path, DataFolder, [&Phrases](TTriggerRegistrySink &sink, TQozFile *file) {
         for (const TPhraseSpec &p : Phrases) {
             auto *phrase = static_cast<TQozPhrase *>(
                 file->InsertNew(file->LastChild(), dtPhrase, p.Autotext, QString(), false));
@@ -66,14 +86,7 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
             for (const QString &t : p.Triggers)
                 sink.LoadTriggersFromString(t, phrase, true);
         }
-        main.EndUpdate();
-        if (file->SaveFile())
-            list = QStringLiteral("<phrases>") + QString::fromUtf8(main.SaveFileList()) +
-                   QStringLiteral("</phrases>");
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
-    return list;
+    });
 }
 
 // The program in private folders, with its config.xml.

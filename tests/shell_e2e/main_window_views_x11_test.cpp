@@ -22,36 +22,16 @@ namespace
 // A phrase file with a folder of two phrases; its entry of the file list.
 QString WriteFolderFile(const QString &Path, const QString &DataFolder)
 {
-    const DataModelServices savedServices = Services();
-    const PhraseFileServices savedFiles = FileServices();
-    TEventMonitor monitor;
-    TTriggerRegistrySink sink(monitor);
-    Services().triggers = &sink;
-    FileServices().DataFolder = DataFolder;
-    RegisterPhraseFileKind();
-    QString list;
-    {
-        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
-        main.AfterConstruction();
-        auto *file = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Test phrases"), QString(), false));
-        file->SetLocationPath(Path);
-        file->LoadFile(false);
-        TCustomQozData *letters =
-            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+    return WritePhraseFileWith(Path, DataFolder, [](TTriggerRegistrySink &, TQozFile *file) {
+        TCustomQozFolder *letters =
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)->AsFolder();
         for (const char *name : {"dear", "Bye"}) {
-            auto *p = static_cast<TQozPhrase *>(letters->AsFolder()->InsertNew(
-                letters->AsFolder()->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
-            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {},
-                       nullptr, nullptr, {});
+            auto *p = static_cast<TQozPhrase *>(
+                letters->InsertNew(letters->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {}, nullptr,
+                       nullptr, {});
         }
-        if (file->SaveFile())
-            list = QStringLiteral("<phrases>") + QString::fromUtf8(main.SaveFileList()) +
-                   QStringLiteral("</phrases>");
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
-    return list;
+    });
 }
 
 QString Xdotool(const QStringList &Args)

@@ -43,19 +43,27 @@ bool ReadExact(QLocalSocket &S, char *Out, qint64 N, int TimeoutMs)
     return true;
 }
 
-bool Deliver(const QString &Path, const QByteArray &FrameBytes, bool WantAnswer, qint64 *Answer,
-             int TimeoutMs)
+// Connects to Path and writes a whole frame; false when nobody listens.
+bool ConnectAndSend(QLocalSocket &S, const QString &Path, const QByteArray &FrameBytes, int TimeoutMs)
 {
     if (Path.isEmpty())
         return false;
-    QLocalSocket s;
-    s.connectToServer(Path);
-    if (!s.waitForConnected(TimeoutMs))
+    S.connectToServer(Path);
+    if (!S.waitForConnected(TimeoutMs))
         return false;
-    s.write(FrameBytes);
-    while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(TimeoutMs))
+    S.write(FrameBytes);
+    while (S.bytesToWrite() > 0)
+        if (!S.waitForBytesWritten(TimeoutMs))
             return false;
+    return true;
+}
+
+bool Deliver(const QString &Path, const QByteArray &FrameBytes, bool WantAnswer, qint64 *Answer,
+             int TimeoutMs)
+{
+    QLocalSocket s;
+    if (!ConnectAndSend(s, Path, FrameBytes, TimeoutMs))
+        return false;
     if (!WantAnswer) {
         s.disconnectFromServer();
         return true;
@@ -198,16 +206,9 @@ bool PostMessageTo(const QString &Path, quint32 Msg, int TimeoutMs)
 
 bool RequestFrom(const QString &Path, quint32 Msg, TRequestAnswer *Answer, int TimeoutMs)
 {
-    if (Path.isEmpty())
-        return false;
     QLocalSocket s;
-    s.connectToServer(Path);
-    if (!s.waitForConnected(TimeoutMs))
+    if (!ConnectAndSend(s, Path, Frame(TFrameKind::Request, Msg, QString()), TimeoutMs))
         return false;
-    s.write(Frame(TFrameKind::Request, Msg, QString()));
-    while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(TimeoutMs))
-            return false;
     char header[kHeader];
     if (!ReadExact(s, header, kHeader, TimeoutMs))
         return false;
