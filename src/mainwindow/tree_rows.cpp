@@ -387,38 +387,40 @@ QString PermissionLists(const QString &Users, const QString &Groups, const QStri
 }
 } // namespace
 
-QString GetReadAccessText(TCustomQozData *Item, const QString &Prefix, bool UseParent)
+namespace
+{
+// Who may read (or write) a folder: everyone, or the lists of users, groups
+// and domains; an item that is no folder speaks for its parent with UseParent.
+QString AccessText(TCustomQozData *Item, const QString &Prefix, bool UseParent, bool Write)
 {
     TCustomQozFolder *f = PermissionFolder(Item, UseParent);
     if (!f)
         return QString();
     const TQozPermissions *p = f->Permissions();
     QString result;
-    if (!p || p->Empty() || !f->AccessWritesEnabled() || p->ReadDomains() == u"*" ||
-        p->ReadGroups() == u"*" || p->ReadUsers() == u"*")
+    if (!p || p->Empty() || !f->AccessWritesEnabled())
         result = TranslateStr(101);
-    else
-        result = PermissionLists(p->ReadUsers(), p->ReadGroups(), p->ReadDomains());
+    else {
+        const QString users = Write ? p->WriteUsers() : p->ReadUsers();
+        const QString groups = Write ? p->WriteGroups() : p->ReadGroups();
+        const QString domains = Write ? p->WriteDomains() : p->ReadDomains();
+        result = domains == u"*" || groups == u"*" || users == u"*" ? TranslateStr(101)
+                                                                  : PermissionLists(users, groups, domains);
+    }
     if (result.isEmpty())
         result = TranslateStr(1569);
     return Prefix + result;
 }
+} // namespace
+
+QString GetReadAccessText(TCustomQozData *Item, const QString &Prefix, bool UseParent)
+{
+    return AccessText(Item, Prefix, UseParent, false);
+}
 
 QString WritePermissionText(TCustomQozData *Item, const QString &Prefix, bool UseParent)
 {
-    TCustomQozFolder *f = PermissionFolder(Item, UseParent);
-    if (!f)
-        return QString();
-    const TQozPermissions *p = f->Permissions();
-    QString result;
-    if (!p || p->Empty() || !f->AccessWritesEnabled() || p->WriteDomains() == u"*" ||
-        p->WriteGroups() == u"*" || p->WriteUsers() == u"*")
-        result = TranslateStr(101);
-    else
-        result = PermissionLists(p->WriteUsers(), p->WriteGroups(), p->WriteDomains());
-    if (result.isEmpty())
-        result = TranslateStr(1569);
-    return Prefix + result;
+    return AccessText(Item, Prefix, UseParent, true);
 }
 
 } // namespace bvx
