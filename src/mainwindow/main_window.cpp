@@ -24,6 +24,7 @@
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "ui/tray_icon.h"
+#include "popupmenu/popup_settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -339,6 +340,12 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     }
     if (s == QLatin1String("Popup") && n == QLatin1String("ExtraButtonsKey")) {
         h.ExtraButtons = TExShortcut(New.toInt());
+        return;
+    }
+    if (s == QLatin1String("Popup")) {
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                ApplyPopupSetting(*m, n, New);
         return;
     }
     if (s != QLatin1String("General"))

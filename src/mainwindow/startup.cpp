@@ -16,6 +16,7 @@
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
 #include "ui/tray_icon.h"
+#include "popupmenu/popup_settings.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -276,6 +277,13 @@ void TqozMWnd4::FormCreate()
                "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey", "ExecKey", "PopupShortcutType"},
               0);
     applyOnce("Popup", {"ExtraButtonsKey"}, 0);
+    // The menu windows' own settings.
+    for (const QString &name : PopupSettingNames()) {
+        const int k = FindSettingKey(QStringLiteral("Popup"), name);
+        if (k >= 0)
+            ApplySettingChange(SettingsCatalog()[size_t(k)], QVariant(),
+                               fSettings.Value(QStringLiteral("Popup"), name));
+    }
     applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);

@@ -302,6 +302,7 @@ void TExPopupMenu::EndUpdate(bool repaint)
 void TExPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
 {
     WasResized = false;
+    SkipClick = false;
     if (PopupPositionMode == 5) {
         const TDesktopRect desk = DesktopRect();
         if (desk.Contains(PopupFixedX, PopupFixedY)) {

@@ -401,6 +401,7 @@ public:
     int CapIndex() const { return fCapIndex; }
     void SetCapIndex(int value);
     // Painting settings of the "Popup" section (own colours of the menu frame).
+    TColor BackColor = clMenu; // clMenu: the background slot of CapIndex
     TColor SelRectColor = 0xDA6C00;
     TColor SelBackColor = 16045234;
     TColor SeparatorColor = 12632256;
@@ -444,6 +445,8 @@ public:
     int PopupFixedX = 0, PopupFixedY = 0;
     // The user resized a menu window during this show.
     bool WasResized = false;
+    // The next button release over an entry is ignored once (cleared by Popup).
+    bool SkipClick = false;
     int SubPopupDelay = 200;
     bool ShowAddStr = true;
     QString ExecuteKeyText() const;

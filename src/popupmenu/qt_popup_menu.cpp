@@ -1,23 +1,25 @@
-// Qt Widgets windows of pop-up menus and floating toolbars.
+// The menu engine: windows of open levels, their layout, painting, mouse,
+// wheel, keys, hints and the modal run.
 
 #include "popupmenu/qt_popup_menu.h"
 
 #include "phrasedata/services.h"
+#include "popupmenu/menu_window.h"
 #include "ui/graphics_colours.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
-#include <QFrame>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QImageReader>
 #include <QKeyEvent>
-#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QMoveEvent>
+#include <QScreen>
 #include <QTimer>
-#include <QToolButton>
 #include <QToolTip>
-#include <QVBoxLayout>
+#include <QUrl>
+#include <QWheelEvent>
 
 namespace bvx {
 
@@ -39,14 +41,23 @@ QColor MenuQColor(TColor color)
     }
 }
 
+QString CutHint(const QString &text, int length)
+{
+    if (length <= 0 || text.size() <= length)
+        return text;
+    return text.left(length - 1) + QChar(0x2026);
+}
+
 void InstallQtPopupMenus()
 {
     DataModelServices &s = Services();
     s.createPopupMenu = [] { return std::make_unique<TQtPopupMenu>(); };
     s.settings.SystemMenuColor = []() -> qint64 {
-        const QColor c = MenuQColor(clMenuColor);
+        const QColor c = MenuQColor(clMenu);
         return (qint64(c.red()) << 16) | (qint64(c.green()) << 8) | c.blue();
     };
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        ScalePopupWidthLimits(int(screen->logicalDotsPerInch()));
 }
 
 namespace {
@@ -101,84 +112,50 @@ TMenuMouseButton ButtonOf(Qt::MouseButton b)
     return b == Qt::RightButton ? mbRight : b == Qt::MiddleButton ? mbMiddle : mbLeft;
 }
 
-// Text of an entry: the caption of its text column, the other columns after a tab.
-QString EntryText(const TExMenuItem *item)
+TExMenuItem *AsItem(TExCustomMenuItem *item)
 {
-    QStringList rest;
-    for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
-        if (c != item->MenuTextColumn && !item->Caption(c).isEmpty())
-            rest << item->Caption(c);
-    QString text = item->MenuText();
-    if (!rest.isEmpty())
-        text += u'\t' + rest.join(QStringLiteral("  "));
-    return text;
+    return item && !item->IsSplitter() ? static_cast<TExMenuItem *>(item) : nullptr;
 }
 
-} // namespace
-
-// Mouse releases on entries go to the entry's mouse handler first.
-class TEntryMouseFilter : public QObject {
+// Reports moves of a window.
+class TMoveWatcher : public QObject {
 public:
-    TEntryMouseFilter(TQtPopupMenu *menu, QObject *parent) : QObject(parent), fMenu(menu) {}
-    // Entry under the event for a QMenu or a tool button.
-    std::function<TExCustomMenuItem *(QObject *, const QPoint &)> Find;
+    TMoveWatcher(QObject *parent, std::function<void()> moved)
+        : QObject(parent), fMoved(std::move(moved))
+    {
+    }
+    void Stop() { fMoved = nullptr; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
-            return fMenu->KeyFromWindow(watched, event);
-        if (event->type() != QEvent::MouseButtonRelease || !Find)
-            return false;
-        auto *me = static_cast<QMouseEvent *>(event);
-        TExCustomMenuItem *item = Find(watched, me->position().toPoint());
-        if (!item || !item->OnMouse)
-            return false;
-        const QPoint g = me->globalPosition().toPoint();
-        auto handler = item->OnMouse;
-        return handler(item, ButtonOf(me->button()), ShiftBits(me->modifiers()), g.x(), g.y());
+        if (e->type() == QEvent::Move && fMoved)
+            fMoved();
+        return false;
     }
 
 private:
-    TQtPopupMenu *fMenu;
+    std::function<void()> fMoved;
 };
 
-class TToolbarWindow : public QWidget {
-public:
-    explicit TToolbarWindow(TQtPopupMenu *owner)
-        : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), fOwner(owner)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        new QVBoxLayout(this);
-        layout()->setContentsMargins(2, 2, 2, 2);
-        layout()->setSpacing(1);
-    }
-    TQtPopupMenu *fOwner;
+} // namespace
 
-protected:
-    void closeEvent(QCloseEvent *e) override
-    {
-        if (fOwner && fOwner->OnCanClose && !fOwner->OnCanClose()) {
-            e->ignore();
-            return;
-        }
-        e->accept();
-        if (!fOwner)
-            return;
-        // Reported from the event loop: the handler may free the menu and this window.
-        std::weak_ptr<bool> alive = fOwner->fAlive;
-        TQtPopupMenu *owner = fOwner;
-        QTimer::singleShot(0, qApp, [alive, owner] {
-            if (!alive.expired())
-                owner->Hidden(hrUserClose);
-        });
-    }
-    void moveEvent(QMoveEvent *e) override
-    {
-        QWidget::moveEvent(e);
-        if (fOwner && isVisible() && !fOwner->fMovingByProgram)
-            fOwner->UserMoved();
-    }
+// One open level: its window, rows and timers (the timers are the window's
+// children, so a window released later takes them along).
+struct TQtPopupMenu::TLevelWindow {
+    TExMenuItem *level = nullptr;
+    TExForm *form = nullptr; // deleted later: it may be inside its own event
+    TLevelLayout layout;
+    TMenuMetrics metrics;
+    int oldWidth = 0;
+    int direction = 1;
+    bool mouseSeen = false; // the first move after opening only records the point
+    QPoint lastMouse;
+    int wheelCarry = 0;
+    QTimer *subTimer = nullptr, *hintTimer = nullptr, *searchTimer = nullptr;
+    TExMenuItem *pendingSub = nullptr;
+    bool upHover = false, downHover = false;
+    QPointer<QObject> moveWatcher;
 };
 
 TQtPopupMenu::TQtPopupMenu() = default;
@@ -186,267 +163,101 @@ TQtPopupMenu::TQtPopupMenu() = default;
 TQtPopupMenu::~TQtPopupMenu()
 {
     *fAlive = false;
-    if (fMenu) {
-        fMenu->disconnect();
-        fMenu->hide();
-        fMenu->deleteLater();
+    if (fModalLoop)
+        fModalLoop->quit();
+    for (auto &w : fWindows) {
+        w->form->hide();
+        w->form->deleteLater();
     }
-    if (fToolWindow) {
-        static_cast<TToolbarWindow *>(fToolWindow.data())->fOwner = nullptr;
-        fToolWindow->hide();
-        fToolWindow->deleteLater();
-    }
+    fWindows.clear();
+    if (fHint)
+        fHint->deleteLater();
+}
+
+void TQtPopupMenu::Later(std::function<void()> f, int ms)
+{
+    std::weak_ptr<bool> alive = fAlive;
+    QTimer::singleShot(ms, qApp, [alive, f = std::move(f)] {
+        if (!alive.expired())
+            f();
+    });
+}
+
+TQtPopupMenu::TLevelWindow *TQtPopupMenu::WindowOf(const TExMenuItem *level) const
+{
+    for (const auto &w : fWindows)
+        if (w->level == level)
+            return w.get();
+    return nullptr;
 }
 
 QWidget *TQtPopupMenu::Window() const
 {
-    if (ToolbarMode)
-        return fToolWindow && fToolWindow->isVisible() ? fToolWindow.data() : nullptr;
-    return fMenu && fMenu->isVisible() ? fMenu.data() : nullptr;
+    TLevelWindow *w = WindowOf(&const_cast<TQtPopupMenu *>(this)->Items());
+    return w && w->form->isVisible() ? w->form : nullptr;
 }
 
-QAction *TQtPopupMenu::ActionFor(const TExCustomMenuItem *item) const
+TExForm *TQtPopupMenu::FormOf(const TExMenuItem *level) const
 {
-    for (const auto &[i, a] : fActions)
-        if (i == item)
-            return a;
-    return nullptr;
+    TLevelWindow *w = WindowOf(level);
+    return w ? w->form : nullptr;
 }
 
-QAction *TQtPopupMenu::MakeAction(QObject *owner, TExCustomMenuItem *entry)
+const TLevelLayout *TQtPopupMenu::LayoutOf(const TExMenuItem *level) const
 {
-    auto *a = new QAction(owner);
-    if (entry->IsSplitter()) {
-        a->setSeparator(true);
-    } else {
-        auto *item = static_cast<TExMenuItem *>(entry);
-        a->setText(EntryText(item));
-        if (item->CustomButtonType() != tbtNone) {
-            a->setCheckable(true);
-            a->setChecked(item->CustomButtonType() == tbtOn);
-        }
-    }
-    a->setEnabled(entry->Enabled);
-    a->setVisible(entry->Visible);
-    QObject::connect(a, &QAction::triggered, a, [entry, alive = std::weak_ptr<bool>(fAlive)] {
-        if (alive.expired())
-            return;
-        if (auto click = entry->OnClick)
-            click(entry);
-    });
-    QObject::connect(a, &QAction::hovered, a, [this, entry, a] {
-        if (!ItemHints || !entry->OnItemHint)
-            return;
-        TMenuHint hint;
-        entry->OnItemHint(entry, hint);
-        if (hint.Format == hfPlain || hint.Format == hfCustomPlain)
-            a->setToolTip(QString::fromUtf8(hint.Text));
-        else if (hint.Format == hfFile)
-            a->setToolTip(QString::fromUtf8(hint.Text));
-        if (!a->toolTip().isEmpty())
-            QToolTip::showText(QCursor::pos(), a->toolTip());
-    });
-    fActions.push_back({entry, a});
-    return a;
+    TLevelWindow *w = WindowOf(level);
+    return w ? &w->layout : nullptr;
 }
 
-void TQtPopupMenu::FollowLevelWindow(TExMenuItem *level, QMenu *m)
+QRect TQtPopupMenu::RowRect(const TExCustomMenuItem *item) const
 {
-    fLevelMenus.push_back({level, m});
-    QObject::connect(m, &QMenu::aboutToShow, m, [this, level] {
-        if (auto h = OnSubMenuPopup)
-            h(level);
-        WindowShown(level);
-    });
-    QObject::connect(m, &QMenu::aboutToHide, m, [this, level] { WindowHidden(level); });
-    QObject::connect(m, &QMenu::hovered, m,
-                     [this, level](QAction *a) { WindowHovered(level, a); });
+    TLevelWindow *w = item ? WindowOf(item->Parent()) : nullptr;
+    const TMenuRow *row = w ? w->layout.RowOf(item) : nullptr;
+    return row ? row->Rect : QRect();
 }
 
-void TQtPopupMenu::FillMenu(QMenu *menu, TExMenuItem *item)
+QWidget *TQtPopupMenu::HintWindow() const
 {
-    for (int i = 0; i < item->AllCount(); ++i) {
-        TExCustomMenuItem *c = item->AllItem(i);
-        if (!c->IsSplitter() && static_cast<TExMenuItem *>(c)->IsFolder()) {
-            auto *sub = static_cast<TExMenuItem *>(c);
-            QMenu *m = menu->addMenu(EntryText(sub));
-            m->menuAction()->setEnabled(sub->Enabled);
-            m->menuAction()->setVisible(sub->Visible);
-            fActions.push_back({sub, m->menuAction()});
-            FollowLevelWindow(sub, m);
-            if (fMenuFilter)
-                m->installEventFilter(fMenuFilter);
-            FillMenu(m, sub);
-        } else {
-            menu->addAction(MakeAction(menu, c));
-        }
-    }
+    return fHint;
 }
 
-void TQtPopupMenu::Build()
+QFont TQtPopupMenu::MenuFont() const
 {
-    fActions.clear();
-    fLevelMenus.clear();
-    if (ToolbarMode) {
-        BuildToolbar();
-        return;
+    QFont f = QApplication::font("QMenu");
+    if (CustomFont && !CustomFontName.isEmpty()) {
+        f.setFamily(CustomFontName);
+        if (CustomFontSize > 0)
+            f.setPointSize(CustomFontSize);
     }
-    if (!fMenu) {
-        fMenu = new QMenu;
-        fMenu->setToolTipsVisible(true);
-        auto *filter = new TEntryMouseFilter(this, fMenu);
-        filter->Find = [this](QObject *w, const QPoint &p) -> TExCustomMenuItem * {
-            auto *m = qobject_cast<QMenu *>(w);
-            QAction *a = m ? m->actionAt(p) : nullptr;
-            for (const auto &[i, act] : fActions)
-                if (act == a)
-                    return const_cast<TExCustomMenuItem *>(i);
-            return nullptr;
-        };
-        fMenu->installEventFilter(filter);
-        fMenuFilter = filter;
-        QObject::connect(fMenu, &QMenu::hovered, fMenu,
-                         [this](QAction *a) { WindowHovered(&Items(), a); });
-        QObject::connect(fMenu, &QMenu::aboutToHide, fMenu, [this] {
-            const int reason = fHideReason >= 0 ? fHideReason : hrDeactivate;
-            fHideReason = -1;
-            // After the click has been delivered.
-            std::weak_ptr<bool> alive = fAlive;
-            QTimer::singleShot(0, qApp, [this, alive, reason] {
-                if (!alive.expired())
-                    Hidden(reason);
-            });
-        });
-    }
-    fMenu->clear();
-    for (QObject *o : fMenu->children())
-        if (auto *m = qobject_cast<QMenu *>(o))
-            m->deleteLater();
-    fMenu->setMaximumWidth(MaxPopupWidth());
-    fLevelMenus.push_back({&Items(), fMenu});
-    FillMenu(fMenu, &Items());
+    return f;
 }
 
-void TQtPopupMenu::BuildToolbar()
+TMenuMetrics TQtPopupMenu::Metrics() const
 {
-    if (!fToolWindow)
-        fToolWindow = new TToolbarWindow(this);
-    QWidget *w = fToolWindow;
-    QLayout *layout = w->layout();
-    while (QLayoutItem *li = layout->takeAt(0)) {
-        if (QWidget *child = li->widget())
-            child->deleteLater();
-        delete li;
-    }
-    for (QObject *o : w->children())
-        if (dynamic_cast<TEntryMouseFilter *>(o))
-            o->deleteLater();
-    w->setWindowTitle(ToolCaption);
-    w->setToolTip(ToolbarHint);
-    w->setMaximumWidth(MaxPopupWidth());
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, MenuQColor(GetBackgroundColor(0)));
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-
-    auto *filter = new TEntryMouseFilter(this, w);
-    filter->Find = [this](QObject *o, const QPoint &p) -> TExCustomMenuItem * {
-        if (auto *m = qobject_cast<QMenu *>(o)) {
-            QAction *a = m->actionAt(p);
-            for (const auto &[i, act] : fActions)
-                if (act == a)
-                    return const_cast<TExCustomMenuItem *>(i);
-            return nullptr;
-        }
-        return static_cast<TExCustomMenuItem *>(o->property("bvxEntry").value<void *>());
-    };
-    fMenuFilter = filter;
-    TExMenuItem &root = Items();
-    for (int i = 0; i < root.AllCount(); ++i) {
-        TExCustomMenuItem *c = root.AllItem(i);
-        if (c->IsSplitter()) {
-            auto *line = new QFrame(w);
-            line->setFrameShape(QFrame::HLine);
-            layout->addWidget(line);
-            continue;
-        }
-        auto *item = static_cast<TExMenuItem *>(c);
-        auto *b = new QToolButton(w);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        b->setProperty("bvxEntry", QVariant::fromValue(static_cast<void *>(c)));
-        b->installEventFilter(filter);
-        if (item->IsFolder()) {
-            auto *m = new QMenu(b);
-            m->setToolTipsVisible(true);
-            m->installEventFilter(filter);
-            FollowLevelWindow(item, m);
-            FillMenu(m, item);
-            b->setText(EntryText(item));
-            b->setMenu(m);
-            b->setPopupMode(QToolButton::InstantPopup);
-            b->setEnabled(item->Enabled);
-            fActions.push_back({item, m->menuAction()});
-        } else {
-            b->setDefaultAction(MakeAction(b, item));
-        }
-        QPalette bp = b->palette();
-        if (item->MenuColor != clMenuColor)
-            bp.setColor(QPalette::Button, MenuQColor(item->MenuColor));
-        if (item->OwnTextColor)
-            bp.setColor(QPalette::ButtonText, MenuQColor(item->TextColor(item->MenuTextColumn)));
-        b->setPalette(bp);
-        b->setVisible(item->Visible);
-        layout->addWidget(b);
-    }
+    TMenuMetrics m;
+    const QFontMetrics fm(MenuFont());
+    m.MenuTextHeight = fm.height();
+    m.HOffset = std::max(4, fm.height() / 3);
+    m.SeparatorHeight = 7;
+    m.UPDOWNHEIGHT = std::max(10, fm.height() * 2 / 3);
+    return m;
 }
 
-void TQtPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
+QRect TQtPopupMenu::MonitorAt(const QPoint &p) const
 {
-    AutotextMode = autotextMode;
-    fLeft = x;
-    fTop = y;
-    fVisible = true;
-    Build();
-    if (ToolbarMode) {
-        fMovingByProgram = true;
-        fToolWindow->move(x, y);
-        fToolWindow->show();
-        fMovingByProgram = false;
-    } else {
-        fMenu->popup(QPoint(x, y));
-    }
-    RootShown();
+    QScreen *s = QGuiApplication::screenAt(p);
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void TQtPopupMenu::Popup(int x, int y, int autotextMode, quintptr ownerWindow)
+{
+    if (!CustomFont)
+        CustomFontName.clear();
+    TExPopupMenu::Popup(x, y, autotextMode, ownerWindow);
     if (auto shown = OnPopupShown)
         shown();
-}
-
-void TQtPopupMenu::HideWindows(int reason)
-{
-    if (ToolbarMode) {
-        if (fToolWindow)
-            fToolWindow->hide();
-        return;
-    }
-    if (fMenu && fMenu->isVisible()) {
-        fHideReason = reason;
-        fMenu->hide();
-    }
-}
-
-void TQtPopupMenu::Hidden(int reason)
-{
-    // Qt closed the menu itself: the pop-up closes whatever the reason.
-    if (fVisible)
-        HideMenu(reason == hrDeactivate ? hrUserClose : reason);
-}
-
-void TQtPopupMenu::UserMoved()
-{
-    fLeft = fToolWindow->x();
-    fTop = fToolWindow->y();
-    if (auto moved = OnToolbarMoved)
-        moved();
 }
 
 bool TQtPopupMenu::IsVisible() const
@@ -456,93 +267,470 @@ bool TQtPopupMenu::IsVisible() const
 
 int TQtPopupMenu::Left() const
 {
-    return ToolbarMode && fToolWindow ? fToolWindow->x() : fLeft;
+    return fLeft;
 }
 
 int TQtPopupMenu::Top() const
 {
-    return ToolbarMode && fToolWindow ? fToolWindow->y() : fTop;
+    return fTop;
 }
 
 void TQtPopupMenu::MoveTo(int x, int y)
 {
     fLeft = x;
     fTop = y;
-    if (ToolbarMode && fToolWindow) {
+    if (TLevelWindow *w = WindowOf(&Items())) {
         fMovingByProgram = true;
-        fToolWindow->move(x, y);
+        w->form->move(x, y);
         fMovingByProgram = false;
     }
 }
 
-QMenu *TQtPopupMenu::MenuOf(const TExMenuItem *level) const
-{
-    for (const auto &[l, m] : fLevelMenus)
-        if (l == level)
-            return m;
-    return nullptr;
-}
-
-TExMenuItem *TQtPopupMenu::LevelOf(const QObject *window) const
-{
-    for (const auto &[l, m] : fLevelMenus)
-        if (m && m.data() == window)
-            return const_cast<TExMenuItem *>(l);
-    return nullptr;
-}
-
 void TQtPopupMenu::LevelOpened(TExMenuItem *level)
 {
-    if (fFromWindow || level == &Items())
+    if (WindowOf(level))
         return;
-    QMenu *m = MenuOf(level);
-    QMenu *parent = MenuOf(level->Parent());
-    QAction *a = ActionFor(level);
-    if (!m || m->isVisible())
-        return;
-    QPoint at(Left(), Top());
-    if (parent && a && parent->isVisible())
-        at = parent->mapToGlobal(parent->actionGeometry(a).topRight());
-    else if (auto *button = qobject_cast<QWidget *>(m->parent()))
-        at = button->mapToGlobal(button->rect().bottomLeft()); // a toolbar's folder button
-    fFromWindow = true;
-    m->popup(at);
-    fFromWindow = false;
+    const bool root = level == &Items();
+    if (!root && OnSubMenuPopup && level->AllCount() > 0)
+        OnSubMenuPopup(level);
+    const bool typing = PopupShowMode == 1;
+    // Sub-level windows never take the focus: keys arrive at the root's
+    // window (or through DoKey) and go to the current level.
+    const bool noFocus = typing || !root || ToolbarMode;
+    auto w = std::make_unique<TLevelWindow>();
+    w->level = level;
+    w->form = new TExForm(noFocus, typing);
+    w->form->ToolWindow = root && ToolbarMode;
+    w->form->CanResizePopupWidth = CanResizeWidth;
+    w->form->CanResizePopupHeight = CanResizeHeight;
+    w->form->setMinimumWidth(MinPopupWidthLimit());
+    if (root && ToolbarMode)
+        w->form->setWindowTitle(ToolCaption);
+    TLevelWindow *parent = root ? nullptr : WindowOf(level->Parent());
+    w->direction = parent ? parent->direction : 1;
+    w->subTimer = new QTimer(w->form);
+    w->subTimer->setSingleShot(true);
+    w->hintTimer = new QTimer(w->form);
+    w->hintTimer->setSingleShot(true);
+    w->searchTimer = new QTimer(w->form);
+    w->searchTimer->setSingleShot(true);
+    w->searchTimer->setInterval(300);
+    TLevelWindow &ref = *w;
+    fWindows.push_back(std::move(w));
+    WireForm(ref);
+    Relayout(ref);
+    ref.form->show();
+    if (!noFocus) {
+        ref.form->activateWindow();
+        ref.form->setFocus();
+    }
 }
 
 void TQtPopupMenu::LevelClosed(TExMenuItem *level)
 {
-    if (fFromWindow || level == &Items())
-        return;
-    QMenu *m = MenuOf(level);
-    if (m && m->isVisible()) {
-        fFromWindow = true;
-        m->hide();
-        fFromWindow = false;
-    }
+    for (auto it = fWindows.begin(); it != fWindows.end(); ++it)
+        if ((*it)->level == level) {
+            TExForm *form = (*it)->form;
+            // The window goes now for the user, and later for Qt: its handlers
+            // must not reach the entries any more.
+            for (QTimer *t : form->findChildren<QTimer *>())
+                t->stop();
+            form->OnPaint = nullptr;
+            form->OnMousePress = form->OnMouseRelease = form->OnMouseMove = nullptr;
+            form->OnMouseDblClick = nullptr;
+            form->OnWheel = nullptr;
+            form->OnKey = nullptr;
+            form->OnLeave = form->OnDeactivate = form->OnFormClose = nullptr;
+            form->OnTitleBarClick = form->OnTitleBarDblClick = nullptr;
+            form->OnStartSize = form->OnEndSize = nullptr;
+            form->OnCloseQuery = nullptr;
+            form->OnEndMove = nullptr;
+            form->OnSizing = nullptr;
+            form->OnGetTitlebarHeight = nullptr;
+            form->OnDropUrls = nullptr;
+            form->OnDragMove = nullptr;
+            if ((*it)->moveWatcher)
+                static_cast<TMoveWatcher *>((*it)->moveWatcher.data())->Stop();
+            form->hide();
+            form->deleteLater();
+            fWindows.erase(it);
+            break;
+        }
+    if (fHint && fHint->property("bvxLevel").value<void *>() == level)
+        fHint->hide();
+}
+
+void TQtPopupMenu::HideWindows(int)
+{
+    HideHints();
+    for (auto &w : fWindows)
+        w->form->hide();
+    if (fModalLoop)
+        fModalLoop->quit();
+}
+
+void TQtPopupMenu::EntriesChanged(bool)
+{
+    for (auto &w : fWindows)
+        Relayout(*w);
 }
 
 void TQtPopupMenu::SelectionChanged(TExMenuItem *level)
 {
-    if (fFromWindow)
+    TLevelWindow *w = WindowOf(level);
+    if (!w)
         return;
-    QMenu *m = MenuOf(level);
-    if (!m)
+    const TLevelLayout &l = w->layout;
+    // Scrolling moved the laid-out rows: lay out again; else only repaint.
+    if (level->VisItemsStart() != std::max(0, l.VisItemsStart) ||
+        (!l.AllFit && level->VisItemsEnd() != l.VisItemsEnd))
+        Relayout(*w);
+    else
+        Repaint(*w);
+    if (w->hintTimer) {
+        w->hintTimer->stop();
+        if (fHint)
+            fHint->hide();
+        if (ItemHints && level->SelectedItem() && level->SelectedItem()->OnItemHint)
+            w->hintTimer->start(std::max(0, HintDelay));
+    }
+}
+
+void TQtPopupMenu::Relayout(TLevelWindow &w)
+{
+    if (InUpdate())
         return;
-    fFromWindow = true;
-    TExCustomMenuItem *sel = level->SelectedItem();
-    QAction *a = sel ? ActionFor(sel) : nullptr;
-    m->setActiveAction(a);
-    fFromWindow = false;
+    TExMenuItem &level = *w.level;
+    const bool root = &level == &Items();
+    w.metrics = Metrics();
+    TMenuMetrics &m = w.metrics;
+    const bool search = level.QuickSearchEnabled() &&
+                        (!level.QuickEditMatchText().isEmpty() ||
+                         !level.LastEditText().isEmpty());
+    m.QSHEIGHT = (root && ToolbarMode) || search ? m.MenuTextHeight + 6 : 0;
+    TLayoutInput in;
+    const QPoint at = root ? QPoint(fLeft, fTop) : w.form->pos();
+    const QRect mon = MonitorAt(root ? at : QPoint(FormOf(level.Parent())->geometry().topRight()));
+    int avail = MaxHeight > 0 ? MaxHeight : mon.height();
+    if (ToolbarMode && MaxHeight <= 0)
+        avail = mon.height() - 80;
+    if (UseNoOverlapRect() && root) {
+        const TRect r = NoOverlapRect();
+        const int below = mon.bottom() + 1 - r.Bottom, above = r.Top - mon.top();
+        avail = below >= above ? below : above;
+    }
+    in.AvailableHeight = avail;
+    in.MaxItems = ToolbarMode && !root ? 0 : MaxItems;
+    in.OldWidth = w.oldWidth;
+    in.MaxPopupWidth = MaxPopupWidth();
+    in.MinPopupWidth = MinPopupWidth;
+    in.CapIndex = CapIndex();
+    in.TypingMode = PopupShowMode == 1 && ShowAddStr && !ItemHints;
+    in.ExecuteSuffix = ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
+    const QFontMetrics fm(MenuFont());
+    w.layout = LayoutFromTop(level, m, in, [&fm](const QString &s) {
+        return fm.horizontalAdvance(s);
+    });
+    w.oldWidth = w.layout.ClientWidth;
+    w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
+    w.form->OnGetTitlebarHeight = nullptr;
+    if (root && ToolbarMode) {
+        const int titleH = m.MENUBEVEL + m.QSHEIGHT;
+        w.form->OnGetTitlebarHeight = [titleH, form = w.form] {
+            return QSize(form->width() - 4, titleH);
+        };
+    }
+    Place(w);
+    // The search edit sits in the title bar while a search runs.
+    if (m.QSHEIGHT > 0 && search) {
+        QLineEdit *edit = w.form->SearchEdit();
+        edit->setGeometry(w.layout.TitleRect.adjusted(4, 2, -4, -2));
+        const QString text = !level.LastEditText().isEmpty() ? level.LastEditText()
+                                                              : level.QuickEditMatchText();
+        if (edit->text() != text)
+            edit->setText(text);
+        QPalette pal = edit->palette();
+        pal.setColor(QPalette::Text, level.SearchNotFound() ? MenuQColor(NotFoundColor)
+                                                            : QColor(Qt::black));
+        edit->setPalette(pal);
+        QFont bold = edit->font();
+        bold.setBold(true);
+        edit->setFont(bold);
+        edit->show();
+    } else if (QLineEdit *edit = w.form->findChild<QLineEdit *>()) {
+        edit->hide();
+    }
+    Repaint(w);
+}
+
+void TQtPopupMenu::Place(TLevelWindow &w)
+{
+    TExMenuItem &level = *w.level;
+    const bool root = &level == &Items();
+    TPlaceInput in;
+    in.ToolbarRoot = root && ToolbarMode;
+    in.IsSub = !root;
+    const QSize size = w.form->size();
+    if (root) {
+        in.Position = QPoint(fLeft, fTop);
+    } else {
+        TLevelWindow *parent = WindowOf(level.Parent());
+        const TMenuRow *row = parent ? parent->layout.RowOf(&level) : nullptr;
+        if (parent && row) {
+            const QRect g = parent->form->geometry();
+            in.ParentFrame = g;
+            in.ParentRow = QRect(g.topLeft() + row->Rect.topLeft(), row->Rect.size());
+            in.Position = QPoint(g.right() - 3, in.ParentRow.top());
+        } else {
+            in.Position = w.form->pos();
+        }
+    }
+    in.Monitor = MonitorAt(in.Position);
+    if (UseNoOverlapRect()) {
+        const TRect r = NoOverlapRect();
+        in.UseNoOverlap = true;
+        in.NoOverlap = QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+        const int below = in.Monitor.bottom() + 1 - r.Bottom, above = r.Top - in.Monitor.top();
+        in.Below = PopupPositionMode == 1 && below > 50   ? true
+                   : PopupPositionMode == 2 && above > 50 ? false
+                                                          : below >= above;
+    }
+    const QPoint p = PlaceWindow(in, size, w.direction);
+    fMovingByProgram = true;
+    w.form->move(p);
+    fMovingByProgram = false;
+}
+
+void TQtPopupMenu::Repaint(TLevelWindow &w)
+{
+    if (InUpdate())
+        return;
+    TPaintState s;
+    s.Active = w.form->isActiveWindow() || w.form->NoFocus();
+    s.SelFrameInset = SelFrameInset;
+    s.UpHover = w.upHover;
+    s.DownHover = w.downHover;
+    if (w.level == &Items() && ToolbarMode)
+        s.Title = ToolCaption;
+    PaintLevel(w.form->Buffer, *w.level, w.layout, w.metrics, ResolveColours(*this, *w.level),
+               MenuFont(), s);
+    w.form->update();
+}
+
+void TQtPopupMenu::WireForm(TLevelWindow &w)
+{
+    TExForm *f = w.form;
+    TLevelWindow *pw = &w;
+    const bool root = w.level == &Items();
+    f->OnMouseMove = [this, pw](QMouseEvent *e) { MouseMoved(*pw, e); };
+    f->OnMouseRelease = [this, pw](QMouseEvent *e) { MouseReleased(*pw, e); };
+    f->OnWheel = [this, pw](QWheelEvent *e) { Wheel(*pw, e); };
+    f->OnKey = [this, pw](QKeyEvent *e) { return Key(*pw, e); };
+    f->OnLeave = [pw] {
+        pw->subTimer->stop();
+        pw->upHover = pw->downHover = false;
+    };
+    f->OnSizing = [this, pw](QRect &r) {
+        // Width within the limits; the height sets how many rows show.
+        const int w = std::clamp(r.width(), MinPopupWidthLimit(), MaxPopupWidthLimit());
+        r.setWidth(w);
+        SetMaxPopupWidth(w);
+        const int rows = std::max(1, (r.height() - pw->metrics.QSHEIGHT - 2) /
+                                         std::max(1, pw->metrics.RowHeight()));
+        MaxItems = rows > 10 && rows >= pw->level->ChildCount() ? 200 : rows;
+        WasResized = true;
+    };
+    f->OnEndSize = [this, pw] {
+        pw->oldWidth = 0;
+        Relayout(*pw);
+    };
+    f->OnCloseQuery = [this] { return !OnCanClose || OnCanClose(); };
+    f->OnFormClose = [this] {
+        // After the close request: OnHide may free this menu.
+        Later([this] { HideMenu(hrUserClose); });
+    };
+    f->OnEndMove = [this, pw](int, int) { UserMoved(*pw); };
+    if (root && !ToolbarMode && PopupShowMode != 1)
+        f->OnDeactivate = [this] {
+            Later(
+                [this] {
+                    QWidget *active = QApplication::activeWindow();
+                    for (auto &w : fWindows)
+                        if (w->form == active)
+                            return;
+                    if (IsVisible())
+                        HideMenu(hrDeactivate);
+                },
+                200);
+        };
+    f->OnDropUrls = [this](const QList<QUrl> &urls, const QPoint &) {
+        if (!OnDrop)
+            return;
+        QByteArray list;
+        for (const QUrl &u : urls)
+            list += u.toEncoded() + "\r\n";
+        OnDrop(SelectedItem(), list);
+    };
+    f->OnDragMove = [this, pw](const QPoint &p) {
+        if (const TMenuRow *row = pw->layout.RowAt(p))
+            if (TExMenuItem::Selectable(row->Item))
+                pw->level->Select(row->Item, false, false, false);
+    };
+    QObject::connect(w.subTimer, &QTimer::timeout, f, [this, pw] {
+        if (pw->pendingSub && pw->level->SelectedItem() == pw->pendingSub)
+            pw->level->OpenSubMenu(pw->pendingSub, false);
+        pw->pendingSub = nullptr;
+    });
+    QObject::connect(w.hintTimer, &QTimer::timeout, f, [this, pw] { ShowHint(*pw); });
+    QObject::connect(w.searchTimer, &QTimer::timeout, f, [pw] { pw->level->SearchTimerFired(); });
+    // A toolbar moved by the window system or a test reports like a drag.
+    auto *watcher = new TMoveWatcher(f, [this, pw] {
+        if (!fMovingByProgram && pw->form->isVisible())
+            UserMoved(*pw);
+    });
+    f->installEventFilter(watcher);
+    w.moveWatcher = watcher;
+}
+
+void TQtPopupMenu::UserMoved(TLevelWindow &w)
+{
+    if (w.level != &Items())
+        return;
+    fLeft = w.form->x();
+    fTop = w.form->y();
+    if (ToolbarMode) {
+        if (auto moved = OnToolbarMoved)
+            moved();
+    }
+}
+
+void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (!w.mouseSeen || p == w.lastMouse) {
+        // The first move after opening (the window appeared under the pointer).
+        w.mouseSeen = true;
+        w.lastMouse = p;
+        return;
+    }
+    w.lastMouse = p;
+    if (ToolbarMode && OpenPopupCount() > 0)
+        return; // another pop-up is open: toolbars ignore hover
+    const bool up = w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p);
+    const bool down = w.layout.ScrollButtons && w.layout.DownBtnRect.contains(p);
+    if (up != w.upHover || down != w.downHover) {
+        w.upHover = up;
+        w.downHover = down;
+        Repaint(w);
+    }
+    const TMenuRow *row = w.layout.RowAt(p);
+    if (!row || !TExMenuItem::Selectable(row->Item) || w.level->SelectedItem() == row->Item)
+        return;
+    w.level->Select(row->Item, false, false, false);
+    TExMenuItem *folder = AsItem(row->Item);
+    w.subTimer->stop();
+    w.pendingSub = nullptr;
+    if (folder && folder->IsFolder()) {
+        w.pendingSub = folder;
+        w.subTimer->start(std::max(0, SubPopupDelay));
+    }
+}
+
+void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    const QPoint g = e->globalPosition().toPoint();
+    if (w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p)) {
+        w.level->ScrollUp();
+        return;
+    }
+    if (w.layout.ScrollButtons && w.layout.DownBtnRect.contains(p)) {
+        w.level->ScrollDown();
+        return;
+    }
+    const TMenuRow *row = w.layout.RowAt(p);
+    if (!row)
+        return;
+    TExCustomMenuItem *item = row->Item;
+    if (SkipClick) {
+        SkipClick = false;
+        return;
+    }
+    if (auto mouse = item->OnMouse) {
+        std::weak_ptr<bool> alive = fAlive;
+        if (mouse(item, ButtonOf(e->button()), ShiftBits(e->modifiers()), g.x(), g.y()))
+            return;
+        if (alive.expired())
+            return;
+    }
+    if (e->button() != Qt::LeftButton || !TExMenuItem::Selectable(item))
+        return;
+    TExMenuItem *level = w.level;
+    if (TExMenuItem *folder = AsItem(item); folder && folder->IsFolder()) {
+        level->Select(folder, false, false, false);
+        level->OpenSubMenu(folder, false);
+        return;
+    }
+    level->Select(item, false, false, false);
+    // Executed after the mouse event, while the level is open.
+    Later([this, level, item] {
+        if (WindowOf(level) && level->SelectedItem() == item)
+            level->ExecuteSelected();
+    });
+}
+
+void TQtPopupMenu::Wheel(TLevelWindow &w, QWheelEvent *e)
+{
+    // Pixels moved; a notch counts four text heights. Smaller moves add up.
+    const int step = 4 * w.metrics.MenuTextHeight;
+    int pixels = e->pixelDelta().y();
+    if (pixels == 0)
+        pixels = e->angleDelta().y() * step / 120;
+    w.wheelCarry += pixels;
+    while (std::abs(w.wheelCarry) >= step) {
+        if (w.wheelCarry > 0) {
+            w.level->ScrollUp();
+            w.wheelCarry -= step;
+        } else {
+            w.level->ScrollDown();
+            w.wheelCarry += step;
+        }
+    }
+    e->accept();
+}
+
+bool TQtPopupMenu::Key(TLevelWindow &w, QKeyEvent *e)
+{
+    // The level that has the input takes the key, whichever window got it.
+    TExMenuItem *level = CurrentMenu() && CurrentMenu()->IsOpen() ? CurrentMenu() : w.level;
+    if (!level->IsOpen())
+        return false;
+    const uint16_t key = VirtualKeyOf(e->key());
+    const bool down = e->type() == QEvent::KeyPress;
+    const TShiftState shift = TShiftState(ShiftBits(e->modifiers()));
+    const TExShortcut code = MakeHotkeyCode(uint8_t(key), shift, false);
+    const bool numbered = key != 0 && std::find(StaticHotkeys.begin(), StaticHotkeys.end(),
+                                                code) != StaticHotkeys.end();
+    const QString text = e->text();
+    const bool printable = !text.isEmpty() && text.at(0) >= u' ' && text.at(0) != QChar(127) &&
+                           !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (printable && !numbered) {
+        // Typed characters search the level (or jump in it).
+        return !down || level->DoChar(text.at(0));
+    }
+    if (key == 8 && down && level->DoChar(QChar(8)))
+        return true;
+    if (key == 0)
+        return false;
+    level->DoKey(key, shift, down);
+    return true;
 }
 
 void TQtPopupMenu::PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState shift)
 {
     // After the current input, and only while the level's window lives.
-    QPointer<QMenu> window = MenuOf(level);
-    std::weak_ptr<bool> alive = fAlive;
-    QTimer::singleShot(0, qApp, [alive, level, window, key, shift] {
-        if (!alive.expired() && window)
+    Later([this, level, key, shift] {
+        if (WindowOf(level))
             level->DeferredKey(key, shift);
     });
 }
@@ -550,79 +738,130 @@ void TQtPopupMenu::PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState 
 void TQtPopupMenu::ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x,
                                       int &y)
 {
-    QMenu *m = MenuOf(level);
-    QAction *a = ActionFor(item);
-    if (!m || !a) {
+    TLevelWindow *w = WindowOf(level);
+    const TMenuRow *row = w ? w->layout.RowOf(item) : nullptr;
+    if (!row) {
         TExPopupMenu::ContextButtonPoint(level, item, x, y);
         return;
     }
-    const QRect r = m->actionGeometry(a);
-    const QPoint g = m->mapToGlobal(QPoint(r.right() - 2, r.top() + 1));
+    const QPoint g = w->form->mapToGlobal(QPoint(row->Rect.right() - 2, row->Rect.top() + 1));
     x = g.x();
     y = g.y();
 }
 
-bool TQtPopupMenu::KeyFromWindow(QObject *window, QEvent *event)
+bool TQtPopupMenu::ShowQuickSearchEdit(TExMenuItem *level)
 {
-    // The level that has the input takes the key, whichever window Qt gave it to.
-    TExMenuItem *level = LevelOf(window);
-    if (level && CurrentMenu() && CurrentMenu()->IsOpen())
-        level = CurrentMenu();
-    if (!level || !level->IsOpen())
+    TLevelWindow *w = WindowOf(level);
+    if (!w || !level->QuickSearchEnabled())
         return false;
-    auto *ke = static_cast<QKeyEvent *>(event);
-    const uint16_t key = VirtualKeyOf(ke->key());
-    const bool down = event->type() == QEvent::KeyPress;
-    if (key == 0 || (key == 32 && !ke->modifiers())) {
-        const QString text = ke->text();
-        return down && !text.isEmpty() && level->DoChar(text.at(0));
-    }
-    level->DoKey(key, TShiftState(ShiftBits(ke->modifiers())), down);
+    w->form->SearchEdit()->show();
+    if (!w->form->NoFocus())
+        w->form->SearchEdit()->setFocus();
     return true;
 }
 
-void TQtPopupMenu::WindowShown(TExMenuItem *level)
+void TQtPopupMenu::SearchChanged(TExMenuItem *level)
 {
-    TExMenuItem *parent = level->Parent();
-    if (fFromWindow || !parent || level->IsOpen())
-        return;
-    fFromWindow = true;
-    parent->OpenSubMenu(level, false);
-    fFromWindow = false;
+    if (TLevelWindow *w = WindowOf(level))
+        Relayout(*w);
 }
 
-void TQtPopupMenu::WindowHidden(TExMenuItem *level)
+void TQtPopupMenu::StartSearchTimer(TExMenuItem *level)
 {
-    TExMenuItem *parent = level->Parent();
-    if (fFromWindow || !parent || parent->OpenChild() != level)
-        return;
-    fFromWindow = true;
-    parent->HideSubItems();
-    fFromWindow = false;
+    if (TLevelWindow *w = WindowOf(level))
+        w->searchTimer->start();
+    else
+        level->SearchTimerFired();
 }
 
-void TQtPopupMenu::WindowHovered(TExMenuItem *level, QAction *action)
+void TQtPopupMenu::StartDelayTimer(int interval)
 {
-    if (fFromWindow || !level->IsOpen())
+    if (!fDelayTimer) {
+        fDelayTimer = std::make_unique<QTimer>();
+        fDelayTimer->setSingleShot(true);
+        QObject::connect(fDelayTimer.get(), &QTimer::timeout, [this] { FireDelayedAction(); });
+    }
+    fDelayTimer->start(std::max(0, interval));
+}
+
+void TQtPopupMenu::StopDelayTimer()
+{
+    if (fDelayTimer)
+        fDelayTimer->stop();
+}
+
+void TQtPopupMenu::RunModalLoop()
+{
+    QEventLoop loop;
+    fModalLoop = &loop;
+    std::weak_ptr<bool> alive = fAlive;
+    loop.exec();
+    if (!alive.expired())
+        fModalLoop = nullptr;
+}
+
+void TQtPopupMenu::HideHints()
+{
+    for (auto &w : fWindows)
+        w->hintTimer->stop();
+    if (fHint)
+        fHint->hide();
+}
+
+void TQtPopupMenu::ShowHint(TLevelWindow &w)
+{
+    TExCustomMenuItem *item = w.level->SelectedItem();
+    if (!item || !item->OnItemHint)
         return;
-    for (const auto &[item, a] : fActions)
-        if (a == action && item->Parent() == level && TExMenuItem::Selectable(item)) {
-            auto *entry = const_cast<TExCustomMenuItem *>(item);
-            fFromWindow = true;
-            // The entry whose window Qt keeps open stays open in the level too.
-            if (entry == level->OpenChild())
-                level->SelectItemSilently(entry, false);
-            else
-                level->Select(entry, false, false, false);
-            fFromWindow = false;
-            return;
+    TMenuHint hint;
+    auto handler = item->OnItemHint;
+    handler(item, hint);
+    if (!WindowOf(w.level) || w.level->SelectedItem() != item)
+        return;
+    if (!fHint) {
+        fHint = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
+                                        Qt::WindowDoesNotAcceptFocus);
+        fHint->setAttribute(Qt::WA_ShowWithoutActivating);
+        fHint->setWordWrap(true);
+        fHint->setMargin(6);
+        fHint->setAutoFillBackground(true);
+        fHint->setPalette(QToolTip::palette());
+    }
+    fHint->setProperty("bvxLevel", QVariant::fromValue(static_cast<void *>(w.level)));
+    const QString path = QString::fromUtf8(hint.Text);
+    QImage preview;
+    if (hint.Format == hfFile && !path.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive)) {
+        QImageReader reader(path);
+        reader.setAllocationLimit(64);
+        const QSize s = reader.size();
+        if (s.isValid()) {
+            reader.setScaledSize(s.scaled(QSize(240, 240), Qt::KeepAspectRatio));
+            preview = reader.read();
         }
-}
-
-void TQtPopupMenu::EntriesChanged(bool)
-{
-    if (IsVisible())
-        Build();
+    }
+    if (!preview.isNull()) {
+        fHint->setPixmap(QPixmap::fromImage(preview));
+    } else {
+        QString text = hint.Format == hfRV ? QString::fromUtf8(hint.Text) : path;
+        if (hint.Format == hfPlain || hint.Format == hfCustomPlain)
+            text = CutHint(text, HintLength);
+        if (!hint.Title.isEmpty())
+            text = hint.Title + u'\n' + text;
+        if (text.trimmed().isEmpty())
+            return;
+        fHint->setText(text);
+    }
+    fHint->setMaximumWidth(350);
+    fHint->adjustSize();
+    const TMenuRow *row = w.layout.RowOf(item);
+    const QRect g = w.form->geometry();
+    const int top = g.top() + (row ? row->Rect.top() : 0);
+    const QRect mon = MonitorAt(g.topLeft());
+    int left = g.right() + 1;
+    if (left + fHint->width() > mon.right() + 1)
+        left = g.left() - fHint->width(); // no room on the right
+    fHint->move(left, std::min(top, mon.bottom() + 1 - fHint->height()));
+    fHint->show();
 }
 
 } // namespace bvx

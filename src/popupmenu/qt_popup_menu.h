@@ -1,22 +1,32 @@
 #pragma once
-// Pop-up menus and floating toolbars shown with Qt Widgets: a QMenu for a
-// pop-up, a tool window of buttons for a toolbar. Entries come from the
-// menu's root entry each time it is shown or its entries change.
+// The program's menu engine: every open level of a pop-up menu or floating
+// toolbar is a TExForm window that the engine lays out and paints itself.
+// Mouse, wheel and keys of the windows drive the level model; in typing
+// mode (PopupShowMode 1) the windows never take the keyboard and keys reach
+// the levels through DoKey and DoChar.
 
 #include "phrasedata/menu_items_toolbars.h"
+#include "popupmenu/menu_layout.h"
+#include "popupmenu/menu_painting.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 
 #include <memory>
 #include <vector>
 
-class QAction;
-class QEvent;
-class QMenu;
+class QEventLoop;
+class QKeyEvent;
+class QLabel;
+class QMouseEvent;
+class QTimer;
+class QWheelEvent;
 class QWidget;
 
 namespace bvx {
+
+class TExForm;
 
 class TQtPopupMenu : public TExPopupMenu {
 public:
@@ -29,13 +39,17 @@ public:
     int Top() const override;
     void MoveTo(int x, int y) override;
 
-    // The window shown now (a QMenu or the toolbar window); nil while hidden.
+    // The root window while shown (nil while hidden).
     QWidget *Window() const;
-    // The action made for an entry in the shown window (nil when none).
-    QAction *ActionFor(const TExCustomMenuItem *item) const;
-
-    // The window of an open level (nil when none).
-    QMenu *MenuOf(const TExMenuItem *level) const;
+    // The window of an open level and its rows (nil when the level is closed).
+    TExForm *FormOf(const TExMenuItem *level) const;
+    const TLevelLayout *LayoutOf(const TExMenuItem *level) const;
+    // An entry's row in its level's window (client coordinates; empty when not shown).
+    QRect RowRect(const TExCustomMenuItem *item) const;
+    // The shared hint window (nil when none was shown).
+    QWidget *HintWindow() const;
+    TMenuMetrics Metrics() const;
+    QFont MenuFont() const;
 
 protected:
     void EntriesChanged(bool repaint) override;
@@ -46,45 +60,49 @@ protected:
     void PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState shift) override;
     void ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x,
                             int &y) override;
+    bool ShowQuickSearchEdit(TExMenuItem *level) override;
+    void SearchChanged(TExMenuItem *level) override;
+    void StartSearchTimer(TExMenuItem *level) override;
+    void StartDelayTimer(int interval) override;
+    void StopDelayTimer() override;
+    void RunModalLoop() override;
+    void HideHints() override;
 
 private:
-    friend class TToolbarWindow;
-    friend class TEntryMouseFilter;
-    void Build();
-    void BuildToolbar();
-    void FillMenu(QMenu *menu, TExMenuItem *item);
-    // Records a sub-level's window; its showing, hiding and hovering reach the level.
-    void FollowLevelWindow(TExMenuItem *level, QMenu *m);
-    TExMenuItem *LevelOf(const QObject *window) const;
-    // A key or character typed into one of the menu windows; true when used.
-    bool KeyFromWindow(QObject *window, QEvent *event);
-    // Qt opened, closed or hovered in a window: the levels follow.
-    void WindowShown(TExMenuItem *level);
-    void WindowHidden(TExMenuItem *level);
-    void WindowHovered(TExMenuItem *level, QAction *action);
-    QAction *MakeAction(QObject *owner, TExCustomMenuItem *item);
-    // The window went away for a reason; tells OnHide.
-    void Hidden(int reason);
-    // The user moved the toolbar window.
-    void UserMoved();
+    struct TLevelWindow;
+    TLevelWindow *WindowOf(const TExMenuItem *level) const;
+    void Relayout(TLevelWindow &w);
+    void Repaint(TLevelWindow &w);
+    void Place(TLevelWindow &w);
+    QRect MonitorAt(const QPoint &p) const;
+    void WireForm(TLevelWindow &w);
+    void MouseMoved(TLevelWindow &w, QMouseEvent *e);
+    void MouseReleased(TLevelWindow &w, QMouseEvent *e);
+    void Wheel(TLevelWindow &w, QWheelEvent *e);
+    bool Key(TLevelWindow &w, QKeyEvent *e);
+    void ShowHint(TLevelWindow &w);
+    void UserMoved(TLevelWindow &w);
+    // Runs f after the current input event while the menu lives.
+    void Later(std::function<void()> f, int ms = 0);
 
-    QPointer<QMenu> fMenu;
-    QPointer<QWidget> fToolWindow;
-    QPointer<QObject> fMenuFilter; // mouse filter of the current window's menus
-    std::vector<std::pair<const TExCustomMenuItem *, QPointer<QAction>>> fActions;
-    std::vector<std::pair<const TExMenuItem *, QPointer<QMenu>>> fLevelMenus;
-    bool fFromWindow = false; // the levels follow the windows, not the reverse
+    std::vector<std::unique_ptr<TLevelWindow>> fWindows;
+    QPointer<QLabel> fHint;
+    std::unique_ptr<QTimer> fDelayTimer;
+    QEventLoop *fModalLoop = nullptr;
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
     bool fMovingByProgram = false;
-    int fHideReason = -1;
 };
 
-// Colour of a menu colour value: the menu palette's window colour, its
-// disabled text colour, or the value itself (Windows byte order).
+// Colour of a menu colour value: system colours by their index (4 menu,
+// 7 menu text, 13/14 highlight and its text, 17 grey text, 18 button text,
+// 29 menu highlight) from the menu palette, others as they are.
 QColor MenuQColor(TColor color);
 
-// Makes pop-up menus and toolbars windows of this engine and reads the
-// system menu colour from the menu palette.
+// Cuts a plain hint to at most Length characters, the last of them "…".
+QString CutHint(const QString &text, int length);
+
+// Makes pop-up menus and toolbars windows of this engine, scales the
+// width limits for the screen and reads the system menu colour.
 void InstallQtPopupMenus();
 
 } // namespace bvx

@@ -1,14 +1,16 @@
-// Pop-up menus and floating toolbars of folders in real Qt windows.
+// Pop-up menus and floating toolbars of folders in the engine's own windows,
+// driven by clicks and keys.
 
 #include "foundation/xml_config_file.h"
 #include "phrasedata/test_doubles.h"
+#include "popupmenu/menu_window.h"
 #include "popupmenu/qt_popup_menu.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,7 @@ namespace {
 using test::TreeFixture;
 
 // A tree with a folder of two phrases and a subfolder, shown for one program,
-// and the Qt windows installed.
+// and the engine installed.
 struct QtMenus {
     TreeFixture t;
     TQozFolder *root, *sub;
@@ -51,39 +53,76 @@ struct QtMenus {
     }
 };
 
-// The root folder's menu shown in a QMenu, with the reason it hid.
-struct ShownPopup {
-    TQtPopupMenu popup;
-    int hidden = -1;
-    QMenu *menu = nullptr;
-    explicit ShownPopup(QtMenus &m)
-    {
-        popup.OnHide = [this](int reason) { hidden = reason; };
-        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
-        menu = qobject_cast<QMenu *>(popup.Window());
-    }
-};
-
-QStringList ActionTexts(const QMenu *m)
+// Texts of a level's laid-out rows ("-" for separators).
+QStringList RowTexts(const TQtPopupMenu &popup, const TExMenuItem *level)
 {
     QStringList r;
-    for (QAction *a : m->actions())
-        r << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const TLevelLayout *l = popup.LayoutOf(level);
+    if (!l)
+        return r;
+    for (const TMenuRow &row : l->Rows) {
+        if (row.Item->IsSplitter()) {
+            r << QStringLiteral("-");
+            continue;
+        }
+        QStringList cols;
+        auto *item = static_cast<const TExMenuItem *>(row.Item);
+        for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
+            if (!item->Caption(c).isEmpty())
+                cols << item->Caption(c);
+        r << cols.join(u'|');
+    }
     return r;
 }
 
-TEST(QtPopup, FolderMenuInAQMenu)
+TExMenuItem *Entry(TExMenuItem &level, int i)
+{
+    return static_cast<TExMenuItem *>(level.ChildMenu(i));
+}
+
+// The root folder's menu shown, with the reason it hid.
+struct ShownPopup {
+    TQtPopupMenu popup;
+    int hidden = -1;
+    TExForm *form = nullptr;
+    explicit ShownPopup(QtMenus &m, bool typing = false)
+    {
+        popup.OnHide = [this](int reason) { hidden = reason; };
+        m.root->ShowPopupMenu(40, 50, &popup, typing ? 1 : 0, QString(), QString(), false);
+        form = popup.FormOf(&popup.Items());
+    }
+    // Moves the pointer over an entry's row (twice: the first move after
+    // opening selects nothing) and clicks it.
+    void Click(TExCustomMenuItem *item, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        TExForm *f = popup.FormOf(item->Parent());
+        const QPoint at = popup.RowRect(item).center();
+        QTest::mouseMove(f, at - QPoint(1, 0));
+        QTest::mouseMove(f, at);
+        QTest::mouseClick(f, button, mods, at);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(QtPopup, FolderMenuInOwnWindows)
 {
     QtMenus m;
-    TQtPopupMenu popup;
-    m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), true);
-    auto *menu = qobject_cast<QMenu *>(popup.Window());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(ActionTexts(menu), (QStringList{"Alpha\t[al]", "Sub", "text713"}));
-    QAction *subAction = menu->actions().at(1);
-    ASSERT_NE(subAction->menu(), nullptr);
-    EXPECT_EQ(ActionTexts(subAction->menu()), (QStringList{"Beta", "text713"}));
+    ShownPopup shown(m);
+    TQtPopupMenu &popup = shown.popup;
+    ASSERT_NE(shown.form, nullptr);
+    EXPECT_TRUE(shown.form->isVisible());
+    EXPECT_EQ(popup.Window(), shown.form);
+    EXPECT_TRUE(shown.form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(shown.form->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(RowTexts(popup, &popup.Items()), (QStringList{"Alpha|[al]", "Sub"}));
+    shown.Click(Entry(popup.Items(), 1));
+    TExMenuItem *subLevel = Entry(popup.Items(), 1);
+    ASSERT_NE(popup.FormOf(subLevel), nullptr);
+    EXPECT_TRUE(popup.FormOf(subLevel)->isVisible());
+    EXPECT_EQ(RowTexts(popup, subLevel), (QStringList{"Beta"}));
+    EXPECT_GE(popup.FormOf(subLevel)->x(), shown.form->geometry().right() - 4)
+        << "a sub-menu opens to the right of its parent";
 }
 
 TEST(QtPopup, ClicksReachTheMainFile)
@@ -91,11 +130,10 @@ TEST(QtPopup, ClicksReachTheMainFile)
     struct Case {
         const char *name;
         Qt::MouseButton button;
-        Qt::KeyboardModifiers mods;
         bool click, rightClick, stillOpen;
     } cases[] = {
-        {"left click runs the entry", Qt::LeftButton, Qt::NoModifier, true, false, false},
-        {"right click asks the main file", Qt::RightButton, Qt::NoModifier, false, true, true},
+        {"left click runs the entry", Qt::LeftButton, true, false, false},
+        {"right click asks the main file", Qt::RightButton, false, true, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,18 +146,16 @@ TEST(QtPopup, ClicksReachTheMainFile)
                 rights.push_back(n);
             };
         ShownPopup shown(m);
-        QMenu *menu = shown.menu;
-        ASSERT_NE(menu, nullptr);
-        QAction *alpha = menu->actions().at(0);
-        QTest::mouseClick(menu, c.button, c.mods, menu->actionGeometry(alpha).center());
-        QCoreApplication::processEvents();
+        ASSERT_NE(shown.form, nullptr);
+        QPointer<TExForm> form = shown.form;
+        shown.Click(Entry(shown.popup.Items(), 0), c.button);
         EXPECT_EQ(clicks, c.click ? std::vector<TCustomQozData *>{m.a}
                                   : std::vector<TCustomQozData *>{});
         EXPECT_EQ(rights, c.rightClick ? std::vector<TCustomQozData *>{m.a}
                                        : std::vector<TCustomQozData *>{});
-        EXPECT_EQ(menu->isVisible(), c.stillOpen);
+        EXPECT_EQ(shown.popup.IsVisible(), c.stillOpen);
         if (!c.stillOpen) {
-            EXPECT_GE(shown.hidden, 0);
+            EXPECT_EQ(shown.hidden, hrClick);
         }
     }
 }
@@ -127,14 +163,10 @@ TEST(QtPopup, ClicksReachTheMainFile)
 TEST(QtPopup, ShiftClickTogglesFolder)
 {
     QtMenus m;
-    TQtPopupMenu popup;
-    m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
-    auto *menu = qobject_cast<QMenu *>(popup.Window());
-    ASSERT_NE(menu, nullptr);
-    QAction *subAction = menu->actions().at(1);
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::ShiftModifier, menu->actionGeometry(subAction).center());
+    ShownPopup shown(m);
+    shown.Click(Entry(shown.popup.Items(), 1), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_FALSE(m.sub->Active());
-    EXPECT_TRUE(static_cast<TExMenuItem *>(popup.Items().ChildMenu(1))->OwnTextColor);
+    EXPECT_TRUE(Entry(shown.popup.Items(), 1)->OwnTextColor);
 }
 
 // Keys passed to the open menu (as the caret pop-up forwards them) and keys
@@ -150,12 +182,10 @@ TEST(QtPopup, KeysDriveTheOpenMenuWindows)
                                                     TExCustomMenuItem *) { clicks.push_back(n); };
         ShownPopup shown(m);
         TQtPopupMenu &popup = shown.popup;
-        QMenu *menu = shown.menu;
-        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(shown.form, nullptr);
         auto key = [&](Qt::Key qt, uint16_t vk) {
-            QWidget *target = QApplication::activePopupWidget();
-            if (typedIntoWindow && target)
-                QTest::keyClick(target, qt);
+            if (typedIntoWindow)
+                QTest::keyClick(shown.form, qt);
             else {
                 popup.DoKey(vk, 0, true);
                 popup.DoKey(vk, 0, false);
@@ -164,24 +194,22 @@ TEST(QtPopup, KeysDriveTheOpenMenuWindows)
         };
         key(Qt::Key_Down, 40);
         key(Qt::Key_Down, 40);
-        QAction *subAction = menu->actions().at(1);
-        EXPECT_EQ(menu->activeAction(), subAction);
-        EXPECT_EQ(popup.SelectedItem(), popup.Items().ChildMenu(1));
+        TExMenuItem *subEntry = Entry(popup.Items(), 1);
+        EXPECT_EQ(popup.SelectedItem(), subEntry);
         key(Qt::Key_Right, 39);
-        QMenu *subMenu = subAction->menu();
-        ASSERT_NE(subMenu, nullptr);
-        EXPECT_TRUE(subMenu->isVisible());
-        ASSERT_EQ(popup.CurrentMenu(), popup.Items().ChildMenu(1));
-        EXPECT_EQ(subMenu->activeAction(), subMenu->actions().at(0)); // Beta preselected
+        ASSERT_NE(popup.FormOf(subEntry), nullptr);
+        EXPECT_TRUE(popup.FormOf(subEntry)->isVisible());
+        ASSERT_EQ(popup.CurrentMenu(), subEntry);
+        EXPECT_EQ(subEntry->SelIndex(), 0); // Beta preselected
         key(Qt::Key_Left, 37);
-        EXPECT_FALSE(subMenu->isVisible());
+        EXPECT_EQ(popup.FormOf(subEntry), nullptr);
         EXPECT_EQ(popup.CurrentMenu(), &popup.Items());
-        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(shown.form->isVisible());
         key(Qt::Key_Right, 39);
         key(Qt::Key_Return, 13);
         QCoreApplication::processEvents();
         EXPECT_EQ(clicks, std::vector<TCustomQozData *>{m.b});
-        EXPECT_FALSE(menu->isVisible());
+        EXPECT_FALSE(popup.IsVisible());
         EXPECT_EQ(shown.hidden, hrClick);
     }
 }
@@ -190,17 +218,93 @@ TEST(QtPopup, EscapeClosesTheWholeMenu)
 {
     QtMenus m;
     ShownPopup shown(m);
-    QMenu *menu = shown.menu;
-    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(shown.form, nullptr);
+    QPointer<TExForm> form = shown.form;
     for (uint16_t vk : {40, 40, 39, 27}) {
         shown.popup.DoKey(vk, 0, true);
         QCoreApplication::processEvents();
     }
     QCoreApplication::processEvents();
-    EXPECT_FALSE(menu->isVisible());
-    EXPECT_FALSE(menu->actions().at(1)->menu()->isVisible());
+    EXPECT_FALSE(shown.popup.IsVisible());
+    EXPECT_TRUE(!form || !form->isVisible());
+    EXPECT_EQ(shown.popup.FormOf(Entry(shown.popup.Items(), 1)), nullptr);
     EXPECT_EQ(shown.hidden, hrUserClose);
     EXPECT_EQ(shown.popup.CurrentMenu(), nullptr);
+}
+
+// Typed characters filter the open level; its title bar shows the edit;
+// Escape first ends the search, then closes.
+TEST(QtPopup, TypingSearchesTheLevelAndShowsTheEdit)
+{
+    QtMenus m;
+    m.t.Phrase(m.root, QStringLiteral("Alps"));
+    TQtPopupMenu popup;
+    popup.QuickSearchCount = 0;
+    popup.QuickSearchMustStart = false;
+    m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
+    TExForm *form = popup.FormOf(&popup.Items());
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form, QStringLiteral("lp"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup.Items().QuickEditMatchText().isEmpty(); }));
+    EXPECT_EQ(RowTexts(popup, &popup.Items()), (QStringList{"Alpha|[al]", "Alps"}));
+    QLineEdit *edit = form->findChild<QLineEdit *>();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->text(), QStringLiteral("lp"));
+    EXPECT_EQ(popup.SelectedItem(), popup.Items().ChildMenu(0)) << "the first match is selected";
+    const QString shot = m.t.temp.path() + QStringLiteral("/search.png");
+    form->grab().save(shot);
+    if (const char *keep = getenv("BVX_SCREENSHOT_DIR"))
+        form->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/menu_search.png"));
+
+    QTest::keyClick(form, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(RowTexts(popup, &popup.Items()).size(), 3);
+    QTest::keyClick(form, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(popup.IsVisible());
+}
+
+// The hint of the selected entry shows beside the window, left of it when
+// the right side has no room; a plain hint is cut to HintLength.
+TEST(QtPopup, HintsGoWhereTheyFit)
+{
+    QtMenus m;
+    m.a->SetDescription(QStringLiteral("Alpha"));
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect mon = screen->availableGeometry();
+    for (bool nearRight : {false, true}) {
+        SCOPED_TRACE(nearRight ? "no room on the right" : "room on the right");
+        TQtPopupMenu popup;
+        popup.HintDelay = 0;
+        popup.HintLength = 8;
+        const int x = nearRight ? mon.right() - 200 : mon.left() + 20;
+        m.root->ShowPopupMenu(x, mon.top() + 20, &popup, 0, QString(), QString(), false);
+        TExMenuItem &root = popup.Items();
+                auto *alpha = root.ChildMenu(0);
+        alpha->OnItemHint = [](TExCustomMenuItem *, TMenuHint &h) {
+            h.Format = hfPlain;
+            h.Text = "a rather long hint text";
+        };
+        if (nearRight) {
+            // The window's right edge 20 px before the monitor's.
+            const QRect g = popup.FormOf(&root)->geometry();
+            popup.MoveTo(mon.right() - 20 - g.width(), g.top());
+        }
+        root.SelectChild(0, false, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popup.HintWindow() && popup.HintWindow()->isVisible(); }));
+        auto *hint = static_cast<QLabel *>(popup.HintWindow());
+        EXPECT_EQ(hint->text(), QStringLiteral("a rathe") + QChar(0x2026));
+        const QRect menuRect = popup.FormOf(&root)->geometry();
+        if (nearRight)
+            EXPECT_LE(hint->geometry().right(), menuRect.left());
+        else
+            EXPECT_GE(hint->geometry().left(), menuRect.right());
+        popup.HideMenu(hrProgram);
+        EXPECT_FALSE(hint->isVisible());
+    }
 }
 
 TEST(QtToolbar, CreateShowsAToolWindow)
@@ -212,22 +316,18 @@ TEST(QtToolbar, CreateShowsAToolWindow)
     QWidget *w = bar->Window();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Root"));
     EXPECT_EQ(w->pos(), QPoint(30, 40));
-    EXPECT_EQ(w->maximumWidth(), 220);
-    QStringList texts;
-    for (QToolButton *b : w->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        texts << b->text();
-    EXPECT_EQ(texts, (QStringList{"Alpha\t[al]", "Sub", "text713"}));
+    EXPECT_EQ(bar->MaxPopupWidth(), 220);
+    EXPECT_LE(w->width(), 220);
+    EXPECT_EQ(RowTexts(*bar, &bar->Items()), (QStringList{"Alpha|[al]", "Sub", "text713"}));
     EXPECT_EQ(m.t.main->toolbars, std::vector<TCustomQozFolder *>{m.root});
 
     // A renamed phrase shows in the toolbar.
     m.a->SetDescription(QStringLiteral("Alpha 2"));
-    texts.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QToolButton *b : bar->Window()->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        texts << b->text();
-    EXPECT_EQ(texts.value(0), QStringLiteral("Alpha 2\t[al]"));
+    EXPECT_EQ(RowTexts(*bar, &bar->Items()).value(0), QStringLiteral("Alpha 2|[al]"));
 }
 
 TEST(QtToolbar, UserCloseRemovesDesktopNode)
@@ -275,39 +375,56 @@ TEST(QtToolbar, MovedByTheUserIsStored)
 {
     QtMenus m;
     m.root->CreateToolbar(10, 10, 0);
-    QWidget *w = static_cast<TQtPopupMenu *>(m.root->Toolbar())->Window();
+    auto *bar = static_cast<TQtPopupMenu *>(m.root->Toolbar());
+    auto *w = static_cast<TExForm *>(bar->Window());
     ASSERT_NE(w, nullptr);
-    w->move(120, 130);
+    // Dragged by its title bar.
+    const QPoint grip(20, 10);
+    ASSERT_EQ(w->HitTest(grip), htCaption);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip), w->mapToGlobal(QPointF(grip + QPoint(110, 120))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, grip + QPoint(110, 120));
     QCoreApplication::processEvents();
+    EXPECT_EQ(w->pos(), QPoint(120, 130));
     EXPECT_EQ(m.root->toolX, 120);
     EXPECT_EQ(m.root->toolY, 130);
     EXPECT_EQ(m.config->SelectXPath(m.Node(m.root) + QStringLiteral("/x")), QStringLiteral("120"));
-    EXPECT_EQ(w->pos(), QPoint(120, 130));
 }
 
 TEST(QtToolbar, SubMenuPopupRenamesLastStaticEntry)
 {
     QtMenus m;
     m.root->CreateToolbar(10, 10, 0);
-    QWidget *w = static_cast<TQtPopupMenu *>(m.root->Toolbar())->Window();
+    auto *bar = static_cast<TQtPopupMenu *>(m.root->Toolbar());
+    auto *subEntry = Entry(bar->Items(), 1);
+    TExForm *w = bar->FormOf(&bar->Items());
     ASSERT_NE(w, nullptr);
-    QToolButton *subButton = nullptr;
-    for (QToolButton *b : w->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        if (b->text() == QStringLiteral("Sub"))
-            subButton = b;
-    ASSERT_NE(subButton, nullptr);
-    ASSERT_NE(subButton->menu(), nullptr);
-    emit subButton->menu()->aboutToShow();
-    auto *subEntry = static_cast<TExMenuItem *>(m.root->Toolbar()->Items().ChildMenu(1));
-    EXPECT_EQ(static_cast<TExMenuItem *>(subEntry->StaticItem(0))->MenuText(), QStringLiteral("text712"));
+    const QPoint at = bar->RowRect(subEntry).center();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_NE(bar->FormOf(subEntry), nullptr);
+    EXPECT_EQ(static_cast<TExMenuItem *>(subEntry->StaticItem(subEntry->StaticCount() - 1))->MenuText(),
+              QStringLiteral("text712"));
 }
 
-TEST(QtColours, MenuColourValues)
+TEST(QtColours, SystemColourIndicesPaintFromTheMenuPalette)
 {
     const QPalette menu = QApplication::palette("QMenu");
-    EXPECT_EQ(MenuQColor(clMenuColor), menu.color(QPalette::Window));
-    EXPECT_EQ(MenuQColor(clGrayTextColor), menu.color(QPalette::Disabled, QPalette::Text));
-    EXPECT_EQ(MenuQColor(0x332211), QColor(0x11, 0x22, 0x33));
+    struct Case {
+        TColor value;
+        QColor want;
+    } cases[] = {
+        {clMenu, menu.color(QPalette::Window)},
+        {clMenuText, menu.color(QPalette::WindowText)},
+        {clHighlight, menu.color(QPalette::Highlight)},
+        {clHighlightText, menu.color(QPalette::HighlightedText)},
+        {clGrayText, menu.color(QPalette::Disabled, QPalette::Text)},
+        {clBtnText, menu.color(QPalette::ButtonText)},
+        {0x332211, QColor(0x11, 0x22, 0x33)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MenuQColor(c.value), c.want) << std::hex << c.value;
 }
 
 } // namespace

@@ -1,0 +1,242 @@
+// Rows, columns, width and placement of menu windows.
+
+#include "popupmenu/menu_layout.h"
+
+#include <algorithm>
+
+namespace bvx {
+
+const TMenuRow *TLevelLayout::RowOf(const TExCustomMenuItem *item) const
+{
+    for (const TMenuRow &r : Rows)
+        if (r.Item == item)
+            return &r;
+    return nullptr;
+}
+
+const TMenuRow *TLevelLayout::RowAt(const QPoint &p) const
+{
+    for (const TMenuRow &r : Rows)
+        if (r.Rect.contains(p))
+            return &r;
+    return nullptr;
+}
+
+void TidySeparators(TExMenuItem &level)
+{
+    int lastVisible = -1;
+    for (int i = 0; i < level.ChildCount(); ++i) {
+        TExCustomMenuItem *c = level.ChildMenu(i);
+        if (c->IsSplitter()) {
+            const TExCustomMenuItem *before = i > 0 ? level.ChildMenu(i - 1) : nullptr;
+            c->Visible = before && before->Visible && !before->IsSplitter();
+        } else if (c->Visible) {
+            lastVisible = i;
+        }
+    }
+    for (int i = level.ChildCount() - 1; i > lastVisible; --i)
+        if (level.ChildMenu(i)->IsSplitter())
+            level.ChildMenu(i)->Visible = false;
+    // A separator heading the static entries shows only below visible children.
+    if (level.StaticCount() > 0 && level.StaticItem(0)->IsSplitter())
+        level.StaticItem(0)->Visible = lastVisible >= 0;
+}
+
+int RowHeightOf(const TExCustomMenuItem *item, const TMenuMetrics &m)
+{
+    return item->IsSplitter() ? m.SeparatorHeight : m.RowHeight();
+}
+
+namespace {
+
+void MeasureColumns(TLevelLayout &l, const TExCustomMenuItem *entry, const TLayoutInput &in,
+                    const TMenuMetrics &m, const TTextMeasure &measure)
+{
+    if (entry->IsSplitter())
+        return;
+    auto *item = static_cast<const TExMenuItem *>(entry);
+    for (int slot = 0; slot < 5; ++slot) {
+        QString text = slot < TExMenuItem::ColumnCount ? item->Caption(slot) : QString();
+        if (slot == 4 && in.TypingMode && !in.ExecuteSuffix.isEmpty())
+            text += in.ExecuteSuffix;
+        int need = text.isEmpty() ? 0 : measure(text) + 16;
+        if (slot == 4)
+            need += item->IsFolder() ? m.FolderArrowWidth + 8 + 12 : 12;
+        l.TabWidths[size_t(slot)] = std::max(l.TabWidths[size_t(slot)], need);
+    }
+    if (!item->IsFolder()) {
+        int extra = 0;
+        for (const TExExtraButton &b : item->ExtraButtons)
+            extra += measure(b.Text) + 14;
+        l.MaxExtraWidth = std::max(l.MaxExtraWidth, extra);
+    }
+}
+
+} // namespace
+
+int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount)
+{
+    auto &tw = l.TabWidths;
+    const size_t cap = size_t(std::clamp(in.CapIndex, 0, 3));
+    int s = 0;
+    for (int w : tw)
+        s += w;
+    int w = s;
+    const int maxW = in.MaxPopupWidth > 0 ? in.MaxPopupWidth : MaxPopupWidthLimit();
+    if (childCount < 2 && s + l.MaxExtraWidth <= maxW) {
+        w = s + l.MaxExtraWidth;
+    } else {
+        const int b = MinPopupWidthLimit() + l.MaxExtraWidth;
+        if (s - l.MaxExtraWidth - 6 < b) {
+            tw[cap] += b - s;
+            w = b;
+        } else if (s > maxW) {
+            int excess = s - maxW;
+            const int minCol = 40;
+            for (size_t i = 0; i < tw.size() && excess > 0; ++i) {
+                if (tw[i] - excess >= minCol) {
+                    tw[i] -= excess;
+                    w -= excess;
+                    excess = 0;
+                } else if (tw[i] > 0) {
+                    const int change = tw[i] - std::min(tw[i], minCol);
+                    tw[i] -= change;
+                    w -= change;
+                    excess -= change;
+                }
+            }
+        } else if (in.MinPopupWidth > 0 && w < in.MinPopupWidth) {
+            tw[cap] += in.MinPopupWidth - w;
+            w = in.MinPopupWidth;
+        }
+    }
+    if (w < in.OldWidth) {
+        tw[cap] += in.OldWidth - w;
+        w = in.OldWidth;
+    }
+    return w;
+}
+
+TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                           const TTextMeasure &measure)
+{
+    TLevelLayout l;
+    TidySeparators(level);
+    // Fixed part: static entries, the bevels and the title bar.
+    int fixed = 2 * m.MENUBEVEL + m.QSHEIGHT;
+    for (int i = 0; i < level.StaticCount(); ++i)
+        if (level.StaticItem(i)->Visible) {
+            fixed += RowHeightOf(level.StaticItem(i), m);
+            MeasureColumns(l, level.StaticItem(i), in, m, measure);
+        }
+    const int avail = std::max(in.AvailableHeight, fixed + 3 * m.RowHeight() + 2 * m.UPDOWNHEIGHT);
+    int f = fixed;
+    int start = level.VisItemsStart();
+    if (start < 0 || start >= level.ChildCount())
+        start = 0;
+    std::vector<int> placed;
+    if (level.ChildCount() == 0) {
+        l.VisItemsStart = l.VisItemsEnd = -1;
+    } else {
+        l.VisItemsStart = start;
+        int rows = 0;
+        for (int i = start; i < level.ChildCount(); ++i) {
+            TExCustomMenuItem *c = level.ChildMenu(i);
+            if (!c->Visible)
+                continue;
+            const int h = RowHeightOf(c, m);
+            if (f + h + 2 * m.UPDOWNHEIGHT > avail || (in.MaxItems > 0 && rows == in.MaxItems)) {
+                l.AllFit = false;
+                break;
+            }
+            MeasureColumns(l, c, in, m, measure);
+            placed.push_back(i);
+            l.VisItemsEnd = i;
+            f += h;
+            ++rows;
+        }
+    }
+    bool selectableBefore = false;
+    for (int i = 0; i < l.VisItemsStart; ++i)
+        selectableBefore = selectableBefore || TExMenuItem::Selectable(level.ChildMenu(i));
+    l.ScrollButtons = !(l.AllFit && !selectableBefore);
+    l.UpDisabled = !selectableBefore;
+    l.DownDisabled = l.AllFit;
+    if (l.ScrollButtons)
+        f += 2 * m.UPDOWNHEIGHT;
+    level.SetLaidOutRange(std::max(0, l.VisItemsStart), l.AllFit ? -1 : l.VisItemsEnd);
+    l.ClientHeight = f;
+    l.ClientWidth = ComputeWidth(l, in, level.ChildCount());
+
+    // Row rectangles from the top.
+    int y = m.MENUBEVEL;
+    l.TitleRect = QRect(m.MENUBEVEL, m.MENUBEVEL, l.ClientWidth - 2 * m.MENUBEVEL, m.QSHEIGHT);
+    y += m.QSHEIGHT;
+    const int x = m.MENUBEVEL, w = l.ClientWidth - 2 * m.MENUBEVEL;
+    if (l.ScrollButtons) {
+        l.UpBtnRect = QRect(x, y, w, m.UPDOWNHEIGHT);
+        y += m.UPDOWNHEIGHT;
+    }
+    for (int i : placed) {
+        TExCustomMenuItem *c = level.ChildMenu(i);
+        const int h = RowHeightOf(c, m);
+        l.Rows.push_back({c, i, false, QRect(x, y, w, h)});
+        y += h;
+    }
+    if (l.ScrollButtons) {
+        l.DownBtnRect = QRect(x, y, w, m.UPDOWNHEIGHT);
+        y += m.UPDOWNHEIGHT;
+    }
+    for (int i = 0; i < level.StaticCount(); ++i) {
+        TExCustomMenuItem *c = level.StaticItem(i);
+        if (!c->Visible)
+            continue;
+        const int h = RowHeightOf(c, m);
+        l.Rows.push_back({c, i, true, QRect(x, y, w, h)});
+        y += h;
+    }
+    return l;
+}
+
+QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction)
+{
+    if (in.ToolbarRoot)
+        return in.Position;
+    const QRect mon = in.Monitor;
+    int left = in.Position.x(), top = in.Position.y();
+    const int h = size.height(), w = size.width();
+    if (in.UseNoOverlap && !(in.IsSub && !QRect(left, top, w, h).intersects(in.NoOverlap) &&
+                             top + h <= mon.bottom() + 1)) {
+        if (!in.Below)
+            top = in.NoOverlap.top() - h;
+        else
+            top = in.NoOverlap.bottom() + 1 + h <= mon.bottom() + 1 ? in.NoOverlap.bottom() + 1
+                                                                     : mon.bottom() + 1 - h;
+        if (h <= mon.height())
+            top = std::clamp(top, mon.top(), mon.bottom() + 1 - h);
+        else
+            top = mon.bottom() + 1 - h;
+    } else if (!in.UseNoOverlap && top + h > mon.bottom() + 1) {
+        if (in.IsSub && !in.ParentRow.isEmpty())
+            top = std::max(in.ParentRow.bottom() + 1 - h, mon.top());
+        else
+            top = std::max(mon.bottom() + 1 - h, mon.top());
+    }
+    if (direction < 0) {
+        if (in.IsSub) {
+            const int l = in.ParentFrame.left() - w + 4;
+            if (l < mon.left())
+                direction = 1;
+            else
+                left = l;
+        } else if (left + w > mon.right() + 1) {
+            left = left - w + 4;
+        }
+    } else if (left + w > mon.right() + 1 && (mon.right() + 1 - left) < (left - mon.left())) {
+        left = in.IsSub ? in.ParentFrame.left() - w + 4 : std::max(left - w, mon.left());
+        direction = -1;
+    }
+    return {left, top};
+}
+
+} // namespace bvx

@@ -1,0 +1,98 @@
+#pragma once
+// Layout of one open menu level: which rows fit, the scroll buttons, the
+// column widths and the window's width and place on its monitor. Plain code
+// over a text measure and monitor rectangles, so it runs without windows.
+
+#include "phrasedata/menu_items_toolbars.h"
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace bvx {
+
+// Fixed sizes of menu windows (pixels, before scaling).
+struct TMenuMetrics {
+    int MenuTextHeight = 16; // height of one text line
+    int HOffset = 6;         // extra height of a row
+    int SeparatorHeight = 7;
+    int MENUBEVEL = 1;
+    int QSHEIGHT = 0; // title bar height (0: none)
+    int UPDOWNHEIGHT = 12;
+    int MinColumnWidth = 40;
+    int AddMinWidth = 0;
+    int FolderArrowWidth = 8;
+    int RowHeight() const { return MenuTextHeight + HOffset; }
+};
+
+// Width of a text in the menu font.
+using TTextMeasure = std::function<int(const QString &)>;
+
+// One laid-out row: a child (Static false) or a static entry.
+struct TMenuRow {
+    TExCustomMenuItem *Item = nullptr;
+    int Index = 0;
+    bool Static = false;
+    QRect Rect; // client coordinates
+};
+
+struct TLevelLayout {
+    std::vector<TMenuRow> Rows;
+    int VisItemsStart = -1, VisItemsEnd = -1;
+    bool AllFit = true;
+    bool ScrollButtons = false, UpDisabled = true, DownDisabled = true;
+    QRect UpBtnRect, DownBtnRect, TitleRect;
+    std::array<int, 5> TabWidths{};
+    int MaxExtraWidth = 0;
+    int ClientWidth = 0, ClientHeight = 0;
+    // Row of an entry (nil when not laid out).
+    const TMenuRow *RowOf(const TExCustomMenuItem *item) const;
+    const TMenuRow *RowAt(const QPoint &p) const;
+};
+
+// Inputs of a layout that come from the pop-up and the screen.
+struct TLayoutInput {
+    int AvailableHeight = 0;
+    int MaxItems = 0;      // 0: no limit
+    int OldWidth = 0;      // width the open window has (it never narrows)
+    int MaxPopupWidth = 0; // widest window
+    int MinPopupWidth = 0;
+    int CapIndex = 0;
+    bool TypingMode = false;
+    QString ExecuteSuffix; // drawn after slot 4 in typing mode
+};
+
+// Leading, doubled and trailing separators are hidden; a separator heads
+// the static entries only while children are visible too.
+void TidySeparators(TExMenuItem &level);
+
+// Height of a row for an entry.
+int RowHeightOf(const TExCustomMenuItem *item, const TMenuMetrics &m);
+
+// Measures the columns of the visible rows from the level's VisItemsStart
+// downwards and decides the scroll buttons; sets the level's laid-out range.
+TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                           const TTextMeasure &measure);
+
+// Width from the column widths (widening the CapIndex column as needed).
+int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount);
+
+// Where a level's window goes. Parent is the opening row's screen rectangle
+// (empty for the root); Direction is +1 right, -1 left and may flip.
+struct TPlaceInput {
+    QRect Monitor;
+    QPoint Position;   // stored point of the root, or the right edge of the parent row
+    QRect ParentRow;   // screen rectangle of the opening row (sub-menus)
+    QRect ParentFrame; // screen rectangle of the parent window (sub-menus)
+    bool IsSub = false;
+    bool ToolbarRoot = false;
+    bool UseNoOverlap = false;
+    QRect NoOverlap;
+    bool Below = true; // side of the NoOverlap rectangle
+};
+QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction);
+
+} // namespace bvx

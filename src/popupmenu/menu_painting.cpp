@@ -1,0 +1,259 @@
+// Drawing menu levels.
+
+#include "popupmenu/menu_painting.h"
+
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/graphics_colours.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace bvx {
+
+namespace {
+
+QColor Q(TColor c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+// The first occurrence of each part of the search text, from a start position.
+std::vector<std::pair<int, int>> HighlightSpans(const TExMenuItem &level,
+                                                const TExMenuItem &item, bool caseSensitive)
+{
+    std::vector<std::pair<int, int>> spans;
+    const QString typed = level.QuickEditMatchText();
+    if (typed.isEmpty())
+        return spans;
+    QString q = caseSensitive ? typed : typed.toLower();
+    if (q.size() > 1 && (q.startsWith(u'"') || q.startsWith(u'#'))) {
+        const bool quoted = q.startsWith(u'"');
+        q.remove(0, 1);
+        if (quoted && q.endsWith(u'"'))
+            q.chop(1);
+    }
+    const QString text = caseSensitive ? item.MenuText() : item.MenuText().toLower();
+    const int from = std::max(0, item.StartSearchFromPos - 1);
+    std::vector<QString> parts;
+    if (level.SearchParts().empty())
+        parts.push_back(q);
+    else
+        for (const auto &p : level.SearchParts())
+            parts.push_back(q.mid(p.first - 1, p.length == INT_MAX ? -1 : p.length));
+    for (const QString &p : parts) {
+        const int at = p.isEmpty() ? -1 : int(text.indexOf(p, from));
+        if (at >= 0)
+            spans.push_back({at, int(p.size())});
+    }
+    return spans;
+}
+
+} // namespace
+
+TColor MenuRGB(TColor color)
+{
+    return FromQColor(MenuQColor(color));
+}
+
+TMenuColours ResolveColours(const TExPopupMenu &menu, const TExMenuItem &level)
+{
+    TMenuColours c;
+    c.Back = MenuRGB(menu.BackColor != clMenu ? menu.BackColor : menu.GetBackgroundColor(4));
+    c.NotFound = 0x334CCC;
+    c.Separator = MenuRGB(menu.SeparatorColor);
+    c.SelRect = MenuRGB(menu.SelRectColor);
+    c.SelBack = MenuRGB(menu.SelBackColor);
+    c.Text = MenuRGB(clMenuText);
+    c.Border = MenuRGB(menu.BorderColor);
+    c.TitleBar = 0xBD7308;
+    if (level.MenuColor != clMenu) {
+        c.Own = true;
+        c.OwnColor = MenuRGB(level.MenuColor);
+        c.SelBack = AdjustBrightness(c.OwnColor, -30);
+        c.SelRect = AdjustBrightness(c.OwnColor, -50);
+    }
+    return c;
+}
+
+TColor RowFill(const TExCustomMenuItem *item, const TMenuColours &c)
+{
+    if (item && item->MenuColor != clMenu)
+        return MenuRGB(item->MenuColor);
+    return c.Own ? c.OwnColor : c.Back;
+}
+
+TColor SelectionFill(TColor fill, const TMenuColours &c)
+{
+    return BlendColors(fill, c.SelBack, 0.5);
+}
+
+TColor SelectionFrame(TColor selFill, const TMenuColours &c)
+{
+    return BlendColors(selFill, c.SelRect, 0.5);
+}
+
+void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
+                const TMenuMetrics &m, const TMenuColours &c, const QFont &font,
+                const TPaintState &s)
+{
+    const QSize size(std::max(1, l.ClientWidth), std::max(1, l.ClientHeight));
+    if (buffer.size() != size || buffer.format() != QImage::Format_ARGB32_Premultiplied)
+        buffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const TExPopupMenu *menu = level.Menu();
+    QPainter p(&buffer);
+    p.fillRect(buffer.rect(), Q(c.Own ? c.OwnColor : c.Back));
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const int own = c.Own ? 1 : 0;
+
+    // Title bar.
+    if (m.QSHEIGHT > 0) {
+        TColor title = c.Own ? AdjustBrightness(c.OwnColor, s.Active ? -50 : -30)
+                             : (s.Active ? c.TitleBar : AdjustSaturation(c.TitleBar, -30));
+        p.fillRect(l.TitleRect, Q(title));
+        p.setPen(Q(own ? AdjustBrightness(c.OwnColor, -16) : c.Separator));
+        p.drawLine(l.TitleRect.left(), l.TitleRect.bottom(), l.TitleRect.right(),
+                   l.TitleRect.bottom());
+        if (!s.Title.isEmpty()) {
+            p.setPen(Q(ContrastTextColor(title)));
+            const QRect tr = l.TitleRect.adjusted(m.MENUBEVEL + 8, 0, -4, 0);
+            p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                       fm.elidedText(s.Title, Qt::ElideRight, tr.width()));
+        }
+    }
+
+    auto scrollButton = [&](const QRect &r, bool up, bool disabled, bool hover) {
+        const TColor base = c.Own ? c.OwnColor : c.Back;
+        p.fillRect(r, Q(base));
+        if (hover && !disabled) {
+            const TColor brush = SelectionFill(base, c);
+            if (s.SelFrameInset) {
+                p.setPen(Q(SelectionFrame(brush, c)));
+                p.setBrush(Q(brush));
+                p.drawRect(r.adjusted(2, 2, -3, -3));
+            } else {
+                p.fillRect(r, Q(brush));
+            }
+        }
+        const bool light = ContrastTextColor(base) == 0;
+        QColor arrow = light ? QColor(Qt::black) : QColor(Qt::white);
+        if (disabled)
+            arrow.setAlpha(112);
+        QPainterPath tri;
+        const QPoint mid = r.center();
+        const int d = up ? -1 : 1;
+        tri.moveTo(mid.x() - 4, mid.y() - 2 * d);
+        tri.lineTo(mid.x() + 4, mid.y() - 2 * d);
+        tri.lineTo(mid.x(), mid.y() + 2 * d);
+        tri.closeSubpath();
+        p.fillPath(tri, arrow);
+    };
+    if (l.ScrollButtons) {
+        scrollButton(l.UpBtnRect, true, l.UpDisabled, s.UpHover);
+        scrollButton(l.DownBtnRect, false, l.DownDisabled, s.DownHover);
+    }
+
+    const TExCustomMenuItem *selected = level.SelectedItem();
+    for (const TMenuRow &row : l.Rows) {
+        const QRect r = row.Rect;
+        const TColor fill = RowFill(row.Item, c);
+        p.fillRect(r, Q(fill));
+        if (row.Item->IsSplitter()) {
+            p.setPen(Q(own ? AdjustBrightness(c.OwnColor, -16) : c.Separator));
+            const int y = r.top() + (r.height() - 1) / 2;
+            p.drawLine(r.left() + 2, y, r.right() - 2, y);
+            continue;
+        }
+        auto *item = static_cast<const TExMenuItem *>(row.Item);
+        const bool isSel = row.Item == selected && row.Static == level.SelStatic();
+        if (isSel) {
+            const TColor brush = SelectionFill(fill, c);
+            if (s.SelFrameInset) {
+                p.setPen(Q(SelectionFrame(brush, c)));
+                p.setBrush(Q(brush));
+                p.drawRect(r.adjusted(2, 2, -3, -3));
+                p.setBrush(Qt::NoBrush);
+            } else {
+                p.fillRect(r, Q(brush));
+            }
+        }
+        const int ty = r.top() + (r.height() - m.MenuTextHeight) / 2;
+        int x = r.left() + 8;
+        const int cap = menu ? menu->CapIndex() : 0;
+        for (int slot = 0; slot < TExMenuItem::ColumnCount; ++slot) {
+            const int colW = row.Static ? l.ClientWidth - 8 : l.TabWidths[size_t(slot)];
+            const QString text = item->Caption(slot);
+            if (!text.isEmpty()) {
+                TColor tc;
+                if (item->OwnTextColor && item->TextColor(slot) != 0)
+                    tc = MenuRGB(item->TextColor(slot));
+                else if (menu)
+                    tc = MenuRGB(isSel ? menu->GetHighlightTextColor(slot)
+                                       : menu->GetTextColor(slot));
+                else
+                    tc = c.Text;
+                const QRect tr(x, ty, std::max(0, colW - 8), m.MenuTextHeight + 1);
+                const QString shown = fm.elidedText(text, Qt::ElideRight, tr.width());
+                if (!item->Enabled && !isSel) {
+                    p.setPen(QColor(Qt::white));
+                    p.drawText(tr, Qt::AlignVCenter | Qt::TextSingleLine, shown);
+                    p.setPen(QColor(Qt::gray));
+                    p.drawText(tr.translated(-1, -1), Qt::AlignVCenter | Qt::TextSingleLine,
+                               shown);
+                } else {
+                    p.setPen(Q(tc));
+                    p.drawText(tr, Qt::AlignVCenter | Qt::TextSingleLine, shown);
+                    if (slot == cap && !row.Static && menu) {
+                        p.setPen(Q(MenuRGB(menu->GetHighlightColor(slot))));
+                        for (auto [at, len] :
+                             HighlightSpans(level, *item, menu->QuickSearchCase)) {
+                            const int dx = fm.horizontalAdvance(text.left(at));
+                            QRect hr = tr.adjusted(dx, 0, 0, 0);
+                            p.drawText(hr, Qt::AlignVCenter | Qt::TextSingleLine,
+                                       text.mid(at, len));
+                        }
+                    }
+                }
+            }
+            if (row.Static)
+                break;
+            x += l.TabWidths[size_t(slot)] + (slot == 0 ? 8 : 0);
+        }
+        if (item->IsFolder()) {
+            const bool light = ContrastTextColor(isSel ? SelectionFill(fill, c) : fill) == 0;
+            QPainterPath tri;
+            const int ax = r.right() - m.FolderArrowWidth - 4, ay = r.center().y();
+            tri.moveTo(ax, ay - 4);
+            tri.lineTo(ax + m.FolderArrowWidth / 2 + 1, ay);
+            tri.lineTo(ax, ay + 4);
+            tri.closeSubpath();
+            p.fillPath(tri, light ? QColor(Qt::black) : QColor(Qt::white));
+        } else if (isSel && !row.Static && !item->ExtraButtons.empty() &&
+                   (!menu || !menu->AutoHideExtraButtons || level.ExtraButtonsActive())) {
+            // Extra buttons at the row's right end; the chosen one stands out.
+            QFont small = font;
+            small.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
+            const QFontMetrics sm(small);
+            p.setFont(small);
+            int bx = r.right() - 2;
+            for (int i = int(item->ExtraButtons.size()) - 1; i >= 0; --i) {
+                const QString t = item->ExtraButtons[size_t(i)].Text;
+                const int bw = sm.horizontalAdvance(t) + 14;
+                const QRect br(bx - bw, r.top() + 2, bw, r.height() - 4);
+                const bool chosen = level.ExtraButtonsActive() && level.SelExtraButton() == i;
+                p.fillRect(br, Q(chosen ? 0xA76C39 : AdjustBrightness(fill, -20)));
+                p.setPen(Q(chosen ? 0xFFFFFF : c.Text));
+                p.drawText(br, Qt::AlignCenter, t);
+                bx -= bw + 2;
+            }
+            p.setFont(font);
+        }
+    }
+    // The frame around everything.
+    p.setPen(Q(c.Own ? AdjustBrightness(c.OwnColor, -26) : c.Border));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+}
+
+} // namespace bvx

@@ -1,0 +1,43 @@
+#pragma once
+// Painting of an open menu level into its back buffer: colours resolved for
+// the window, the frame, the title bar, rows with their caption columns and
+// quick-search highlight, separators and scroll buttons.
+
+#include "popupmenu/menu_layout.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+
+namespace bvx {
+
+// Colours of one level's window (plain RGB values, Windows byte order).
+struct TMenuColours {
+    TColor Back = 0, SelRect = 0, SelBack = 0, Separator = 0, Border = 0, Text = 0,
+           TitleBar = 0, NotFound = 0, Search = 0xFFFFFF;
+    bool Own = false; // the level has its own MenuColor
+    TColor OwnColor = 0;
+};
+
+// RGB of a colour value (system colours from the menu palette).
+TColor MenuRGB(TColor color);
+TMenuColours ResolveColours(const TExPopupMenu &menu, const TExMenuItem &level);
+
+struct TPaintState {
+    bool Active = true;
+    bool SelFrameInset = false;
+    bool UpHover = false, DownHover = false;
+    QString Title; // drawn in the title bar
+};
+
+// Fill colour of a row (its own colour, the level's, or the background).
+TColor RowFill(const TExCustomMenuItem *item, const TMenuColours &c);
+// The selection's fill (and the frame colour with an inset frame).
+TColor SelectionFill(TColor fill, const TMenuColours &c);
+TColor SelectionFrame(TColor selFill, const TMenuColours &c);
+
+void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
+                const TMenuMetrics &m, const TMenuColours &c, const QFont &font,
+                const TPaintState &s);
+
+} // namespace bvx

@@ -1,0 +1,80 @@
+// Program settings of the menu windows.
+
+#include "popupmenu/popup_settings.h"
+
+namespace bvx {
+
+namespace {
+
+// Caption slots of the colour keys: Popup<set>BackgroundColor and so on.
+const char *const kBackSets[] = {"", "Autotext", "Hotkey", "Hot"};
+const char *const kTextSets[] = {"", "Auto", "Hotkey", "Hot"};
+
+} // namespace
+
+QStringList PopupSettingNames()
+{
+    QStringList names{"SelRectColor", "SelBackColor",  "BackColor",       "SeparatorColor",
+                      "BorderColor",  "PopupFont",     "PopupDelay",      "HintDelay",
+                      "PopupHintLength", "PopupShowHint", "MaxPopupWidth", "AutoDarkColors"};
+    for (int i = 0; i < 4; ++i) {
+        names << QStringLiteral("Popup%1BackgroundColor").arg(QLatin1String(kBackSets[i]))
+              << QStringLiteral("Popup%1HighlightColor").arg(QLatin1String(kBackSets[i]))
+              << QStringLiteral("Popup%1TextColor").arg(QLatin1String(kTextSets[i]))
+              << QStringLiteral("Popup%1TextColorSelected").arg(QLatin1String(kTextSets[i]));
+    }
+    return names;
+}
+
+bool ApplyPopupSetting(TExPopupMenu &m, const QString &n, const QVariant &value)
+{
+    const TColor colour = TColor(quint32(value.toLongLong()));
+    if (n == QLatin1String("SelRectColor"))
+        m.SelRectColor = colour;
+    else if (n == QLatin1String("SelBackColor"))
+        m.SelBackColor = colour;
+    else if (n == QLatin1String("BackColor"))
+        m.BackColor = colour;
+    else if (n == QLatin1String("SeparatorColor"))
+        m.SeparatorColor = colour;
+    else if (n == QLatin1String("BorderColor"))
+        m.BorderColor = colour;
+    else if (n == QLatin1String("PopupDelay"))
+        m.SubPopupDelay = value.toInt();
+    else if (n == QLatin1String("HintDelay"))
+        m.HintDelay = value.toInt();
+    else if (n == QLatin1String("PopupHintLength"))
+        m.HintLength = value.toInt();
+    else if (n == QLatin1String("PopupShowHint"))
+        m.ItemHints = value.toBool();
+    else if (n == QLatin1String("MaxPopupWidth"))
+        m.SetMaxPopupWidth(value.toInt());
+    else if (n == QLatin1String("AutoDarkColors"))
+        m.DarkMidTone = value.toBool();
+    else if (n == QLatin1String("PopupFont")) {
+        // "Family,size" (empty: the system menu font).
+        const QStringList parts = value.toString().split(u',');
+        m.CustomFont = !parts.value(0).trimmed().isEmpty();
+        m.CustomFontName = parts.value(0).trimmed();
+        m.CustomFontSize = parts.value(1).toInt();
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const QLatin1String back(kBackSets[i]), text(kTextSets[i]);
+            if (n == QStringLiteral("Popup%1BackgroundColor").arg(back))
+                m.SetBackgroundColor(i, colour);
+            else if (n == QStringLiteral("Popup%1HighlightColor").arg(back))
+                m.SetHighlightColor(i, colour);
+            else if (n == QStringLiteral("Popup%1TextColor").arg(text))
+                m.SetTextColor(i, colour);
+            else if (n == QStringLiteral("Popup%1TextColorSelected").arg(text))
+                m.SetHighlightTextColor(i, colour);
+            else
+                continue;
+            return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvx

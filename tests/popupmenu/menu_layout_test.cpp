@@ -1,0 +1,169 @@
+// Rows, scroll buttons, widths and placement of menu windows, over a fixed
+// text measure and made-up monitors.
+
+#include "popupmenu/menu_layout.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace bvx {
+namespace {
+
+// Every character is 7 px wide.
+int Measure(const QString &s)
+{
+    return int(s.size()) * 7;
+}
+
+struct Level {
+    TExPopupMenu menu;
+    TExMenuItem &root = menu.Items();
+    TExMenuItem *Add(TExMenuItem *parent, const QString &text)
+    {
+        auto item = std::make_unique<TExMenuItem>();
+        item->SetMenuText(text);
+        return static_cast<TExMenuItem *>(parent->InsertLast(std::move(item)));
+    }
+    void Separator(TExMenuItem *parent) { parent->InsertLast(std::make_unique<TExSplitter>()); }
+};
+
+TMenuMetrics Metrics()
+{
+    TMenuMetrics m;
+    m.MenuTextHeight = 14;
+    m.HOffset = 6;
+    m.UPDOWNHEIGHT = 10;
+    return m;
+}
+
+int ChildRows(const TLevelLayout &l)
+{
+    int n = 0;
+    for (const TMenuRow &r : l.Rows)
+        n += r.Static ? 0 : 1;
+    return n;
+}
+
+TEST(MenuLayout, RowLimitsAndScrollButtons)
+{
+    struct Case {
+        const char *name;
+        int entries, maxItems, available;
+        int wantRows;
+        bool buttons, upDisabled, downDisabled;
+    } cases[] = {
+        {"MaxItems 10 of 12", 12, 10, 2000, 10, true, true, false},
+        {"all fit", 5, 0, 2000, 5, false, true, true},
+        {"1000 unlimited on a small monitor keep three rows", 1000, 0, 10, 3, true, true, false},
+        {"1000 unlimited show what fits", 1000, 0, 402, 19, true, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Level lv;
+        for (int i = 0; i < c.entries; ++i)
+            lv.Add(&lv.root, QStringLiteral("entry %1").arg(i));
+        TLayoutInput in;
+        in.AvailableHeight = c.available;
+        in.MaxItems = c.maxItems;
+        const TLevelLayout l = LayoutFromTop(lv.root, Metrics(), in, Measure);
+        EXPECT_EQ(ChildRows(l), c.wantRows);
+        EXPECT_EQ(l.ScrollButtons, c.buttons);
+        EXPECT_EQ(l.UpDisabled, c.upDisabled);
+        EXPECT_EQ(l.DownDisabled, c.downDisabled);
+        EXPECT_EQ(lv.root.VisItemsEnd(), c.wantRows - 1);
+    }
+}
+
+TEST(MenuLayout, SeparatorsAtTheEdgesOrDoubledAreNotDrawn)
+{
+    Level lv;
+    lv.Separator(&lv.root);
+    lv.Add(&lv.root, "a");
+    lv.Separator(&lv.root);
+    lv.Separator(&lv.root);
+    lv.Add(&lv.root, "b");
+    lv.Separator(&lv.root);
+    TLayoutInput in;
+    in.AvailableHeight = 1000;
+    const TLevelLayout l = LayoutFromTop(lv.root, Metrics(), in, Measure);
+    QStringList kinds;
+    for (const TMenuRow &r : l.Rows)
+        kinds << (r.Item->IsSplitter() ? QStringLiteral("-")
+                                       : static_cast<TExMenuItem *>(r.Item)->MenuText());
+    EXPECT_EQ(kinds, (QStringList{"a", "-", "b"}));
+}
+
+TEST(MenuLayout, WidthNeverShrinksWhileOpenAndStopsAtTheLimit)
+{
+    Level lv;
+    lv.Add(&lv.root, QString(30, u'w'));
+    lv.Add(&lv.root, "x");
+    TLayoutInput in;
+    in.AvailableHeight = 1000;
+    in.MaxPopupWidth = MaxPopupWidthLimit();
+    const int wide = LayoutFromTop(lv.root, Metrics(), in, Measure).ClientWidth;
+    lv.root.ChildMenu(0)->Visible = false; // a search hid the widest entry
+    in.OldWidth = wide;
+    EXPECT_EQ(LayoutFromTop(lv.root, Metrics(), in, Measure).ClientWidth, wide);
+    in.OldWidth = 0;
+    EXPECT_LT(LayoutFromTop(lv.root, Metrics(), in, Measure).ClientWidth, wide);
+
+    lv.root.ChildMenu(0)->Visible = true;
+    in.MaxPopupWidth = 150;
+    EXPECT_EQ(LayoutFromTop(lv.root, Metrics(), in, Measure).ClientWidth, 150);
+}
+
+TEST(MenuPlacement, SubMenusFitTheMonitor)
+{
+    const QRect mon(0, 0, 1000, 800);
+    struct Case {
+        const char *name;
+        QRect parentFrame, parentRow;
+        int direction;
+        QSize size;
+        QPoint want;
+        int wantDirection;
+    } cases[] = {
+        {"opens right of its parent", {100, 100, 200, 300}, {100, 150, 200, 20}, 1, {150, 200},
+         {296, 150}, 1},
+        {"near the right edge flips left", {800, 100, 180, 300}, {800, 150, 180, 20}, 1,
+         {150, 200}, {654, 150}, -1},
+        {"leftwards stays leftwards", {500, 100, 180, 300}, {500, 150, 180, 20}, -1, {150, 200},
+         {354, 150}, -1},
+        {"leftwards at the left edge turns right", {50, 100, 180, 300}, {50, 150, 180, 20}, -1,
+         {150, 200}, {226, 150}, 1},
+        {"too low ends at the opening row's bottom", {100, 100, 200, 700}, {100, 700, 200, 20},
+         1, {150, 300}, {296, 420}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlaceInput in;
+        in.Monitor = mon;
+        in.IsSub = true;
+        in.ParentFrame = c.parentFrame;
+        in.ParentRow = c.parentRow;
+        in.Position = QPoint(c.parentFrame.right() - 3, c.parentRow.top());
+        int dir = c.direction;
+        EXPECT_EQ(PlaceWindow(in, c.size, dir), c.want);
+        EXPECT_EQ(dir, c.wantDirection);
+    }
+}
+
+TEST(MenuPlacement, RootKeepsOffTheCaretLine)
+{
+    TPlaceInput in;
+    in.Monitor = QRect(0, 0, 1000, 800);
+    in.Position = QPoint(100, 700);
+    in.UseNoOverlap = true;
+    in.NoOverlap = QRect(100, 700, 2000, 20);
+    int dir = 1;
+    in.Below = false;
+    EXPECT_EQ(PlaceWindow(in, QSize(200, 300), dir), QPoint(100, 400));
+    in.Below = true;
+    in.NoOverlap = QRect(100, 100, 2000, 20);
+    EXPECT_EQ(PlaceWindow(in, QSize(200, 300), dir), QPoint(100, 120));
+}
+
+} // namespace
+} // namespace bvx
