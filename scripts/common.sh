@@ -35,3 +35,31 @@ bvx_build() {
     cmake -S "$BVX_ROOT" -B "$BVX_ROOT/$dir" -G Ninja "$@"
     cmake --build "$BVX_ROOT/$dir" -j"$(nproc)"
 }
+
+# bvx_install_desktop_entry <program>: the program's icon (every size and the
+# drawing) and its menu entry for the current user, under the XDG data folder.
+bvx_install_desktop_entry() {
+    local program=$1 data=${XDG_DATA_HOME:-$HOME/.local/share} png size
+    for png in "$BVX_ROOT"/data/icons/hicolor/*/apps/brevantix.png; do
+        size=$(basename "$(dirname "$(dirname "$png")")")
+        install -D -m 0644 "$png" "$data/icons/hicolor/$size/apps/brevantix.png"
+    done
+    install -D -m 0644 "$BVX_ROOT/data/icons/brevantix.svg" "$data/icons/hicolor/scalable/apps/brevantix.svg"
+    mkdir -p "$data/applications"
+    # The program's path as one quoted Exec argument: \, ", ` and $ escaped
+    # for the argument, then every backslash once more for the file's strings.
+    local exec=$program line
+    exec=${exec//\\/\\\\}
+    exec=${exec//\"/\\\"}
+    exec=${exec//\`/\\\`}
+    exec=${exec//\$/\\\$}
+    exec=${exec//\\/\\\\}
+    while IFS= read -r line; do
+        if [ "$line" = "Exec=@BVX_PROGRAM@" ]; then
+            printf 'Exec="%s"\n' "$exec"
+        else
+            printf '%s\n' "$line"
+        fi
+    done <"$BVX_ROOT/data/brevantix.desktop.in" >"$data/applications/brevantix.desktop.new"
+    mv -f "$data/applications/brevantix.desktop.new" "$data/applications/brevantix.desktop"
+}

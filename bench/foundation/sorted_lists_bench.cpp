@@ -61,6 +61,34 @@ void BM_StringListFind(benchmark::State &state)
 }
 BENCHMARK(BM_StringListFind)->Arg(1000)->Arg(200000);
 
+// The same lookups over a few keys asked again and again (the abbreviations a
+// user types all day): the path to them stays in the cache at any list size.
+void BM_StringListFindInCache(benchmark::State &state)
+{
+    Fixture &f = FixtureOf(int(state.range(0)));
+    size_t i = 0;
+    QList<void *> found;
+    for (auto _ : state) {
+        found.clear();
+        f.list.Find(f.probe[i++ & 15], found);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_StringListFindInCache)->Arg(1000)->Arg(200000);
+
+void BM_DictionaryFindInCache(benchmark::State &state)
+{
+    Fixture &f = FixtureOf(int(state.range(0)));
+    size_t i = 0;
+    QList<void *> found;
+    for (auto _ : state) {
+        found.clear();
+        f.dict.Find(f.probe[i++ & 15], found);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_DictionaryFindInCache)->Arg(1000)->Arg(200000);
+
 void BM_StringListFindWithValuePart(benchmark::State &state)
 {
     Fixture &f = FixtureOf(int(state.range(0)));

@@ -10,6 +10,7 @@
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
 #include "platform/ipc/single_instance.h"
+#include "ui/dpi_icons.h"
 
 #include <QApplication>
 #include <QFile>
@@ -146,6 +147,10 @@ int main(int argc, char **argv)
     globalMutex.Acquire();
 
     QApplication::setApplicationDisplayName(DisplayTitle(programFolder));
+    // The program's own icon on its windows and in the tray; the desktop
+    // finds its menu entry by the same name.
+    QApplication::setWindowIcon(bvx::ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("brevantix"));
     if (!LibrariesMatch())
         return 0;
 

@@ -331,9 +331,13 @@ public:
     bool fDoStats = false;
     int PlainClbDelay2 = 0;
     int PasteKeysDelay = 0;
-    // Per-application output methods (lower-case executable -> 0..4).
+    // Per-application output methods (lower-case executable -> 0..4), from
+    // their stored text (Expert/AppMethods) through SetAppMethods.
     bool AppMethodsOn = false;
     QHash<QString, int> fAppMethodList;
+    void SetAppMethods(const QString &Value);
+    const QString &AppMethods() const { return fAppMethods; }
+    QString fAppMethods;
 
     // Execution state besides Road() (paste count, cursor offset, the output
     // length of the undo counters, forced method) and the macro engine's

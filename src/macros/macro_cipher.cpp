@@ -95,7 +95,10 @@ QString DecryptMacroStretch(const QString &Cipher)
         return Cipher;
     const auto &k = MacroCipherKeys();
     try {
-        return DecryptStr(Cipher, AnsiToString(k.Key), AnsiToString(k.IV));
+        // Plain text of an older row may look like Base64 of whole blocks; it
+        // deciphers into bytes that do not encipher back to it.
+        const QString plain = DecryptStr(Cipher, AnsiToString(k.Key), AnsiToString(k.IV));
+        return EncryptMacroStretch(plain) == Cipher ? plain : Cipher;
     } catch (const Error &) {
         return Cipher;
     }

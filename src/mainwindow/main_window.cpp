@@ -183,6 +183,7 @@ void TqozMWnd4::ApplyRoadSettings()
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
     r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
     r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
+    fExpansion->SetAppMethods(fSettings.Str(ex, QStringLiteral("AppMethods")));
     if (fPhraseFiles)
         fPhraseFiles->ApplySettings(fSettings);
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/clipboard.h"
 #include "macrodialogs/macro_vars_file.h"
+#include "macros/macro_services.h"
 #include "macros/macro_state.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -49,6 +50,8 @@ void TqozMWnd4::InstallRoadPorts()
 
 void TqozMWnd4::InstallMacroStateHooks()
 {
+    // The phrase tree escapes, splits and enciphers macro text through the macro engine.
+    Services().macros = &MacroCoreServices();
     TMacroStateHooks &h = MacroStateHooks();
     h.ClearSavedClipboard = [] { ClearSavedClipboard(); };
     h.RestoreClipboard = [] { RestoreClipboard(false, false); };
@@ -74,6 +77,8 @@ void TqozMWnd4::InstallMacroStateHooks()
 void TqozMWnd4::RemoveMacroStateHooks()
 {
     MacroStateHooks() = TMacroStateHooks();
+    if (Services().macros == &MacroCoreServices())
+        Services().macros = nullptr;
 }
 
 } // namespace bvx

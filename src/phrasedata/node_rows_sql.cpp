@@ -17,6 +17,8 @@
 #include <QHash>
 #include <QTimeZone>
 
+#include <exception>
+
 namespace bvx {
 
 // ---------------------------------------------------------------- helpers
@@ -133,7 +135,8 @@ bool InsideNodeWrite(const TDBQuery *q)
 } // namespace
 
 TNodeTransaction::TNodeTransaction(TDBQuery *q, bool locked)
-    : fQuery(q), fOwnRule(q && q->Transaction() && !locked && !Flags().DataImporting)
+    : fQuery(q), fOwnRule(q && q->Transaction() && !locked && !Flags().DataImporting),
+      fExceptions(std::uncaught_exceptions())
 {
     if (!fOwnRule)
         return;
@@ -146,19 +149,36 @@ TNodeTransaction::TNodeTransaction(TDBQuery *q, bool locked)
 TNodeTransaction::~TNodeTransaction()
 {
     try {
-        Commit();
+        if (std::uncaught_exceptions() > fExceptions)
+            Rollback();
+        else
+            Commit();
     } catch (...) {
     }
 }
 
-void TNodeTransaction::Commit()
+bool TNodeTransaction::Finish()
 {
     if (fDone || !fOwnRule)
-        return;
+        return false;
     fDone = true;
     ReleaseTransaction(fQuery->Connection());
-    if (fOuter && fQuery->Transaction()->Active())
+    return fOuter && fQuery->Transaction()->Active();
+}
+
+void TNodeTransaction::Commit()
+{
+    if (Finish())
         fQuery->Transaction()->Commit();
+}
+
+void TNodeTransaction::Rollback()
+{
+    if (!Finish())
+        return;
+    fQuery->Close();
+    fQuery->Transaction()->Rollback();
+    LogText(QStringLiteral("Change rolled back"), -1);
 }
 
 void CommitIfActive(TDBQuery *q)

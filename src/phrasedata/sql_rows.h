@@ -51,20 +51,26 @@ inline QString Cut(const QString &s, int maxLen) { return s.left(maxLen); }
 
 // Starts a transaction on the query's transaction unless the node holds its
 // edit lock, an import runs or one is active; commits at the end when one is
-// active (unless locked or importing). Nothing is rolled back. Nested inside
-// another one on the same connection it neither starts nor commits: the
-// outermost one (a node operation or a caller saving many nodes) commits.
+// active (unless locked or importing). Nested inside another one on the same
+// connection it neither starts nor commits: the outermost one (a node
+// operation or a caller saving many nodes) decides. The outermost one left by
+// an exception rolls back, so a failed change leaves no rows half written.
 class TNodeTransaction {
 public:
     TNodeTransaction(TDBQuery *q, bool locked);
     ~TNodeTransaction();
     void Commit();
+    void Rollback();
 
 private:
+    // Ends the hold; true when this one still has to end the transaction.
+    bool Finish();
+
     TDBQuery *fQuery;
     bool fOwnRule;
     bool fOuter = false;
     bool fDone = false;
+    int fExceptions; // exceptions in flight when it began
 };
 
 // True when Table has a row of node Key in level Level.

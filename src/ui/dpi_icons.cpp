@@ -196,7 +196,7 @@ QImage LoadResIcon(const QString &ResName, int Size, int BitCount)
 {
     QFile f(Folder() + QLatin1Char('/') + ResName + QStringLiteral(".ico"));
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return {};
+        return ThemeIconImage(ResName, Size);
     // The directory, then only the chosen image's bytes.
     const qint64 size = f.size();
     uchar head[6 + 256 * 16];

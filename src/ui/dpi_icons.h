@@ -36,8 +36,19 @@ QImage::Format BitCountToPixelFormat(int BitCount);
 // else the size at the best lower depth, else the nearest size. Null when the
 // data is not a sound icon file or holds no image.
 QImage PickIconImage(const QByteArray &IcoData, int Size, int BitCount);
-// The same from the program's icon named ResName.
+// The same from the program's icon named ResName. Without its file, the
+// image of the icon-theme name that stands in for it (ThemeIconImage).
 QImage LoadResIcon(const QString &ResName, int Size, int BitCount);
+
+// The program's own icon, drawn for it, in every size desktops ask for.
+QIcon ProgramIcon();
+// The freedesktop icon-theme name standing in for an icon of the program's
+// icon files ("brevantix" for the program's own icon); empty when none.
+QString ThemeIconName(const QString &ResName);
+// That icon at Size pixels from the desktop's icon theme (Adwaita where the
+// desktop names none), the program's icon when the theme lacks it; null
+// for names without a stand-in.
+QImage ThemeIconImage(const QString &ResName, int Size);
 
 // A list of same-sized images; a missing icon adds an empty image, so
 // positions stay equal to the icon numbers.

@@ -132,6 +132,37 @@ TEST_F(OutputTest, PasteMethodByLengthFormatClassAndApplication)
     }
 }
 
+TEST_F(OutputTest, ApplicationMethodsReadFromTheirStoredText)
+{
+    const struct {
+        const char *Text; // Expert/AppMethods
+        bool Keys;
+        int Method;
+    } cases[] = {
+        {"", true, 0},                         // none listed: a short text is typed
+        {"pidgin.exe|3:EDITOR|0", false, 0},   // the clipboard for this application
+        {" editor.exe |3", true, 1},           // stored with ".exe", blanks around
+        {"editor|x", true, 0},                 // an unreadable method counts as 2
+        {"editor|4:editor|0", true, 2},        // the first entry of a name counts
+    };
+    Windows.Exe = QStringLiteral("editor");
+    Windows.Class = QStringLiteral("Editor");
+    Out.RoadSettings.UseClbFrom = 750;
+    Out.RoadSettings.KeyByKeyPasteMethod = 0;
+    Out.Road().ForcedMethod = -1;
+    Out.WordOutputActive = false;
+    for (const auto &c : cases) {
+        Out.SetAppMethods(QLatin1String(c.Text));
+        EXPECT_EQ(Out.AppMethods(), QLatin1String(c.Text));
+        EXPECT_EQ(Out.AppMethodsOn, *c.Text != 0) << c.Text;
+        int method = -1;
+        EXPECT_EQ(Out.GetCurrentPasteMethod(nullptr, method, false, 10), c.Keys) << c.Text;
+        if (c.Keys) {
+            EXPECT_EQ(method, c.Method) << c.Text;
+        }
+    }
+}
+
 TEST_F(OutputTest, TextAtTheLimitIsTypedOneMoreIsPasted)
 {
     Out.RoadSettings.UseClbFrom = 5;

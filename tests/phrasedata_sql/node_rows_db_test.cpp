@@ -264,6 +264,47 @@ TEST_P(NodeRows, PositionsRenumberedOnlyWhereTheyMoved)
     (void)old;
 }
 
+TEST_P(NodeRows, RenumberingThatFailsHalfwayLeavesEveryRowAsItWas)
+{
+    TreeFixture t;
+    SQLFile *f = NewFile(t, fDB);
+    TQozFolder *folder = t.Folder(f, QStringLiteral("F"));
+    for (int i = 0; i < 6; ++i)
+        t.Phrase(folder, QStringLiteral("p%1").arg(i))->SaveAllSQL(false);
+    const QHash<QString, QVariant> pid{{QStringLiteral("pid"), folder->GetIDStrNoReg()}};
+    Exec(QStringLiteral("UPDATE data SET pos = pos + 10 WHERE pid = :pid"), pid);
+    // The server refuses the fourth row of the renumbering.
+    const QStringList refuse =
+        GetParam() == dtSQLite
+            ? QStringList{QStringLiteral("CREATE TRIGGER bvx_refuse BEFORE UPDATE OF pos ON data WHEN NEW.pos = 3 "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END")}
+        : GetParam() == dtMySQL
+            ? QStringList{QStringLiteral("CREATE TRIGGER bvx_refuse BEFORE UPDATE ON data FOR EACH ROW BEGIN "
+                                         "IF NEW.pos = 3 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; "
+                                         "END IF; END")}
+            : QStringList{QStringLiteral("CREATE EXCEPTION bvx_refused 'refused'"),
+                          QStringLiteral("CREATE TRIGGER bvx_refuse FOR data BEFORE UPDATE AS BEGIN "
+                                         "IF (NEW.pos = 3) THEN EXCEPTION bvx_refused; END")};
+    for (const QString &sql : refuse)
+        Exec(sql);
+    folder->FixPositionsSQL();
+    EXPECT_FALSE(fDB.Query2.Transaction()->Active());
+    // Seen from another connection too: nothing of the failed renumbering was kept.
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND pos < 10"), pid).toInt(), 0);
+    if (GetParam() != dtSQLite) {
+        TAnyDBData second;
+        ASSERT_EQ(Open(second, false), 0) << second.LastDBError.toStdString();
+        second.Query.SetParam(QStringLiteral("pid"), folder->GetIDStrNoReg());
+        second.Query.Open(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND pos < 10"));
+        EXPECT_EQ(second.Query.AsInteger(0), 0);
+        second.Query.Close();
+    }
+    // The next node write on the connection starts afresh and commits.
+    Exec(QStringLiteral("DROP TRIGGER bvx_refuse"));
+    folder->FixPositionsSQL();
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :pid AND pos < 10"), pid).toInt(), 6);
+}
+
 TEST_P(NodeRows, SavesInsideAnOpenNodeTransactionShareIt)
 {
     TreeFixture t;

@@ -255,3 +255,41 @@ TEST(IconDrawing, TrackBarScalesItsThumb)
     EXPECT_GE(GetControlPPI(&bar), 1);
     EXPECT_GT(GetControlScaleFactor(&bar), 0.0);
 }
+
+TEST(IconThemes, IconsWithoutTheirFileComeFromTheProgramIconOrTheIconTheme)
+{
+    IconFolderScope icons; // no icon files at all, as the program ships
+    const struct {
+        const char *Name;
+        const char *Theme;
+    } names[] = {
+        {"TRAY_ICON_3", "brevantix"},          {"TRAY_ICON_BLACK_1", "brevantix"},
+        {"BUTTON_ICON_DARK_18", "list-add"},   {"BUTTON_ICON_2_DISABLED", "document-open"},
+        {"BUTTON_ICON_19", "list-remove"},     {"MENU_ICON_17", ""},
+    };
+    for (const auto &n : names)
+        EXPECT_EQ(ThemeIconName(QLatin1String(n.Name)), QLatin1String(n.Theme)) << n.Name;
+
+    // The notification-area images are the program's own drawing.
+    const QImage own =
+        QImage(QStringLiteral(BVX_DATA_DIR "/icons/hicolor/32x32/apps/brevantix.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(own.isNull());
+    const QImage tray = LoadResIcon(QStringLiteral("TRAY_ICON_0"), 32, 32).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(tray.size(), QSize(32, 32));
+    for (const QPoint at : {QPoint(16, 8), QPoint(8, 24), QPoint(2, 2)})
+        EXPECT_EQ(tray.pixel(at), own.pixel(at)) << at.x() << "," << at.y();
+    // An action icon comes from the icon theme at the size asked for.
+    const QImage add = LoadResIcon(QStringLiteral("BUTTON_ICON_18"), 24, 32);
+    ASSERT_EQ(add.size(), QSize(24, 24));
+    int drawn = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            drawn += qAlpha(add.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 10);
+    EXPECT_NE(add.convertToFormat(QImage::Format_ARGB32), ProgramIcon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32));
+    // A name without a stand-in still gives no image.
+    EXPECT_TRUE(LoadResIcon(QStringLiteral("MENU_ICON_17"), 16, 32).isNull());
+    // The program's icon holds every size the desktop asks for.
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        EXPECT_EQ(ProgramIcon().pixmap(size).size(), QSize(size, size)) << size;
+}
