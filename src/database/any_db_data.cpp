@@ -305,6 +305,20 @@ void TAnyDBData::ActivateSQLiteFuncs()
         Database.RegisterFunction(f);
 }
 
+QDateTime TAnyDBData::CheckStartDate()
+{
+    Query.ClearParams();
+    Query.Open(QStringLiteral("SELECT MIN(createdate) FROM data"));
+    const QVariant v = Query.Eof() ? QVariant() : Query.Field(0);
+    Query.Close();
+    if (Transaction.Active() && !TransactionHeld(&Database))
+        Transaction.Commit();
+    StartDate = v.toDateTime();
+    if (!StartDate.isValid())
+        StartDate = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return StartDate;
+}
+
 bool TAnyDBData::InitFirstUser(const QString &Owner)
 {
     Query.ClearParams();

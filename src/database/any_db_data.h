@@ -6,6 +6,7 @@
 
 #include "database/db_connection.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -176,6 +177,11 @@ public:
     bool MSDatabaseExists(const QString &Name, bool &HasTables, bool CountTables);
     bool MySQLDatabaseExists(const QString &Host, const QString &Name, const QString &UsrName,
                              const QString &Pwd);
+
+    // The first-use date of the database (its oldest node); throws when the
+    // database cannot be read.
+    QDateTime CheckStartDate();
+    QDateTime StartDate;
 
     void DoSetFetchOptionsForQuery(TDBQuery &Q, TDriverType DT);
     void ApplyFetchOptions(TDriverType DriverType);

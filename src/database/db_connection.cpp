@@ -149,9 +149,33 @@ bool TDBConnection::Guarded(const QString &sql, const std::function<void(const T
         return true;
     } catch (const EDBEngineError &e) {
         auto err = std::make_unique<EDBEngineError>(e);
-        if (HandleError(err))
+        const bool lost = IsConnectionLoss(e, sql);
+        const bool gone = HandleError(err);
+        if (lost && OnLost)
+            OnLost();
+        if (gone)
             return false;
         throw *err;
+    }
+}
+
+bool IsConnectionLoss(const EDBEngineError &error, const QString &sql)
+{
+    switch (error.Driver()) {
+    case dtMSSQL:
+        return error.NativeCode() <= 0;
+    case dtFirebird:
+        return error.Kind() == TDBErrorKind::ServerGone;
+    case dtMySQL:
+        // Server has gone away; lost connection during a query.
+        return error.NativeCode() == 2006 || error.NativeCode() == 2013 ||
+               error.Kind() == TDBErrorKind::ServerGone;
+    case dtSQLite:
+        // Disk read and write errors, unless an outside file was being attached.
+        return (error.NativeCode() == 266 || error.NativeCode() == 778) &&
+               !sql.trimmed().left(6).startsWith(QLatin1String("ATTACH"), Qt::CaseInsensitive);
+    default:
+        return false;
     }
 }
 

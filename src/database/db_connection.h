@@ -48,6 +48,10 @@ public:
     bool Connected() const;
 
     TDBErrorEvent OnError;
+    // The connection to the server or file is gone (after the error event):
+    // a server that went away, an SQLite disk read or write error outside an
+    // ATTACH. Called on the thread of the failing statement.
+    std::function<void()> OnLost;
 
     // Runs one statement: templates expanded for the kind, ":name" parameters
     // bound from Params. False when the error event suppressed a failure.
@@ -87,6 +91,9 @@ private:
     TDriverType fBackendDriver = -1;
     std::vector<TSQLiteFunction> fFunctions;
 };
+
+// Whether an engine error of the statement sql means the connection is lost.
+bool IsConnectionLoss(const EDBEngineError &error, const QString &sql);
 
 class TDBTransaction {
 public:

@@ -4,14 +4,19 @@
 #include "expansion/main_expansion_road.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/db_file_store.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "platform/ipc/window_messages.h"
+#include "phrasefiles/levels.h"
 #include "settings/settings.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_dialogs.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 
 namespace bvx
 {
@@ -52,6 +57,21 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
         if (fOptions.ShowError)
             fOptions.ShowError(Caption, Text);
     };
+    // Database phrase files (the first start's default file among them).
+    fDatabaseStore = std::make_unique<TDatabaseFileStore>();
+    f.database = fDatabaseStore.get();
+    WindowFactory().Register<TPassDlg>([] { return std::make_unique<TPassDlg>(); });
+    f.AskPassword = [](TPasswordRequest &R) {
+        bool remember = R.DoSave, reset = R.DoReset;
+        QString typed;
+        const int r = ShowPasswordDlg(R.Prompt, R.FileDesc, R.ShowWarning, remember, reset, typed,
+                                      R.ShowNoPassword, R.CanSave, R.CanReset);
+        R.DoSave = remember;
+        R.DoReset = reset;
+        R.Password = typed;
+        return r == mrOk ? paOK : r == mrIgnore ? paNoPassword : paCancel;
+    };
+    LoadLanguageAbbreviations();
     RegisterPhraseFileKind();
     RegisterExtendedFileKind();
     fMain = std::make_unique<TMainFile>(fOptions.DirTree, fOptions.PhraseTree, fOptions.UserName,
@@ -68,6 +88,26 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
     if (FileServices().window == fChannel.get())
         FileServices().window = nullptr;
     FileServices().ShowError = nullptr;
+    if (FileServices().database == fDatabaseStore.get())
+        FileServices().database = nullptr;
+    FileServices().AskPassword = nullptr;
+    WindowFactory().Unregister<TPassDlg>();
+}
+
+void TPhraseFilesWiring::LoadLanguageAbbreviations()
+{
+    // Upper-case ISO 639 code → the language's name without its part in parentheses.
+    QMap<QString, QString> &table = LanguageAbbreviations();
+    table.clear();
+    for (int l = int(QLocale::Abkhazian); l <= int(QLocale::LastLanguage); ++l) {
+        const auto language = QLocale::Language(l);
+        const QString code = QLocale::languageToCode(language, QLocale::ISO639Part1).toUpper();
+        if (code.isEmpty() || table.contains(code))
+            continue;
+        const QString name = QLocale::languageToString(language).section(u'(', 0, 0).trimmed();
+        if (!name.isEmpty())
+            table.insert(code, name);
+    }
 }
 
 void TPhraseFilesWiring::Log(const QString &Text, int MsgType) const

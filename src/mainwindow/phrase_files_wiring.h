@@ -15,6 +15,7 @@
 namespace bvx
 {
 
+class TDatabaseFileStore;
 class TEventMonitor;
 class TMainFile;
 class TSettings;
@@ -63,10 +64,13 @@ public:
 private:
     class TWindowChannel;
     void Log(const QString &Text, int MsgType) const;
+    // The language-code table that names new content levels.
+    static void LoadLanguageAbbreviations();
 
     TOptions fOptions;
     TTriggerRegistrySink fSink;
     std::unique_ptr<TWindowChannel> fChannel;
+    std::unique_ptr<TDatabaseFileStore> fDatabaseStore;
     std::unique_ptr<TMainFile> fMain;
     int fFilesLoaded = 0;
 };

@@ -45,6 +45,7 @@ struct DataModelSettings {
     bool LoadAllSQLData = false;    // content comes with the rows
     bool SizeColumnShown = false;   // the phrase list shows "Size" (content loaded anyway)
     bool DoSQLStats = true;         // executions are counted in userstats
+    QString MasterUserName;         // sees every row of database files
     // Milliseconds of a steady clock; the default is the system's.
     std::function<qint64()> TickCount;
     // Floating toolbars.

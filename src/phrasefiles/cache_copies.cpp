@@ -104,9 +104,12 @@ bool TQozFile::LoadCacheFile()
         return false;
     LogMessage(QStringLiteral("Loading Cache file: ") + cache, 0);
     if (fFileType == ftSQL) {
-        // The database store opens the copy; the file stays blocked meanwhile.
+        // The copy is an SQLite database of its own; the file stays blocked.
+        const bool ok = LoadSQLFile(false, QStringLiteral("12|") + cache);
+        SetCacheLoaded(true);
         SetBlockReason(brNotReadable);
-        return true;
+        fShowInsertMenu = !GetReadOnly(true);
+        return ok;
     }
     TMainFile *main = Main();
     try {

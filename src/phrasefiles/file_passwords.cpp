@@ -5,6 +5,7 @@
 
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
+#include "database/row_helpers.h"
 #include "foundation/errors.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
@@ -202,8 +203,8 @@ bool TQozFile::ProcPWDRead(TQzpArchive *zip, bool forceCheck, const QString &pro
         fCanView = true;
         return true;
     }
-    // Other storage kinds keep no view password here.
-    const QString stored;
+    // Databases keep the view password in their file row; other kinds none here.
+    const QString stored = fFileType == ftSQL ? EncryptedViewPassword() : QString();
     if (!forceCheck && !fSavedPwd.isEmpty() && fSavedPwd == stored)
         return true;
     QString newPwd;
@@ -214,6 +215,41 @@ bool TQozFile::ProcPWDRead(TQzpArchive *zip, bool forceCheck, const QString &pro
     if (doSave || forceSave)
         fSavedPwd = newPwd;
     return true;
+}
+
+QString TQozFile::EncryptedViewPassword()
+{
+    TDBQuery *q = Query();
+    if (!q)
+        return {};
+    try {
+        q->Close();
+        q->ClearParams();
+        q->Open(QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} password, passcheck FROM "
+                               "files {IF SQLite}LIMIT 1{fi}{IF MySQL}LIMIT 1{fi}"));
+        QString pwd;
+        if (!q->Eof() && (q->AsInteger(1, 0) & 6) != 0)
+            pwd = q->AsString(0);
+        q->Close();
+        CommitIfActive(*q);
+        return pwd;
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to load pwd: %1").arg(QString::fromUtf8(e.what())), 1);
+        return {};
+    }
+}
+
+void TQozFile::CheckDatabaseLoadPassword()
+{
+    LoadSQL();
+    if (!fPwdOnLoad)
+        return;
+    if (!ProcPWDRead(nullptr, false, TranslateStr(2852), false, Main() != nullptr, false)) {
+        if (TMainFile *main = Main())
+            Fire(main->Events.OnPasswordFailed, this);
+        const QString t = TranslateStr(2853);
+        throw EQozPassError(t.isEmpty() ? QStringLiteral("Wrong password") : t);
+    }
 }
 
 void TQozFile::CheckLoadPassword(TQzpArchive &zip)

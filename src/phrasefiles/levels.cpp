@@ -36,4 +36,19 @@ void TQozLevel::SetHotkey(quint16 value)
         hook(this, fHotkey, true);
 }
 
+QMap<QString, QString> &LanguageAbbreviations()
+{
+    static QMap<QString, QString> table;
+    return table;
+}
+
+QString LanguageAbbreviationFor(const QString &name)
+{
+    const QMap<QString, QString> &table = LanguageAbbreviations();
+    for (auto it = table.begin(); it != table.end(); ++it)
+        if (it.value().compare(name, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return {};
+}
+
 } // namespace bvx

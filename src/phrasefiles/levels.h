@@ -2,6 +2,7 @@
 // A content level of a phrase file (one version of its texts, for example
 // one per language). The main file owns the levels of all open files.
 
+#include <QMap>
 #include <QString>
 
 namespace bvx {
@@ -33,5 +34,11 @@ private:
     quint16 fHotkey = 0;
     TCustomQozFile *fParentFile;
 };
+
+// Language codes by language name (upper-case ISO 639 code → name), filled by
+// the main window at start-up; a level named after a language takes its code.
+QMap<QString, QString> &LanguageAbbreviations();
+// The code of the first language whose name equals name (ignoring case).
+QString LanguageAbbreviationFor(const QString &name);
 
 } // namespace bvx

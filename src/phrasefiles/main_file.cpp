@@ -228,9 +228,10 @@ bool TMainFile::AcceptChanges()
     timer.start();
     bool ok = true;
     const std::vector<TCustomQozFile *> files = fFileList;
+    // Database files also end the user's edit locks.
     for (TCustomQozFile *f : files)
         if (TQozFile *q = AsPhraseFile(f))
-            ok = q->SaveFile() && ok;
+            ok = (q->QozFileType() == ftSQL ? q->AcceptChanges(false, true) : q->SaveFile()) && ok;
     OnLog(QStringLiteral("Saved all files in: %1 ms").arg(timer.elapsed()), 0);
     return ok;
 }

@@ -1,5 +1,6 @@
 #include "phrasefiles/phrase_file.h"
 
+#include "database/any_db_data.h"
 #include "foundation/errors.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUuid>
 
 #include <fcntl.h>
@@ -132,6 +134,7 @@ TQozFile::~TQozFile()
     fClearing = true;
     TCustomQozFolder::Clear(true);
     ClearVariables();
+    ReleaseDatabase();
 }
 
 TMainFile *TQozFile::Main() const
@@ -256,6 +259,9 @@ bool TQozFile::SetBlockReason(int reason)
         return false;
     const bool wasReadOnly = GetReadOnly(true);
     fBlockReason = reason;
+    // A database that failed is closed until a reload opens it again.
+    if (reason == brLoadFailed && fFileType == ftSQL)
+        ReleaseDatabase();
     UpdateVisuals();
     if (wasReadOnly != GetReadOnly(true))
         if (TMainFile *main = Main())
@@ -274,12 +280,16 @@ void TQozFile::SetModified(bool value)
 {
     if (value && (fLoading || GetReadOnly(true)))
         return;
+    // A database writes as it goes: its files only note that something was written.
+    if (fFileType == ftSQL) {
+        fSQLModified = value;
+        return;
+    }
     if (fModified == value)
         return;
     fModified = value;
-    if (fFileType != ftSQL)
-        if (TMainFile *main = Main())
-            Fire(main->Events.OnFileModified, this, value);
+    if (TMainFile *main = Main())
+        Fire(main->Events.OnFileModified, this, value);
 }
 
 void TQozFile::SetCacheLoaded(bool value)
@@ -740,6 +750,9 @@ void TQozFile::ProcTrashFolder(bool removeDups)
         f->SetShowInPopup(false);
         if (f->Description().isEmpty())
             f->SetDescription(QStringLiteral("Trash"));
+        // A database keeps the folder as the trash only once its row says so.
+        if (f->IsSQL())
+            f->SaveAllSQL(true);
     }
     if (removeDups)
         DeleteUnneededTrashs();

@@ -19,9 +19,12 @@
 #include <vector>
 
 class QObject;
+class QTimer;
 
 namespace bvx {
 
+class EDBEngineError;
+class TAnyDBData;
 class TMainFile;
 class TStatusThread;
 
@@ -49,9 +52,16 @@ enum TBlockReason : int {
     brServerVersion1239 = 6,
     brServerVersion1240 = 7,
     brServerRefused = 8,
+    brLoadFailed = 12,
     brNotLoaded = 13,
     brNoServerLocation = 15,
+    brNoODBCDriver = 17,
+    brCacheCopyExists = 18,
 };
+// Database open results as block reasons.
+inline constexpr TBlockReason brClientOutdated = brNewerVersion;
+inline constexpr TBlockReason brDatabaseOutdated = TBlockReason(2);
+inline constexpr TBlockReason brDatabaseCheckFailed = brNotReadable;
 inline constexpr TBlockReason brNotArchive = brNotReadable;
 inline constexpr TBlockReason brEmptyNew = brNotLoaded;
 
@@ -248,6 +258,78 @@ public:
     // Receiver on the main thread of the calls of the file's threads.
     QObject *ThreadContext() const { return fContext.get(); }
 
+    // ------------------------------------------------------------ databases (kind 4)
+    // The file's database module: made by every load, freed by the next load
+    // or with the file; null for files of other kinds.
+    std::unique_ptr<TAnyDBData> DBData;
+    TAnyDBData *AnyDBData() const { return DBData.get(); }
+    // Loads the whole tree from the database of Location (empty: SQLLocation).
+    bool LoadSQLFile(bool unblockUI, const QString &location);
+    // Closes and frees the database module.
+    void ReleaseDatabase();
+    // The file row: LoadSQL reads it (false when there is none), SaveSQL writes it.
+    bool LoadSQL() override;
+    void SaveSQL() override;
+    // Conditions on rows of "data" for what the current user may read, may not
+    // write and may not read. ownerField and dataDBName name columns and
+    // aliases of the calling statement.
+    QString SQLPermissionString(const QString &ownerField, bool includePrivateFolders) const;
+    QString SQLNoPermissionString(const QString &ownerField, const QString &dataDBName) const;
+    QString SQLNoReadPermissionString(const QString &ownerField, const QString &dataDBName) const;
+    int SQLTotalFolderCount();
+    int SQLTotalPhraseCount();
+    // The schema version of the SQLite database at path; 0 when it does not open.
+    int GetDBVersion(const QString &path);
+    // Fills the temporary table usrworkgroups with the ids of the user's groups.
+    void PrepareUserWorkgroups(bool batched);
+    // Reads the file's content levels into the main file's list.
+    bool LoadSQLLevels();
+    // "aes-ecb-256:" and the connection's password; empty without a database.
+    QString DBPwd() const;
+    QString LastDBError() const;
+    // The password callback of the database module: asks for the password of
+    // an encrypted database.
+    bool DBPasswordCallback(const QString &fileName, QString &pwd, int &result);
+    // Change brackets: nested brackets only count; the outermost end commits
+    // the database's transactions. AcceptChanges writes what changed.
+    bool BeginChanges(bool shouldReloadIfChanged);
+    void EndChanges();
+    bool AcceptChanges(bool doSync, bool doBackup);
+    int ChangeCount() const { return fChangeCount; }
+    // Another user changed rows since the last load or bracket start.
+    bool DatabaseChangedElsewhere();
+    // Handlers of the database module: an engine error and a lost connection
+    // (the reconnect runs later on the main thread); the reload timer retries
+    // a blocked file every minute.
+    void DatabaseError(const EDBEngineError &error);
+    void ConnectionLost();
+    bool Reconnect();
+    void StartReloadTimer();
+    bool ReloadTimerActive() const;
+    void OnReloadTimer();
+    QDateTime LastChanged() const { return fLastChanged; }
+    bool SQLModified() const { return fSQLModified; }
+    qint64 UID() const { return fUID; }
+    qint64 DID() const { return fDID; }
+    qint64 LocalUID() const { return fLocalUID; }
+    qint64 AllUID() const { return fAllUID; }
+    qint64 AllDID() const { return fAllDID; }
+    qint64 AllWID() const { return fAllWID; }
+    int ChildLoadDepth() const { return fChildLoads; }
+
+    TDBQuery *Query() const override;
+    TDBQuery *Query2() const override;
+    TDBQuery *LockQuery() const override;
+    TDBTransaction *LockTransaction() const override;
+    QString ConnectionGUID() const override { return fConnectionGUID; }
+    bool SQLConnected() const override;
+    qint64 UserUID() const override { return fUID; }
+    bool LoadedFromCache() const override { return fCacheLoaded; }
+    void BeginLoadChildren() override { ++fChildLoads; }
+    void EndLoadChildren() override { if (fChildLoads > 0) --fChildLoads; }
+    QString FolderReadCondition() const override;
+    int DBDriverType() const override;
+
     // ------------------------------------------------------------ TCustomQozFile
     int FileType() const override { return fFileType; }
     bool LoadingFromFile() const override { return fLoading; }
@@ -255,7 +337,7 @@ public:
     int CurPhraseLevel() const override { return fCurLevel; }
     void SetCurPhraseLevel(int v) { fCurLevel = v; }
     bool PrivateFoldersActive() const override { return false; }
-    int SQLDBVersion() const override { return 0; }
+    int SQLDBVersion() const override;
     qint64 FileVersion() const override { return fFileVersion; }
     void SetFileVersion(qint64 v) override { fFileVersion = v; }
     int ExecLevelID() const override { return fExecLevel; }
@@ -310,6 +392,14 @@ protected:
     void ShowErrorBox(const char *code, const QString &text);
     void ParseBareDocument(const QByteArray &bytes);
     void ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam);
+    // The load-time password check of a database file (after its file row).
+    void CheckDatabaseLoadPassword();
+    // The stored password of the file row (view password), in stored form.
+    QString EncryptedViewPassword();
+    // The "filetype" column written with the file row.
+    virtual int SavedFileTypeColumn() const;
+    // Where a shared-folder synchronisation keeps the file; empty: none.
+    virtual QString SyncPath() const { return {}; }
 
     int fFileType = ftLocal;
     QString fLocalLocation, fServerLocation, fURLLocation, fSQLLocation;
@@ -375,6 +465,18 @@ protected:
 
     std::unique_ptr<TStatusThread> fStatusThread;
     std::unique_ptr<QObject> fContext; // receives calls of the file's threads
+
+    // Databases
+    QString fConnectionGUID;
+    QDateTime fLastChanged;
+    QDateTime fLastSyncDate;
+    bool fSQLModified = false;
+    int fChildLoads = 0;
+    qint64 fUID = -1, fDID = -1, fLocalUID = -1, fAllUID = -1, fAllDID = -1, fAllWID = -1;
+    qint64 fCHID = 0, fHUBCHID = 0;
+    int fChangeCount = 0;
+    bool fReconnecting = false;
+    std::unique_ptr<QTimer> fReloadTimer;
 
     friend class TGlobalVariable;
     friend class TFileCheckThread;

@@ -384,8 +384,13 @@ TPassDlg::TPassDlg(QWidget *Parent) : QDialog(Parent)
     PassEdit->setEchoMode(QLineEdit::Password);
     l->addWidget(PassEdit);
     MemCheck = new QCheckBox(this);
+    MemCheck->setObjectName(QStringLiteral("MemCheck"));
     ResetPwdCheck = new QCheckBox(this);
+    ResetPwdCheck->setObjectName(QStringLiteral("ResetPwdCheck"));
     NoPwdBtn = new QPushButton(this);
+    NoPwdBtn->setObjectName(QStringLiteral("NoPwdBtn"));
+    // Opening without the password is the ignore answer.
+    connect(NoPwdBtn, &QPushButton::clicked, this, [this] { done(mrIgnore); });
     l->addWidget(MemCheck);
     l->addWidget(ResetPwdCheck);
     l->addWidget(NoPwdBtn);

@@ -77,6 +77,7 @@ enum : int {
     mrNone = 0,
     mrOk = 1,
     mrCancel = 2,
+    mrIgnore = 5,
     mrYes = 6,
     mrNo = 7,
     mrAll = 8,

@@ -1,0 +1,98 @@
+// A new user's first start: the program makes its default phrase database
+// and the last-used items database, loads both, and a phrase stored in the
+// default database survives a restart and expands in another application.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "phrasefiles/db_file_store.h"
+#include "tools/text_target_client.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// Adds a phrase with its autotext to the database with the program's own
+// phrase-file code, as the editor of a running program would.
+bool AddDatabasePhrase(const QString &DataFolder, const QString &Autotext, const QString &Text)
+{
+    const DataModelServices savedServices = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    TEventMonitor monitor;
+    TTriggerRegistrySink sink(monitor);
+    TDatabaseFileStore store;
+    Services().triggers = &sink;
+    FileServices().DataFolder = DataFolder;
+    FileServices().database = &store;
+    RegisterPhraseFileKind();
+    bool ok = false;
+    {
+        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        main.AfterConstruction();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Phrases"), QString(), false));
+        file->SetLocation(QStringLiteral("12|") + DataFolder + QStringLiteral("phrases.qozdb"), ftSQL, true, false);
+        if (file->SQLConnected()) {
+            auto *phrase = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, Autotext, QString(), false));
+            phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+            phrase->AddDefaultAutotextTriggerWithText(Autotext);
+            phrase->SaveAllSQL(true);
+            ok = main.AcceptChanges();
+        }
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return ok;
+}
+
+} // namespace
+
+TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // First start: no settings, no file list.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        << run.LogText().toStdString();
+    const QString log = run.LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Loading SQL file: 12|") + data + QStringLiteral("phrases.qozdb")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Loading SQL file: 12|") + data + QStringLiteral("lastused.qozdb")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to open database")));
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("phrases.qozdb")).size() > 0);
+    EXPECT_TRUE(QFileInfo(data + QStringLiteral("lastused.qozdb")).size() > 0);
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+
+    ASSERT_TRUE(AddDatabasePhrase(data, QStringLiteral("qdb"), QStringLiteral("From the database")));
+
+    // The second start logs afresh.
+    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to open database")));
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        << run.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    for (const char c : {'q', 'd', 'b', ' '})
+        keys.Type(c);
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("From the database ")))
+        << target.Line().toStdString() << "\n"
+        << run.LogText().right(4000).toStdString();
+}
