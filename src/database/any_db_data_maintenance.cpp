@@ -292,7 +292,8 @@ bool TAnyDBData::EncryptDB(const QString &APwd)
 {
     if (APwd.isEmpty())
         return true;
-    return ChangeDBPassword(SQLiteKey(QString()), SQLiteKey(APwd), true);
+    // From the key in use: the built-in prefix alone, or with an earlier password.
+    return ChangeDBPassword(Database.Params().Value(QStringLiteral("Password")), SQLiteKey(APwd), true);
 }
 
 bool TAnyDBData::DecryptDB()

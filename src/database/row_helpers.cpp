@@ -540,13 +540,16 @@ const char *const kDropDeleteTables =
 } // namespace
 
 int DeleteDataItems(TDBQuery &Query, const QString &Where, int Kind, qint64 SyncRowID,
-                    TDriverType DriverType, const QHash<QString, QVariant> &WhereParams)
+                    TDriverType DriverType, const QHash<QString, QVariant> &WhereParams, bool KeepSkipped)
 {
     if (DriverType != dtSQLite) {
         bool own = false;
         try {
             own = EnsureTransaction(Query);
-            Exec(Query, QStringLiteral("DELETE FROM data WHERE ") + Where, WhereParams);
+            Exec(Query, QStringLiteral("DELETE FROM data WHERE (") + Where +
+                            (KeepSkipped ? QStringLiteral(") AND (id NOT IN (SELECT id FROM {IF MSSQL}#{fi}skipdeldata))")
+                                         : QStringLiteral(")")),
+                 WhereParams);
             CommitIfActive(Query);
             return drDone;
         } catch (const EDBEngineError &e) {
@@ -572,6 +575,9 @@ int DeleteDataItems(TDBQuery &Query, const QString &Where, int Kind, qint64 Sync
         else
             Exec(Query, QStringLiteral("INSERT INTO deldata (id, \"desc\", datatype) SELECT id, \"desc\", datatype "
                                        "FROM data WHERE ") + Where, WhereParams);
+        // Rows the caller listed to survive stay.
+        if (KeepSkipped)
+            Exec(Query, QStringLiteral("DELETE FROM deldata WHERE id IN (SELECT id FROM temp.skipdeldata)"));
         Exec(Query, QStringLiteral(
             "INSERT INTO delfolders (id) SELECT id FROM deldata WHERE datatype = 3; "
             "INSERT INTO delphrases (id) SELECT id FROM deldata WHERE datatype > 3; "

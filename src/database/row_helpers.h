@@ -45,8 +45,10 @@ int DeleteVariable(TDBQuery &Query, qint64 VID);
 // data); its values are bound through WhereParams. Kind: 0 plain, 1 record
 // the deletions in deleteditems, 2 apply the deletions of the attached
 // synchronisation database "impdb".
+// KeepSkipped: the ids of the connection's table skipdeldata stay.
 int DeleteDataItems(TDBQuery &Query, const QString &Where, int Kind, qint64 SyncRowID,
-                    TDriverType DriverType, const QHash<QString, QVariant> &WhereParams = {});
+                    TDriverType DriverType, const QHash<QString, QVariant> &WhereParams = {},
+                    bool KeepSkipped = false);
 bool PurgeMarkedItems(TDBQuery &Query);
 bool SaveFloatPos(TDBQuery &Query, const QString &ID, qint64 UID, int X, int Y, int Width, int Height);
 qint64 SaveEmbeddedFile(TDBQuery &Query, const QString &ID, qint64 LID, bool Overwrite,

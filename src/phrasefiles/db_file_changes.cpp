@@ -48,11 +48,13 @@ bool TQozFile::DatabaseChangedElsewhere()
         return false;
     // Firebird's triggers stamp the server's local time.
     const int offset = DBData ? DBData->ServerTimeOffsetMinutes : 0;
-    const QDateTime since = fLastChanged.addSecs(qint64(offset) * 60);
+    // Stored times keep whole seconds: a change in the second of the load counts.
+    QDateTime since = fLastChanged.addSecs(qint64(offset) * 60);
+    since.setTime(QTime(since.time().hour(), since.time().minute(), since.time().second()));
     try {
         Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} id FROM data WHERE "
-                                   "(lastmoduser IS NULL OR lastmoduser <> :uid) AND (moddate > "
-                                   ":since OR createdate > :since) {IF SQLite}LIMIT 1{fi}"
+                                   "(lastmoduser IS NULL OR lastmoduser <> :uid) AND (moddate >= "
+                                   ":since OR createdate >= :since) {IF SQLite}LIMIT 1{fi}"
                                    "{IF MySQL}LIMIT 1{fi}"));
         q->SetParam(QStringLiteral("uid"), fUID);
         q->SetParam(QStringLiteral("since"),
@@ -146,6 +148,92 @@ bool TQozFile::AcceptChanges(bool doSync, bool doBackup)
         fLastSessionDate = QDateTime::currentDateTimeUtc();
     }
     return result;
+}
+
+// ---------------------------------------------------------------- optimised delete
+
+namespace {
+
+const QString kDropSkips = QStringLiteral(
+    "{IF SQLite}DROP TABLE IF EXISTS temp.skipdeldata{fi}{IF MySQL}DROP TEMPORARY TABLE IF EXISTS "
+    "skipdeldata{fi}{IF MSSQL}IF OBJECT_ID('tempdb..#skipdeldata') IS NOT NULL DROP TABLE #skipdeldata{fi}"
+    "{IF FB}DELETE FROM skipdeldata{fi}");
+
+} // namespace
+
+void TQozFile::StartOptimizedDelete()
+{
+    if (fOptimizedDeletes++ > 0)
+        return;
+    SetSkipSQLLock(true);
+    FileServices().OptimizedDeleteRunning = true;
+    TDBQuery *q = fFileType == ftSQL ? Query2() : nullptr;
+    if (!q)
+        return;
+    try {
+        Prepared(q, kDropSkips)->ExecSQL();
+        CommitIfActive(q);
+    } catch (const std::exception &) {
+        // Not there yet.
+        if (q->Transaction()->Active())
+            q->Transaction()->Rollback();
+    }
+    try {
+        // The id list lives on the connection, never in the user's file.
+        if (q->DriverType() == dtFirebird) {
+            try {
+                Prepared(q, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE skipdeldata (id VARCHAR(36)) ON "
+                                           "COMMIT PRESERVE ROWS"))
+                    ->ExecSQL();
+                CommitIfActive(q);
+            } catch (const std::exception &) {
+                if (q->Transaction()->Active())
+                    q->Transaction()->Rollback();
+            }
+        } else {
+            Prepared(q, QStringLiteral("{IF SQLite}CREATE TEMP TABLE skipdeldata (id TEXT){fi}{IF MSSQL}CREATE "
+                                       "TABLE #skipdeldata ([id] [nvarchar](36) COLLATE DATABASE_DEFAULT){fi}"
+                                       "{IF MySQL}CREATE TEMPORARY TABLE skipdeldata (id VARCHAR(36)){fi}"))
+                ->ExecSQL();
+        }
+        CommitIfActive(q);
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to start the delete: ") + QString::fromUtf8(e.what()), 1);
+    }
+}
+
+void TQozFile::AddOptimizedDeleteSkip(const QString &id)
+{
+    TDBQuery *q = fFileType == ftSQL ? Query2() : nullptr;
+    if (!q || fOptimizedDeletes == 0)
+        return;
+    Prepared(q, QStringLiteral("INSERT INTO {IF MSSQL}#{fi}skipdeldata (id) VALUES (:id)"));
+    q->SetParam(QStringLiteral("id"), id.left(36));
+    q->ExecSQL();
+    CommitIfActive(q);
+}
+
+int TQozFile::ExecOptimizedDelete(const QString &pidStr)
+{
+    TDBQuery *q = fFileType == ftSQL ? Query2() : nullptr;
+    if (!q)
+        return drFailed;
+    return DeleteDataItems(*q, pidStr, HasSyncFolder() ? 1 : 0, 0, q->DriverType(), {}, fOptimizedDeletes > 0);
+}
+
+void TQozFile::EndOptimizedDelete()
+{
+    if (fOptimizedDeletes == 0 || --fOptimizedDeletes > 0)
+        return;
+    FileServices().OptimizedDeleteRunning = false;
+    if (TDBQuery *q = fFileType == ftSQL ? Query2() : nullptr) {
+        try {
+            Prepared(q, kDropSkips)->ExecSQL();
+            CommitIfActive(q);
+        } catch (const std::exception &) {
+        }
+    }
+    SetSkipSQLLock(false);
 }
 
 // ---------------------------------------------------------------- errors and lost connections

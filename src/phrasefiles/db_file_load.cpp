@@ -371,7 +371,7 @@ void TQozFile::SaveSQL()
         q->SetParam(QStringLiteral("up"), Cut(fURLLocation, 125));
         q->SetParam(QStringLiteral("fp"), QString());
         q->SetParam(QStringLiteral("sp"), Cut(fSQLLocation, 125));
-        q->SetParam(QStringLiteral("ft"), SavedFileTypeColumn());
+        q->SetParam(QStringLiteral("ft"), PrivateFoldersActive() ? -1 : 0);
         q->SetParam(QStringLiteral("sync"),
                     (fLastSyncDate.isValid() ? fLastSyncDate : QDateTime::fromSecsSinceEpoch(0))
                         .toUTC()
@@ -384,11 +384,6 @@ void TQozFile::SaveSQL()
     } catch (const std::exception &) {
         LogMessage(QStringLiteral("Failed to save sql for file: %1").arg(fID), 1);
     }
-}
-
-int TQozFile::SavedFileTypeColumn() const
-{
-    return PrivateFoldersActive() ? -1 : 0;
 }
 
 // ---------------------------------------------------------------- levels

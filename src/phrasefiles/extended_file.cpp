@@ -1,8 +1,12 @@
 #include "phrasefiles/extended_file.h"
 
+#include "database/row_helpers.h"
 #include "phrasedata/node_xml.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
+
+#include <QFileInfo>
 
 namespace bvx {
 
@@ -14,7 +18,16 @@ TExtendedFile::TExtendedFile(TCustomQozData *pMain, TCustomQozData *pFile, TCust
     fFileType = ftSQL;
 }
 
-TExtendedFile::~TExtendedFile() = default;
+TExtendedFile::~TExtendedFile()
+{
+    // A list that clears itself at the end is cleared by its save.
+    if (fClearOnExit) {
+        try {
+            SaveFile();
+        } catch (const std::exception &) {
+        }
+    }
+}
 
 int TExtendedFile::ExType() const
 {
@@ -136,11 +149,122 @@ bool TExtendedFile::SaveFile()
     if (FileServices().StopAllSaving)
         return true;
     if (fFileType == ftSQL) {
-        if (!fClearOnExit && FileServices().database)
-            FileServices().database->SaveDatabaseFile(this);
+        // Items are written as they come; a list that clears itself drops them.
+        if (fClearOnExit && !GetReadOnly(false))
+            if (TDBQuery *q = Query()) {
+                try {
+                    sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid IS NOT NULL"))->ExecSQL();
+                    CommitIfActive(*q);
+                } catch (const std::exception &e) {
+                    LogMessage(QStringLiteral("Failed to clear items: ") + QString::fromUtf8(e.what()), 1);
+                }
+            }
         return true;
     }
     return TQozFile::SaveFile();
+}
+
+bool TExtendedFile::LoadFile(bool unblockUI)
+{
+    const QString path = GetCurrentFile(false);
+    const bool existed = !path.isEmpty() && QFileInfo::exists(path);
+    const bool ok = TQozFile::LoadFile(unblockUI);
+    if (existed || !ok)
+        return ok;
+    fClearOnExit = false;
+    fMaxItems = 20;
+    // A new clipboard history is shown with Ctrl+Alt+V.
+    if (ExType() == etClipboard)
+        if (TriggerSink *sink = Services().triggers) {
+            TriggerSettings t;
+            t.AType = 10;
+            t.Key = 0x0C56;
+            t.Level = CurrentTriggerSaveLevel();
+            sink->Register(this, t);
+            SetTriggersModified(true);
+        }
+    DataModified = true;
+    SaveAllSQL(true);
+    return ok;
+}
+
+bool TExtendedFile::LoadSQL()
+{
+    if (!TQozFile::LoadSQL())
+        return false;
+    TDBQuery *q = Query();
+    if (!q)
+        return false;
+    try {
+        sqlrows::Prepared(q, QStringLiteral("SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} * FROM files "
+                                            "WHERE id = :id {IF SQLite}LIMIT 1{fi}{IF MySQL}LIMIT 1{fi}"));
+        q->SetParam(QStringLiteral("id"), IDStr());
+        q->Open();
+        if (!q->Eof()) {
+            fInfo = sqlrows::Text(*q, QStringLiteral("info"));
+            fEmbedParams = sqlrows::Text(*q, QStringLiteral("ltextadd"));
+            fShowPopupItem = sqlrows::Flag(*q, QStringLiteral("popupvis"), true);
+            fActive = sqlrows::Flag(*q, QStringLiteral("active"), true);
+            fClearOnExit = sqlrows::Int(*q, QStringLiteral("filetype"), 0) != 0;
+            fMaxItems = int(sqlrows::Int(*q, QStringLiteral("doudp"), 20));
+            fExtraData = sqlrows::Text(*q, QStringLiteral("urlpath"));
+        }
+        q->Close();
+        CommitIfActive(*q);
+        const int kind = ExType();
+        if (kind == etClipboard || kind == etLastUsed) {
+            fSortField = -1;
+            fSortMode = 0;
+            fSortDir = false;
+            fSortField2 = -2;
+            fSortDir2 = false;
+        }
+        return true;
+    } catch (const std::exception &) {
+        LogMessage(QStringLiteral("Failed to load SQL file: %1").arg(RawID()), 1);
+        return false;
+    }
+}
+
+void TExtendedFile::SaveSQL()
+{
+    TQozFile::SaveSQL();
+    TDBQuery *q = DataLocked() ? LockQuery() : Query();
+    if (!q || fFileType != ftSQL || !IsSQL())
+        return;
+    try {
+        sqlrows::TNodeTransaction tx(q, DataLocked());
+        sqlrows::Prepared(q, QStringLiteral("UPDATE files SET popupvis = :pv, active = :a, urlpath = :u, "
+                                            "filetype = :ft, doudp = :n, ltextadd = :NEWLDATA WHERE id = :id"));
+        q->SetParam(QStringLiteral("pv"), fShowPopupItem ? 1 : 0);
+        q->SetParam(QStringLiteral("a"), fActive ? 1 : 0);
+        q->SetParam(QStringLiteral("u"), fExtraData);
+        q->SetParam(QStringLiteral("ft"), fClearOnExit ? -1 : 0);
+        q->SetParam(QStringLiteral("n"), fMaxItems);
+        q->SetParam(QStringLiteral("NEWLDATA"), fEmbedParams);
+        q->SetParam(QStringLiteral("id"), IDStr());
+        q->ExecSQL();
+        tx.Commit();
+    } catch (const std::exception &) {
+        LogMessage(QStringLiteral("Failed to save sql for file: %1").arg(RawID()), 1);
+    }
+}
+
+void TExtendedFile::Flush()
+{
+    const QString key = GetIDStrNoReg();
+    TCustomQozFolder::Clear(false);
+    TDBQuery *q = fFileType == ftSQL ? Query() : nullptr;
+    if (!q || key.isEmpty())
+        return;
+    try {
+        sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid = :pid"));
+        q->SetParam(QStringLiteral("pid"), key);
+        q->ExecSQL();
+        CommitIfActive(*q);
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to clear items: ") + QString::fromUtf8(e.what()), 1);
+    }
 }
 
 void RegisterExtendedFileKind()

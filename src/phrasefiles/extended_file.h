@@ -35,6 +35,16 @@ public:
     void OnDataTag(const QString &tagName, const QString &tagText) override;
     QString GenXMLNode(bool includePermissions) override;
     bool SaveFile() override;
+    bool LoadFile(bool unblockUI = false) override;
+    // The file row also holds the special file's own fields: filetype the
+    // clear-on-exit switch, doudp the item limit, urlpath the extra text.
+    bool LoadSQL() override;
+    void SaveSQL() override;
+    // Removes every item from memory and the file's top-level items from the database.
+    void Flush();
+
+protected:
+    void ClearOnExitOff() override { SetClearOnExit(false); }
 
 private:
     // Deletes items from the end until one more fits; never `keep`.

@@ -91,6 +91,7 @@ struct PhraseFileServices {
     bool OldSettingsConversion = false;   // the old file list still waits for conversion
     bool NoEdit = false;                  // program-wide edit lock
     bool NoSettings = false;              // program-wide configuration lock
+    bool OptimizedDeleteRunning = false;  // many nodes are being deleted at once
     bool WaitThreadsTerminate = true;
 };
 

@@ -5,13 +5,16 @@
 
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
+#include "database/any_db_data.h"
 #include "database/row_helpers.h"
 #include "foundation/errors.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 
+#include <QDir>
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QThread>
 
 namespace bvx {
@@ -237,6 +240,104 @@ QString TQozFile::EncryptedViewPassword()
         LogMessage(QStringLiteral("Failed to load pwd: %1").arg(QString::fromUtf8(e.what())), 1);
         return {};
     }
+}
+
+bool TQozFile::IsEncrypted() const
+{
+    return DBData && DBData->IsEncrypted;
+}
+
+void TQozFile::SetSkipSQLLock(bool v)
+{
+    fSkipSQLLock = v;
+    if (!v || !DBData)
+        return;
+    try {
+        if (DBData->LockTransaction.Active())
+            DBData->LockTransaction.Commit();
+    } catch (const std::exception &) {
+    }
+}
+
+bool TQozFile::DecryptDB()
+{
+    if (!DBData)
+        return false;
+    const bool skip = fSkipSQLLock;
+    fSkipSQLLock = true;
+    const bool ok = DBData->DecryptDBHidden();
+    fSkipSQLLock = skip;
+    if (ok) {
+        // The copy is readable without any key: for the owner only.
+        const QFileInfo fi(GetCurrentFile(false));
+        QFile::setPermissions(fi.absoluteDir().filePath(fi.completeBaseName() + QStringLiteral("_plain.qozdb")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return ok;
+}
+
+bool TQozFile::ProcPWDWrite(const QString &password, bool onStart, bool onOpen, bool onView, bool doSave)
+{
+    if (GetReadOnly(true) || (!password.isEmpty() && !onStart && !onOpen && !onView))
+        return false;
+    const bool oldLoad = fPwdOnLoad, oldOpen = fPwdOnOpen, oldView = fPwdOnView;
+    fPwdDate = QDateTime::currentDateTimeUtc();
+    if (!password.isEmpty()) {
+        const QString stored = StoredPasswordForm(password);
+        fPwdOnLoad = onStart;
+        fPwdOnOpen = onOpen;
+        fPwdOnView = onView;
+        fSavedLoadPwd = doSave && onStart ? stored : QString();
+        fSavedPwd = doSave && onView ? stored : QString();
+        fCanView = doSave && onView;
+    } else {
+        fSavedLoadPwd.clear();
+        fSavedPwd.clear();
+        fPwdOnLoad = fPwdOnOpen = fPwdOnView = false;
+        fCanView = false;
+    }
+    SetModified(true);
+    bool ok = false;
+    try {
+        if (fFileType == ftSQL) {
+            if (!DBData)
+                throw Error(QStringLiteral("No database"));
+            CommitIfActive(DBData->Query);
+            if (DBData->DBDriverType == dtSQLite) {
+                ok = fPwdOnLoad ? DBData->EncryptDB(password) : DBData->DecryptDB();
+                // A reopened connection has lost its working tables.
+                PrepareUserWorkgroups(false);
+            } else {
+                ok = true;
+            }
+            if (ok) {
+                TDBQuery *q = Query();
+                q->Close();
+                q->ClearParams();
+                q->SetParam(QStringLiteral("pc"), (fPwdOnLoad ? 1 : 0) | (fPwdOnOpen ? 2 : 0) | (fPwdOnView ? 4 : 0));
+                q->SetParam(QStringLiteral("pwd"), fPwdOnView ? StoredPasswordForm(password) : QString());
+                q->ExecSQL(QStringLiteral("UPDATE files SET passcheck = :pc, password = :pwd"));
+                CommitIfActive(*q);
+            }
+        } else {
+            ok = SaveFile();
+        }
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to write the password: ") + QString::fromUtf8(e.what()), 1);
+        ok = false;
+    }
+    if (ok) {
+        if (IsSpecialFile())
+            ClearOnExitOff();
+    } else {
+        fPwdOnLoad = oldLoad;
+        fPwdOnOpen = oldOpen;
+        fPwdOnView = oldView;
+    }
+    UpdateTreeNode();
+    if (TMainFile *main = Main())
+        Fire(main->Events.OnDataUpdated, this);
+    return ok;
 }
 
 void TQozFile::CheckDatabaseLoadPassword()

@@ -215,6 +215,20 @@ public:
     bool ReadPwdDocument(TQzpArchive &zip);
     bool ProcPWDRead(TQzpArchive *zip, bool forceCheck, const QString &prompt, bool canReset,
                      bool canSave, bool forceSave);
+    // Sets the password with its switches (load, open, view) or, empty,
+    // removes it; a database is encrypted with it while the load switch is on.
+    bool ProcPWDWrite(const QString &password, bool onStart, bool onOpen, bool onView, bool doSave);
+    // Writes a decrypted copy of the local database next to it ("_plain.qozdb", mode 0600).
+    bool DecryptDB();
+    bool IsEncrypted() const;
+    bool SkipSQLLock() const override { return fSkipSQLLock; }
+    // Deleting many nodes at once: the ids added as skips survive the delete
+    // of the rows that meet a condition.
+    void StartOptimizedDelete() override;
+    void AddOptimizedDeleteSkip(const QString &id);
+    int ExecOptimizedDelete(const QString &pidStr);
+    void EndOptimizedDelete() override;
+    void SetSkipSQLLock(bool v);
 
     // ------------------------------------------------------------ variables
     TGlobalVariable *GetVar(const QString &name) const;
@@ -392,12 +406,12 @@ protected:
     void ShowErrorBox(const char *code, const QString &text);
     void ParseBareDocument(const QByteArray &bytes);
     void ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam);
+    // A special file stops clearing itself once a password protects it.
+    virtual void ClearOnExitOff() {}
     // The load-time password check of a database file (after its file row).
     void CheckDatabaseLoadPassword();
     // The stored password of the file row (view password), in stored form.
     QString EncryptedViewPassword();
-    // The "filetype" column written with the file row.
-    virtual int SavedFileTypeColumn() const;
     // Where a shared-folder synchronisation keeps the file; empty: none.
     virtual QString SyncPath() const { return {}; }
 
@@ -475,6 +489,8 @@ protected:
     qint64 fUID = -1, fDID = -1, fLocalUID = -1, fAllUID = -1, fAllDID = -1, fAllWID = -1;
     qint64 fCHID = 0, fHUBCHID = 0;
     int fChangeCount = 0;
+    bool fSkipSQLLock = false;
+    int fOptimizedDeletes = 0;
     bool fReconnecting = false;
     std::unique_ptr<QTimer> fReloadTimer;
 
