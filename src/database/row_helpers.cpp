@@ -546,10 +546,11 @@ int DeleteDataItems(TDBQuery &Query, const QString &Where, int Kind, qint64 Sync
         bool own = false;
         try {
             own = EnsureTransaction(Query);
-            Exec(Query, QStringLiteral("DELETE FROM data WHERE (") + Where +
-                            (KeepSkipped ? QStringLiteral(") AND (id NOT IN (SELECT id FROM {IF MSSQL}#{fi}skipdeldata))")
-                                         : QStringLiteral(")")),
-                 WhereParams);
+            const QString where =
+                KeepSkipped ? QStringLiteral("(") + Where +
+                                  QStringLiteral(") AND (id NOT IN (SELECT id FROM {IF MSSQL}#{fi}skipdeldata))")
+                            : Where;
+            Exec(Query, QStringLiteral("DELETE FROM data WHERE ") + where, WhereParams);
             CommitIfActive(Query);
             return drDone;
         } catch (const EDBEngineError &e) {

@@ -342,6 +342,8 @@ void TMainExpansion::ForgetPosted(const TCustomQozData *Node)
 {
     if (fRoad.LastAutotextPhrase && fRoad.LastAutotextPhrase == Node)
         fRoad.LastAutotextPhrase = nullptr;
+    if (fRoad.IgnoredPhrase && fRoad.IgnoredPhrase == Node)
+        fRoad.IgnoredPhrase = nullptr;
     const auto n = std::erase_if(fRoad.Posted, [Node](const TTypedRoad::TPosted &p) {
         return p.Node && p.Node == Node;
     });

@@ -40,6 +40,7 @@ void TqozMWnd4::InstallRoadPorts()
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
             fExpansion->ForgetPosted(Data);
+            fPopupDataList.removeAll(Data);
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);

@@ -110,7 +110,7 @@ QString TQozFile::DBPwd() const
 
 QString TQozFile::FolderReadCondition() const
 {
-    return SQLPermissionString(QStringLiteral("owner"), false);
+    return SQLPermissionString(QStringLiteral("owner"), true);
 }
 
 void TQozFile::ReleaseDatabase()
@@ -326,6 +326,9 @@ bool TQozFile::LoadSQL()
             if (!local.isEmpty())
                 fFileGUID = local.left(8);
             fLastSyncDate = LocalTime(q->FieldByName(QStringLiteral("syncdate")));
+            // Special files keep other fields in that column.
+            if (!IsSpecialFile())
+                fPrivateFolders = Int(*q, QStringLiteral("filetype"), 0) != 0;
             if (HasColumn(*q, QStringLiteral("chid")))
                 fCHID = Int(*q, QStringLiteral("chid"), 0);
             if (HasColumn(*q, QStringLiteral("hubchrowid")))
@@ -423,6 +426,84 @@ bool TQozFile::LoadSQLLevels()
         fCurLevel = last;
         DescLevel = last;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------- levels of database files
+
+void TQozFile::SetCurPhraseLevel(int v)
+{
+    if (v == fCurLevel)
+        return;
+    fCurLevel = v;
+    if (fFileType != ftSQL || !SQLConnected() || fLoading)
+        return;
+    // Descriptions, tags and (eagerly loaded) files of the new level; content
+    // follows when a phrase is next read.
+    TMainFile *main = Main();
+    if (main)
+        main->BeginUpdate();
+    BeginLoadChildren();
+    try {
+        ProcLevelChangedRecurse();
+        LoadSQLTags(QString());
+        if (IsFullDataMode())
+            LoadEmbFiles(QString());
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to switch level: ") + QString::fromUtf8(e.what()), 1);
+    }
+    EndLoadChildren();
+    if (main)
+        main->EndUpdate();
+}
+
+TQozLevel *TQozFile::AddNewGlobalLevel(const QString &desc)
+{
+    TMainFile *main = Main();
+    TDBQuery *q = Query();
+    if (!main || !q)
+        return nullptr;
+    const qint64 lid = AddLevel(*q);
+    if (lid < 1)
+        return nullptr;
+    if (!desc.isEmpty()) {
+        Prepared(q, QStringLiteral("UPDATE levels SET ") + kDesc + QStringLiteral(" = :d WHERE lid = :lid"));
+        q->SetParam(QStringLiteral("d"), Cut(desc, 125));
+        q->SetParam(QStringLiteral("lid"), lid);
+        q->ExecSQL();
+        CommitIfActive(q);
+    }
+    auto level = std::make_unique<TQozLevel>(desc, QString(), int(lid), 0, this);
+    TQozLevel *result = level.get();
+    main->RegisterLevel(std::move(level));
+    return result;
+}
+
+bool TQozFile::DeleteGlobalLevel(int lid)
+{
+    TDBQuery *q = Query();
+    if (!q)
+        return false;
+    try {
+        Prepared(q, QStringLiteral("UPDATE data SET editlid = 1, cm = 0 WHERE editlid = :lid"));
+        q->SetParam(QStringLiteral("lid"), lid);
+        q->ExecSQL();
+    } catch (const std::exception &) {
+        if (FileServices().ShowError)
+            FileServices().ShowError(TranslateStr(825), TranslateStr(3385));
+        return false;
+    }
+    try {
+        Prepared(q, QStringLiteral("DELETE FROM levels WHERE lid = :lid"));
+        q->SetParam(QStringLiteral("lid"), lid);
+        q->ExecSQL();
+        CommitIfActive(q);
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("DeleteGlobalLevel Error: %1").arg(QString::fromUtf8(e.what())), 1);
+        return false;
+    }
+    if (TMainFile *main = Main())
+        main->DropFileLevel(this, lid);
     return true;
 }
 
@@ -610,6 +691,8 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
             LoadEmbFiles(QString());
         if (SQLDBVersion() >= 16000008 && DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
             fReadOnly = true;
+        if (fPrivateFolders)
+            ProcPrivateFolder();
         LogMessage(QStringLiteral("File loaded in %1 ms: %2").arg(timer.elapsed()).arg(path), 0);
         fLastChanged = QDateTime::currentDateTimeUtc();
         if (Description().isEmpty())

@@ -172,7 +172,9 @@ bool TExtendedFile::LoadFile(bool unblockUI)
     if (existed || !ok)
         return ok;
     fClearOnExit = false;
-    fMaxItems = 20;
+    // The last sentences keep the no-limit rule the main file gave them.
+    if (ExType() != etLastSentence)
+        fMaxItems = 20;
     // A new clipboard history is shown with Ctrl+Alt+V.
     if (ExType() == etClipboard)
         if (TriggerSink *sink = Services().triggers) {

@@ -399,6 +399,17 @@ void TMainFile::RegisterLevel(std::unique_ptr<TQozLevel> level)
         fFileLevels.push_back(std::move(level));
 }
 
+void TMainFile::DropFileLevel(TCustomQozFile *file, int levelID)
+{
+    const int before = LevelsCount();
+    UnRegisterLevel(file, levelID);
+    if (LevelsCount() != before)
+        return;
+    if (TQozFile *q = AsPhraseFile(file))
+        q->SetCurPhraseLevel(1);
+    Fire(Events.OnLevelschanged, file);
+}
+
 void TMainFile::UnRegisterLevel(TCustomQozFile *file, int levelID)
 {
     for (auto it = fFileLevels.rbegin(); it != fFileLevels.rend(); ++it) {

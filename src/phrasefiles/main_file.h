@@ -67,6 +67,8 @@ public:
     void RegisterLevel(std::unique_ptr<TQozLevel> level);
     void UnRegisterLevel(TCustomQozFile *file, int levelID);
     void UnRegisterFileLevels(TCustomQozFile *file);
+    // A level of a file is gone: the file shows level 1 again.
+    void DropFileLevel(TCustomQozFile *file, int levelID) override;
     int LevelsCount() const { return int(fFileLevels.size()); }
     TQozLevel *Level(int index) const
     {

@@ -330,6 +330,16 @@ public:
     qint64 AllDID() const { return fAllDID; }
     qint64 AllWID() const { return fAllWID; }
     int ChildLoadDepth() const { return fChildLoads; }
+    // Content levels of the database.
+    TQozLevel *AddNewGlobalLevel(const QString &desc);
+    bool DeleteGlobalLevel(int lid);
+    // Private folders (tag 11): one per user at the top of a shared database,
+    // read and written by its owner alone.
+    void SetPrivateFoldersActive(bool v);
+    TCustomQozFolder *PrivateFolder() const;
+    void ProcPrivateFolder();
+    void DeleteEmptyPrivateFolders();
+    void UpdatePrivateFolders();
 
     TDBQuery *Query() const override;
     TDBQuery *Query2() const override;
@@ -349,8 +359,9 @@ public:
     bool LoadingFromFile() const override { return fLoading; }
     bool IsFileClearing() const override { return fClearing || IsClearing(); }
     int CurPhraseLevel() const override { return fCurLevel; }
-    void SetCurPhraseLevel(int v) { fCurLevel = v; }
-    bool PrivateFoldersActive() const override { return false; }
+    // Switching the level re-reads descriptions, tags and eager content.
+    void SetCurPhraseLevel(int v);
+    bool PrivateFoldersActive() const override { return fPrivateFolders; }
     int SQLDBVersion() const override;
     qint64 FileVersion() const override { return fFileVersion; }
     void SetFileVersion(qint64 v) override { fFileVersion = v; }
@@ -490,6 +501,7 @@ protected:
     qint64 fCHID = 0, fHUBCHID = 0;
     int fChangeCount = 0;
     bool fSkipSQLLock = false;
+    bool fPrivateFolders = false, fPrivateFoldersSet = false;
     int fOptimizedDeletes = 0;
     bool fReconnecting = false;
     std::unique_ptr<QTimer> fReloadTimer;

@@ -12,6 +12,8 @@
 #include "foundation/sql_text.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/db_file_store.h"
+#include "phrasefiles/levels.h"
+#include "phrasedata/permissions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -326,6 +328,91 @@ TEST_P(DatabaseFile, OptimisedDeleteKeepsTheSkippedRows)
     EXPECT_EQ(left, expected);
 }
 
+TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    int changes = 0;
+    fx.main->Events.OnLevelschanged = [&](TCustomQozFile *) { ++changes; };
+    TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("one"), QStringLiteral("x"));
+    p->SaveAllSQL(true);
+    const QString key = p->GetIDStrNoReg();
+    TQozLevel *german = f->AddNewGlobalLevel(QStringLiteral("German"));
+    ASSERT_NE(german, nullptr);
+    EXPECT_EQ(german->LID(), 2);
+    Exec(f, QStringLiteral("INSERT INTO datalevels (id, lid, ") + kDescCol + QStringLiteral(") VALUES (:id, 2, :d)"),
+         {{QStringLiteral("id"), key}, {QStringLiteral("d"), QStringLiteral("zwei")}});
+    // A switch reads the level's descriptions, falling back to level 1.
+    const struct {
+        int level;
+        QString desc;
+    } steps[] = {{2, QStringLiteral("zwei")}, {1, QStringLiteral("one")}, {2, QStringLiteral("zwei")}};
+    for (const auto &s : steps) {
+        f->SetCurPhraseLevel(s.level);
+        EXPECT_EQ(p->Description(), s.desc) << s.level;
+    }
+    // The level shown stays over a reload while it exists.
+    ASSERT_TRUE(f->Refresh(false));
+    EXPECT_EQ(f->CurPhraseLevel(), 2);
+    TQozLevel *third = f->AddNewGlobalLevel(QString());
+    ASSERT_NE(third, nullptr);
+    f->SetCurPhraseLevel(third->LID());
+    Exec(f, QStringLiteral("UPDATE data SET editlid = :l"), {{QStringLiteral("l"), third->LID()}});
+    const int before = changes;
+    ASSERT_TRUE(f->DeleteGlobalLevel(third->LID()));
+    EXPECT_EQ(f->CurPhraseLevel(), 1);
+    EXPECT_EQ(changes, before + 1);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE editlid <> 1")).toInt(), 0);
+    // A stale level gives way to the last one read.
+    f->SetCurPhraseLevel(7);
+    ASSERT_TRUE(f->Refresh(false));
+    EXPECT_EQ(f->CurPhraseLevel(), 2);
+}
+
+TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    FileFixture::AddPhrase(f, QStringLiteral("shared"), QStringLiteral("x"))->SaveAllSQL(true);
+    f->SetPrivateFoldersActive(true);
+    TCustomQozFolder *own = f->PrivateFolder();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(f->FirstChild(), own);
+    EXPECT_EQ(own->Tag(), 11);
+    EXPECT_EQ(own->Permissions()->ReadUsers(), QStringLiteral("anna"));
+    EXPECT_EQ(own->Permissions()->WriteUsers(), QStringLiteral("anna"));
+    const QString ownKey = own->GetIDStrNoReg();
+    // bob's private folder, empty.
+    TDBQuery &q = *f->Query();
+    const qint64 bob = GetUserIdOrInsert(q, QStringLiteral("bob"));
+    QString bobKey;
+    ASSERT_TRUE(InsertDataRow(q, QStringLiteral("bob's"), QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+                              f->GetIDStrNoReg(), bob, -1, 0, 3, true, bobKey));
+    CommitIfActive(q);
+    Exec(f, QStringLiteral("UPDATE data SET tag = 11 WHERE id = :id"), {{QStringLiteral("id"), bobKey}});
+    Exec(f, QStringLiteral("DELETE FROM datausers WHERE id = :id"), {{QStringLiteral("id"), bobKey}});
+    ASSERT_TRUE(SetItemRights(q, bobKey, 0, -1, QStringLiteral("bob"), 2));
+    CommitIfActive(q);
+
+    // The own folder is found whatever the case of the name; bob's is not read.
+    fx.main->UpdateUserADInfo(QStringLiteral("ANNA"), QString(), QStringLiteral("corp"));
+    ASSERT_TRUE(f->Refresh(false));
+    EXPECT_TRUE(f->PrivateFoldersActive());
+    ASSERT_NE(f->PrivateFolder(), nullptr);
+    EXPECT_EQ(f->PrivateFolder()->GetIDStrNoReg(), ownKey);
+    EXPECT_EQ(f->GetDataByID(bobKey), nullptr);
+
+    // Off: every empty private folder goes, a used one stays.
+    Services().settings.MasterUserName = QStringLiteral("anna");
+    ASSERT_TRUE(f->Refresh(false));
+    ASSERT_NE(f->GetDataByID(bobKey), nullptr);
+    FileFixture::AddPhrase(f->PrivateFolder(), QStringLiteral("mine"), QStringLiteral("y"))->SaveAllSQL(true);
+    f->SetPrivateFoldersActive(false);
+    EXPECT_EQ(f->GetDataByID(bobKey), nullptr);
+    EXPECT_NE(f->GetDataByID(ownKey), nullptr);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE tag = 11")).toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseFile, ::testing::Values(dtSQLite, dtMySQL, dtFirebird), DriverName);
 
 // ---------------------------------------------------------------- local files only
@@ -370,6 +457,23 @@ TEST_F(LocalDatabaseFile, OpenResultsBecomeBlockReasons)
     }
 }
 
+TEST_F(LocalDatabaseFile, WithoutAnSQLServerClientDriverTheFileIsBlocked)
+{
+    // No ODBC driver installed: the configuration folder is empty.
+    QTemporaryDir odbc;
+    const QByteArray saved = qgetenv("ODBCSYSINI");
+    qputenv("ODBCSYSINI", QFile::encodeName(odbc.path()));
+    TQozFile *f = fx.NewFile();
+    f->SetLocation(QStringLiteral("01|127.0.0.1:phrases"), ftSQL, true, false);
+    if (saved.isNull())
+        qunsetenv("ODBCSYSINI");
+    else
+        qputenv("ODBCSYSINI", saved);
+    EXPECT_EQ(f->BlockReason(), brNoODBCDriver);
+    EXPECT_FALSE(f->SQLConnected());
+    EXPECT_FALSE(f->Loading());
+}
+
 TEST_F(LocalDatabaseFile, AFailedLoadShowsTheCacheCopy)
 {
     // The copy of the file's database next to its cache name.
@@ -393,6 +497,29 @@ TEST_F(LocalDatabaseFile, AFailedLoadShowsTheCacheCopy)
     for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
         names << c->Description();
     EXPECT_TRUE(names.contains(QStringLiteral("cached"))) << names.join(u',').toStdString();
+}
+
+TEST_F(LocalDatabaseFile, ALostConnectionReconnectsLaterOnTheMainThread)
+{
+    TQozFile *f = OpenAt(fx.Path(QStringLiteral("lost.qozdb")));
+    ASSERT_TRUE(f->SQLConnected());
+    f->ConnectionLost();
+    EXPECT_TRUE(f->GetReadOnly(false));
+    EXPECT_EQ(fx.window.Count(WM_FILERECONNECTED), 0) << "not while the statement runs";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fx.window.Count(WM_FILERECONNECTED), 1);
+    EXPECT_FALSE(f->GetReadOnly(false));
+    EXPECT_EQ(f->BlockReason(), brNone);
+
+    // A database that does not come back blocks the file and waits for the timer.
+    f->AnyDBData()->Database.Params().Add(QStringLiteral("Database"), fx.Path(QStringLiteral("gone/lost.qozdb")));
+    f->ConnectionLost();
+    f->ConnectionLost();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->BlockReason(), brLoadFailed);
+    EXPECT_EQ(fx.window.Count(WM_FILESELECT), 1) << "one reconnect at a time";
+    EXPECT_FALSE(f->SQLConnected());
+    EXPECT_TRUE(f->ReloadTimerActive());
 }
 
 TEST_F(LocalDatabaseFile, PasswordsEncryptAndDecryptTheDatabase)
