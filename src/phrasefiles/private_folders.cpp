@@ -10,12 +10,6 @@
 
 namespace bvx {
 
-namespace {
-
-constexpr int PrivateFolderTag = 11;
-
-} // namespace
-
 TCustomQozFolder *TQozFile::PrivateFolder() const
 {
     const TMainFile *main = Main();
@@ -51,7 +45,7 @@ void TQozFile::SetPrivateFoldersActive(bool v)
 void TQozFile::ProcPrivateFolder()
 {
     TMainFile *main = Main();
-    if (!main || fFileType != ftSQL || IsMainFile() || IsSpecialFile() || GetBlockWrite())
+    if (!main || fFileType != ftSQL || IsSpecialFile() || GetBlockWrite())
         return;
     TCustomQozFolder *own = PrivateFolder();
     if (fPrivateFolders) {

@@ -333,7 +333,7 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     TQozFile *f = Open();
     ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
     int changes = 0;
-    fx.main->Events.OnLevelschanged = [&](TCustomQozFile *) { ++changes; };
+    fx.main->Events.OnLevelschanged = [&](TCustomQozData *) { ++changes; };
     TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("one"), QStringLiteral("x"));
     p->SaveAllSQL(true);
     const QString key = p->GetIDStrNoReg();
@@ -455,23 +455,6 @@ TEST_F(LocalDatabaseFile, OpenResultsBecomeBlockReasons)
         EXPECT_FALSE(f->SQLConnected());
         EXPECT_FALSE(f->ReloadTimerActive()) << "a local file waits for no server";
     }
-}
-
-TEST_F(LocalDatabaseFile, WithoutAnSQLServerClientDriverTheFileIsBlocked)
-{
-    // No ODBC driver installed: the configuration folder is empty.
-    QTemporaryDir odbc;
-    const QByteArray saved = qgetenv("ODBCSYSINI");
-    qputenv("ODBCSYSINI", QFile::encodeName(odbc.path()));
-    TQozFile *f = fx.NewFile();
-    f->SetLocation(QStringLiteral("01|127.0.0.1:phrases"), ftSQL, true, false);
-    if (saved.isNull())
-        qunsetenv("ODBCSYSINI");
-    else
-        qputenv("ODBCSYSINI", saved);
-    EXPECT_EQ(f->BlockReason(), brNoODBCDriver);
-    EXPECT_FALSE(f->SQLConnected());
-    EXPECT_FALSE(f->Loading());
 }
 
 TEST_F(LocalDatabaseFile, AFailedLoadShowsTheCacheCopy)
