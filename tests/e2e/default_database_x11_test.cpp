@@ -3,6 +3,7 @@
 // default database survives a restart and expands in another application.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
+#include "e2e_typing.h"
 #include "phrasefiles/db_file_store.h"
 #include "tools/text_target_client.h"
 
@@ -90,8 +91,7 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
     ASSERT_TRUE(target.Focus(false));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(target.Clear());
-    for (const char c : {'q', 'd', 'b', ' '})
-        keys.Type(c);
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qdb "))) << target.Line().toStdString();
     EXPECT_TRUE(target.WaitLine(QStringLiteral("From the database ")))
         << target.Line().toStdString() << "\n"
         << run.LogText().right(4000).toStdString();
