@@ -16,6 +16,9 @@ bool TThemeWatch::Start()
 {
     if (!fBus.isConnected() || !fBus.interface() || !fBus.interface()->isServiceRegistered(kPortal))
         return false;
+    // The slot's parameter types are looked up by name when connecting; a
+    // type Qt has not met yet in this process is unknown by name.
+    qRegisterMetaType<QDBusVariant>();
     return fBus.connect(kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
                         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
                         this, SLOT(SettingChanged(QString, QString, QDBusVariant)));
