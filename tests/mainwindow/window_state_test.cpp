@@ -31,9 +31,14 @@ protected:
         fWnd->ShowMessage = [](const QString &) {};
         fWnd->FormCreate();
         fWnd->WMWindowReady();
+        // A first start's default file is a database, which writes as it
+        // goes; these edits need a file that is saved as a whole.
         TMainFile &main = fWnd->PhraseFiles()->MainFile();
-        fFile = main.MainPhraseFile();
+        fFile = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Edited"), QString(), false));
         ASSERT_NE(fFile, nullptr);
+        fFile->SetLocationPath(fHome.Home.filePath(QStringLiteral("edited.qzp")));
+        fFile->LoadFile(false);
         fWnd->show();
     }
     void TearDown() override
