@@ -1,3 +1,38 @@
+# Precompiled headers (cmake/pch/). A library with at least
+# BVX_PCH_MIN_SOURCES .cpp files precompiles common.h with its own flags, so
+# nothing depends on its flags matching another target's. The test programs
+# share one precompiled tests.h: their flags are alike, and bvx_pch_tests
+# carries only the definitions every one of them has (gcc refuses a
+# precompiled header made with a macro the user lacks; -Winvalid-pch, which
+# CMake adds, says so).
+
+# GLib headers use "signals" as a name, which Qt's keywords make a macro: a
+# file that includes them compiles without the precompiled header, so that
+# it keeps its own order of includes.
+function(bvx_pch_skip_glib)
+    foreach(source IN LISTS ARGN)
+        if(source MATCHES "\\.cpp$")
+            file(STRINGS "${source}" glib REGEX "^#include <(gio|glib|gobject|atspi)")
+            if(glib)
+                set_source_files_properties("${source}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
+set(BVX_PCH_MIN_SOURCES 8 CACHE STRING "Fewest .cpp files for a library to get a precompiled header")
+set(BVX_PCH_DIR "${CMAKE_CURRENT_LIST_DIR}/pch")
+if(BVX_PCH AND BVX_BUILD_TESTS)
+    set(host_source "${PROJECT_BINARY_DIR}/bvx_pch_tests.cpp")
+    if(NOT EXISTS "${host_source}")
+        file(WRITE "${host_source}" "// Holds the precompiled header of the test programs.\n")
+    endif()
+    add_library(bvx_pch_tests OBJECT "${host_source}")
+    target_link_libraries(bvx_pch_tests PRIVATE Qt6::Widgets GTest::gtest)
+    set_target_properties(bvx_pch_tests PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(bvx_pch_tests PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${BVX_PCH_DIR}/tests.h>")
+endif()
+
 # bvx_library(<folder> [SHARED] [SOURCES ...] [DEPENDS ...] [PRIVATE_LIBS ...])
 # Makes target bvx_<folder with "/" replaced by "_">. Without SOURCES every
 # .cpp/.h of the calling folder is taken.
@@ -18,6 +53,12 @@ function(bvx_library folder)
     endif()
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC ${A_DEPENDS} PRIVATE ${A_PRIVATE_LIBS})
+    list(FILTER A_SOURCES INCLUDE REGEX "\\.cpp$")
+    list(LENGTH A_SOURCES cpp_count)
+    if(BVX_PCH AND cpp_count GREATER_EQUAL BVX_PCH_MIN_SOURCES)
+        target_precompile_headers(${name} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${BVX_PCH_DIR}/common.h>")
+        bvx_pch_skip_glib(${A_SOURCES})
+    endif()
     set(BVX_LAST_TARGET ${name} PARENT_SCOPE)
 endfunction()
 
@@ -32,6 +73,10 @@ function(bvx_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
+    if(TARGET bvx_pch_tests)
+        target_precompile_headers(${name} REUSE_FROM bvx_pch_tests)
+        bvx_pch_skip_glib(${A_SOURCES})
+    endif()
     # ctest splits list-valued properties, so the environment stays one entry;
     # leak suppressions are compiled into the test entry.
     set(props LABELS "${A_LABELS}")
