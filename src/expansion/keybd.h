@@ -4,7 +4,8 @@
 // library. The senders are reached through TKeyInjection so that the routines
 // can run against a recording injection.
 
-// IsExtendedKey and IsModifierKey come from platform/x11/virtual_keys.h.
+// IsExtendedKey comes from platform/x11/virtual_keys.h, IsModifierKey with it
+// from foundation/hotkey_codes.h.
 #include "platform/x11/virtual_keys.h"
 
 #include <QString>

@@ -55,6 +55,9 @@ struct THotkeyNames {
     QString LeftMouse = QStringLiteral("Left Mouse Button"),
             RightMouse = QStringLiteral("Right Mouse Button"),
             MiddleMouse = QStringLiteral("Middle Mouse Button");
+    // The bad-hotkey warning of the hotkey editors (may hold carriage
+    // returns) and its title; empty until the translation fills them.
+    QString Warning, WarningTitle;
 };
 THotkeyNames &HotkeyNames();
 
@@ -80,6 +83,14 @@ struct TSystemHotkey {
     unsigned Modifiers = 0;
     unsigned Key = 0;
 };
+
+// Shift, Ctrl, Alt (generic 16-18 and sided 160-165) and the two Windows
+// keys (91, 92).
+constexpr bool IsModifierKey(uint16_t virtualKey)
+{
+    return (virtualKey >= 16 && virtualKey <= 18) || virtualKey == 91 || virtualKey == 92 ||
+           (virtualKey >= 160 && virtualKey <= 165);
+}
 
 TExShortcut MakeHotkeyCode(uint8_t Key, TShiftState Shift, bool Win);
 void SplitHotkeyCode(TExShortcut Code, uint8_t &Key, TShiftState &Shift, bool &Win);

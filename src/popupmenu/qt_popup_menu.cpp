@@ -6,6 +6,7 @@
 #include "phrasedata/services.h"
 #include "popupmenu/menu_window.h"
 #include "ui/graphics_colours.h"
+#include "ui/key_map.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -69,42 +70,6 @@ int ShiftBits(Qt::KeyboardModifiers m)
 {
     return (m & Qt::ShiftModifier ? mssShift : 0) | (m & Qt::AltModifier ? mssAlt : 0) |
            (m & Qt::ControlModifier ? mssCtrl : 0);
-}
-
-// Virtual key code of a Qt key; 0 for keys the menu levels do not use.
-uint16_t VirtualKeyOf(int key)
-{
-    switch (key) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Meta: return 91;
-    case Qt::Key_Menu: return 93;
-    default: break;
-    }
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return uint16_t(key);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return uint16_t(key);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return uint16_t(0x70 + key - Qt::Key_F1);
-    return 0;
 }
 
 TMenuMouseButton ButtonOf(Qt::MouseButton b)
@@ -705,7 +670,7 @@ bool TQtPopupMenu::Key(TLevelWindow &w, QKeyEvent *e)
     TExMenuItem *level = CurrentMenu() && CurrentMenu()->IsOpen() ? CurrentMenu() : w.level;
     if (!level->IsOpen())
         return false;
-    const uint16_t key = VirtualKeyOf(e->key());
+    const uint16_t key = VirtualKeyOf(e->key(), e->modifiers());
     const bool down = e->type() == QEvent::KeyPress;
     const TShiftState shift = TShiftState(ShiftBits(e->modifiers()));
     const TExShortcut code = MakeHotkeyCode(uint8_t(key), shift, false);

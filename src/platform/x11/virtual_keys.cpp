@@ -99,12 +99,6 @@ constexpr std::array<uint16_t, 128> kEvdevToVk = MakeEvdevTable();
 
 } // namespace
 
-bool IsModifierKey(uint16_t virtualKey)
-{
-    return (virtualKey >= VK_SHIFT && virtualKey <= VK_MENU) || virtualKey == VK_LWIN ||
-           virtualKey == VK_RWIN || (virtualKey >= VK_LSHIFT && virtualKey <= VK_RMENU);
-}
-
 bool IsExtendedKey(uint16_t virtualKey)
 {
     for (uint16_t k : kExtendedKeys)

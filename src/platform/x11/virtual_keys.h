@@ -2,6 +2,8 @@
 // Virtual-key numbers of the stored hotkey and message forms, and the small
 // key tables the input code shares.
 
+#include "foundation/hotkey_codes.h"
+
 #include <cstdint>
 
 namespace bvx {
@@ -66,8 +68,7 @@ constexpr uint16_t VK_PACKET = 0xE7;
 // A key that has no virtual key of its own; never a hotkey.
 constexpr uint16_t VK_NONE = 0xFF;
 
-// Shift, Ctrl, Alt (generic and sided) and the two Windows keys.
-bool IsModifierKey(uint16_t virtualKey);
+// IsModifierKey comes from foundation/hotkey_codes.h.
 // Keys that travel with the extended-key flag (the E0-prefixed keys).
 bool IsExtendedKey(uint16_t virtualKey);
 
