@@ -15,6 +15,8 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
+#include "ui/hotkey_edits.h"
+#include "ui/shortcut_text_switch.h"
 #include "ui/tray_icon.h"
 #include "popupmenu/popup_settings.h"
 
@@ -45,6 +47,15 @@ struct TInitTimeGuard {
     std::function<void()> Done;
     ~TInitTimeGuard() { Done(); }
 };
+
+// Key names of hotkey texts, menu shortcuts and the window's hotkey editors
+// in the current language.
+void TranslateSharedControls(QWidget *Window)
+{
+    TranslateKeyNameTable();
+    ShortCutTextHook().SetHooked(true);
+    TranslateHotkeyEdits(Window);
+}
 
 // Owned by root or the user and writable by no one else.
 bool TrustedPath(const QString &Path)
@@ -285,6 +296,8 @@ void TqozMWnd4::FormCreate()
                                fSettings.Value(QStringLiteral("Popup"), name));
     }
     applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
+    // The settings chose the language: the shared controls follow it.
+    TranslateSharedControls(this);
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);

@@ -7,6 +7,7 @@
 #include "foundation/logger.h"
 #include "foundation/xml_config_file.h"
 #include "settings/settings_file.h"
+#include "ui/shortcut_text_switch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,6 +92,13 @@ TEST_F(MainWindow, StartsInOrderAndLogsInitTimeOnce)
     const QString end = Log.LogStrings().join('\n');
     EXPECT_LT(end.lastIndexOf("Closing..."), end.lastIndexOf("Removing hook"));
     EXPECT_LT(end.lastIndexOf("Removing hook"), end.lastIndexOf("Close time: "));
+}
+
+TEST_F(MainWindow, MenusShowShortcutsWithTheKeyNameTable)
+{
+    Start();
+    EXPECT_TRUE(ShortCutTextHook().Hooked());
+    EXPECT_EQ(ShortCutToText(0x4000 | 'C'), QStringLiteral("Ctrl-C"));
 }
 
 TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
