@@ -3,6 +3,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/graphics_colours.h"
 #include "ui/key_map.h"
+#include "ui/theme_icons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -51,12 +52,6 @@ TShiftState ShiftOf(Qt::KeyboardModifiers Mods, uint16_t Key)
 bool WinOf(Qt::KeyboardModifiers Mods, uint16_t Key)
 {
     return (Mods & Qt::MetaModifier) || Key == 91 || Key == 92;
-}
-
-QIcon ThemeIcon(const char *Name, QStyle::StandardPixmap Fallback, const QWidget *W)
-{
-    const QIcon icon = QIcon::fromTheme(QLatin1String(Name));
-    return icon.isNull() ? W->style()->standardIcon(Fallback) : icon;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
+#include "ui/theme_icons.h"
 
 #include <QCursor>
 #include <QHBoxLayout>
@@ -19,12 +20,6 @@ namespace bvx
 
 namespace
 {
-
-QIcon ThemeIcon(const char *Name, QStyle::StandardPixmap Fallback, const QWidget *W)
-{
-    const QIcon icon = QIcon::fromTheme(QLatin1String(Name));
-    return icon.isNull() ? W->style()->standardIcon(Fallback) : icon;
-}
 
 // A-Z compared without case, everything else exactly.
 bool StartsWithAsciiNoCase(const QString &Entry, const QString &Prefix)

@@ -2,6 +2,7 @@
 
 #include "ui/dialog_windows.h"
 #include "ui/graphics_colours.h"
+#include "ui/theme_icons.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -29,12 +30,6 @@ constexpr int kGap = 6;
 constexpr int kDefaultMax = 120;
 constexpr int kPopupMaxHeight = 254;
 const QString kEllipsis = QString(QChar(0x2026));
-
-QIcon ThemeIcon(const char *Name, QStyle::StandardPixmap Fallback, const QWidget *W)
-{
-    const QIcon icon = QIcon::fromTheme(QLatin1String(Name));
-    return icon.isNull() ? W->style()->standardIcon(Fallback) : icon;
-}
 
 QColor Blend(const QColor &A, const QColor &B)
 {
