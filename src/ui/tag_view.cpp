@@ -153,6 +153,8 @@ void TTagView::changeEvent(QEvent *E)
 {
     if (E->type() == QEvent::PaletteChange || E->type() == QEvent::FontChange)
         UpdateColors();
+    if (E->type() == QEvent::FontChange)
+        fTextWidths.clear();
     QWidget::changeEvent(E);
 }
 
@@ -199,6 +201,7 @@ void TTagView::Clear()
 
 void TTagView::TagsChanged()
 {
+    fTextWidths.clear();
     SelList.clear();
     fHotTag = -1;
     if (OnChange)
@@ -212,6 +215,7 @@ void TTagView::DeleteSelected()
     std::sort(doomed.rbegin(), doomed.rend());
     for (int i : doomed)
         fTags.removeAt(i);
+    fTextWidths.clear();
     SelList.clear();
     fHotTag = -1;
     if (!doomed.empty() && OnChange)
@@ -224,6 +228,7 @@ void TTagView::RenameSelected(const QString &NewName)
     if (SelList.empty())
         return;
     fTags[SelList.front()] = NewName;
+    fTextWidths.clear();
     RepaintAll();
 }
 
@@ -240,10 +245,15 @@ int TTagView::TextWidth(const QString &Text) const
     return fontMetrics().horizontalAdvance(Text);
 }
 
-int TTagView::ChipWidth(const QString &Text, int MaxWidth) const
+int TTagView::ChipWidth(int Index, int MaxWidth) const
 {
+    if (fTextWidths.size() != size_t(fTags.size())) {
+        fTextWidths.resize(size_t(fTags.size()));
+        for (int i = 0; i < int(fTags.size()); ++i)
+            fTextWidths[size_t(i)] = TextWidth(fTags[i]);
+    }
     const int limit = MaxWidth == 0 ? S(kDefaultMax) : MaxWidth;
-    const int w = TextWidth(Text) + S(fShowDeleteButton ? 32 : 8);
+    const int w = fTextWidths[size_t(Index)] + S(fShowDeleteButton ? 32 : 8);
     return std::min(w, limit);
 }
 
@@ -288,7 +298,7 @@ void TTagView::LayoutNormal()
     int x = AddBtnRect.width() + gap;
     int last = n - 1;
     for (int i = 0; i < n; ++i) {
-        const int w = ChipWidth(fTags[i], 0);
+        const int w = ChipWidth(i, 0);
         const int next = x + w + gap;
         const bool fits = (i == n - 1 && next - gap <= width()) || width() - next >= mw;
         if (!fits) {
@@ -316,7 +326,7 @@ int TTagView::LayoutWrapped(int RowWidth, int FirstTag, bool Store)
     const int gap = S(kGap);
     int x = 0, y = 0;
     for (int i = FirstTag; i < int(fTags.size()); ++i) {
-        const int w = ChipWidth(fTags[i], RowWidth);
+        const int w = ChipWidth(i, RowWidth);
         if (x > 0 && x + w + gap > RowWidth) {
             x = 0;
             y += fTagHeight + gap;
@@ -344,8 +354,8 @@ int TTagView::AllTagsNeededWidth(int MaxWidth)
     const int gap = S(kGap);
     const int mw = MoreButtonWidth();
     int x = AddButtonWidth() + gap;
-    for (const QString &t : std::as_const(fTags)) {
-        const int next = x + ChipWidth(t, 0) + gap;
+    for (int i = 0; i < int(fTags.size()); ++i) {
+        const int next = x + ChipWidth(i, 0) + gap;
         if (MaxWidth != 0 && mw + next >= MaxWidth)
             return x + mw;
         x = next;
@@ -375,7 +385,7 @@ void TTagView::ShowMoreTags()
     const int gap = S(kGap);
     int x = 0, y = 0, widest = 0;
     for (int i = LastVisibleTag + 1; i < int(fTags.size()); ++i) {
-        const int w = ChipWidth(fTags[i], limit);
+        const int w = ChipWidth(i, limit);
         if (x > 0 && x + w > limit) {
             x = 0;
             y += fTagHeight + gap;

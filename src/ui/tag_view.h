@@ -108,7 +108,8 @@ private:
     };
     int S(int Pixels) const;
     int TextWidth(const QString &Text) const;
-    int ChipWidth(const QString &Text, int MaxWidth) const;
+    // Chip width of tag Index; the text widths are measured once per change.
+    int ChipWidth(int Index, int MaxWidth) const;
     int AddButtonWidth() const;
     int MoreButtonWidth() const;
     void LayoutNormal();
@@ -130,6 +131,7 @@ private:
     void RepaintAll();
 
     QStringList fTags;
+    mutable std::vector<int> fTextWidths;
     std::vector<int> SelList;
     int fHotTag = -1;
     int fMouseOnTag = -1;

@@ -230,12 +230,18 @@ void ExtendSiblingSelection(QTreeView *Tree, const QModelIndex &TargetIn, bool D
     const QModelIndex start = extending ? a : f;
     const int endRow = walkEnd(start);
     const QModelIndex parent = start.parent();
-    // The rows before the end node, then the end node itself.
-    if (endRow != start.row()) {
-        const auto [lo, hi] = span(start.row(), endRow - step);
-        ApplyRows(sel, parent, lo, hi, extending);
+    // The rows before the end node take the walk's state, the end node is
+    // selected: one range when both are selected.
+    if (extending) {
+        const auto [lo, hi] = span(start.row(), endRow);
+        ApplyRows(sel, parent, lo, hi, true);
+    } else {
+        if (endRow != start.row()) {
+            const auto [lo, hi] = span(start.row(), endRow - step);
+            ApplyRows(sel, parent, lo, hi, false);
+        }
+        ApplyRows(sel, parent, endRow, endRow, true);
     }
-    ApplyRows(sel, parent, endRow, endRow, true);
 
     if (extending && a != f) {
         // The part of the old block on the other side of the anchor goes.
