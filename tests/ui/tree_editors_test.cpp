@@ -133,8 +133,9 @@ TEST(TreeEditors, ComboShowsItsValue)
         auto *combo = f.Open<QComboBox>(0, 0);
         ASSERT_NE(combo, nullptr) << c.value;
         EXPECT_EQ(combo->itemText(0), QStringLiteral("English")) << "sorted";
-        if (c.index != -2)
+        if (c.index != -2) {
             EXPECT_EQ(combo->currentIndex(), c.index) << c.value;
+        }
         EXPECT_EQ(combo->currentText(), QString::fromLatin1(c.text)) << c.value;
     }
 
