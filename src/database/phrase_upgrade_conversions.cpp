@@ -140,8 +140,6 @@ TNewPhraseContent ConvertPhraseContentRow(const TOldPhraseContent &Row, const QS
                                           const TNodeKeyMap &Map)
 {
     TNewPhraseContent r;
-    // References inside the rich-text component's own data are not rewritten:
-    // that format is not read here.
     const QString plain = RewriteNodeReferences(Unscrambled(Row.Plain, Key), FileGUID, Map);
     r.Plain = EncryptMacroText(plain, false, false);
     if (Row.ViewMode == 0) {
@@ -150,10 +148,16 @@ TNewPhraseContent ConvertPhraseContentRow(const TOldPhraseContent &Row, const QS
         r.Rtf1 = QVariant();
         return r;
     }
-    // The rich-text bytes go over as stored, less a trailing zero byte.
+    // The rich-text bytes go over as stored, less a trailing zero byte; the
+    // references inside its macros are rewritten where the program can read it.
     QByteArray rtf = Row.Rtf.toByteArray();
     if (rtf.endsWith('\0'))
         rtf.chop(1);
+    ReencodeRVFMacros(rtf, [&](QString &Text) {
+        bool found = false;
+        Text = RewriteNodeReferences(Text, FileGUID, Map, &found);
+        return found;
+    });
     r.Rtf = Row.Rtf.isNull() ? QVariant() : QVariant(rtf);
     r.Html = Row.Html.isNull() ? QVariant() : QVariant(Unscrambled(Row.Html, Key));
     if (Row.Rtf1.isNull()) {

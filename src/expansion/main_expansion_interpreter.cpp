@@ -2,6 +2,8 @@
 // macros (most through the dispatcher) and outputs the result piece by piece
 // or collects it for an enclosing macro.
 #include "expansion/main_expansion.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
 
 #include "foundation/text_scanning.h"
 #include "macros/macro_dispatch.h"
@@ -512,9 +514,14 @@ void TMainExpansion::OutputMacro(TCustomQozData *Data, const QString &Params, bo
     if (ext == u"txt") {
         bytes = document.toUtf8();
     } else if (ext == u"htm" || ext == u"html") {
-        QTextDocument doc;
-        doc.setPlainText(document);
-        bytes = doc.toHtml().toUtf8();
+        RichDocument doc;
+        doc.InsertText(document);
+        bytes = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>" + WriteHTML(doc) +
+                "</body></html>\n";
+    } else if (ext == u"rtf") {
+        RichDocument doc;
+        doc.InsertText(document);
+        bytes = WriteRTF(doc, {}, false, false);
     } else {
         fSink.Log(QStringLiteral("Word output failed: no writer for \".%1\" files").arg(ext), 0);
         return;

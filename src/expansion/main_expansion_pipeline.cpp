@@ -1,6 +1,7 @@
 // Phrase execution: the timing wait of typed autotexts, the skip of undone
 // expansions, the target, the removal of the abbreviation and the output.
 #include "expansion/main_expansion.h"
+#include "phrasedata/services.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/keybd.h"
@@ -265,7 +266,15 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
                          Postfix, 3, nullptr, nullptr, html);
         return;
     }
-    const QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
+    QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
+    // A formatted phrase runs from its formatted document, with its macro
+    // items as code, when the formatted-text conversions are there.
+    if (p && p->ViewMode() == 1)
+        if (const RichTextServices *rt = Services().richText) {
+            QString fromRich;
+            if (rt->PlainTextOf(p->RichTextForExecution(file), fromRich))
+                text = fromRich;
+        }
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);
 }

@@ -1,5 +1,10 @@
 #include "foundation/macro_crypt.h"
 
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
+
+#include <vector>
+
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 
@@ -199,6 +204,64 @@ QString DecryptMacroText(const QString &S, bool InMacro, bool IsRtf, bool OldExc
 QString UpdEncryptMacroText(const QString &S, bool IsRtf)
 {
     return EncryptMacroText(DecryptMacroText(S, false, IsRtf, true), false, IsRtf);
+}
+
+} // namespace bvx
+
+// ------------------------------------------------------------ formatted data
+
+namespace bvx
+{
+
+bool ReencodeRVFMacros(QByteArray &RVFData, const std::function<bool(QString &Text)> &Callback)
+{
+    if (!Callback || !IsRTF(RVFData))
+        return false;
+    try {
+        RichDocument doc;
+        if (!ReadRTF(doc, RVFData).Ok)
+            return false;
+        constexpr int kLocalMacroLabel = -221;
+        struct Edit {
+            TRichItem Item;
+            QString Value;
+            bool IsTag;
+        };
+        std::vector<Edit> edits;
+        ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+            const bool macroTag = it.Tag.startsWith(QLatin1String("[MACRO]"));
+            if (it.Kind == TRichItemKind::Text && macroTag) {
+                QString t = it.Text;
+                if (Callback(t) && t != it.Text)
+                    edits.push_back({it, t, false});
+            } else if (it.Kind == TRichItemKind::Label && it.StyleNo == kLocalMacroLabel && !macroTag) {
+                QString t = it.Tag;
+                if (Callback(t) && t != it.Tag)
+                    edits.push_back({it, t, true});
+            }
+        });
+        if (edits.empty())
+            return false;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+            QTextCursor c(doc.Document());
+            c.setPosition(e->Item.Position);
+            c.setPosition(e->Item.EndPosition(), QTextCursor::KeepAnchor);
+            if (e->IsTag) {
+                QTextCharFormat f = e->Item.Format;
+                f.setProperty(richprop::Tag, e->Value);
+                c.setCharFormat(f);
+            } else {
+                c.insertText(e->Value, e->Item.Format);
+            }
+        }
+        const QByteArray out = WriteRTF(doc, {}, false, IsNativeRTF(RVFData));
+        if (out.isEmpty())
+            return false;
+        RVFData = out;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace bvx

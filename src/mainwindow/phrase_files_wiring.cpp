@@ -2,6 +2,8 @@
 
 // The trigger types stay out of this file: the special files' kind names clash with them.
 #include "expansion/main_expansion_road.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/rich_text_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/db_file_store.h"
@@ -42,11 +44,12 @@ private:
 };
 
 TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
-    : fOptions(std::move(Options)), fSink(Monitor),
+    : fOptions(std::move(Options)), fSink(Monitor), fRichText(std::make_unique<TRichTextServices>()),
       fChannel(std::make_unique<TWindowChannel>(fOptions.Window))
 {
     DataModelServices &s = Services();
     s.triggers = &fSink;
+    s.richText = fRichText.get();
     s.settings.PortableMode = fOptions.Portable;
     s.tempFolder = fOptions.TempFolder;
     PhraseFileServices &f = FileServices();
@@ -85,6 +88,8 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
     fMain.reset();
     if (Services().triggers == &fSink)
         Services().triggers = nullptr;
+    if (Services().richText == fRichText.get())
+        Services().richText = nullptr;
     if (FileServices().window == fChannel.get())
         FileServices().window = nullptr;
     FileServices().ShowError = nullptr;
@@ -127,6 +132,14 @@ void TPhraseFilesWiring::ApplySettings(const TSettings &Settings)
     s.LoadAllSQLData = Settings.Bool(pf, QStringLiteral("LoadAllSQLData"));
     s.DoSQLStats = Settings.Bool(pf, QStringLiteral("DoSQLStats"));
     TTriggerRegistrySink::SetDelimiters(s.CharsBefore, s.CharsAfter);
+    // Formatted documents built for conversion and macro colours.
+    TRichMacroSettings &r = RichMacroSettings();
+    const QString ui = QStringLiteral("UI");
+    r.DefaultFontSize = Settings.Int(ui, QStringLiteral("PlainFontSize"));
+    r.DefaultFontName = Settings.Str(ui, QStringLiteral("PlainFontName"));
+    r.DefaultFontStyle = Settings.Str(ui, QStringLiteral("PlainFontStyle"));
+    r.HTMLFontConversionType = Settings.Int(ui, QStringLiteral("HTMLFontConversionType"));
+    r.MacroColorMode = Settings.Int(QStringLiteral("Edit"), QStringLiteral("MacroColorMode"));
 }
 
 void TPhraseFilesWiring::LoadFileList(const QString &ListXml)

@@ -16,6 +16,7 @@ namespace bvx
 {
 
 class TDatabaseFileStore;
+class RichTextServices;
 class TEventMonitor;
 class TMainFile;
 class TSettings;
@@ -69,6 +70,7 @@ private:
 
     TOptions fOptions;
     TTriggerRegistrySink fSink;
+    std::unique_ptr<RichTextServices> fRichText;
     std::unique_ptr<TWindowChannel> fChannel;
     std::unique_ptr<TDatabaseFileStore> fDatabaseStore;
     std::unique_ptr<TMainFile> fMain;

@@ -7,9 +7,12 @@
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/macro_services.h"
 #include "macros/macro_state.h"
+#include "macros/macro_table.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 
 namespace bvx
 {
@@ -19,6 +22,18 @@ namespace
 int UndoThresholdFor(int Length)
 {
     return Length <= 1 ? 1 : Length <= 5 ? Length - 1 : 5;
+}
+
+// The global variable of that name in the file of the outer macro data context.
+TGlobalVariable *MacroContextVariable(const QString &Name)
+{
+    TCustomQozData *ctx = GetMacroDataContext(true);
+    if (!ctx)
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(ctx);
+    if (!file)
+        file = dynamic_cast<TQozFile *>(ctx->ParentFile());
+    return file ? file->GetVar(Name) : nullptr;
 }
 } // namespace
 
@@ -73,6 +88,16 @@ void TqozMWnd4::InstallMacroStateHooks()
     h.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
         LoadMacroVarsFile(File, Store);
     };
+    // Global variables as macro text and formatted documents see them.
+    FindMacroVariableHook = [](const QString &Name) { return MacroContextVariable(Name) != nullptr; };
+    VariableSingleMacroHook = [](const QString &Name, QString &SingleMacroName) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        if (!v || !v->SingleMacroMode())
+            return false;
+        SingleMacroName = v->SingleMacroName();
+        return true;
+    };
+    PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
 }
 
 void TqozMWnd4::RemoveMacroStateHooks()
@@ -80,6 +105,9 @@ void TqozMWnd4::RemoveMacroStateHooks()
     MacroStateHooks() = TMacroStateHooks();
     if (Services().macros == &MacroCoreServices())
         Services().macros = nullptr;
+    FindMacroVariableHook = nullptr;
+    VariableSingleMacroHook = nullptr;
+    PrepareVariableNameHook = nullptr;
 }
 
 } // namespace bvx

@@ -168,6 +168,9 @@ public:
     {
         return false;
     }
+    // The text of formatted content with its macros as macro code (what the
+    // plain interpreter runs); false when there is none or it cannot be read.
+    virtual bool PlainTextOf(const QByteArray & /*rich*/, QString & /*plain*/) const { return false; }
     // The formatted hint preview of a phrase from its plain text and rich document
     // (empty rich: plain only); without a rich-text form the document stays as it is.
     virtual QByteArray HintPreview(const QString & /*plain*/, const QByteArray &rich) const

@@ -136,6 +136,19 @@ TEST(PhraseRowContent, PlainAndRichRows)
     EXPECT_EQ(r.Rtf.toByteArray(), QByteArray("rvf"));
     EXPECT_EQ(r.Html.toString(), QStringLiteral("<i>h</i>"));
     EXPECT_EQ(r.Rtf1.toString(), EncryptMacroText(QStringLiteral("{\\rtf1 \\{#sendkeys y\\}}"), false, true));
+
+    // The program's own formatted document: references in its macro items are rewritten.
+    const QByteArray doc = "{\\rtf1{\\*\\bvxdoc 1}{\\fonttbl{\\f0 Arial;}}\\pard {\\f0 see }{\\f0{\\*\\bvxtag [MACRO]117}\\{#insert -id " +
+                           kOldFile.toLatin1() + "|5\\}}{\\bvxlb-221{\\*\\bvxcaption v}\\{#embed -id " +
+                           kOldFile.toLatin1() + "|5 -variablename v\\}}}";
+    rich.Rtf = doc;
+    const QByteArray out = ConvertPhraseContentRow(rich, key, kOldFile, map).Rtf.toByteArray();
+    EXPECT_FALSE(out.contains(kOldFile.toLatin1() + "|5")) << out.toStdString();
+    EXPECT_EQ(out.count(kNew.toLatin1()), 2) << out.toStdString();
+    EXPECT_TRUE(out.contains("[MACRO]117"));
+    // Another installation's binary document goes over as it was.
+    rich.Rtf = QByteArray("-8 1 3\r\n") + kOldFile.toLatin1() + "|5";
+    EXPECT_EQ(ConvertPhraseContentRow(rich, key, kOldFile, map).Rtf.toByteArray(), rich.Rtf.toByteArray());
 }
 
 } // namespace

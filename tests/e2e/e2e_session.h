@@ -28,6 +28,8 @@ struct TPhraseSpec {
     quint16 Hotkey = 0; // a hotkey trigger besides the autotext
     // Further triggers in their text form ("4|-1|*|Title").
     QStringList Triggers = {};
+    // Formatted content (the program's RTF); the phrase is then formatted.
+    QByteArray Rich = {};
 };
 
 // Writes a local phrase file that Fill puts its items into, with the
@@ -73,7 +75,7 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
         for (const TPhraseSpec &p : Phrases) {
             auto *phrase = static_cast<TQozPhrase *>(
                 file->InsertNew(file->LastChild(), dtPhrase, p.Autotext, QString(), false));
-            phrase->SetData(p.Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+            phrase->SetData(p.Text, p.Rich, false, false, {}, {}, nullptr, nullptr, {});
             if (!p.Autotext.isEmpty())
                 phrase->AddDefaultAutotextTriggerWithText(p.Autotext);
             if (p.Hotkey) {

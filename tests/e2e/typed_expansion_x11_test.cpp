@@ -4,6 +4,8 @@
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "tools/text_target_client.h"
 
 #include <QDate>
@@ -20,6 +22,20 @@ namespace
 
 const QString kLong = QString(800, u'x').replace(400, 1, QStringLiteral("-middle-"));
 
+// A formatted phrase as the phrase editor stores it: a bold word and a
+// macro run in the program's RTF, with no plain text beside it.
+QByteArray FormattedPhrase()
+{
+    RichDocument doc;
+    QTextCharFormat bold = doc.TextStyle(0);
+    bold.setFontWeight(QFont::Bold);
+    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+    doc.InsertText(QStringLiteral("Formatted"));
+    doc.SetCurTextStyleNo(0);
+    InsertPhraseText(doc, QStringLiteral(" {#date -f yyyy} text"), -1, true);
+    return GetRichViewRVF(doc);
+}
+
 class ExpansionOnDisplay : public ::testing::Test
 {
 protected:
@@ -30,7 +46,8 @@ protected:
             fData->filePath(QStringLiteral("e2e.qzp")),
             {{QStringLiteral("mfg"), QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen")},
              {QStringLiteral("lng"), kLong},
-             {QStringLiteral("jahr"), QStringLiteral("{#date -f yyyy}")}},
+             {QStringLiteral("jahr"), QStringLiteral("{#date -f yyyy}")},
+             {QStringLiteral("frm"), QString(), 0, {}, FormattedPhrase()}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         // Abbreviations count after tab, blank and line end; the target is
@@ -38,7 +55,7 @@ protected:
         fSession = std::make_unique<TProgramSession>(
             list, QStringLiteral("<UseClbFrom>750</UseClbFrom><CharsBefore>#9 #13</CharsBefore>"));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 3 autotexts")))
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 4 autotexts")))
             << fSession->LogText().toStdString();
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
         fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
@@ -87,6 +104,9 @@ TEST_F(ExpansionOnDisplay, AbbreviationAndBlankBecomeThePhrase)
         {"pasted", QStringLiteral("lng "), kLong + u' ', true},
         // The date macro gives the current year.
         {"macro", QStringLiteral("jahr "), QString::number(QDate::currentDate().year()) + u' ', false},
+        // A formatted phrase runs from its formatted document, its macro run evaluated.
+        {"formatted", QStringLiteral("frm "),
+         QStringLiteral("Formatted %1 text ").arg(QDate::currentDate().year()), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

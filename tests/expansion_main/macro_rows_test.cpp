@@ -239,6 +239,7 @@ TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
     } cases[] = {
         {dir + QStringLiteral("/letter"), dir + QStringLiteral("/letter.txt"), false},
         {dir + QStringLiteral("/page.htm"), dir + QStringLiteral("/page.htm"), true},
+        {dir + QStringLiteral("/letter.rtf"), dir + QStringLiteral("/letter.rtf"), false},
         {dir + QStringLiteral("/form.pdf"), QString(), false},
     };
     for (const Case &c : cases) {
@@ -259,6 +260,9 @@ TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
         const QString content = QString::fromUtf8(f.readAll());
         if (c.html)
             EXPECT_TRUE(content.contains(QStringLiteral("Dear Sir &amp; co"))) << content.toStdString();
+        else if (c.written.endsWith(QLatin1String(".rtf")))
+            EXPECT_TRUE(content.startsWith(QLatin1String("{\\rtf1")) && content.contains(QStringLiteral("Dear Sir & co")))
+                << content.toStdString();
         else
             EXPECT_EQ(content, QStringLiteral("Dear Sir & co"));
     }

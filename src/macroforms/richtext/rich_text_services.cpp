@@ -35,6 +35,11 @@ bool TRichTextServices::ReplacePhraseTexts(TQozPhrase *phrase,
     return bvx::ReplacePhraseTexts(phrase, callback);
 }
 
+bool TRichTextServices::PlainTextOf(const QByteArray &rich, QString &plain) const
+{
+    return !rich.isEmpty() && RVFToText(rich, plain);
+}
+
 bool TRichTextServices::RenameVariableRefs(QByteArray &rich, bool isRVF,
                                            const std::vector<std::pair<QString, QString>> &renames) const
 {

@@ -16,6 +16,7 @@ public:
                            const QString &exportGUID) const override;
     bool ReplacePhraseTexts(TQozPhrase *phrase,
                             const std::function<bool(QString &)> &callback) const override;
+    bool PlainTextOf(const QByteArray &rich, QString &plain) const override;
     bool RenameVariableRefs(QByteArray &rich, bool isRVF,
                             const std::vector<std::pair<QString, QString>> &renames) const override;
 };

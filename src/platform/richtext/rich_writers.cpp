@@ -279,6 +279,10 @@ private:
             }
             Item(item);
         }
+        // A document ending in an empty paragraph ends with one more mark.
+        if (!inCell && items.size() > 1 && items.back().Kind == TRichItemKind::Text &&
+            items.back().Text.isEmpty() && !items.back().SamePara)
+            fBody += "\\par\n";
     }
 
     void Table(QTextTable *t)

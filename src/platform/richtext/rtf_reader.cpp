@@ -189,6 +189,10 @@ public:
         FlushBytes();
         Flush();
         CloseTable();
+        // The last paragraph mark ends the last paragraph; it opens no new one.
+        if (fEndsWithPar && fCur.block().length() == 1 && fCur.block().previous().isValid() &&
+            fCur.atBlockStart())
+            fCur.deletePreviousChar();
         fDoc.Caret() = fCur;
         if (!fError.isEmpty()) {
             r.Error = fError;
@@ -302,6 +306,7 @@ private:
             NextRow();
         else if (fTable && !fInTable)
             CloseTable();
+        fEndsWithPar = false;
         if (fParaApplied)
             return;
         fParaApplied = true;
@@ -357,6 +362,7 @@ private:
         fCur.setBlockCharFormat(f);
         fCur.insertBlock(QTextBlockFormat(), f);
         fParaApplied = false;
+        fEndsWithPar = !fTable;
     }
 
     // ------------------------------------------------------------- tables
@@ -973,6 +979,7 @@ private:
     QTextBlockFormat fPara;
     bool fParaApplied = false;
     bool fPageBreak = false;
+    bool fEndsWithPar = false;
     int fLs = 0, fIlvl = 0;
     int fPnLevel = -1, fPnNfc = 0, fPnStart = 1;
     QHash<quint64, QTextList *> fLists;

@@ -6,6 +6,8 @@
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_xml.h"
+#include "foundation/logger.h"
 #include "macros/macro_cipher.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
@@ -97,7 +99,7 @@ TEST_F(RichConversionTest, ForeignRtfGetsMacroItems)
     EXPECT_TRUE(dump.contains(QLatin1String("\"{#date -f dd}\""))) << dump.toStdString();
     QString text;
     ASSERT_TRUE(RVFToText(rvf, text));
-    EXPECT_EQ(text, u"Dear {{Customer}}, {#date -f dd}\r\n");
+    EXPECT_EQ(text, u"Dear {{Customer}}, {#date -f dd}");
 }
 
 TEST_F(RichConversionTest, RvfToRtfDropsPicturesAndCanEncipher)
@@ -266,4 +268,80 @@ TEST_F(RichConversionTest, LiteralTextHoldsNoMacroItem)
     EscapeMacroText(ref);
     EscapeMacroText(macro);
     EXPECT_EQ(GetRichViewText(back), QStringLiteral("Hi ") + ref + u' ' + macro);
+}
+
+TEST_F(RichConversionTest, ReencodeVisitsRunsAndLocalLabels)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("a {{Customer}} {#msgbox x\ny} {#calc 2 -variablename Sum} b"), -1);
+    QByteArray rvf = GetRichViewRVF(d);
+    const QByteArray stored = rvf;
+    QStringList seen;
+    EXPECT_FALSE(ReencodeRVFMacros(rvf, [&](QString &t) {
+        seen << t;
+        return false;
+    }));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("{#msgbox x"), QStringLiteral("y}"),
+                                 QStringLiteral("{#calc 2 -variablename Sum}")}));
+    EXPECT_EQ(rvf, stored);
+    EXPECT_TRUE(ReencodeRVFMacros(rvf, [](QString &t) {
+        t.replace(u'2', u'3');
+        t.replace(QStringLiteral("{#msgbox x"), QStringLiteral("{#msgbox z"));
+        return true;
+    }));
+    QString text;
+    ASSERT_TRUE(RVFToText(rvf, text));
+    EXPECT_EQ(text, u"a {{Customer}} {#msgbox z\r\ny} {#calc 3 -variablename Sum} b");
+    // Data the program cannot read stays as it is.
+    for (QByteArray bad : {QByteArray("-8 binary"), QByteArray("{\\rtf1 \\uc9 x}")}) {
+        const QByteArray before = bad;
+        EXPECT_FALSE(ReencodeRVFMacros(bad, [](QString &) { return true; }));
+        EXPECT_EQ(bad, before);
+    }
+}
+
+TEST_F(RichConversionTest, XmlFormForTranslation)
+{
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("Hello {{Customer}}, {#msgbox Good morning -title Hi} bye"), -1);
+    const QByteArray rvf = GetRichViewRVF(d);
+    QByteArray xml;
+    ASSERT_TRUE(RVFToXML(rvf, QStringLiteral("macro"), xml));
+    const QString x = QString::fromUtf8(xml);
+    EXPECT_TRUE(x.contains(QLatin1String("br=\"0\">{{Customer}}</macro>"))) << x.toStdString();
+    EXPECT_TRUE(x.contains(QLatin1String("{#msgbox </macro><text>Good morning </text><macro>-title</macro><text> Hi</text><macro>}</macro>"))) << x.toStdString();
+    EXPECT_TRUE(x.contains(QLatin1String("<style no=\"0\"")));
+
+    // Unchanged XML gives the phrase back.
+    QByteArray back;
+    ASSERT_TRUE(XMLToRVF(xml, rvf, back));
+    QString text;
+    ASSERT_TRUE(RVFToText(back, text));
+    EXPECT_EQ(text, u"Hello {{Customer}}, {#msgbox Good morning -title Hi} bye");
+    RichDocument b;
+    ASSERT_TRUE(LoadRichText(b, back, true));
+    EXPECT_TRUE(RichItemDump(b.Document()).contains(QLatin1String("label -220 caption=Customer")));
+
+    // Translated literals come back inside the macro; injected code stays text.
+    QByteArray translated = QByteArray(xml).replace("Good morning", "Guten Morgen").replace("bye", "tsch\xc3\xbcss {#shell rm}");
+    ASSERT_TRUE(XMLToRVF(translated, rvf, back));
+    ASSERT_TRUE(RVFToText(back, text));
+    EXPECT_TRUE(text.contains(QStringLiteral("{#msgbox Guten Morgen -title Hi}"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("tsch\u00fcss \\\\\\{#shell rm\\\\\\}"))) << text.toStdString();
+
+    // A changed macro structure or invalid XML gives nothing and one log line.
+    const bool wasActive = Log.Active(), wasMemory = LoggerMemoryMode;
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+    const qsizetype before = Log.LogStrings().size();
+    for (const QByteArray &bad : {QByteArray(xml).replace("msgbox", "shell"), QByteArray("<richdoc><para>"),
+                                  QByteArray("<!DOCTYPE x [<!ENTITY a \"b\">]><richdoc>&a;</richdoc>")}) {
+        QByteArray out = "kept";
+        EXPECT_FALSE(XMLToRVF(bad, rvf, out)) << bad.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+    }
+    const QStringList lines = Log.LogStrings().mid(before);
+    EXPECT_EQ(lines.filter(QStringLiteral("XMLtoRVF Error [2]: ")).size(), 3) << lines.join(u'\n').toStdString();
+    Log.SetActive(wasActive);
+    LoggerMemoryMode = wasMemory;
 }
