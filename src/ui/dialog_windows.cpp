@@ -571,38 +571,6 @@ QString TCharsSelectDlg::GetChars() const
     return s + CharsEdit->text();
 }
 
-int TSQLPathDlg::TroubleTextId = 4113;
-
-TSQLPathDlg::TSQLPathDlg(QWidget *Parent) : QDialog(Parent)
-{
-    auto *l = new QVBoxLayout(this);
-    PromtLbl = Label(this, l, "PromtLbl");
-    DriverLbl = Label(this, l, "DriverLbl");
-    DriverCombo = new QComboBox(this);
-    DriverCombo->addItems({QString(), QString(), QString()});
-    l->addWidget(DriverCombo);
-    OSAuthRadio = Radio(this, l, "OSAuthRadio");
-    SQLAuthRadio = Radio(this, l, "SQLAuthRadio");
-    PathCombo = new QComboBox(this);
-    PathCombo->setEditable(true);
-    PathCombo->addItem(QString());
-    l->addWidget(PathCombo);
-    LoadConfigBtn = new QPushButton(this);
-    l->addWidget(LoadConfigBtn);
-    TroubleLbl = Label(this, l, "TroubleLbl");
-    AddOkCancel(this, l);
-}
-
-void TSQLPathDlg::SetSelectedPath(const QString &Path)
-{
-    PathCombo->setEditText(Path);
-}
-
-QString TSQLPathDlg::GetSelectedPath() const
-{
-    return PathCombo->currentText();
-}
-
 TMultAppsEditDlg::TMultAppsEditDlg(QWidget *Parent) : QDialog(Parent)
 {
     auto *l = new QVBoxLayout(this);

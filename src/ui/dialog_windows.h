@@ -296,30 +296,6 @@ public:
     QPushButton *TabBtn = nullptr;
 };
 
-class TSQLPathDlg : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TSQLPathDlg(QWidget *Parent = nullptr);
-    virtual void SetDefAlias(const QString &Alias) { fDefAlias = Alias; }
-    virtual void SetSelectedPath(const QString &Path);
-    virtual QString GetSelectedPath() const;
-    QString DefAlias() const { return fDefAlias; }
-
-    QLabel *PromtLbl = nullptr, *DriverLbl = nullptr, *TroubleLbl = nullptr;
-    QRadioButton *OSAuthRadio = nullptr, *SQLAuthRadio = nullptr;
-    QComboBox *DriverCombo = nullptr, *PathCombo = nullptr;
-    QPushButton *LoadConfigBtn = nullptr;
-    QString TroubleLink;
-    std::function<void(QObject *Sender)> fOnSelectFileClick;
-
-    // Text id of the troubleshooting label, and the link text it opens.
-    static int TroubleTextId;
-
-private:
-    QString fDefAlias;
-};
-
 class TMultAppsEditDlg : public QDialog
 {
     Q_OBJECT

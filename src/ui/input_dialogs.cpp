@@ -339,35 +339,6 @@ QString ShowCharsSelectDlg(const QString &Caption, const QString &Prompt, const 
     return RunModal(*dlg) == mrOk ? dlg->GetChars() : Chars;
 }
 
-QString ShowSQLPathDlg(const QString &Caption, const QString &Prompt, const QString &Path,
-                       std::function<void(QObject *)> OnSelectFile, QObject *Sender,
-                       const QString &DefAlias)
-{
-    std::unique_ptr<TSQLPathDlg> dlg = WindowFactory().Create<TSQLPathDlg>();
-    if (!dlg)
-        return {};
-    TFTLanguage &lang = AppLanguage();
-    dlg->setWindowTitle(Caption);
-    dlg->PromtLbl->setText(Prompt);
-    SetObjectTag(dlg->DriverLbl, 2443);
-    SetObjectTag(dlg->OSAuthRadio, 2444);
-    SetObjectTag(dlg->SQLAuthRadio, 2456);
-    SetObjectTag(dlg->DriverCombo, 2428);
-    SetObjectTag(dlg->LoadConfigBtn, 2455);
-    SetObjectTag(dlg->TroubleLbl, TSQLPathDlg::TroubleTextId);
-    dlg->TroubleLink = GetSQLTroubleshootURL(lang.CurLanguageID());
-    lang.Translate(dlg.get());
-    if (dlg->DriverCombo->count() > 1)
-        dlg->DriverCombo->setCurrentIndex(1);
-    if (dlg->PathCombo->count() > 0)
-        dlg->PathCombo->setCurrentIndex(0);
-    dlg->SetDefAlias(DefAlias);
-    dlg->SetSelectedPath(Path);
-    if (OnSelectFile)
-        dlg->fOnSelectFileClick = [OnSelectFile, Sender](QObject *) { OnSelectFile(Sender); };
-    return RunModal(*dlg) == mrOk ? dlg->GetSelectedPath() : QString();
-}
-
 int ShowMultAppsEditDlg(bool ShowSubItems, bool ShowSubFolders, bool &SubItems, bool &SubFolders)
 {
     std::unique_ptr<TMultAppsEditDlg> dlg = WindowFactory().Create<TMultAppsEditDlg>();

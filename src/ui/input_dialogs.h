@@ -46,9 +46,6 @@ int ShowFailedSaveDlg(const QString &FileName);
 int ShowLearnSourceDlg();
 int ShowLearnFromOutlookDlg();
 QString ShowCharsSelectDlg(const QString &Caption, const QString &Prompt, const QString &Chars);
-QString ShowSQLPathDlg(const QString &Caption, const QString &Prompt, const QString &Path,
-                       std::function<void(QObject *)> OnSelectFile, QObject *Sender,
-                       const QString &DefAlias);
 int ShowMultAppsEditDlg(bool ShowSubItems, bool ShowSubFolders, bool &SubItems, bool &SubFolders);
 // The chosen date, or a null date.
 QDate ShowCalendarDlg(int Left, int Top, const QDate &Date);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,44 @@ TEST_F(PathDialog, TextsComeFromTheTranslationHook)
     EXPECT_TRUE(dlg.LoadConfigBtn->isVisibleTo(&dlg));
     dlg.LoadConfigBtn->click();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PathDialog, ShowRoutineFillsTheDialogAndCancelGivesNothing)
+{
+    // No preset path: the server kind starts at MS SQL; a preset path picks its own.
+    struct Case {
+        QString preset;
+        int driver;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QString(), int(dtMSSQL), QString()},
+        {QStringLiteral("10|srv:phrases"), 0, QStringLiteral("10|srv:phrases")},
+    };
+    for (const Case &c : cases) {
+        QString title, prompt, path;
+        int driver = -1;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TSQLPathDlg *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            title = dlg->windowTitle();
+            prompt = dlg->PromtLbl->text();
+            driver = dlg->DriverCombo->currentIndex();
+            path = dlg->SelectedPath();
+            dlg->reject();
+        });
+        const std::string n = c.preset.toStdString();
+        EXPECT_TRUE(ShowSQLPathDlg(QStringLiteral("Add"), QStringLiteral("Which database?"), c.preset, {},
+                                   QStringLiteral("qozphrases"))
+                        .isEmpty())
+            << n;
+        EXPECT_EQ(title, QStringLiteral("Add")) << n;
+        EXPECT_EQ(prompt, QStringLiteral("Which database?")) << n;
+        EXPECT_EQ(driver, c.driver) << n;
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(path, c.shown) << n;
+    }
 }
 
 } // namespace

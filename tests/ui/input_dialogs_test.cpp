@@ -299,7 +299,6 @@ TEST_F(InputDialogs, SmallChoices)
 {
     Install<TCharsSelectDlg>();
     Install<TMultAppsEditDlg>();
-    Install<TSQLPathDlg>();
     Install<TOLDlg>();
     ScriptedModal modal([](QDialog &) { return int(mrOk); });
     EXPECT_EQ(
@@ -311,25 +310,6 @@ TEST_F(InputDialogs, SmallChoices)
     EXPECT_EQ(ShowMultAppsEditDlg(true, false, items, folders), 1);
     EXPECT_TRUE(items);
     EXPECT_FALSE(folders);
-
-    QObject sender;
-    QObject *selected = nullptr;
-    modal.Act = [](QDialog &d) {
-        auto &dlg = dynamic_cast<TSQLPathDlg &>(d);
-        EXPECT_EQ(ObjectTag(dlg.DriverLbl), 2443);
-        EXPECT_EQ(ObjectTag(dlg.LoadConfigBtn), 2455);
-        EXPECT_EQ(ObjectTag(dlg.TroubleLbl), 4113);
-        EXPECT_FALSE(dlg.TroubleLink.isEmpty());
-        EXPECT_EQ(dlg.DefAlias(), QStringLiteral("alias"));
-        EXPECT_EQ(dlg.DriverCombo->currentIndex(), 1);
-        dlg.fOnSelectFileClick(nullptr);
-        return int(mrOk);
-    };
-    EXPECT_EQ(ShowSQLPathDlg(
-                  QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("db:host"),
-                  [&](QObject *s) { selected = s; }, &sender, QStringLiteral("alias")),
-              QStringLiteral("db:host"));
-    EXPECT_EQ(selected, &sender);
 }
 
 TEST_F(InputDialogs, CalendarReturnsTheShownDateOrNothing)
