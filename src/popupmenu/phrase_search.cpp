@@ -1,0 +1,669 @@
+// The process's phrase search: options, the walk over the tree, the field
+// tests, collecting, stepping, counting and replacing.
+#include "popupmenu/phrase_search.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+
+namespace bvx
+{
+
+const QString WordDelimiters = QString(QChar(0)) + QStringLiteral("\t\n\r \"'<{[(>}]).,?!:;|");
+
+namespace
+{
+
+TSearchState gState;
+TEventMonitor *gRegistry = nullptr;
+QRegularExpression gRegEx;
+
+bool IsHotkeySearch() { return (gState.SearchTypes & SearchTypeBit(6)) != 0; }
+
+TSearchType NextSearchField()
+{
+    TSearchState &s = gState;
+    if (IsHotkeySearch())
+        return s.CurrentType == 0 ? 6 : 0;
+    for (int t = s.CurrentType + 1; t <= 5; ++t)
+        if (s.SearchTypes & SearchTypeBit(t))
+            return t;
+    return 0;
+}
+
+TSearchType PrevSearchField()
+{
+    TSearchState &s = gState;
+    if (IsHotkeySearch())
+        return s.CurrentType == 0 ? 6 : 0;
+    s.CurrentType = s.CurrentType == 0 ? 6 : s.CurrentType - 1;
+    for (int t = std::min(s.CurrentType, 5); t >= 1; --t)
+        if (s.SearchTypes & SearchTypeBit(t))
+            return t;
+    return 0;
+}
+
+bool IsWordDelimiter(const QString &Text, int Index0)
+{
+    return WordDelimiters.contains(Text.at(Index0));
+}
+
+// The whole-word test of a hit of SearchLen characters at 1-based I.
+bool WholeWordAt(const QString &Text, int I)
+{
+    const int len = gState.SearchLen;
+    if (I > 1 && !IsWordDelimiter(Text, I - 2))
+        return false;
+    const int after = I - 1 + len;
+    return after >= Text.size() || IsWordDelimiter(Text, after);
+}
+
+QString TagText(TQozPhrase *P)
+{
+    QString s;
+    for (const QString &t : P->Tags())
+        s += u'#' + t + u'\r';
+    return s;
+}
+
+bool ContentLoaded(TCustomQozData *D) { return !D->IsSQL() || D->ExtraDataLoaded(); }
+
+bool MatchSearchField(TCustomQozData *Data, TSearchType Field, bool Backwards)
+{
+    TSearchState &s = gState;
+    TQozData *d = Data->AsData();
+    if (!d)
+        return false;
+    switch (Field) {
+    case 1:
+        if (s.UseQuery)
+            return MatchSearchQuery(s.QueryRoot.get(), Data->Description(), s.CaseSensitive,
+                                    s.WholeWords);
+        return MatchSearchText(Data->Description(), Backwards);
+    case 2:
+        if (s.CollectAll)
+            return false;
+        return d->HasAutotext(Backwards, [](const QString &T, bool B) { return MatchSearchText(T, B); });
+    case 3: {
+        auto *p = dynamic_cast<TQozPhrase *>(Data);
+        if (!p)
+            return false;
+        if (s.SearchText == QLatin1String("*"))
+            return !p->Tags().isEmpty();
+        return MatchSearchText(TagText(p), Backwards);
+    }
+    case 4: {
+        auto *p = dynamic_cast<TQozPhrase *>(Data);
+        return p && !s.CollectAll && p->HasCommentWithText(s.SearchText, s.CaseSensitive);
+    }
+    case 5: {
+        if (s.CollectAll && !ContentLoaded(Data))
+            return false;
+        if (auto *p = dynamic_cast<TQozPhrase *>(Data)) {
+            const int mode = p->ViewMode();
+            // Formatted phrases are searched in the plain text stored beside
+            // their document.
+            if (mode != -1 && mode != 0 && mode != 1 && mode != 4)
+                return false;
+            if (s.UseQuery)
+                return MatchSearchQuery(s.QueryRoot.get(), p->GetPlainText(true), s.CaseSensitive,
+                                        s.WholeWords);
+            return MatchSearchText(p->GetPlainText(true), Backwards);
+        }
+        if (auto *te = dynamic_cast<TTEData *>(Data)) {
+            if (s.UseQuery)
+                return MatchSearchQuery(s.QueryRoot.get(), te->AsText(), s.CaseSensitive,
+                                        s.WholeWords);
+            return MatchSearchText(te->AsText(), Backwards);
+        }
+        return false;
+    }
+    case 6:
+        return !s.CollectAll && d->HasHotkey(s.SearchKey);
+    default:
+        return false;
+    }
+}
+
+bool CanDescend(TCustomQozData *Node, bool Backward)
+{
+    TSearchState &s = gState;
+    TCustomQozFolder *f = Node->IsFolder() ? Node->AsFolder() : nullptr;
+    if (!f || !f->FirstChild())
+        return false;
+    if (!s.Recurse && Node != s.SearchStart)
+        return false;
+    if (Node->IsTrashFolder())
+        return false;
+    if (Node->DataType() == dtExtendedFile) {
+        auto *file = dynamic_cast<TCustomQozFile *>(Node);
+        const int ext = file ? file->ExType() : -1;
+        if (Backward ? ext == 1 : !(ext == 0 && s.IncludeClipboard))
+            return false;
+    }
+    if (Node->DataType() == dtFile) {
+        auto *file = dynamic_cast<TCustomQozFile *>(Node);
+        if (file && !file->GetContentVisible())
+            return false;
+    }
+    return true;
+}
+
+bool CanReplaceIn(TCustomQozData *Data)
+{
+    if (!Data->CheckCanChange(false, false))
+        return false;
+    auto it = gState.NoAccessIDs.find(Data->IDStr());
+    return it == gState.NoAccessIDs.end() || !it->second;
+}
+
+void FetchTriggers(TCustomQozData *Node)
+{
+    TSearchState &s = gState;
+    if (!Node || s.CollectAll)
+        return;
+    if (!(s.SearchTypes & (SearchTypeBit(2) | SearchTypeBit(6))))
+        return;
+    if (TQozData *d = Node->AsData())
+        d->GetTriggersForSearch();
+}
+
+TCustomQozData *NextSearchNode(TCustomQozData *Node, bool Descend, bool SkipUnchangeable)
+{
+    TSearchState &s = gState;
+    s.FreshStart = true;
+    if (!Node || !s.SearchStart || !s.SearchStart->IsFolder())
+        return nullptr;
+    TCustomQozData *next = nullptr;
+    if (Descend && CanDescend(Node, false))
+        next = Node->AsFolder()->FirstChild();
+    else if (Node == s.SearchStart)
+        return nullptr;
+    else if (Node->NextData())
+        next = Node->NextData();
+    else if (Node->ParentData())
+        return [&] {
+            TCustomQozData *n = NextSearchNode(Node->ParentData(), false, false);
+            if (n && SkipUnchangeable && !CanReplaceIn(n))
+                return NextSearchNode(n, true, SkipUnchangeable);
+            FetchTriggers(n);
+            return n;
+        }();
+    if (next && SkipUnchangeable && !CanReplaceIn(next))
+        return NextSearchNode(next, true, SkipUnchangeable);
+    FetchTriggers(next);
+    return next;
+}
+
+// The last item of Node's subtree in tree order (the whole subtree, not one level).
+TCustomQozData *LastInSubtree(TCustomQozData *Node)
+{
+    while (CanDescend(Node, true)) {
+        TCustomQozData *last = Node->AsFolder()->FirstChild();
+        while (last->NextData())
+            last = last->NextData();
+        Node = last;
+    }
+    return Node;
+}
+
+TCustomQozData *PrevSearchNode(TCustomQozData *Node, bool Descend, bool SkipUnchangeable)
+{
+    TSearchState &s = gState;
+    s.FreshStart = true;
+    if (!Node || Node == s.SearchStart)
+        return nullptr;
+    TCustomQozData *prev = Node->PrevData();
+    if (prev) {
+        if (Descend)
+            prev = LastInSubtree(prev);
+    } else {
+        prev = Node->ParentData();
+    }
+    if (prev && SkipUnchangeable && !CanReplaceIn(prev))
+        return PrevSearchNode(prev, Descend, SkipUnchangeable);
+    FetchTriggers(prev);
+    return prev;
+}
+
+// Matches of these kinds cannot recur in the same field.
+bool SingleMatchField(TSearchType Field)
+{
+    const TSearchState &s = gState;
+    return s.UseQuery || s.ExactMatch || s.MustStart ||
+           (Field == 3 && s.SearchText == QLatin1String("*"));
+}
+
+bool AcceptTriggerItem(TCustomQozData *Item)
+{
+    TSearchState &s = gState;
+    if (!Item || Item->IsInTrash())
+        return false;
+    if ((!s.CollectAll || s.SelectedFolderOnly) && s.SearchStart &&
+        s.SearchStart->DataType() != dtMainFile && Item != s.SearchStart &&
+        !Item->IsChildOf(s.SearchStart))
+        return false;
+    if (!s.CurrentData)
+        s.CurrentData = Item;
+    return true;
+}
+
+void StoreChanged(TCustomQozData *Data)
+{
+    if (Data && Data->IsSQL())
+        Data->SaveAllSQL(false);
+}
+
+} // namespace
+
+TSearchState &SearchState() { return gState; }
+void SetSearchTriggerRegistry(TEventMonitor *Monitor) { gRegistry = Monitor; }
+TEventMonitor *SearchTriggerRegistry() { return gRegistry; }
+
+bool MatchSearchText(const QString &AText, bool Backwards)
+{
+    TSearchState &s = gState;
+    const QString text = s.CaseSensitive ? AText : SearchLowerCase(AText);
+    if (s.RegExMode) {
+        if (!gRegEx.isValid())
+            return false;
+        if (!Backwards) {
+            const int from = std::max(s.TextPos, 1) - 1;
+            if (from > text.size())
+                return false;
+            const QRegularExpressionMatch m = gRegEx.match(text, from);
+            if (!m.hasMatch())
+                return false;
+            s.MatchPos = int(m.capturedStart()) + 1;
+            s.SearchLen = int(m.capturedLength());
+            s.TextPos = s.MatchPos + s.SearchLen;
+            s.MatchedText = m.captured();
+            // An empty match moves on one character, so stepping ends.
+            if (s.SearchLen == 0)
+                ++s.TextPos;
+            return true;
+        }
+        // Backwards: the last match that starts before TextPos.
+        const qsizetype limit = s.TextPos > -1 ? s.TextPos : text.size() + 1;
+        QRegularExpressionMatch last;
+        QRegularExpressionMatchIterator it = gRegEx.globalMatch(text);
+        while (it.hasNext()) {
+            QRegularExpressionMatch m = it.next();
+            if (m.capturedStart() + 1 > limit)
+                break;
+            last = m;
+        }
+        if (!last.hasMatch())
+            return false;
+        s.MatchPos = int(last.capturedStart()) + 1;
+        s.SearchLen = int(last.capturedLength());
+        s.TextPos = s.MatchPos - 1;
+        s.MatchedText = last.captured();
+        return true;
+    }
+    if (s.ExactMatch)
+        return text == s.SearchText && (s.MatchPos = 1, true);
+    if (s.MustStart)
+        return text.startsWith(s.SearchText) && (s.MatchPos = 1, true);
+    const int len = s.SearchLen;
+    if (len == 0)
+        return false;
+    if (!Backwards) {
+        for (int i = std::max(s.TextPos, 1); i <= text.size() - len + 1; ++i) {
+            if (QStringView(text).mid(i - 1, len) != s.SearchText)
+                continue;
+            if (s.WholeWords && !WholeWordAt(text, i))
+                continue;
+            s.MatchPos = i;
+            s.TextPos = i + len;
+            return true;
+        }
+        return false;
+    }
+    if (s.TextPos == -1)
+        s.TextPos = int(text.size()) - len + 1;
+    for (int i = std::min(s.TextPos, int(text.size()) - len + 1); i >= 1; --i) {
+        if (QStringView(text).mid(i - 1, len) != s.SearchText)
+            continue;
+        if (s.WholeWords && !WholeWordAt(text, i))
+            continue;
+        s.MatchPos = i;
+        s.TextPos = i - 1;
+        return true;
+    }
+    return false;
+}
+
+void ResetSearch()
+{
+    gState.ResultSet.clear();
+    gState.CurrentData = nullptr;
+}
+
+bool HasSearchResults() { return !gState.SearchText.isEmpty() && !gState.ResultSet.empty(); }
+
+bool FindNextMatch(bool SkipUnchangeable)
+{
+    TSearchState &s = gState;
+    s.LastForward = true;
+    while (s.CurrentData) {
+        bool matched = false;
+        if (s.CurrentData->AsData()) {
+            while (s.CurrentType != 0) {
+                if (MatchSearchField(s.CurrentData, s.CurrentType, false)) {
+                    matched = true;
+                    break;
+                }
+                s.CurrentType = NextSearchField();
+                s.TextPos = 1;
+            }
+        } else {
+            s.CurrentType = 0;
+        }
+        if (matched) {
+            s.MatchType = s.CurrentType;
+            if (s.CurrentType == 6)
+                s.CurrentType = 0;
+            else if (SingleMatchField(s.CurrentType))
+                s.CurrentType = NextSearchField();
+            return true;
+        }
+        s.CurrentData = NextSearchNode(s.CurrentData, true, SkipUnchangeable);
+        s.CurrentType = 0;
+        s.CurrentType = NextSearchField();
+        s.TextPos = 1;
+    }
+    return false;
+}
+
+bool FindPrevMatch(bool SkipUnchangeable)
+{
+    TSearchState &s = gState;
+    if (s.LastForward) {
+        s.TextPos = s.MatchPos - 1;
+        s.LastForward = false;
+        // The field of the last match is searched again from before it.
+        if (s.MatchType && s.CurrentType != s.MatchType)
+            s.CurrentType = s.MatchType;
+    }
+    while (s.CurrentData) {
+        bool matched = false;
+        if (s.CurrentData->AsData()) {
+            while (s.CurrentType != 0) {
+                if (s.TextPos == 0) {
+                    // Nothing is left before the start of this field.
+                } else if (MatchSearchField(s.CurrentData, s.CurrentType, true)) {
+                    matched = true;
+                    break;
+                }
+                s.CurrentType = PrevSearchField();
+                s.TextPos = -1;
+            }
+        } else {
+            s.CurrentType = 0;
+        }
+        if (matched) {
+            s.MatchType = s.CurrentType;
+            if (s.CurrentType == 6)
+                s.CurrentType = 0;
+            else if (SingleMatchField(s.CurrentType))
+                s.CurrentType = PrevSearchField();
+            return true;
+        }
+        s.CurrentData = PrevSearchNode(s.CurrentData, true, SkipUnchangeable);
+        s.CurrentType = 0;
+        s.CurrentType = PrevSearchField();
+        s.TextPos = -1;
+    }
+    return false;
+}
+
+bool FindFirstMatch(bool SkipUnchangeable)
+{
+    TSearchState &s = gState;
+    s.FreshStart = true;
+    s.TextPos = 1;
+    s.CurrentType = 0;
+    s.CurrentType = NextSearchField();
+    s.CurrentData = s.SearchStart;
+    if (s.SearchStart &&
+        (s.SearchStart->DataType() == dtMainFile ||
+         (SkipUnchangeable && !CanReplaceIn(s.SearchStart))))
+        s.CurrentData = NextSearchNode(s.SearchStart, true, SkipUnchangeable);
+    else
+        FetchTriggers(s.CurrentData);
+    return FindNextMatch(SkipUnchangeable);
+}
+
+bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
+                 TQozSearchTypes SearchTypes, bool IncludeClipboard, bool SelectedFolderOnly,
+                 bool RegExMode, bool WholeWords, bool CaseSensitive, bool ExactMatch,
+                 bool MustStart, bool Recurse, bool CollectAll, bool AllowSQLPreload)
+{
+    TSearchState &s = gState;
+    if (!s.Initialised)
+        return false;
+    ResetSearch();
+    s.SearchTypes = SearchTypes;
+    s.IncludeClipboard = IncludeClipboard;
+    s.SelectedFolderOnly = SelectedFolderOnly;
+    s.RegExMode = RegExMode;
+    s.WholeWords = WholeWords;
+    s.CaseSensitive = CaseSensitive;
+    s.ExactMatch = ExactMatch;
+    s.MustStart = MustStart;
+    s.Recurse = Recurse;
+    s.CollectAll = CollectAll;
+    s.AllowSQLPreload = AllowSQLPreload || CollectAll;
+    s.SearchRoot = s.SearchStart = Data;
+    s.MatchPos = 0;
+    s.MatchType = 0;
+    s.MatchedText.clear();
+    QString t = Text;
+    while (!t.isEmpty() && t.back().unicode() < 33)
+        t.chop(1);
+    s.SearchText = CaseSensitive ? t : SearchLowerCase(t);
+    s.UseQuery = false;
+    s.QueryRoot.reset();
+    if (s.SearchText.size() >= 2 && !RegExMode) {
+        if (s.SearchText.startsWith(u'"') && s.SearchText.endsWith(u'"')) {
+            s.ExactMatch = true;
+            s.SearchText = s.SearchText.mid(1, s.SearchText.size() - 2);
+        } else if (s.SearchText.startsWith(u'"')) {
+            s.MustStart = true;
+            s.SearchText.remove(0, 1);
+        }
+    }
+    s.SearchLen = int(s.SearchText.size());
+    s.SearchKey = Key;
+    QRegularExpression::PatternOptions opts = QRegularExpression::MultilineOption;
+    if (!CaseSensitive)
+        opts |= QRegularExpression::CaseInsensitiveOption;
+    if (RegExMode)
+        gRegEx = QRegularExpression(s.SearchText, opts);
+    if (!CollectAll)
+        return FindFirstMatch(false);
+
+    TCustomQozData *first = nullptr;
+    if (IsHotkeySearch()) {
+        if (gRegistry)
+            gRegistry->FindHotkeyValue(Key, [&](TTriggerEvent *T) {
+                auto *item = static_cast<TCustomQozData *>(T->Data);
+                if (AcceptTriggerItem(item))
+                    s.ResultSet[item] = true;
+            });
+        return s.CurrentData != nullptr;
+    }
+    if (s.QueryLanguageEnabled && !RegExMode) {
+        s.UseQuery = TryParseSearchQuery(Text, s.QueryRoot);
+        if (s.UseQuery)
+            s.ExactMatch = s.MustStart = false;
+    }
+    const TQozSearchTypes others = SearchTypes & ~(SearchTypeBit(2) | SearchTypeBit(4));
+    if (others) {
+        if (FindFirstMatch(false)) {
+            first = s.CurrentData;
+            do {
+                s.ResultSet[s.CurrentData] = true;
+                // One entry per item however many matches it holds.
+                s.CurrentType = 0;
+                s.CurrentData = NextSearchNode(s.CurrentData, true, false);
+                s.CurrentType = NextSearchField();
+                s.TextPos = 1;
+            } while (FindNextMatch(false));
+        }
+    }
+    if ((SearchTypes & SearchTypeBit(2)) && gRegistry) {
+        s.SearchStart = Data;
+        s.CurrentData = nullptr;
+        gRegistry->EnumAutotextTriggers([&](TTriggerEvent *T) {
+            auto *item = static_cast<TCustomQozData *>(T->Data);
+            if (!item || s.ResultSet.count(item))
+                return;
+            TCustomQozData *keep = s.CurrentData;
+            if (!AcceptTriggerItem(item))
+                return;
+            s.TextPos = 1;
+            if (MatchSearchText(T->TriggerValueString(), false)) {
+                s.ResultSet[item] = true;
+                if (!first)
+                    first = item;
+            } else {
+                s.CurrentData = keep;
+            }
+        });
+    }
+    if ((SearchTypes & SearchTypeBit(4)) && Data && Data->IsFolder() &&
+        (Data->IsSQL() || Data->DataType() == dtMainFile)) {
+        s.SearchStart = Data;
+        TCustomQozData *c = Data->AsFolder()->ListPhrasesContainingComment(
+            s.SearchText, s.CaseSensitive, true, s.ResultSet);
+        if (!first)
+            first = c;
+    }
+    s.CurrentData = first;
+    return first != nullptr;
+}
+
+bool IsSameSearch(const QString &Text, quint16 Key, TQozSearchTypes SearchTypes,
+                  bool IncludeClipboard, bool RegExMode, bool WholeWords, bool CaseSensitive,
+                  bool ExactMatch, bool MustStart, bool Recurse, bool CollectAll)
+{
+    const TSearchState &s = gState;
+    const QString t = CaseSensitive ? Text : SearchLowerCase(Text);
+    return t == s.SearchText && Key == s.SearchKey && SearchTypes == s.SearchTypes &&
+           IncludeClipboard == s.IncludeClipboard && RegExMode == s.RegExMode &&
+           WholeWords == s.WholeWords && CaseSensitive == s.CaseSensitive &&
+           ExactMatch == s.ExactMatch && MustStart == s.MustStart && Recurse == s.Recurse &&
+           CollectAll == s.CollectAll;
+}
+
+int CountMatches(bool Continue)
+{
+    if (!Continue && !FindFirstMatch(true))
+        return 0;
+    int n = 1;
+    while (FindNextMatch(true))
+        ++n;
+    return n;
+}
+
+int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue)
+{
+    TSearchState &s = gState;
+    s.StopReplace = false;
+    if (!Continue && !FindFirstMatch(true))
+        return 0;
+    int n = 0;
+    TCustomQozData *lastChanged = nullptr;
+    for (;;) {
+        ++n;
+        if (n % 50 == 0)
+            QCoreApplication::processEvents();
+        if (s.StopReplace || !s.CurrentData) {
+            StoreChanged(lastChanged);
+            return n - 1;
+        }
+        if (s.CurrentData != lastChanged) {
+            StoreChanged(lastChanged);
+            lastChanged = s.CurrentData;
+        }
+        if (TQozData *d = s.CurrentData->AsData()) {
+            const TSearchType field = IsHotkeySearch() ? 6 : s.MatchType;
+            switch (field) {
+            case 1: {
+                QString desc = d->Description();
+                desc.replace(s.MatchPos - 1, s.SearchLen, AText);
+                d->SetDescription(desc);
+                s.TextPos = s.MatchPos + int(AText.size());
+                break;
+            }
+            case 2:
+                d->ReplaceAutotextWithValue(AText, [](const QString &T, int From, int &Start,
+                                                      int &Length) {
+                    gState.TextPos = From;
+                    if (!MatchSearchText(T, false))
+                        return false;
+                    Start = gState.MatchPos;
+                    Length = gState.TextPos - gState.MatchPos;
+                    return true;
+                });
+                break;
+            case 5:
+                if (auto *p = dynamic_cast<TQozPhrase *>(d); p && !p->IsRichPhrase()) {
+                    QString plain = p->GetPlainText(true);
+                    plain.replace(s.MatchPos - 1, s.SearchLen, AText);
+                    p->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
+                    s.TextPos = s.MatchPos + int(AText.size());
+                }
+                break;
+            case 6:
+                d->ReplaceHotkeyValue(s.SearchKey, AKey);
+                break;
+            default:
+                break;
+            }
+        }
+        if (!FindNextMatch(true)) {
+            StoreChanged(lastChanged);
+            return n;
+        }
+    }
+}
+
+void BuildSearchSQLFilter(const QString &FieldName, TSQLCondition &Filter)
+{
+    const TSearchState &s = gState;
+    if (s.UseQuery) {
+        SearchQueryToSQL(s.QueryRoot.get(), FieldName, s.CaseSensitive, Filter);
+        return;
+    }
+    const QString column = s.CaseSensitive ? FieldName : QStringLiteral("LOWER(%1)").arg(FieldName);
+    QString pattern = SearchLikeEscape(s.SearchText, Filter.EscapeBrackets);
+    if (!s.MustStart && !s.ExactMatch)
+        pattern.prepend(u'%');
+    if (!s.ExactMatch)
+        pattern += u'%';
+    Filter.SQL = column + QStringLiteral(" LIKE ") + Filter.Bind(pattern) +
+                 QStringLiteral(" ESCAPE '~'");
+}
+
+void SkipRemovedMatch(TCustomQozData *Data)
+{
+    TSearchState &s = gState;
+    s.ResultSet.erase(Data);
+    if (s.SearchRoot == Data || s.SearchStart == Data) {
+        s.SearchRoot = s.SearchStart = nullptr;
+        s.CurrentData = nullptr;
+        return;
+    }
+    if (Data && Data == s.CurrentData)
+        FindNextMatch(false);
+}
+
+} // namespace bvx
