@@ -2,6 +2,8 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
 
+#include "popupmenu/find_box.h"
+
 #include "expansion/caret_thread.h"
 #include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
@@ -192,6 +194,9 @@ void TqozMWnd4::WMWindowReady()
 {
     ApplyRoadSettings();
     fAppLoaded = true;
+    // Queries in the find box once the interface is loaded.
+    if (fMainPopups)
+        fMainPopups->SetQueryLanguageEnabled(true);
     SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
     DoLog(QStringLiteral("Main window ready"), 0);
 }

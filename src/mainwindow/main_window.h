@@ -41,6 +41,7 @@ class TExPopupMenu;
 class TExCustomMenuItem;
 class TQozLevel;
 class TPhraseViews;
+class TMainPopups;
 class TFrameHost;
 class TProgramState;
 struct TRequestAnswer;
@@ -227,6 +228,8 @@ public:
 
     // The folder tree, the phrase list and the detail area (phrase_views.h).
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
+    // The find box and its result list (find_box_wiring.cpp).
+    TMainPopups *MainPopups() const { return fMainPopups; }
     // Frames of the current item; until an editor installs its own the
     // window's host records the calls (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
@@ -281,6 +284,9 @@ private:
     std::unique_ptr<TRoadViews> MakeMainWindowViews();
     // The three views in the window's centre (window_routines.cpp).
     void CreatePhraseViews();
+    void CreateFindBox();
+    // The stored search fields, applied at the end of each settings load.
+    void ApplySearchSettings();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
     void DisconnectPhraseMenus();
@@ -305,6 +311,7 @@ private:
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
+    TMainPopups *fMainPopups = nullptr;         // child of the views
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // records frame calls until an editor comes
     TFrameHost *fFrameHost = nullptr;
     std::unique_ptr<TProgramState> fProgramState;

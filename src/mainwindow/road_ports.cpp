@@ -3,6 +3,8 @@
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
 
+#include "popupmenu/find_box.h"
+
 #include "foundation/clipboard.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/macro_services.h"
@@ -59,6 +61,8 @@ void TqozMWnd4::InstallRoadPorts()
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);
+            if (fMainPopups)
+                fMainPopups->NodeFreed(Data);
         };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;

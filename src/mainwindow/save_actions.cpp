@@ -57,6 +57,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fPhraseFiles->ApplySettings(fSettings);
         fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
     }
+    if (r.Loaded)
+        ApplySearchSettings();
     return r.Loaded;
 }
 

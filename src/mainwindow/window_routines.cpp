@@ -59,6 +59,7 @@ void TqozMWnd4::CreatePhraseViews()
     fThemeWatch = std::make_unique<TThemeWatch>(QDBusConnection::sessionBus());
     fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
     fThemeWatch->Start();
+    CreateFindBox();
 }
 
 void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)

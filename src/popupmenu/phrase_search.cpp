@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace bvx
 {
 
@@ -253,6 +255,12 @@ bool AcceptTriggerItem(TCustomQozData *Item)
     return true;
 }
 
+void AddResult(TCustomQozData *Item)
+{
+    if (gState.ResultSet.emplace(Item, true).second)
+        gState.ResultList.push_back(Item);
+}
+
 void StoreChanged(TCustomQozData *Data)
 {
     if (Data && Data->IsSQL())
@@ -342,6 +350,7 @@ bool MatchSearchText(const QString &AText, bool Backwards)
 void ResetSearch()
 {
     gState.ResultSet.clear();
+    gState.ResultList.clear();
     gState.CurrentData = nullptr;
 }
 
@@ -495,7 +504,7 @@ bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
             gRegistry->FindHotkeyValue(Key, [&](TTriggerEvent *T) {
                 auto *item = static_cast<TCustomQozData *>(T->Data);
                 if (AcceptTriggerItem(item))
-                    s.ResultSet[item] = true;
+                    AddResult(item);
             });
         return s.CurrentData != nullptr;
     }
@@ -509,7 +518,7 @@ bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
         if (FindFirstMatch(false)) {
             first = s.CurrentData;
             do {
-                s.ResultSet[s.CurrentData] = true;
+                AddResult(s.CurrentData);
                 // One entry per item however many matches it holds.
                 s.CurrentType = 0;
                 s.CurrentData = NextSearchNode(s.CurrentData, true, false);
@@ -530,7 +539,7 @@ bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
                 return;
             s.TextPos = 1;
             if (MatchSearchText(T->TriggerValueString(), false)) {
-                s.ResultSet[item] = true;
+                AddResult(item);
                 if (!first)
                     first = item;
             } else {
@@ -543,6 +552,9 @@ bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
         s.SearchStart = Data;
         TCustomQozData *c = Data->AsFolder()->ListPhrasesContainingComment(
             s.SearchText, s.CaseSensitive, true, s.ResultSet);
+        for (const auto &[item, _] : s.ResultSet)
+            if (std::find(s.ResultList.begin(), s.ResultList.end(), item) == s.ResultList.end())
+                s.ResultList.push_back(item);
         if (!first)
             first = c;
     }
@@ -657,6 +669,7 @@ void SkipRemovedMatch(TCustomQozData *Data)
 {
     TSearchState &s = gState;
     s.ResultSet.erase(Data);
+    std::erase(s.ResultList, Data);
     if (s.SearchRoot == Data || s.SearchStart == Data) {
         s.SearchRoot = s.SearchStart = nullptr;
         s.CurrentData = nullptr;

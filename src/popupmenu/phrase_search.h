@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace bvx
 {
@@ -48,6 +49,8 @@ struct TSearchState
     bool FreshStart = true;
     bool StopReplace = false;
     std::map<TCustomQozData *, bool> ResultSet;
+    // The same items in the order they were found.
+    std::vector<TCustomQozData *> ResultList;
     std::map<QString, bool> NoAccessIDs;
     QString HighlightText;
     QString CurrentSearchID;

@@ -1,0 +1,88 @@
+// The find box of the main window: its bar under the views, the result list
+// beside the detail area, and what the box asks of the window.
+#include "mainwindow/main_window.h"
+
+#include "expansion/event_monitor.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/find_box.h"
+#include "ui/language.h"
+#include "ui/search_edit.h"
+
+#include <QAction>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace bvx
+{
+
+void TqozMWnd4::CreateFindBox()
+{
+    TMainPopups::TPorts p;
+    p.MainFile = [this]() -> TCustomQozData * {
+        return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    };
+    p.SelectedFolder = [this]() -> TCustomQozData * {
+        TCustomQozData *d = fPhraseViews->LastSelected;
+        if (d && !d->IsFolder())
+            d = d->ParentData();
+        return d;
+    };
+    p.SelectDataNode = [this](TCustomQozData *D) {
+        fPhraseViews->SelectDataNode(D, true, true, false);
+    };
+    p.ShowList = [this](bool On) {
+        QSplitter *s = fPhraseViews->Splitter();
+        QTreeView *list = fMainPopups->ListTree;
+        // The list takes the trees' place; the detail area stays.
+        if (On)
+            s->insertWidget(0, list);
+        else
+            s->addWidget(list);
+        list->setVisible(On);
+        fPhraseViews->DirTree()->setVisible(!On);
+        fPhraseViews->PhrasesTree()->setVisible(!On);
+    };
+    p.SaveCurrentData = [this] { FrameHost()->SaveCurrentData(false, false); };
+    p.ShowItem = [this](TCustomQozData *D) {
+        fPhraseViews->LastSelected = D;
+        fPhraseViews->LastFocusTree = TPhraseViews::ttListTree;
+        FrameHost()->LoadFrame(D, TPhraseViews::ttListTree);
+    };
+    p.Text = [](int Id) { return AppLanguage().TranslateStr(Id); };
+    p.Log = [this](const QString &S) { DoLog(S, 3); };
+    p.StoreSearchWhere = [this](const QString &S) {
+        fSettings.SetValue(QStringLiteral("Search"), QStringLiteral("SearchWhere"), S);
+    };
+    p.MinCharSearch = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
+    p.SearchThresold = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
+    fMainPopups = new TMainPopups(fPhraseViews, std::move(p));
+    fPhraseViews->Splitter()->addWidget(fMainPopups->ListTree);
+    fMainPopups->ListTree->hide();
+    SetSearchTriggerRegistry(&EventMonitor());
+
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("SearchToolBar"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->addWidget(fMainPopups->SearchBar);
+    addToolBar(Qt::BottomToolBarArea, bar);
+
+    // Ctrl+F goes to the find box.
+    auto *focus = new QAction(this);
+    focus->setShortcut(QKeySequence::Find);
+    focus->setShortcutContext(Qt::WindowShortcut);
+    connect(focus, &QAction::triggered, this, [this] { fMainPopups->FindEdit->SetFocus(); });
+    addAction(focus);
+}
+
+void TqozMWnd4::ApplySearchSettings()
+{
+    if (fMainPopups)
+        fMainPopups->ApplySearchWhere(fSettings.Str(QStringLiteral("Search"), QStringLiteral("SearchWhere")));
+}
+
+} // namespace bvx

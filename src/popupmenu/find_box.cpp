@@ -1,0 +1,575 @@
+// The find box of the main window, its options menu, the result list, the
+// count bubble and the info label of background counts.
+#include "popupmenu/find_box.h"
+
+#include "phrasedata/nodes.h"
+#include "ui/search_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeView>
+#include <QUuid>
+
+namespace bvx
+{
+
+TQozSearchTypes TMainPopups::ExtraSearchTypes = 0;
+TQozSearchTypes TMainPopups::TagSearchFlag = 0;
+TQozSearchTypes TMainPopups::BackgroundFoundTypes = 0;
+int TMainPopups::BackgroundFoundCount = 0;
+
+// ---------------------------------------------------------------- result list
+
+int TSearchResultModel::rowCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : int(fItems.size());
+}
+
+int TSearchResultModel::columnCount(const QModelIndex &Parent) const
+{
+    return Parent.isValid() ? 0 : 2;
+}
+
+QVariant TSearchResultModel::data(const QModelIndex &Index, int Role) const
+{
+    TCustomQozData *d = fItems.value(Index.row());
+    if (!d || Role != Qt::DisplayRole)
+        return {};
+    if (Index.column() == 0)
+        return d->NonEmptyDescription();
+    return d->GetDataPath(QStringLiteral(" \u00bb "), false);
+}
+
+QVariant TSearchResultModel::headerData(int Section, Qt::Orientation O, int Role) const
+{
+    if (O != Qt::Horizontal || Role != Qt::DisplayRole)
+        return {};
+    return Section == 0 ? QStringLiteral("Description") : QStringLiteral("Folder");
+}
+
+void TSearchResultModel::SetItems(const QList<TCustomQozData *> &Items)
+{
+    beginResetModel();
+    fItems = Items;
+    endResetModel();
+}
+
+void TSearchResultModel::RemoveItem(TCustomQozData *Item)
+{
+    const int row = RowOf(Item);
+    if (row < 0)
+        return;
+    beginRemoveRows({}, row, row);
+    fItems.removeAt(row);
+    endRemoveRows();
+}
+
+// ---------------------------------------------------------------- find box
+
+namespace
+{
+
+// The fields in the order of the options menu and of the info label.
+constexpr int kLabelOrder[] = {1, 5, 2, 3, 4};
+// Text ids of the fields' names.
+int FieldTextId(int Field)
+{
+    switch (Field) {
+    case 1: return 2;
+    case 5: return 3;
+    case 2: return 4;
+    case 3: return 6;
+    case 4: return 7;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPorts(std::move(Ports))
+{
+    SearchBar = new QWidget(Parent);
+    SearchBar->setObjectName(QStringLiteral("SearchBar"));
+    auto *bar = new QHBoxLayout(SearchBar);
+    bar->setContentsMargins(4, 2, 4, 2);
+    FindEdit = new TSearchEdit(SearchBar);
+    FindEdit->setObjectName(QStringLiteral("FindEdit"));
+    FindEdit->SetSearchHint(fPorts.Text ? fPorts.Text(2950) : QString());
+    if (FindEdit->SearchHint().isEmpty() || FindEdit->SearchHint().startsWith(u'T'))
+        FindEdit->SetSearchHint(QStringLiteral("Search"));
+    FindEdit->setMinimumWidth(220);
+    bar->addWidget(FindEdit, 1);
+    SearchInfoLbl = new QLabel(SearchBar);
+    SearchInfoLbl->setObjectName(QStringLiteral("SearchInfoLbl"));
+    SearchInfoLbl->setTextFormat(Qt::RichText);
+    SearchInfoLbl->hide();
+    bar->addWidget(SearchInfoLbl);
+    SearchBubble = new QLabel(Parent);
+    SearchBubble->setObjectName(QStringLiteral("SearchBubble"));
+    SearchBubble->setFrameShape(QFrame::Box);
+    SearchBubble->setAutoFillBackground(true);
+    SearchBubble->setMargin(4);
+    SearchBubble->hide();
+
+    SearchPopup = new QMenu(Parent);
+    auto add = [this](const QString &Text) {
+        QAction *a = SearchPopup->addAction(Text);
+        a->setCheckable(true);
+        return a;
+    };
+    DescCheck = add(QStringLiteral("Description"));
+    TextCheck = add(QStringLiteral("Phrase text"));
+    AutoCheck = add(QStringLiteral("Autotext"));
+    TagsCheck = add(QStringLiteral("Tags"));
+    CommentsCheck = add(QStringLiteral("Comments"));
+    ShortCheck = add(QStringLiteral("Hotkey"));
+    SearchPopup->addSeparator();
+    CaseCheck = add(QStringLiteral("Match case"));
+    WordCheck = add(QStringLiteral("Match whole word"));
+    ExactCheck = add(QStringLiteral("Exact"));
+    RegExCheck = add(QStringLiteral("RegEx"));
+    SearchPopup->addSeparator();
+    ClbCheck = add(QStringLiteral("Include Clipboard Cache"));
+    SelCheck = add(QStringLiteral("Search in selected folder only"));
+    DescCheck->setChecked(true);
+    for (QAction *a : {DescCheck, TextCheck, AutoCheck, TagsCheck, CommentsCheck, ShortCheck})
+        connect(a, &QAction::triggered, this, [this, a] { DescCheckClick(a); });
+    for (QAction *a : {CaseCheck, WordCheck, ExactCheck, RegExCheck, ClbCheck, SelCheck})
+        connect(a, &QAction::triggered, this, [this] { SearchDelayTimerTimer(); });
+
+    ListTree = new QTreeView(Parent);
+    ListTree->setObjectName(QStringLiteral("ListTree"));
+    ListModel = new TSearchResultModel(ListTree);
+    ListTree->setModel(ListModel);
+    ListTree->setRootIsDecorated(false);
+    ListTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListTree->setUniformRowHeights(true);
+    ListTree->header()->setStretchLastSection(true);
+    ListTree->hide();
+    connect(ListTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { ListCurrentChanged(); });
+
+    SearchDelayTimer.setInterval(1000);
+    SearchDelayTimer.setSingleShot(true);
+    SearchFocusTimer.setInterval(100);
+    SearchFocusTimer.setSingleShot(true);
+    connect(&SearchDelayTimer, &QTimer::timeout, this, [this] { SearchDelayTimerTimer(); });
+    connect(&SearchFocusTimer, &QTimer::timeout, this, [this] { SearchFocusTimerTimer(); });
+    connect(SearchInfoLbl, &QLabel::linkActivated, this, [this](const QString &A) {
+        SearchInfoLblAnchorClick(A, QApplication::keyboardModifiers());
+    });
+    FindEdit->OnChange = [this] { FindEditChange(); };
+    FindEdit->OnEnter = [this] { HotkeyFindEditEnter(); };
+    FindEdit->OnExit = [this] { FindEditExit(); };
+    FindEdit->OnKeyDown = [this](int &Key, Qt::KeyboardModifiers M) { FindEditKeyDown(Key, M); };
+    FindEdit->OnSearchButtonMouseUp = [this](TSearchButton B, Qt::MouseButton Btn,
+                                             Qt::KeyboardModifiers, QPoint At, bool &Handled) {
+        if (FindEdit->EditorReadOnly())
+            return;
+        if (B == sbtnSearch || (B == sbtnCancel && Btn == Qt::RightButton)) {
+            Handled = true;
+            SearchPopup->popup(FindEdit->mapToGlobal(At));
+        } else if (B == sbtnCancel) {
+            Handled = true;
+            FindClearBtnClick();
+        }
+    };
+    FieldsToState();
+}
+
+TMainPopups::~TMainPopups()
+{
+    if (FindEdit)
+        FindEdit->OnChange = nullptr;
+    ResetSearch();
+    SearchState().SearchRoot = SearchState().SearchStart = nullptr;
+}
+
+QAction *TMainPopups::FieldItem(int Field) const
+{
+    switch (Field) {
+    case 1: return DescCheck;
+    case 2: return AutoCheck;
+    case 3: return TagsCheck;
+    case 4: return CommentsCheck;
+    case 5: return TextCheck;
+    case 6: return ShortCheck;
+    default: return nullptr;
+    }
+}
+
+QString TMainPopups::FieldName(int Field) const
+{
+    const int id = FieldTextId(Field);
+    QString s = fPorts.Text && id ? fPorts.Text(id) : QString();
+    if (s.isEmpty() || s == QStringLiteral("T%1").arg(id))
+        s = FieldItem(Field) ? FieldItem(Field)->text() : QString();
+    return s;
+}
+
+void TMainPopups::FieldsToState()
+{
+    TQozSearchTypes t = 0;
+    for (int f = 1; f <= 6; ++f)
+        if (FieldItem(f)->isChecked())
+            t |= SearchTypeBit(f);
+    CurrentSearchType = t;
+}
+
+void TMainPopups::FindEditChange()
+{
+    SearchDelayTimer.stop();
+    SearchDelayTimer.start();
+    ExtraSearchTypes = 0;
+    TagSearchFlag = 0;
+}
+
+void TMainPopups::HotkeyFindEditEnter()
+{
+    if ((!FindEdit->Text().isEmpty() || FindEdit->Hotkey()) && !fListShown)
+        SearchDelayTimer.start();
+}
+
+void TMainPopups::FindEditExit() {}
+
+void TMainPopups::FindClearBtnClick()
+{
+    if (FindEdit->Text().isEmpty() && !FindEdit->Hotkey())
+        return;
+    FindEdit->SetText(QString());
+    FindEdit->SetHotkey(0);
+    SearchDelayTimerTimer();
+}
+
+void TMainPopups::FindEditKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (!fListShown)
+        return;
+    int qtKey = 0;
+    switch (Key) {
+    case Qt::Key_Up: case 38: qtKey = Qt::Key_Up; break;
+    case Qt::Key_Down: case 40: qtKey = Qt::Key_Down; break;
+    case Qt::Key_PageUp: case 33: qtKey = Qt::Key_PageUp; break;
+    case Qt::Key_PageDown: case 34: qtKey = Qt::Key_PageDown; break;
+    default: return;
+    }
+    QKeyEvent press(QEvent::KeyPress, qtKey, Shift);
+    QApplication::sendEvent(ListTree, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Shift);
+    QApplication::sendEvent(ListTree, &release);
+    Key = 0;
+}
+
+void TMainPopups::ClearSearchSel()
+{
+    ResetSearch();
+    SetFindAll(false, 0);
+    ListModel->SetItems({});
+    if (fListShown) {
+        fListShown = false;
+        if (fPorts.ShowList)
+            fPorts.ShowList(false);
+    }
+}
+
+void TMainPopups::SetFindAll(bool Value, int Count)
+{
+    fCurrentFindAll = Value;
+    if (!Value) {
+        SearchBubble->hide();
+        return;
+    }
+    QStringList fields;
+    for (int f : kLabelOrder)
+        if (CurrentSearchType & SearchTypeBit(f))
+            fields << FieldName(f);
+    QString text = fPorts.Text ? fPorts.Text(2945) : QString();
+    if (!text.contains(QLatin1String("%d")) && !text.contains(QLatin1String("%1")))
+        text = QStringLiteral("%1 items found in %2");
+    text.replace(QLatin1String("%d"), QLatin1String("%1")).replace(QLatin1String("%s"), QLatin1String("%2"));
+    SearchBubble->setText(text.arg(Count).arg(fields.join(QStringLiteral(", "))));
+    SearchBubble->adjustSize();
+}
+
+void TMainPopups::ShowResults()
+{
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *d : SearchState().ResultList) {
+        // Links are listed through their targets.
+        TCustomQozData *target = d->IsLink() && d->CachedLinkData() ? d->CachedLinkData() : d;
+        if (!items.contains(target))
+            items << target;
+    }
+    ListModel->SetItems(items);
+    if (!fListShown) {
+        fListShown = true;
+        if (fPorts.ShowList)
+            fPorts.ShowList(true);
+    }
+    if (fCurrentFindAll && ListTree->isVisible()) {
+        // The bubble sits at the bottom of the list, above its rows.
+        QWidget *host = SearchBubble->parentWidget();
+        const QPoint at = ListTree->mapTo(
+            host, QPoint(std::max(0, ListTree->width() - SearchBubble->width() - 8),
+                         std::max(0, ListTree->height() - SearchBubble->height() - 8)));
+        SearchBubble->move(at);
+        SearchBubble->show();
+        SearchBubble->raise();
+        if (fPorts.Log)
+            fPorts.Log(QStringLiteral("Search bubble: ") + SearchBubble->text());
+        SearchFocusTimer.start();
+    }
+}
+
+void TMainPopups::SearchDelayTimerTimer()
+{
+    SearchDelayTimer.stop();
+    if (fPorts.SaveCurrentData)
+        fPorts.SaveCurrentData();
+    TSearchState &st = SearchState();
+    if (ExtraSearchTypes == 0) {
+        st.CurrentSearchID = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        SearchInfoLbl->hide();
+    }
+    const QString text = FindEdit->Text();
+    if (text.isEmpty() && !FindEdit->HotkeyMode())
+        fCustomSearchMode = false;
+    FieldsToState();
+    if (fCustomSearchMode) {
+        if (!st.ResultSet.empty()) {
+            SetFindAll(true, int(st.ResultSet.size()));
+            ShowResults();
+        } else {
+            fCustomSearchMode = false;
+            ClearSearchSel();
+        }
+        return;
+    }
+    CurrentSearchClb = ClbCheck->isChecked();
+    CurrentSearchSel = SelCheck->isChecked();
+    TCustomQozData *main = fPorts.MainFile ? fPorts.MainFile() : nullptr;
+    TCustomQozData *root = main;
+    if (CurrentSearchSel && fPorts.SelectedFolder)
+        if (TCustomQozData *f = fPorts.SelectedFolder())
+            root = f;
+    bool searched = false, found = false;
+    if (!root) {
+        ClearSearchSel();
+    } else if (FindEdit->HotkeyMode()) {
+        CurrentSearchCase = CurrentWholeWords = CurrentExact = CurrentRegEx = false;
+        if (FindEdit->Hotkey()) {
+            searched = true;
+            found = StartSearch(QString(), FindEdit->Hotkey(), root, CurrentSearchType,
+                                CurrentSearchClb, CurrentSearchSel, false, false, false, false,
+                                false, true, true, false);
+        } else {
+            ClearSearchSel();
+        }
+    } else {
+        CurrentSearchCase = CaseCheck->isChecked();
+        CurrentWholeWords = WordCheck->isChecked();
+        CurrentExact = ExactCheck->isChecked();
+        CurrentRegEx = RegExCheck->isChecked();
+        const int minChars = fPorts.MinCharSearch ? fPorts.MinCharSearch() : 1;
+        const int threshold = fPorts.SearchThresold ? fPorts.SearchThresold() : 100;
+        const int total = main && main->IsFolder() ? main->AsFolder()->TotalCount() : 0;
+        if (!text.isEmpty() && (text.size() >= minChars || total <= threshold)) {
+            TagSearchFlag = text.startsWith(u'#') ? SearchTypeBit(3) : 0;
+            searched = true;
+            found = StartSearch(text, 0, root, ExtraSearchTypes | CurrentSearchType | TagSearchFlag,
+                                CurrentSearchClb, CurrentSearchSel, CurrentRegEx, CurrentWholeWords,
+                                CurrentSearchCase, CurrentExact, false, true, true, false);
+            if (found)
+                FindEdit->AddHistory();
+        } else {
+            ClearSearchSel();
+        }
+    }
+    if (searched) {
+        const int count = int(st.ResultSet.size());
+        SetFindAll(count > 1, count);
+        if (fPorts.Log)
+            fPorts.Log(QStringLiteral("Search: \"%1\" found %2").arg(text).arg(count));
+        if (!fCurrentFindAll) {
+            if (fListShown) {
+                fListShown = false;
+                ListModel->SetItems({});
+                if (fPorts.ShowList)
+                    fPorts.ShowList(false);
+            }
+            if (fPorts.SelectDataNode)
+                fPorts.SelectDataNode(st.CurrentData);
+        } else {
+            ShowResults();
+        }
+        if (!FindEdit->HotkeyMode() && ExtraSearchTypes == 0 && ProcBackgroundSearch)
+            ProcBackgroundSearch(text, TagSearchFlag | CurrentSearchType, CurrentSearchCase,
+                                 CurrentExact, false);
+    }
+    FindEdit->SetHasResults(!searched || found);
+    st.HighlightText = found ? text : QString();
+    if (fPorts.SetHighlightText)
+        fPorts.SetHighlightText(st.HighlightText);
+}
+
+void TMainPopups::ListCurrentChanged()
+{
+    TCustomQozData *d = ListModel->Item(ListTree->currentIndex().row());
+    if (d && fPorts.ShowItem)
+        fPorts.ShowItem(d);
+}
+
+void TMainPopups::DescCheckClick(QAction *Item)
+{
+    Q_UNUSED(Item);
+    if (fUpdatingFields)
+        return;
+    FieldsToState();
+    if (fPorts.StoreSearchWhere)
+        fPorts.StoreSearchWhere(SearchWhereText());
+    SearchDelayTimerTimer();
+}
+
+void TMainPopups::UpdateSearchView()
+{
+    FieldsToState();
+    if (fPorts.StoreSearchWhere)
+        fPorts.StoreSearchWhere(SearchWhereText());
+    SearchDelayTimerTimer();
+}
+
+void TMainPopups::ApplySearchWhere(const QString &Stored)
+{
+    fUpdatingFields = true;
+    bool ok = false;
+    const qint64 n = Stored.toLongLong(&ok);
+    if (!ok || n == 0) {
+        for (int f = 1; f <= 6; ++f)
+            FieldItem(f)->setChecked(f == 1);
+    } else {
+        // Character k of the text stands for field k; a non-zero digit checks it.
+        for (int f = 1; f <= 6; ++f)
+            FieldItem(f)->setChecked(f <= Stored.size() && Stored.at(f - 1).isDigit() &&
+                                     Stored.at(f - 1) != u'0');
+    }
+    fUpdatingFields = false;
+    FieldsToState();
+}
+
+QString TMainPopups::SearchWhereText() const
+{
+    QString s;
+    for (int f = 1; f <= 6; ++f)
+        s += FieldItem(f)->isChecked() ? u'1' : u'0';
+    return s;
+}
+
+void TMainPopups::SearchForField(int Field, const QString &S)
+{
+    if (S.isEmpty())
+        return;
+    fUpdatingFields = true;
+    for (int f : {1, 2, 3})
+        FieldItem(f)->setChecked(f == Field);
+    ShortCheck->setChecked(false);
+    TextCheck->setChecked(false);
+    CaseCheck->setChecked(false);
+    ExactCheck->setChecked(false);
+    WordCheck->setChecked(Field == 2);
+    fUpdatingFields = false;
+    FindEdit->SetHotkeyMode(false);
+    FindEdit->SetText(S);
+    UpdateSearchView();
+}
+
+void TMainPopups::SearchForDescription(const QString &S) { SearchForField(1, S); }
+void TMainPopups::SearchForAutotext(const QString &S) { SearchForField(2, S); }
+void TMainPopups::SearchForTag(const QString &S) { SearchForField(3, S); }
+
+void TMainPopups::SearchBubbleClose()
+{
+    SearchState().HighlightText.clear();
+    if (fPorts.SetHighlightText)
+        fPorts.SetHighlightText(QString());
+    FindEdit->SetText(QString());
+    FindEdit->SetHotkey(0);
+    SearchBubble->hide();
+    FindEdit->SetFocus();
+}
+
+void TMainPopups::SearchInfoLblAnchorClick(const QString &Anchor, Qt::KeyboardModifiers Mods)
+{
+    bool ok = false;
+    int field = Anchor.toInt(&ok);
+    if (!ok || field < 1 || field > 6)
+        field = 1;
+    if (!(Mods & Qt::ControlModifier)) {
+        ExtraSearchTypes |= SearchTypeBit(field);
+        SelCheck->setChecked(false);
+    } else {
+        QAction *item = FieldItem(field);
+        fUpdatingFields = true;
+        item->setChecked(!item->isChecked());
+        fUpdatingFields = false;
+        FieldsToState();
+        if (fPorts.StoreSearchWhere)
+            fPorts.StoreSearchWhere(SearchWhereText());
+    }
+    UpdateSearchInfoLbl();
+    SearchDelayTimerTimer();
+}
+
+void TMainPopups::SearchFocusTimerTimer()
+{
+    SearchFocusTimer.stop();
+    FindEdit->SetFocus();
+}
+
+void TMainPopups::BackgroundSearchCallback(TCustomQozData *, const QString &SearchID,
+                                           TSearchType SearchType, int Count, bool &Stop)
+{
+    if (SearchID != SearchState().CurrentSearchID) {
+        Stop = true;
+        return;
+    }
+    BackgroundFoundTypes |= SearchTypeBit(SearchType);
+    BackgroundFoundCount += Count;
+    UpdateSearchInfoLbl();
+    SearchFocusTimer.start();
+}
+
+void TMainPopups::UpdateSearchInfoLbl()
+{
+    QStringList links;
+    for (int f : kLabelOrder)
+        if ((BackgroundFoundTypes & SearchTypeBit(f)) && !(ExtraSearchTypes & SearchTypeBit(f)))
+            links << QStringLiteral("<a href=\"%1\">%2</a>").arg(f).arg(FieldName(f).toHtmlEscaped());
+    if (links.isEmpty()) {
+        SearchInfoLbl->hide();
+        return;
+    }
+    QString text = fPorts.Text ? fPorts.Text(4380) : QString();
+    if (!text.contains(QLatin1String("%s")))
+        text = QStringLiteral("Also found in: %s");
+    SearchInfoLbl->setText(text.replace(QLatin1String("%s"), links.join(QStringLiteral(", "))));
+    SearchInfoLbl->show();
+}
+
+void TMainPopups::NodeFreed(TCustomQozData *Node)
+{
+    TSearchState &s = SearchState();
+    ListModel->RemoveItem(Node);
+    s.ResultSet.erase(Node);
+    std::erase(s.ResultList, Node);
+    if (s.SearchRoot == Node || s.SearchStart == Node || s.CurrentData == Node) {
+        s.SearchRoot = s.SearchStart = nullptr;
+        s.CurrentData = nullptr;
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,152 @@
+#pragma once
+// The main window's find box: typing searches the open phrase files a
+// moment later in the fields chosen in the options menu; one match is
+// selected in the trees, several are listed in the flat result list with a
+// bubble that tells how many. An info label offers links to fields in which
+// the background counts found matches.
+
+#include "popupmenu/phrase_search.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTreeView;
+class QWidget;
+
+namespace bvx
+{
+
+class TCustomQozData;
+class TSearchEdit;
+
+// The flat list of search results: description and path of each item.
+class TSearchResultModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+    int rowCount(const QModelIndex &Parent = {}) const override;
+    int columnCount(const QModelIndex &Parent = {}) const override;
+    QVariant data(const QModelIndex &Index, int Role) const override;
+    QVariant headerData(int Section, Qt::Orientation O, int Role) const override;
+    void SetItems(const QList<TCustomQozData *> &Items);
+    // A freed item leaves the list.
+    void RemoveItem(TCustomQozData *Item);
+    TCustomQozData *Item(int Row) const { return fItems.value(Row); }
+    int RowOf(TCustomQozData *Item) const { return int(fItems.indexOf(Item)); }
+    const QList<TCustomQozData *> &Items() const { return fItems; }
+
+private:
+    QList<TCustomQozData *> fItems;
+};
+
+class TMainPopups : public QObject
+{
+    Q_OBJECT
+public:
+    // What the find box needs of the main window.
+    struct TPorts
+    {
+        std::function<TCustomQozData *()> MainFile;
+        // The folder of the focused node of the active tree (or null).
+        std::function<TCustomQozData *()> SelectedFolder;
+        std::function<void(TCustomQozData *)> SelectDataNode;
+        // The result list replaces the trees (true) or gives way to them.
+        std::function<void(bool)> ShowList;
+        std::function<void()> SaveCurrentData;
+        // The frame shows the item chosen in the result list.
+        std::function<void(TCustomQozData *)> ShowItem;
+        std::function<void(const QString &)> SetHighlightText;
+        std::function<QString(int)> Text; // language texts by id
+        std::function<void(const QString &)> Log;
+        // The stored search fields changed ("Search"/"SearchWhere").
+        std::function<void(const QString &)> StoreSearchWhere;
+        std::function<int()> MinCharSearch;
+        std::function<int()> SearchThresold;
+    };
+
+    explicit TMainPopups(QWidget *Parent, TPorts Ports);
+    ~TMainPopups() override;
+
+    QWidget *SearchBar = nullptr;
+    TSearchEdit *FindEdit = nullptr;
+    QLabel *SearchInfoLbl = nullptr;
+    QLabel *SearchBubble = nullptr;
+    QMenu *SearchPopup = nullptr;
+    QAction *DescCheck = nullptr, *AutoCheck = nullptr, *TagsCheck = nullptr,
+            *CommentsCheck = nullptr, *TextCheck = nullptr, *ShortCheck = nullptr;
+    QAction *CaseCheck = nullptr, *WordCheck = nullptr, *ExactCheck = nullptr,
+            *RegExCheck = nullptr, *ClbCheck = nullptr, *SelCheck = nullptr;
+    QTreeView *ListTree = nullptr;
+    TSearchResultModel *ListModel = nullptr;
+    QTimer SearchDelayTimer, SearchFocusTimer;
+
+    TQozSearchTypes CurrentSearchType = SearchTypeBit(1);
+    bool CurrentSearchCase = false, CurrentWholeWords = false, CurrentExact = false,
+         CurrentRegEx = false, CurrentSearchClb = false, CurrentSearchSel = false;
+    bool fCurrentFindAll = false;
+    bool fCustomSearchMode = false;
+    bool ListVisible() const { return fListShown; }
+
+    // Process-wide values of the find box.
+    static TQozSearchTypes ExtraSearchTypes, TagSearchFlag, BackgroundFoundTypes;
+    static int BackgroundFoundCount;
+
+    void SearchDelayTimerTimer();
+    void FindEditChange();
+    void FindClearBtnClick();
+    void HotkeyFindEditEnter();
+    void FindEditExit();
+    // Up, Down, Page Up and Page Down go on to the result list.
+    void FindEditKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    // A field's item of the options menu was clicked.
+    void DescCheckClick(QAction *Item);
+    // Rebuilds CurrentSearchType from the field items and searches.
+    void UpdateSearchView();
+    void SearchForDescription(const QString &S);
+    void SearchForAutotext(const QString &S);
+    void SearchForTag(const QString &S);
+    void SearchBubbleClose();
+    void SearchInfoLblAnchorClick(const QString &Anchor, Qt::KeyboardModifiers Mods);
+    void SearchFocusTimerTimer();
+    // A background count; Stop answers whether the thread should end.
+    void BackgroundSearchCallback(TCustomQozData *InFile, const QString &SearchID,
+                                  TSearchType SearchType, int Count, bool &Stop);
+    void UpdateSearchInfoLbl();
+    // Leaves search mode: the trees come back, the results go.
+    void ClearSearchSel();
+    // The stored field choice: each non-zero digit position checks its
+    // field; other text checks only the description.
+    void ApplySearchWhere(const QString &Stored);
+    QString SearchWhereText() const;
+    // An item is freed: the results and the search forget it.
+    void NodeFreed(TCustomQozData *Node);
+    void SetQueryLanguageEnabled(bool On) { SearchState().QueryLanguageEnabled = On; }
+
+    // Starts the counts of the fields not searched (one thread per database file).
+    std::function<void(const QString &Text, TQozSearchTypes Types, bool CaseSensitive,
+                       bool ExactMatch, bool MustStart)>
+        ProcBackgroundSearch;
+
+private:
+    void SetFindAll(bool Value, int Count);
+    void ShowResults();
+    void FieldsToState();
+    QAction *FieldItem(int Field) const;
+    QString FieldName(int Field) const;
+    void ListCurrentChanged();
+    void SearchForField(int Field, const QString &S);
+    TPorts fPorts;
+    bool fListShown = false;
+    bool fUpdatingFields = false;
+};
+
+} // namespace bvx
