@@ -24,6 +24,17 @@ namespace bvx
 namespace
 {
 
+// Phrase files are being loaded or saved: their nodes may change under a menu.
+bool PhraseDataBusy(TMainFile &Main)
+{
+    if (Main.IsLoading())
+        return true;
+    for (TCustomQozData *d = Main.FirstChild(); d; d = d->NextData())
+        if (auto *f = dynamic_cast<TQozFile *>(d); f && f->IsSaving())
+            return true;
+    return false;
+}
+
 bool HasAncestorInList(const TCustomQozData *Item, const QList<TCustomQozData *> &List)
 {
     for (const TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
@@ -189,11 +200,12 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
 void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
                               const QString &Application, const QString &WndTitle, int ShowMode)
 {
-    if (!Menu || List.isEmpty() || fIsDisabled || (fPhraseFiles && fPhraseFiles->MainFile().IsLoading()))
+    if (!Menu || List.isEmpty() || fIsDisabled || (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
         return;
     Menu->HideMenu(hrProgram);
     if (!FillDataMenu(Menu, List, Application, WndTitle))
         return;
+    PlayEventSound(1);
     fPopupListMode = 1;
     Menu->Popup(X, Y, ShowMode, quintptr(-1));
 }

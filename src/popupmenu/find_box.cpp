@@ -2,6 +2,11 @@
 // count bubble and the info label of background counts.
 #include "popupmenu/find_box.h"
 
+#include "database/db_connection.h"
+#include "expansion/event_monitor.h"
+#include "popupmenu/background_search.h"
+
+#include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "ui/search_edit.h"
 
@@ -180,10 +185,15 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
         }
     };
     FieldsToState();
+    StartBackgroundCount = [this](TCustomQozData *F, const QString &Id, const QString &Text,
+                                  TQozSearchTypes Fields, bool C, bool E, bool M) {
+        StartCount(F, Id, Text, Fields, C, E, M);
+    };
 }
 
 TMainPopups::~TMainPopups()
 {
+    StopSearchThreads();
     if (FindEdit)
         FindEdit->OnChange = nullptr;
     ResetSearch();
@@ -407,7 +417,7 @@ void TMainPopups::SearchDelayTimerTimer()
         } else {
             ShowResults();
         }
-        if (!FindEdit->HotkeyMode() && ExtraSearchTypes == 0 && ProcBackgroundSearch)
+        if (!FindEdit->HotkeyMode() && ExtraSearchTypes == 0)
             ProcBackgroundSearch(text, TagSearchFlag | CurrentSearchType, CurrentSearchCase,
                                  CurrentExact, false);
     }
@@ -560,8 +570,101 @@ void TMainPopups::UpdateSearchInfoLbl()
     SearchInfoLbl->show();
 }
 
+void TMainPopups::ProcBackgroundSearch(const QString &ASearchString, TQozSearchTypes ASearchTypes,
+                                       bool ACaseSensitive, bool AExactMatch, bool AMustStart)
+{
+    ExtraSearchTypes = 0;
+    BackgroundFoundTypes = 0;
+    BackgroundFoundCount = 0;
+    TQozSearchTypes fields = 0;
+    for (int f = 1; f <= 5; ++f)
+        if (!(ASearchTypes & SearchTypeBit(f)))
+            fields |= SearchTypeBit(f);
+    TCustomQozData *main = fPorts.MainFile ? fPorts.MainFile() : nullptr;
+    if (!fields || !main || !main->IsFolder() || !StartBackgroundCount)
+        return;
+    for (TCustomQozData *f = main->AsFolder()->FirstChild(); f && fields; f = f->NextData()) {
+        const bool ordinary = f->DataType() == dtFile;
+        auto *file = dynamic_cast<TCustomQozFile *>(f);
+        const bool clipboard = f->DataType() == dtExtendedFile && file && file->ExType() == 0;
+        if (!ordinary && !(clipboard && CurrentSearchClb))
+            continue;
+        StartBackgroundCount(f, SearchState().CurrentSearchID, ASearchString, fields,
+                             ACaseSensitive, AExactMatch, AMustStart);
+        // The trigger registry spans every file: autotexts are counted once.
+        fields &= ~SearchTypeBit(2);
+    }
+}
+
+void TMainPopups::StopSearchThreads()
+{
+    fThreads.clear(); // each stops and joins
+}
+
+void TMainPopups::StartCount(TCustomQozData *InFile, const QString &SearchID, const QString &,
+                             TQozSearchTypes Fields, bool CaseSensitive, bool, bool)
+{
+    std::erase_if(fThreads, [](const TRunningCount &R) { return R.Thread->Finished(); });
+    auto *file = dynamic_cast<TCustomQozFile *>(InFile);
+    TDBQuery *q = file ? file->Query() : nullptr;
+    // A file without a database counts nothing.
+    if (!q || !q->Connection())
+        return;
+    const bool firebird = q->DriverType() == dtFirebird;
+    std::vector<TBackgroundSearchThread::TCount> counts = TBackgroundSearchThread::BuildCounts(
+        Fields, InFile->CurrentLevelID(), CaseSensitive, firebird);
+    const bool autotext = Fields & SearchTypeBit(2);
+    if (counts.empty() && !autotext)
+        return;
+    auto report = [this](const QString &GUID, const QString &Id, TSearchType Type, int Count,
+                         bool &Stop) {
+        // The file is looked up again: it may have been closed meanwhile.
+        TCustomQozData *main = fPorts.MainFile ? fPorts.MainFile() : nullptr;
+        TCustomQozData *in = nullptr;
+        for (TCustomQozData *d = main ? main->AsFolder()->FirstChild() : nullptr; d && !in;
+             d = d->NextData())
+            if (auto *f = dynamic_cast<TCustomQozFile *>(d); f && f->GetFileGUID() == GUID)
+                in = d;
+        if (!in) {
+            Stop = true;
+            return;
+        }
+        BackgroundSearchCallback(in, Id, Type, Count, Stop);
+    };
+    auto countAutotext = [] {
+        TEventMonitor *registry = SearchTriggerRegistry();
+        if (!registry)
+            return 0;
+        // The stepping position of the current search stays where it was.
+        TSearchState &s = SearchState();
+        const int textPos = s.TextPos, matchPos = s.MatchPos, len = s.SearchLen;
+        const int n = registry->FindAutotext(
+            [&s](const QString &Autotext, bool) {
+                s.TextPos = 1;
+                return MatchSearchText(Autotext, false);
+            },
+            false);
+        s.TextPos = textPos;
+        s.MatchPos = matchPos;
+        s.SearchLen = len;
+        return n;
+    };
+    // A local SQLite file holds its database exclusively: it counts on its
+    // own connection, on this thread; servers get a connection per count.
+    if (q->DriverType() == dtSQLite)
+        fThreads.push_back({InFile, std::make_unique<TBackgroundSearchThread>(
+                                        SearchID, file->GetFileGUID(), q->Connection(),
+                                        std::move(counts), autotext, this, report, countAutotext)});
+    else
+        fThreads.push_back({InFile, std::make_unique<TBackgroundSearchThread>(
+                                        SearchID, file->GetFileGUID(), q->Connection()->Params(),
+                                        std::move(counts), autotext, this, report, countAutotext)});
+}
+
 void TMainPopups::NodeFreed(TCustomQozData *Node)
 {
+    // A closed file's counts stop first.
+    std::erase_if(fThreads, [Node](const TRunningCount &R) { return R.File == Node; });
     TSearchState &s = SearchState();
     ListModel->RemoveItem(Node);
     s.ResultSet.erase(Node);

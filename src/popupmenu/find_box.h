@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -24,6 +26,7 @@ class QWidget;
 namespace bvx
 {
 
+class TBackgroundSearchThread;
 class TCustomQozData;
 class TSearchEdit;
 
@@ -131,12 +134,29 @@ public:
     void NodeFreed(TCustomQozData *Node);
     void SetQueryLanguageEnabled(bool On) { SearchState().QueryLanguageEnabled = On; }
 
-    // Starts the counts of the fields not searched (one thread per database file).
-    std::function<void(const QString &Text, TQozSearchTypes Types, bool CaseSensitive,
-                       bool ExactMatch, bool MustStart)>
-        ProcBackgroundSearch;
+    // Counts, in the background, the matches of the fields not searched:
+    // one count per phrase file (and the clipboard cache when included).
+    void ProcBackgroundSearch(const QString &ASearchString, TQozSearchTypes ASearchTypes,
+                              bool ACaseSensitive, bool AExactMatch, bool AMustStart);
+    // Starts the count of Fields in one file (a file without a database
+    // counts nothing).
+    std::function<void(TCustomQozData *InFile, const QString &SearchID, const QString &Text,
+                       TQozSearchTypes Fields, bool CaseSensitive, bool ExactMatch,
+                       bool MustStart)>
+        StartBackgroundCount;
+
+    // Running count threads (tests look at them).
+    int SearchThreadCount() const { return int(fThreads.size()); }
+    void StopSearchThreads();
 
 private:
+    struct TRunningCount
+    {
+        TCustomQozData *File; // identity only; the thread never reads it
+        std::unique_ptr<TBackgroundSearchThread> Thread;
+    };
+    void StartCount(TCustomQozData *InFile, const QString &SearchID, const QString &Text,
+                    TQozSearchTypes Fields, bool CaseSensitive, bool ExactMatch, bool MustStart);
     void SetFindAll(bool Value, int Count);
     void ShowResults();
     void FieldsToState();
@@ -147,6 +167,7 @@ private:
     TPorts fPorts;
     bool fListShown = false;
     bool fUpdatingFields = false;
+    std::vector<TRunningCount> fThreads;
 };
 
 } // namespace bvx

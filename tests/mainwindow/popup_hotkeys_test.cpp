@@ -8,6 +8,7 @@
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -375,4 +376,64 @@ TEST_F(PopupHotkeys, PostedExecutionsOfAClosedFileRunNothing)
             Main().DeleteChild(file);
     }
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains("Posted execution dropped"));
+}
+
+TEST_F(PopupHotkeys, CaretPopupListsEachItemOnceFoldersLast)
+{
+    auto folder = [&](const char *Name, bool InPopup) {
+        auto *f = static_cast<TCustomQozFolder *>(
+            fFile->InsertNew(fFile->LastChild(), dtFolder, QLatin1String(Name), QString(), false));
+        f->SetShowInPopup(InPopup);
+        return f;
+    };
+    TCustomQozFolder *letters = folder("Letters", true);
+    TQozPhrase *dear = Phrase("dear", "Dear", 0, letters);
+    TQozPhrase *bye = Phrase("Bye", "Bye", 0, letters);
+    TQozPhrase *alpha = Phrase("Alpha", "a");
+    TQozPhrase *beta = Phrase("Beta", "b");
+    TCustomQozFolder *hidden = folder("Hidden", false);
+    Phrase("inside", "i", 0, hidden);
+    // What the target program sees, as a change of target works it out.
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    int beeps = 0;
+    fWnd->EventSounds().Beep = [&] { ++beeps; };
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("DoSound1"), true);
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("SoundFile1"),
+                              fHome.Home.path() + QStringLiteral("/no-such-sound.wav"));
+
+    struct Case
+    {
+        const char *Name;
+        QList<TQozData *> List;
+        QStringList Top;
+    };
+    const Case cases[] = {
+        // A folder and two of its phrases: only the folder, as its own menu.
+        {"folder with its phrases", {letters, dear, bye}, {"dear", "Bye"}},
+        {"one folder", {letters}, {"dear", "Bye"}},
+        // Phrases on top, the last listed first; folders shown in pop-ups
+        // below in list order; a folder not shown in pop-ups has no entry.
+        {"mixed", {alpha, letters, beta, hidden}, {"Beta", "Alpha", "Letters"}},
+    };
+    int shown = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExPopupMenu &m = ShowChoice(c.List);
+        ASSERT_TRUE(m.IsVisible());
+        ++shown;
+        EXPECT_EQ(Captions(m.Items()), c.Top);
+        EXPECT_EQ(beeps, shown); // the choice sounds (here: the beep of a missing file)
+        m.HideMenu(hrUserClose);
+        Settle();
+    }
+    // An empty folder gives no entries: nothing is shown and nothing sounds.
+    TCustomQozFolder *empty = folder("Empty", true);
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    TExPopupMenu &m = ShowChoice({empty});
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_EQ(beeps, shown);
+    // Switched off: nothing either.
+    fWnd->SetTempDisabled(true);
+    ShowChoice({alpha});
+    EXPECT_FALSE(m.IsVisible());
 }
