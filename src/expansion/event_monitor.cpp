@@ -843,6 +843,9 @@ void TEventMonitor::LoadTriggersFromStream(TTriggerStream &Stream, void *AData, 
         t->Active = Active;
         if (type == etAutotext && defs)
             static_cast<TAutotextEvent *>(t.get())->AssignDefs(defs);
+        // Refused before the monitor owns it, so a damaged record leaks nothing.
+        if (t->AType == etHotkey)
+            CheckHotkeyRange(t.get());
         WaitForTrigger(t.release());
     }
 }
@@ -859,6 +862,8 @@ void TEventMonitor::LoadTriggersFromString(const QString &S, void *AData, bool A
     std::unique_ptr<TTriggerEvent> t = GetTriggerOfType(type, AData);
     t->Active = Active;
     t->LoadFromString(S.mid(bar + 1));
+    if (t->AType == etHotkey)
+        CheckHotkeyRange(t.get());
     WaitForTrigger(t.release());
 }
 

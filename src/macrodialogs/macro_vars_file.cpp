@@ -78,7 +78,9 @@ void LoadMacroVarsFile(const QString &FileName, const TMacroVarsCallback &Callba
     qint32 format = 0, compatible = 0, count = 0;
     if (!r.Int(format) || !r.Int(compatible) || compatible > kVersion || !r.Int(count))
         return;
-    for (qint32 i = 0; i < count && r.Left() > 0; ++i) {
+    // Every text starts with its four-byte length: with fewer bytes left no
+    // pair can follow (and a count larger than the file holds ends here).
+    for (qint32 i = 0; i < count && r.Left() >= 4; ++i) {
         const QString name = r.Text();
         const QString value = r.Text();
         Callback(DecryptStr(name, kPassPhrase, QString()), DecryptStr(value, kPassPhrase, QString()));

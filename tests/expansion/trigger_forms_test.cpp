@@ -293,6 +293,25 @@ TEST(TriggerStream, TypeOutOfRangeKeepsTheTriggersBeforeIt)
     EXPECT_EQ(static_cast<TStrEvent *>(m.EventList[0])->AValue, "ok");
 }
 
+TEST(TriggerStream, HotkeyOutOfRangeIsRefusedAndFreed)
+{
+    // The text and the binary form of a hotkey beyond 16 bits; the leak check
+    // of the test run sees a refused trigger that nobody frees.
+    TEventMonitor m;
+    EXPECT_THROW(m.LoadTriggersFromString(QStringLiteral("10|-1|70000"), Node, true), ERangeError);
+    TEventMonitor source;
+    source.LoadTriggersFromString(QStringLiteral("10|-1|1604"), Node, true);
+    TTriggerStream out;
+    source.SaveTriggersToStream(out, Node);
+    QByteArray bytes = out.Bytes();
+    const qsizetype at = bytes.indexOf(QByteArray("\x44\x06\0\0", 4));
+    ASSERT_GT(at, 0);
+    bytes[at + 2] = 1; // 0x10644
+    TTriggerStream in(bytes);
+    EXPECT_THROW(m.LoadTriggersFromStream(in, Node, nullptr, true), ERangeError);
+    EXPECT_TRUE(m.EventList.isEmpty());
+}
+
 TEST(TriggerStream, TruncatedRecordKeepsDefaults)
 {
     struct Case {

@@ -108,6 +108,8 @@ TEST_F(VarsFile, FilesFromElsewhere)
         {"no count", Int(3000017) + Int(3000017), 0},
         {"shorter than the header", QByteArray("abc"), 0},
         {"odd length reads empty", Int(3000017) + Int(3000017) + Int(1) + Int(3) + Int(0), 1},
+        // A few bytes after the last pair are no pair, however many are counted.
+        {"huge count and a short tail", Int(3000017) + Int(3000017) + Int(0x7fffffff) + pairs + "\\\\", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

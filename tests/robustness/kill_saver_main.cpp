@@ -1,0 +1,376 @@
+// The program side of the kill trials: in the folder given, reads the store
+// of a kind with the program's reader and says which state it holds, then
+// writes states one after the other, each reported once its save returned:
+//
+//   bvx_kill_saver KIND FOLDER [--check]
+//
+//   loaded none | loaded N | corrupt REASON     (first line)
+//   saved N                                      (after each save)
+//
+// The test kills it with SIGKILL at any moment and runs it again.
+#include "phrasefiles/file_fixture.h"
+
+#include "database/any_db_data.h"
+#include "foundation/xml_config_file.h"
+#include "macrodialogs/macro_vars_file.h"
+#include "phrasedata/phrase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cstdio>
+#include <optional>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// Phrases of the archive kinds and nodes of the database at state 0.
+constexpr int kStoreSize = 5000;
+
+[[noreturn]] void Corrupt(const QString &Reason)
+{
+    std::printf("corrupt %s\n", qPrintable(Reason));
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+void Report(const char *What, long long State)
+{
+    std::printf("%s %lld\n", What, State);
+    std::fflush(stdout);
+}
+
+// ----------------------------------------------------------- phrase archives
+// State k: phrase 0 is described "state k"; phrase j >= 1 is described
+// "phrase j" until the last state k' <= k with (k' - 1) % (kStoreSize - 1) == j - 1
+// renamed it "phrase j state k'". One rename per save, the whole file written.
+
+QString ExpectedPhrase(int j, long long k)
+{
+    if (j == 0)
+        return QStringLiteral("state %1").arg(k);
+    const long long period = kStoreSize - 1;
+    long long last = k - ((k - j) % period + period) % period;
+    if (last < 1)
+        return QStringLiteral("phrase %1").arg(j);
+    return QStringLiteral("phrase %1 state %2").arg(j).arg(last);
+}
+
+std::vector<TCustomQozData *> Phrases(TQozFile *F)
+{
+    // The phrases, not the folders the file keeps for itself (its trash).
+    std::vector<TCustomQozData *> out;
+    for (TCustomQozData *n = F->FirstChild(); n; n = n->NextData())
+        if (n->DataType() == dtPhrase)
+            out.push_back(n);
+    return out;
+}
+
+long long CheckPhrases(TQozFile *F)
+{
+    const std::vector<TCustomQozData *> p = Phrases(F);
+    if (int(p.size()) != kStoreSize)
+        Corrupt(QStringLiteral("%1 phrases").arg(p.size()));
+    static const QRegularExpression state(QStringLiteral("^state (\\d+)$"));
+    const auto m = state.match(p[0]->Description());
+    if (!m.hasMatch())
+        Corrupt(QStringLiteral("first phrase \"%1\"").arg(p[0]->Description()));
+    const long long k = m.captured(1).toLongLong();
+    for (int j = 0; j < kStoreSize; ++j) {
+        if (p[j]->Description() != ExpectedPhrase(j, k))
+            Corrupt(QStringLiteral("state %1 mixed: phrase %2 is \"%3\"")
+                        .arg(k)
+                        .arg(j)
+                        .arg(p[j]->Description()));
+    }
+    return k;
+}
+
+void FillPhrases(TQozFile *F)
+{
+    for (int j = 0; j < kStoreSize; ++j)
+        FileFixture::AddPhrase(F, ExpectedPhrase(j, 0), QStringLiteral("text of phrase %1").arg(j));
+}
+
+void StepPhrases(TQozFile *F, long long k)
+{
+    const std::vector<TCustomQozData *> p = Phrases(F);
+    p[0]->SetDescription(ExpectedPhrase(0, k));
+    const int j = int((k - 1) % (kStoreSize - 1)) + 1;
+    p[j]->SetDescription(ExpectedPhrase(j, k));
+    F->SetModified(true);
+}
+
+int RunArchive(const QString &Folder, bool Cache, bool CheckOnly)
+{
+    FileFixture fx;
+    FileServices().DataFolder = Folder + QStringLiteral("/data/");
+    QDir().mkpath(FileServices().DataFolder);
+    TQozFile *f = fx.NewFile();
+    QString path;
+    if (Cache) {
+        f->SetLocation(QStringLiteral("http://127.0.0.1:9/phrases.qzp"), ftURL, true, false);
+        path = f->CachePath();
+    } else {
+        path = Folder + QStringLiteral("/phrases.qzp");
+        f->SetLocationPath(path);
+    }
+    long long k = 0;
+    if (QFileInfo::exists(path)) {
+        // A cache copy is read as the program reads copies from outside; the
+        // file may have read it already when its location was set.
+        const bool ok = !Cache || !Phrases(f).empty()
+                            ? (Cache || f->LoadFile())
+                            : f->LoadFromArchiveBytes(FileFixture::ReadAll(path), true);
+        if (!ok || !fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("does not load: ") + fx.boxes.join(QLatin1Char('/')));
+        k = CheckPhrases(f);
+        if (Cache) {
+            TQozFile *reader = fx.NewFile(QStringLiteral("Reader"));
+            if (!reader->LoadFromArchiveBytes(FileFixture::ReadAll(path), true))
+                Corrupt(QStringLiteral("the copy does not load"));
+            if (CheckPhrases(reader) != k)
+                Corrupt(QStringLiteral("two reads of the copy differ"));
+            reader->Delete(true);
+        }
+        Report("loaded", k);
+    } else {
+        std::printf("loaded none\n");
+        std::fflush(stdout);
+        FillPhrases(f);
+        k = -1;
+    }
+    if (CheckOnly)
+        return 0;
+    for (;;) {
+        ++k;
+        if (k > 0)
+            StepPhrases(f, k);
+        if (Cache)
+            f->SaveCacheFile();
+        else if (!f->SaveFile())
+            Corrupt(QStringLiteral("save failed"));
+        if (!fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("save reported ") + fx.boxes.join(QLatin1Char('/')));
+        Report("saved", k);
+    }
+}
+
+// ------------------------------------------------------------ settings file
+// State k: "State" = k and 300 values "V<i>" = "k/i".
+
+constexpr int kConfigValues = 300;
+
+int RunConfig(const QString &Folder, bool CheckOnly)
+{
+    const QString path = Folder + QStringLiteral("/config.xml");
+    // The skeleton of the program's settings file.
+    const QString header = QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>");
+    const QString section = QStringLiteral("Options");
+    long long k = -1;
+    if (QFileInfo::exists(path)) {
+        TXMLConfigFile c(path, QStringLiteral("UTF-8"), header);
+        if (c.FailedToLoad() || c.RootNode().tagName() != QLatin1String("qozconfig"))
+            Corrupt(QStringLiteral("config.xml does not parse"));
+        bool ok = false;
+        k = c.ReadString(section, QStringLiteral("State"), QString()).toLongLong(&ok);
+        if (!ok)
+            Corrupt(QStringLiteral("no state"));
+        for (int i = 0; i < kConfigValues; ++i) {
+            const QString v = c.ReadString(section, QStringLiteral("V%1").arg(i), QString());
+            if (v != QStringLiteral("%1/%2").arg(k).arg(i))
+                Corrupt(QStringLiteral("state %1 mixed: V%2 is \"%3\"").arg(k).arg(i).arg(v));
+        }
+        Report("loaded", k);
+    } else {
+        std::printf("loaded none\n");
+        std::fflush(stdout);
+    }
+    if (CheckOnly)
+        return 0;
+    TXMLConfigFile c(path, QStringLiteral("UTF-8"), header);
+    for (;;) {
+        ++k;
+        c.WriteString(section, QStringLiteral("State"), QString::number(k));
+        for (int i = 0; i < kConfigValues; ++i)
+            c.WriteString(section, QStringLiteral("V%1").arg(i),
+                          QStringLiteral("%1/%2").arg(k).arg(i));
+        c.UpdateFile(false);
+        Report("saved", k);
+    }
+}
+
+// ------------------------------------------------------ macro-variables file
+// State k: 400 pairs "name<i>" = "k:i", the first pair "state" = k.
+
+constexpr int kMacroVars = 400;
+
+int RunMacroVars(const QString &Folder, bool CheckOnly)
+{
+    const QString path = Folder + QStringLiteral("/macrovars.dat");
+    long long k = -1;
+    if (QFileInfo::exists(path)) {
+        QList<std::pair<QString, QString>> pairs;
+        LoadMacroVarsFile(path, [&](const QString &N, const QString &V) { pairs.append({N, V}); });
+        if (pairs.size() != kMacroVars + 1 || pairs[0].first != QStringLiteral("state"))
+            Corrupt(QStringLiteral("%1 pairs").arg(pairs.size()));
+        k = pairs[0].second.toLongLong();
+        for (int i = 0; i < kMacroVars; ++i) {
+            const auto &p = pairs[i + 1];
+            if (p.first != QStringLiteral("name%1").arg(i) ||
+                p.second != QStringLiteral("%1:%2").arg(k).arg(i))
+                Corrupt(QStringLiteral("state %1 mixed at pair %2").arg(k).arg(i));
+        }
+        Report("loaded", k);
+    } else {
+        std::printf("loaded none\n");
+        std::fflush(stdout);
+    }
+    if (CheckOnly)
+        return 0;
+    for (;;) {
+        ++k;
+        QList<std::pair<QString, QString>> pairs{{QStringLiteral("state"), QString::number(k)}};
+        for (int i = 0; i < kMacroVars; ++i)
+            pairs.append({QStringLiteral("name%1").arg(i), QStringLiteral("%1:%2").arg(k).arg(i)});
+        if (!SaveMacroVarsFile(path, pairs))
+            Corrupt(QStringLiteral("save failed"));
+        Report("saved", k);
+    }
+}
+
+// ------------------------------------------------------- phrase database
+// State k: kStoreSize + k phrase nodes under the root, every one described
+// "state k" with the plain text "text k", their positions a permutation of
+// 0..count-1. Each save inserts a node, updates all and renumbers them, in
+// one transaction.
+
+qint64 Scalar(TAnyDBData &Db, const QString &Sql)
+{
+    if (!Db.Query.Open(Sql) || Db.Query.Eof())
+        Corrupt(QStringLiteral("no answer to ") + Sql);
+    const qint64 v = Db.Query.AsInteger(0);
+    Db.Query.Close();
+    return v;
+}
+
+QString Text(TAnyDBData &Db, const QString &Sql)
+{
+    if (!Db.Query.Open(Sql) || Db.Query.Eof())
+        Corrupt(QStringLiteral("no answer to ") + Sql);
+    const QString v = Db.Query.AsString(0);
+    Db.Query.Close();
+    return v;
+}
+
+int RunDatabase(const QString &Folder, bool CheckOnly)
+{
+    const QString path = Folder + QStringLiteral("/phrases.qozdb");
+    const bool existed = QFileInfo::exists(path);
+    TAnyDBData db;
+    int rc = -1;
+    try {
+        rc = db.OpenPhrasesDatabase(path, QStringLiteral("owner"), QString(), false, dtSQLite, true,
+                                    true, {}, QStringLiteral("pw"), QString(), QString(), false);
+    } catch (const std::exception &e) {
+        Corrupt(QStringLiteral("open threw ") + QString::fromUtf8(e.what()));
+    }
+    if (rc != 0)
+        Corrupt(QStringLiteral("open gave %1: %2").arg(rc).arg(db.LastDBError));
+    const QString root = Text(db, QStringLiteral("SELECT id FROM data WHERE pid IS NULL"));
+    const QString nodes = QStringLiteral(" FROM data WHERE datatype = 4");
+    long long k = -1;
+    const qint64 count = Scalar(db, QStringLiteral("SELECT COUNT(*)") + nodes);
+    if (existed && count > 0) {
+        const QString desc = Text(db, QStringLiteral("SELECT MIN(\"desc\")") + nodes);
+        if (!desc.startsWith(QStringLiteral("state ")))
+            Corrupt(QStringLiteral("description ") + desc);
+        k = desc.mid(6).toLongLong();
+        const qint64 want = kStoreSize + k;
+        const auto fail = [&](const QString &What) {
+            Corrupt(QStringLiteral("state %1 mixed: %2").arg(k).arg(What));
+        };
+        if (count != want)
+            fail(QStringLiteral("%1 nodes").arg(count));
+        if (Text(db, QStringLiteral("SELECT MAX(\"desc\")") + nodes) != desc)
+            fail(QStringLiteral("descriptions differ"));
+        if (Scalar(db, QStringLiteral("SELECT COUNT(DISTINCT pos)") + nodes) != want ||
+            Scalar(db, QStringLiteral("SELECT MIN(pos)") + nodes) != 0 ||
+            Scalar(db, QStringLiteral("SELECT MAX(pos)") + nodes) != want - 1)
+            fail(QStringLiteral("positions"));
+        const QString plain = QStringLiteral("text %1").arg(k);
+        if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM phrases p JOIN data d ON d.id = p.id "
+                                      "WHERE d.datatype = 4 AND p.plain = '") +
+                           plain + QLatin1Char('\'')) != want)
+            fail(QStringLiteral("phrase texts"));
+        if (Text(db, QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"))
+            fail(QStringLiteral("integrity check"));
+        Report("loaded", k);
+    } else {
+        std::printf("loaded none\n");
+        std::fflush(stdout);
+    }
+    if (CheckOnly)
+        return 0;
+    for (;;) {
+        ++k;
+        db.Database.StartTransaction({});
+        db.Query.SetParam(QStringLiteral("ROOT"), root);
+        db.Query.SetParam(QStringLiteral("D"), QStringLiteral("state %1").arg(k));
+        db.Query.SetParam(QStringLiteral("P"), QStringLiteral("text %1").arg(k));
+        if (k == 0) {
+            db.Query.SetParam(QStringLiteral("N"), kStoreSize);
+            db.Query.ExecSQL(QStringLiteral(
+                "INSERT INTO data (id, pid, datatype, \"desc\", pos) "
+                "WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < :N) "
+                "SELECT 'node' || n, :ROOT, 4, :D, n FROM c"));
+        } else {
+            db.Query.SetParam(QStringLiteral("ID"),
+                              QStringLiteral("node%1").arg(kStoreSize + k - 1));
+            db.Query.SetParam(QStringLiteral("POS"), kStoreSize + k - 1);
+            db.Query.ExecSQL(QStringLiteral("INSERT INTO data (id, pid, datatype, \"desc\", pos) "
+                                            "VALUES (:ID, :ROOT, 4, :D, :POS)"));
+            db.Query.SetParam(QStringLiteral("LAST"), kStoreSize + k - 1);
+            db.Query.ExecSQL(QStringLiteral(
+                "UPDATE data SET \"desc\" = :D, pos = :LAST - pos WHERE datatype = 4"));
+        }
+        db.Query.ExecSQL(QStringLiteral("DELETE FROM phrases"));
+        db.Query.ExecSQL(QStringLiteral("INSERT INTO phrases (id, lid, plain) "
+                                        "SELECT id, 1, :P FROM data WHERE datatype = 4"));
+        db.Database.Commit();
+        Report("saved", k);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s KIND FOLDER [--check]\n", argv[0]);
+        return 2;
+    }
+    const QString kind = QString::fromLatin1(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    const bool check = argc > 3 && QByteArray(argv[3]) == "--check";
+    try {
+        if (kind == QLatin1String("qzp") || kind == QLatin1String("cache"))
+            return RunArchive(folder, kind == QLatin1String("cache"), check);
+        if (kind == QLatin1String("config"))
+            return RunConfig(folder, check);
+        if (kind == QLatin1String("macrovars"))
+            return RunMacroVars(folder, check);
+        if (kind == QLatin1String("sqlite"))
+            return RunDatabase(folder, check);
+    } catch (const std::exception &e) {
+        Corrupt(QStringLiteral("error ") + QString::fromUtf8(e.what()));
+    }
+    std::fprintf(stderr, "unknown kind %s\n", argv[1]);
+    return 2;
+}

@@ -1,0 +1,177 @@
+// Sudden death during saves: the saver program writes one state of a store
+// after the other and is killed with SIGKILL at a seeded random moment; the
+// next run reads the store with the program's reader. Every read must give
+// the last state whose save returned or the one being saved, whole.
+//
+// BVX_KILL_TRIALS sets the kills per store kind (100 by default),
+// BVX_KILL_SEED the seed (printed with every failure).
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+
+namespace
+{
+
+struct Outcome {
+    bool Loaded = false;           // a "loaded" line came
+    long long State = -1;          // what it read (-1: no store yet)
+    QString Failure;               // a "corrupt" line or a broken run
+    long long LastSaved = -1;      // the last "saved" line before the kill
+    std::vector<qint64> SaveTimes; // milliseconds between saves
+};
+
+int EnvInt(const char *Name, int Default)
+{
+    bool ok = false;
+    const int v = qEnvironmentVariableIntValue(Name, &ok);
+    return ok ? v : Default;
+}
+
+// Runs the saver in Folder; kills it KillAfterMs after its store was read
+// (never with a negative value: then it only reads).
+Outcome RunSaver(const QString &Kind, const QString &Folder, int KillAfterMs)
+{
+    Outcome o;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // What the saver's own temporary folders leave behind stays in the trial.
+    QDir().mkpath(Folder + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("TMPDIR"), Folder + QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // A killed run cannot report its leaks; the saver is not what is checked.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{Kind, Folder};
+    if (KillAfterMs < 0)
+        args << QStringLiteral("--check");
+    p.start(QStringLiteral(BVX_KILL_SAVER), args);
+    if (!p.waitForStarted(30000)) {
+        o.Failure = QStringLiteral("the saver did not start");
+        return o;
+    }
+    QElapsedTimer clock;
+    qint64 killAt = -1, lastSave = -1;
+    auto readLines = [&] {
+        while (p.canReadLine()) {
+            const QString line = QString::fromUtf8(p.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("loaded "))) {
+                o.Loaded = true;
+                const QString v = line.mid(7);
+                o.State = v == QLatin1String("none") ? -1 : v.toLongLong();
+                clock.start();
+                killAt = KillAfterMs;
+                lastSave = 0;
+            } else if (line.startsWith(QLatin1String("saved "))) {
+                o.LastSaved = line.mid(6).toLongLong();
+                o.SaveTimes.push_back(clock.elapsed() - lastSave);
+                lastSave = clock.elapsed();
+            } else if (line.startsWith(QLatin1String("corrupt "))) {
+                o.Failure = line;
+            }
+        }
+    };
+    QElapsedTimer total;
+    total.start();
+    while (p.state() != QProcess::NotRunning) {
+        if (killAt >= 0 && clock.elapsed() >= killAt) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            break;
+        }
+        if (total.elapsed() > 120000) {
+            ::kill(pid_t(p.processId()), SIGKILL);
+            o.Failure = QStringLiteral("the saver hung");
+            break;
+        }
+        const int wait = killAt >= 0 ? int(qMax<qint64>(1, killAt - clock.elapsed())) : 100;
+        p.waitForReadyRead(qMin(wait, 100));
+        readLines();
+    }
+    p.waitForFinished(30000);
+    readLines();
+    if (KillAfterMs < 0 && p.exitCode() != 0 && o.Failure.isEmpty())
+        o.Failure = QStringLiteral("the check ended with %1").arg(p.exitCode());
+    if (!o.Loaded && o.Failure.isEmpty())
+        o.Failure = QStringLiteral("the saver read nothing");
+    return o;
+}
+
+class KillTrials : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
+{
+    const QString kind = QString::fromLatin1(GetParam());
+    const int trials = EnvInt("BVX_KILL_TRIALS", 100);
+    const unsigned seed = unsigned(EnvInt("BVX_KILL_SEED", 4343));
+    SCOPED_TRACE(QStringLiteral("store %1, BVX_KILL_SEED=%2").arg(kind).arg(seed).toStdString());
+    std::mt19937_64 rng(seed + qHash(kind));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    long long committed = -1; // the newest state whose save returned
+    double meanSave = 200;    // ms; learnt from the runs
+    int kills = 0, intoSaves = 0;
+    for (int t = 0; t <= trials; ++t) {
+        const bool last = t == trials;
+        // The kill lands anywhere from right after the read to a few saves in.
+        const int killAfter = last ? -1 : int(rng() % quint64(qMax(2.0, 2.5 * meanSave)));
+        const Outcome o = RunSaver(kind, dir.path(), killAfter);
+        SCOPED_TRACE(
+            QStringLiteral("run %1, killed after %2 ms").arg(t).arg(killAfter).toStdString());
+        ASSERT_TRUE(o.Failure.isEmpty()) << o.Failure.toStdString();
+        // Read: the state committed last, or the one whose save was cut short.
+        if (committed < 0)
+            ASSERT_TRUE(o.State == -1 || o.State == 0) << o.State;
+        else
+            ASSERT_TRUE(o.State == committed || o.State == committed + 1)
+                << "read " << o.State << ", committed " << committed;
+        committed = qMax(committed, o.State);
+        if (o.LastSaved >= 0) {
+            ASSERT_EQ(o.LastSaved, qMax(o.State, -1LL) + qsizetype(o.SaveTimes.size()));
+            committed = o.LastSaved;
+        }
+        if (!o.SaveTimes.empty()) {
+            double sum = 0;
+            for (qint64 ms : o.SaveTimes)
+                sum += double(ms);
+            meanSave = 0.7 * meanSave + 0.3 * (sum / double(o.SaveTimes.size()));
+        }
+        if (!last) {
+            ++kills;
+            intoSaves += o.SaveTimes.empty() ? 0 : 1;
+        }
+    }
+    // The store exists after the runs, and its state moved on.
+    EXPECT_GE(committed, 1);
+    // Temporary files of interrupted saves stay beside the store; the reads
+    // above show that none of them is taken for it.
+    int leftovers = 0;
+    QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (!f.startsWith(dir.path() + QStringLiteral("/tmp/")))
+            ++leftovers;
+    }
+    RecordProperty("files", leftovers);
+    RecordProperty("kills", kills);
+    RecordProperty("states", int(committed));
+    std::printf("[ %s ] %d kills, %d after at least one save, last state %lld, mean save %.0f ms, "
+                "%d files in the folder\n",
+                GetParam(), kills, intoSaves, committed, meanSave, leftovers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, KillTrials,
+                         ::testing::Values("qzp", "cache", "config", "sqlite", "macrovars"),
+                         [](const auto &Info) { return std::string(Info.param); });
+
+} // namespace
