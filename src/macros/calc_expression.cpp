@@ -18,11 +18,13 @@ enum TCharClass { ccNone, ccFunction, ccFactorial, ccModulo, ccMultiply, ccDivid
 
 long double Factorial(long double v, int &code)
 {
-    const long long n = (long long)std::trunc(v);
-    if (n > 20) {
+    // Checked before the conversion: a value beyond the integer range (or not
+    // a number) has no integer to convert to.
+    if (!(v < 21)) {
         code = 7;
         return 0;
     }
+    const long long n = (long long)std::trunc(v);
     long long r = 1; // 0! is 1
     for (long long i = 2; i <= n; ++i)
         r *= i;
