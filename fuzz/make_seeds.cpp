@@ -13,6 +13,7 @@
 #include "phrasefiles/qzp_archive.h"
 #include "platform/archive/zip_archive.h"
 #include "platform/ipc/instance_channel.h"
+#include "platform/richtext/rtf_io.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -249,6 +250,24 @@ void TextSeeds()
     Put(QStringLiteral("macro_vars_file"), QStringLiteral("vars.dat"), f.readAll());
 }
 
+// Formatted text as the program writes it: styles, a list, a table, a link.
+void RichSeeds()
+{
+    RichDocument doc;
+    doc.Document()->setHtml(QStringLiteral(
+        "<p><b>Bold</b> <i>italic</i> <span style=\"color:#c00000\">red</span> \u00e4\u20ac</p>"
+        "<ul><li>one</li><li>two</li></ul>"
+        "<table border=1><tr><td>a</td><td>b</td></tr></table>"
+        "<p><a href=\"https://example.org/\">link</a></p>"));
+    Put(QStringLiteral("rtf_reader"), QStringLiteral("native.rtf"), WriteRTF(doc));
+    Put(QStringLiteral("rtf_reader"), QStringLiteral("export.rtf"), WriteRTF(doc, {}, false, false));
+    Put(QStringLiteral("rtf_reader"), QStringLiteral("groups.rtf"),
+        "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}"
+        "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\bvxdoc 1}"
+        "\\pard\\f0\\fs20 A\\u8364?{\\v hidden}\\'e4\\tab{\\*\\bvxtag t}x\\line"
+        "{\\pict\\pngblip\\picw1\\pich1 89504e47}\\bin3 abc\\par}");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -267,5 +286,6 @@ int main(int argc, char **argv)
     ArchiveSeeds(DocumentSeeds());
     PictureSeeds();
     TextSeeds();
+    RichSeeds();
     return 0;
 }
