@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -173,27 +175,73 @@ int ScaleFor96(int Pixels, const QWidget *Widget)
     return int(qint64(Pixels) * qRound(dpi) / 96);
 }
 
+// ---- help button and label fitting ----------------------------------------
+
+THelpButton::THelpButton(QWidget *Parent) : QPushButton(Parent)
+{
+    // Connected first, so the help opens before the button's other handlers run.
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (HelpHook() && !HelpKeyword.isEmpty())
+            HelpHook()(HelpKeyword);
+    });
+}
+
+std::function<void(const QString &)> &THelpButton::HelpHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+int FitLabelText(QLabel *Control, int MaxWidth, int MaxHeight, QTextEdit *&Memo)
+{
+    const int width = qMax(1, MaxWidth);
+    Control->setWordWrap(true);
+    Control->setMinimumWidth(width);
+    Control->setMaximumWidth(width);
+    Control->resize(width, qMax(1, Control->heightForWidth(width)));
+    const int maxHeight = qMax(1, qMin(MaxHeight, Control->height()));
+    if (Control->height() <= qMax(1, MaxHeight)) {
+        Control->setVisible(true);
+    } else {
+        Control->setVisible(false);
+        if (!Memo) {
+            Memo = new QTextEdit(Control->parentWidget());
+            Memo->setReadOnly(true);
+            Memo->setFrameShape(QFrame::NoFrame);
+            Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            Memo->setLineWrapMode(QTextEdit::WidgetWidth);
+            Memo->setFont(Control->font());
+            Memo->setPalette(Control->palette());
+            Memo->setAutoFillBackground(false);
+            Memo->viewport()->setAutoFillBackground(false);
+        }
+        if (Memo->toPlainText() != Control->text())
+            Memo->setPlainText(Control->text());
+        Memo->setGeometry(Control->x(), Control->y(), Control->width(), maxHeight);
+    }
+    if (Memo)
+        Memo->setVisible(Control->isHidden());
+    return maxHeight;
+}
+
 // ---- shared button row ---------------------------------------------------
 
 namespace
 {
 
-void MakeButtons(QDialog *Dlg, QHBoxLayout *Row, std::array<QPushButton *, 7> &Buttons,
-                 int AllResult)
+void MakeButtons(QDialog *Dlg, std::array<QPushButton *, 7> &Buttons, int Height)
 {
-    static const int results[7] = {0, mrYes, mrNo, mrOk, mrCancel, 0, 0};
-    Row->addStretch();
+    static const char *names[7] = {"",          "YesBtn", "NoBtn",  "OkBtn",
+                                   "CancelBtn", "AllBtn", "HelpBtn"};
     for (int i = 1; i <= 6; ++i) {
-        auto *b = new QPushButton(DlgButtonCaptions[i], Dlg);
+        QPushButton *b = i == 6 ? new THelpButton(Dlg) : new QPushButton(Dlg);
+        b->setObjectName(QLatin1String(names[i]));
+        b->setText(DlgButtonCaptions[i]);
         b->setAutoDefault(false);
-        b->setVisible(false);
-        const int result = i == 5 ? AllResult : results[i];
-        if (result != 0)
-            QObject::connect(b, &QPushButton::clicked, Dlg, [Dlg, result] { Dlg->done(result); });
-        Row->addWidget(b);
+        b->setHidden(true);
+        b->resize(ScaleFor96(75, Dlg), Height);
         Buttons[i] = b;
     }
-    Row->addStretch();
 }
 
 void ShowButtons(std::array<QPushButton *, 7> &Buttons, TQozDlgButtons Set)
@@ -201,9 +249,18 @@ void ShowButtons(std::array<QPushButton *, 7> &Buttons, TQozDlgButtons Set)
     for (int i = 1; i <= 6; ++i) {
         const bool on = (Set >> i) & 1;
         Buttons[i]->setText(DlgButtonCaptions[i]);
-        Buttons[i]->setVisible(on);
         Buttons[i]->setHidden(!on);
     }
+}
+
+// Width of a text laid out on one line per line break.
+QSize NaturalTextSize(const QLabel *Label)
+{
+    QString text = Label->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QRect r = Label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000),
+                                                      Qt::AlignLeft | Qt::AlignTop, text);
+    return {r.width(), qMax(r.height(), Label->fontMetrics().height())};
 }
 
 } // namespace
@@ -213,20 +270,23 @@ void ShowButtons(std::array<QPushButton *, 7> &Buttons, TQozDlgButtons Set)
 TCheckBoxDlg::TCheckBoxDlg(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("CheckBoxDlg"));
-    auto *layout = new QVBoxLayout(this);
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
     MessageLbl = new QLabel(this);
     MessageLbl->setObjectName(QStringLiteral("MessageLbl"));
-    MessageLbl->setWordWrap(true);
+    MessageLbl->setTextFormat(Qt::PlainText);
+    MessageLbl->move(ScaleFor96(14, this), ScaleFor96(12, this));
     CheckBox = new QCheckBox(this);
     CheckBox->setObjectName(QStringLiteral("CheckBox"));
-    auto *row = new QHBoxLayout;
-    layout->addWidget(MessageLbl);
-    layout->addWidget(CheckBox);
-    layout->addLayout(row);
-    MakeButtons(this, row, fButtons, mrYesToAll);
-    fDelayTimer = new QTimer(this);
-    fDelayTimer->setInterval(1000);
-    connect(fDelayTimer, &QTimer::timeout, this, &TCheckBoxDlg::DelayTick);
+    CheckBox->move(MessageLbl->x(), 0);
+    MakeButtons(this, fButtons, ScaleFor96(25, this));
+    for (int i = 1; i <= 6; ++i)
+        connect(fButtons[i], &QPushButton::clicked, this, [this, i] { ButtonClicked(i); });
+    DelayTimer = new QTimer(this);
+    DelayTimer->setInterval(1000);
+    connect(DelayTimer, &QTimer::timeout, this, &TCheckBoxDlg::DelayTick);
+    const int width = ScaleFor96(350, this);
+    resize(width, ScaleFor96(120, this));
+    CheckBox->resize(width - ScaleFor96(27, this), CheckBox->sizeHint().height());
 }
 
 QPushButton *TCheckBoxDlg::Button(TQozDlgButton Index) const
@@ -254,40 +314,155 @@ void TCheckBoxDlg::SetDefBtn(TQozDlgButton Btn)
 
 void TCheckBoxDlg::SetDelayBtn(TQozDlgButton Btn, int ADelay)
 {
-    QPushButton *b = Button(Btn & 0x7F);
-    if (!b || ADelay <= 0)
-        return;
-    fDelayBtn = Btn & 0x7F;
-    fDelayLeft = ADelay;
-    fDelayCaption = b->text();
-    b->setEnabled(false);
-    b->setText(QStringLiteral("(%1) %2").arg(fDelayLeft).arg(fDelayCaption));
-    fDelayTimer->start();
-}
-
-void TCheckBoxDlg::DelayTick()
-{
-    QPushButton *b = Button(fDelayBtn);
-    if (!b) {
-        fDelayTimer->stop();
+    if (Btn < 1 || Btn > 6) {
+        if (DelayBtn) {
+            DelayTimer->stop();
+            DelayBtn->setEnabled(true);
+            DelayBtn->setText(DelayCaption);
+        }
+        DelayBtn = nullptr;
+        Delay = 0;
+        DoClose = true;
         return;
     }
-    --fDelayLeft;
-    if (fDelayLeft > 0) {
-        b->setText(QStringLiteral("(%1) %2").arg(fDelayLeft).arg(fDelayCaption));
-        return;
+    DelayBtn = fButtons[Btn];
+    Delay = ADelay;
+    // The count-down shows the button's own caption, not a custom one.
+    DelayCaption = DlgButtonCaptions[Btn];
+    if (Delay > 0) {
+        DelayBtn->setEnabled(false);
+        DelayBtn->setText(QStringLiteral("(%1) %2").arg(Delay).arg(DelayCaption));
     }
-    fDelayTimer->stop();
-    b->setText(fDelayCaption);
-    b->setEnabled(true);
 }
 
 void TCheckBoxDlg::SetCustomBtn(TQozDlgButton ACustomBtn, const QString &CustomText)
 {
     if (QPushButton *b = Button(ACustomBtn & 0x7F)) {
         b->setText(CustomText);
-        b->setFixedWidth(ScaleFor96(7 * int(CustomText.size()) + 12, this));
+        b->resize(ScaleFor96(7, this) * int(CustomText.size()) + ScaleFor96(12, this),
+                  b->height());
+        CustomBtn = ACustomBtn;
     }
+}
+
+void TCheckBoxDlg::LayoutControls()
+{
+    const int margin = ScaleFor96(27, this), gap = ScaleFor96(6, this),
+              vgap = ScaleFor96(12, this), edge = ScaleFor96(8, this),
+              maxLine = ScaleFor96(500, this), minWidth = ScaleFor96(350, this),
+              btnHeight = ScaleFor96(25, this);
+    // 1. The label at its natural size; the buttons' width.
+    MessageLbl->setWordWrap(false);
+    MessageLbl->setMinimumSize(0, 0);
+    MessageLbl->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    const QSize natural = NaturalTextSize(MessageLbl);
+    int buttonsWidth = margin;
+    for (int i = 1; i <= 6; ++i)
+        if (!fButtons[i]->isHidden())
+            buttonsWidth += fButtons[i]->width() + gap;
+    // 2. Width: a long label wraps at 500.
+    int clientWidth;
+    if (natural.width() > maxLine) {
+        clientWidth = maxLine + margin;
+        MessageLbl->setWordWrap(true);
+        MessageLbl->resize(maxLine, MessageLbl->heightForWidth(maxLine));
+    } else {
+        const int checkWidth = CheckBox->fontMetrics().horizontalAdvance(CheckBox->text());
+        const int needed = qMax(buttonsWidth, CheckBox->x() + checkWidth + ScaleFor96(17, this));
+        clientWidth = natural.width() + margin < needed ? needed : natural.width() + margin;
+        clientWidth = qMax(clientWidth, minWidth);
+        MessageLbl->resize(natural);
+    }
+    CheckBox->resize(clientWidth - margin, CheckBox->sizeHint().height());
+    // 3. Rows.
+    int rowTop;
+    if (!CheckBox->isHidden()) {
+        CheckBox->move(CheckBox->x(), MessageLbl->geometry().bottom() + 1 + ScaleFor96(24, this));
+        rowTop = CheckBox->geometry().bottom() + 1 + vgap;
+    } else {
+        rowTop = MessageLbl->geometry().bottom() + 1 + vgap;
+    }
+    // 4. Buttons from the right: Help, All, Cancel, OK, No, Yes.
+    const int custom = (CustomBtn & 0x80) ? 0 : CustomBtn;
+    int right = clientWidth - edge;
+    for (int i = 6; i >= 1; --i) {
+        QPushButton *b = fButtons[i];
+        b->resize(b->width(), btnHeight);
+        if (b->isHidden())
+            continue;
+        if (i == custom) {
+            b->move(edge, rowTop);
+            continue;
+        }
+        b->move(right - b->width(), rowTop);
+        right -= b->width() + gap;
+    }
+    setFixedSize(clientWidth, rowTop + btnHeight + edge);
+}
+
+void TCheckBoxDlg::showEvent(QShowEvent *Event)
+{
+    LayoutControls();
+    QDialog::showEvent(Event);
+    raise();
+    activateWindow();
+    if (Delay > 0 && DelayBtn) {
+        DelayBtn->setEnabled(false);
+        DoClose = false;
+        CurDelay = 0;
+        DelayBtn->setText(QStringLiteral("(%1) %2").arg(Delay - CurDelay).arg(DelayCaption));
+        DelayTimer->start();
+    }
+}
+
+void TCheckBoxDlg::DelayTick()
+{
+    ++CurDelay;
+    if (!DelayBtn || CurDelay >= Delay) {
+        DelayTimer->stop();
+        DoClose = true;
+        if (DelayBtn) {
+            DelayBtn->setEnabled(true);
+            DelayBtn->setText(DelayCaption);
+        }
+        return;
+    }
+    DelayBtn->setText(QStringLiteral("(%1) %2").arg(Delay - CurDelay).arg(DelayCaption));
+}
+
+void TCheckBoxDlg::ButtonClicked(int Index)
+{
+    static const int results[7] = {0, mrYes, mrNo, mrOk, mrCancel, mrYesToAll, 0};
+    QPushButton *b = fButtons[Index];
+    if (b == DelayBtn && !DoClose)
+        return;
+    if (results[Index] == 0)
+        return; // Help stays open
+    DoClose = true;
+    DelayTimer->stop();
+    done(results[Index]);
+}
+
+void TCheckBoxDlg::reject()
+{
+    // Escape answers through a shown cancel button: Cancel, else No.
+    for (int i : {4, 2}) {
+        QPushButton *b = fButtons[i];
+        if (!b->isHidden() && b->isEnabled()) {
+            ButtonClicked(i);
+            return;
+        }
+    }
+}
+
+void TCheckBoxDlg::closeEvent(QCloseEvent *Event)
+{
+    if (!DoClose && isVisible()) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    done(mrCancel);
 }
 
 // ---- TExMsgForm ----------------------------------------------------------
@@ -295,14 +470,29 @@ void TCheckBoxDlg::SetCustomBtn(TQozDlgButton ACustomBtn, const QString &CustomT
 TExMsgForm::TExMsgForm(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("ExMsgForm"));
-    auto *layout = new QVBoxLayout(this);
+    MAX_MSG_WIDTH = ScaleFor96(500, this);
+    MAX_MSG_HEIGHT = ScaleFor96(39, this);
+    DEF_WIDTH = ScaleFor96(350, this);
+    MIN_WIDTH = ScaleFor96(200, this);
+    BTN_WIDTH = ScaleFor96(75, this);
+    BTN_HEIGHT = ScaleFor96(25, this);
+    BTN_SPACE_W = ScaleFor96(6, this);
+    BTN_SPACE_H = ScaleFor96(6, this);
     MsgLbl = new QLabel(this);
     MsgLbl->setObjectName(QStringLiteral("MsgLbl"));
-    MsgLbl->setWordWrap(true);
-    auto *row = new QHBoxLayout;
-    layout->addWidget(MsgLbl);
-    layout->addLayout(row);
-    MakeButtons(this, row, fButtons, mrAll);
+    MsgLbl->setTextFormat(Qt::PlainText);
+    MsgLbl->move(ScaleFor96(12, this), ScaleFor96(12, this));
+    MakeButtons(this, fButtons, BTN_HEIGHT);
+    static const int results[7] = {0, mrYes, mrNo, mrOk, mrCancel, mrAll, 0};
+    for (int i = 1; i <= 6; ++i) {
+        fButtons[i]->resize(BTN_WIDTH, BTN_HEIGHT);
+        if (results[i] != 0)
+            connect(fButtons[i], &QPushButton::clicked, this,
+                    [this, r = results[i]] { done(r); });
+    }
+    fButtons[1]->setDefault(true);
+    fButtonTop = MsgLbl->y() + MsgLbl->height() + ScaleFor96(12, this);
+    resize(DEF_WIDTH, fButtonTop + BTN_HEIGHT + BTN_SPACE_H);
 }
 
 QPushButton *TExMsgForm::Button(TQozDlgButton Index) const
@@ -313,17 +503,55 @@ QPushButton *TExMsgForm::Button(TQozDlgButton Index) const
 void TExMsgForm::SetLabel(const QString &Text)
 {
     MsgLbl->setText(Text);
-    // Widen up to a maximum before the text wraps.
-    const int maxWidth = ScaleFor96(600, this);
-    const int wanted = MsgLbl->fontMetrics()
-                           .boundingRect(QRect(0, 0, maxWidth, 10000), Qt::TextWordWrap, Text)
-                           .width();
-    MsgLbl->setMinimumWidth(qMin(maxWidth, wanted));
+    MsgLbl->setWordWrap(false);
+    const QSize natural = NaturalTextSize(MsgLbl);
+    const int margin = MsgLbl->x();
+    int clientWidth;
+    if (natural.width() > MAX_MSG_WIDTH) {
+        clientWidth = MAX_MSG_WIDTH + 2 * margin;
+        MsgLbl->setWordWrap(true);
+        // At least the fixed height; a longer text keeps all of its lines.
+        MsgLbl->resize(MAX_MSG_WIDTH, qMax(MAX_MSG_HEIGHT, MsgLbl->heightForWidth(MAX_MSG_WIDTH)));
+    } else {
+        clientWidth = qMax(natural.width() + 2 * margin, MIN_WIDTH);
+        MsgLbl->resize(natural);
+    }
+    fButtonTop = MsgLbl->geometry().bottom() + 1 + ScaleFor96(12, this);
+    setFixedSize(clientWidth, fButtonTop + BTN_HEIGHT + BTN_SPACE_H);
+    PlaceButtons();
 }
 
 void TExMsgForm::SetButtons(TQozDlgButtons Buttons)
 {
     ShowButtons(fButtons, Buttons);
+    int n = 0;
+    for (int i = 1; i <= 6; ++i)
+        n += fButtons[i]->isHidden() ? 0 : 1;
+    const int needed = n * BTN_WIDTH + (n + 1) * BTN_SPACE_W;
+    if (width() < needed)
+        setFixedSize(needed, height());
+    PlaceButtons();
+}
+
+void TExMsgForm::PlaceButtons()
+{
+    int n = 0;
+    for (int i = 1; i <= 6; ++i)
+        n += fButtons[i]->isHidden() ? 0 : 1;
+    int left = (width() - n * (BTN_WIDTH + BTN_SPACE_W)) / 2;
+    for (int i = 1; i <= 6; ++i) {
+        if (fButtons[i]->isHidden())
+            continue;
+        fButtons[i]->setGeometry(left, fButtonTop, BTN_WIDTH, BTN_HEIGHT);
+        left += BTN_WIDTH + BTN_SPACE_W;
+    }
+}
+
+void TExMsgForm::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    raise();
+    activateWindow();
 }
 
 // ---- windows of other parts ----------------------------------------------

@@ -8,6 +8,7 @@
 // boxes go to one sink.
 
 #include <QDialog>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 
@@ -21,7 +22,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class QTextEdit;
 class QRadioButton;
 class QSpinBox;
 class QTimer;
@@ -135,7 +136,26 @@ using TQozDlgButton = int;
 // Set of buttons, bit n for button n.
 using TQozDlgButtons = quint8;
 
-// Message window with an optional check box.
+// A push button that first opens the help topic named by HelpKeyword and
+// then acts as an ordinary button.
+class THelpButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit THelpButton(QWidget *Parent = nullptr);
+    QString HelpKeyword;
+    // Opens a help topic; the main window installs it. Empty: click only.
+    static std::function<void(const QString &Keyword)> &HelpHook();
+};
+
+// Fits a label into MaxWidth: the text wraps at that width and only the
+// height follows it. A label taller than MaxHeight is hidden and a read-only
+// scrolling memo of exactly MaxHeight takes its place (created once in Memo).
+// Returns the height used.
+int FitLabelText(QLabel *Control, int MaxWidth, int MaxHeight, QTextEdit *&Memo);
+
+// Message window with an optional check box, up to six buttons, a button the
+// caller captions and a button that unlocks after a count-down.
 class TCheckBoxDlg : public QDialog
 {
     Q_OBJECT
@@ -145,24 +165,39 @@ public:
     void SetLabel(const QString &Text);
     void SetButtons(TQozDlgButtons Buttons);
     void SetDefBtn(TQozDlgButton Button);
+    // Button 1..6 unlocks after ADelay seconds; any other code clears the choice.
     void SetDelayBtn(TQozDlgButton Button, int ADelay);
+    // Bit 7 of ACustomBtn keeps the button in the right-aligned row.
     void SetCustomBtn(TQozDlgButton ACustomBtn, const QString &CustomText);
     // Button 1..6 or none.
     QPushButton *Button(TQozDlgButton Index) const;
+    // Places the controls by the window's rules (also done on show).
+    void LayoutControls();
 
     QCheckBox *CheckBox = nullptr;
     QLabel *MessageLbl = nullptr;
+    QTimer *DelayTimer = nullptr;
+    int CustomBtn = 0;
+    int Delay = 0;
+    int CurDelay = 0;
+    QPushButton *DelayBtn = nullptr;
+    QString DelayCaption;
+    bool DoClose = true;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
 
 private:
     void DelayTick();
+    void ButtonClicked(int Index);
     std::array<QPushButton *, 7> fButtons{};
-    QTimer *fDelayTimer = nullptr;
-    int fDelayBtn = 0;
-    int fDelayLeft = 0;
-    QString fDelayCaption;
 };
 
-// Extended message box with the same six buttons (All closes with 8).
+// Extended message box with the same six buttons centred under the text
+// (All closes with 8).
 class TExMsgForm : public QDialog
 {
     Q_OBJECT
@@ -174,9 +209,17 @@ public:
     QPushButton *Button(TQozDlgButton Index) const;
 
     QLabel *MsgLbl = nullptr;
+    // Measures at the window's resolution.
+    int MAX_MSG_WIDTH, MAX_MSG_HEIGHT, DEF_WIDTH, MIN_WIDTH, BTN_WIDTH, BTN_HEIGHT, BTN_SPACE_W,
+        BTN_SPACE_H;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
 
 private:
+    void PlaceButtons();
     std::array<QPushButton *, 7> fButtons{};
+    int fButtonTop = 0;
 };
 
 // ---- windows of other parts of the program --------------------------------
