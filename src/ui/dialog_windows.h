@@ -226,6 +226,7 @@ private:
 // Each has the controls and operations the dialog routines use; the main
 // window installs the full windows in the factory.
 
+// A one-line text input under a prompt that wraps; only the width can change.
 class TInputExDlg : public QDialog
 {
     Q_OBJECT
@@ -233,6 +234,15 @@ public:
     explicit TInputExDlg(QWidget *Parent = nullptr);
     QLabel *PromtLbl = nullptr;
     QLineEdit *Edit = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    void LayoutControls();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    bool SkipResize = false;
 };
 
 class TPassDlg : public QDialog
@@ -247,37 +257,83 @@ public:
     QPushButton *NoPwdBtn = nullptr;
 };
 
+class TStdSpinEdit;
+
+// Choice of the network phrase-file server: discovery or address and port,
+// checked before the window closes.
 class TServerSelectDlg : public QDialog
 {
     Q_OBJECT
 public:
     explicit TServerSelectDlg(QWidget *Parent = nullptr);
+    ~TServerSelectDlg() override;
     // "auto", "address:port" for a manual address of 7 or more characters, else empty.
     virtual QString Server() const;
     QLineEdit *IPEdit = nullptr;
-    QSpinBox *PortEdit = nullptr;
+    TStdSpinEdit *PortEdit = nullptr;
     QRadioButton *AutoRadio = nullptr;
     QRadioButton *ManualRadio = nullptr;
+    QLabel *IPLbl = nullptr, *PortLbl = nullptr;
+    QWidget *AnimImg = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    THelpButton *HelpBtn = nullptr;
+
+    // Starts a server check of Address (empty: discovery) on Port; Done is
+    // called on the main thread with the answering server, if any. The
+    // returned function stops the check. None installed: OK closes at once.
+    using TServerCheck = std::function<std::function<void()>(
+        const QString &Address, int Port,
+        std::function<void(const QString &Address, int Port, bool Found)> Done)>;
+    static TServerCheck &ServerCheck();
+    bool CheckRunning() const { return bool(fStopCheck); }
+
+    void OKBtnClick();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void done(int Result) override;
+
+private:
+    void CheckDone(const QString &Address, int Port, bool Found);
+    void StopCheck();
+    std::function<void()> fStopCheck;
+    std::shared_ptr<int> fCheckId;
 };
 
+// What to do with files dropped on the program.
 class TDDActDlg : public QDialog
 {
     Q_OBJECT
 public:
     explicit TDDActDlg(QWidget *Parent = nullptr);
     QLabel *TipLbl = nullptr;
-    QRadioButton *ContentBtn = nullptr, *EmbedBtn = nullptr, *ImportBtn = nullptr,
-                 *LearnBtn = nullptr, *ImportdirBtn = nullptr, *DynFolderBtn = nullptr,
-                 *NoneBtn = nullptr;
-    QLabel *ContentLbl = nullptr, *EmbedLbl = nullptr, *ImportLbl = nullptr, *LearnLbl = nullptr,
-           *ImportDirLbl = nullptr, *DynFolderLbl = nullptr, *NoneLbl = nullptr;
+    QRadioButton *ContentBtn = nullptr, *EmbedBtn = nullptr, *InsertBtn = nullptr,
+                 *OpenBtn = nullptr, *ImportBtn = nullptr, *LearnBtn = nullptr,
+                 *ImportdirBtn = nullptr, *DynFolderBtn = nullptr, *NoneBtn = nullptr;
+    QLabel *ContentLbl = nullptr, *EmbedLbl = nullptr, *InsertLbl = nullptr, *OpenLbl = nullptr,
+           *ImportLbl = nullptr, *LearnLbl = nullptr, *ImportDirLbl = nullptr,
+           *DynFolderLbl = nullptr, *NoneLbl = nullptr;
     QWidget *SamePanel = nullptr;
     QRadioButton *SameActCheck = nullptr;
     QRadioButton *SameExtActCheck = nullptr;
+    QRadioButton *ThisCheck = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    // The nine choices in their layout order, and their action codes.
+    std::array<QRadioButton *, 9> RadioAr{};
+    std::array<QLabel *, 9> RadioLblAr{};
+    static const std::array<int, 9> ActionCodes;
     // The action chosen when OK closes the window.
     int DDActIndex = -1;
+
+    void SelectChoice(int Index);
+    void UpdateStates();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
+// What to do with a phrase file that is opened or dropped.
 class TOpenDialogEx : public QDialog
 {
     Q_OBJECT
@@ -287,12 +343,20 @@ public:
     virtual int GetSelMode() const;
     // -1 for loading, the chosen target entry - 1 for import or replace, -2 when none.
     virtual int GetTargetFile() const;
+    QLabel *DescLbl = nullptr;
     QRadioButton *OpenRd = nullptr, *ImportRd = nullptr, *ReplaceRd = nullptr;
-    QLabel *ImportLbl = nullptr;
+    QLabel *OpenLbl = nullptr, *ImportLbl = nullptr, *ReplaceLbl = nullptr;
     QComboBox *FileCombo1 = nullptr, *FileCombo2 = nullptr;
     QCheckBox *NotAgainCheck = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    void UpdateOK();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
+// Saving a file failed: try again or choose another place.
 class TFailedSaveDlg : public QDialog
 {
     Q_OBJECT
@@ -301,8 +365,19 @@ public:
     // 0 when saving again was chosen, else 1.
     virtual int GetActionIndex() const;
     QLabel *MsgLbl = nullptr; // a format with one string argument
+    QLabel *BrowseLbl = nullptr, *Lbl1 = nullptr;
     QString FileName;
-    QRadioButton *RetryRadio = nullptr;
+    QRadioButton *RetryRadio = nullptr; // "Try to save again"
+    QRadioButton *Rad2 = nullptr;       // "Select another location"
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    void BrowseLblClick();
+    // Shows a file in its folder, or opens a folder; the file manager's
+    // D-Bus service first, else xdg-open. Tests replace it.
+    static std::function<void(const QString &Path, bool SelectFile)> &ShowInFileManager();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
 class TLearnSourceDlg : public QDialog
@@ -325,6 +400,7 @@ public:
     QSpinBox *MaxAgeEdit = nullptr; // days, 365 by default
 };
 
+// Editor of allowed prefix characters in which Tab and Enter are toggles.
 class TCharsSelectDlg : public QDialog
 {
     Q_OBJECT
@@ -337,8 +413,17 @@ public:
     QLineEdit *CharsEdit = nullptr;
     QPushButton *EnterBtn = nullptr;
     QPushButton *TabBtn = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    bool TabOn() const;
+    bool EnterOn() const;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool focusNextPrevChild(bool Next) override;
 };
 
+// How a changed setting is applied to several selected items.
 class TMultAppsEditDlg : public QDialog
 {
     Q_OBJECT
@@ -346,8 +431,14 @@ public:
     explicit TMultAppsEditDlg(QWidget *Parent = nullptr);
     // 0 clone, 1 merge, 2 only the changes to sub-elements, -1 none.
     virtual int GetCheckedOption() const;
+    QLabel *TipLbl = nullptr;
     QRadioButton *CloneRadio = nullptr, *MergeRadio = nullptr, *ChangesRadio = nullptr;
     QCheckBox *SubItemsCheck = nullptr, *SubFoldersCheck = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+    void LayoutControls();
+
+protected:
+    void showEvent(QShowEvent *Event) override;
 };
 
 } // namespace bvx

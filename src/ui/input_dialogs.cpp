@@ -5,6 +5,7 @@
 #include "foundation/web_links.h"
 #include "ui/language.h"
 #include "ui/optional_messages.h"
+#include "ui/spin_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,9 +176,9 @@ QString ShowServerSelectDlg(const QString &Server, bool ForceAuto)
         dlg->IPEdit->setText(colon < 0 ? text : text.left(colon));
         bool ok = false;
         const int port = colon < 0 ? 0 : text.mid(colon + 1).toInt(&ok);
-        dlg->PortEdit->setValue(ok && port > 0 ? port : 1026);
+        dlg->PortEdit->SetPosition(ok && port > 0 ? port : 1026);
     } else {
-        dlg->PortEdit->setValue(1026);
+        dlg->PortEdit->SetPosition(1026);
     }
     if (ForceAuto || text.isEmpty())
         dlg->AutoRadio->setChecked(true);

@@ -1,4 +1,5 @@
 #include "ui/input_dialogs.h"
+#include "ui/spin_edit.h"
 
 #include "ui/optional_messages.h"
 #include "ui_test_support.h"
@@ -158,7 +159,7 @@ TEST_F(InputDialogs, ServerChoice)
         ScriptedModal modal([&](QDialog &d) {
             auto &dlg = dynamic_cast<TServerSelectDlg &>(d);
             EXPECT_EQ(dlg.IPEdit->text(), c.address);
-            EXPECT_EQ(dlg.PortEdit->value(), c.port);
+            EXPECT_EQ(dlg.PortEdit->Position(), c.port);
             EXPECT_EQ(dlg.AutoRadio->isChecked(), c.autoSearch);
             return int(mrOk);
         });
