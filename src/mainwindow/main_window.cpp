@@ -19,6 +19,7 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/dialog_registry.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
@@ -71,6 +72,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 TqozMWnd4::~TqozMWnd4()
 {
     FormDestroy();
+    UnregisterDialogWindows();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();
     RemoveLanguageHooks();

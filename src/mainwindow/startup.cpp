@@ -1,5 +1,6 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/main_window.h"
+#include "mainwindow/dialog_registry.h"
 
 #include "expansion/event_monitor.h"
 #include "foundation/ciphers.h"
@@ -208,6 +209,7 @@ void TqozMWnd4::FormCreate()
         UserNameOverride = fPaths.UserNameOverride;
     // 3. Command line.
     LoadCommandLine();
+    RegisterDialogWindows();
     fSettings.SetContext(MakeSettingsContext());
     // 6. Tray icon; without a tray the timer tries again.
     ShowTrayIcon();
