@@ -7,10 +7,8 @@
 #include "platform/x11/virtual_keys.h"
 #include "platform/x11/window_info.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <set>
 #include <unistd.h>
@@ -38,11 +36,6 @@ int StartUILanguage()
     return PrimaryLanguageOf(QStringLiteral("C"));
 }
 
-// Time clients get to read keys typed through spare keycodes before the
-// keymap changes back: a busy client may take a while to read its events, and
-// keys it reads after the change back would be lost.
-constexpr int kSpareRestoreMs = 1000;
-
 class TSenderInjection : public TKeyInjection {
 public:
     int KeyList(const uint16_t *keys, int count, bool down, uint32_t extraInfo) override
@@ -69,8 +62,6 @@ public:
     uint16_t PlainScanOf(char32_t ch) override { return PlainScanCodeOf(ch); }
     void BeginText(const QString &text) override
     {
-        if (fRestore)
-            fRestore->stop(); // the keys stay for this text
         // Distinct characters in the order they come.
         std::set<char32_t> seen;
         std::vector<char32_t> chars;
@@ -79,25 +70,12 @@ public:
                 chars.push_back(c);
         PrepareSpareKeys(chars.data(), int(chars.size()));
     }
+    // The keymap goes back once the target has read the keys typed with it.
     void EndText() override
     {
-        if (SpareKeysInUse() == 0)
-            return;
-        if (!QCoreApplication::instance()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kSpareRestoreMs));
+        if (SpareKeysInUse() > 0)
             RestoreSpareKeys();
-            return;
-        }
-        if (!fRestore) {
-            fRestore = new QTimer(QCoreApplication::instance());
-            fRestore->setSingleShot(true);
-            QObject::connect(fRestore, &QTimer::timeout, [] { RestoreSpareKeys(); });
-        }
-        fRestore->start(kSpareRestoreMs);
     }
-
-private:
-    QTimer *fRestore = nullptr;
 };
 
 TSenderInjection gSenderInjection;

@@ -43,8 +43,8 @@ public:
     // Scan code of the key whose first level types ch now; 0 none.
     virtual uint16_t PlainScanOf(char32_t) { return 0; }
     // Around a whole text: characters the layout lacks get keys first; the
-    // keymap is put back a second after the last text (the keys typed with
-    // them must be read by the target first).
+    // keymap is put back after the text once the target has read the keys
+    // typed with them.
     virtual void BeginText(const QString &) {}
     virtual void EndText() {}
     // A round trip: the display has processed every input sent so far.

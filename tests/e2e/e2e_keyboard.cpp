@@ -52,6 +52,16 @@ bool TKeyboard::Held(char Ch) const
     return (keys[code / 8] >> (code % 8)) & 1;
 }
 
+std::vector<unsigned long> TKeyboard::Keymap() const
+{
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(D(fDisplay), &low, &high);
+    KeySym *syms = XGetKeyboardMapping(D(fDisplay), KeyCode(low), high - low + 1, &per);
+    std::vector<unsigned long> map(syms, syms + size_t(high - low + 1) * size_t(per));
+    XFree(syms);
+    return map;
+}
+
 void TKeyboard::Release(char Ch)
 {
     XTestFakeKeyEvent(D(fDisplay), Code(Ch), False, 0);

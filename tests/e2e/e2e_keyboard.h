@@ -2,6 +2,8 @@
 // Keys of the display typed with XTest, as a user types them, and the one
 // thing of a window manager the program reads: which window is active.
 
+#include <vector>
+
 namespace bvx::test
 {
 
@@ -20,6 +22,8 @@ public:
     void Release(char Ch);
     // The key giving Ch is down at the display.
     bool Held(char Ch) const;
+    // The keysyms of every keycode, row by row.
+    std::vector<unsigned long> Keymap() const;
     void Type(char Ch)
     {
         Press(Ch);

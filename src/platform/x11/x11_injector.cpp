@@ -7,7 +7,10 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,9 +21,15 @@ namespace bvx {
 
 namespace {
 
-constexpr auto kStaleAfter = std::chrono::seconds(2);
-// Time clients get to read keys typed with a spare keycode before it changes.
+// An entry whose event has not come back after this long was dropped by the
+// server. Long outputs can run seconds ahead of the observer under load.
+constexpr auto kStaleAfter = std::chrono::seconds(5);
+// Only when nobody reads the ledger does it reach this size.
+constexpr size_t kLedgerLimit = 1 << 18;
+// Time clients that take no pings get to read keys typed with a spare keycode
+// before it changes; the longest wait for a client's answer to a ping.
 constexpr auto kSpareSettle = std::chrono::milliseconds(300);
+constexpr int kPingLimitMs = 3000;
 
 // The keysym of a character: Latin-1 ones are their own code, others the
 // Unicode keysym range.
@@ -105,7 +114,7 @@ void TX11Injector::EndBurst()
     if (--fBurstDepth == 0) {
         XSync(fDisplay, False);
         if (fGrabLifted) {
-            if (fCount == 0)
+            if (fLedger.empty())
                 Regrab();
             else
                 fRegrabPending = true;
@@ -130,12 +139,9 @@ bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, 
     if (keycode < 8 || keycode > 255)
         return false;
     auto now = std::chrono::steady_clock::now();
-    if (fCount == fLedger.size()) { // nobody reads the ledger: forget the oldest
-        fHead = (fHead + 1) % fLedger.size();
-        --fCount;
-    }
-    fLedger[(fHead + fCount) % fLedger.size()] = {keycode, down, tag, skip, optional, now};
-    ++fCount;
+    if (fLedger.size() >= kLedgerLimit) // nobody reads the ledger: forget the oldest
+        fLedger.pop_front();
+    fLedger.push_back({keycode, down, tag, skip, optional, now});
     return XTestFakeKeyEvent(fDisplay, keycode, down ? True : False, CurrentTime) != 0;
 }
 
@@ -186,8 +192,8 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
             // All spares are taken: leave the target time to read the keys
             // typed with them before they change, then give the spares to
             // this character and the next ones of the text, in one change.
-            XSync(fDisplay, False);
-            std::this_thread::sleep_for(kSpareSettle);
+            if (!WaitFocusClientLocked(kPingLimitMs))
+                std::this_thread::sleep_for(kSpareSettle);
             for (auto &[c, kc] : fSpareOf)
                 fFreeSpares.push_back(kc);
             fSpareOf.clear();
@@ -195,7 +201,10 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
             if (next != fPlanned.end())
                 batch.assign(next, fPlanned.end());
         }
-        if (!MapSpareLocked(batch.data(), int(batch.size())) || !fSpareOf.count(ch))
+        // The batch may want more keys than there are: this character, its
+        // first, has one whenever there is any.
+        MapSpareLocked(batch.data(), int(batch.size()));
+        if (!fSpareOf.count(ch))
             return false;
     }
     return SendCharLocked(ch, tag);
@@ -395,6 +404,8 @@ void TX11Injector::RestoreSpareKeys()
     std::lock_guard lock(fMutex);
     if (fSpareOf.empty() && !fSpareLow)
         return;
+    if (!WaitFocusClientLocked(kPingLimitMs))
+        std::this_thread::sleep_for(kSpareSettle);
     for (auto &[ch, kc] : fSpareOf)
         fFreeSpares.push_back(kc);
     fSpareOf.clear();
@@ -569,21 +580,19 @@ bool TX11Injector::MatchLedger(uint32_t keycode, bool down, uint32_t &tag, bool 
 {
     std::lock_guard lock(fMutex);
     auto now = std::chrono::steady_clock::now();
-    while (fCount > 0) {
-        const TLedgerEntry &e = fLedger[fHead];
+    while (!fLedger.empty()) {
+        const TLedgerEntry &e = fLedger.front();
         if (e.Keycode == keycode && e.Down == down) {
             tag = e.Tag;
             skip = e.Skip;
-            fHead = (fHead + 1) % fLedger.size();
-            --fCount;
-            if (fCount == 0 && fRegrabPending && fBurstDepth == 0)
+            fLedger.pop_front();
+            if (fLedger.empty() && fRegrabPending && fBurstDepth == 0)
                 Regrab();
             return true;
         }
         if (!e.Optional && now - e.Sent < kStaleAfter)
             return false;
-        fHead = (fHead + 1) % fLedger.size(); // the server never showed it: drop
-        --fCount;
+        fLedger.pop_front(); // the server never showed it: drop
     }
     return false;
 }
@@ -634,24 +643,103 @@ void TX11Injector::Drain()
     DrainLocked();
 }
 
+void TX11Injector::HandleEventLocked(const XEvent &ev, bool &reload)
+{
+    if (fXkbEventBase && ev.type == fXkbEventBase) {
+        auto *xkb = reinterpret_cast<const XkbEvent *>(&ev);
+        if (xkb->any.xkb_type == XkbStateNotify)
+            fKeymap.SetGroup(xkb->state.group);
+        else if (xkb->any.xkb_type == XkbNewKeyboardNotify || xkb->any.xkb_type == XkbMapNotify)
+            reload = true;
+    }
+}
+
+bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
+{
+    std::lock_guard lock(fMutex);
+    return WaitFocusClientLocked(limitMs);
+}
+
+// The client answers a ping once it has handled every event queued before
+// it, the keys sent so far among them (events reach a client in order).
+bool TX11Injector::WaitFocusClientLocked(int limitMs)
+{
+    const Atom protocols = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(fDisplay, "_NET_WM_PING", False);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(fDisplay, &focus, &revert);
+    // The focused window or the nearest window above it that takes pings.
+    Window target = None;
+    for (Window w = focus; w != None && w != PointerRoot && target == None;) {
+        Atom *list = nullptr;
+        int n = 0;
+        if (XGetWMProtocols(fDisplay, w, &list, &n)) {
+            if (std::find(list, list + n, ping) != list + n)
+                target = w;
+            XFree(list);
+        }
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(fDisplay, w, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        w = parent;
+    }
+    if (target == None)
+        return false;
+    const Window root = DefaultRootWindow(fDisplay);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(fDisplay, root, &attributes);
+    XSelectInput(fDisplay, root, attributes.your_event_mask | SubstructureNotifyMask);
+    XEvent msg{};
+    msg.xclient.type = ClientMessage;
+    msg.xclient.window = target;
+    msg.xclient.message_type = protocols;
+    msg.xclient.format = 32;
+    msg.xclient.data.l[0] = long(ping);
+    msg.xclient.data.l[1] = long(++fPingSerial); // our mark, in the place of a time
+    msg.xclient.data.l[2] = long(target);
+    XSendEvent(fDisplay, target, False, NoEventMask, &msg);
+    XFlush(fDisplay);
+    bool answered = false, reload = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        if (XPending(fDisplay) == 0) {
+            pollfd fd{ConnectionNumber(fDisplay), POLLIN, 0};
+            poll(&fd, 1, 5);
+            continue;
+        }
+        XEvent ev;
+        XNextEvent(fDisplay, &ev);
+        if (ev.type == ClientMessage && ev.xclient.message_type == protocols &&
+            Atom(ev.xclient.data.l[0]) == ping && ev.xclient.data.l[1] == long(fPingSerial))
+            answered = true;
+        else
+            HandleEventLocked(ev, reload);
+    }
+    XSelectInput(fDisplay, root, attributes.your_event_mask);
+    XFlush(fDisplay);
+    if (reload)
+        fKeymap.Reload();
+    return answered;
+}
+
 void TX11Injector::DrainLocked()
 {
     bool reload = false;
     while (XPending(fDisplay) > 0) {
         XEvent ev;
         XNextEvent(fDisplay, &ev);
-        if (fXkbEventBase && ev.type == fXkbEventBase) {
-            auto *xkb = reinterpret_cast<XkbEvent *>(&ev);
-            if (xkb->any.xkb_type == XkbStateNotify)
-                fKeymap.SetGroup(xkb->state.group);
-            else if (xkb->any.xkb_type == XkbNewKeyboardNotify || xkb->any.xkb_type == XkbMapNotify)
-                reload = true;
-        }
+        HandleEventLocked(ev, reload);
     }
     if (reload)
         fKeymap.Reload();
     if (fRegrabPending && fBurstDepth == 0 &&
-        (fCount == 0 || std::chrono::steady_clock::now() - fLedger[fHead].Sent > kStaleAfter))
+        (fLedger.empty() || std::chrono::steady_clock::now() - fLedger.front().Sent > kStaleAfter))
         Regrab();
 }
 

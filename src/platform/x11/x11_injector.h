@@ -9,6 +9,7 @@
 #include "platform/x11/x11_keymap.h"
 
 #include <array>
+#include <deque>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 typedef struct _XDisplay Display;
+typedef union _XEvent XEvent;
 
 namespace bvx {
 
@@ -64,8 +66,13 @@ public:
     // rest get theirs in one change once the first ones are used up.
     // Returns how many of them have a key now.
     int MapSpareKeys(const char32_t *chars, int count);
-    // Puts the keymap back as it was before the first MapSpareKeys.
+    // Puts the keymap back as it was before the first MapSpareKeys, once the
+    // client of the focused window has read the keys typed with it.
     void RestoreSpareKeys();
+    // Returns once the client of the focused window has read every event
+    // sent before: it answered a ping sent after them. False when it cannot
+    // be asked (it does not take pings) or gave no answer within limitMs.
+    bool WaitFocusClientCaughtUp(int limitMs);
     // Characters that have a spare keycode at the moment.
     size_t SpareKeysInUse() const;
 
@@ -109,6 +116,9 @@ private:
     bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip,
                            bool optional = false);
     void DrainLocked();
+    void HandleEventLocked(const XEvent &ev, bool &reload);
+    bool WaitFocusClientLocked(int limitMs);
+    uint32_t fPingSerial = 0;
     bool SendCharLocked(char32_t ch, uint32_t tag);
     bool MapSpareLocked(const char32_t *chars, int count);
     bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);
@@ -133,8 +143,10 @@ private:
     std::vector<char32_t> fPlanned; // characters of the text that need spares, in order
     uint32_t fSpareLow = 0, fSpareHigh = 0;
 
-    std::array<TLedgerEntry, 512> fLedger;
-    size_t fHead = 0, fCount = 0;
+    // Every event sent and not yet seen back, oldest first. A long output runs
+    // far ahead of the observer: no entry may be forgotten for room, or its
+    // event would come back as the user's.
+    std::deque<TLedgerEntry> fLedger;
 };
 
 // The injector that the keyboard senders use: the one set here, else one

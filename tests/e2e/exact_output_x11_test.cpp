@@ -1,0 +1,149 @@
+// Long and Unicode phrases typed by the real program: every character
+// arrives in order, the program's own keys never come back as typed text (an
+// abbreviation right after a long phrase fires), and the keymap is the same
+// afterwards.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "tools/text_target_client.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString Words(int Length)
+{
+    const QStringList words = {"alfa", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
+                               "india", "juliet", "kilo", "lima", "mike", "november", "oscar"};
+    QString s;
+    for (int i = 0; s.size() < Length; ++i)
+        s += words[i % words.size()] + u' ';
+    return s.left(Length - 1) + u'1';
+}
+
+const QString kMix = QStringLiteral(
+                         "Gr\u00fc\u00dfe \u20ac na\u00efve caf\u00e9 \u2014 \u03a9\u03bc\u03ad\u03b3\u03b1 \u00bd "
+                         "\u201cquotes\u201d \u65e5\u672c\u8a9e \u00f1\u00f8\u00e5 \u00c6\u00d8\u00c5 \u00bf\u00a1 ")
+                         .repeated(3);
+
+// Emoji beyond the first plane, combining marks, right-to-left text.
+QString Mixed(int Length)
+{
+    const QString piece = QStringLiteral("Caf\u00e9 e\u0301 a\u0308 \U0001F600\U0001F44D \u05e9\u05dc\u05d5\u05dd "
+                                         "\u0645\u0631\u062d\u0628\u0627 \u4e2d\u6587 \u00bd\u2153 ");
+    QString s;
+    while (s.size() < Length)
+        s += piece;
+    return s.left(Length);
+}
+
+class ExactOutputOnDisplay : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fData = std::make_unique<QTemporaryDir>();
+        const QString list = WritePhraseFile(fData->filePath(QStringLiteral("exact.qzp")),
+                                             {{QStringLiteral("lng"), Words(600)},
+                                              {QStringLiteral("btw"), QStringLiteral("by the way")},
+                                              {QStringLiteral("mix"), kMix},
+                                              {QStringLiteral("big"), Mixed(2000)}},
+                                             fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        // Everything here is typed by keys, none pasted.
+        fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<UseClbFrom>5000</UseClbFrom>"));
+        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Hook Ready")));
+        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), true);
+        ASSERT_NE(fTarget->Window(), 0u);
+    }
+    static void TearDownTestSuite()
+    {
+        fTarget.reset();
+        fSession.reset();
+        fData.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(fSession && fSession->Running());
+        ASSERT_TRUE(fKeys.Open());
+        ASSERT_TRUE(fTarget->Focus(false));
+        fKeys.SetActiveWindow(fTarget->Window());
+    }
+    // Types Keys at once (no wait between them), waits for the program to
+    // finish its output and the line to reach Length units; the line then.
+    QString TypeAndWait(const char *Keys, qsizetype Length)
+    {
+        const auto done = [] { return fSession->LogText().count(QLatin1String("Paste finished in")); };
+        const qsizetype before = done();
+        for (const char *k = Keys; *k; ++k)
+            fKeys.Type(*k);
+        fTarget->Wait([&] { return done() > before; }, 60000);
+        fTarget->Wait([&] { return fTarget->LineLength() >= Length; }, 5000);
+        fTarget->Get();
+        return fTarget->Line();
+    }
+
+    static std::unique_ptr<QTemporaryDir> fData;
+    static std::unique_ptr<TProgramSession> fSession;
+    static std::unique_ptr<TTextTarget> fTarget;
+    TKeyboard fKeys;
+};
+
+std::unique_ptr<QTemporaryDir> ExactOutputOnDisplay::fData;
+std::unique_ptr<TProgramSession> ExactOutputOnDisplay::fSession;
+std::unique_ptr<TTextTarget> ExactOutputOnDisplay::fTarget;
+
+} // namespace
+
+TEST_F(ExactOutputOnDisplay, AbbreviationRightAfterALongPhraseFires)
+{
+    const QString first = Words(600) + u' ';
+    const QString both = first + QStringLiteral("by the way ");
+    int exact = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(fTarget->Clear());
+        // The second abbreviation follows as soon as the first phrase is in.
+        EXPECT_EQ(TypeAndWait("lng ", first.size()), first);
+        const QString line = TypeAndWait("btw ", both.size());
+        EXPECT_EQ(line, both) << line.right(80).toStdString() << "\n"
+                              << fSession->LogText().right(2000).toStdString();
+        exact += line == both;
+    }
+    EXPECT_EQ(exact, 20);
+}
+
+TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyAndTheKeymapComesBack)
+{
+    const std::vector<unsigned long> before = fKeys.Keymap();
+    struct Case {
+        const char *name, *keys;
+        QString text;
+    };
+    const Case cases[] = {
+        {"150-character mix", "mix ", kMix + u' '},
+        {"2000 characters with emoji, combining marks and right-to-left text", "big ", Mixed(2000) + u' '},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int exact = 0;
+        for (int run = 0; run < 20; ++run) {
+            ASSERT_TRUE(fTarget->Clear());
+            const QString line = TypeAndWait(c.keys, c.text.size());
+            if (line == c.text)
+                ++exact;
+            else
+                ADD_FAILURE() << "run " << run << ": " << line.toStdString();
+        }
+        EXPECT_EQ(exact, 20);
+    }
+    EXPECT_TRUE(WaitFor([&] { return fKeys.Keymap() == before; }, 15000));
+}
