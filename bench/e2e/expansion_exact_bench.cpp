@@ -5,6 +5,7 @@
 // (xvfb-run -a -s "-screen 0 1280x1024x24" build-rel/bench/bench_e2e
 // --benchmark_filter=Exact).
 #include "e2e/e2e_keyboard.h"
+#include "e2e/e2e_phrases.h"
 #include "e2e/e2e_session.h"
 #include "tools/text_target_client.h"
 
@@ -22,20 +23,6 @@ using namespace bvx::test;
 namespace
 {
 
-QString Words(int Length)
-{
-    const QStringList words = {"alfa", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
-                               "india", "juliet", "kilo", "lima", "mike", "november", "oscar"};
-    QString s;
-    for (int i = 0; s.size() < Length; ++i)
-        s += words[i % words.size()] + u' ';
-    return s.left(Length);
-}
-
-const QString kMix = QStringLiteral(
-                         "Gr\u00fc\u00dfe \u20ac na\u00efve caf\u00e9 \u2014 \u03a9\u03bc\u03ad\u03b3\u03b1 \u00bd "
-                         "\u201cquotes\u201d \u65e5\u672c\u8a9e \u00f1\u00f8\u00e5 \u00c6\u00d8\u00c5 \u00bf\u00a1 ")
-                         .repeated(3);
 
 double Percentile(std::vector<double> V, double P)
 {
@@ -62,8 +49,8 @@ void BM_ExactExpansion(benchmark::State &State)
         return;
     }
     const TPhraseCase phrases[] = {{"btw", QStringLiteral("by the way")},
-                                   {"lng", Words(1000)},
-                                   {"mix", kMix}};
+                                   {"lng", SpellingWords(1000)},
+                                   {"mix", UnicodeMix()}};
     const TPhraseCase &phrase = phrases[State.range(0)];
     const bool pasted = State.range(1) == 1;
     QTemporaryDir data;

@@ -3,6 +3,7 @@
 // abbreviation right after a long phrase fires), and the keymap is the same
 // afterwards.
 #include "e2e_keyboard.h"
+#include "e2e_phrases.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "tools/text_target_client.h"
@@ -16,21 +17,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-QString Words(int Length)
-{
-    const QStringList words = {"alfa", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
-                               "india", "juliet", "kilo", "lima", "mike", "november", "oscar"};
-    QString s;
-    for (int i = 0; s.size() < Length; ++i)
-        s += words[i % words.size()] + u' ';
-    return s.left(Length - 1) + u'1';
-}
-
-const QString kMix = QStringLiteral(
-                         "Gr\u00fc\u00dfe \u20ac na\u00efve caf\u00e9 \u2014 \u03a9\u03bc\u03ad\u03b3\u03b1 \u00bd "
-                         "\u201cquotes\u201d \u65e5\u672c\u8a9e \u00f1\u00f8\u00e5 \u00c6\u00d8\u00c5 \u00bf\u00a1 ")
-                         .repeated(3);
 
 // Emoji beyond the first plane, combining marks, right-to-left text.
 QString Mixed(int Length)
@@ -50,9 +36,9 @@ protected:
     {
         fData = std::make_unique<QTemporaryDir>();
         const QString list = WritePhraseFile(fData->filePath(QStringLiteral("exact.qzp")),
-                                             {{QStringLiteral("lng"), Words(600)},
+                                             {{QStringLiteral("lng"), (SpellingWords(599) + u'1')},
                                               {QStringLiteral("btw"), QStringLiteral("by the way")},
-                                              {QStringLiteral("mix"), kMix},
+                                              {QStringLiteral("mix"), UnicodeMix()},
                                               {QStringLiteral("big"), Mixed(2000)}},
                                              fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
@@ -105,7 +91,7 @@ std::unique_ptr<TTextTarget> ExactOutputOnDisplay::fTarget;
 
 TEST_F(ExactOutputOnDisplay, AbbreviationRightAfterALongPhraseFires)
 {
-    const QString first = Words(600) + u' ';
+    const QString first = (SpellingWords(599) + u'1') + u' ';
     const QString both = first + QStringLiteral("by the way ");
     int exact = 0;
     for (int run = 0; run < 20; ++run) {
@@ -129,7 +115,7 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyAndTheKeymapComesBack)
         QString text;
     };
     const Case cases[] = {
-        {"150-character mix", "mix ", kMix + u' '},
+        {"150-character mix", "mix ", UnicodeMix() + u' '},
         {"2000 characters with emoji, combining marks and right-to-left text", "big ", Mixed(2000) + u' '},
     };
     for (const Case &c : cases) {
