@@ -167,7 +167,10 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
         PressKeys(VK_SPACE, leadBlanks);
         fetchesBefore = OutClipboard->FetchCount();
         filled = OutClipboard->SetData(Text, Rich, HTML, Picture);
-        OutWindows->Delay(PlainClbDelay2 > 50 ? PlainClbDelay2 + 50 : 50);
+        // The delay is the longest wait for the data to be in place: the wait
+        // ends as soon as the display server has this program as its owner.
+        if (filled)
+            OutClipboard->WaitOwned(PlainClbDelay2 > 50 ? PlainClbDelay2 + 50 : 50);
     }
 
     if (WordOutputActive) {

@@ -9,6 +9,8 @@
 #include "platform/x11/window_info.h"
 #include "platform/x11/x11_selection_watch.h"
 
+#include <QFileInfo>
+
 namespace bvx {
 
 namespace {
@@ -16,7 +18,12 @@ namespace {
 class TX11OutputWindows : public TOutputWindows {
 public:
     QString WindowTitle(TWnd Wnd) override { return x11::WindowTitle(Wnd); }
-    QString WindowExe(TWnd Wnd) override { return Wnd ? GetWindowExeName(Wnd).toLower() : QString(); }
+    // The executable's file name, as per-application settings and target
+    // rules name it.
+    QString WindowExe(TWnd Wnd) override
+    {
+        return Wnd ? QFileInfo(GetWindowExeName(Wnd)).fileName().toLower() : QString();
+    }
     QString WindowClass(TWnd Wnd) override { return Wnd ? x11::WindowClass(Wnd) : QString(); }
     bool ForceForeground(TWnd Wnd) override { return ForceForegroundWindow(Wnd, true); }
     TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
@@ -44,6 +51,7 @@ public:
     {
         return x11::WaitForClipboardFetch(Since, TimeoutMs);
     }
+    bool WaitOwned(int TimeoutMs) override { return x11::WaitForClipboardOwned(TimeoutMs); }
 };
 
 class TQozkeyOutputHook : public TOutputHook {

@@ -42,6 +42,8 @@ public:
     // for one more.
     virtual uint64_t FetchCount() = 0;
     virtual bool WaitFetched(uint64_t Since, int TimeoutMs) = 0;
+    // Waits, at most TimeoutMs, until the data just set is what a paste gets.
+    virtual bool WaitOwned(int TimeoutMs) = 0;
 };
 
 // What the output needs of the hook library.

@@ -91,6 +91,17 @@ inline QString WritePhraseFile(const QString &Path, const std::vector<TPhraseSpe
     });
 }
 
+// A config.xml that opens the phrase files of FileList, with the Expert
+// section's "<Key>value</Key>" lines; all else at a new user's defaults.
+inline QByteArray ConfigText(const QString &FileList, const QString &Expert)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n"
+                          "<qozconfig>\n<Expert>%1</Expert>\n<PhraseFile><Data>%2"
+                          "</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
+        .arg(Expert, FileList)
+        .toUtf8();
+}
+
 // The program in private folders, with its config.xml.
 class TProgramSession : public TProgramRun
 {
@@ -100,11 +111,7 @@ public:
     {
         QFile config(ConfigPath());
         if (config.open(QIODevice::WriteOnly))
-            config.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n"
-                                         "<qozconfig>\n<Expert>%1</Expert>\n<PhraseFile><Data>%2"
-                                         "</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
-                              .arg(Expert, FileList))
-                             .toUtf8());
+            config.write(ConfigText(FileList, Expert));
     }
 
     QString ConfigPath() const { return Folder(QStringLiteral("config.xml")); }

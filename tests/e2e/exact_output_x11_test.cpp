@@ -127,7 +127,8 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyAndTheKeymapComesBack)
             if (line == c.text)
                 ++exact;
             else
-                ADD_FAILURE() << "run " << run << ": " << line.toStdString();
+                ADD_FAILURE() << "run " << run << ": " << line.right(200).toStdString() << "\n"
+                              << fSession->LogText().right(3000).toStdString();
         }
         EXPECT_EQ(exact, 20);
     }

@@ -47,6 +47,12 @@ struct TFakeClipboard : TOutputClipboard {
     }
     uint64_t FetchCount() override { return 7; }
     bool WaitFetched(uint64_t since, int) override { return since == 7 && Fetched; }
+    std::vector<int> OwnWaits; // the limit of each wait for the clipboard's ownership
+    bool WaitOwned(int ms) override
+    {
+        OwnWaits.push_back(ms);
+        return true;
+    }
 };
 
 struct TFakeHook : TOutputHook {

@@ -247,10 +247,11 @@ TEST_F(OutputTest, ClipboardIsSavedOncePerExecutionAndTheFetchAwaited)
     Clip.Fetched = false;
     Out.PasteByClipboard(QStringLiteral("z"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
     EXPECT_TRUE(Logged(QStringLiteral("CLIPBOARD WAIT TIMEOUT")));
-    EXPECT_EQ(std::count(Windows.Calls.begin(), Windows.Calls.end(), "delay:50"), 3);
+    // The delay setting bounds the wait for the data to be in place.
+    EXPECT_EQ(Clip.OwnWaits, (std::vector<int>{50, 50, 50}));
     Out.PlainClbDelay2 = 80;
     Out.PasteByClipboard(QStringLiteral("w"), {}, true, false, {}, {}, 0, nullptr, nullptr, {});
-    EXPECT_EQ(Windows.Calls.back(), "delay:130");
+    EXPECT_EQ(Clip.OwnWaits.back(), 130);
 }
 
 TEST_F(OutputTest, FormatsFollowTheClipboardModeAndTarget)

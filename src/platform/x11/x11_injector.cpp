@@ -26,8 +26,8 @@ namespace {
 constexpr auto kStaleAfter = std::chrono::seconds(5);
 // Only when nobody reads the ledger does it reach this size.
 constexpr size_t kLedgerLimit = 1 << 18;
-// Time clients that take no pings get to read keys typed with a spare keycode
-// before it changes; the longest wait for a client's answer to a ping.
+// Time clients that cannot be asked get to read keys typed with a spare
+// keycode before it changes; the longest wait for a client's answer to a ping.
 constexpr auto kSpareSettle = std::chrono::milliseconds(300);
 constexpr int kPingLimitMs = 3000;
 
@@ -192,8 +192,7 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
             // All spares are taken: leave the target time to read the keys
             // typed with them before they change, then give the spares to
             // this character and the next ones of the text, in one change.
-            if (!WaitFocusClientLocked(kPingLimitMs))
-                std::this_thread::sleep_for(kSpareSettle);
+            WaitFocusClientLocked(kPingLimitMs);
             for (auto &[c, kc] : fSpareOf)
                 fFreeSpares.push_back(kc);
             fSpareOf.clear();
@@ -404,8 +403,7 @@ void TX11Injector::RestoreSpareKeys()
     std::lock_guard lock(fMutex);
     if (fSpareOf.empty() && !fSpareLow)
         return;
-    if (!WaitFocusClientLocked(kPingLimitMs))
-        std::this_thread::sleep_for(kSpareSettle);
+    WaitFocusClientLocked(kPingLimitMs);
     for (auto &[ch, kc] : fSpareOf)
         fFreeSpares.push_back(kc);
     fSpareOf.clear();
@@ -662,6 +660,11 @@ bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
 
 // The client answers a ping once it has handled every event queued before
 // it, the keys sent so far among them (events reach a client in order).
+// Clients answer on the root window with different event masks (some as
+// structure, some as substructure notifications), so both are selected. Some
+// toolkits answer pings without naming the protocol on their window: they
+// are asked as well, for no longer than the pause a client that cannot be
+// asked gets, and once one has answered it counts as one that takes pings.
 bool TX11Injector::WaitFocusClientLocked(int limitMs)
 {
     const Atom protocols = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
@@ -669,8 +672,9 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     Window focus = None;
     int revert = 0;
     XGetInputFocus(fDisplay, &focus, &revert);
-    // The focused window or the nearest window above it that takes pings.
-    Window target = None;
+    // The focused window or the nearest window above it that takes pings,
+    // else the nearest one that is an application's top-level (it has a class).
+    Window target = None, toplevel = None;
     for (Window w = focus; w != None && w != PointerRoot && target == None;) {
         Atom *list = nullptr;
         int n = 0;
@@ -678,6 +682,14 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
             if (std::find(list, list + n, ping) != list + n)
                 target = w;
             XFree(list);
+        }
+        if (toplevel == None) {
+            XClassHint hint{};
+            if (XGetClassHint(fDisplay, w, &hint)) {
+                toplevel = w;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
         }
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;
@@ -689,12 +701,20 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
             break;
         w = parent;
     }
-    if (target == None)
+    const bool advertised = target != None;
+    if (!advertised)
+        target = toplevel;
+    if (target == None) {
+        std::this_thread::sleep_for(kSpareSettle);
         return false;
+    }
+    const bool answers = advertised || fAnswersPing.count(target);
+    const auto limit = answers ? std::chrono::milliseconds(limitMs)
+                               : std::chrono::duration_cast<std::chrono::milliseconds>(kSpareSettle);
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
     XGetWindowAttributes(fDisplay, root, &attributes);
-    XSelectInput(fDisplay, root, attributes.your_event_mask | SubstructureNotifyMask);
+    XSelectInput(fDisplay, root, attributes.your_event_mask | StructureNotifyMask | SubstructureNotifyMask);
     XEvent msg{};
     msg.xclient.type = ClientMessage;
     msg.xclient.window = target;
@@ -706,7 +726,7 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XSendEvent(fDisplay, target, False, NoEventMask, &msg);
     XFlush(fDisplay);
     bool answered = false, reload = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!answered && std::chrono::steady_clock::now() < deadline) {
         if (XPending(fDisplay) == 0) {
             pollfd fd{ConnectionNumber(fDisplay), POLLIN, 0};
@@ -716,7 +736,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
         XEvent ev;
         XNextEvent(fDisplay, &ev);
         if (ev.type == ClientMessage && ev.xclient.message_type == protocols &&
-            Atom(ev.xclient.data.l[0]) == ping && ev.xclient.data.l[1] == long(fPingSerial))
+            Atom(ev.xclient.data.l[0]) == ping && ev.xclient.data.l[1] == long(fPingSerial) &&
+            Window(ev.xclient.data.l[2]) == target)
             answered = true;
         else
             HandleEventLocked(ev, reload);
@@ -725,6 +746,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();
+    if (answered && !advertised)
+        fAnswersPing.insert(target);
     return answered;
 }
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -71,7 +72,8 @@ public:
     void RestoreSpareKeys();
     // Returns once the client of the focused window has read every event
     // sent before: it answered a ping sent after them. False when it cannot
-    // be asked (it does not take pings) or gave no answer within limitMs.
+    // be asked or gave no answer within limitMs (a client that does not name
+    // pings among its protocols gets a short pause instead).
     bool WaitFocusClientCaughtUp(int limitMs);
     // Characters that have a spare keycode at the moment.
     size_t SpareKeysInUse() const;
@@ -119,6 +121,7 @@ private:
     void HandleEventLocked(const XEvent &ev, bool &reload);
     bool WaitFocusClientLocked(int limitMs);
     uint32_t fPingSerial = 0;
+    std::unordered_set<unsigned long> fAnswersPing; // windows that answered without naming the protocol
     bool SendCharLocked(char32_t ch, uint32_t tag);
     bool MapSpareLocked(const char32_t *chars, int count);
     bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);

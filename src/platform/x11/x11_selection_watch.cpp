@@ -29,7 +29,7 @@ xcb_atom_t InternAtom(xcb_connection_t *conn, const char *name)
 class TSelectionFilter : public QAbstractNativeEventFilter {
 public:
     explicit TSelectionFilter(xcb_connection_t *conn)
-        : fClipboard(InternAtom(conn, "CLIPBOARD")), fTargets(InternAtom(conn, "TARGETS")),
+        : fConn(conn), fClipboard(InternAtom(conn, "CLIPBOARD")), fTargets(InternAtom(conn, "TARGETS")),
           fTimestamp(InternAtom(conn, "TIMESTAMP")), fMultiple(InternAtom(conn, "MULTIPLE"))
     {
     }
@@ -48,9 +48,21 @@ public:
         return false; // Qt answers it
     }
 
+    // Whether the server has a window of this connection as the owner of CLIPBOARD.
+    bool Owned() const
+    {
+        auto cookie = xcb_get_selection_owner(fConn, fClipboard);
+        xcb_get_selection_owner_reply_t *r = xcb_get_selection_owner_reply(fConn, cookie, nullptr);
+        const xcb_window_t owner = r ? r->owner : XCB_NONE;
+        free(r);
+        const xcb_setup_t *setup = xcb_get_setup(fConn);
+        return owner != XCB_NONE && (owner & ~setup->resource_id_mask) == setup->resource_id_base;
+    }
+
     uint64_t Count = 0;
 
 private:
+    xcb_connection_t *fConn;
     xcb_atom_t fClipboard, fTargets, fTimestamp, fMultiple;
 };
 
@@ -90,6 +102,21 @@ bool WaitForClipboardFetch(uint64_t Since, int TimeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         if (f->Count <= Since)
             QThread::msleep(1);
+    }
+    return true;
+}
+
+bool WaitForClipboardOwned(int TimeoutMs)
+{
+    TSelectionFilter *f = Filter();
+    if (!f)
+        return false;
+    QDeadlineTimer deadline(TimeoutMs);
+    while (!f->Owned()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
     }
     return true;
 }

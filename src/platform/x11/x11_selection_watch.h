@@ -13,5 +13,9 @@ uint64_t ClipboardFetchCount();
 // Processes events until a request beyond Since comes in; false when TimeoutMs
 // passes first or there is no X connection.
 bool WaitForClipboardFetch(uint64_t Since, int TimeoutMs);
+// Processes events until the server names a window of the program's own
+// connection as the owner of CLIPBOARD, so that a paste now gets the data just
+// placed; false when TimeoutMs passes first or there is no X connection.
+bool WaitForClipboardOwned(int TimeoutMs);
 
 } // namespace bvx::x11
