@@ -38,8 +38,10 @@ int main(int argc, char **argv)
         const QJsonObject p = v.toObject();
         phrases.push_back({p[QLatin1String("abbr")].toString(), p[QLatin1String("text")].toString()});
     }
-    const QString list =
-        WritePhraseFile(folder.filePath(QStringLiteral("peer.qzp")), phrases, folder.path() + u'/');
+    // A new file each time: the phrases of an earlier set-up would double the abbreviations.
+    const QString file = folder.filePath(QStringLiteral("peer.qzp"));
+    QFile::remove(file);
+    const QString list = WritePhraseFile(file, phrases, folder.path() + u'/');
     if (phrases.empty() || list.isEmpty()) {
         std::fprintf(stderr, "no phrase file written\n");
         return 1;

@@ -286,9 +286,9 @@ void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
         bool down = ev.Type == KeyPress;
         uint32_t tag = 0;
         bool skip = false;
-        bool own = fInjector->MatchLedger(ev.Detail, down, tag, skip);
         // Every key event has its raw event; take it also for our own.
         bool xtest = FromXTest(ev.Detail, down);
+        bool own = fInjector->MatchLedger(ev.Detail, down, xtest, tag, skip);
         if (skip)
             return;
         bool injected = own || xtest;

@@ -22,8 +22,12 @@ namespace bvx {
 namespace {
 
 // An entry whose event has not come back after this long was dropped by the
-// server. Long outputs can run seconds ahead of the observer under load.
-constexpr auto kStaleAfter = std::chrono::seconds(5);
+// server. Long outputs can run many seconds ahead of the observer under load,
+// and entries dropped early would let their events come back as the user's;
+// a dropped event is normally found sooner, by a later one of ours.
+constexpr auto kStaleAfter = std::chrono::seconds(60);
+// How far past an entry that did not come back a synthesized event is looked for.
+constexpr size_t kLookAhead = 16;
 // Only when nobody reads the ledger does it reach this size.
 constexpr size_t kLedgerLimit = 1 << 18;
 // Time clients that cannot be asked get to read keys typed with a spare
@@ -574,22 +578,33 @@ bool TX11Injector::SendButton(unsigned xButton, bool down)
     return ok;
 }
 
-bool TX11Injector::MatchLedger(uint32_t keycode, bool down, uint32_t &tag, bool &skip)
+bool TX11Injector::MatchLedger(uint32_t keycode, bool down, bool synthesized, uint32_t &tag,
+                               bool &skip)
 {
     std::lock_guard lock(fMutex);
     auto now = std::chrono::steady_clock::now();
+    const auto take = [&](size_t at) {
+        tag = fLedger[at].Tag;
+        skip = fLedger[at].Skip;
+        fLedger.erase(fLedger.begin(), fLedger.begin() + std::ptrdiff_t(at) + 1);
+        if (fLedger.empty() && fRegrabPending && fBurstDepth == 0)
+            Regrab();
+        return true;
+    };
     while (!fLedger.empty()) {
         const TLedgerEntry &e = fLedger.front();
-        if (e.Keycode == keycode && e.Down == down) {
-            tag = e.Tag;
-            skip = e.Skip;
-            fLedger.pop_front();
-            if (fLedger.empty() && fRegrabPending && fBurstDepth == 0)
-                Regrab();
-            return true;
-        }
-        if (!e.Optional && now - e.Sent < kStaleAfter)
+        if (e.Keycode == keycode && e.Down == down)
+            return take(0);
+        if (!e.Optional && now - e.Sent < kStaleAfter) {
+            // Events come back in the order they were sent: a synthesized one
+            // that is ours further on means the ones before it were dropped.
+            // Keys from real devices are never taken for ours this way.
+            if (synthesized)
+                for (size_t i = 1; i < std::min(fLedger.size(), kLookAhead); ++i)
+                    if (fLedger[i].Keycode == keycode && fLedger[i].Down == down)
+                        return take(i);
             return false;
+        }
         fLedger.pop_front(); // the server never showed it: drop
     }
     return false;
@@ -662,9 +677,9 @@ bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
 // it, the keys sent so far among them (events reach a client in order).
 // Clients answer on the root window with different event masks (some as
 // structure, some as substructure notifications), so both are selected. Some
-// toolkits answer pings without naming the protocol on their window: they
-// are asked as well, for no longer than the pause a client that cannot be
-// asked gets, and once one has answered it counts as one that takes pings.
+// toolkits answer pings without naming the protocol on their window: such a
+// window is asked once, and from then on it is asked again when it answered,
+// else it gets the fixed pause.
 bool TX11Injector::WaitFocusClientLocked(int limitMs)
 {
     const Atom protocols = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
@@ -704,13 +719,11 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     const bool advertised = target != None;
     if (!advertised)
         target = toplevel;
-    if (target == None) {
+    const auto known = fPingAnswers.find(target);
+    if (target == None || (!advertised && known != fPingAnswers.end() && !known->second)) {
         std::this_thread::sleep_for(kSpareSettle);
         return false;
     }
-    const bool answers = advertised || fAnswersPing.count(target);
-    const auto limit = answers ? std::chrono::milliseconds(limitMs)
-                               : std::chrono::duration_cast<std::chrono::milliseconds>(kSpareSettle);
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
     XGetWindowAttributes(fDisplay, root, &attributes);
@@ -726,7 +739,7 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XSendEvent(fDisplay, target, False, NoEventMask, &msg);
     XFlush(fDisplay);
     bool answered = false, reload = false;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (!answered && std::chrono::steady_clock::now() < deadline) {
         if (XPending(fDisplay) == 0) {
             pollfd fd{ConnectionNumber(fDisplay), POLLIN, 0};
@@ -746,8 +759,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();
-    if (answered && !advertised)
-        fAnswersPing.insert(target);
+    if (!advertised)
+        fPingAnswers[target] = answered;
     return answered;
 }
 

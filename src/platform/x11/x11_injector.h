@@ -16,7 +16,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -73,7 +72,8 @@ public:
     // Returns once the client of the focused window has read every event
     // sent before: it answered a ping sent after them. False when it cannot
     // be asked or gave no answer within limitMs (a client that does not name
-    // pings among its protocols gets a short pause instead).
+    // pings among its protocols and did not answer the first gets a short
+    // pause instead).
     bool WaitFocusClientCaughtUp(int limitMs);
     // Characters that have a spare keycode at the moment.
     size_t SpareKeysInUse() const;
@@ -92,9 +92,10 @@ public:
     // The layout names of the groups ("us", "de(nodeadkeys)").
     std::vector<std::string> GroupLayouts();
 
-    // Whether keycode/down is the oldest event still expected back; if so the
-    // entry is taken and its tag and skip flag returned.
-    bool MatchLedger(uint32_t keycode, bool down, uint32_t &tag, bool &skip);
+    // Whether keycode/down is the oldest event still expected back (or, for
+    // an event of a synthesizing device, one shortly after entries that never
+    // came back); if so the entry is taken and its tag and skip flag returned.
+    bool MatchLedger(uint32_t keycode, bool down, bool synthesized, uint32_t &tag, bool &skip);
 
     // Takes or releases the whole keyboard (blocked typing).
     bool SetKeyboardGrab(bool on);
@@ -121,7 +122,8 @@ private:
     void HandleEventLocked(const XEvent &ev, bool &reload);
     bool WaitFocusClientLocked(int limitMs);
     uint32_t fPingSerial = 0;
-    std::unordered_set<unsigned long> fAnswersPing; // windows that answered without naming the protocol
+    // Windows that do not name pings among their protocols: whether they answered one.
+    std::unordered_map<unsigned long, bool> fPingAnswers;
     bool SendCharLocked(char32_t ch, uint32_t tag);
     bool MapSpareLocked(const char32_t *chars, int count);
     bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);
