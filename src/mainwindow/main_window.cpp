@@ -23,6 +23,8 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
+#include "mainwindow/tree_menus.h"
+#include "popupmenu/main_popups.h"
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"

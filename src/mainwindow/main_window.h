@@ -47,6 +47,8 @@ class TProgramState;
 struct TRequestAnswer;
 class TEventSounds;
 class TThemeWatch;
+class TMainPopups;
+class TPhraseViewsMenuAccess;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -251,6 +253,9 @@ public:
     void PlayEventSound(int Index);
     TEventSounds &EventSounds() { return *fSounds; }
 
+    // The context menus of the trees and the phrase list's header.
+    TMainPopups *MainPopups() const { return fMainPopups.get(); }
+
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -287,6 +292,7 @@ private:
     void CreateFindBox();
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
+    void CreateMainPopups();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
     void DisconnectPhraseMenus();
@@ -317,6 +323,8 @@ private:
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
     std::unique_ptr<TThemeWatch> fThemeWatch;
+    std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
+    std::unique_ptr<TMainPopups> fMainPopups;
     QList<TCustomQozData *> fPopupDataList;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen

@@ -60,6 +60,12 @@ public:
     void FillRoadPorts(TRoadPorts &Ports);
 
     TMainFile &MainFile() { return *fMain; }
+    // Items with this autotext, in the order the trigger registry holds them.
+    QList<TCustomQozData *> NodesWithAutotext(const QString &Autotext) const
+    {
+        const std::vector<TCustomQozData *> nodes = fSink.NodesWithAutotext(Autotext);
+        return QList<TCustomQozData *>(nodes.begin(), nodes.end());
+    }
     int FilesLoaded() const { return fFilesLoaded; }
 
 private:

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <numeric>
@@ -133,7 +134,9 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     fDirTree->setContextMenuPolicy(Qt::CustomContextMenu);
     fDirModel->SetSelectionModel(fDirTree->selectionModel());
 
-    fPhrasesTree = new TPhraseTreeView(fSplitter);
+    // The phrase list and the flat list share one place; the view mode picks one.
+    fListStack = new QStackedWidget(fSplitter);
+    fPhrasesTree = new TPhraseTreeView(fListStack);
     fPhrasesTree->setObjectName(QStringLiteral("PhrasesTree"));
     fPhrasesTree->setModel(fListModel);
     fPhrasesTree->setSelectionModel(new TSiblingSelectionModel(fListModel, fPhrasesTree));
@@ -157,12 +160,28 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     for (int c = 1; c < PhraseColumnCount; ++c)
         header->resizeSection(c, Scaled(this, c == 1 || c == 2 ? 80 : 70));
 
+    fSearchModel = new TSearchResultModel(this);
+    fListTree = new TPhraseTreeView(fListStack);
+    fListTree->setObjectName(QStringLiteral("ListTree"));
+    fListTree->setModel(fSearchModel);
+    fListTree->setRootIsDecorated(false);
+    fListTree->setUniformRowHeights(true);
+    fListTree->setAllColumnsShowFocus(true);
+    fListTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fListTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    fListTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fListTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    fListTree->header()->setStretchLastSection(true);
+    fListStack->addWidget(fPhrasesTree);
+    fListStack->addWidget(fListTree);
+    fListStack->setCurrentWidget(fPhrasesTree);
+
     fDetail = new QWidget(fSplitter);
     fDetail->setObjectName(QStringLiteral("DetailArea"));
     fDetailLayout = new QVBoxLayout(fDetail);
     fDetailLayout->setContentsMargins(0, 0, 0, 0);
     fSplitter->addWidget(fDirTree);
-    fSplitter->addWidget(fPhrasesTree);
+    fSplitter->addWidget(fListStack);
     fSplitter->addWidget(fDetail);
     fSplitter->setStretchFactor(0, 0);
     fSplitter->setStretchFactor(1, 1);
@@ -196,6 +215,8 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     });
     ConnectTree(fDirTree, ttDirTree);
     ConnectTree(fPhrasesTree, ttPhrasesTree);
+    ConnectTree(fListTree, ttListTree);
+    connect(fListTree, &QAbstractItemView::doubleClicked, this, [this] { ListTreeDblClick(); });
     fResizeToFitAct = new QAction(this);
     fResizeToFitAct->setObjectName(QStringLiteral("ResizeToFitAct"));
     const QString fitText = TranslateStr(2307);
@@ -208,6 +229,38 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     };
     fDirModel->OnRenamed = renamed;
     fListModel->OnRenamed = renamed;
+    // Context menus: the clicked row is the one the commands act on.
+    for (TTree t : {ttDirTree, ttPhrasesTree, ttListTree}) {
+        TPhraseTreeView *v = View(t);
+        connect(v, &QWidget::customContextMenuRequested, this, [this, v, t](const QPoint &Pos) {
+            ContextTree = t;
+            ContextFocus = RowItemOf(t, v->indexAt(Pos));
+            LastFocusTree = t;
+            emit TreeMenuRequested(t, v->viewport()->mapToGlobal(Pos));
+        });
+    }
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this,
+            [this, header](const QPoint &Pos) { emit HeaderMenuRequested(header->mapToGlobal(Pos)); });
+}
+
+TCustomQozData *TPhraseViews::GetCurrentData(int Tree) const
+{
+    const TTree t = Tree < 0 ? ActiveTree() : TTree(Tree);
+    if (t == ContextTree && ContextFocus)
+        return ContextFocus;
+    return RowItemOf(t, View(t)->currentIndex());
+}
+
+QList<TCustomQozData *> TPhraseViews::SelectedItems(TTree Tree) const
+{
+    QModelIndexList rows = View(Tree)->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &A, const QModelIndex &B) { return A.row() < B.row(); });
+    QList<TCustomQozData *> items;
+    for (const QModelIndex &i : rows)
+        if (TCustomQozData *d = RowItemOf(Tree, i); d && !i.data(UpEntryRole).toBool())
+            items << d;
+    return items;
 }
 
 TPhraseViews::~TPhraseViews()
@@ -237,7 +290,7 @@ void TPhraseViews::ResizeToFit()
 
 void TPhraseViews::ClearPanelMaxWidths()
 {
-    for (QWidget *w : {static_cast<QWidget *>(fDirTree), static_cast<QWidget *>(fPhrasesTree), fDetail})
+    for (QWidget *w : {static_cast<QWidget *>(fDirTree), static_cast<QWidget *>(fListStack), fDetail})
         w->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
@@ -271,6 +324,7 @@ void TPhraseViews::SetMainFile(TCustomQozData *Main)
     fHistoryPos = -1;
     Sort = TPhraseSortState();
     fListModel->SetFolder(nullptr);
+    fSearchModel->Clear();
     fDirModel->SetMainFile(Main);
     fInChange = false;
 }
@@ -279,11 +333,22 @@ void TPhraseViews::SetLook(const TRowLook &Look)
 {
     fDirModel->SetLook(Look);
     fListModel->SetLook(Look);
+    fSearchModel->SetLook(Look);
 }
 
 TPhraseTreeView *TPhraseViews::View(TTree Tree) const
 {
-    return Tree == ttDirTree ? fDirTree : fPhrasesTree;
+    return Tree == ttDirTree ? fDirTree : Tree == ttListTree ? fListTree : fPhrasesTree;
+}
+
+TCustomQozData *TPhraseViews::RowItemOf(TTree Tree, const QModelIndex &Index) const
+{
+    return Tree == ttListTree ? fSearchModel->RowItemAt(Index) : Model(Tree)->RowItemAt(Index);
+}
+
+TCustomQozData *TPhraseViews::ShownOf(TTree Tree, const QModelIndex &Index) const
+{
+    return Tree == ttListTree ? fSearchModel->ShownAt(Index) : Model(Tree)->ShownAt(Index);
 }
 
 TNodeTreeModel *TPhraseViews::Model(TTree Tree) const
@@ -297,6 +362,8 @@ TPhraseViews::TTree TPhraseViews::ActiveTree() const
         return ttPhrasesTree;
     if (fDirTree->hasFocus())
         return ttDirTree;
+    if (fListTree->hasFocus())
+        return ttListTree;
     return LastFocusTree;
 }
 

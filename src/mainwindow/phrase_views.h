@@ -5,6 +5,7 @@
 // together (tree_selection.cpp): listing the focused folder, loading the
 // current item's frame, its edit lock, and the browse history.
 
+#include "mainwindow/search_result_model.h"
 #include "mainwindow/tree_models.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,7 @@
 
 class QAction;
 class QHeaderView;
+class QStackedWidget;
 class QVBoxLayout;
 
 namespace bvx
@@ -91,6 +93,9 @@ public:
     TFolderContentsModel &ListModel() { return *fListModel; }
     TPhraseTreeView *DirTree() const { return fDirTree; }
     TPhraseTreeView *PhrasesTree() const { return fPhrasesTree; }
+    // The flat list of search results (shown in the list view mode).
+    TPhraseTreeView *ListTree() const { return fListTree; }
+    TSearchResultModel &SearchModel() { return *fSearchModel; }
     QWidget *DetailArea() const { return fDetail; }
     QSplitter *Splitter() const { return fSplitter; }
     // Docks a frame in the detail area (it stays the caller's).
@@ -104,6 +109,7 @@ public:
     // The main file whose files the folder tree shows (null: none, before it goes).
     void SetMainFile(TCustomQozData *Main);
     void SetFrameHost(TFrameHost *Host) { fHost = Host; }
+    TFrameHost *FrameHost() const { return fHost; }
     // True while a phrase's macros run: the selection stays.
     std::function<bool()> MacroBusy;
     // The program is disabled and enabled around long operations (sorting).
@@ -120,6 +126,11 @@ public:
     // A node is freed: every reference to it goes.
     void NodeFreed(TCustomQozData *Node);
     TTree ActiveTree() const;
+    // The item of the last context click in Tree (-1: the active tree) or
+    // that tree's focused row; the row item (a link row: the link).
+    TCustomQozData *GetCurrentData(int Tree = -1) const;
+    // Row items selected in a tree, in row order.
+    QList<TCustomQozData *> SelectedItems(TTree Tree) const;
     // Header clicks of the phrase list (sorting).
     void PhrasesHeaderClick(int Column);
     void PhrasesHeaderDblClick(int Column, int X);
@@ -133,6 +144,20 @@ public:
     void SetPhraseLockWidth(int Width) { fLockWidth = Width; }
     // Panels lose any maximum width.
     void ClearPanelMaxWidths();
+
+    // View mode: the trees (tvmNormal) or the flat list of results (tvmList).
+    enum TTreeViewMode { tvmNormal = 0, tvmList = 1 };
+    void SetViewMode(TTreeViewMode Value);
+    TTreeViewMode ViewMode() const { return fPhraseViewMode; }
+    // The results the flat list shows in the list view mode (the search fills them).
+    void SetSearchResults(const QList<TSearchResultModel::TResult> &Results);
+    // Selects the flat list's row of an item and shows it.
+    void SelectListNode(TCustomQozData *Data);
+    // A double click in the flat list: back to the trees, on the item.
+    void ListTreeDblClick();
+    // The trees' selection is not restored when the list view ends.
+    bool SkipTreeSelect = false;
+    bool SkipHeaderClick = false;
 
     // Browse history.
     void GoBack();
@@ -152,8 +177,14 @@ public:
     bool SkipHistory = false;
     TPhraseSortState Sort;
     QTimer SelDelayTimer;
+    // The row of the last context click and its tree (null: none).
+    TCustomQozData *ContextFocus = nullptr;
+    TTree ContextTree = ttDirTree;
 
 signals:
+    // A right click on a tree or on the phrase list's header (screen position).
+    void TreeMenuRequested(TTree Tree, const QPoint &Global);
+    void HeaderMenuRequested(const QPoint &Global);
     // The current item changed (menus and status follow).
     void CurrentItemChanged(TCustomQozData *Item);
 
@@ -170,12 +201,19 @@ private:
     void SelectRow(TTree Tree, const QModelIndex &Index);
     TPhraseTreeView *View(TTree Tree) const;
     TNodeTreeModel *Model(TTree Tree) const;
+    // The row item (a link row: the link) and the content item of a row of a tree.
+    TCustomQozData *RowItemOf(TTree Tree, const QModelIndex &Index) const;
+    TCustomQozData *ShownOf(TTree Tree, const QModelIndex &Index) const;
 
     TPhraseTreeModel *fDirModel;
     TFolderContentsModel *fListModel;
     QSplitter *fSplitter;
     TPhraseTreeView *fDirTree;
     TPhraseTreeView *fPhrasesTree;
+    TPhraseTreeView *fListTree;
+    QStackedWidget *fListStack;
+    TSearchResultModel *fSearchModel;
+    TTreeViewMode fPhraseViewMode = tvmNormal;
     QWidget *fDetail;
     QVBoxLayout *fDetailLayout;
     TFrameHost *fHost = nullptr;

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStackedWidget>
 
 namespace bvx
 {
@@ -114,19 +115,19 @@ void TPhraseViews::FolderChange()
 
 void TPhraseViews::ItemChange(TTree Tree)
 {
-    TNodeTreeModel *model = Model(Tree);
     QItemSelectionModel *sel = View(Tree)->selectionModel();
-    const TreeEntry *e = model->EntryOf(sel->currentIndex());
+    TCustomQozData *shown = ShownOf(Tree, sel->currentIndex());
+    TCustomQozData *rowItem = RowItemOf(Tree, sel->currentIndex());
     const int selCount = int(sel->selectedRows().size());
-    if (LastSelected && e && e->Shown == LastSelected) {
+    if (LastSelected && shown && shown == LastSelected) {
         LastSelCount = selCount;
         if (selCount <= 1 && !LastSelected->IsFolder() && fHost)
             fHost->ResetFrameMultipleEdit();
         return;
     }
     TCustomQozData *old = LastSelected;
-    TCustomQozData *item = e ? e->Shown : nullptr;
-    const bool unchanged = e && e->Row().RowItem() == old;
+    TCustomQozData *item = shown;
+    const bool unchanged = rowItem && rowItem == old;
     LastSelected = item;
     DragSelected = item;
     DragTree = Tree;
@@ -238,6 +239,22 @@ int TPhraseViews::SelectDataNode(TCustomQozData *Data, bool UpdateFocus, bool Fo
 void TPhraseViews::SelectAllNodes()
 {
     const TTree tree = ActiveTree();
+    if (tree == ttListTree) {
+        // The flat list: every row but the trash folders.
+        QItemSelectionModel *sel = fListTree->selectionModel();
+        if (sel->selectedRows().isEmpty() || fSearchModel->rowCount() == 0)
+            return;
+        const bool was = fInChange;
+        fInChange = true;
+        sel->select(QItemSelection(fSearchModel->index(0, 0), fSearchModel->index(fSearchModel->rowCount() - 1, 0)),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        for (int r = 0; r < fSearchModel->rowCount(); ++r)
+            if (TCustomQozData *d = fSearchModel->ShownAt(fSearchModel->index(r, 0)); d && d->IsTrashFolder())
+                sel->select(fSearchModel->index(r, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        fInChange = was;
+        LastSelCount = int(sel->selectedRows().size());
+        return;
+    }
     TPhraseTreeView *v = View(tree);
     TNodeTreeModel *model = Model(tree);
     QItemSelectionModel *sel = v->selectionModel();
@@ -438,6 +455,7 @@ void TPhraseViews::NodeFreed(TCustomQozData *Node)
         return;
     const bool was = fInChange;
     fInChange = true;
+    fSearchModel->NodeFreed(Node);
     fListModel->NodeFreed(Node);
     fDirModel->NodeFreed(Node);
     fInChange = was;
@@ -448,6 +466,8 @@ void TPhraseViews::NodeFreed(TCustomQozData *Node)
     }
     if (DragSelected == Node)
         DragSelected = nullptr;
+    if (ContextFocus == Node)
+        ContextFocus = nullptr;
     if (PrevFolder == Node)
         PrevFolder = nullptr;
     if (LastWorkData == Node)
@@ -461,6 +481,66 @@ void TPhraseViews::NodeFreed(TCustomQozData *Node)
     if (fHistoryPos < 0 && !fHistory.isEmpty())
         fHistoryPos = 0;
     Sort.Forget(Node);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TPhraseViews::SetSearchResults(const QList<TSearchResultModel::TResult> &Results)
+{
+    const bool was = fInChange;
+    fInChange = true;
+    fSearchModel->SetResults(Results);
+    fInChange = was;
+}
+
+void TPhraseViews::SetViewMode(TTreeViewMode Value)
+{
+    if (Value == fPhraseViewMode)
+        return;
+    fPhraseViewMode = Value;
+    const bool was = fInChange;
+    if (Value == tvmNormal) {
+        LastWorkData = nullptr;
+        fSearchModel->SetLastWorkData(nullptr);
+        fInChange = true;
+        fSearchModel->Clear();
+        fListStack->setCurrentWidget(fPhrasesTree);
+        fInChange = was;
+        DoChangeSelection(ttDirTree);
+        if (!SkipTreeSelect) {
+            TCustomQozData *item = LastSelected ? LastSelected : fDirModel->MainFile();
+            SelectDataNode(item, true, true, false);
+        }
+        return;
+    }
+    LastWorkData = LastSelected;
+    fSearchModel->SetLastWorkData(LastWorkData);
+    fInChange = true;
+    fListStack->setCurrentWidget(fListTree);
+    fInChange = was;
+}
+
+void TPhraseViews::SelectListNode(TCustomQozData *Data)
+{
+    for (int r = 0; r < fSearchModel->rowCount(); ++r) {
+        const QModelIndex i = fSearchModel->index(r, 0);
+        if (fSearchModel->ShownAt(i) == Data) {
+            SelectRow(ttListTree, i);
+            DoChangeSelection(ttListTree);
+            return;
+        }
+    }
+}
+
+void TPhraseViews::ListTreeDblClick()
+{
+    SkipHeaderClick = true;
+    SetViewMode(tvmNormal);
+    if (LastSelected)
+        SelectDataNode(LastSelected, true, true, false);
 }
 
 } // namespace bvx

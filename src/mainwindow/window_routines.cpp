@@ -7,6 +7,15 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
+#include "mainwindow/password_dialog.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/tree_menus.h"
+#include "phrasefiles/main_file.h"
+#include "platform/desktop/launcher.h"
+#include "popupmenu/main_popups.h"
+
+#include <QInputDialog>
+#include <QMenu>
 #include "phrasedata/nodes.h"
 
 namespace bvx
@@ -60,6 +69,58 @@ void TqozMWnd4::CreatePhraseViews()
     fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
     fThemeWatch->Start();
     CreateFindBox();
+    CreateMainPopups();
+}
+
+void TqozMWnd4::CreateMainPopups()
+{
+    fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
+    fMenuAccess->OnSaveSettings = [this] { SaveSettings(); };
+    fMainPopups = std::make_unique<TMainPopups>(*fMenuAccess, this);
+    TMainPopups &m = *fMainPopups;
+    m.Log = [this](const QString &Text) { DoLog(Text, 0); };
+    m.AskYesNo = [this](const QString &, const QString &Text) { return Confirm(Text); };
+    m.Inform = [this](const QString &, const QString &Text, bool Error) {
+        DoLog(Text, Error ? 1 : 0);
+        ShowInfoMessage(Text);
+    };
+    m.OpenTarget = [](const QString &Target) { return desktop::OpenWithDesktop(Target).Started(); };
+    m.ShowFolder = [](const QString &Path, bool Select) { return desktop::ShowInFileManager(Path, Select); };
+    m.AskPassword = [this](const QString &Prompt, const QString &FileDesc, QString &Password) {
+        bool ok = false;
+        Password = QInputDialog::getText(this, FileDesc, Prompt, QLineEdit::Password, QString(), &ok);
+        return ok;
+    };
+    m.EditPassword = [this](TPasswordEdit &Edit) {
+        TPassEditDlg dlg(this);
+        dlg.Load(Edit);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        dlg.Store(Edit);
+        return true;
+    };
+    m.FindAutotext = [this](const QString &AText) {
+        return fPhraseFiles ? fPhraseFiles->NodesWithAutotext(AText) : QList<TCustomQozData *>{};
+    };
+    m.FindDataByPath = [this](const QString &Path) -> TCustomQozData * {
+        TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        return main ? main->FindDataByPath(Path, false) : nullptr;
+    };
+    // The trees' shortcuts work while a tree has the focus.
+    for (QWidget *tree : {static_cast<QWidget *>(fPhraseViews->DirTree()),
+                          static_cast<QWidget *>(fPhraseViews->PhrasesTree())})
+        tree->addAction(m.SelectAllNodesAct());
+    connect(fPhraseViews, &TPhraseViews::TreeMenuRequested, this,
+            [this](TPhraseViews::TTree, const QPoint &Global) { fMainPopups->PopupTreeMenu(Global); });
+    connect(fPhraseViews, &TPhraseViews::HeaderMenuRequested, this,
+            [this](const QPoint &Global) { fMainPopups->PopupColumnMenu(Global); });
+    // The clicked row counts while the menu's command runs, then the focused one again.
+    connect(m.TreePopup(), &QMenu::aboutToHide, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (fPhraseViews)
+                fPhraseViews->ContextFocus = nullptr;
+        });
+    });
 }
 
 void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)

@@ -2,6 +2,10 @@
 // the real views offscreen over a phrase file, driven by clicks and keys.
 #include "mainwindow/phrase_views.h"
 
+#include "mainwindow/password_dialog.h"
+#include "mainwindow/tree_menus.h"
+#include "popupmenu/main_popups.h"
+
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "phrasedata/phrase.h"
@@ -11,6 +15,11 @@
 #include "ui/graphics_colours.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
@@ -500,4 +509,285 @@ TEST_F(PhraseViews, ResizeToFitInANarrowWindowKeepsTheDetailAreaAndTheList)
     fViews->ResizeToFit();
     EXPECT_GE(fViews->Splitter()->sizes()[0],
               fViews->DirTree()->visualRect(fViews->DirModel().RevealNode(fAnswers)).right());
+}
+
+namespace
+{
+
+// The context menus over the views, with the answers a user would give.
+struct TMenus {
+    explicit TMenus(TPhraseViews &Views) : Access(Views), Popups(Access)
+    {
+        Popups.AskYesNo = [this](const QString &, const QString &Text) {
+            Asked << Text;
+            return Yes;
+        };
+        Popups.Inform = [this](const QString &, const QString &Text, bool) { Informed << Text; };
+        Popups.OpenTarget = [this](const QString &T) {
+            Opened << T;
+            return true;
+        };
+        Popups.ShowFolder = [this](const QString &P, bool Select) {
+            Opened << (Select ? QStringLiteral("select:") : QStringLiteral("folder:")) + P;
+            return true;
+        };
+    }
+    TPhraseViewsMenuAccess Access;
+    TMainPopups Popups;
+    bool Yes = true;
+    QStringList Asked, Informed, Opened;
+};
+
+// A right click on a row of a view, as the user does it: the menu that opens.
+QMenu *RightClick(QTreeView *View, const QModelIndex &Index)
+{
+    const QPoint at = View->visualRect(Index).center();
+    QTest::mousePress(View->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(View->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, View->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(View->viewport(), &e);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void ClickEntry(QMenu *Menu, const QString &Name)
+{
+    ASSERT_TRUE(Menu);
+    QAction *a = Menu->findChild<QAction *>(Name);
+    if (!a)
+        for (QAction *x : Menu->actions())
+            if (x->objectName() == Name)
+                a = x;
+    ASSERT_TRUE(a) << Name.toStdString();
+    if (a->menu()) {
+        // A sub-menu opens with the arrow key on its entry.
+        Menu->setActiveAction(a);
+        QTest::keyClick(Menu, Qt::Key_Right);
+    } else {
+        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(a).center());
+    }
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(PhraseViews, TheTreeMenuColoursTheSelectedRows)
+{
+    TMenus menus(*fViews);
+    QObject::connect(fViews.get(), &TPhraseViews::TreeMenuRequested, &menus.Popups,
+            [&](TPhraseViews::TTree, const QPoint &G) { menus.Popups.PopupTreeMenu(G); });
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    Click(fViews->PhrasesTree(), ListIndex(fBye), Qt::ControlModifier);
+    QMenu *menu = RightClick(fViews->PhrasesTree(), ListIndex(fBye));
+    ASSERT_EQ(menu, menus.Popups.TreePopup());
+    EXPECT_EQ(fViews->GetCurrentData(), fBye);
+    // Color → red: both selected phrases; the frame's edits are stored first.
+    const int saves = fHost.Saves;
+    ClickEntry(menu, QStringLiteral("ColorMenu"));
+    ASSERT_TRUE(menus.Popups.ColorMenu()->isVisible());
+    ClickEntry(menus.Popups.ColorMenu(), QStringLiteral("ColorFF0000"));
+    EXPECT_EQ(fDear->Color(), 0xFF0000u);
+    EXPECT_EQ(fBye->Color(), 0xFF0000u);
+    EXPECT_GT(fHost.Saves, saves);
+    EXPECT_TRUE(fFile->IsDataModified() || fDear->IsDataModified());
+    EXPECT_TRUE(menus.Asked.isEmpty());
+    // What the user sees: the row is red (the selection is moved off it first).
+    Click(fViews->PhrasesTree(), ListIndex(fAnswers));
+    QTreeView *v = fViews->PhrasesTree();
+    const QRect r = v->visualRect(ListIndex(fBye));
+    const QImage shot = Grab(v->viewport());
+    shot.save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", fDir.path()) + QStringLiteral("/coloured_rows.png"));
+    EXPECT_EQ(shot.pixelColor(r.right() - 3, r.center().y()), QColor(0xFF, 0, 0));
+    // None takes the colour off again.
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    menu = RightClick(fViews->PhrasesTree(), ListIndex(fBye));
+    ClickEntry(menu, QStringLiteral("ColorMenu"));
+    ClickEntry(menus.Popups.ColorMenu(), QStringLiteral("None1"));
+    EXPECT_EQ(fBye->Color(), 0xFFFFFFFFu);
+    EXPECT_EQ(fDear->Color(), 0xFF0000u);
+    // More...: the colour dialog's choice; cancelled, nothing changes.
+    menus.Popups.PickColor = [](const QColor &) { return QColor(0x12, 0x34, 0x56); };
+    menus.Popups.MoreItemClick();
+    EXPECT_EQ(fBye->Color(), 0x123456u);
+    menus.Popups.PickColor = [](const QColor &) { return QColor(); };
+    menus.Popups.MoreItemClick();
+    EXPECT_EQ(fBye->Color(), 0x123456u);
+}
+
+TEST_F(PhraseViews, AFolderColourReachesItsSubfoldersOnlyWhenTheUserSaysSo)
+{
+    TMenus menus(*fViews);
+    fDear->SetStoredColor(0x00FF00);
+    fThanks->SetStoredColor(0x0000FF);
+    struct Case {
+        bool Yes;
+        quint32 Answers, Dear, Thanks;
+    } cases[] = {
+        {false, 0xFFFFFFFFu, 0x00FF00, 0x0000FF},
+        {true, 0xFF8000, 0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const Case &c : cases) {
+        ClickFolder(fFile);
+        Click(fViews->PhrasesTree(), ListIndex(fLetters));
+        menus.Asked.clear();
+        menus.Yes = c.Yes;
+        menus.Popups.ColorSelectItemColorChanged(0xFF8000);
+        EXPECT_EQ(menus.Asked, QStringList{QStringLiteral("T3976")});
+        EXPECT_EQ(fLetters->Color(), 0xFF8000u);
+        EXPECT_EQ(fAnswers->Color(), c.Answers) << c.Yes;
+        EXPECT_EQ(fDear->Color(), c.Dear) << c.Yes;
+        EXPECT_EQ(fThanks->Color(), c.Thanks) << c.Yes;
+    }
+}
+
+TEST_F(PhraseViews, TheHeaderMenuShowsAndHidesColumns)
+{
+    TMenus menus(*fViews);
+    QObject::connect(fViews.get(), &TPhraseViews::HeaderMenuRequested, &menus.Popups,
+            [&](const QPoint &G) { menus.Popups.PopupColumnMenu(G); });
+    ClickFolder(fLetters);
+    QHeaderView *h = fViews->PhrasesTree()->header();
+    const QPoint at(h->sectionViewportPosition(0) + 5, h->height() / 2);
+    QContextMenuEvent e(QContextMenuEvent::Mouse, at, h->mapToGlobal(at));
+    QApplication::sendEvent(h->viewport(), &e);
+    Settle();
+    QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_EQ(menu, menus.Popups.ColPopup());
+    // Every column but Description, checked as shown.
+    ASSERT_EQ(menu->actions().size(), PhraseColumnCount - 1);
+    int hidden = -1;
+    for (QAction *a : menu->actions()) {
+        const int c = a->objectName().mid(6).toInt();
+        EXPECT_EQ(a->text(), fViews->ListModel().headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        EXPECT_EQ(a->isChecked(), !fViews->PhrasesTree()->isColumnHidden(c));
+        if (hidden < 0 && fViews->PhrasesTree()->isColumnHidden(c))
+            hidden = c;
+    }
+    ASSERT_GT(hidden, 0);
+    ClickEntry(menu, QStringLiteral("Column%1").arg(hidden));
+    EXPECT_FALSE(fViews->PhrasesTree()->isColumnHidden(hidden));
+    menus.Popups.UpdateColumnMenu();
+    EXPECT_TRUE(menus.Popups.ColPopup()->actions()[hidden - 1]->isChecked());
+    menus.Popups.ColPopup()->actions()[hidden - 1]->setChecked(false);
+    EXPECT_TRUE(fViews->PhrasesTree()->isColumnHidden(hidden));
+}
+
+TEST_F(PhraseViews, APasswordIsSetAndOnlyTheRightOneRemovesIt)
+{
+    TMenus menus(*fViews);
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fDear));
+    // Cancelled: nothing set.
+    menus.Popups.EditPassword = [](TPasswordEdit &) { return false; };
+    menus.Popups.PassActExecute();
+    EXPECT_FALSE(fFile->PassEnabled());
+    EXPECT_EQ(menus.Informed.last(), QStringLiteral("T1919"));
+    // The dialog as the user fills it: OK only when both boxes agree.
+    TPassEditDlg dlg;
+    menus.Popups.EditPassword = [&](TPasswordEdit &Edit) {
+        dlg.Load(Edit);
+        QTest::keyClicks(dlg.PassEdit(), QStringLiteral("s3cret"));
+        QTest::keyClicks(dlg.ConfirmEdit(), QStringLiteral("s3cre"));
+        EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        QTest::keyClicks(dlg.ConfirmEdit(), QStringLiteral("t"));
+        EXPECT_TRUE(dlg.OkButton()->isEnabled());
+        dlg.findChild<QCheckBox *>(QStringLiteral("SavePassword"))->setChecked(true);
+        dlg.Store(Edit);
+        return true;
+    };
+    menus.Popups.PassActExecute();
+    EXPECT_EQ(menus.Informed.last(), QStringLiteral("T1917"));
+    ASSERT_TRUE(fFile->PassEnabled());
+    EXPECT_TRUE(fFile->CheckPwdOnLoad());
+    EXPECT_EQ(TQozFile::PlainPassword(fFile->SavedLoadPassword()), QStringLiteral("s3cret"));
+    // A wrong password keeps the protection; the right one removes it.
+    struct Case {
+        QString Typed;
+        QString Shown;
+        bool StillProtected;
+    } cases[] = {
+        {QStringLiteral("wrong"), QStringLiteral("T1920"), true},
+        {QStringLiteral("s3cret"), QStringLiteral("T1918"), false},
+    };
+    for (const Case &c : cases) {
+        menus.Popups.AskPassword = [&](const QString &Prompt, const QString &, QString &Password) {
+            EXPECT_EQ(Prompt, QStringLiteral("T1932"));
+            Password = c.Typed;
+            return true;
+        };
+        menus.Popups.PassActExecute();
+        EXPECT_EQ(menus.Informed.last(), c.Shown);
+        EXPECT_EQ(fFile->PassEnabled(), c.StillProtected);
+    }
+}
+
+TEST_F(PhraseViews, AddressesOfAPhraseOpenByTheirKind)
+{
+    TMenus menus(*fViews);
+    QFile tool(fDir.filePath(QStringLiteral("tool.sh")));
+    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+    tool.close();
+    tool.setPermissions(tool.permissions() | QFile::ExeOwner);
+    TMainPopups &p = menus.Popups;
+    p.URLList = {QStringLiteral("ann@example.org"), QStringLiteral("example.org/x"), QStringLiteral("/tmp/a b/c.txt"),
+                 QStringLiteral("/tmp/a b"), tool.fileName()};
+    p.URLKinds = {0, 1, 2, 3, 2};
+    // Nothing without the phrase the pop-up was opened on.
+    p.OpenPhrasePathMenuClick(0, 0);
+    EXPECT_TRUE(menus.Opened.isEmpty());
+    p.IgnoredPhrase = fDear;
+    struct Case {
+        int Index, Kind;
+        QString Expected;
+    } cases[] = {
+        {0, 0, QStringLiteral("mailto:ann@example.org")},
+        {0, 1, QStringLiteral("http://www.example.org")},
+        {1, 1, QStringLiteral("http://example.org/x")},
+        {2, 2, QStringLiteral("/tmp/a b/c.txt")},
+        {2, 3, QStringLiteral("folder:/tmp/a b")},
+        {3, 3, QStringLiteral("select:/tmp/a b")},
+    };
+    for (const Case &c : cases) {
+        menus.Opened.clear();
+        p.OpenPhrasePathMenuClick(c.Index, c.Kind);
+        EXPECT_EQ(menus.Opened, QStringList{c.Expected}) << c.Index << " " << c.Kind;
+    }
+    menus.Opened.clear();
+    p.OpenPhraseDomainMenuClick(0);
+    p.OpenPhraseFolderMenuClick(2);
+    p.OpenPhrasePathMenuClick(9, 2); // no such address
+    EXPECT_EQ(menus.Opened, (QStringList{QStringLiteral("http://www.example.org"), QStringLiteral("folder:/tmp/a b")}));
+    // A program runs only after a Yes to a question naming it.
+    for (bool yes : {false, true}) {
+        menus.Opened.clear();
+        menus.Asked.clear();
+        menus.Yes = yes;
+        p.OpenPhrasePathMenuClick(4, 2);
+        ASSERT_EQ(menus.Asked.size(), 1);
+        EXPECT_TRUE(menus.Asked.first().contains(tool.fileName()));
+        EXPECT_EQ(menus.Opened, yes ? QStringList{tool.fileName()} : QStringList{});
+    }
+}
+
+TEST_F(PhraseViews, LookupsByPathAndAutotextShowTheItem)
+{
+    TMenus menus(*fViews);
+    menus.Popups.FindDataByPath = [this](const QString &Path) { return fMain->FindDataByPath(Path, false); };
+    menus.Popups.FindAutotext = [this](const QString &A) {
+        return A == QStringLiteral("ty") ? QList<TCustomQozData *>{fThanks} : QList<TCustomQozData *>{};
+    };
+    ClickFolder(fFile);
+    menus.Popups.SelectItemByAutotext(QStringLiteral("ty"));
+    EXPECT_EQ(fViews->PrevFolder, fAnswers);
+    EXPECT_EQ(fViews->LastSelected, fThanks);
+    menus.Popups.SelectItemByAutotext(QStringLiteral("none"));
+    EXPECT_EQ(fViews->LastSelected, fThanks);
+    menus.Popups.SelectItemByPath(fBye->GetUniqueDataPath());
+    EXPECT_EQ(fViews->LastSelected, fBye) << fBye->GetUniqueDataPath().toStdString();
+    // An unknown path focuses the visible tree and changes nothing else.
+    menus.Popups.SelectItemByPath(QStringLiteral("no|such"));
+    EXPECT_EQ(fViews->LastSelected, fBye);
 }

@@ -97,3 +97,55 @@ TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
     EXPECT_TRUE(WaitFor([&] { return session.LogText().count(QStringLiteral("LoadFrame: Test phrases (1)")) == 2; }, 10000))
         << session.LogText().toStdString();
 }
+
+TEST(MainWindowOnDisplay, TheTreeMenuColoursAPhrase)
+{
+    QTemporaryDir data;
+    const QString list = WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    QString window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(session.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    const auto keys = [&](std::initializer_list<const char *> Keys) {
+        for (const char *k : Keys) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(k)});
+            QThread::msleep(150);
+        }
+    };
+    keys({"Right", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000));
+    keys({"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear (1)"), 10000));
+    // The menu key opens the tree menu; Color, its first palette entry (red).
+    keys({"Menu"});
+    QThread::msleep(300);
+    // The open menu has the keyboard: Select All, Color, into it (None), red.
+    for (const char *k : {"Down", "Down", "Right", "Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Colour #FF0000 on 1 items"), 10000)) << session.LogText().toStdString();
+    // Off the row, so its own colour shows.
+    keys({"Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/Bye (1)"), 10000));
+    QThread::msleep(300);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QImage shot = screen->grabWindow(0).toImage();
+    shot.save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/brevantix_tree_menu.png"));
+    int red = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2)
+            red += shot.pixelColor(x, y) == QColor(0xFF, 0, 0);
+    EXPECT_GT(red, 200) << "no red row on the screen";
+}

@@ -1,0 +1,89 @@
+#include "mainwindow/tree_menus.h"
+
+#include "mainwindow/phrase_views.h"
+
+namespace bvx
+{
+
+QList<TCustomQozData *> TPhraseViewsMenuAccess::SelectedItems()
+{
+    return fViews.SelectedItems(fViews.ActiveTree());
+}
+
+TCustomQozData *TPhraseViewsMenuAccess::GetCurrentData()
+{
+    return fViews.GetCurrentData();
+}
+
+TCustomQozData *TPhraseViewsMenuAccess::LastSelected()
+{
+    return fViews.LastSelected;
+}
+
+void TPhraseViewsMenuAccess::SaveCurrentData()
+{
+    if (TFrameHost *h = fViews.FrameHost())
+        h->SaveCurrentData(false, false);
+}
+
+void TPhraseViewsMenuAccess::UpdateCurrentData()
+{
+    if (TFrameHost *h = fViews.FrameHost(); h && fViews.LastSelected)
+        h->LoadFrame(fViews.LastSelected, int(fViews.ActiveTree()));
+}
+
+void TPhraseViewsMenuAccess::SelectAllNodes()
+{
+    fViews.SelectAllNodes();
+}
+
+void TPhraseViewsMenuAccess::ResizeToFit()
+{
+    fViews.ResizeToFit();
+}
+
+bool TPhraseViewsMenuAccess::SelectDataNode(TCustomQozData *Item, bool UpdateFocus, bool Force, bool FolderMode)
+{
+    return fViews.SelectDataNode(Item, UpdateFocus, Force, FolderMode) >= 0;
+}
+
+void TPhraseViewsMenuAccess::ExpandItem(TCustomQozData *Item)
+{
+    const QModelIndex i = fViews.DirModel().IndexOfNode(Item);
+    if (i.isValid())
+        fViews.DirTree()->expand(i);
+}
+
+void TPhraseViewsMenuAccess::RefreshRows()
+{
+    fViews.DirTree()->viewport()->update();
+    fViews.PhrasesTree()->viewport()->update();
+}
+
+int TPhraseViewsMenuAccess::ColumnCount() const
+{
+    return fViews.ListModel().columnCount();
+}
+
+QString TPhraseViewsMenuAccess::ColumnCaption(int Column) const
+{
+    return fViews.ListModel().headerData(Column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+bool TPhraseViewsMenuAccess::ColumnShown(int Column) const
+{
+    return !fViews.PhrasesTree()->isColumnHidden(Column);
+}
+
+void TPhraseViewsMenuAccess::SetColumnShown(int Column, bool Shown)
+{
+    fViews.PhrasesTree()->setColumnHidden(Column, !Shown);
+}
+
+void TPhraseViewsMenuAccess::SaveSettings()
+{
+    if (OnSaveSettings)
+        OnSaveSettings();
+}
+
+} // namespace bvx

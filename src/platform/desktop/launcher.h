@@ -1,0 +1,40 @@
+#pragma once
+// Starting programs and opening documents, folders and addresses with the
+// desktop's handlers. Programs start from an argument vector with
+// posix_spawn, never through a shell, so no text given here can become
+// part of a command line.
+
+#include <QDBusConnection>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace bvx::desktop
+{
+
+struct TLaunchResult {
+    pid_t Pid = 0;  // the child, 0 when it did not start
+    int Error = 0;  // errno of the failed start
+    bool Started() const { return Pid > 0; }
+};
+
+// Starts Program (looked up in PATH when it holds no "/") with Args. The
+// child runs on its own; it is reaped when it ends.
+TLaunchResult SpawnDetached(const QString &Program, const QStringList &Args);
+
+// Opens a file, a folder or an address (mailto:, http://…) with the
+// desktop's default handler (xdg-open).
+TLaunchResult OpenWithDesktop(const QString &Target);
+
+// Shows a folder in the file manager, or its file selected (Select) over
+// the file manager's D-Bus interface; without that service the folder is
+// opened with the desktop's handler. True when the request went out.
+bool ShowInFileManager(const QString &Path, bool Select,
+                       const QDBusConnection &Bus = QDBusConnection::sessionBus());
+
+// True for a target that would run code when opened: an executable file or
+// a desktop entry. Callers ask the user before opening one.
+bool IsRunnableTarget(const QString &Path);
+
+} // namespace bvx::desktop

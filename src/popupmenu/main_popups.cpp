@@ -1,0 +1,406 @@
+#include "popupmenu/main_popups.h"
+
+#include "database/db_connection.h"
+#include "foundation/text_addresses.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/phrase_file.h"
+#include "phrasefiles/qzp_archive.h"
+#include "platform/desktop/launcher.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+
+#include <vector>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString Text(int Id, const char *Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+QIcon Swatch(int Color)
+{
+    QPixmap p(16, 16);
+    p.fill(QColor((Color >> 16) & 0xFF, (Color >> 8) & 0xFF, Color & 0xFF));
+    QPainter g(&p);
+    g.setPen(Qt::gray);
+    g.drawRect(0, 0, 15, 15);
+    return QIcon(p);
+}
+
+// Folders below Folder that are loaded, Folder first.
+void CollectFolders(TCustomQozFolder *Folder, std::vector<TCustomQozFolder *> &Out)
+{
+    Out.push_back(Folder);
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
+        if (c->IsFolder() && !c->IsLink())
+            CollectFolders(c->AsFolder(), Out);
+}
+
+// Runs Sql once per chunk of keys, each chunk bound as :K0, :K1 … in an IN list.
+void ExecForKeys(TDBQuery &Q, const QString &Sql, const QString &Field, const QStringList &Keys, int Color)
+{
+    constexpr int chunk = 500;
+    for (int from = 0; from < Keys.size(); from += chunk) {
+        const int n = std::min<int>(chunk, int(Keys.size()) - from);
+        QStringList names;
+        Q.Close();
+        Q.ClearParams();
+        for (int i = 0; i < n; ++i) {
+            names << QStringLiteral(":K%1").arg(i);
+            Q.SetParam(QStringLiteral("K%1").arg(i), Keys[from + i]);
+        }
+        Q.SetParam(QStringLiteral("C"), Color);
+        Q.ExecSQL(QString(Sql).arg(Field, names.join(QLatin1String(", "))));
+    }
+}
+
+const QString ModDate = QStringLiteral("{IF SQLite}DATETIME('now'){fi}{IF MSSQL}GETUTCDATE(){fi}"
+                                       "{IF MySQL}UTC_TIMESTAMP(){fi}{IF FB}CURRENT_TIMESTAMP{fi}");
+
+} // namespace
+
+const QList<int> &ColorPaletteEntries()
+{
+    static const QList<int> palette = {0xFF0000, 0xFF8000, 0xFFFF00, 0x00C000, 0x00C0C0,
+                                       0x0000FF, 0x8000FF, 0xFF00FF, 0x808080, 0x000001};
+    return palette;
+}
+
+TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Parent), fViews(Views)
+{
+    fOwnedTree = std::make_unique<QMenu>();
+    fTreePopup = fOwnedTree.get();
+    fTreePopup->setObjectName(QStringLiteral("TreePopup"));
+    fOwnedCol = std::make_unique<QMenu>();
+    fColPopup = fOwnedCol.get();
+    fColPopup->setObjectName(QStringLiteral("ColPopup"));
+
+    fSelectAllAct = fTreePopup->addAction(Text(2236, "Select All"));
+    fSelectAllAct->setObjectName(QStringLiteral("SelectAllNodesAct"));
+    fSelectAllAct->setShortcut(QKeySequence::SelectAll);
+    fSelectAllAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(fSelectAllAct, &QAction::triggered, this, [this] { fViews.SelectAllNodes(); });
+
+    fColorMenu = fTreePopup->addMenu(Text(2261, "Color"));
+    fColorMenu->setObjectName(QStringLiteral("ColorMenu"));
+    fColorMenu->menuAction()->setObjectName(QStringLiteral("ColorMenu"));
+    QAction *none = fColorMenu->addAction(Text(2262, "None"));
+    none->setObjectName(QStringLiteral("None1"));
+    connect(none, &QAction::triggered, this, &TMainPopups::None1Click);
+    fColorMenu->addSeparator();
+    for (int c : ColorPaletteEntries()) {
+        const QString hex = QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
+        QAction *a = fColorMenu->addAction(Swatch(c), u'#' + hex);
+        a->setObjectName(QStringLiteral("Color") + hex);
+        a->setData(c);
+        connect(a, &QAction::triggered, this, [this, c] { ColorSelectItemColorChanged(c); });
+    }
+    fColorMenu->addSeparator();
+    QAction *more = fColorMenu->addAction(Text(2263, "More..."));
+    more->setObjectName(QStringLiteral("MoreItem"));
+    connect(more, &QAction::triggered, this, &TMainPopups::MoreItemClick);
+
+    fTreePopup->addSeparator();
+    fResizeAct = fTreePopup->addAction(Text(2307, "Resize to fit contents"));
+    fResizeAct->setObjectName(QStringLiteral("ResizeToFitAct"));
+    connect(fResizeAct, &QAction::triggered, this, [this] { fViews.ResizeToFit(); });
+    fPassAct = fTreePopup->addAction(Text(1916, "&Password protection"));
+    fPassAct->setObjectName(QStringLiteral("PassAct"));
+    connect(fPassAct, &QAction::triggered, this, &TMainPopups::PassActExecute);
+    connect(fTreePopup, &QMenu::aboutToShow, this, [this] {
+        TCustomQozData *cur = fViews.GetCurrentData();
+        TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
+        fPassAct->setEnabled(dynamic_cast<TQozFile *>(file) != nullptr);
+        fColorMenu->setEnabled(!fViews.SelectedItems().isEmpty());
+    });
+
+    PickColor = [](const QColor &Start) { return QColorDialog::getColor(Start); };
+}
+
+TMainPopups::~TMainPopups() = default;
+
+void TMainPopups::PopupTreeMenu(const QPoint &Global)
+{
+    fTreePopup->popup(Global);
+}
+
+void TMainPopups::UpdateColumnMenu()
+{
+    fColPopup->clear();
+    // Description always stays; the other columns switch.
+    for (int c = 1; c < fViews.ColumnCount(); ++c) {
+        QAction *a = fColPopup->addAction(fViews.ColumnCaption(c));
+        a->setObjectName(QStringLiteral("Column%1").arg(c));
+        a->setCheckable(true);
+        a->setChecked(fViews.ColumnShown(c));
+        connect(a, &QAction::toggled, this, [this, c](bool On) { fViews.SetColumnShown(c, On); });
+    }
+}
+
+void TMainPopups::PopupColumnMenu(const QPoint &Global)
+{
+    UpdateColumnMenu();
+    fColPopup->popup(Global);
+}
+
+// ---------------------------------------------------------------- colours
+
+void TMainPopups::None1Click()
+{
+    ApplyColor(fViews.SelectedItems(), -1, false);
+}
+
+void TMainPopups::MoreItemClick()
+{
+    const QList<TCustomQozData *> items = fViews.SelectedItems();
+    if (items.isEmpty() || !PickColor)
+        return;
+    const quint32 start = items.first()->Color();
+    const QColor chosen =
+        PickColor(start == 0xFFFFFFFFu ? QColor(Qt::white) : QColor((start >> 16) & 0xFF, (start >> 8) & 0xFF, start & 0xFF));
+    if (!chosen.isValid())
+        return;
+    ApplyColor(items, (chosen.red() << 16) | (chosen.green() << 8) | chosen.blue(), false);
+}
+
+void TMainPopups::ColorSelectItemColorChanged(int Color)
+{
+    ApplyColor(fViews.SelectedItems(), Color, true);
+}
+
+void TMainPopups::ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders)
+{
+    const quint32 stored = Color < 0 ? 0xFFFFFFFFu : quint32(Color);
+    int subfolders = -1; // -1 not asked yet, 0 No, 1 Yes
+    if (!AskSubfolders)
+        subfolders = 0;
+    for (TCustomQozData *item : Items) {
+        if (!item || item->DataType() == dtMainFile)
+            continue;
+        if (item == fViews.LastSelected())
+            fViews.SaveCurrentData();
+        TCustomQozFolder *folder = item->IsFolder() && !item->IsLink() ? item->AsFolder() : nullptr;
+        if (folder && subfolders < 0 && folder->HasSubFolders())
+            subfolders = AskYesNo && AskYesNo(Text(840, "Confirm"),
+                                               Text(3976, "Apply the colour to the subfolders too?")) ? 1 : 0;
+        if (!folder || subfolders != 1) {
+            item->SetColor(stored);
+            item->SaveMainSQL();
+            continue;
+        }
+        // The folder and every folder below it take the colour; the other
+        // items inside lose their own, so they show their folder's.
+        std::vector<TCustomQozFolder *> folders;
+        CollectFolders(folder, folders);
+        QStringList keys;
+        for (TCustomQozFolder *f : folders) {
+            f->SetColor(stored);
+            if (!item->IsSQL())
+                f->SaveMainSQL();
+            keys << f->IDStr();
+            for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+                if (!c->IsFolder() || c->IsLink()) {
+                    if (item->IsSQL())
+                        c->SetStoredColor(0xFFFFFFFFu);
+                    else
+                        c->SetColor(0xFFFFFFFFu);
+                }
+        }
+        // A database also holds folders not loaded yet: the rows change at once.
+        if (TDBQuery *q = item->IsSQL() ? item->NodeQuery() : nullptr) {
+            try {
+                ExecForKeys(*q,
+                            QStringLiteral("UPDATE data SET color = :C, moddate = ") + ModDate +
+                                QStringLiteral(" WHERE (color <> :C) AND (%1 IN (%2))"),
+                            QStringLiteral("id"), keys, int(stored));
+                ExecForKeys(*q,
+                            QStringLiteral("UPDATE data SET color = 0, moddate = ") + ModDate +
+                                QStringLiteral(" WHERE (color <> 0) AND (datatype > 3) AND (datatype < 7)"
+                                               " AND (%1 IN (%2))"),
+                            QStringLiteral("pid"), keys, 0);
+                for (TCustomQozFolder *f : folders)
+                    f->ResetModified();
+            } catch (const std::exception &e) {
+                if (Log)
+                    Log(QStringLiteral("Colour of folders not stored: ") + QString::fromUtf8(e.what()));
+            }
+        }
+    }
+    fViews.RefreshRows();
+    if (Log)
+        Log(QStringLiteral("Colour %1 on %2 items")
+                .arg(Color < 0 ? QStringLiteral("none") : u'#' + QStringLiteral("%1").arg(Color, 6, 16, QLatin1Char('0')).toUpper())
+                .arg(Items.size()));
+}
+
+// ---------------------------------------------------------------- password
+
+void TMainPopups::PassActExecute()
+{
+    TCustomQozData *cur = fViews.GetCurrentData();
+    TCustomQozFile *custom = cur ? cur->ParentFile() : nullptr;
+    auto *file = dynamic_cast<TQozFile *>(custom);
+    if (!file)
+        return;
+    const auto inform = [this](int Id, const char *Fallback, bool Error) {
+        if (Inform)
+            Inform(Error ? Text(825, "Error") : Text(837, "Information"), Text(Id, Fallback), Error);
+    };
+    if (file->PassEnabled()) {
+        // The password is asked for again; only the right one removes it.
+        bool right = false;
+        if (file->QozFileType() == ftSQL) {
+            // A database checks it against its own row (the file's password hook asks).
+            right = file->ProcPWDRead(nullptr, true, Text(1932, "Enter the password of the phrase file"), false,
+                                      false, false);
+        } else {
+            QString typed;
+            if (!AskPassword || !AskPassword(Text(1932, "Enter the password of the phrase file"),
+                                             file->NonEmptyDescription(), typed))
+                return;
+            // The archive opens with it, or it is the remembered password.
+            QFile f(file->LocalLocation());
+            if (f.open(QIODevice::ReadOnly)) {
+                try {
+                    TQzpArchive zip;
+                    zip.Open(f.readAll(), true);
+                    right = zip.AcceptsPassword(QString::fromLatin1(QzpEntryName), QzpUserPassword(typed));
+                } catch (const std::exception &) {
+                    right = false;
+                }
+            }
+            for (const QString &stored : {file->SavedLoadPassword(), file->SavedViewPassword()})
+                if (!stored.isEmpty() && TQozFile::PlainPassword(stored) == typed)
+                    right = true;
+        }
+        if (!right) {
+            inform(1920, "The password is wrong.", false);
+            return;
+        }
+        if (file->ProcPWDWrite(QString(), false, false, false, false))
+            inform(1918, "The password protection was removed.", false);
+        else
+            inform(1915, "The password could not be changed.", true);
+        return;
+    }
+    TPasswordEdit edit;
+    edit.FileDescription = file->NonEmptyDescription();
+    QString path = file->LocalLocation();
+    if (path.size() > 60)
+        path = path.left(28) + QStringLiteral("...") + path.right(29);
+    edit.PathHint = path;
+    edit.DatabaseChoices = file->QozFileType() == ftSQL && file->IsSQLite();
+    edit.OnStart = true;
+    edit.OnView = edit.OnOpen = edit.SavePassword = false;
+    if (!EditPassword || !EditPassword(edit) || edit.Password.isEmpty()) {
+        inform(1919, "The password was not changed.", false);
+        return;
+    }
+    const bool onStart = edit.DatabaseChoices ? edit.OnStart : true;
+    const bool onView = edit.DatabaseChoices ? edit.OnView : false;
+    if (file->ProcPWDWrite(edit.Password, onStart, edit.OnOpen, onView, edit.SavePassword)) {
+        fViews.SaveSettings();
+        fViews.UpdateCurrentData();
+        inform(1917, "The password was set.", false);
+    } else {
+        inform(1915, "The password could not be changed.", true);
+    }
+}
+
+// ---------------------------------------------------------------- lookups
+
+void TMainPopups::SelectItemByAutotext(const QString &AText)
+{
+    if (!FindAutotext)
+        return;
+    const QList<TCustomQozData *> found = FindAutotext(AText);
+    if (found.isEmpty())
+        return;
+    TCustomQozData *item = found.first();
+    fViews.SelectDataNode(item, true, true, false);
+    if (item->IsFolder())
+        fViews.ExpandItem(item);
+}
+
+void TMainPopups::SelectItemByPath(const QString &AText)
+{
+    TCustomQozData *item = FindDataByPath ? FindDataByPath(AText) : nullptr;
+    fViews.SelectDataNode(item, true, true, false);
+    if (item && item->IsFolder())
+        fViews.ExpandItem(item);
+}
+
+// ---------------------------------------------------------------- addresses
+
+bool TMainPopups::Open(const QString &Target)
+{
+    if (Log)
+        Log(QStringLiteral("Open address: ") + Target);
+    return OpenTarget && OpenTarget(Target);
+}
+
+void TMainPopups::OpenPhraseDomainMenuClick(int Index)
+{
+    if (!IgnoredPhrase || Index < 0 || Index >= URLList.size())
+        return;
+    Open(QStringLiteral("http://www.") + StrAfterAt(URLList[Index]));
+}
+
+void TMainPopups::OpenPhraseFolderMenuClick(int Index)
+{
+    if (!IgnoredPhrase || Index < 0 || Index >= URLList.size() || !ShowFolder)
+        return;
+    ShowFolder(QFileInfo(URLList[Index]).absolutePath(), false);
+}
+
+void TMainPopups::OpenPhrasePathMenuClick(int Index, int Kind)
+{
+    if (!IgnoredPhrase || Index < 0 || Index >= URLList.size())
+        return;
+    const QString address = URLList[Index];
+    const int object = Index < URLKinds.size() ? URLKinds[Index] : Kind;
+    switch (Kind) {
+    case 0:
+        Open(QStringLiteral("mailto:") + address);
+        break;
+    case 1:
+        if (object != 0)
+            Open(EnsureURLScheme(address));
+        else
+            Open(QStringLiteral("http://www.") + StrAfterAt(address));
+        break;
+    case 2:
+        // A file that would run code opens only when the user says so.
+        if (desktop::IsRunnableTarget(address) &&
+            !(AskYesNo && AskYesNo(Text(840, "Confirm"),
+                                   QStringLiteral("\"%1\" is a program. Run it?").arg(address))))
+            break;
+        Open(address);
+        break;
+    case 3:
+        if (!ShowFolder)
+            break;
+        if (object == 2)
+            ShowFolder(QFileInfo(address).absolutePath(), false);
+        else
+            ShowFolder(address, true);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace bvx

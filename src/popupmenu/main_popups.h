@@ -1,0 +1,150 @@
+#pragma once
+// The main window's context menus around the phrase trees and the commands
+// they run: the tree menu (select all, colours, fitting the panels, the
+// phrase file's password), the column menu of the phrase list's header,
+// opening the addresses found in a phrase, and the lookups that find an item
+// by autotext or by path and show it.
+//
+// The menus reach the trees only through TMainPopupsViews, which the main
+// window implements; they never see the widgets.
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace bvx
+{
+
+class TCustomQozData;
+class TCustomQozFile;
+class TQozFile;
+
+// What the menus ask of the main window's trees.
+class TMainPopupsViews
+{
+public:
+    virtual ~TMainPopupsViews() = default;
+    // Row items selected in the active tree, in their order.
+    virtual QList<TCustomQozData *> SelectedItems() = 0;
+    // The item of the last context click or the active tree's focused row.
+    virtual TCustomQozData *GetCurrentData() = 0;
+    // The item whose frame is shown (its edits are stored before it changes).
+    virtual TCustomQozData *LastSelected() = 0;
+    virtual void SaveCurrentData() = 0;
+    // The frame of the shown item reads it again.
+    virtual void UpdateCurrentData() = 0;
+    virtual void SelectAllNodes() = 0;
+    virtual void ResizeToFit() = 0;
+    // Shows an item in its tree; false when no tree shows it.
+    virtual bool SelectDataNode(TCustomQozData *Item, bool UpdateFocus, bool Force, bool FolderMode) = 0;
+    // Expands an item's row in its tree.
+    virtual void ExpandItem(TCustomQozData *Item) = 0;
+    // The trees repaint the rows of the items (colours changed).
+    virtual void RefreshRows() = 0;
+    // Columns of the phrase list.
+    virtual int ColumnCount() const = 0;
+    virtual QString ColumnCaption(int Column) const = 0;
+    virtual bool ColumnShown(int Column) const = 0;
+    virtual void SetColumnShown(int Column, bool Shown) = 0;
+    // The settings are written (a password was set).
+    virtual void SaveSettings() = 0;
+};
+
+// What the password dialog asks and answers.
+struct TPasswordEdit {
+    QString FileDescription;
+    QString PathHint;            // the file's path, shortened
+    bool DatabaseChoices = false; // "Check password on program start" / "… on view" offered
+    // Answers.
+    QString Password;
+    bool OnStart = true, OnView = false, OnOpen = false, SavePassword = false;
+};
+
+class TMainPopups : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TMainPopups(TMainPopupsViews &Views, QObject *Parent = nullptr);
+    ~TMainPopups() override;
+
+    // The tree's context menu and the column menu of the phrase list's header.
+    QMenu *TreePopup() const { return fTreePopup; }
+    QMenu *ColPopup() const { return fColPopup; }
+    // Shows the tree menu at a screen position (the trees' right click).
+    void PopupTreeMenu(const QPoint &Global);
+    // Fills and shows the column menu at a screen position.
+    void PopupColumnMenu(const QPoint &Global);
+    // The column menu's entries follow the shown columns.
+    void UpdateColumnMenu();
+
+    QAction *SelectAllNodesAct() const { return fSelectAllAct; }
+    QAction *ResizeToFitAct() const { return fResizeAct; }
+    QAction *PassAct() const { return fPassAct; }
+    QMenu *ColorMenu() const { return fColorMenu; }
+
+    // Outside answers: tests and the display-less run install their own.
+    std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
+    std::function<void(const QString &Caption, const QString &Text, bool Error)> Inform;
+    // The colour dialog: an invalid colour when cancelled.
+    std::function<QColor(const QColor &Start)> PickColor;
+    // The password of a protected file, asked with Prompt; false: cancelled.
+    std::function<bool(const QString &Prompt, const QString &FileDesc, QString &Password)> AskPassword;
+    // The "Set/Change Password" dialog; false: cancelled.
+    std::function<bool(TPasswordEdit &Edit)> EditPassword;
+    // Opens an address or file; ShowFolder: the file manager (Select: the file in it).
+    std::function<bool(const QString &Target)> OpenTarget;
+    std::function<bool(const QString &Path, bool Select)> ShowFolder;
+    std::function<void(const QString &)> Log;
+
+    // Colour commands: every selected row gets Color (0xRRGGBB, -1 none).
+    void None1Click();
+    void MoreItemClick();
+    void ColorSelectItemColorChanged(int Color);
+    // "&Password protection" on the file of the current item.
+    void PassActExecute();
+
+    // Lookups that show what they find.
+    void SelectItemByAutotext(const QString &AText);
+    void SelectItemByPath(const QString &AText);
+    // Items of the main file found by their autotext (the lookup is the
+    // expansion engine's; installed by the main window).
+    std::function<QList<TCustomQozData *>(const QString &Autotext)> FindAutotext;
+    std::function<TCustomQozData *(const QString &Path)> FindDataByPath;
+
+    // Addresses found in the text of the item the data pop-up was opened on;
+    // Kinds: 0 e-mail address, 1 web address, 2 file path, 3 folder path.
+    QStringList URLList;
+    QList<int> URLKinds;
+    TCustomQozData *IgnoredPhrase = nullptr;
+    // "Open domain" / "Open Email": the web site of an address's domain.
+    void OpenPhraseDomainMenuClick(int Index);
+    // "Open folder": the folder of the address.
+    void OpenPhraseFolderMenuClick(int Index);
+    // "Open" of Kind (0 e-mail, 1 web, 2 file, 3 folder).
+    void OpenPhrasePathMenuClick(int Index, int Kind);
+
+private:
+    void ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders);
+    bool Open(const QString &Target);
+
+    TMainPopupsViews &fViews;
+    QMenu *fTreePopup = nullptr;
+    QMenu *fColPopup = nullptr;
+    QMenu *fColorMenu = nullptr;
+    QAction *fSelectAllAct = nullptr, *fResizeAct = nullptr, *fPassAct = nullptr;
+    std::unique_ptr<QMenu> fOwnedTree, fOwnedCol;
+};
+
+// The palette of the colour menus (0xRRGGBB).
+const QList<int> &ColorPaletteEntries();
+
+} // namespace bvx
