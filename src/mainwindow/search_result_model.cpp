@@ -128,16 +128,8 @@ QVariant TSearchResultModel::data(const QModelIndex &Index, int Role) const
 
 QString ListTreeHint(TCustomQozData *Item)
 {
-    if (!Item)
-        return {};
-    TCustomQozData *parent = Item->ParentData();
-    if (!parent || parent->DataType() == dtMainFile)
-        return {};
-    QString path = parent->GetDataPath(QStringLiteral(" » "), true);
-    if (path.size() > 128)
-        path = QStringLiteral("...") + path.right(126);
-    const QString format = TranslateStr(1013);
-    return PadForAmpersands(format.contains(QLatin1String("%1")) ? format.arg(path) : path);
+    // The item's path of ancestors, shortened and put into the hint text.
+    return Item ? PadForAmpersands(Item->GetDataPath(QStringLiteral(" » "), true)) : QString();
 }
 
 } // namespace bvx

@@ -48,8 +48,7 @@ private:
     TRowLook fLook;
 };
 
-// The flat list's hint of an item: its ancestors' descriptions joined by
-// " » ", shortened to its last 126 characters after "..." beyond 128.
+// The flat list's hint of an item: its ancestors' descriptions joined by " » ".
 QString ListTreeHint(TCustomQozData *Item);
 
 } // namespace bvx

@@ -503,6 +503,9 @@ void TPhraseViews::SetViewMode(TTreeViewMode Value)
     fPhraseViewMode = Value;
     const bool was = fInChange;
     if (Value == tvmNormal) {
+        // Listing the folder tree's folder moves LastSelected; the item the
+        // user was on is the one shown again.
+        TCustomQozData *shown = LastSelected;
         LastWorkData = nullptr;
         fSearchModel->SetLastWorkData(nullptr);
         fInChange = true;
@@ -511,7 +514,7 @@ void TPhraseViews::SetViewMode(TTreeViewMode Value)
         fInChange = was;
         DoChangeSelection(ttDirTree);
         if (!SkipTreeSelect) {
-            TCustomQozData *item = LastSelected ? LastSelected : fDirModel->MainFile();
+            TCustomQozData *item = shown ? shown : fDirModel->MainFile();
             SelectDataNode(item, true, true, false);
         }
         return;
