@@ -101,12 +101,14 @@ void TqozMWnd4::GrabTrayHotkey(bool Grab)
 void TqozMWnd4::showEvent(QShowEvent *E)
 {
     GrabTrayHotkey(false);
+    EnableActionHotkeys(true);
     QMainWindow::showEvent(E);
 }
 
 void TqozMWnd4::hideEvent(QHideEvent *E)
 {
     GrabTrayHotkey(true);
+    EnableActionHotkeys(false);
     QMainWindow::hideEvent(E);
 }
 

@@ -17,6 +17,8 @@
 #include "settings/settings.h"
 
 #include <QElapsedTimer>
+#include <QKeySequence>
+#include <QPointer>
 #include <QRect>
 #include <QMainWindow>
 #include <QStringList>
@@ -24,6 +26,8 @@
 
 #include <functional>
 #include <memory>
+
+class QAction;
 
 namespace bvx
 {
@@ -253,6 +257,35 @@ public:
     void PlayEventSound(int Index);
     TEventSounds &EventSounds() { return *fSounds; }
 
+    // Window commands (window_commands.cpp). "Save": with Ctrl the files are
+    // saved and the window stays, without it the window hides to the tray.
+    void OkBtnClick(bool CtrlHeld);
+    // Settings and edits saved, locks released, changes accepted; false when
+    // the files could not all be saved.
+    bool PrepareHide();
+    // The window's shortcuts off while a text field has the focus, back on
+    // when a tree has it or the window shows.
+    void EnableActionHotkeys(bool Value);
+    bool ActionHotkeysEnabled() const { return fActionHotkeysEnabled; }
+    QList<QAction *> ActionList() const;
+    void BackActExecute();
+    void FwdActExecute();
+    void UpdateHistoryActions();
+    QAction *BackAct() const { return fBackAct; }
+    QAction *FwdAct() const { return fFwdAct; }
+    // The documentation page of a topic (empty: the start page).
+    void HelpKeyword(const QString &Topic);
+    void RDPItemClick() { HelpKeyword(QStringLiteral("rdp")); }
+    // Opens an address; tests install their own. Empty: the desktop's handler.
+    std::function<void(const QString &Url)> OpenUrl;
+    // Simple ↔ expert; false when the user kept the simple mode.
+    bool SwitchSimpleMode();
+    void ClosePopups();
+    // Every open dialog of the program is cancelled or closed.
+    void CloseAllModals();
+    // The text of an error report: the exception, the system and the file.
+    QString GenerateErrorLog(const QString &Exception) const;
+
     // The context menus of the trees and the phrase list's header.
     TMainPopups *MainPopups() const { return fMainPopups.get(); }
 
@@ -293,6 +326,7 @@ private:
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
     void CreateMainPopups();
+    void CreateWindowActions();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
     void DisconnectPhraseMenus();
@@ -325,6 +359,9 @@ private:
     std::unique_ptr<TThemeWatch> fThemeWatch;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
     std::unique_ptr<TMainPopups> fMainPopups;
+    QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
+    bool fActionHotkeysEnabled = false;
+    std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
     QList<TCustomQozData *> fPopupDataList;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen

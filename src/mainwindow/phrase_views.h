@@ -195,6 +195,7 @@ private:
     void FolderChange();
     void ItemChange(TTree Tree);
     void AddToHistory(TCustomQozData *Item);
+    void ShowHistoryItem(TCustomQozData *Item);
     void ApplySortGlyph();
     void CurrentChanged(TTree Tree);
     void ListDblClick(const QModelIndex &Index);

@@ -431,12 +431,21 @@ void TPhraseViews::AddToHistory(TCustomQozData *Item)
     fHistoryPos = int(fHistory.size()) - 1;
 }
 
+void TPhraseViews::ShowHistoryItem(TCustomQozData *Item)
+{
+    // In the list view the item is shown in the flat list, else in its tree.
+    if (fPhraseViewMode == tvmList)
+        SelectListNode(Item);
+    else
+        SelectDataNode(Item, true, true, false);
+}
+
 void TPhraseViews::GoBack()
 {
     if (!CanGoBack())
         return;
     SkipHistory = true;
-    SelectDataNode(fHistory[--fHistoryPos], true, true, false);
+    ShowHistoryItem(fHistory[--fHistoryPos]);
     SkipHistory = false;
 }
 
@@ -445,7 +454,7 @@ void TPhraseViews::GoForward()
     if (!CanGoForward())
         return;
     SkipHistory = true;
-    SelectDataNode(fHistory[++fHistoryPos], true, true, false);
+    ShowHistoryItem(fHistory[++fHistoryPos]);
     SkipHistory = false;
 }
 

@@ -70,6 +70,7 @@ void TqozMWnd4::CreatePhraseViews()
     fThemeWatch->Start();
     CreateFindBox();
     CreateMainPopups();
+    CreateWindowActions();
 }
 
 void TqozMWnd4::CreateMainPopups()

@@ -2,14 +2,20 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "foundation/web_links.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/program_state.h"
+#include "ui/language.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
 #include "ui/optional_messages.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QDialog>
 #include <QFileInfo>
 
@@ -90,4 +96,103 @@ TEST_F(WindowState, CancelWithChangesAsksAndNoLeavesEverything)
     EXPECT_TRUE(fWnd->CancelActExecute());
     EXPECT_FALSE(fWnd->isVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("CancelChanges")));
+}
+
+TEST_F(WindowState, SaveWithCtrlStaysAndWithoutItHides)
+{
+    Modify();
+    fWnd->OkBtnClick(true);
+    EXPECT_TRUE(fWnd->isVisible());
+    EXPECT_FALSE(fWnd->PhraseFiles()->MainFile().AnyFileModified(true));
+    EXPECT_EQ(fWnd->ProgramState().DisabledCount(), 0);
+    Modify();
+    fWnd->OkBtnClick(false);
+    EXPECT_FALSE(fWnd->isVisible());
+    EXPECT_FALSE(fWnd->PhraseFiles()->MainFile().AnyFileModified(true));
+    EXPECT_EQ(fWnd->ProgramState().DisabledCount(), 0);
+}
+
+TEST_F(WindowState, ShortcutsLeaveWhileHiddenAndComeBackWhenShown)
+{
+    QAction *back = fWnd->BackAct();
+    ASSERT_NE(back, nullptr);
+    const QKeySequence key = back->shortcut();
+    ASSERT_FALSE(key.isEmpty());
+    // Shown first: nothing was stored, so nothing changes.
+    EXPECT_TRUE(fWnd->ActionHotkeysEnabled());
+    EXPECT_EQ(back->shortcut(), key);
+    fWnd->hide();
+    EXPECT_FALSE(fWnd->ActionHotkeysEnabled());
+    for (QAction *a : fWnd->ActionList())
+        EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+    fWnd->show();
+    EXPECT_EQ(back->shortcut(), key);
+    // A text field with the focus takes the keys; a tree gives them back.
+    fWnd->EnableActionHotkeys(false);
+    EXPECT_TRUE(back->shortcut().isEmpty());
+    fWnd->EnableActionHotkeys(true);
+    EXPECT_EQ(back->shortcut(), key);
+}
+
+TEST_F(WindowState, BackAndForwardWalkTheItemsVisited)
+{
+    TCustomQozData *a = fFile->InsertNew(fFile->LastChild(), dtPhrase, QStringLiteral("a"), QString(), false);
+    TCustomQozData *b = fFile->InsertNew(fFile->LastChild(), dtPhrase, QStringLiteral("b"), QString(), false);
+    QCoreApplication::processEvents();
+    TPhraseViews *views = fWnd->PhraseViews();
+    ASSERT_GE(views->SelectDataNode(a, true, true, false), 0);
+    ASSERT_GE(views->SelectDataNode(b, true, true, false), 0);
+    ASSERT_EQ(views->LastSelected, b);
+    EXPECT_TRUE(fWnd->BackAct()->isEnabled());
+    EXPECT_FALSE(fWnd->FwdAct()->isEnabled());
+    fWnd->BackAct()->trigger();
+    EXPECT_EQ(views->LastSelected, a);
+    EXPECT_TRUE(fWnd->FwdAct()->isEnabled());
+    fWnd->FwdAct()->trigger();
+    EXPECT_EQ(views->LastSelected, b);
+    EXPECT_FALSE(fWnd->FwdAct()->isEnabled());
+    // The jumps themselves are not recorded again.
+    EXPECT_EQ(views->History().count(b), 1);
+}
+
+TEST_F(WindowState, HelpOpensTheDocumentationPage)
+{
+    QStringList opened;
+    fWnd->OpenUrl = [&](const QString &Url) { opened << Url; };
+    fWnd->RDPItemClick();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), GetDocsPageURL(AppLanguage().CurLanguageID(), QStringLiteral("rdp")));
+}
+
+TEST_F(WindowState, IntoTheExpertModeAsksOnlyWhileTheQuestionIsOn)
+{
+    const QString general = QStringLiteral("General"), simple = QStringLiteral("SimpleMode");
+    int asked = 0;
+    int answer = mrNo;
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return answer;
+    });
+    fWnd->Settings().SetValue(general, simple, true);
+    DlgFlags[4] = true;
+    EXPECT_FALSE(fWnd->SwitchSimpleMode());
+    EXPECT_TRUE(fWnd->Settings().Bool(general, simple));
+    answer = QMessageBox::Yes;
+    EXPECT_TRUE(fWnd->SwitchSimpleMode());
+    EXPECT_FALSE(fWnd->Settings().Bool(general, simple));
+    EXPECT_EQ(asked, 2);
+    // Back to simple: no question; with the question off, none either.
+    EXPECT_TRUE(fWnd->SwitchSimpleMode());
+    DlgFlags[4] = false;
+    EXPECT_TRUE(fWnd->SwitchSimpleMode());
+    EXPECT_EQ(asked, 2);
+    DlgFlags[4] = true;
+}
+
+TEST_F(WindowState, TheErrorReportEndsEveryLineWithALineFeed)
+{
+    const QString report = fWnd->GenerateErrorLog(QStringLiteral("first\rsecond\r\nthird"));
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Error log: \r\n")));
+    EXPECT_TRUE(report.contains(QStringLiteral("first\r\nsecond\r\nthird\r\nWindows Version: ")));
+    EXPECT_FALSE(report.contains(QStringLiteral("\r\n\n")));
 }
