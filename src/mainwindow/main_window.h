@@ -51,7 +51,7 @@ class TProgramState;
 struct TRequestAnswer;
 class TEventSounds;
 class TThemeWatch;
-class TMainPopups;
+class TTreeMenus;
 class TPhraseViewsMenuAccess;
 namespace x11
 {
@@ -287,7 +287,7 @@ public:
     QString GenerateErrorLog(const QString &Exception) const;
 
     // The context menus of the trees and the phrase list's header.
-    TMainPopups *MainPopups() const { return fMainPopups.get(); }
+    TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -325,7 +325,7 @@ private:
     void CreateFindBox();
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
-    void CreateMainPopups();
+    void CreateTreeMenus();
     void CreateWindowActions();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
@@ -358,7 +358,7 @@ private:
     std::unique_ptr<TEventSounds> fSounds;
     std::unique_ptr<TThemeWatch> fThemeWatch;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
-    std::unique_ptr<TMainPopups> fMainPopups;
+    std::unique_ptr<TTreeMenus> fTreeMenus;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <numeric>
@@ -134,9 +133,7 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     fDirTree->setContextMenuPolicy(Qt::CustomContextMenu);
     fDirModel->SetSelectionModel(fDirTree->selectionModel());
 
-    // The phrase list and the flat list share one place; the view mode picks one.
-    fListStack = new QStackedWidget(fSplitter);
-    fPhrasesTree = new TPhraseTreeView(fListStack);
+    fPhrasesTree = new TPhraseTreeView(fSplitter);
     fPhrasesTree->setObjectName(QStringLiteral("PhrasesTree"));
     fPhrasesTree->setModel(fListModel);
     fPhrasesTree->setSelectionModel(new TSiblingSelectionModel(fListModel, fPhrasesTree));
@@ -160,28 +157,12 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     for (int c = 1; c < PhraseColumnCount; ++c)
         header->resizeSection(c, Scaled(this, c == 1 || c == 2 ? 80 : 70));
 
-    fSearchModel = new TSearchResultModel(this);
-    fListTree = new TPhraseTreeView(fListStack);
-    fListTree->setObjectName(QStringLiteral("ListTree"));
-    fListTree->setModel(fSearchModel);
-    fListTree->setRootIsDecorated(false);
-    fListTree->setUniformRowHeights(true);
-    fListTree->setAllColumnsShowFocus(true);
-    fListTree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fListTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    fListTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    fListTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    fListTree->header()->setStretchLastSection(true);
-    fListStack->addWidget(fPhrasesTree);
-    fListStack->addWidget(fListTree);
-    fListStack->setCurrentWidget(fPhrasesTree);
-
     fDetail = new QWidget(fSplitter);
     fDetail->setObjectName(QStringLiteral("DetailArea"));
     fDetailLayout = new QVBoxLayout(fDetail);
     fDetailLayout->setContentsMargins(0, 0, 0, 0);
     fSplitter->addWidget(fDirTree);
-    fSplitter->addWidget(fListStack);
+    fSplitter->addWidget(fPhrasesTree);
     fSplitter->addWidget(fDetail);
     fSplitter->setStretchFactor(0, 0);
     fSplitter->setStretchFactor(1, 1);
@@ -215,8 +196,6 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     });
     ConnectTree(fDirTree, ttDirTree);
     ConnectTree(fPhrasesTree, ttPhrasesTree);
-    ConnectTree(fListTree, ttListTree);
-    connect(fListTree, &QAbstractItemView::doubleClicked, this, [this] { ListTreeDblClick(); });
     fResizeToFitAct = new QAction(this);
     fResizeToFitAct->setObjectName(QStringLiteral("ResizeToFitAct"));
     const QString fitText = TranslateStr(2307);
@@ -230,7 +209,7 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     fDirModel->OnRenamed = renamed;
     fListModel->OnRenamed = renamed;
     // Context menus: the clicked row is the one the commands act on.
-    for (TTree t : {ttDirTree, ttPhrasesTree, ttListTree}) {
+    for (TTree t : {ttDirTree, ttPhrasesTree}) {
         TPhraseTreeView *v = View(t);
         connect(v, &QWidget::customContextMenuRequested, this, [this, v, t](const QPoint &Pos) {
             ContextTree = t;
@@ -290,7 +269,7 @@ void TPhraseViews::ResizeToFit()
 
 void TPhraseViews::ClearPanelMaxWidths()
 {
-    for (QWidget *w : {static_cast<QWidget *>(fDirTree), static_cast<QWidget *>(fListStack), fDetail})
+    for (QWidget *w : {static_cast<QWidget *>(fDirTree), static_cast<QWidget *>(fPhrasesTree), fDetail})
         w->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
@@ -324,7 +303,6 @@ void TPhraseViews::SetMainFile(TCustomQozData *Main)
     fHistoryPos = -1;
     Sort = TPhraseSortState();
     fListModel->SetFolder(nullptr);
-    fSearchModel->Clear();
     fDirModel->SetMainFile(Main);
     fInChange = false;
 }
@@ -333,22 +311,21 @@ void TPhraseViews::SetLook(const TRowLook &Look)
 {
     fDirModel->SetLook(Look);
     fListModel->SetLook(Look);
-    fSearchModel->SetLook(Look);
 }
 
 TPhraseTreeView *TPhraseViews::View(TTree Tree) const
 {
-    return Tree == ttDirTree ? fDirTree : Tree == ttListTree ? fListTree : fPhrasesTree;
+    return Tree == ttDirTree ? fDirTree : fPhrasesTree;
 }
 
 TCustomQozData *TPhraseViews::RowItemOf(TTree Tree, const QModelIndex &Index) const
 {
-    return Tree == ttListTree ? fSearchModel->RowItemAt(Index) : Model(Tree)->RowItemAt(Index);
+    return Model(Tree)->RowItemAt(Index);
 }
 
 TCustomQozData *TPhraseViews::ShownOf(TTree Tree, const QModelIndex &Index) const
 {
-    return Tree == ttListTree ? fSearchModel->ShownAt(Index) : Model(Tree)->ShownAt(Index);
+    return Model(Tree)->ShownAt(Index);
 }
 
 TNodeTreeModel *TPhraseViews::Model(TTree Tree) const
@@ -362,8 +339,6 @@ TPhraseViews::TTree TPhraseViews::ActiveTree() const
         return ttPhrasesTree;
     if (fDirTree->hasFocus())
         return ttDirTree;
-    if (fListTree->hasFocus())
-        return ttListTree;
     return LastFocusTree;
 }
 

@@ -5,7 +5,6 @@
 // together (tree_selection.cpp): listing the focused folder, loading the
 // current item's frame, its edit lock, and the browse history.
 
-#include "mainwindow/search_result_model.h"
 #include "mainwindow/tree_models.h"
 
 #include <QElapsedTimer>
@@ -19,7 +18,6 @@
 
 class QAction;
 class QHeaderView;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace bvx
@@ -93,9 +91,6 @@ public:
     TFolderContentsModel &ListModel() { return *fListModel; }
     TPhraseTreeView *DirTree() const { return fDirTree; }
     TPhraseTreeView *PhrasesTree() const { return fPhrasesTree; }
-    // The flat list of search results (shown in the list view mode).
-    TPhraseTreeView *ListTree() const { return fListTree; }
-    TSearchResultModel &SearchModel() { return *fSearchModel; }
     QWidget *DetailArea() const { return fDetail; }
     QSplitter *Splitter() const { return fSplitter; }
     // Docks a frame in the detail area (it stays the caller's).
@@ -145,20 +140,6 @@ public:
     // Panels lose any maximum width.
     void ClearPanelMaxWidths();
 
-    // View mode: the trees (tvmNormal) or the flat list of results (tvmList).
-    enum TTreeViewMode { tvmNormal = 0, tvmList = 1 };
-    void SetViewMode(TTreeViewMode Value);
-    TTreeViewMode ViewMode() const { return fPhraseViewMode; }
-    // The results the flat list shows in the list view mode (the search fills them).
-    void SetSearchResults(const QList<TSearchResultModel::TResult> &Results);
-    // Selects the flat list's row of an item and shows it.
-    void SelectListNode(TCustomQozData *Data);
-    // A double click in the flat list: back to the trees, on the item.
-    void ListTreeDblClick();
-    // The trees' selection is not restored when the list view ends.
-    bool SkipTreeSelect = false;
-    bool SkipHeaderClick = false;
-
     // Browse history.
     void GoBack();
     void GoForward();
@@ -195,7 +176,6 @@ private:
     void FolderChange();
     void ItemChange(TTree Tree);
     void AddToHistory(TCustomQozData *Item);
-    void ShowHistoryItem(TCustomQozData *Item);
     void ApplySortGlyph();
     void CurrentChanged(TTree Tree);
     void ListDblClick(const QModelIndex &Index);
@@ -211,10 +191,6 @@ private:
     QSplitter *fSplitter;
     TPhraseTreeView *fDirTree;
     TPhraseTreeView *fPhrasesTree;
-    TPhraseTreeView *fListTree;
-    QStackedWidget *fListStack;
-    TSearchResultModel *fSearchModel;
-    TTreeViewMode fPhraseViewMode = tvmNormal;
     QWidget *fDetail;
     QVBoxLayout *fDetailLayout;
     TFrameHost *fHost = nullptr;

@@ -10,7 +10,7 @@ namespace bvx
 
 class TPhraseViews;
 
-class TPhraseViewsMenuAccess : public TMainPopupsViews
+class TPhraseViewsMenuAccess : public TTreeMenusViews
 {
 public:
     explicit TPhraseViewsMenuAccess(TPhraseViews &Views) : fViews(Views) {}

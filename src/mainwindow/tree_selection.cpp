@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QStackedWidget>
 
 namespace bvx
 {
@@ -239,22 +238,6 @@ int TPhraseViews::SelectDataNode(TCustomQozData *Data, bool UpdateFocus, bool Fo
 void TPhraseViews::SelectAllNodes()
 {
     const TTree tree = ActiveTree();
-    if (tree == ttListTree) {
-        // The flat list: every row but the trash folders.
-        QItemSelectionModel *sel = fListTree->selectionModel();
-        if (sel->selectedRows().isEmpty() || fSearchModel->rowCount() == 0)
-            return;
-        const bool was = fInChange;
-        fInChange = true;
-        sel->select(QItemSelection(fSearchModel->index(0, 0), fSearchModel->index(fSearchModel->rowCount() - 1, 0)),
-                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        for (int r = 0; r < fSearchModel->rowCount(); ++r)
-            if (TCustomQozData *d = fSearchModel->ShownAt(fSearchModel->index(r, 0)); d && d->IsTrashFolder())
-                sel->select(fSearchModel->index(r, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        fInChange = was;
-        LastSelCount = int(sel->selectedRows().size());
-        return;
-    }
     TPhraseTreeView *v = View(tree);
     TNodeTreeModel *model = Model(tree);
     QItemSelectionModel *sel = v->selectionModel();
@@ -431,21 +414,12 @@ void TPhraseViews::AddToHistory(TCustomQozData *Item)
     fHistoryPos = int(fHistory.size()) - 1;
 }
 
-void TPhraseViews::ShowHistoryItem(TCustomQozData *Item)
-{
-    // In the list view the item is shown in the flat list, else in its tree.
-    if (fPhraseViewMode == tvmList)
-        SelectListNode(Item);
-    else
-        SelectDataNode(Item, true, true, false);
-}
-
 void TPhraseViews::GoBack()
 {
     if (!CanGoBack())
         return;
     SkipHistory = true;
-    ShowHistoryItem(fHistory[--fHistoryPos]);
+    SelectDataNode(fHistory[--fHistoryPos], true, true, false);
     SkipHistory = false;
 }
 
@@ -454,7 +428,7 @@ void TPhraseViews::GoForward()
     if (!CanGoForward())
         return;
     SkipHistory = true;
-    ShowHistoryItem(fHistory[++fHistoryPos]);
+    SelectDataNode(fHistory[++fHistoryPos], true, true, false);
     SkipHistory = false;
 }
 
@@ -464,7 +438,6 @@ void TPhraseViews::NodeFreed(TCustomQozData *Node)
         return;
     const bool was = fInChange;
     fInChange = true;
-    fSearchModel->NodeFreed(Node);
     fListModel->NodeFreed(Node);
     fDirModel->NodeFreed(Node);
     fInChange = was;
@@ -490,69 +463,6 @@ void TPhraseViews::NodeFreed(TCustomQozData *Node)
     if (fHistoryPos < 0 && !fHistory.isEmpty())
         fHistoryPos = 0;
     Sort.Forget(Node);
-}
-
-} // namespace bvx
-
-namespace bvx
-{
-
-void TPhraseViews::SetSearchResults(const QList<TSearchResultModel::TResult> &Results)
-{
-    const bool was = fInChange;
-    fInChange = true;
-    fSearchModel->SetResults(Results);
-    fInChange = was;
-}
-
-void TPhraseViews::SetViewMode(TTreeViewMode Value)
-{
-    if (Value == fPhraseViewMode)
-        return;
-    fPhraseViewMode = Value;
-    const bool was = fInChange;
-    if (Value == tvmNormal) {
-        // Listing the folder tree's folder moves LastSelected; the item the
-        // user was on is the one shown again.
-        TCustomQozData *shown = LastSelected;
-        LastWorkData = nullptr;
-        fSearchModel->SetLastWorkData(nullptr);
-        fInChange = true;
-        fSearchModel->Clear();
-        fListStack->setCurrentWidget(fPhrasesTree);
-        fInChange = was;
-        DoChangeSelection(ttDirTree);
-        if (!SkipTreeSelect) {
-            TCustomQozData *item = shown ? shown : fDirModel->MainFile();
-            SelectDataNode(item, true, true, false);
-        }
-        return;
-    }
-    LastWorkData = LastSelected;
-    fSearchModel->SetLastWorkData(LastWorkData);
-    fInChange = true;
-    fListStack->setCurrentWidget(fListTree);
-    fInChange = was;
-}
-
-void TPhraseViews::SelectListNode(TCustomQozData *Data)
-{
-    for (int r = 0; r < fSearchModel->rowCount(); ++r) {
-        const QModelIndex i = fSearchModel->index(r, 0);
-        if (fSearchModel->ShownAt(i) == Data) {
-            SelectRow(ttListTree, i);
-            DoChangeSelection(ttListTree);
-            return;
-        }
-    }
-}
-
-void TPhraseViews::ListTreeDblClick()
-{
-    SkipHeaderClick = true;
-    SetViewMode(tvmNormal);
-    if (LastSelected)
-        SelectDataNode(LastSelected, true, true, false);
 }
 
 } // namespace bvx

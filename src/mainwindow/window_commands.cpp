@@ -12,6 +12,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "platform/desktop/launcher.h"
+#include "popupmenu/find_box.h"
 #include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -41,8 +42,8 @@ bool TqozMWnd4::PrepareHide()
         if (main.AnyFileModified(true))
             accepted = main.AcceptChanges();
     }
-    if (fMainPopups)
-        fMainPopups->IgnoredPhrase = nullptr;
+    if (fTreeMenus)
+        fTreeMenus->IgnoredPhrase = nullptr;
     UpdateAppVis(fAppExe, fAppClass, false, nullptr, fAppTitle);
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSyncClose")))
         Forward(QStringLiteral("SyncAllFiles"));
@@ -101,7 +102,7 @@ void TqozMWnd4::CreateWindowActions()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (!Now || Now->window() != this)
             return;
-        if (Now == fPhraseViews->DirTree() || Now == fPhraseViews->PhrasesTree() || Now == fPhraseViews->ListTree())
+        if (Now == fPhraseViews->DirTree() || Now == fPhraseViews->PhrasesTree() || (fMainPopups && Now == fMainPopups->ListTree))
             EnableActionHotkeys(true);
         else if (Now->inherits("QLineEdit") || Now->inherits("QTextEdit") || Now->inherits("QPlainTextEdit"))
             EnableActionHotkeys(false);
@@ -138,8 +139,8 @@ QList<QAction *> TqozMWnd4::ActionList() const
     QList<QAction *> list = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
     if (fPhraseViews)
         list += fPhraseViews->findChildren<QAction *>(Qt::FindDirectChildrenOnly);
-    if (fMainPopups)
-        list << fMainPopups->SelectAllNodesAct();
+    if (fTreeMenus)
+        list << fTreeMenus->SelectAllNodesAct();
     return list;
 }
 

@@ -69,16 +69,16 @@ void TqozMWnd4::CreatePhraseViews()
     fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
     fThemeWatch->Start();
     CreateFindBox();
-    CreateMainPopups();
+    CreateTreeMenus();
     CreateWindowActions();
 }
 
-void TqozMWnd4::CreateMainPopups()
+void TqozMWnd4::CreateTreeMenus()
 {
     fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
     fMenuAccess->OnSaveSettings = [this] { SaveSettings(); };
-    fMainPopups = std::make_unique<TMainPopups>(*fMenuAccess, this);
-    TMainPopups &m = *fMainPopups;
+    fTreeMenus = std::make_unique<TTreeMenus>(*fMenuAccess, this);
+    TTreeMenus &m = *fTreeMenus;
     m.Log = [this](const QString &Text) { DoLog(Text, 0); };
     m.AskYesNo = [this](const QString &, const QString &Text) { return Confirm(Text); };
     m.Inform = [this](const QString &, const QString &Text, bool Error) {
@@ -112,9 +112,9 @@ void TqozMWnd4::CreateMainPopups()
                           static_cast<QWidget *>(fPhraseViews->PhrasesTree())})
         tree->addAction(m.SelectAllNodesAct());
     connect(fPhraseViews, &TPhraseViews::TreeMenuRequested, this,
-            [this](TPhraseViews::TTree, const QPoint &Global) { fMainPopups->PopupTreeMenu(Global); });
+            [this](TPhraseViews::TTree, const QPoint &Global) { fTreeMenus->PopupTreeMenu(Global); });
     connect(fPhraseViews, &TPhraseViews::HeaderMenuRequested, this,
-            [this](const QPoint &Global) { fMainPopups->PopupColumnMenu(Global); });
+            [this](const QPoint &Global) { fTreeMenus->PopupColumnMenu(Global); });
     // The clicked row counts while the menu's command runs, then the focused one again.
     connect(m.TreePopup(), &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {

@@ -79,7 +79,7 @@ const QList<int> &ColorPaletteEntries()
     return palette;
 }
 
-TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Parent), fViews(Views)
+TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent), fViews(Views)
 {
     fOwnedTree = std::make_unique<QMenu>();
     fTreePopup = fOwnedTree.get();
@@ -99,7 +99,7 @@ TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Par
     fColorMenu->menuAction()->setObjectName(QStringLiteral("ColorMenu"));
     QAction *none = fColorMenu->addAction(Text(2262, "None"));
     none->setObjectName(QStringLiteral("None1"));
-    connect(none, &QAction::triggered, this, &TMainPopups::None1Click);
+    connect(none, &QAction::triggered, this, &TTreeMenus::None1Click);
     fColorMenu->addSeparator();
     for (int c : ColorPaletteEntries()) {
         const QString hex = QStringLiteral("%1").arg(c, 6, 16, QLatin1Char('0')).toUpper();
@@ -111,7 +111,7 @@ TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Par
     fColorMenu->addSeparator();
     QAction *more = fColorMenu->addAction(Text(2263, "More..."));
     more->setObjectName(QStringLiteral("MoreItem"));
-    connect(more, &QAction::triggered, this, &TMainPopups::MoreItemClick);
+    connect(more, &QAction::triggered, this, &TTreeMenus::MoreItemClick);
 
     fTreePopup->addSeparator();
     fResizeAct = fTreePopup->addAction(Text(2307, "Resize to fit contents"));
@@ -119,7 +119,7 @@ TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Par
     connect(fResizeAct, &QAction::triggered, this, [this] { fViews.ResizeToFit(); });
     fPassAct = fTreePopup->addAction(Text(1916, "&Password protection"));
     fPassAct->setObjectName(QStringLiteral("PassAct"));
-    connect(fPassAct, &QAction::triggered, this, &TMainPopups::PassActExecute);
+    connect(fPassAct, &QAction::triggered, this, &TTreeMenus::PassActExecute);
     connect(fTreePopup, &QMenu::aboutToShow, this, [this] {
         TCustomQozData *cur = fViews.GetCurrentData();
         TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
@@ -130,14 +130,14 @@ TMainPopups::TMainPopups(TMainPopupsViews &Views, QObject *Parent) : QObject(Par
     PickColor = [](const QColor &Start) { return QColorDialog::getColor(Start); };
 }
 
-TMainPopups::~TMainPopups() = default;
+TTreeMenus::~TTreeMenus() = default;
 
-void TMainPopups::PopupTreeMenu(const QPoint &Global)
+void TTreeMenus::PopupTreeMenu(const QPoint &Global)
 {
     fTreePopup->popup(Global);
 }
 
-void TMainPopups::UpdateColumnMenu()
+void TTreeMenus::UpdateColumnMenu()
 {
     fColPopup->clear();
     // Description always stays; the other columns switch.
@@ -150,7 +150,7 @@ void TMainPopups::UpdateColumnMenu()
     }
 }
 
-void TMainPopups::PopupColumnMenu(const QPoint &Global)
+void TTreeMenus::PopupColumnMenu(const QPoint &Global)
 {
     UpdateColumnMenu();
     fColPopup->popup(Global);
@@ -158,12 +158,12 @@ void TMainPopups::PopupColumnMenu(const QPoint &Global)
 
 // ---------------------------------------------------------------- colours
 
-void TMainPopups::None1Click()
+void TTreeMenus::None1Click()
 {
     ApplyColor(fViews.SelectedItems(), -1, false);
 }
 
-void TMainPopups::MoreItemClick()
+void TTreeMenus::MoreItemClick()
 {
     const QList<TCustomQozData *> items = fViews.SelectedItems();
     if (items.isEmpty() || !PickColor)
@@ -176,12 +176,12 @@ void TMainPopups::MoreItemClick()
     ApplyColor(items, (chosen.red() << 16) | (chosen.green() << 8) | chosen.blue(), false);
 }
 
-void TMainPopups::ColorSelectItemColorChanged(int Color)
+void TTreeMenus::ColorSelectItemColorChanged(int Color)
 {
     ApplyColor(fViews.SelectedItems(), Color, true);
 }
 
-void TMainPopups::ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders)
+void TTreeMenus::ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders)
 {
     const quint32 stored = Color < 0 ? 0xFFFFFFFFu : quint32(Color);
     int subfolders = -1; // -1 not asked yet, 0 No, 1 Yes
@@ -248,7 +248,7 @@ void TMainPopups::ApplyColor(const QList<TCustomQozData *> &Items, int Color, bo
 
 // ---------------------------------------------------------------- password
 
-void TMainPopups::PassActExecute()
+void TTreeMenus::PassActExecute()
 {
     TCustomQozData *cur = fViews.GetCurrentData();
     TCustomQozFile *custom = cur ? cur->ParentFile() : nullptr;
@@ -322,7 +322,7 @@ void TMainPopups::PassActExecute()
 
 // ---------------------------------------------------------------- lookups
 
-void TMainPopups::SelectItemByAutotext(const QString &AText)
+void TTreeMenus::SelectItemByAutotext(const QString &AText)
 {
     if (!FindAutotext)
         return;
@@ -335,7 +335,7 @@ void TMainPopups::SelectItemByAutotext(const QString &AText)
         fViews.ExpandItem(item);
 }
 
-void TMainPopups::SelectItemByPath(const QString &AText)
+void TTreeMenus::SelectItemByPath(const QString &AText)
 {
     TCustomQozData *item = FindDataByPath ? FindDataByPath(AText) : nullptr;
     fViews.SelectDataNode(item, true, true, false);
@@ -345,28 +345,28 @@ void TMainPopups::SelectItemByPath(const QString &AText)
 
 // ---------------------------------------------------------------- addresses
 
-bool TMainPopups::Open(const QString &Target)
+bool TTreeMenus::Open(const QString &Target)
 {
     if (Log)
         Log(QStringLiteral("Open address: ") + Target);
     return OpenTarget && OpenTarget(Target);
 }
 
-void TMainPopups::OpenPhraseDomainMenuClick(int Index)
+void TTreeMenus::OpenPhraseDomainMenuClick(int Index)
 {
     if (!IgnoredPhrase || Index < 0 || Index >= URLList.size())
         return;
     Open(QStringLiteral("http://www.") + StrAfterAt(URLList[Index]));
 }
 
-void TMainPopups::OpenPhraseFolderMenuClick(int Index)
+void TTreeMenus::OpenPhraseFolderMenuClick(int Index)
 {
     if (!IgnoredPhrase || Index < 0 || Index >= URLList.size() || !ShowFolder)
         return;
     ShowFolder(QFileInfo(URLList[Index]).absolutePath(), false);
 }
 
-void TMainPopups::OpenPhrasePathMenuClick(int Index, int Kind)
+void TTreeMenus::OpenPhrasePathMenuClick(int Index, int Kind)
 {
     if (!IgnoredPhrase || Index < 0 || Index >= URLList.size())
         return;

@@ -5,7 +5,7 @@
 // opening the addresses found in a phrase, and the lookups that find an item
 // by autotext or by path and show it.
 //
-// The menus reach the trees only through TMainPopupsViews, which the main
+// The menus reach the trees only through TTreeMenusViews, which the main
 // window implements; they never see the widgets.
 
 #include <QColor>
@@ -29,10 +29,10 @@ class TCustomQozFile;
 class TQozFile;
 
 // What the menus ask of the main window's trees.
-class TMainPopupsViews
+class TTreeMenusViews
 {
 public:
-    virtual ~TMainPopupsViews() = default;
+    virtual ~TTreeMenusViews() = default;
     // Row items selected in the active tree, in their order.
     virtual QList<TCustomQozData *> SelectedItems() = 0;
     // The item of the last context click or the active tree's focused row.
@@ -69,12 +69,12 @@ struct TPasswordEdit {
     bool OnStart = true, OnView = false, OnOpen = false, SavePassword = false;
 };
 
-class TMainPopups : public QObject
+class TTreeMenus : public QObject
 {
     Q_OBJECT
 public:
-    explicit TMainPopups(TMainPopupsViews &Views, QObject *Parent = nullptr);
-    ~TMainPopups() override;
+    explicit TTreeMenus(TTreeMenusViews &Views, QObject *Parent = nullptr);
+    ~TTreeMenus() override;
 
     // The tree's context menu and the column menu of the phrase list's header.
     QMenu *TreePopup() const { return fTreePopup; }
@@ -136,7 +136,7 @@ private:
     void ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders);
     bool Open(const QString &Target);
 
-    TMainPopupsViews &fViews;
+    TTreeMenusViews &fViews;
     QMenu *fTreePopup = nullptr;
     QMenu *fColPopup = nullptr;
     QMenu *fColorMenu = nullptr;

@@ -534,7 +534,7 @@ struct TMenus {
         };
     }
     TPhraseViewsMenuAccess Access;
-    TMainPopups Popups;
+    TTreeMenus Popups;
     bool Yes = true;
     QStringList Asked, Informed, Opened;
 };
@@ -732,7 +732,7 @@ TEST_F(PhraseViews, AddressesOfAPhraseOpenByTheirKind)
     ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
     tool.close();
     tool.setPermissions(tool.permissions() | QFile::ExeOwner);
-    TMainPopups &p = menus.Popups;
+    TTreeMenus &p = menus.Popups;
     p.URLList = {QStringLiteral("ann@example.org"), QStringLiteral("example.org/x"), QStringLiteral("/tmp/a b/c.txt"),
                  QStringLiteral("/tmp/a b"), tool.fileName()};
     p.URLKinds = {0, 1, 2, 3, 2};
@@ -791,47 +791,4 @@ TEST_F(PhraseViews, LookupsByPathAndAutotextShowTheItem)
     // An unknown path focuses the visible tree and changes nothing else.
     menus.Popups.SelectItemByPath(QStringLiteral("no|such"));
     EXPECT_EQ(fViews->LastSelected, fBye);
-}
-
-TEST_F(PhraseViews, TheFlatListShowsResultsAndLeadsBackToTheTrees)
-{
-    ClickFolder(fLetters);
-    Click(fViews->PhrasesTree(), ListIndex(fBye));
-    fViews->SetSearchResults({{fThanks, nullptr}, {fDear, nullptr}, {fBye, nullptr}});
-    fViews->SetViewMode(TPhraseViews::tvmList);
-    fViews->SetViewMode(TPhraseViews::tvmList); // the same mode again changes nothing
-    Settle();
-    QTreeView *list = fViews->ListTree();
-    ASSERT_TRUE(list->isVisible());
-    EXPECT_FALSE(fViews->PhrasesTree()->isVisible());
-    TSearchResultModel &m = fViews->SearchModel();
-    ASSERT_EQ(m.rowCount(), 3);
-    // Description and path; the item selected before the list is bold; the hint holds the ancestors.
-    EXPECT_EQ(m.index(0, 0).data().toString(), QStringLiteral("thanks"));
-    EXPECT_EQ(m.index(0, 1).data().toString(), fThanks->GetDataPath(QStringLiteral(" » "), false));
-    EXPECT_TRUE(m.index(2, 0).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_FALSE(m.index(0, 0).data(Qt::FontRole).value<QFont>().bold());
-    EXPECT_EQ(m.index(0, 0).data(Qt::ToolTipRole).toString(), fThanks->GetDataPath(QStringLiteral(" » "), true));
-    // A click loads the frame from the flat list.
-    Click(list, m.index(0, 0));
-    EXPECT_EQ(fViews->LastSelected, fThanks);
-    EXPECT_EQ(fHost.Trees.last(), int(TPhraseViews::ttListTree));
-    fViews->SelectListNode(fDear);
-    EXPECT_EQ(fViews->LastSelected, fDear);
-    // A freed item leaves the list.
-    fLetters->AsFolder()->DeleteChild(fBye);
-    fBye = nullptr;
-    Settle();
-    EXPECT_EQ(m.rowCount(), 2);
-    // A double click goes back to the trees, on the item.
-    Click(list, m.index(0, 0));
-    const QPoint at = list->visualRect(m.index(0, 0)).center();
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    Settle();
-    EXPECT_EQ(fViews->ViewMode(), TPhraseViews::tvmNormal);
-    EXPECT_TRUE(fViews->PhrasesTree()->isVisible());
-    EXPECT_EQ(m.rowCount(), 0);
-    EXPECT_EQ(fViews->PrevFolder, fAnswers);
-    EXPECT_EQ(fViews->LastSelected, fThanks);
-    EXPECT_EQ(fViews->ListModel().ShownAt(fViews->PhrasesTree()->currentIndex()), fThanks);
 }
