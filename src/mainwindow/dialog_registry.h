@@ -2,12 +2,22 @@
 // The program's shared windows in the window factory, and the hooks they
 // call into the macro engine.
 
+#include <QRect>
+
+#include <functional>
+
 namespace bvx
 {
 
-// Registers the windows and installs their hooks; called while the main
-// window is created.
-void RegisterDialogWindows();
+class TSettings;
+
+// Registers the windows and installs their hooks and the window placement's
+// X11 answers; called while the main window is created. CaretThreadRect is
+// the caret thread's last rectangle.
+void RegisterDialogWindows(std::function<QRect()> CaretThreadRect);
+// The caret fall-back mode, the fixed caret position, the accessibility
+// switch and the input windows' keep-on-top choice from the settings.
+void ApplyPlacementSettings(const TSettings &Settings);
 // Back to the factory's defaults and no hooks.
 void UnregisterDialogWindows();
 

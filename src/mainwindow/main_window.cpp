@@ -192,6 +192,7 @@ void TqozMWnd4::ApplyRoadSettings()
     fExpansion->SetAppMethods(fSettings.Str(ex, QStringLiteral("AppMethods")));
     if (fPhraseFiles)
         fPhraseFiles->ApplySettings(fSettings);
+    ApplyPlacementSettings(fSettings);
 }
 
 void TqozMWnd4::WMWindowReady()

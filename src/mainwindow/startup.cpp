@@ -209,7 +209,7 @@ void TqozMWnd4::FormCreate()
         UserNameOverride = fPaths.UserNameOverride;
     // 3. Command line.
     LoadCommandLine();
-    RegisterDialogWindows();
+    RegisterDialogWindows([this] { return CachedCaretRect(); });
     fSettings.SetContext(MakeSettingsContext());
     // 6. Tray icon; without a tray the timer tries again.
     ShowTrayIcon();

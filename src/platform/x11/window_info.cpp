@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace bvx::x11 {
@@ -431,6 +432,49 @@ bool ActivateWindow(TWindowId w, bool restore)
             return true;
     }
     return false;
+}
+
+bool WindowScreenRect(TWindowId w, int &x, int &y, int &width, int &height)
+{
+    return WithConnection(false, [&](const Connection &c) {
+        xcb_generic_error_t *err = nullptr;
+        Reply<xcb_get_geometry_reply_t> g(
+            xcb_get_geometry_reply(c.conn, xcb_get_geometry(c.conn, w), &err));
+        std::free(err);
+        if (!g)
+            return false;
+        Reply<xcb_translate_coordinates_reply_t> t(xcb_translate_coordinates_reply(
+            c.conn, xcb_translate_coordinates(c.conn, w, c.root, 0, 0), &err));
+        std::free(err);
+        if (!t)
+            return false;
+        x = t->dst_x;
+        y = t->dst_y;
+        width = g->width;
+        height = g->height;
+        return true;
+    });
+}
+
+TWindowId SystemTrayOwner()
+{
+    return WithConnection(TWindowId(0), [](const Connection &c) {
+        int screenNo = 0;
+        // The screen of the connection's root window.
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c.conn));
+        for (int i = 0; it.rem; ++i, xcb_screen_next(&it))
+            if (it.data->root == c.root) {
+                screenNo = i;
+                break;
+            }
+        const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(screenNo);
+        const xcb_atom_t atom = c.Atom(name.c_str());
+        if (!atom)
+            return TWindowId(0);
+        Reply<xcb_get_selection_owner_reply_t> r(
+            xcb_get_selection_owner_reply(c.conn, xcb_get_selection_owner(c.conn, atom), nullptr));
+        return r ? TWindowId(r->owner) : TWindowId(0);
+    });
 }
 
 } // namespace bvx::x11

@@ -51,4 +51,10 @@ TWindowId ForegroundWindow();
 // iconified window when restore is set. True when w is foreground afterwards.
 bool ActivateWindow(TWindowId w, bool restore);
 
+// The window's outer rectangle in root coordinates; false when it is gone.
+bool WindowScreenRect(TWindowId w, int &x, int &y, int &width, int &height);
+// The owner of the system tray selection _NET_SYSTEM_TRAY_S<screen>; 0 when
+// no notification area runs.
+TWindowId SystemTrayOwner();
+
 } // namespace bvx::x11
