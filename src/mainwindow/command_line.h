@@ -18,6 +18,8 @@ struct TCommandLine {
         EmbFileOnStart, ExecPhraseOnStart, EditPhraseOnStart, ExportOnStart, ProtocolAct, ALPath,
         ConfigPath, DebugFolder;
     // Diagnostics.
+    // ScanFormatting, ScanLinks: the debug question's scans at start.
+    bool ScanFormatting = false, ScanLinks = false;
     bool doDebug = false, FullDebug = false, doFocusRect = false, doAllErrors = false;
     // Features off unless switched on.
     bool doAdds = false, doLevelsEx = false, doTemplates = false, doRecurseAutotext = false,

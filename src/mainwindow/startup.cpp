@@ -1,5 +1,6 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/main_window.h"
+#include "dialogs/small_dialogs.h"
 #include "mainwindow/dialog_registry.h"
 
 #include "expansion/event_monitor.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
 #include "ui/shortcut_text_switch.h"
 #include "ui/tray_icon.h"
@@ -23,6 +25,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
@@ -104,6 +107,15 @@ void TqozMWnd4::LoadCommandLine()
                       (IsSecretArgument(arg) ? arg.section(QLatin1Char('='), 0, 0) : arg),
                   8);
     }
+    // Shift held while the program starts: the debug mode is offered.
+    if (QGuiApplication::queryKeyboardModifiers() == Qt::ShiftModifier) {
+        TDebugMsgDlg ask(QApplication::applicationDisplayName());
+        if (RunModal(ask) == mrYes) {
+            fCmd.doDebug = true;
+            fCmd.ScanFormatting = ask.ScanFmtCheck->isChecked();
+            fCmd.ScanLinks = ask.ScanLinksCheck->isChecked();
+        }
+    }
     if (fCmd.FullDebug)
         LoggerMemoryMode = true;
     if (fCmd.doDebug && !bvx::Log.Active()) {
@@ -120,6 +132,11 @@ void TqozMWnd4::LoadCommandLine()
     }
     if (fCmd.doDebug)
         DoLog(QStringLiteral("Starting Brevantix"), 0);
+    if (fCmd.ScanFormatting || fCmd.ScanLinks)
+        DoLog(QStringLiteral("Debug scans chosen at start: formatting %1, links %2")
+                  .arg(int(fCmd.ScanFormatting))
+                  .arg(int(fCmd.ScanLinks)),
+              0);
     if (fCmd.LogCount >= 0)
         LoggerMaxLines = fCmd.LogCount;
     fNoSettings = fNoSettings || fCmd.NoSettings;
