@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace bvx
@@ -219,9 +220,27 @@ void TqozMWnd4::Forward(const QString &Action)
     DoLog(Action, 0);
 }
 
+void TqozMWnd4::OpenPhraseFile(const QString &Path)
+{
+    // Phrase files and databases open as further files; other files are imports.
+    const QString suffix = QFileInfo(Path).suffix().toLower();
+    if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
+        ImportFile(Path);
+        return;
+    }
+    OpenLocalPhraseFile(Path);
+}
+
+void TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
+{
+    if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
+        return;
+    // The settings keep the list of open files.
+    SaveSettings();
+}
+
 // Actions of parts that are not built yet: recorded and logged.
 void TqozMWnd4::ImportFile(const QString &Path) { Forward(QStringLiteral("ImportFile: ") + Path); }
-void TqozMWnd4::OpenPhraseFile(const QString &Path) { Forward(QStringLiteral("OpenPhraseFile: ") + Path); }
 void TqozMWnd4::AppendNewPhrase(const QString &Text)
 {
     Forward(QStringLiteral("AppendNewPhrase: %1 characters").arg(Text.size()));

@@ -139,6 +139,8 @@ public:
     void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0) override;
     void ImportFile(const QString &Path) override;
     void OpenPhraseFile(const QString &Path) override;
+    // Adds a phrase file or database to the open files and stores the list.
+    void OpenLocalPhraseFile(const QString &Path);
     void AppendNewPhrase(const QString &Text) override;
     void ExecPhraseByID(const QString &Id) override;
     void CloseMainWindow() override;

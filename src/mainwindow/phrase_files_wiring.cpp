@@ -150,8 +150,10 @@ void TPhraseFilesWiring::LoadFileList(const QString &ListXml)
     const QString xml = list.startsWith(QLatin1String("<phrases"))
                             ? list
                             : QStringLiteral("<phrases>") + list + QStringLiteral("</phrases>");
+    fListLoaded = false;
     try {
         fMain->LoadFromXML(xml);
+        fListLoaded = true;
     } catch (const std::exception &e) {
         // A broken list leaves the files read so far open.
         Log(QStringLiteral("Phrase file list not loaded: ") + QString::fromUtf8(e.what()), 8);
@@ -162,6 +164,34 @@ void TPhraseFilesWiring::LoadFileList(const QString &ListXml)
             .arg(fSink.AutotextCount())
             .arg(timer.elapsed()),
         0);
+}
+
+QString TPhraseFilesWiring::FileListXml()
+{
+    return QStringLiteral("<phrases>") + QString::fromUtf8(fMain->SaveFileList()) +
+           QStringLiteral("</phrases>");
+}
+
+TQozFile *TPhraseFilesWiring::OpenLocalPhraseFile(const QString &Path)
+{
+    if (Path.isEmpty() || !fMain->GetConfigAllowed(true))
+        return nullptr;
+    const bool database = Path.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive);
+    auto *file = dynamic_cast<TQozFile *>(
+        fMain->InsertNew(fMain->LastChild(), dtFile, TranslateStr(2976), QString(), false));
+    if (!file)
+        return nullptr;
+    file->AskForPassword = true;
+    const int answer = database ? file->SetLocation(QStringLiteral("12|") + Path, ftSQL, false, false)
+                                : file->SetLocation(Path, ftLocal, false, false);
+    if (answer != 1) {
+        Log(QStringLiteral("Phrase file not opened: ") + Path, 8);
+        file->Delete(true);
+        return nullptr;
+    }
+    fFilesLoaded = fMain->FilesCount();
+    Log(QStringLiteral("Phrase file opened: ") + Path, 0);
+    return file;
 }
 
 void TPhraseFilesWiring::FillRoadPorts(TRoadPorts &Ports)

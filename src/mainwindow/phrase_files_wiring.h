@@ -19,6 +19,7 @@ class TDatabaseFileStore;
 class RichTextServices;
 class TEventMonitor;
 class TMainFile;
+class TQozFile;
 class TSettings;
 class TreeAdapter;
 struct TRoadPorts;
@@ -54,6 +55,14 @@ public:
     // Opens the files of the stored list (the settings' file-list XML); with
     // no file in it the main file sets up its default file.
     void LoadFileList(const QString &ListXml);
+    // True once a stored list was read without an error: only then may the
+    // list the files make now replace the stored one.
+    bool FileListLoaded() const { return fListLoaded; }
+    // The list of open files in the form the settings store it.
+    QString FileListXml();
+    // Adds a local phrase file (a ".qozdb" file as a database) after the last
+    // file and loads it; null when it could not be opened (the node goes again).
+    TQozFile *OpenLocalPhraseFile(const QString &Path);
 
     // The typed-text road's lookups of phrases (by autotext, id or path) and
     // its busy test, over these files.
@@ -81,6 +90,7 @@ private:
     std::unique_ptr<TDatabaseFileStore> fDatabaseStore;
     std::unique_ptr<TMainFile> fMain;
     int fFilesLoaded = 0;
+    bool fListLoaded = false;
 };
 
 } // namespace bvx

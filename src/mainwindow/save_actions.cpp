@@ -66,6 +66,10 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
 {
     if (!Force && (fDriveRemoved || !fAppLoaded))
         return;
+    // The settings store the list of open phrase files; a list whose stored
+    // form could not be read stays as it was stored.
+    if (fPhraseFiles && fPhraseFiles->FileListLoaded())
+        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

@@ -290,6 +290,12 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // A file to open given on the command line joins the loaded files.
+    if (!fCmd.OpenOnStart.isEmpty()) {
+        const QString open = fCmd.OpenOnStart;
+        fCmd.OpenOnStart.clear();
+        OpenLocalPhraseFile(open);
+    }
     // Until a target program is known every folder and phrase is visible.
     UpdateAppVis(QString(), QString(), true, nullptr, QString());
     // Values equal to their start value raised no change: the hotkeys and hook

@@ -680,10 +680,14 @@ void TCustomQozFolder::OnTag(XMLTag &tag)
         if (file)
             file->OnFileTag(tag);
     } else if (name == QLatin1String("levels")) {
-        if (IsSQL() && file)
+        if (IsSQL() && file) {
+            // The file reads the section itself.
             file->StartLevelImport();
-        else
+            tag.TagTarget = file;
+            tag.DataTarget = file;
+        } else {
             skip();
+        }
     }
 }
 

@@ -7,12 +7,14 @@
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
 #include "foundation/errors.h"
+#include "foundation/system_files.h"
 #include "phrasedata/services.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/file_threads.h"
 #include "phrasefiles/main_file.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace bvx {
@@ -20,8 +22,6 @@ namespace bvx {
 using namespace sqlrows;
 
 namespace {
-
-constexpr int kReloadIntervalMs = 60000;
 
 QString DriverLabel(const EDBEngineError &e)
 {
@@ -41,7 +41,7 @@ QString DriverLabel(const EDBEngineError &e)
 
 // ---------------------------------------------------------------- brackets
 
-bool TQozFile::DatabaseChangedElsewhere()
+bool TQozFile::DatabaseChangedElsewhere(QString *error)
 {
     TDBQuery *q = Query();
     if (!q || !fLastChanged.isValid())
@@ -66,8 +66,68 @@ bool TQozFile::DatabaseChangedElsewhere()
         q->Close();
         CommitIfActive(q);
         return changed;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromUtf8(e.what());
         return false;
+    }
+}
+
+bool TQozFile::CheckNeedUpdate()
+{
+    if (IsSpecialFile() || GetBlockWrite())
+        return false;
+    switch (fFileType) {
+    case ftSQL: {
+        QString error;
+        if (TDBQuery *q = Query())
+            CommitIfActive(q);
+        const bool changed = DatabaseChangedElsewhere(&error);
+        if (!error.isEmpty())
+            LogMessage(QStringLiteral("CheckNeedUpdateSQL failed: %1").arg(error), 8);
+        return changed;
+    }
+    case ftLocal: {
+        const QFileInfo info(ExpandEnvVars(fLocalLocation));
+        return info.exists() && (!fLastFileDate.isValid() || info.lastModified().toUTC() > fLastFileDate);
+    }
+    default:
+        return true;
+    }
+}
+
+void TQozFile::StartDBFileOperations()
+{
+    if (fFileType != ftSQL || !DBData)
+        return;
+    SetSkipSQLLock(true);
+    BindDatabaseHandlers(false);
+    try {
+        if (DBData->Database.Connected()) {
+            if (DBData->Transaction.Active())
+                DBData->Transaction.Commit();
+            if (DBData->LockTransaction.Active())
+                DBData->LockTransaction.Commit();
+        }
+        DBData->Database.Close();
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to close the database: ") + QString::fromUtf8(e.what()), 1);
+    }
+}
+
+void TQozFile::StopDBFileOperations()
+{
+    if (fFileType != ftSQL || !DBData)
+        return;
+    SetSkipSQLLock(false);
+    BindDatabaseHandlers(true);
+    try {
+        DBData->Database.Open();
+        if (DBData->DBDriverType == dtSQLite)
+            DBData->ActivateSQLiteFuncs();
+        PrepareUserWorkgroups(DBData->DBDriverType == dtMSSQL || DBData->DBDriverType == dtMySQL);
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Failed to open the database again: ") + QString::fromUtf8(e.what()), 1);
     }
 }
 
@@ -305,15 +365,20 @@ void TQozFile::StartReloadTimer()
     LogMessage(QStringLiteral("Reload timer started for the file: %1").arg(GetCurrentFile(true)), 0);
     if (!fReloadTimer) {
         fReloadTimer = std::make_unique<QTimer>();
-        fReloadTimer->setInterval(kReloadIntervalMs);
         QObject::connect(fReloadTimer.get(), &QTimer::timeout, ThreadContext(), [this] { OnReloadTimer(); });
     }
+    fReloadTimer->setInterval(FileServices().ReloadIntervalMs);
     fReloadTimer->start();
 }
 
 bool TQozFile::ReloadTimerActive() const
 {
     return fReloadTimer && fReloadTimer->isActive();
+}
+
+int TQozFile::ReloadTimerInterval() const
+{
+    return fReloadTimer ? fReloadTimer->interval() : 0;
 }
 
 void TQozFile::OnReloadTimer()

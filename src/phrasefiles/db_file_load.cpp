@@ -113,6 +113,22 @@ QString TQozFile::FolderReadCondition() const
     return SQLPermissionString(QStringLiteral("owner"), true);
 }
 
+void TQozFile::BindDatabaseHandlers(bool bind)
+{
+    if (!DBData)
+        return;
+    if (!bind) {
+        DBData->OnDBError = nullptr;
+        DBData->Database.OnLost = nullptr;
+        return;
+    }
+    DBData->OnDBError = [this](TAnyDBData &, std::unique_ptr<EDBEngineError> &e) {
+        if (e)
+            DatabaseError(*e);
+    };
+    DBData->Database.OnLost = [this] { ConnectionLost(); };
+}
+
 void TQozFile::ReleaseDatabase()
 {
     if (fReloadTimer)
@@ -515,8 +531,8 @@ bool TQozFile::DBPasswordCallback(const QString &fileName, QString &pwd, int &re
     const auto &ask = FileServices().AskPassword;
     if (!ask)
         return false;
+    // The dialog's own prompt names the file.
     TPasswordRequest req;
-    req.Prompt = TranslateStr(2852);
     req.FileDesc = fileName;
     req.CanSave = true;
     req.ShowNoPassword = true;
@@ -605,10 +621,8 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
     fRealLoading = true;
 
     DBData = std::make_unique<TAnyDBData>();
-    DBData->OnDBError = [this](TAnyDBData &, std::unique_ptr<EDBEngineError> &e) {
-        if (e)
-            DatabaseError(*e);
-    };
+    BindDatabaseHandlers(true);
+    DBData->Database.OnLost = nullptr; // bound once the database is open
     const QString user = main ? main->GetUserName() : QString();
     const int open = DBData->OpenPhrasesDatabase(
         connection, user, kPhrasesRole, osAuth, driver, driver == dtSQLite, driver == dtSQLite,
@@ -648,7 +662,7 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
     }
 
     fConnectionGUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    DBData->Database.OnLost = [this] { ConnectionLost(); };
+    BindDatabaseHandlers(true);
     if (main)
         main->BeginUpdate();
     SetID(1);

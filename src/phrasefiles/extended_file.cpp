@@ -69,8 +69,17 @@ bool TExtendedFile::CheckCanChange(bool, bool)
 
 void TExtendedFile::MakeRoom(TCustomQozData *keep)
 {
-    while (Count() + 1 > fMaxItems && LastChild() && LastChild() != keep)
-        LastChild()->Delete(false);
+    while (Count() + 1 > fMaxItems) {
+        TCustomQozData *last = LastChild();
+        if (last && last == keep)
+            last = last->PrevData();
+        if (!last)
+            break;
+        const int before = Count();
+        last->Delete(false);
+        if (Count() >= before)
+            break; // an item that stays stops the trimming
+    }
 }
 
 TCustomQozData *TExtendedFile::Add(TQozDataType dType, const QString &nDesc, const QString &nOwner,
@@ -101,6 +110,32 @@ TCustomQozData *TExtendedFile::InsertNew(TCustomQozData *prev, TQozDataType dTyp
     return TQozFile::InsertNew(prev, dType, nDesc, nOwner, checkAccess);
 }
 
+void TExtendedFile::MakeRoomFor(TCustomQozData *data, TCustomQozData *beside)
+{
+    // An item moved inside the list takes no more room.
+    if (fLoading || !data || data->ParentData() == this)
+        return;
+    if (Count() + 1 > fMaxItems && (fMaxItems > 1 || !beside))
+        MakeRoom(beside);
+}
+
+bool TExtendedFile::InsertAfter(TCustomQozData *prev, TCustomQozData *data, bool isNew, bool isMove,
+                                bool checkAccess)
+{
+    if (fMaxItems == 1 && !fLoading)
+        prev = nullptr;
+    MakeRoomFor(data, prev);
+    return TQozFile::InsertAfter(prev, data, isNew, isMove, checkAccess);
+}
+
+bool TExtendedFile::InsertBefore(TCustomQozData *next, TCustomQozData *data, bool isNew, bool isMove)
+{
+    if (fMaxItems == 1 && !fLoading)
+        next = nullptr; // alone in the list, so at the top
+    MakeRoomFor(data, next);
+    return TQozFile::InsertBefore(next, data, isNew, isMove);
+}
+
 void TExtendedFile::OnDataTag(const QString &tagName, const QString &tagText)
 {
     auto is = [&](const char *n) { return tagName == QLatin1String(n); };
@@ -118,6 +153,9 @@ void TExtendedFile::OnDataTag(const QString &tagName, const QString &tagText)
         fMaxItems = ParseXMLInt(tagText, n) ? n : 20;
     } else if (is("edata")) {
         fExtraData = DecodeStoredValue(tagText, DocumentEncodingType(fFileVersion));
+    } else if ((is("clipboard") || is("lastused") || is("lastsentence")) && Main() && !fLoading) {
+        // End of this file's element in the main file's list.
+        LoadFile(false);
     } else if (is("server") || is("network") || is("type") || is("autofind") ||
                is("autoserver") || is("localchange")) {
         // The storage of special files is fixed.

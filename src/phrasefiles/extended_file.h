@@ -32,6 +32,9 @@ public:
                         bool isNew) override;
     TCustomQozData *InsertNew(TCustomQozData *prev, TQozDataType dType, const QString &nDesc,
                               const QString &nOwner, bool checkAccess) override;
+    bool InsertAfter(TCustomQozData *prev, TCustomQozData *data, bool isNew, bool isMove,
+                     bool checkAccess) override;
+    bool InsertBefore(TCustomQozData *next, TCustomQozData *data, bool isNew, bool isMove) override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
     QString GenXMLNode(bool includePermissions) override;
     bool SaveFile() override;
@@ -49,6 +52,8 @@ protected:
 private:
     // Deletes items from the end until one more fits; never `keep`.
     void MakeRoom(TCustomQozData *keep);
+    // The same before an item arrives next to `beside` (null: at the top).
+    void MakeRoomFor(TCustomQozData *data, TCustomQozData *beside);
 
     bool fClearOnExit = false;
     int fMaxItems = 20;

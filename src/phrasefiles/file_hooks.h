@@ -83,6 +83,8 @@ struct PhraseFileServices {
     long LowSpeedSeconds = 60;
     // Pause after a wrong password (milliseconds).
     int WrongPasswordPause = 2000;
+    // How long a blocked database file waits before it checks its server again.
+    int ReloadIntervalMs = 60000;
     // Program-wide switches.
     bool StopAllSaving = false;           // the program's drive is being removed
     bool ExportRunning = false;           // an export writes a file

@@ -357,15 +357,20 @@ void TQozFile::StartFileCheck()
 
 void TQozFile::ProceedFileCheck(bool exists, const QDateTime &)
 {
+    fFileCheckCompleted = true;
     if (fFileType != ftNetwork && exists && fBlockReason != brNone)
         LoadFile(false);
-    fFileCheckCompleted = true;
+    // A database that did not answer is asked again after the next interval.
+    else if (fFileType == ftSQL && !exists && fBlockReason != brNone)
+        StartReloadTimer();
 }
 
 void TQozFile::DoFileCheckError(const QString &message)
 {
     fFileCheckCompleted = true;
     Log.Add(QStringLiteral("Threaded File Check: ") + message, true, 1);
+    if (fFileType == ftSQL && fBlockReason != brNone)
+        StartReloadTimer();
 }
 
 } // namespace bvx

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QVariant>
 
 namespace bvx {
 
@@ -20,14 +21,17 @@ public:
     int LID() const { return fLID; }
     // Level 1 without a name reads as language text 3226.
     QString Description() const;
-    void SetDescription(const QString &value) { fDescription = value; }
+    // The setters also write the file's levels row when it has a database.
+    void SetDescription(const QString &value);
     QString Abbr() const { return fAbbr; }
-    void SetAbbr(const QString &value) { fAbbr = value.left(16); }
+    void SetAbbr(const QString &value);
     quint16 Hotkey() const { return fHotkey; }
     void SetHotkey(quint16 value);
     TCustomQozFile *ParentFile() const { return fParentFile; }
 
 private:
+    void StoreColumn(const QString &column, const QVariant &value);
+
     int fLID;
     QString fDescription;
     QString fAbbr;

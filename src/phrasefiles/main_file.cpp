@@ -324,13 +324,28 @@ QString TMainFile::BusyUsers(bool) const
     return {};
 }
 
+void TMainFile::StartDBFileOperations()
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f))
+            q->StartDBFileOperations();
+}
+
+void TMainFile::StopDBFileOperations()
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f))
+            q->StopDBFileOperations();
+}
+
 QByteArray TMainFile::SaveFileList()
 {
     const bool escaped = EscapedValueMode;
     EscapedValueMode = true;
     QString x = WriteXMLElement(QStringLiteral("version"), QStringLiteral("4.0.21"), true, true, false);
+    // Ordinary files write their entries, special files their own elements.
     for (TCustomQozData *c = FirstChild(); c; c = c->NextData())
-        if (c->DataType() == dtFile)
+        if (c->DataType() == dtFile || c->DataType() == dtExtendedFile)
             x += c->GenXMLNode(true);
     EscapedValueMode = escaped;
     return x.toUtf8();

@@ -49,6 +49,10 @@ public:
     bool CheckDuplicatePath(const QString &path, int fileType, TCustomQozData *data) const;
     bool CheckDuplicateFileName(const QString &path, int fileType, TCustomQozData *data) const;
     bool AcceptChanges();
+    // Every database file closes its connection / opens it again (the files
+    // on disk are replaced in between).
+    void StartDBFileOperations();
+    void StopDBFileOperations();
     void DoFileLoaded(TCustomQozFile *file);
     void DoFileConfigChanged(TCustomQozFile *file, bool canConfig);
     void DoFileWriteChanged(TCustomQozFile *file, bool writable);

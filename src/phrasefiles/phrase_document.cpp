@@ -213,6 +213,10 @@ QString TQozFile::GenXMLNode(bool)
 
 void TQozFile::OnTag(XMLTag &tag)
 {
+    // Inside an imported levels section nothing new is made: the file reads
+    // every element itself.
+    if (fLevelImport)
+        return;
     if (tag.Name == QLatin1String("qoz_ver")) {
         fInVersionInfo = true;
         if (!Flags().DataImporting)
@@ -228,6 +232,10 @@ void TQozFile::OnTag(XMLTag &tag)
 
 void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
 {
+    if (fLevelImport) {
+        OnLevelDataTag(tagName, tagText);
+        return;
+    }
     if (tagName == QLatin1String("qoz_ver")) {
         fInVersionInfo = false;
         return;

@@ -651,6 +651,9 @@ void TQozFile::CancelChanges()
 
 void TQozFile::Clear(bool full)
 {
+    // Import ids point at nodes that may go now.
+    fImportIDs.clear();
+    fCurLevelData = nullptr;
     if (!full) {
         TCustomQozFolder::Clear(false);
         return;

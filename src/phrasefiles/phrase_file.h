@@ -281,6 +281,8 @@ public:
     bool LoadSQLFile(bool unblockUI, const QString &location);
     // Closes and frees the database module.
     void ReleaseDatabase();
+    // Connects (or disconnects) the module's error and lost-connection handlers.
+    void BindDatabaseHandlers(bool bind);
     // The file row: LoadSQL reads it (false when there is none), SaveSQL writes it.
     bool LoadSQL() override;
     void SaveSQL() override;
@@ -310,8 +312,16 @@ public:
     void EndChanges();
     bool AcceptChanges(bool doSync, bool doBackup);
     int ChangeCount() const { return fChangeCount; }
-    // Another user changed rows since the last load or bracket start.
-    bool DatabaseChangedElsewhere();
+    // Another user changed rows since the last load or bracket start; a
+    // failing query answers false and, with error, says why.
+    bool DatabaseChangedElsewhere(QString *error = nullptr);
+    // Whether others changed the file since it was read: a database by its
+    // rows, a local file by its time on disk, other kinds always.
+    bool CheckNeedUpdate();
+    // Around work on the database file itself (a migration replaces it): the
+    // connection closes without its handlers and opens again with them.
+    void StartDBFileOperations();
+    void StopDBFileOperations();
     // Handlers of the database module: an engine error and a lost connection
     // (the reconnect runs later on the main thread); the reload timer retries
     // a blocked file every minute.
@@ -320,6 +330,7 @@ public:
     bool Reconnect();
     void StartReloadTimer();
     bool ReloadTimerActive() const;
+    int ReloadTimerInterval() const;
     void OnReloadTimer();
     QDateTime LastChanged() const { return fLastChanged; }
     bool SQLModified() const { return fSQLModified; }
@@ -333,6 +344,13 @@ public:
     // Content levels of the database.
     TQozLevel *AddNewGlobalLevel(const QString &desc);
     bool DeleteGlobalLevel(int lid);
+    // Levels arriving with an imported phrase file: the n-th imported level
+    // above 1 becomes this file's n-th level (made when missing); the
+    // elements in between fill the imported nodes' texts of that level.
+    void StartLevelImport() override;
+    void OnLevelDataTag(const QString &tagName, const QString &tagText) override;
+    void StopLevelImport();
+    bool InLevelImport() const { return fLevelImport; }
     // Private folders (tag 11): one per user at the top of a shared database,
     // read and written by its owner alone.
     void SetPrivateFoldersActive(bool v);
@@ -376,7 +394,8 @@ public:
     TCustomQozData *GetDataByID(const QString &key) override;
     TCustomQozData *GetDataByID(int id) const { return fIDs.Value(id); }
     TCustomQozData *GetDataByUID(const QString &uuid);
-    void AddImportID(int, TCustomQozData *) override {}
+    // Old integer ids of imported nodes, for the imported levels' content.
+    void AddImportID(int id, TCustomQozData *node) override;
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &guid) override { fImportGUID = guid; }
     QString GetFileGUID() override;
@@ -474,6 +493,14 @@ protected:
     bool fFirstPassword = true;
     bool LastWrong = false;
     QString fSavedPwd, fSavedLoadPwd;
+
+    // Level import
+    bool fLevelImport = false;
+    int fImportLevelNum = 0;
+    int fPrevImportLID = 1;
+    TQozLevel *fNewImportLevel = nullptr;
+    TCustomQozData *fCurLevelData = nullptr;
+    std::map<int, TCustomQozData *> fImportIDs;
 
     // Variables, sorted by case-folded name
     std::vector<std::unique_ptr<TGlobalVariable>> fVars;

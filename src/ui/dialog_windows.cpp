@@ -596,17 +596,22 @@ void AddOkCancel(QDialog *Dlg, QVBoxLayout *Layout)
 
 TPassDlg::TPassDlg(QWidget *Parent) : QDialog(Parent)
 {
+    // The design texts; the language data replaces them.
+    setWindowTitle(QStringLiteral("Password"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *l = new QVBoxLayout(this);
     PassLbl = Label(this, l, "PassLbl");
-    PassLbl->setText(QStringLiteral("%1"));
+    PassLbl->setText(QStringLiteral("Password of %1:"));
     PassEdit = new QLineEdit(this);
     PassEdit->setEchoMode(QLineEdit::Password);
+    PassEdit->setMaxLength(128);
+    PassLbl->setBuddy(PassEdit);
     l->addWidget(PassEdit);
-    MemCheck = new QCheckBox(this);
+    MemCheck = new QCheckBox(QStringLiteral("Remember password"), this);
     MemCheck->setObjectName(QStringLiteral("MemCheck"));
-    ResetPwdCheck = new QCheckBox(this);
+    ResetPwdCheck = new QCheckBox(QStringLiteral("Disable Password check"), this);
     ResetPwdCheck->setObjectName(QStringLiteral("ResetPwdCheck"));
-    NoPwdBtn = new QPushButton(this);
+    NoPwdBtn = new QPushButton(QStringLiteral("Did not set password?"), this);
     NoPwdBtn->setObjectName(QStringLiteral("NoPwdBtn"));
     // Opening without the password is the ignore answer.
     connect(NoPwdBtn, &QPushButton::clicked, this, [this] { done(mrIgnore); });

@@ -10,9 +10,12 @@
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
 #include "foundation/sql_text.h"
+#include "foundation/value_codec.h"
+#include "phrasedata/node_xml.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/db_file_store.h"
 #include "phrasefiles/levels.h"
+#include "support/wait_events.h"
 #include "phrasedata/permissions.h"
 
 #include <QCoreApplication>
@@ -293,6 +296,47 @@ TEST_P(DatabaseFile, AnotherUsersChangeReloadsAtTheBracketStart)
     EXPECT_NE(f->GetDataByID(newId), nullptr);
 }
 
+TEST_P(DatabaseFile, OthersChangesNeedAnUpdateAndFileOperationsReopen)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    FileFixture::AddPhrase(f, QStringLiteral("mine"), QStringLiteral("x"))->SaveAllSQL(true);
+    ASSERT_TRUE(f->Refresh(false));
+    EXPECT_FALSE(f->CheckNeedUpdate()) << "own rows only";
+
+    // Around work on the database file the connection is closed, without its handlers.
+    f->StartDBFileOperations();
+    EXPECT_FALSE(f->SQLConnected());
+    EXPECT_TRUE(f->SkipSQLLock());
+    EXPECT_FALSE(bool(f->AnyDBData()->Database.OnLost));
+    EXPECT_FALSE(bool(f->AnyDBData()->OnDBError));
+    f->StopDBFileOperations();
+    ASSERT_TRUE(f->SQLConnected());
+    EXPECT_FALSE(f->SkipSQLLock());
+    EXPECT_TRUE(bool(f->AnyDBData()->Database.OnLost));
+    EXPECT_TRUE(bool(f->AnyDBData()->OnDBError));
+    // The rights filter's workgroup table is there again for the new connection.
+    EXPECT_GE(One(f, QStringLiteral("SELECT COUNT(*) FROM usrworkgroups")).toInt(), 1);
+    EXPECT_FALSE(f->CheckNeedUpdate());
+
+    if (GetParam() == dtSQLite)
+        return; // one program at a time on a local file
+    TAnyDBData other;
+    ASSERT_EQ(other.OpenPhrasesDatabase(server.path, QStringLiteral("bob"), QString(), false, GetParam(), false,
+                                        false, {}, QString(), server.user, server.password, false),
+              0);
+    const qint64 bob = GetUserIdOrInsert(other.Query, QStringLiteral("bob"));
+    QString newId;
+    ASSERT_TRUE(InsertDataRow(other.Query, QStringLiteral("theirs"),
+                              QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), f->GetIDStrNoReg(), bob,
+                              -1, 9, 4, true, newId));
+    CommitIfActive(other.Query);
+    EXPECT_TRUE(f->CheckNeedUpdate());
+    // A file that cannot write is not reloaded for it.
+    f->SetBlockReason(brLoadFailed);
+    EXPECT_FALSE(f->CheckNeedUpdate());
+}
+
 TEST_P(DatabaseFile, OptimisedDeleteKeepsTheSkippedRows)
 {
     TQozFile *f = Open();
@@ -367,6 +411,59 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     f->SetCurPhraseLevel(7);
     ASSERT_TRUE(f->Refresh(false));
     EXPECT_EQ(f->CurPhraseLevel(), 2);
+}
+
+TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    const QString french = QStringLiteral("Fran\u00e7ais");
+    auto b64 = [](const QString &s) { return QString::fromLatin1(s.toUtf8().toBase64()); };
+    // An exported file with three levels (its ids 1, 4 and 9) and one phrase
+    // whose level-4 description is its own.
+    const auto desc = [](const char *d) {
+        return WriteXMLElement(QStringLiteral("description"), QLatin1String(d), true, true, true);
+    };
+    const QString xml =
+        QStringLiteral("<phrase><id>7</id>%3</phrase>"
+                       "<levels><level><lid>1</lid></level>"
+                       "<level><lid>4</lid><name>%1</name><phrase><id>7</id>%4</phrase></level>"
+                       "<level><lid>9</lid><name>%2</name></level></levels>")
+            .arg(b64(QStringLiteral("Deutsch")), b64(french), desc("Hello"), desc("Hallo"));
+    const auto import = [&] {
+        Flags().DataImporting = true;
+        ParseFolderXML(xml, f);
+        Flags().DataImporting = false;
+    };
+    import();
+    EXPECT_FALSE(f->InLevelImport());
+    EXPECT_EQ(f->CurPhraseLevel(), 1) << "the level shown before comes back";
+    std::vector<TCustomQozData *> phrases;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+        if (c->DataType() == dtPhrase)
+            phrases.push_back(c);
+    ASSERT_EQ(phrases.size(), 1u) << "the levels section makes no nodes";
+    EXPECT_EQ(phrases[0]->Description(), QStringLiteral("Hallo")) << "read at the mapped level";
+    EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 1), 2);
+    EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 2), 3);
+    const auto name = [&](int lid) {
+        return One(f, QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM levels WHERE lid = :l"),
+                   {{QStringLiteral("l"), lid}})
+            .toString();
+    };
+    EXPECT_EQ(name(2), QStringLiteral("Deutsch"));
+    EXPECT_EQ(name(3), french);
+    // A second import finds both levels: nothing more is made.
+    const int rows = One(f, QStringLiteral("SELECT COUNT(*) FROM levels")).toInt();
+    import();
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM levels")).toInt(), rows);
+    EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 3), 0);
+    // A renamed level writes its row.
+    TQozLevel *second = fx.main->LevelByNameForFile(QStringLiteral("deutsch"), f);
+    ASSERT_NE(second, nullptr);
+    second->SetAbbr(QStringLiteral("DE-long-abbreviation"));
+    EXPECT_EQ(One(f, QStringLiteral("SELECT abbr FROM levels WHERE lid = 2")).toString(),
+              QStringLiteral("DE-long-abbrevia"));
 }
 
 TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
@@ -503,6 +600,40 @@ TEST_F(LocalDatabaseFile, ALostConnectionReconnectsLaterOnTheMainThread)
     EXPECT_EQ(fx.window.Count(WM_FILESELECT), 1) << "one reconnect at a time";
     EXPECT_FALSE(f->SQLConnected());
     EXPECT_TRUE(f->ReloadTimerActive());
+}
+
+TEST_F(LocalDatabaseFile, ABlockedDatabaseIsAskedAgainEachIntervalUntilItAnswers)
+{
+    // The program waits a minute between checks; the test a few milliseconds.
+    ASSERT_TRUE(QDir().mkpath(fx.Path(QStringLiteral("away"))));
+    TQozFile *f = OpenAt(fx.Path(QStringLiteral("away/file.qozdb")));
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    FileFixture::AddPhrase(f, QStringLiteral("kept"), QStringLiteral("text"))->SaveAllSQL(true);
+    // The folder goes away while the file is open: the reconnect fails.
+    ASSERT_TRUE(QDir().rename(fx.Path(QStringLiteral("away")), fx.Path(QStringLiteral("moved"))));
+    f->ConnectionLost();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f->BlockReason(), brLoadFailed);
+    ASSERT_TRUE(f->ReloadTimerActive());
+    EXPECT_EQ(f->ReloadTimerInterval(), 60000);
+    FileServices().ReloadIntervalMs = 5;
+    f->StartReloadTimer();
+    const auto checks = [&] {
+        return int(std::count_if(fx.log.begin(), fx.log.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("Check database connection: "));
+        }));
+    };
+    // Every refused check starts the timer again.
+    EXPECT_TRUE(WaitWithEvents([&] { return checks() >= 3; }, 10000)) << checks();
+    EXPECT_EQ(f->BlockReason(), brLoadFailed);
+    // Back again: the next check loads the file.
+    ASSERT_TRUE(QDir().rename(fx.Path(QStringLiteral("moved")), fx.Path(QStringLiteral("away"))));
+    EXPECT_TRUE(WaitWithEvents([&] { return f->BlockReason() == brNone && f->SQLConnected(); }, 10000));
+    EXPECT_FALSE(f->ReloadTimerActive());
+    QStringList names;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+        names << c->Description();
+    EXPECT_TRUE(names.contains(QStringLiteral("kept"))) << names.join(u',').toStdString();
 }
 
 TEST_F(LocalDatabaseFile, PasswordsEncryptAndDecryptTheDatabase)

@@ -276,6 +276,31 @@ TEST(LocalSave, WhatIsWritten)
     EXPECT_EQ(FileFixture::ReadAll(path), second);
 }
 
+TEST(LocalLoad, ANewerFileOnDiskNeedsAnUpdate)
+{
+    FileFixture fx;
+    const QString path = fx.Path(QStringLiteral("u.qzp"));
+    TQozFile *f = fx.NewFile();
+    f->SetLocationPath(path);
+    FileFixture::AddPhrase(f, QStringLiteral("One"), QStringLiteral("1"));
+    ASSERT_TRUE(f->SaveFile());
+    f->LoadFile(false);
+    EXPECT_FALSE(f->CheckNeedUpdate()) << "as read";
+    // Another program writes the file later.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_TRUE(f->CheckNeedUpdate());
+    // A blocked file, a special file and a missing file are never out of date.
+    f->SetBlockReason(brNotReadable);
+    EXPECT_FALSE(f->CheckNeedUpdate());
+    f->SetBlockReason(brNone);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(f->CheckNeedUpdate());
+    EXPECT_FALSE(fx.main->EnsureLastItemsFolder()->CheckNeedUpdate());
+}
+
 TEST(LocalSave, ReadOnlyFileIsReportedAndKept)
 {
     FileFixture fx;

@@ -213,6 +213,43 @@ TEST(MainFileSpecial, BoundedItemLists)
     EXPECT_FALSE(clip->GetReadOnly(true));
 }
 
+TEST(MainFileSpecial, ItemsMovedInKeepTheBound)
+{
+    // An item taken from an ordinary file and put into a full list.
+    enum Where { AfterFirst, BeforeLast, Top };
+    const struct {
+        int max;
+        Where where;
+        QStringList order;
+    } cases[] = {
+        {3, AfterFirst, {QStringLiteral("a"), QStringLiteral("moved"), QStringLiteral("b")}},
+        // The item it goes next to stays; the one before it makes room.
+        {3, BeforeLast, {QStringLiteral("a"), QStringLiteral("moved"), QStringLiteral("c")}},
+        {3, Top, {QStringLiteral("moved"), QStringLiteral("a"), QStringLiteral("b")}},
+        {1, AfterFirst, {QStringLiteral("moved")}},
+        {1, BeforeLast, {QStringLiteral("moved")}},
+    };
+    for (const auto &c : cases) {
+        FileFixture fx;
+        TQozFile *file = fx.NewFile();
+        TExtendedFile *last = fx.main->EnsureLastItemsFolder();
+        ASSERT_TRUE(last);
+        last->SetMaxItemsCount(c.max);
+        for (const char *d : {"c", "b", "a"})
+            last->InsertNew(nullptr, dtPhrase, QLatin1String(d), QString(), false);
+        TCustomQozData *item = FileFixture::AddPhrase(file, QStringLiteral("moved"), QStringLiteral("x"));
+        file->Remove(item);
+        const bool inserted = c.where == BeforeLast ? last->InsertBefore(last->LastChild(), item, false, true)
+                                                    : last->InsertAfter(c.where == Top ? nullptr : last->FirstChild(),
+                                                                        item, false, true, false);
+        ASSERT_TRUE(inserted);
+        QStringList order;
+        for (TCustomQozData *n = last->FirstChild(); n; n = n->NextData())
+            order << n->Description();
+        EXPECT_EQ(order, c.order) << c.max << " " << int(c.where);
+    }
+}
+
 TEST(MainFileEvents, MissingHandlersAreNoOpsAndLoadsReportTheirEnd)
 {
     FileFixture fx;

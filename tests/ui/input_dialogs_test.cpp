@@ -284,8 +284,14 @@ TEST_F(InputDialogs, PasswordDialogOfAFile)
     EXPECT_TRUE(label.startsWith(QStringLiteral("Password for /home/")));
     EXPECT_LE(label.size(), QStringLiteral("Password for :").size() + 64);
 
-    modal.Act = [](QDialog &d) {
-        dynamic_cast<TPassDlg &>(d).PassEdit->setText(QStringLiteral("typed"));
+    modal.Act = [&](QDialog &d) {
+        auto &dlg = dynamic_cast<TPassDlg &>(d);
+        label = dlg.PassLbl->text();
+        // Without language data the window shows its own texts.
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Password"));
+        EXPECT_FALSE(dlg.MemCheck->text().isEmpty());
+        EXPECT_FALSE(dlg.NoPwdBtn->text().isEmpty());
+        dlg.PassEdit->setText(QStringLiteral("typed"));
         return int(mrCancel);
     };
     EXPECT_EQ(ShowPasswordDlg(QString(), QStringLiteral("f.qzp"), false, remember, disable,
@@ -294,6 +300,7 @@ TEST_F(InputDialogs, PasswordDialogOfAFile)
     EXPECT_TRUE(password.isEmpty());
     EXPECT_FALSE(remember);
     EXPECT_FALSE(disable);
+    EXPECT_EQ(label, QStringLiteral("Password of f.qzp:")) << "the design prompt names the file";
 }
 
 TEST_F(InputDialogs, SmallChoices)

@@ -1,0 +1,178 @@
+// An encrypted phrase database opened by the program: the password window
+// shows, the typed password opens the database and its phrase expands.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "phrasefiles/db_file_store.h"
+#include "tools/text_target_client.h"
+
+#include <QDir>
+#include <QImage>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdio>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// Writes a database with one phrase and a load password, with the program's
+// own phrase-file code.
+bool WriteEncryptedDatabase(const QString &Path, const QString &Password, const QString &DataFolder)
+{
+    const DataModelServices savedServices = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    TEventMonitor monitor;
+    TTriggerRegistrySink sink(monitor);
+    TDatabaseFileStore store;
+    Services().triggers = &sink;
+    FileServices().DataFolder = DataFolder;
+    FileServices().database = &store;
+    RegisterPhraseFileKind();
+    bool ok = false;
+    {
+        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        main.AfterConstruction();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Secret"), QString(), false));
+        file->SetLocation(QStringLiteral("12|") + Path, ftSQL, true, false);
+        if (file->SQLConnected()) {
+            auto *phrase = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("qpw"), QString(), false));
+            phrase->SetData(QStringLiteral("Behind the password"), {}, false, false, {}, {}, nullptr, nullptr, {});
+            phrase->AddDefaultAutotextTriggerWithText(QStringLiteral("qpw"));
+            phrase->SaveAllSQL(true);
+            ok = main.AcceptChanges() && file->ProcPWDWrite(Password, true, false, false, false);
+        }
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return ok;
+}
+
+// The display as the user sees it: the program's windows, keys, a picture.
+class TScreen
+{
+public:
+    TScreen() : fDisplay(XOpenDisplay(nullptr)) {}
+    ~TScreen()
+    {
+        if (fDisplay)
+            XCloseDisplay(fDisplay);
+    }
+    bool Open() const { return fDisplay != nullptr; }
+    // A viewable top-level window of the program (its class names it).
+    Window ProgramWindow()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent, &children, &n))
+            return 0;
+        for (unsigned i = 0; i < n && !found; ++i) {
+            XWindowAttributes a{};
+            XClassHint hint{};
+            if (!XGetWindowAttributes(fDisplay, children[i], &a) || a.map_state != IsViewable ||
+                a.override_redirect || !XGetClassHint(fDisplay, children[i], &hint))
+                continue;
+            if (QString::fromLatin1(hint.res_class).contains(QLatin1String("brevantix"), Qt::CaseInsensitive))
+                found = children[i];
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+    // Keys go to W from now on.
+    void Focus(Window W)
+    {
+        XWindowAttributes a{};
+        XGetWindowAttributes(fDisplay, W, &a);
+        XWarpPointer(fDisplay, None, W, 0, 0, 0, 0, a.width / 2, a.height / 2);
+        XSetInputFocus(fDisplay, W, RevertToPointerRoot, CurrentTime);
+        XSync(fDisplay, False);
+    }
+    void Key(KeySym Sym)
+    {
+        const KeyCode code = XKeysymToKeycode(fDisplay, Sym);
+        XTestFakeKeyEvent(fDisplay, code, True, 0);
+        XTestFakeKeyEvent(fDisplay, code, False, 0);
+        XSync(fDisplay, False);
+    }
+    void Type(const QString &Text)
+    {
+        for (QChar c : Text)
+            Key(KeySym(c.unicode()));
+    }
+    QImage Grab()
+    {
+        const Window root = DefaultRootWindow(fDisplay);
+        XWindowAttributes a{};
+        XGetWindowAttributes(fDisplay, root, &a);
+        XImage *x = XGetImage(fDisplay, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+        if (!x)
+            return {};
+        QImage img(a.width, a.height, QImage::Format_RGB32);
+        for (int y = 0; y < a.height; ++y)
+            for (int c = 0; c < a.width; ++c)
+                img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
+        XDestroyImage(x);
+        return img;
+    }
+
+private:
+    Display *fDisplay;
+};
+
+} // namespace
+
+TEST(PasswordWindowOnDisplay, TheRightPasswordOpensAnEncryptedDatabase)
+{
+    TScreen screen;
+    ASSERT_TRUE(screen.Open());
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString secret = run.Folder(QStringLiteral("secret.qozdb"));
+    ASSERT_TRUE(WriteEncryptedDatabase(secret, QStringLiteral("opensesame"), run.Folder(QString()) + QLatin1Char('/')));
+
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM),
+                          {QStringLiteral("-filedebug"), QStringLiteral("-open=") + secret}));
+    Window dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = screen.ProgramWindow()) != 0; })) << run.LogText().toStdString();
+    // Let it paint, then keep what the user saw.
+    QThread::msleep(500);
+    const QString picture = run.Folder(QStringLiteral("password_window.png"));
+    screen.Grab().save(picture);
+    std::printf("password window: %s\n", qPrintable(picture));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Phrase file opened: ") + secret)) << "waits for the password";
+
+    screen.Focus(dialog);
+    screen.Type(QStringLiteral("opensesame"));
+    screen.Key(XK_Return);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Phrase file opened: ") + secret)) << run.LogText().toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("File loaded in ")));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("opensesame"))) << "a password is never logged";
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qpw "))) << target.Line().toStdString();
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Behind the password ")))
+        << target.Line().toStdString() << "\n"
+        << run.LogText().right(4000).toStdString();
+}
