@@ -6,6 +6,7 @@
 #include "phrasedata_sql/sql_file.h" // from tests/, on the include path
 
 #include "database/db_backend.h"
+#include "common/sqlite_recorder.h" // from bench/
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
@@ -16,59 +17,11 @@
 
 using namespace bvx;
 using namespace bvx::test;
+using namespace bvx::bench;
 
 namespace {
 
-struct Statement {
-    QString sql;
-    std::vector<QVariant> params;
-};
-
-// The SQLite client with an optional log of what it is sent.
-class RecordingBackend : public TDBBackend {
-public:
-    explicit RecordingBackend(std::unique_ptr<TDBBackend> inner) : fInner(std::move(inner)) {}
-    TDriverType DriverType() const override { return fInner->DriverType(); }
-    void Open(const TDBParams &p) override { fInner->Open(p); }
-    void Close() override { fInner->Close(); }
-    bool Connected() const override { return fInner->Connected(); }
-    TDBResult Execute(const QString &sql, const std::vector<QVariant> &params) override
-    {
-        if (log)
-            log->push_back({sql, params});
-        return fInner->Execute(sql, params);
-    }
-    void StartTransaction(const TDBTxOptions &o) override { fInner->StartTransaction(o); }
-    void Commit() override { fInner->Commit(); }
-    void Rollback() override { fInner->Rollback(); }
-    bool InTransaction() const override { return fInner->InTransaction(); }
-    QVariant LastInsertId() override { return fInner->LastInsertId(); }
-    bool ExecuteSpecial(const QString &s, const TDBParams &p) override { return fInner->ExecuteSpecial(s, p); }
-    sqlite3 *SQLiteHandle() override { return fInner->SQLiteHandle(); }
-
-    std::vector<Statement> *log = nullptr;
-    TDBBackend *Inner() { return fInner.get(); }
-
-private:
-    std::unique_ptr<TDBBackend> fInner;
-};
-
-RecordingBackend *gBackend = nullptr;
-
-// Runs recorded statements on the client and steps through their rows.
-void Replay(const std::vector<Statement> &log, bool transaction)
-{
-    TDBBackend *b = gBackend->Inner();
-    if (transaction)
-        b->StartTransaction({});
-    for (const Statement &s : log) {
-        TDBResult r = b->Execute(s.sql, s.params);
-        for (const auto &row : r.Rows)
-            benchmark::DoNotOptimize(row.data());
-    }
-    if (transaction)
-        b->Commit();
-}
+void Replay(const std::vector<Statement> &log, bool transaction) { bench::Replay(LastBackend(), log, transaction); }
 
 // One SQLite phrase database for the whole program.
 struct Database {
@@ -76,11 +29,7 @@ struct Database {
     TAnyDBData db;
     Database()
     {
-        SetDBBackendFactory(dtSQLite, [] {
-            auto b = std::make_unique<RecordingBackend>(CreateSQLiteBackend());
-            gBackend = b.get();
-            return std::unique_ptr<TDBBackend>(std::move(b));
-        });
+        InstallRecordingSQLite();
         const QString path = dir.path() + QStringLiteral("/bench.qozdb");
         auto open = [&](bool create) {
             return db.OpenPhrasesDatabase(path, QStringLiteral("owner"), QString(), false, dtSQLite, create,
@@ -198,9 +147,9 @@ void BM_LoadSQLChildrenRaw(benchmark::State &state)
     std::vector<Statement> log;
     {
         Loaded tree(Shape::Wide, false);
-        gBackend->log = &log;
+        LastBackend()->log = &log;
         tree.Load(ShapeRoot(Shape::Wide));
-        gBackend->log = nullptr;
+        LastBackend()->log = nullptr;
     }
     for (auto _ : state)
         Replay(log, false);
@@ -235,9 +184,9 @@ void BM_SaveAllSQLRaw(benchmark::State &state)
     for (TCustomQozData *c = tree.root->FirstChild(); c; c = c->NextData())
         c->CheckSQLLoaded(true);
     std::vector<Statement> log;
-    gBackend->log = &log;
+    LastBackend()->log = &log;
     SaveAll(tree.root, DB().db.Query);
-    gBackend->log = nullptr;
+    LastBackend()->log = nullptr;
     for (auto _ : state)
         Replay(log, true);
     state.counters["statements"] = double(log.size());
@@ -275,9 +224,9 @@ void BM_FixPositionsSQLRaw(benchmark::State &state)
     std::vector<Statement> forward, backward;
     for (auto *log : {&forward, &backward}) {
         Reverse(tree.root);
-        gBackend->log = log;
+        LastBackend()->log = log;
         tree.root->FixPositionsSQL();
-        gBackend->log = nullptr;
+        LastBackend()->log = nullptr;
     }
     // Only the updates: the plain prepared loop, alternating so rows change.
     auto updates = [](std::vector<Statement> &log) {

@@ -1,5 +1,6 @@
 #include "phrasefiles/global_variables.h"
 
+#include "database/row_helpers.h"
 #include "foundation/text_scanning.h"
 #include "foundation/value_codec.h"
 #include "foundation/xml_event_reader.h"
@@ -209,15 +210,17 @@ QString TGlobalVariable::VariableList() const
     return fTempVarList.isEmpty() ? IdListText(fVarIDs) : fTempVarList;
 }
 
-bool TGlobalVariable::SetUsedInPhrase(int phraseID)
+bool TGlobalVariable::SetUsedInPhrase(int phraseID, bool addToDB)
 {
     if (fPhraseIDs.count(phraseID))
         return false;
     fPhraseIDs[phraseID] = true;
+    if (addToDB)
+        LinkRow(QStringLiteral("INSERT INTO datavariables (vid, id) VALUES (:a, :b)"), ID(), phraseID);
     return true;
 }
 
-bool TGlobalVariable::SetUsedInVar(TGlobalVariable *v)
+bool TGlobalVariable::SetUsedInVar(TGlobalVariable *v, bool addToDB)
 {
     ResolveVarList();
     if (!v)
@@ -226,13 +229,41 @@ bool TGlobalVariable::SetUsedInVar(TGlobalVariable *v)
     if (fVarIDs.count(id))
         return false;
     fVarIDs[id] = true;
+    if (addToDB)
+        LinkRow(QStringLiteral("INSERT INTO varvariables (vid, usedvid) VALUES (:a, :b)"), ID(), id);
     return true;
 }
 
-void TGlobalVariable::RemoveVariable(int varID)
+void TGlobalVariable::RemovePhrase(int phraseID, bool onlyFromMemory)
+{
+    fPhraseIDs.erase(phraseID);
+    if (!onlyFromMemory)
+        LinkRow(QStringLiteral("DELETE FROM datavariables WHERE vid = :a AND id = :b"), fID, phraseID);
+}
+
+void TGlobalVariable::RemoveVariable(int varID, bool onlyFromMemory)
 {
     ResolveVarList();
     fVarIDs.erase(varID);
+    if (!onlyFromMemory)
+        LinkRow(QStringLiteral("DELETE FROM varvariables WHERE vid = :a AND usedvid = :b"), fID, varID);
+}
+
+std::vector<int> TGlobalVariable::PhraseIDs() const
+{
+    std::vector<int> ids;
+    for (const auto &p : fPhraseIDs)
+        ids.push_back(p.first);
+    return ids;
+}
+
+std::vector<int> TGlobalVariable::VariableIDs()
+{
+    ResolveVarList();
+    std::vector<int> ids;
+    for (const auto &p : fVarIDs)
+        ids.push_back(p.first);
+    return ids;
 }
 
 QString TGlobalVariable::ToXML()
@@ -425,16 +456,32 @@ TGlobalVariable *TQozFile::NewVar(const QString &name)
     return NewVarIndex(name, index);
 }
 
-TGlobalVariable *TQozFile::GetOrAddVar(const QString &name, TCustomQozData *user)
+TGlobalVariable *TQozFile::GetOrAddVar(const QString &name, TCustomQozData *user, bool addSQL)
 {
     if (!TGlobalVariable::CheckSyntax(name))
         return nullptr;
     TGlobalVariable *v = GetVar(name);
+    if (!v && addSQL) {
+        // Written to the database first: a row that cannot be written leaves nothing behind.
+        auto fresh = std::make_unique<TGlobalVariable>(this, name);
+        if (GetVar(fresh->Name()))
+            return nullptr;
+        if (fresh->IsSQL()) {
+            fresh->DataModified = true;
+            if (fresh->ID() < 0 || !fresh->SaveSQL())
+                return nullptr;
+        }
+        v = fresh.get();
+        auto it = std::lower_bound(fVars.begin(), fVars.end(), FoldName(v->Name()), VarLess);
+        fVars.insert(it, std::move(fresh));
+        SetVarsChanged(true);
+        SetModified(true);
+    }
     if (!v)
         v = NewVar(name);
     if (!v)
         return nullptr;
-    if (user && user->DataType() == dtPhrase && v->SetUsedInPhrase(user->ID()))
+    if (user && user->DataType() == dtPhrase && v->SetUsedInPhrase(user->ID(), addSQL))
         SetModified(true);
     return v;
 }
@@ -450,19 +497,6 @@ void TQozFile::RenameVar(TGlobalVariable *v, const QString &newName)
     auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(newName), VarLess);
     fVars.insert(pos, std::move(owned));
     SetModified(true);
-}
-
-int TQozFile::DeleteVar(const QString &name)
-{
-    TGlobalVariable *v = GetVar(name);
-    if (!v)
-        return 3;
-    auto it = std::find_if(fVars.begin(), fVars.end(), [&](const auto &p) { return p.get() == v; });
-    std::erase(fImportVarList, v);
-    fVars.erase(it);
-    SetVarsChanged(true);
-    SetModified(true);
-    return 0;
 }
 
 void TQozFile::ClearVariables()
@@ -485,8 +519,11 @@ void TQozFile::ClearVariables()
     fVarsChanged = false;
 }
 
-int TQozFile::NewVariableID(TGlobalVariable *)
+int TQozFile::NewVariableID(TGlobalVariable *v)
 {
+    // A database names the id of the variable's row, made when missing.
+    if (v && v->IsSQL())
+        return int(GetVariableIdOrInsert(*Query(), v->Name(), true));
     return fNextVID;
 }
 

@@ -56,10 +56,26 @@ public:
     QString VariableList() const;
     void SetVariableList(const QString &text) { fTempVarList = text; }
     int UsePhraseCount() const { return int(fPhraseIDs.size()); }
-    bool SetUsedInPhrase(int phraseID);
-    bool SetUsedInVar(TGlobalVariable *v);
-    void RemovePhrase(int phraseID) { fPhraseIDs.erase(phraseID); }
-    void RemoveVariable(int varID);
+    std::vector<int> PhraseIDs() const;
+    std::vector<int> VariableIDs();
+    // The usage lists; with addToDB (or unless onlyFromMemory) a database
+    // file also writes its link rows (their errors are ignored).
+    bool SetUsedInPhrase(int phraseID, bool addToDB = false);
+    bool SetUsedInVar(TGlobalVariable *v, bool addToDB = false);
+    void RemovePhrase(int phraseID, bool onlyFromMemory = true);
+    void RemoveVariable(int varID, bool onlyFromMemory = true);
+
+    // ---- databases of the old schema keep variables in rows
+    // The owning file keeps its variables in its database.
+    bool IsSQL() const;
+    // Writes the row (when modified and with an id); false after an error of
+    // the update, which the user is shown.
+    bool SaveSQL();
+    // One link row per listed phrase and variable; rows that fail are skipped.
+    void SaveUsedSQL();
+    // Fills the variable from a row of the variables table.
+    void ReadRow(const class TDBQuery &q);
+    QString LastEditor() const { return fLastEditor; }
 
     // The "var" element.
     QString ToXML();
@@ -74,6 +90,8 @@ private:
     friend bool RenameVariableRefsIn(TGlobalVariable *, const std::vector<std::pair<QString, QString>> &);
     void ReportModified();
     void ResolveVarList();
+    // A link row written or deleted in a database file; errors are ignored.
+    void LinkRow(const QString &sql, int a, int b);
 
     TQozFile *fParentFile;
     QString fName;
@@ -88,6 +106,7 @@ private:
     std::map<int, bool> fPhraseIDs;
     std::map<int, bool> fVarIDs;
     QString fTempVarList;
+    QString fLastEditor;
 };
 
 using TVariableRenames = std::vector<std::pair<QString, QString>>; // (old name, new name)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -234,11 +235,25 @@ public:
     TGlobalVariable *GetVar(const QString &name) const;
     TGlobalVariable *NewVar(const QString &name);
     TGlobalVariable *NewVarIndex(const QString &name, int &index);
-    TGlobalVariable *GetOrAddVar(const QString &name, TCustomQozData *user);
+    // With addSQL a new variable is written to the database first; when that
+    // fails nothing is added.
+    TGlobalVariable *GetOrAddVar(const QString &name, TCustomQozData *user, bool addSQL = false);
     TGlobalVariable *GetVariable(int index) const;
     TGlobalVariable *GetVariableByID(int id) const { return fVIDs.value(id); }
     int VariableCount() const { return int(fVars.size()); }
-    int DeleteVar(const QString &name);
+    // 0 deleted, 1 its row is locked by another user, 2 database error, 3 not
+    // there or a phrase that uses it may not be changed.
+    int DeleteVar(const QString &name, bool onlyFromMemory = false);
+    int DeleteVar(TGlobalVariable *v);
+    // The variables the nodes of the list (and the nodes inside them) use,
+    // each followed depth first by those it uses, each once.
+    QString SaveGlobalVarsForData(const std::vector<TCustomQozData *> &nodes);
+    // Variables of databases of the old schema and their links.
+    void LoadSQLVariables();
+    void LoadSQLVariablePhraseLinks();
+    void LoadSQLVariableVarLinks();
+    // Fired before a variable is freed by DeleteVar.
+    std::function<void(TGlobalVariable *)> OnFreeVariable;
     void ClearVariables();
     int NewVariableID(TGlobalVariable *v);
     void RegisterVID(int id, TGlobalVariable *v);
@@ -501,6 +516,9 @@ protected:
     TQozLevel *fNewImportLevel = nullptr;
     TCustomQozData *fCurLevelData = nullptr;
     std::map<int, TCustomQozData *> fImportIDs;
+
+    int DeleteVarChecked(TGlobalVariable *v, bool withRow);
+    void FreeVariable(TGlobalVariable *v);
 
     // Variables, sorted by case-folded name
     std::vector<std::unique_ptr<TGlobalVariable>> fVars;

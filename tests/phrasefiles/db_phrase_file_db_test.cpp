@@ -466,6 +466,37 @@ TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
               QStringLiteral("DE-long-abbrevia"));
 }
 
+TEST_P(DatabaseFile, AVariableRowLockedElsewhereStays)
+{
+    if (GetParam() != dtMySQL)
+        GTEST_SKIP() << "a lock held by another client: the test server answers within a second";
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    // The variables table of the old schema.
+    Exec(f, QStringLiteral("CREATE TABLE variables (vid INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(125) UNIQUE, "
+                           "plain TEXT, rtf LONGBLOB, comment TEXT, singlemacroname VARCHAR(125), "
+                           "createdate DATETIME DEFAULT CURRENT_TIMESTAMP, moddate DATETIME DEFAULT "
+                           "CURRENT_TIMESTAMP, lastmoduser INT)"));
+    f->AnyDBData()->DBVersion = 15000004;
+    TGlobalVariable *v = f->GetOrAddVar(QStringLiteral("shared"), nullptr, true);
+    ASSERT_NE(v, nullptr);
+    int freed = 0;
+    f->OnFreeVariable = [&](TGlobalVariable *) { ++freed; };
+    TAnyDBData other;
+    ASSERT_EQ(other.OpenPhrasesDatabase(server.path, QStringLiteral("bob"), QString(), false, GetParam(), false,
+                                        false, {}, QString(), server.user, server.password, false),
+              0);
+    other.Transaction.StartTransaction();
+    other.Query.ClearParams();
+    other.Query.ExecSQL(QStringLiteral("UPDATE variables SET comment = 'theirs'"));
+    EXPECT_EQ(f->DeleteVar(v), 1);
+    EXPECT_EQ(freed, 0);
+    EXPECT_EQ(f->GetVar(QStringLiteral("shared")), v);
+    other.Transaction.Rollback();
+    EXPECT_EQ(f->DeleteVar(v), 0);
+    EXPECT_EQ(freed, 1);
+}
+
 TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
 {
     TQozFile *f = Open();

@@ -1,4 +1,6 @@
 #include "file_fixture.h"
+#include "foundation/value_codec.h"
+#include "phrasedata/node_xml.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +268,62 @@ TEST(Document, NewerDocumentStopsReading)
     EXPECT_EQ(f->BlockReason(), brNewerVersion);
     EXPECT_EQ(f->FileVersion(), 99000000);
     EXPECT_EQ(f->Count(), 0);
+}
+
+TEST(GlobalVariables, DeletingAskesItsPhrasesAndTellsWhoListens)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    auto *user = FileFixture::AddPhrase(f, QStringLiteral("user"), QString());
+    TGlobalVariable *v = f->GetOrAddVar(QStringLiteral("used"), user);
+    ASSERT_TRUE(v);
+    std::vector<QString> freed;
+    f->OnFreeVariable = [&](TGlobalVariable *gone) { freed.push_back(gone->Name()); };
+    // A phrase that may not change keeps its variable.
+    f->SetReadOnly(true);
+    EXPECT_EQ(f->DeleteVar(v), 3);
+    EXPECT_EQ(f->DeleteVar(QStringLiteral("used")), 3);
+    EXPECT_TRUE(freed.empty());
+    EXPECT_EQ(f->GetVar(QStringLiteral("used")), v);
+    f->SetReadOnly(false);
+    EXPECT_EQ(f->DeleteVar(v), 0);
+    EXPECT_EQ(freed, std::vector<QString>{QStringLiteral("used")});
+    EXPECT_EQ(f->GetVar(QStringLiteral("used")), nullptr);
+    EXPECT_EQ(f->DeleteVar(v), 3) << "no longer there";
+}
+
+TEST(GlobalVariables, TheVariablesOfSomeNodesEachOnceDepthFirst)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    auto *a = static_cast<TCustomQozFolder *>(f->Add(dtFolder, QStringLiteral("A"), QString(), false));
+    auto *b = static_cast<TCustomQozFolder *>(f->Add(dtFolder, QStringLiteral("B"), QString(), false));
+    auto *inA = FileFixture::AddPhrase(a, QStringLiteral("in A"), QString());
+    auto *alsoInA = FileFixture::AddPhrase(a, QStringLiteral("also in A"), QString());
+    auto *inB = FileFixture::AddPhrase(b, QStringLiteral("in B"), QString());
+    TGlobalVariable *first = f->GetOrAddVar(QStringLiteral("first"), inA);
+    f->GetOrAddVar(QStringLiteral("first"), alsoInA);
+    TGlobalVariable *nested = f->NewVar(QStringLiteral("nested"));
+    TGlobalVariable *deeper = f->NewVar(QStringLiteral("deeper"));
+    f->GetOrAddVar(QStringLiteral("other"), inB);
+    first->SetUsedInVar(nested);
+    nested->SetUsedInVar(deeper);
+    deeper->SetUsedInVar(first); // a cycle ends at the variable written already
+    f->NewVar(QStringLiteral("unused"));
+
+    const QString xml = f->SaveGlobalVarsForData({a});
+    auto at = [&](const char *name) {
+        return xml.indexOf(WriteXMLElement(QStringLiteral("name"), QLatin1String(name), true, true, true));
+    };
+    ASSERT_GE(at("first"), 0) << xml.toStdString();
+    EXPECT_LT(at("first"), at("nested"));
+    EXPECT_LT(at("nested"), at("deeper"));
+    EXPECT_EQ(at("other"), -1);
+    EXPECT_EQ(at("unused"), -1);
+    EXPECT_EQ(xml.count(QStringLiteral("<var>")), 3) << "each once";
+    // Read back into another file, the three arrive.
+    TQozFile *g = fx.NewFile(QStringLiteral("Copy"));
+    ParseFolderXML(xml, g);
+    EXPECT_EQ(g->VariableCount(), 3);
+    EXPECT_TRUE(f->SaveGlobalVarsForData({}).isEmpty());
 }
