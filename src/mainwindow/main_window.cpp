@@ -222,7 +222,9 @@ void TqozMWnd4::Forward(const QString &Action)
 
 void TqozMWnd4::OpenPhraseFile(const QString &Path)
 {
-    // Phrase files and databases open as further files; other files are imports.
+    // The choice between opening and importing is not built: phrase files and
+    // databases that exist open as further files, other files are imports.
+    Forward(QStringLiteral("OpenPhraseFile: ") + Path);
     const QString suffix = QFileInfo(Path).suffix().toLower();
     if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
         ImportFile(Path);
@@ -233,6 +235,10 @@ void TqozMWnd4::OpenPhraseFile(const QString &Path)
 
 void TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
 {
+    if (!QFileInfo(Path).isFile()) {
+        DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
+        return;
+    }
     if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
         return;
     // The settings keep the list of open files.

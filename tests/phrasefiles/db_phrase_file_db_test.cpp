@@ -458,25 +458,35 @@ TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
     import();
     EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM levels")).toInt(), rows);
     EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 3), 0);
-    // A renamed level writes its row.
+    // A level's hotkey and (where the schema has the column) abbreviation write its row.
     TQozLevel *second = fx.main->LevelByNameForFile(QStringLiteral("deutsch"), f);
     ASSERT_NE(second, nullptr);
+    second->SetHotkey(0x0C41);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT hk FROM levels WHERE lid = 2")).toInt(), 0x0C41);
     second->SetAbbr(QStringLiteral("DE-long-abbreviation"));
-    EXPECT_EQ(One(f, QStringLiteral("SELECT abbr FROM levels WHERE lid = 2")).toString(),
-              QStringLiteral("DE-long-abbrevia"));
+    EXPECT_EQ(second->Abbr(), QStringLiteral("DE-long-abbrevia"));
+    if (GetParam() == dtSQLite)
+        EXPECT_EQ(One(f, QStringLiteral("SELECT abbr FROM levels WHERE lid = 2")).toString(),
+                  QStringLiteral("DE-long-abbrevia"));
 }
 
 TEST_P(DatabaseFile, AVariableRowLockedElsewhereStays)
 {
     if (GetParam() != dtMySQL)
         GTEST_SKIP() << "a lock held by another client: the test server answers within a second";
+    // The variables table of the old schema, made by the server's administrator.
+    TAnyDBData admin;
+    ASSERT_EQ(admin.OpenPhrasesDatabase(server.path, QStringLiteral("anna"), QString(), false, GetParam(), false,
+                                        false, {}, QString(), server.user, server.password, false),
+              0);
+    admin.Query.ExecSQL(QStringLiteral("CREATE TABLE variables (vid INT AUTO_INCREMENT PRIMARY KEY, name "
+                                       "VARCHAR(125) UNIQUE, plain TEXT, rtf LONGBLOB, comment TEXT, singlemacroname "
+                                       "VARCHAR(125), createdate DATETIME DEFAULT CURRENT_TIMESTAMP, moddate DATETIME "
+                                       "DEFAULT CURRENT_TIMESTAMP, lastmoduser INT)"));
+    CommitIfActive(admin.Query);
+    admin.Database.Close(); // the client's rights on the database cover the table
     TQozFile *f = Open();
     ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
-    // The variables table of the old schema.
-    Exec(f, QStringLiteral("CREATE TABLE variables (vid INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(125) UNIQUE, "
-                           "plain TEXT, rtf LONGBLOB, comment TEXT, singlemacroname VARCHAR(125), "
-                           "createdate DATETIME DEFAULT CURRENT_TIMESTAMP, moddate DATETIME DEFAULT "
-                           "CURRENT_TIMESTAMP, lastmoduser INT)"));
     f->AnyDBData()->DBVersion = 15000004;
     TGlobalVariable *v = f->GetOrAddVar(QStringLiteral("shared"), nullptr, true);
     ASSERT_NE(v, nullptr);
