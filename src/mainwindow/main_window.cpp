@@ -267,6 +267,10 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
     if (Literal)
         EscapeMacroText(text);
     Forward(QStringLiteral("ExecText: ") + text);
+    // The text goes out as a phrase of its own would (a literal one with
+    // its macros escaped, so they come out as typed).
+    if (fExpansion)
+        fExpansion->ExecTextOut(text);
 }
 void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
 void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)

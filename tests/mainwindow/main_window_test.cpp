@@ -2,6 +2,8 @@
 #include "window_home.h"
 
 #include "expansion/main_expansion_road.h"
+#include "expansion/output_fakes.h"
+#include "expansion/recording_injection.h"
 
 #include "foundation/builtin_secrets.h"
 #include "foundation/logger.h"
@@ -131,6 +133,20 @@ TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
 {
     TqozMWnd4 &w = Start();
     TMainExpansion &x = w.Expansion();
+    // The texts go out through the clipboard of a stand-in target.
+    test::TFakeWindows windows;
+    test::TFakeClipboard clipboard;
+    test::TFakeHook hook;
+    test::TRecordingInjection keys;
+    x.OutWindows = &windows;
+    x.OutClipboard = &clipboard;
+    x.OutHook = &hook;
+    SetKeyInjection(&keys);
+    w.Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("UseClbFrom"), 1);
+    struct TRestoreKeys
+    {
+        ~TRestoreKeys() { SetKeyInjection(nullptr); }
+    } restoreKeys;
     struct Case {
         QString Cmd;
         TCommandSource Source;
@@ -152,11 +168,18 @@ TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
             EXPECT_EQ(w.ForwardedActions().size(), before) << c.Cmd.toStdString();
         else
             EXPECT_EQ(LastAction(), c.Action) << c.Cmd.toStdString();
+        // A text command really inserts its text, macros run.
+        if (c.Cmd.startsWith(QLatin1String("exectext:Hello")))
+            EXPECT_EQ(clipboard.Text, QStringLiteral("Hello World\r\nBye"));
+        if (c.Cmd.startsWith(QLatin1String("exectext:%7B")))
+            EXPECT_TRUE(!clipboard.Text.isEmpty() && !clipboard.Text.contains(u'{'))
+                << clipboard.Text.toStdString();
     }
     // A link's text is inserted literally: its macros are escaped.
     x.ProcRemoteCommand("exectext:%7B%23date%7D", TCommandSource::Link);
     EXPECT_NE(LastAction(), "ExecText: {#date}");
     EXPECT_TRUE(LastAction().startsWith("ExecText: "));
+    EXPECT_EQ(clipboard.Text, QStringLiteral("{#date}"));
     // A link asks before it runs a program command.
     const int before = w.ForwardedActions().size();
     x.ProcRemoteCommand("execctrl:Ribbon,ExitBtn", TCommandSource::Link);
