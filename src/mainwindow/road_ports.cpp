@@ -3,6 +3,7 @@
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
 
+#include "phrasedata/menu_items_toolbars.h"
 #include "popupmenu/find_box.h"
 
 #include "foundation/clipboard.h"
@@ -18,6 +19,26 @@
 
 namespace bvx
 {
+
+namespace
+{
+
+// Whether a menu level or one of its sub-levels is built from Data.
+bool MenuShowsData(const TExMenuItem &Level, const TCustomQozData *Data)
+{
+    if (Level.Data == Data)
+        return true;
+    for (int i = 0; i < Level.AllCount(); ++i) {
+        const TExCustomMenuItem *e = Level.AllItem(i);
+        if (e->Data == Data)
+            return true;
+        if (!e->IsSplitter() && MenuShowsData(*static_cast<const TExMenuItem *>(e), Data))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 namespace
 {
@@ -57,6 +78,17 @@ void TqozMWnd4::InstallRoadPorts()
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
             fExpansion->ForgetPosted(Data);
+            // A pop-up that shows the node closes before the node goes.
+            for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+                if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))
+                    m->HideMenu(hrProgram);
+            TTypedRoad &road = fExpansion->Road();
+            if (road.IgnoredPhrase == Data)
+                road.IgnoredPhrase = nullptr;
+            if (road.BalloonPhrase == Data)
+                road.BalloonPhrase = nullptr;
+            if (road.PhraseOutputNow == Data)
+                road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)

@@ -437,3 +437,28 @@ TEST_F(PopupHotkeys, CaretPopupListsEachItemOnceFoldersLast)
     ShowChoice({alpha});
     EXPECT_FALSE(m.IsVisible());
 }
+
+TEST_F(PopupHotkeys, AFreedPhraseLeavesThePopupAndTheRoad)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    TExPopupMenu &m = ShowChoice({a, b});
+    ASSERT_TRUE(m.IsVisible());
+    TTypedRoad &road = fWnd->Expansion().Road();
+    road.IgnoredPhrase = b;
+    road.BalloonPhrase = b;
+    // Removing a phrase the menu shows closes the menu first.
+    EXPECT_EQ(b->Delete(true), 0);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_EQ(road.IgnoredPhrase, nullptr);
+    EXPECT_EQ(road.BalloonPhrase, nullptr);
+    EXPECT_EQ(fWnd->PopupDataItems(), QList<TCustomQozData *>{a});
+    // A phrase the menu does not show leaves it open.
+    TQozPhrase *c = Phrase("Gamma", "gamma text");
+    ShowChoice({a});
+    ASSERT_TRUE(m.IsVisible());
+    EXPECT_EQ(c->Delete(true), 0);
+    Settle();
+    EXPECT_TRUE(m.IsVisible());
+}
