@@ -201,6 +201,10 @@ public:
     void EditPopupData(TCustomQozData *Item) override;
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
+    // The finished content of an item on the clipboard (content_output.cpp).
+    void CopyDataToClipboard(TCustomQozData *Item, bool WithFormat);
+    // The item a copy leaves to be opened for editing.
+    TCustomQozData *EditAfterCopy() const { return fEditAfterCopy; }
     TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }
     TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
     const QList<TCustomQozData *> &PopupDataItems() const { return fPopupDataList; }
@@ -335,6 +339,8 @@ private:
     QPoint PopupPosition(int PositionMode) const;
     bool FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List, const QString &Application,
                       const QString &WndTitle);
+    // Text with its form asked and macros evaluated; false: the form was cancelled.
+    bool FinishedText(TCustomQozData *Item, QString Text, QString &Result);
     void CursorPopupPopup();
     void CursorPopupHide(int Reason);
 
@@ -365,6 +371,7 @@ private:
     bool fActionHotkeysEnabled = false;
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
     QList<TCustomQozData *> fPopupDataList;
+    TCustomQozData *fEditAfterCopy = nullptr;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;

@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -263,6 +264,22 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (!node)
         return;
+    // Ctrl copies the phrase with its formatting, Ctrl+Shift without;
+    // modifiers that are part of the execute key do not count.
+    if (!node->IsFolder()) {
+        uint8_t held = 0;
+        GetKeyStateFlags(held);
+        const int execKey = fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey"));
+        if (execKey & 0x4000)
+            held &= ~kKeyFlagCtrl;
+        if (execKey & 0x2000)
+            held &= ~kKeyFlagShift;
+        if (held & kKeyFlagCtrl) {
+            CopyDataToClipboard(node, !(held & kKeyFlagShift));
+            x.ResetCursorPopupInfo();
+            return;
+        }
+    }
     if (road.HotkeyPopup) {
         road.HotkeyPopup = false;
         x.PostExecPhrase(node);

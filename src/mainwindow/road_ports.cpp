@@ -90,6 +90,8 @@ void TqozMWnd4::InstallRoadPorts()
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
+            if (fEditAfterCopy == Data)
+                fEditAfterCopy = nullptr;
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);

@@ -4,7 +4,9 @@
 #include "window_home.h"
 
 #include "expansion/event_monitor.h"
+#include "foundation/logger.h"
 #include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -15,7 +17,10 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -461,4 +466,58 @@ TEST_F(PopupHotkeys, AFreedPhraseLeavesThePopupAndTheRoad)
     EXPECT_EQ(c->Delete(true), 0);
     Settle();
     EXPECT_TRUE(m.IsVisible());
+}
+
+TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha {#trim  X  }");
+    TQozPhrase *form = Phrase("Form", "Dear {#formtext -name x}");
+    TQozPhrase *web = Phrase("Web", "web");
+    web->SetData(QStringLiteral("web"), {}, false, false, {}, {}, nullptr, nullptr,
+                 QStringLiteral("<b>bold</b> words"));
+    web->SetViewMode(3);
+    auto *counter = static_cast<TQozVariable *>(
+        fFile->InsertNew(fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
+    counter->SetValue(5);
+    QClipboard *system = QGuiApplication::clipboard();
+    TExPopupMenu &m = ShowChoice({a, form, web});
+    ASSERT_TRUE(m.IsVisible());
+
+    // Ctrl: copied finished, with formatting; nothing reaches the target.
+    fKeys.Flags = kKeyFlagCtrl;
+    fWnd->PopupItemClick(&m, a, nullptr);
+    Settle();
+    EXPECT_EQ(system->text(), QStringLiteral("alpha X"));
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+    EXPECT_EQ(fWnd->EditAfterCopy(), a);
+    // An HTML phrase gives its HTML and its plain text.
+    fWnd->PopupItemClick(&m, web, nullptr);
+    ASSERT_NE(system->mimeData(), nullptr);
+    EXPECT_TRUE(system->mimeData()->hasHtml());
+    EXPECT_TRUE(system->mimeData()->html().contains(QLatin1String("<b>bold</b>")));
+    EXPECT_EQ(system->text(), QStringLiteral("bold words"));
+    // A cancelled form leaves the clipboard as it was and tells nothing.
+    const int notices = Log.LogStrings().filter(QStringLiteral("Copied: ")).size();
+    fWnd->PopupItemClick(&m, form, nullptr);
+    EXPECT_EQ(system->text(), QStringLiteral("bold words"));
+    EXPECT_EQ(Log.LogStrings().filter(QStringLiteral("Copied: ")).size(), notices);
+    // A counter's value is copied without advancing it.
+    fWnd->CopyDataToClipboard(counter, true);
+    EXPECT_EQ(system->text(), QStringLiteral("5"));
+    EXPECT_EQ(counter->Value(), 5);
+    // Ctrl+Shift: the plain text.
+    fKeys.Flags = kKeyFlagCtrl | kKeyFlagShift;
+    fWnd->PopupItemClick(&m, web, nullptr);
+    EXPECT_EQ(system->text(), QStringLiteral("web"));
+    EXPECT_FALSE(system->mimeData()->hasHtml());
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+
+    // When the execute key itself holds Ctrl, Ctrl+click inserts.
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("ExecKey"), 0x4000 | 13);
+    fKeys.Flags = kKeyFlagCtrl;
+    ShowChoice({a});
+    fWnd->PopupItemClick(&m, a, nullptr);
+    Settle();
+    EXPECT_EQ(fClipboard.Text, QStringLiteral("alpha X"));
+    fKeys.Flags = 0;
 }
