@@ -173,6 +173,7 @@ void TqozMWnd4::ApplyRoadSettings()
     TRoadSettings &r = fExpansion->RoadSettings;
     const QString ex = QStringLiteral("Expert");
     r.GlobalPrefix = fSettings.Str(ex, QStringLiteral("GlobalPrefix"));
+    fSentenceEnds = fSettings.Str(ex, QStringLiteral("SentenceDelimiters"));
     r.KeyDelay = fSettings.Int(ex, QStringLiteral("KeyDelay"));
     r.MinRefineLength = fSettings.Int(ex, QStringLiteral("MinRefineLength"));
     r.UseClbFrom = fSettings.Int(ex, QStringLiteral("UseClbFrom"));

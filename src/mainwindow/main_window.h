@@ -292,6 +292,16 @@ public:
     // The text of an error report: the exception, the system and the file.
     QString GenerateErrorLog(const QString &Exception) const;
 
+    // The characters that end a sentence (typed-text learning).
+    const QString &SentenceEnds() const { return fSentenceEnds; }
+    // "Detect typing in current application" on the program in front:
+    // Checked, it moves to the declined global list; else to the allowed one.
+    void EnAtextAppMenuClick(bool Checked);
+    // The lists as the application dialog shows them; false: cancelled.
+    // Without a dialog installed the lists are taken as they are.
+    std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
+        EditAppLists;
+
     // The context menus of the trees and the phrase list's header.
     TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
 
@@ -369,6 +379,7 @@ private:
     std::unique_ptr<TTreeMenus> fTreeMenus;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
+    QString fSentenceEnds;
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
     QList<TCustomQozData *> fPopupDataList;
     TCustomQozData *fEditAfterCopy = nullptr;

@@ -1,6 +1,7 @@
 // The caret and tray pop-ups of the main window, the phrase lists they show
 // and the content levels switched by hotkeys.
 #include "mainwindow/main_window.h"
+#include "mainwindow/typed_learning.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -69,6 +70,11 @@ public:
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
     void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
+    void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
+    {
+        // No learning engine here yet: the buffer keeps its last word.
+        bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), {});
+    }
     QString AskSavePath(const QString &Path, const QString &DefaultExt) override
     {
         const QString filter = DefaultExt.isEmpty() ? QString() : QStringLiteral("*.") + DefaultExt;

@@ -5,6 +5,7 @@
 
 #include "foundation/system_winver.h"
 #include "foundation/web_links.h"
+#include "mainwindow/app_switches.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/nodes.h"
@@ -222,6 +223,20 @@ void TqozMWnd4::CloseAllModals()
         else if (qobject_cast<QDialog *>(w))
             w->close();
     }
+}
+
+void TqozMWnd4::EnAtextAppMenuClick(bool Checked)
+{
+    const QString ex = QStringLiteral("Expert");
+    QString allowed = fSettings.Str(ex, QStringLiteral("AllowedApps"));
+    QString declined = fSettings.Str(ex, QStringLiteral("DeclinedApps"));
+    SwitchAppDetection(Checked, fAppExe, fAppTitle, allowed, declined);
+    if (EditAppLists && !EditAppLists(allowed, declined, fAppExe, fAppTitle))
+        return;
+    fSettings.SetValue(ex, QStringLiteral("AllowedApps"), allowed);
+    fSettings.SetValue(ex, QStringLiteral("DeclinedApps"), declined);
+    DoLog(QStringLiteral("Typing detection %1 in %2").arg(Checked ? QStringLiteral("off") : QStringLiteral("on"), fAppExe), 0);
+    UpdateAppVis(fAppExe, fAppClass, true, nullptr, fAppTitle);
 }
 
 QString TqozMWnd4::GenerateErrorLog(const QString &Exception) const

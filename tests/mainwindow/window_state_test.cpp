@@ -196,3 +196,27 @@ TEST_F(WindowState, TheErrorReportEndsEveryLineWithALineFeed)
     EXPECT_TRUE(report.contains(QStringLiteral("first\r\nsecond\r\nthird\r\nWindows Version: ")));
     EXPECT_FALSE(report.contains(QStringLiteral("\r\n\n")));
 }
+
+TEST_F(WindowState, DetectTypingInTheCurrentApplicationMovesItBetweenTheLists)
+{
+    const QString ex = QStringLiteral("Expert");
+    fWnd->UpdateAppVis(QStringLiteral("editor"), QString(), true, nullptr, QStringLiteral("Notes"));
+    fWnd->Settings().SetValue(ex, QStringLiteral("AllowedApps"), QStringLiteral("editor"));
+    fWnd->Settings().SetValue(ex, QStringLiteral("DeclinedApps"), QStringLiteral("editor \"Other\""));
+    // The dialog shows the lists; Cancel changes nothing.
+    QString shownDeclined;
+    fWnd->EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &Title) {
+        EXPECT_EQ(Exe, QStringLiteral("editor"));
+        EXPECT_EQ(Title, QStringLiteral("Notes"));
+        shownDeclined = Declined;
+        return false;
+    };
+    fWnd->EnAtextAppMenuClick(true);
+    EXPECT_EQ(fWnd->Settings().Str(ex, QStringLiteral("DeclinedApps")), QStringLiteral("editor \"Other\""));
+    // Declined already for another window: this window's title joins it.
+    EXPECT_TRUE(shownDeclined.contains(QStringLiteral("\"Notes\""))) << shownDeclined.toStdString();
+    fWnd->EditAppLists = {};
+    fWnd->EnAtextAppMenuClick(true);
+    EXPECT_EQ(fWnd->Settings().Str(ex, QStringLiteral("DeclinedApps")), shownDeclined);
+    EXPECT_TRUE(fWnd->Settings().Str(ex, QStringLiteral("AllowedApps")).isEmpty());
+}
