@@ -42,6 +42,19 @@ QString Xdotool(const QStringList &Args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// The program's visible window, once it shows (empty when it does not).
+QString ProgramWindow(TProgramSession &Session)
+{
+    QString window;
+    WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(Session.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000);
+    return window;
+}
+
 } // namespace
 
 TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
@@ -64,13 +77,8 @@ TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
     // A second start shows the program window.
     EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Show program window")));
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(session.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
     // The folder tree starts on the file and lists it.
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
@@ -107,13 +115,8 @@ TEST(MainWindowOnDisplay, TheTreeMenuColoursAPhrase)
     ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
     EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(session.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     const auto keys = [&](std::initializer_list<const char *> Keys) {
