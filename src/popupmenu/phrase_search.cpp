@@ -356,20 +356,27 @@ void ResetSearch()
 
 bool HasSearchResults() { return !gState.SearchText.isEmpty() && !gState.ResultSet.empty(); }
 
-bool FindNextMatch(bool SkipUnchangeable)
+namespace
+{
+
+// One step through the fields and items, forward or backward.
+bool StepMatch(bool Backwards, bool SkipUnchangeable)
 {
     TSearchState &s = gState;
-    s.LastForward = true;
+    TSearchType (*const nextField)() = Backwards ? PrevSearchField : NextSearchField;
+    const int fieldStart = Backwards ? -1 : 1;
     while (s.CurrentData) {
         bool matched = false;
         if (s.CurrentData->AsData()) {
             while (s.CurrentType != 0) {
-                if (MatchSearchField(s.CurrentData, s.CurrentType, false)) {
+                // A backward step at position 0 has nothing left before it.
+                if ((!Backwards || s.TextPos != 0) &&
+                    MatchSearchField(s.CurrentData, s.CurrentType, Backwards)) {
                     matched = true;
                     break;
                 }
-                s.CurrentType = NextSearchField();
-                s.TextPos = 1;
+                s.CurrentType = nextField();
+                s.TextPos = fieldStart;
             }
         } else {
             s.CurrentType = 0;
@@ -379,15 +386,24 @@ bool FindNextMatch(bool SkipUnchangeable)
             if (s.CurrentType == 6)
                 s.CurrentType = 0;
             else if (SingleMatchField(s.CurrentType))
-                s.CurrentType = NextSearchField();
+                s.CurrentType = nextField();
             return true;
         }
-        s.CurrentData = NextSearchNode(s.CurrentData, true, SkipUnchangeable);
+        s.CurrentData = Backwards ? PrevSearchNode(s.CurrentData, true, SkipUnchangeable)
+                                  : NextSearchNode(s.CurrentData, true, SkipUnchangeable);
         s.CurrentType = 0;
-        s.CurrentType = NextSearchField();
-        s.TextPos = 1;
+        s.CurrentType = nextField();
+        s.TextPos = fieldStart;
     }
     return false;
+}
+
+} // namespace
+
+bool FindNextMatch(bool SkipUnchangeable)
+{
+    gState.LastForward = true;
+    return StepMatch(false, SkipUnchangeable);
 }
 
 bool FindPrevMatch(bool SkipUnchangeable)
@@ -400,36 +416,7 @@ bool FindPrevMatch(bool SkipUnchangeable)
         if (s.MatchType && s.CurrentType != s.MatchType)
             s.CurrentType = s.MatchType;
     }
-    while (s.CurrentData) {
-        bool matched = false;
-        if (s.CurrentData->AsData()) {
-            while (s.CurrentType != 0) {
-                if (s.TextPos == 0) {
-                    // Nothing is left before the start of this field.
-                } else if (MatchSearchField(s.CurrentData, s.CurrentType, true)) {
-                    matched = true;
-                    break;
-                }
-                s.CurrentType = PrevSearchField();
-                s.TextPos = -1;
-            }
-        } else {
-            s.CurrentType = 0;
-        }
-        if (matched) {
-            s.MatchType = s.CurrentType;
-            if (s.CurrentType == 6)
-                s.CurrentType = 0;
-            else if (SingleMatchField(s.CurrentType))
-                s.CurrentType = PrevSearchField();
-            return true;
-        }
-        s.CurrentData = PrevSearchNode(s.CurrentData, true, SkipUnchangeable);
-        s.CurrentType = 0;
-        s.CurrentType = PrevSearchField();
-        s.TextPos = -1;
-    }
-    return false;
+    return StepMatch(true, SkipUnchangeable);
 }
 
 bool FindFirstMatch(bool SkipUnchangeable)
