@@ -26,9 +26,11 @@ QApplication &App()
     static int argc = 1;
     static char name[] = "bench_dialogs";
     static char *argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
+    // Kept to the end of the process: the tree's statics are torn down
+    // around it at exit.
+    static QApplication *app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
+        return std::make_unique<QApplication>(argc, argv).release();
     }();
     return *app;
 }

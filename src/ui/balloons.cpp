@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -212,29 +213,50 @@ TBubbleWizForm::TBubbleWizForm(QWidget *Parent) : TBubbleForm(Parent)
 {
     CheckBox = new QCheckBox(this);
     CheckBox->setObjectName(QStringLiteral("CheckBox"));
-    NextBtn = new QPushButton(DlgButtonCaptions[3], this);
+    SetObjectTag(CheckBox, 785);
+    BackBtn = new QPushButton(this);
+    BackBtn->setObjectName(QStringLiteral("BackBtn"));
+    NextBtn = new QPushButton(this);
+    NextBtn->setObjectName(QStringLiteral("NextBtn"));
     layout()->addWidget(CheckBox);
-    layout()->addWidget(NextBtn);
-    connect(NextBtn, &QPushButton::clicked, this, [this] {
-        if (fStep >= MaxStep) {
-            if (CurrentBubble == this)
-                QMetaObject::invokeMethod(
-                    qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
-            return;
-        }
-        SetStep(fStep + 1);
-        if (fOnStepChange)
-            fOnStepChange(fStep);
-    });
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(BackBtn);
+    row->addWidget(NextBtn);
+    static_cast<QVBoxLayout *>(layout())->addLayout(row);
+    connect(NextBtn, &QPushButton::clicked, this, [this] { SetStep(fStep + 1); });
+    connect(BackBtn, &QPushButton::clicked, this, [this] { SetStep(fStep - 1); });
+    SetStep(0);
 }
 
 void TBubbleWizForm::SetStep(int Value)
 {
     fStep = Value;
+    const TFTLanguage &lang = AppLanguage();
+    auto text = [&](int Id, const char *English) {
+        const QString t = lang.GetCaption(Id, QString());
+        return t.isEmpty() ? QString::fromUtf8(English) : t;
+    };
+    BackBtn->setText(text(2801, "<< Back"));
+    BackBtn->setVisible(fStep > 0);
+    NextBtn->setText(fStep < MaxStep ? text(2802, "Next >>") : text(2803, "Finish"));
+    if (fStep > MaxStep) {
+        // Closing deletes the window, so not from inside its own event.
+        if (CurrentBubble == this)
+            QMetaObject::invokeMethod(
+                qApp, [] { CloseBubble(); }, Qt::QueuedConnection);
+        else
+            hide();
+        return;
+    }
+    if (fOnStepChange)
+        fOnStepChange(fStep);
 }
 
 TPermanentBubbleDlg::TPermanentBubbleDlg(QWidget *Parent) : TBubbleForm(Parent)
 {
+    // It stays on screen without ever taking the keyboard focus.
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     CloseBtn = new QPushButton(QStringLiteral("\u00D7"), this);
     CloseBtn->setObjectName(QStringLiteral("CloseBtn"));
     layout()->addWidget(CloseBtn);

@@ -36,7 +36,7 @@ public:
     explicit TFormshape(QWidget *Form) : fForm(Form) {}
     TBalloonPosition BalloonPosition = bpBottomLeft;
     int BalloonIndent = 20; // tail distance from the side edge
-    int TailHeight = 12;
+    int TailHeight = 15;
     // The outline for a window of Size, and the inner box the contents use.
     QPainterPath Outline(const QSize &Size) const;
     QRect ContentRect(const QSize &Size) const;
@@ -94,6 +94,8 @@ class TBubbleWizForm : public TBubbleForm
     Q_OBJECT
 public:
     explicit TBubbleWizForm(QWidget *Parent = nullptr);
+    // Back shows above step 0; Next reads "finish" on the last step; a step
+    // beyond MaxStep hides the balloon, any other calls OnStepChange.
     void SetStep(int Value);
     int Step() const { return fStep; }
     int MaxStep = 0;
@@ -101,6 +103,7 @@ public:
     QPointer<QObject> fWizardCtrl;
     std::function<void(int Step)> fOnStepChange;
     QPushButton *NextBtn = nullptr;
+    QPushButton *BackBtn = nullptr;
 
 private:
     int fStep = 0;

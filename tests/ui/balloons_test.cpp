@@ -182,6 +182,39 @@ TEST_F(Balloons, WizardBalloon)
     EXPECT_FALSE(DlgFlags[43]);
 }
 
+TEST_F(Balloons, WizardSteps)
+{
+    struct Case {
+        int step, maxStep;
+        bool back;
+        const char *next;
+    };
+    for (const Case c : {Case{0, 0, false, "Finish"}, Case{0, 2, false, "Next >>"},
+                         Case{1, 2, true, "Next >>"}, Case{2, 2, true, "Finish"}}) {
+        SCOPED_TRACE(c.step * 10 + c.maxStep);
+        TBubbleWizForm w;
+        w.MaxStep = c.maxStep;
+        w.SetStep(c.step);
+        EXPECT_EQ(!w.BackBtn->isHidden(), c.back);
+        EXPECT_EQ(w.NextBtn->text(), QLatin1String(c.next));
+    }
+    // The last step's Next hides the balloon without a step change.
+    QList<int> steps;
+    TBubbleWizForm w;
+    w.fOnStepChange = [&](int s) { steps << s; };
+    w.show();
+    w.NextBtn->click();
+    EXPECT_TRUE(w.isHidden());
+    EXPECT_TRUE(steps.isEmpty());
+    TBubbleWizForm b;
+    b.MaxStep = 2;
+    b.SetStep(2);
+    b.fOnStepChange = [&](int s) { steps << s; };
+    b.BackBtn->click();
+    EXPECT_EQ(steps, QList<int>{1});
+    EXPECT_EQ(b.Formshape.TailHeight, 15);
+}
+
 TEST_F(Balloons, PermanentBalloonIsTheCallers)
 {
     std::unique_ptr<TPermanentBubbleDlg> quiet(
