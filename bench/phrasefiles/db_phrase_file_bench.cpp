@@ -102,11 +102,11 @@ struct Database {
             }
         }
         Exec(QStringLiteral("INSERT INTO data (id, pid, owner, lastmoduser, pos, datatype, ") + sqlrows::kDesc +
-                 QStringLiteral(") VALUES (:id, :pid, :o, :o, :pos, :t, :d)"),
+                 QStringLiteral(") VALUES (:id, :pid, :o, :u, :pos, :t, :d)"),
              [&] {
                  std::vector<std::vector<QVariant>> rows;
                  for (auto &r : data)
-                     rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5]});
+                     rows.push_back({r[0], r[1], r[2], r[2], r[3], r[4], r[5]});
                  return rows;
              }());
         Exec(QStringLiteral("INSERT INTO folders (id) VALUES (:id)"), folders);

@@ -4,7 +4,6 @@
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
-#include "phrasefiles/db_file_store.h"
 #include "tools/text_target_client.h"
 
 #include <QDir>
@@ -14,45 +13,6 @@
 
 using namespace bvx;
 using namespace bvx::test;
-
-namespace
-{
-
-// Adds a phrase with its autotext to the database with the program's own
-// phrase-file code, as the editor of a running program would.
-bool AddDatabasePhrase(const QString &DataFolder, const QString &Autotext, const QString &Text)
-{
-    const DataModelServices savedServices = Services();
-    const PhraseFileServices savedFiles = FileServices();
-    TEventMonitor monitor;
-    TTriggerRegistrySink sink(monitor);
-    TDatabaseFileStore store;
-    Services().triggers = &sink;
-    FileServices().DataFolder = DataFolder;
-    FileServices().database = &store;
-    RegisterPhraseFileKind();
-    bool ok = false;
-    {
-        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
-        main.AfterConstruction();
-        auto *file = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Phrases"), QString(), false));
-        file->SetLocation(QStringLiteral("12|") + DataFolder + QStringLiteral("phrases.qozdb"), ftSQL, true, false);
-        if (file->SQLConnected()) {
-            auto *phrase = static_cast<TQozPhrase *>(
-                file->InsertNew(file->LastChild(), dtPhrase, Autotext, QString(), false));
-            phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
-            phrase->AddDefaultAutotextTriggerWithText(Autotext);
-            phrase->SaveAllSQL(true);
-            ok = main.AcceptChanges();
-        }
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
-    return ok;
-}
-
-} // namespace
 
 TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
 {
@@ -73,7 +33,10 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
 
-    ASSERT_TRUE(AddDatabasePhrase(data, QStringLiteral("qdb"), QStringLiteral("From the database")));
+    // A phrase stored in the default database as the editor of a running program would.
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        AddSavedPhrase(f, QStringLiteral("qdb"), QStringLiteral("From the database"));
+    }));
 
     // The second start logs afresh.
     QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));

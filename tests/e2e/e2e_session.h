@@ -8,6 +8,7 @@
 #include "expansion/trigger_registry_sink.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/db_file_store.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
@@ -63,6 +64,49 @@ inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolde
     Services() = savedServices;
     FileServices() = savedFiles;
     return list;
+}
+
+// Opens (or makes) the database phrase file at Path with the program's own
+// phrase-file code and lets Fill add to it, as a running program would;
+// Finish runs after the changes were accepted. False when the database did
+// not open or a step failed.
+inline bool WriteDatabaseWith(const QString &Path, const QString &DataFolder,
+                              const std::function<void(TQozFile *)> &Fill,
+                              const std::function<bool(TQozFile *)> &Finish = {})
+{
+    const DataModelServices savedServices = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    TEventMonitor monitor;
+    TTriggerRegistrySink sink(monitor);
+    TDatabaseFileStore store;
+    Services().triggers = &sink;
+    FileServices().DataFolder = DataFolder;
+    FileServices().database = &store;
+    RegisterPhraseFileKind();
+    bool ok = false;
+    {
+        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        main.AfterConstruction();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Phrases"), QString(), false));
+        file->SetLocation(QStringLiteral("12|") + Path, ftSQL, true, false);
+        if (file->SQLConnected()) {
+            Fill(file);
+            ok = main.AcceptChanges() && (!Finish || Finish(file));
+        }
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return ok;
+}
+
+// A phrase with its autotext, saved to its database row.
+inline void AddSavedPhrase(TQozFile *File, const QString &Autotext, const QString &Text)
+{
+    auto *phrase = static_cast<TQozPhrase *>(File->InsertNew(File->LastChild(), dtPhrase, Autotext, QString(), false));
+    phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->AddDefaultAutotextTriggerWithText(Autotext);
+    phrase->SaveAllSQL(true);
 }
 
 // Writes a local phrase file holding Phrases (each with its autotext, when

@@ -3,7 +3,6 @@
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
-#include "phrasefiles/db_file_store.h"
 #include "tools/text_target_client.h"
 
 #include <QDir>
@@ -24,40 +23,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-// Writes a database with one phrase and a load password, with the program's
-// own phrase-file code.
-bool WriteEncryptedDatabase(const QString &Path, const QString &Password, const QString &DataFolder)
-{
-    const DataModelServices savedServices = Services();
-    const PhraseFileServices savedFiles = FileServices();
-    TEventMonitor monitor;
-    TTriggerRegistrySink sink(monitor);
-    TDatabaseFileStore store;
-    Services().triggers = &sink;
-    FileServices().DataFolder = DataFolder;
-    FileServices().database = &store;
-    RegisterPhraseFileKind();
-    bool ok = false;
-    {
-        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
-        main.AfterConstruction();
-        auto *file = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Secret"), QString(), false));
-        file->SetLocation(QStringLiteral("12|") + Path, ftSQL, true, false);
-        if (file->SQLConnected()) {
-            auto *phrase = static_cast<TQozPhrase *>(
-                file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("qpw"), QString(), false));
-            phrase->SetData(QStringLiteral("Behind the password"), {}, false, false, {}, {}, nullptr, nullptr, {});
-            phrase->AddDefaultAutotextTriggerWithText(QStringLiteral("qpw"));
-            phrase->SaveAllSQL(true);
-            ok = main.AcceptChanges() && file->ProcPWDWrite(Password, true, false, false, false);
-        }
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
-    return ok;
-}
 
 // The display as the user sees it: the program's windows, keys, a picture.
 class TScreen
@@ -143,7 +108,11 @@ TEST(PasswordWindowOnDisplay, TheRightPasswordOpensAnEncryptedDatabase)
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
     const QString secret = run.Folder(QStringLiteral("secret.qozdb"));
-    ASSERT_TRUE(WriteEncryptedDatabase(secret, QStringLiteral("opensesame"), run.Folder(QString()) + QLatin1Char('/')));
+    // A database with one phrase and a load password.
+    ASSERT_TRUE(WriteDatabaseWith(
+        secret, run.Folder(QString()) + QLatin1Char('/'),
+        [](TQozFile *f) { AddSavedPhrase(f, QStringLiteral("qpw"), QStringLiteral("Behind the password")); },
+        [](TQozFile *f) { return f->ProcPWDWrite(QStringLiteral("opensesame"), true, false, false, false); }));
 
     ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM),
                           {QStringLiteral("-filedebug"), QStringLiteral("-open=") + secret}));

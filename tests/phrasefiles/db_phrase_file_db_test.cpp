@@ -4,6 +4,7 @@
 // client login.
 
 #include "file_fixture.h"
+#include "file_queries.h"
 #include "phrasedata_sql/db_fixture.h"
 
 #include "database/any_db_data.h"
@@ -78,29 +79,13 @@ protected:
         return f;
     }
 
-    // A statement on the file's own connection, committed.
     static void Exec(TQozFile *f, const QString &sql, const QHash<QString, QVariant> &params = {})
     {
-        TDBQuery *q = f->Query();
-        q->Close();
-        q->ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->SetParam(it.key(), it.value());
-        q->ExecSQL(sql);
-        CommitIfActive(*q);
+        ExecOn(f, sql, params);
     }
     static QVariant One(TQozFile *f, const QString &sql, const QHash<QString, QVariant> &params = {})
     {
-        TDBQuery *q = f->Query();
-        q->Close();
-        q->ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->SetParam(it.key(), it.value());
-        q->Open(sql);
-        const QVariant v = q->Eof() ? QVariant() : q->Field(0);
-        q->Close();
-        CommitIfActive(*q);
-        return v;
+        return OneOn(f, sql, params);
     }
     int LogCount(const QString &start) const
     {

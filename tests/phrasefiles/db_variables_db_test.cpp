@@ -3,6 +3,7 @@
 // SQLCipher file whose schema version the test sets below the UUID schema.
 
 #include "file_fixture.h"
+#include "file_queries.h"
 
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
@@ -34,29 +35,8 @@ protected:
         file->AnyDBData()->DBVersion = 15000004;
     }
 
-    void Exec(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        TDBQuery *q = file->Query();
-        q->Close();
-        q->ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->SetParam(it.key(), it.value());
-        q->ExecSQL(sql);
-        CommitIfActive(*q);
-    }
-    QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {})
-    {
-        TDBQuery *q = file->Query();
-        q->Close();
-        q->ClearParams();
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q->SetParam(it.key(), it.value());
-        q->Open(sql);
-        const QVariant v = q->Eof() ? QVariant() : q->Field(0);
-        q->Close();
-        CommitIfActive(*q);
-        return v;
-    }
+    void Exec(const QString &sql, const QHash<QString, QVariant> &params = {}) { ExecOn(file, sql, params); }
+    QVariant One(const QString &sql, const QHash<QString, QVariant> &params = {}) { return OneOn(file, sql, params); }
 
     FileFixture fx;
     TDatabaseFileStore store;
