@@ -47,15 +47,6 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to open database")));
     ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
         << run.LogText().toStdString();
-    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qdb "))) << target.Line().toStdString();
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("From the database ")))
-        << target.Line().toStdString() << "\n"
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qdb "), QStringLiteral("From the database ")))
         << run.LogText().right(4000).toStdString();
 }

@@ -4,6 +4,8 @@
 #include "e2e_keyboard.h"
 #include "tools/text_target_client.h"
 
+#include <gtest/gtest.h>
+
 namespace bvx::test
 {
 
@@ -21,6 +23,24 @@ inline bool TypeSeen(TKeyboard &Keys, TTextTarget &Target, const QString &Text)
             return false;
     }
     return true;
+}
+
+// Opens the target, types Typed into it and waits until it shows Shown; the
+// failure says what the target showed.
+inline ::testing::AssertionResult TypedExpands(const QString &Target, const QString &Typed, const QString &Shown)
+{
+    TTextTarget target(Target);
+    if (target.Window() == 0u)
+        return ::testing::AssertionFailure() << "no target window";
+    TKeyboard keys;
+    if (!keys.Open() || !target.Focus(false))
+        return ::testing::AssertionFailure() << "the target has no keyboard";
+    keys.SetActiveWindow(target.Window());
+    if (!target.Clear() || !TypeSeen(keys, target, Typed))
+        return ::testing::AssertionFailure() << "typing showed: " << target.Line().toStdString();
+    if (!target.WaitLine(Shown))
+        return ::testing::AssertionFailure() << "the target shows: " << target.Line().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace bvx::test

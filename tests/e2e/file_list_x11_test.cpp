@@ -67,19 +67,10 @@ TEST(FileListOnDisplay, AddedFileIsOpenAgainAfterARestart)
             << db << "\n"
             << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Phrase file opened")));
-    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qxf "))) << target.Line().toStdString();
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("From the added file ")))
-        << target.Line().toStdString() << "\n"
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qxf "), QStringLiteral("From the added file ")))
         << run.LogText().right(4000).toStdString();
 
-    // A third start still finds the list: saving at exit kept it.
+    // The second exit writes the list again and keeps the file in it.
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
     EXPECT_TRUE(ReadText(data + QStringLiteral("config.xml")).contains(QStringLiteral("added.qzp")));

@@ -133,15 +133,6 @@ TEST(PasswordWindowOnDisplay, TheRightPasswordOpensAnEncryptedDatabase)
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("File loaded in ")));
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("opensesame"))) << "a password is never logged";
 
-    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qpw "))) << target.Line().toStdString();
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("Behind the password ")))
-        << target.Line().toStdString() << "\n"
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qpw "), QStringLiteral("Behind the password ")))
         << run.LogText().right(4000).toStdString();
 }
