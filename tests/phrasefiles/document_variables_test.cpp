@@ -270,7 +270,7 @@ TEST(Document, NewerDocumentStopsReading)
     EXPECT_EQ(f->Count(), 0);
 }
 
-TEST(GlobalVariables, DeletingAskesItsPhrasesAndTellsWhoListens)
+TEST(GlobalVariables, DeletingAsksItsPhrasesAndTellsWhoListens)
 {
     FileFixture fx;
     TQozFile *f = fx.NewFile();
