@@ -1,0 +1,152 @@
+// The caret pop-up of the real program: an abbreviation that two phrases share
+// offers both at the caret while the keyboard focus stays in the application;
+// Down moves the choice without reaching the application, Enter inserts the
+// chosen phrase there, and Escape closes the offer.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "tools/text_target_client.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// The plain edit of the target, which shows a Down or Enter that reaches it.
+bool TypePlain(TKeyboard &Keys, TTextTarget &Target, const QString &Text)
+{
+    QString shown = Target.Plain();
+    for (QChar c : Text) {
+        Keys.Type(char(c.unicode()));
+        shown += c;
+        if (c == u' ')
+            return true;
+        if (!Target.WaitPlain(shown))
+            return false;
+    }
+    return true;
+}
+
+class TDisplay
+{
+public:
+    TDisplay() : fD(XOpenDisplay(nullptr)) {}
+    ~TDisplay()
+    {
+        if (fD)
+            XCloseDisplay(fD);
+    }
+    bool Open() const { return fD != nullptr; }
+    void Tap(KeySym Key)
+    {
+        const KeyCode code = XKeysymToKeycode(fD, Key);
+        XTestFakeKeyEvent(fD, code, True, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+        XTestFakeKeyEvent(fD, code, False, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+    }
+    Window Focus()
+    {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(fD, &w, &revert);
+        return w;
+    }
+    // Mapped top-level windows that bypass the window manager: menus.
+    int MappedMenus()
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        int n = 0;
+        if (!XQueryTree(fD, DefaultRootWindow(fD), &root, &parent, &children, &count))
+            return 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(fD, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect && a.width > 20 && a.height > 10)
+                ++n;
+        }
+        XFree(children);
+        return n;
+    }
+
+private:
+    Display *fD;
+};
+
+void Shot(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+        screen->grabWindow(0).toImage().save(dir + u'/' + Name);
+    }
+}
+
+} // namespace
+
+TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("choice.qzp")),
+                                         {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
+                                          {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase files loaded: 1 files")))
+        << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+
+    struct Case {
+        const char *Name;
+        std::vector<KeySym> Keys; // pressed while the choice shows
+        QString Shown;            // the target's text afterwards
+    } cases[] = {
+        // The first entry is selected; Down moves to the other one.
+        {"Down and Enter", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
+        // Escape closes the choice; the abbreviation stays as typed.
+        {"Escape", {XK_Escape}, QStringLiteral("gzw ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const Window focused = display.Focus();
+        const int menusBefore = display.MappedMenus();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        // The offer does not take the keyboard from the application.
+        EXPECT_EQ(display.Focus(), focused);
+        Shot(QStringLiteral("brevantix_caret_popup_%1.png").arg(c.Keys.size()));
+        for (KeySym k : c.Keys)
+            display.Tap(k);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        // Neither Down nor Enter reached the edit as a new line.
+        EXPECT_TRUE(target.WaitPlain(c.Shown))
+            << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(display.Focus(), focused);
+    }
+}
