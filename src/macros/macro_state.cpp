@@ -85,6 +85,8 @@ void InitMacroExecution(void *Container)
     s.TempNesting = 0;
     s.CursorMarker = -1;
     s.OutputSavedClipboard = false;
+    s.ExecFileType = 0;
+    s.OutsideActionAnswer = 0;
     auto &h = MacroStateHooks();
     if (h.ResetUndoCounters)
         h.ResetUndoCounters();

@@ -41,6 +41,11 @@ struct TMacroState {
     QStringList AnswerValues;
     int CursorMarker = -1;
     bool OutputSavedClipboard = false;
+    // Kind of the phrase file of this execution (1 network server, 2 web
+    // address: text from outside) and the user's answer to running programs
+    // for it: 0 not asked, 1 allowed, 2 refused.
+    int ExecFileType = 0;
+    int OutsideActionAnswer = 0;
 };
 
 TMacroState &MacroState();

@@ -4,7 +4,13 @@
 #include "macros/calc_macro.h"
 #include "macros/condition_macros.h"
 #include "macros/date_macros.h"
+#include "macros/dde_macros.h"
+#include "macros/fact_macros.h"
+#include "macros/input_clipboard_macros.h"
+#include "macros/launch_macros.h"
+#include "macros/temp_value_macros.h"
 #include "macros/text_macros.h"
+#include "macros/wait_macros.h"
 
 #include <QHash>
 #include <QSet>
@@ -208,11 +214,24 @@ std::array<MacroDataRec, kMacroCount> BuildTable()
                                     r.Color};
     }
     auto set = [&t](int row, TMacroProc p) { t[size_t(row)].MacroProc = p; };
+    set(0, HandleInputMacro);
+    set(2, HandleAscMacro);
+    set(3, HandleRndMacro);
     set(4, HandleCalcMacro);
+    set(7, HandleClipboardMacro);
+    set(8, HandleInsertClipboardMacro);
+    set(9, HandleSetClipboardMacro);
     set(11, HandleDateTimeMacro);
     set(12, HandleDateMacro);
     set(13, HandleTimeMacro);
     set(14, HandleCalendarMacro);
+    set(18, HandleRunMacro);
+    set(19, HandleOpenMacro);
+    set(20, HandleOpenFolderMacro);
+    set(21, HandleUrlMacro);
+    set(22, HandleEnvMacro);
+    set(23, HandleFocusMacro);
+    set(24, HandleSleepMacro);
     set(25, HandleLoopMacro);
     set(29, HandleLengthMacro);
     set(30, HandleSubstrMacro);
@@ -225,16 +244,30 @@ std::array<MacroDataRec, kMacroCount> BuildTable()
     set(37, HandleUpperCaseMacro);
     set(38, HandleLowerCaseFirstMacro);
     set(39, HandleUpperCaseFirstMacro);
+    set(60, HandleMouseXMacro);
+    set(61, HandleMouseYMacro);
+    set(62, HandleQozVersionMacro);
+    set(63, HandleOsMacro);
+    set(66, HandleOutputAllMacro);
     set(67, HandleDecStrMacro);
     set(68, HandleLastCharsMacro);
     set(69, HandleRegexGetMacro);
     set(70, HandleRegexPosMacro);
     set(71, HandleRegexRepMacro);
+    set(83, HandleWaitForMacro);
+    set(84, HandleDdeMacro);
+    set(85, HandleDdeMacroMacro);
+    set(86, HandleDdeSetMacro);
     set(87, HandleLowerCaseWordMacro);
     set(88, HandleUpperCaseWordMacro);
     set(104, HandleCheckMacro);
     set(105, HandleRandomTextMacro);
     set(106, HandleLastPosMacro);
+    set(107, HandleGetFocusMacro);
+    set(108, HandleGetWindowTitleMacro);
+    set(109, HandleSetTempMacro);
+    set(110, HandleGetTempMacro);
+    set(114, HandleSleepMacro);
     set(121, HandleCheckMacro);
     set(122, HandleDbanMacro);
     set(135, HandleHeadFootFilledMacro);

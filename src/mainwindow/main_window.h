@@ -223,6 +223,7 @@ public:
     // hooks into it (road_ports.cpp).
     void InstallRoadPorts();
     void InstallMacroStateHooks();
+    void InstallDesktopMacroPorts();
     void RemoveMacroStateHooks();
     // Language of the texts (language_wiring.cpp): the language data beside
     // the program, loaded while the window is created; the language that the

@@ -3,19 +3,27 @@
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
 
-#include "phrasedata/menu_items_toolbars.h"
-#include "popupmenu/find_box.h"
-
+#include "expansion/device_macros.h"
+#include "expansion/event_monitor.h"
+#include "expansion/output_keys.h"
 #include "foundation/clipboard.h"
 #include "macrodialogs/macro_vars_file.h"
+#include "macros/desktop_ports.h"
+#include "macros/macro_dispatch.h"
 #include "macros/macro_services.h"
 #include "macros/macro_state.h"
 #include "macros/macro_table.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/find_box.h"
+#include "popupmenu/find_box.h"
+
+#include <QApplication>
 
 namespace bvx
 {
@@ -136,6 +144,52 @@ void TqozMWnd4::InstallMacroStateHooks()
         return true;
     };
     PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
+    InstallDesktopMacroPorts();
+}
+
+namespace
+{
+TMacroWait MonitorWait(const std::shared_ptr<TWaitEvent> &Event)
+{
+    TMacroWait w;
+    if (!Event)
+        return w;
+    w.Done = [Event] { return Event->IsSet(); };
+    w.Remove = [Event] { EventMonitor().DeleteEvent(Event.get()); };
+    return w;
+}
+} // namespace
+
+void TqozMWnd4::InstallDesktopMacroPorts()
+{
+    MacroDispatchHooks().CaretRect = [this](quintptr) { return CachedCaretRect(); };
+    TMacroDesktopPorts &p = MacroDesktopPorts();
+    p.SendCopyKeys = [this] { SendCopyKeys(fExpansion->PasteKeysDelay); };
+    p.SendCutKeys = [this] { SendCutKeys(fExpansion->PasteKeysDelay); };
+    p.SendPasteKeys = [this] { SendPasteKeys(fExpansion->PasteKeysDelay); };
+    p.ClipboardHistoryEntry = [this](int Index) -> TCustomQozData * {
+        if (!fPhraseFiles)
+            return nullptr;
+        TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
+        if (!cache || Index < 1 || Index > cache->Count())
+            return nullptr;
+        return cache->GetChild(Index - 1);
+    };
+    p.GetCurrentInputBuffer = [this](QString &Text, QString &Title) {
+        fExpansion->GetCurrentInputBuffer(Text, Title);
+    };
+    p.ProgramCaption = [this] {
+        return windowTitle().isEmpty() ? QApplication::applicationDisplayName() : windowTitle();
+    };
+    p.WaitForInput = [](int Key) { return MonitorWait(EventMonitor().WaitForInput(uint16_t(Key), false)); };
+    p.WaitForChars = [](const QString &Chars) {
+        return MonitorWait(EventMonitor().WaitForChars(Chars, false));
+    };
+    p.WaitForWnd = [](const QString &Title) { return MonitorWait(EventMonitor().WaitForWnd(Title, false)); };
+    p.FocusDelay = [this] { return fExpansion->RoadSettings.FocusDelay; };
+    p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
+    p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
+    InstallDeviceMacros();
 }
 
 void TqozMWnd4::RemoveMacroStateHooks()
@@ -146,6 +200,8 @@ void TqozMWnd4::RemoveMacroStateHooks()
     FindMacroVariableHook = nullptr;
     VariableSingleMacroHook = nullptr;
     PrepareVariableNameHook = nullptr;
+    MacroDesktopPorts() = TMacroDesktopPorts();
+    MacroDispatchHooks().CaretRect = nullptr;
 }
 
 } // namespace bvx

@@ -1,6 +1,7 @@
 #include "ui/dialog_windows.h"
 
 #include "ui/balloons.h"
+#include "ui/input_form.h"
 #include "ui/optional_messages.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ void TWindowFactory::ResetToDefaults()
     Register<TBubbleHelpDlg>([] { return std::make_unique<TBubbleHelpDlg>(); });
     Register<TBubbleWizForm>([] { return std::make_unique<TBubbleWizForm>(); });
     Register<TPermanentBubbleDlg>([] { return std::make_unique<TPermanentBubbleDlg>(); });
+    Register<TInputForm>([] { return std::make_unique<TInputForm>(); });
 }
 
 void TWindowFactory::LogMissing(const char *Kind)

@@ -68,4 +68,19 @@ void TKeyboard::Release(char Ch)
     XFlush(D(fDisplay));
 }
 
+void TKeyboard::TypeKeysym(unsigned long Keysym)
+{
+    const unsigned code = XKeysymToKeycode(D(fDisplay), KeySym(Keysym));
+    XTestFakeKeyEvent(D(fDisplay), code, True, 0);
+    XTestFakeKeyEvent(D(fDisplay), code, False, 0);
+    XFlush(D(fDisplay));
+}
+
+void TKeyboard::FocusWindow(unsigned long W)
+{
+    XRaiseWindow(D(fDisplay), W);
+    XSetInputFocus(D(fDisplay), W, RevertToParent, CurrentTime);
+    SetActiveWindow(W);
+}
+
 } // namespace bvx::test

@@ -29,6 +29,10 @@ public:
         Press(Ch);
         Release(Ch);
     }
+    // One press of the key giving the keysym (Return, Escape...).
+    void TypeKeysym(unsigned long Keysym);
+    // Gives the window the input focus, as a click on it would.
+    void FocusWindow(unsigned long Window);
 
 private:
     unsigned Code(char Ch) const;

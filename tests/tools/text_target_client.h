@@ -16,10 +16,16 @@ class TTextTarget {
 public:
     // Program: path of bvx_text_target.
     // Program: path of bvx_text_target; Lengths: changes report lengths only.
-    explicit TTextTarget(const QString &program, bool lengths = false)
+    // Title: the window's title instead of "Text target".
+    explicit TTextTarget(const QString &program, bool lengths = false, const QString &title = {})
     {
         fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fProcess.start(program, lengths ? QStringList{QStringLiteral("--lengths")} : QStringList{});
+        QStringList args;
+        if (lengths)
+            args << QStringLiteral("--lengths");
+        if (!title.isEmpty())
+            args << QStringLiteral("--title") << title;
+        fProcess.start(program, args);
         Wait([this] { return fWindow != 0; }, 20000);
     }
     ~TTextTarget()

@@ -52,7 +52,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Text target"));
+    // "--title T" names the window (tests that tell two targets apart).
+    const qsizetype titleAt = app.arguments().indexOf(QStringLiteral("--title"));
+    window.setWindowTitle(titleAt > 0 ? app.arguments().value(titleAt + 1)
+                                      : QStringLiteral("Text target"));
     auto *layout = new QVBoxLayout(&window);
     auto *line = new QLineEdit;
     auto *plain = new QPlainTextEdit;

@@ -117,3 +117,90 @@ bool IsRunnableTarget(const QString &Path)
 }
 
 } // namespace bvx::desktop
+
+namespace bvx
+{
+
+int SpawnProgram(const QString &File, const QStringList &Args, const QString &WorkDir,
+                 std::shared_ptr<TLaunchedChild> &Child)
+{
+    if (File.isEmpty())
+        return ENOENT;
+    std::vector<QByteArray> store;
+    store.reserve(size_t(Args.size()) + 1);
+    store.push_back(QFile::encodeName(File));
+    for (const QString &a : Args)
+        store.push_back(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : store)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray dir = QFile::encodeName(WorkDir);
+    if (!WorkDir.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, dir.constData());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts in a session of its own, so it outlives the program
+    // and gets no signals meant for it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attr, &none);
+    pid_t pid = 0;
+    const int err = posix_spawnp(&pid, store.front().constData(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0)
+        return err;
+    auto child = std::make_shared<TLaunchedChild>();
+    child->Pid = pid;
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(pid_t(child->Pid), &status, 0) < 0 && errno == EINTR) {
+        }
+        child->ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        child->Exited = true;
+    }).detach();
+    Child = std::move(child);
+    return 0;
+}
+
+QString &DesktopOpener()
+{
+    static QString opener = QStringLiteral("xdg-open");
+    return opener;
+}
+
+QStringList SplitCommandLine(const QString &Params)
+{
+    QStringList out;
+    QString cur;
+    bool inQuotes = false, have = false;
+    for (qsizetype i = 0; i < Params.size(); ++i) {
+        const QChar c = Params[i];
+        if (c == u'\\' && i + 1 < Params.size() && Params[i + 1] == u'"') {
+            cur += u'"';
+            have = true;
+            ++i;
+        } else if (c == u'"') {
+            inQuotes = !inQuotes;
+            have = true;
+        } else if (!inQuotes && (c == u' ' || c == u'\t')) {
+            if (have)
+                out << cur;
+            cur.clear();
+            have = false;
+        } else {
+            cur += c;
+            have = true;
+        }
+    }
+    if (have)
+        out << cur;
+    return out;
+}
+
+} // namespace bvx

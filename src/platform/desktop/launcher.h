@@ -10,6 +10,9 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <memory>
+
 namespace bvx::desktop
 {
 
@@ -38,3 +41,33 @@ bool ShowInFileManager(const QString &Path, bool Select,
 bool IsRunnableTarget(const QString &Path);
 
 } // namespace bvx::desktop
+
+namespace bvx
+{
+
+// The macros' launching: a child whose end is followed, a working folder,
+// and the opener a test can replace.
+
+// A started child. The process is reaped by a waiter thread, which records
+// its end here.
+struct TLaunchedChild {
+    qint64 Pid = 0;
+    std::atomic<bool> Exited{false};
+    std::atomic<int> ExitCode{-1};
+};
+
+// Starts File (searched in PATH when it has no "/") with Args in WorkDir
+// (empty: the current folder). Returns 0 and fills Child, or the errno of
+// the failed start.
+int SpawnProgram(const QString &File, const QStringList &Args, const QString &WorkDir,
+                 std::shared_ptr<TLaunchedChild> &Child);
+
+// The program that opens documents and links; "xdg-open" unless a test or
+// the settings set another.
+QString &DesktopOpener();
+
+// Splits a parameter text into arguments: blanks separate, double quotes
+// group, a backslash before a double quote makes it literal.
+QStringList SplitCommandLine(const QString &Params);
+
+} // namespace bvx

@@ -477,4 +477,60 @@ TWindowId SystemTrayOwner()
     });
 }
 
+bool SetWindowShowState(TWindowId w, TShowState state)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    auto clientMessage = [&](xcb_atom_t type, uint32_t d0, uint32_t d1, uint32_t d2) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = type;
+        ev.data.data32[0] = d0;
+        ev.data.data32[1] = d1;
+        ev.data.data32[2] = d2;
+        ev.data.data32[3] = 2;
+        xcb_send_event(c->conn, 0, c->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&ev));
+    };
+    const xcb_atom_t netState = c->Atom("_NET_WM_STATE");
+    const xcb_atom_t maxV = c->Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t maxH = c->Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    switch (state) {
+    case TShowState::Maximize:
+        xcb_map_window(c->conn, w);
+        clientMessage(netState, 1, maxV, maxH); // add
+        break;
+    case TShowState::Restore:
+        xcb_map_window(c->conn, w);
+        clientMessage(netState, 0, maxV, maxH); // remove
+        break;
+    case TShowState::Minimize:
+        // The ICCCM request to iconify (what XIconifyWindow sends).
+        clientMessage(c->Atom("WM_CHANGE_STATE"), 3, 0, 0);
+        break;
+    case TShowState::Hide: {
+        // Withdrawing: unmap, and tell the window manager with a synthetic unmap.
+        xcb_unmap_window(c->conn, w);
+        xcb_unmap_notify_event_t ev{};
+        ev.response_type = XCB_UNMAP_NOTIFY;
+        ev.event = c->root;
+        ev.window = w;
+        xcb_send_event(c->conn, 0, c->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char *>(&ev));
+        break;
+    }
+    case TShowState::Show:
+        xcb_map_window(c->conn, w);
+        break;
+    }
+    xcb_flush(c->conn);
+    return true;
+}
+
 } // namespace bvx::x11

@@ -57,4 +57,10 @@ bool WindowScreenRect(TWindowId w, int &x, int &y, int &width, int &height);
 // no notification area runs.
 TWindowId SystemTrayOwner();
 
+// Show states a macro may ask for.
+enum class TShowState { Maximize, Minimize, Restore, Hide, Show };
+// Maximize and restore through _NET_WM_STATE, minimize as an iconify request,
+// hide by withdrawing the window, show by mapping it again.
+bool SetWindowShowState(TWindowId w, TShowState state);
+
 } // namespace bvx::x11

@@ -1,0 +1,160 @@
+// Desktop macros in phrases typed into another application with the real
+// program running: the input window answered at the display, the clipboard
+// and temporary values, a program started with its arguments, and a phrase
+// that moves its output to another window.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "platform/x11/window_info.h"
+#include "tools/text_target_client.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// Writes its arguments, one a line, to <script>.args.
+QString ArgsRecorder(const QString &Path)
+{
+    QFile f(Path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.tmp\"\n"
+                           "mv \"%1.tmp\" \"%1.args\"\n")
+                .arg(Path)
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return Path;
+}
+
+std::string WindowTitles()
+{
+    std::string r;
+    for (x11::TWindowId w : x11::TopLevelWindows())
+        r += x11::WindowTitle(w).toStdString() + (x11::WindowIsViewable(w) ? " (viewable)\n" : "\n");
+    return r;
+}
+
+x11::TWindowId WindowTitled(const QString &Title)
+{
+    for (x11::TWindowId w : x11::TopLevelWindows())
+        // The desktop shows the program's name after the window's own title.
+        if (x11::WindowTitle(w).startsWith(Title) && x11::WindowIsViewable(w))
+            return w;
+    return 0;
+}
+
+class DesktopMacrosOnDisplay : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fData = std::make_unique<QTemporaryDir>();
+        fScript = ArgsRecorder(fData->filePath(QStringLiteral("helper")));
+        const QString list = WritePhraseFile(
+            fData->filePath(QStringLiteral("desktop.qzp")),
+            {{QStringLiteral("inp"), QStringLiteral("Hi {#input -head Your name -single}!")},
+             {QStringLiteral("clp"),
+              QStringLiteral("{#setclipboard from clip}{#insertclipboard} "
+                             "{#settemp -name t -content 5}{#gettemp t}")},
+             {QStringLiteral("rnx"),
+              QStringLiteral("{#run -file %1 -params \"a b\" c;rm -f /srv/x}ran").arg(fScript)},
+             {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")}},
+            fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
+        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 4 autotexts")))
+            << fSession->LogText().toStdString();
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
+        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
+        ASSERT_NE(fTarget->Window(), 0u);
+    }
+    static void TearDownTestSuite()
+    {
+        fTarget.reset();
+        fSession.reset();
+        fData.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(fSession && fSession->Running());
+        ASSERT_TRUE(fKeys.Open());
+        fKeys.FocusWindow(fTarget->Window());
+        ASSERT_TRUE(fTarget->Focus(false));
+        fKeys.SetActiveWindow(fTarget->Window());
+        ASSERT_TRUE(fTarget->Clear());
+    }
+    bool TypeSeen(const QString &Text) { return test::TypeSeen(fKeys, *fTarget, Text); }
+    std::string Log() const { return fSession->LogText().right(3000).toStdString(); }
+
+    static std::unique_ptr<QTemporaryDir> fData;
+    static std::unique_ptr<TProgramSession> fSession;
+    static std::unique_ptr<TTextTarget> fTarget;
+    static QString fScript;
+    TKeyboard fKeys;
+};
+
+std::unique_ptr<QTemporaryDir> DesktopMacrosOnDisplay::fData;
+std::unique_ptr<TProgramSession> DesktopMacrosOnDisplay::fSession;
+std::unique_ptr<TTextTarget> DesktopMacrosOnDisplay::fTarget;
+QString DesktopMacrosOnDisplay::fScript;
+
+} // namespace
+
+TEST_F(DesktopMacrosOnDisplay, InputWindowAnswerGoesIntoThePhrase)
+{
+    ASSERT_TRUE(TypeSeen(QStringLiteral("inp ")));
+    x11::TWindowId dialog = 0;
+    ASSERT_TRUE(fTarget->Wait([&] { return (dialog = WindowTitled(QStringLiteral("Your name"))) != 0; }))
+        << WindowTitles() << Log();
+    fKeys.FocusWindow(dialog);
+    QThread::msleep(300);
+    for (char c : std::string("ann"))
+        fKeys.Type(c);
+    fKeys.TypeKeysym(XK_Return);
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Hi ann! "))) << fTarget->Line().toStdString() << "\n" << Log();
+    EXPECT_TRUE(fTarget->Wait([] { return WindowTitled(QStringLiteral("Your name")) == 0; }));
+}
+
+TEST_F(DesktopMacrosOnDisplay, ClipboardAndTemporaryValues)
+{
+    ASSERT_TRUE(TypeSeen(QStringLiteral("clp ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("from clip 5 "))) << fTarget->Line().toStdString() << "\n" << Log();
+}
+
+TEST_F(DesktopMacrosOnDisplay, RunStartsTheProgramWithItsArguments)
+{
+    QFile::remove(fScript + u".args"_qs);
+    ASSERT_TRUE(TypeSeen(QStringLiteral("rnx ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("ran "))) << fTarget->Line().toStdString() << "\n" << Log();
+    ASSERT_TRUE(fTarget->Wait([&] { return QFile::exists(fScript + u".args"_qs); }));
+    QFile f(fScript + u".args"_qs);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), "a b\nc;rm\n-f\n/srv/x\n");
+}
+
+TEST_F(DesktopMacrosOnDisplay, FocusMovesTheOutputToAnotherWindow)
+{
+    TTextTarget second(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Second editor"));
+    ASSERT_NE(second.Window(), 0u);
+    fKeys.FocusWindow(fTarget->Window());
+    ASSERT_TRUE(fTarget->Focus(false));
+    fKeys.SetActiveWindow(fTarget->Window());
+    ASSERT_TRUE(TypeSeen(QStringLiteral("fcs ")));
+    EXPECT_TRUE(second.Wait([&] { return second.Line().startsWith(QStringLiteral("moved")); }))
+        << second.Line().toStdString() << "\n" << Log();
+    // The abbreviation went from the first window, and nothing else came there.
+    EXPECT_TRUE(fTarget->WaitLine(QString())) << fTarget->Line().toStdString();
+}
