@@ -8,9 +8,10 @@
 #include "foundation/text_scanning.h"
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
+#include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
-#include "macros/macro_state.h"
+#include "macros/phrase_choice.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/global_variables.h"
@@ -34,7 +35,7 @@ namespace
 constexpr int kMaxDepth = 20;
 constexpr int kMaxReplacements = 1000;
 enum : int {
-    rowCursor = 1, rowSetVar = 16, rowInsertFile = 78, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
+    rowCursor = 1, rowMsgBox = 15, rowSetVar = 16, rowInsertFile = 78, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
     rowExplode = 54, rowAutotext = 55, rowPrefix = 56, rowPostfix = 57, rowBalloon = 65,
     rowParse = 73, rowDictionary = 79, rowOutput = 94, rowQsText = 99, rowSetQsText = 100,
     rowCheck = 104, rowCheckText = 121, rowFlushClipboard = 123, rowSet = 132,
@@ -263,7 +264,20 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             remove();
             continue;
         } else if (kind == 2) {
-            const QString p = evaluate(params, name, nullptr);
+            QString p = evaluate(params, name, nullptr);
+            if (row == rowMsgBox) {
+                // The pressed button's phrase reference, or its text.
+                p = ConvertRefMacroParams(name, p);
+                if (MacroError == kMacroErrCancelled) {
+                    fRoad.PasteCanceled = true;
+                    break;
+                }
+                if (!p.startsWith(u"-id "_qs)) {
+                    Result += p;
+                    remove();
+                    continue;
+                }
+            }
             const auto ip = ParseInsertParams(p);
             QList<TQozData *> candidates;
             if (!ip[5].isEmpty() && fPorts.FindById) {

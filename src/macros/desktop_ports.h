@@ -46,4 +46,10 @@ struct TMacroDesktopPorts {
 
 TMacroDesktopPorts &MacroDesktopPorts();
 
+// Around a window a macro shows the user: before it, the keyboard block is
+// lifted; after it, the window the phrase was typed in gets the focus back
+// for the rest of the output and the block resumes.
+void BeginMacroWindow();
+void EndMacroWindow();
+
 } // namespace bvx

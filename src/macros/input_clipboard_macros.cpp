@@ -9,7 +9,6 @@
 #include "macros/macro_syntax.h"
 #include "macros/text_macros.h"
 #include "phrasedata/phrase.h"
-#include "platform/x11/window_info.h"
 #include "ui/dialog_windows.h"
 #include "ui/input_form.h"
 
@@ -60,17 +59,10 @@ bool AskForInput(const QString &Title, const QString &Default, bool Single, cons
     CalcMacroWindowPos(form->width(), form->height(), stored.x(), stored.y(), at, atPoint);
     form->SavePosCheck->setChecked(atPoint);
     form->move(at);
-    const auto &ports = MacroDesktopPorts();
-    if (ports.OnModalBegin)
-        ports.OnModalBegin();
-    form->activateWindow();
+    BeginMacroWindow();
     const int r = RunModal(*form);
     form->hide();
-    // The output goes on in the window the phrase was typed in.
-    if (MacroTargetWindow && x11::DisplayAvailable())
-        x11::ActivateWindow(x11::TWindowId(MacroTargetWindow), false);
-    if (ports.OnModalEnd)
-        ports.OnModalEnd();
+    EndMacroWindow();
     if (form->SavePosCheck->isChecked())
         stored = form->pos();
     else

@@ -122,12 +122,9 @@ bool ConfirmOutsideAction(const QString &MacroName, const QString &Detail)
             QStringLiteral("A phrase from a shared phrase file wants to run the macro \"%1\" (%2). "
                            "Allow it?")
                 .arg(MacroName, Detail);
-        const auto &ports = MacroDesktopPorts();
-        if (ports.OnModalBegin)
-            ports.OnModalBegin();
+        BeginMacroWindow();
         const int r = ShowMessageBox(nullptr, text, QStringLiteral("Brevantix"), MB_YESNO | MB_ICONQUESTION);
-        if (ports.OnModalEnd)
-            ports.OnModalEnd();
+        EndMacroWindow();
         st.OutsideActionAnswer = r == IDYES ? 1 : 2;
     }
     return st.OutsideActionAnswer == 1;

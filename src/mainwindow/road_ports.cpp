@@ -10,11 +10,15 @@
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
 #include "macros/macro_dispatch.h"
+#include "macros/macro_options.h"
 #include "macros/macro_services.h"
 #include "macros/macro_state.h"
 #include "macros/macro_table.h"
+#include "macros/phrase_choice.h"
+#include "macros/static_expander.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
@@ -173,7 +177,7 @@ void TqozMWnd4::InstallDesktopMacroPorts()
         TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
         if (!cache || Index < 1 || Index > cache->Count())
             return nullptr;
-        return cache->GetChild(Index - 1);
+        return cache->GetChild(Index);
     };
     p.GetCurrentInputBuffer = [this](QString &Text, QString &Title) {
         fExpansion->GetCurrentInputBuffer(Text, Title);
@@ -190,6 +194,37 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
     p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
     InstallDeviceMacros();
+
+    // Phrase lookups of the macros outside an execution (previews, reference checks).
+    TPhraseLookupHooks &l = PhraseLookupHooks();
+    l.FindNodeByPath = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly)
+                                               : nullptr;
+    };
+    l.FindPhraseByPath = [this](const QString &Path) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, true)
+                                               : nullptr;
+    };
+    l.FindPhrasesByRef = [this](QList<TCustomQozData *> &List, const QString &Reference) {
+        TRoadPorts ports;
+        if (fPhraseFiles)
+            fPhraseFiles->FillRoadPorts(ports);
+        if (ports.FindAutotext)
+            for (TQozData *d : ports.FindAutotext(Reference))
+                List << d;
+    };
+    l.SelectPhraseToInsert = [](const QList<TCustomQozData *> &Candidates, int Item) {
+        int wait = 0;
+        return SelectPhraseToInsert(wait, Candidates, 0, QString(), QString(), {}, false, Item);
+    };
+    l.NodeInsertText = [](TCustomQozData *Node, QString &Text) {
+        if (!Node || Node->IsFolder())
+            return false;
+        Text = GetPhraseTextForInsert(Node, 0);
+        return true;
+    };
+    // Embed data puts the wrapped macro's parameters in place.
+    ResolveEmbedParamsHook = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
 }
 
 void TqozMWnd4::RemoveMacroStateHooks()
@@ -202,6 +237,8 @@ void TqozMWnd4::RemoveMacroStateHooks()
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
     MacroDispatchHooks().CaretRect = nullptr;
+    PhraseLookupHooks() = TPhraseLookupHooks();
+    ResolveEmbedParamsHook = nullptr;
 }
 
 } // namespace bvx

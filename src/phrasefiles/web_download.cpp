@@ -19,13 +19,28 @@ void GlobalInit()
 struct Transfer {
     QByteArray data;
     QByteArray contentType; // of the last response
+    qint64 maxBody = 0;
+    bool truncated = false;
+    const std::atomic<bool> *abort = nullptr;
 };
 
 size_t OnData(char *ptr, size_t size, size_t n, void *user)
 {
     auto *t = static_cast<Transfer *>(user);
-    t->data.append(ptr, qsizetype(size * n));
+    const qsizetype len = qsizetype(size * n);
+    if (t->maxBody > 0 && t->data.size() + len > t->maxBody) {
+        t->data.append(ptr, qsizetype(t->maxBody - t->data.size()));
+        t->truncated = true;
+        return 0; // ends the transfer
+    }
+    t->data.append(ptr, len);
     return size * n;
+}
+
+int OnProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *t = static_cast<Transfer *>(user);
+    return t->abort && t->abort->load() ? 1 : 0;
 }
 
 size_t OnHeader(char *ptr, size_t size, size_t n, void *user)
@@ -51,6 +66,10 @@ THTTPResult HTTPGet(const THTTPRequest &request)
         return result;
     }
     Transfer t;
+    t.maxBody = request.MaxBody;
+    t.abort = request.Abort;
+    if (request.MaxBody > 0)
+        t.data.reserve(qsizetype(qMin<qint64>(request.MaxBody, 1 << 20)));
     char errorText[CURL_ERROR_SIZE] = {0};
     const QByteArray url = request.URL.toUtf8();
     const bool https = request.URL.left(5).compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
@@ -72,7 +91,16 @@ THTTPResult HTTPGet(const THTTPRequest &request)
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, request.ConnectTimeout);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.LowSpeedTime);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, request.FailOnHttpError ? 1L : 0L);
+    if (request.Post) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(request.PostData.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.PostData.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    struct curl_slist *headers = nullptr;
     const QByteArray agent = request.UserAgent.toUtf8();
     if (!agent.isEmpty())
         curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
@@ -80,6 +108,8 @@ THTTPResult HTTPGet(const THTTPRequest &request)
     const QByteArray proxyUser = request.Proxy.User.toUtf8();
     const QByteArray proxyPass = request.Proxy.Password.toUtf8();
     if (!proxy.isEmpty()) {
+        headers = curl_slist_append(headers, "Pragma: no-cache");
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
         if (request.Proxy.Port > 0)
             curl_easy_setopt(curl, CURLOPT_PROXYPORT, long(request.Proxy.Port));
@@ -96,7 +126,9 @@ THTTPResult HTTPGet(const THTTPRequest &request)
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
     const CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
+    result.ContentType = t.contentType;
+    result.Truncated = t.truncated;
+    if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && t.truncated)) {
         result.Ok = true;
         result.ContentOK = !t.contentType.contains("text/html");
         result.Data = std::move(t.data);
@@ -105,6 +137,7 @@ THTTPResult HTTPGet(const THTTPRequest &request)
         result.Error = MaskURLCredentials(detail);
     }
     curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
     return result;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -19,6 +20,15 @@ struct THTTPRequest {
     long ConnectTimeout = 30; // seconds
     long LowSpeedTime = 60;   // seconds below 1 byte/s before the transfer is abandoned
     long MaxRedirects = 2;
+    // POST of PostData as application/x-www-form-urlencoded, sent as it is.
+    bool Post = false;
+    QByteArray PostData;
+    // Bodies above this many bytes are cut there (0: no limit).
+    qint64 MaxBody = 0;
+    // Set by another thread to end the transfer.
+    const std::atomic<bool> *Abort = nullptr;
+    // Error statuses of the server end the transfer without the body.
+    bool FailOnHttpError = true;
 };
 
 struct THTTPResult {
@@ -26,9 +36,11 @@ struct THTTPResult {
     bool ContentOK = false; // the final reply is not "text/html"
     QByteArray Data;
     QString Error;
+    QByteArray ContentType; // of the final reply, lower case
+    bool Truncated = false; // the body was cut at MaxBody
 };
 
-// Runs one GET on the calling thread: redirects (at most MaxRedirects, never
+// Runs one GET (or POST) on the calling thread: redirects (at most MaxRedirects, never
 // from https to http), cookies on, TLS 1.2 or later with peer and host
 // verification, basic proxy authentication, the given user agent.
 THTTPResult HTTPGet(const THTTPRequest &request);

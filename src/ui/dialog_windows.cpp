@@ -82,6 +82,9 @@ int DefaultMessageBox(QWidget *Owner, const QString &Text, const QString &Captio
     for (const Pair &p : buttons)
         set |= p.button;
     box.setStandardButtons(set);
+    const size_t def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].button);
     box.raise();
     box.activateWindow();
     const int pressed = box.exec();

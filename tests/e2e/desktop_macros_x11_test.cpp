@@ -70,12 +70,14 @@ protected:
                              "{#settemp -name t -content 5}{#gettemp t}")},
              {QStringLiteral("rnx"),
               QStringLiteral("{#run -file %1 -params \"a b\" c;rm -f /srv/x}ran").arg(fScript)},
-             {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")}},
+             {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")},
+             {QStringLiteral("mbx"),
+              QStringLiteral("{#msgbox -head Question -text Go? -yes Ja -no Nein}.")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 4 autotexts")))
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 5 autotexts")))
             << fSession->LogText().toStdString();
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
         fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
@@ -149,6 +151,9 @@ TEST_F(DesktopMacrosOnDisplay, FocusMovesTheOutputToAnotherWindow)
 {
     TTextTarget second(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Second editor"));
     ASSERT_NE(second.Window(), 0u);
+    // The new window takes the focus when it shows; the user goes back to the first.
+    ASSERT_TRUE(second.Wait([&] { return x11::WindowIsViewable(second.Window()); }));
+    QThread::msleep(300);
     fKeys.FocusWindow(fTarget->Window());
     ASSERT_TRUE(fTarget->Focus(false));
     fKeys.SetActiveWindow(fTarget->Window());
@@ -157,4 +162,17 @@ TEST_F(DesktopMacrosOnDisplay, FocusMovesTheOutputToAnotherWindow)
         << second.Line().toStdString() << "\n" << Log();
     // The abbreviation went from the first window, and nothing else came there.
     EXPECT_TRUE(fTarget->WaitLine(QString())) << fTarget->Line().toStdString();
+}
+
+TEST_F(DesktopMacrosOnDisplay, MessageBoxButtonChoosesTheText)
+{
+    ASSERT_TRUE(TypeSeen(QStringLiteral("mbx ")));
+    x11::TWindowId box = 0;
+    ASSERT_TRUE(fTarget->Wait([&] { return (box = WindowTitled(QStringLiteral("Question"))) != 0; }))
+        << fTarget->Line().toStdString() << "\n" << WindowTitles() << Log();
+    fKeys.FocusWindow(box);
+    QThread::msleep(300);
+    // Yes is the default button.
+    fKeys.TypeKeysym(XK_Return);
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Ja. "))) << fTarget->Line().toStdString() << "\n" << Log();
 }
