@@ -10,10 +10,9 @@
 #include "macros/text_macros.h"
 #include "phrasedata/phrase.h"
 #include "ui/dialog_windows.h"
-#include "ui/input_form.h"
+#include "ui/input_windows.h"
 
 #include <QCheckBox>
-#include <QPlainTextEdit>
 
 #include <climits>
 
@@ -41,21 +40,17 @@ bool AskForInput(const QString &Title, const QString &Default, bool Single, cons
     form->SavePosCheck->setText(Tr(1217, QStringLiteral("Save window position")));
     form->SetMode(Single);
     QString def = Default;
-    const bool checked = !ReqType.isEmpty() && ReqType.compare(u"utNone"_qs, Qt::CaseInsensitive) != 0;
-    if (checked) {
+    if (!ReqType.isEmpty() && ReqType.compare(u"utNone"_qs, Qt::CaseInsensitive) != 0) {
         const QString m = RegexMatchText(def, ReqType, true);
         if (!m.isEmpty())
             def = m;
         form->ReqType = ReqType;
-        form->CheckAnswer = [](const QString &Text, const QString &Type, bool One) {
-            return RegexMatchText(Text, Type, One);
-        };
     }
-    form->SetText(def);
+    form->InputMemo->setPlainText(def);
+    form->InputMemo->selectAll();
     QPoint &stored = InputWindowPosition();
     QPoint at;
     bool atPoint = false;
-    form->adjustSize();
     CalcMacroWindowPos(form->width(), form->height(), stored.x(), stored.y(), at, atPoint);
     form->SavePosCheck->setChecked(atPoint);
     form->move(at);
@@ -69,7 +64,7 @@ bool AskForInput(const QString &Title, const QString &Default, bool Single, cons
         stored = QPoint(INT_MIN, INT_MIN);
     if (r != mrOk)
         return false;
-    Answer = form->Text();
+    Answer = form->InputMemo->toPlainText();
     return true;
 }
 } // namespace

@@ -16,16 +16,17 @@
 #include "macros/macro_table.h"
 #include "macros/phrase_choice.h"
 #include "macros/static_expander.h"
+#include "macros/text_macros.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/data_utils.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
-#include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/find_box.h"
-#include "popupmenu/find_box.h"
+#include "ui/input_windows.h"
 
 #include <QApplication>
 
@@ -194,6 +195,14 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
     p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
     InstallDeviceMacros();
+    // The input window checks answers by the macro engine's input kinds.
+    InputFormHooks().TestInput = [](const QString &Text, const QString &Kind, bool Single) {
+        return RegexMatchText(Text, Kind, Single);
+    };
+    InputFormHooks().KindIndex = [](const QString &Kind) {
+        const int t = FormFieldTypeOf(Kind, 7);
+        return t < 0 ? 7 : t;
+    };
 
     // Phrase lookups of the macros outside an execution (previews, reference checks).
     TPhraseLookupHooks &l = PhraseLookupHooks();
@@ -239,6 +248,8 @@ void TqozMWnd4::RemoveMacroStateHooks()
     MacroDispatchHooks().CaretRect = nullptr;
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
+    InputFormHooks().TestInput = nullptr;
+    InputFormHooks().KindIndex = nullptr;
 }
 
 } // namespace bvx

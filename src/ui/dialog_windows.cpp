@@ -1,7 +1,7 @@
 #include "ui/dialog_windows.h"
 
 #include "ui/balloons.h"
-#include "ui/input_form.h"
+#include "ui/input_windows.h"
 #include "ui/optional_messages.h"
 
 #include <QApplication>

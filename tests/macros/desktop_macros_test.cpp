@@ -7,14 +7,14 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
+#include "macros/text_macros.h"
 #include "macros/wait_macros.h"
 #include "platform/desktop/launcher.h"
 #include "qstring_print.h"
 #include "foundation/clipboard.h"
 #include "ui/dialog_windows.h"
-#include "ui/input_form.h"
+#include "ui/input_windows.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
 #include <QElapsedTimer>
@@ -248,8 +248,8 @@ TEST_F(DesktopMacros, InputAsksOncePerTitle)
         auto &f = dynamic_cast<TInputForm &>(D);
         ++shown;
         caption = f.windowTitle();
-        field = f.Text();
-        single = f.IsSingle();
+        field = f.InputMemo->toPlainText();
+        single = !f.InputMemo->WantReturns;
         if (cancel)
             return int(mrCancel);
         f.InputMemo->setPlainText(answer);
@@ -282,7 +282,7 @@ TEST_F(DesktopMacros, InputLastAnswerAndRequiredKind)
     QString field, answer = u"first"_qs;
     SetModalRunner([&](QDialog &D) {
         auto &f = dynamic_cast<TInputForm &>(D);
-        field = f.Text();
+        field = f.InputMemo->toPlainText();
         f.InputMemo->setPlainText(answer);
         return int(mrOk);
     });
@@ -302,7 +302,7 @@ TEST_F(DesktopMacros, InputLastAnswerAndRequiredKind)
         auto &f = dynamic_cast<TInputForm &>(D);
         f.show();
         f.InputMemo->setPlainText(u"not a number"_qs);
-        QPushButton *ok = f.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QPushButton *ok = f.OkBtn;
         f.setResult(mrNone);
         ok->click();
         const bool stayed = f.result() != mrOk;
@@ -311,7 +311,11 @@ TEST_F(DesktopMacros, InputLastAnswerAndRequiredKind)
         return stayed ? f.result() : int(mrCancel);
     });
     InitMacroExecution(nullptr);
+    InputFormHooks().TestInput = [](const QString &Text, const QString &Kind, bool Single) {
+        return RegexMatchText(Text, Kind, Single);
+    };
     const TRun checked = Exec(u"input -head Count -required numbers -single"_qs);
+    InputFormHooks().TestInput = nullptr;
     EXPECT_TRUE(checked.Ok);
     EXPECT_EQ(checked.Result.trimmed(), u"42"_qs);
 }
