@@ -18,8 +18,10 @@
 #include "platform/ipc/window_messages.h"
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/dialog_registry.h"
+#include "phrasefiles/main_file.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
@@ -91,6 +93,9 @@ TqozMWnd4::~TqozMWnd4()
         fPhraseViews->SetMainFile(nullptr);
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
+    // The editor lets go of its node before the files go.
+    if (fEditorFrames)
+        fEditorFrames->ClearFrameData();
 }
 
 bool TqozMWnd4::event(QEvent *E)
@@ -206,6 +211,11 @@ void TqozMWnd4::WMWindowReady()
         fMainPopups->SetQueryLanguageEnabled(true);
     SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
     DoLog(QStringLiteral("Main window ready"), 0);
+    if (!fCmd.EditPhraseOnStart.isEmpty()) {
+        const QString id = fCmd.EditPhraseOnStart;
+        fCmd.EditPhraseOnStart.clear();
+        EditPhraseByID(id);
+    }
 }
 
 void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
@@ -279,10 +289,24 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
 }
 void TqozMWnd4::NewPhraseFromSelection() { Forward(QStringLiteral("NewPhraseFromSelection")); }
-void TqozMWnd4::EditPhrases() { Forward(QStringLiteral("EditPhrases")); }
+void TqozMWnd4::EditPhrases() { ShowProgramWindow(); }
 void TqozMWnd4::EditPopupData(TCustomQozData *Item)
 {
-    Forward(QStringLiteral("EditPopupData: ") + (Item ? Item->Description() : QString()));
+    if (!Item)
+        return;
+    DoLog(QStringLiteral("Edit phrase: ") + Item->Description(), 0);
+    ShowProgramWindow();
+    if (fEditorFrames)
+        fEditorFrames->EditItem(Item);
+}
+void TqozMWnd4::EditPhraseByID(const QString &Id)
+{
+    TCustomQozData *node = fPhraseFiles && !Id.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Id, true) : nullptr;
+    if (!node || node->IsFileNode()) {
+        DoLog(QStringLiteral("No phrase to edit: ") + Id, 0);
+        return;
+    }
+    EditPopupData(node);
 }
 void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
 void TqozMWnd4::FlushClipboardCache() { Forward(QStringLiteral("FlushClipboardCache")); }

@@ -47,6 +47,7 @@ class TQozLevel;
 class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
+class TEditorFrames;
 class TProgramState;
 struct TRequestAnswer;
 class TEventSounds;
@@ -243,10 +244,13 @@ public:
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
     // The find box and its result list (find_box_wiring.cpp).
     TMainPopups *MainPopups() const { return fMainPopups; }
-    // Frames of the current item; until an editor installs its own the
-    // window's host records the calls (window_routines.cpp). Null: the window's.
+    // Frames of the current item: the window's editor frames unless another
+    // host is installed (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
     TFrameHost *FrameHost() const;
+    TEditorFrames *EditorFrames() const { return fEditorFrames; }
+    // Shows the phrase of Id (a node id or "file guid|id") in the editor.
+    void EditPhraseByID(const QString &Id);
     // Expansion and the window's input off while a long change runs
     // (program_state.h); calls are paired.
     void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});
@@ -371,7 +375,8 @@ private:
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     TMainPopups *fMainPopups = nullptr;         // child of the views
-    std::unique_ptr<TFrameHost> fOwnFrameHost;  // records frame calls until an editor comes
+    std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
+    TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;

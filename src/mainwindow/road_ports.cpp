@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
+#include "mainwindow/editor_frames.h"
 
 #include "expansion/device_macros.h"
 #include "expansion/event_monitor.h"
@@ -110,6 +111,9 @@ void TqozMWnd4::InstallRoadPorts()
                 fPhraseViews->NodeFreed(Data);
             if (fMainPopups)
                 fMainPopups->NodeFreed(Data);
+            // Closing a file empties the editor.
+            if (fEditorFrames)
+                fEditorFrames->NodeFreed(Data);
         };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;

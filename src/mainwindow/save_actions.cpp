@@ -128,6 +128,10 @@ void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, in
 
 void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
 {
+    // Only a settings file this command names is loaded: the one of the
+    // program's own start stays loaded (reloading it would reload every
+    // phrase file and drop the edits not saved yet).
+    fCmd.ConfigPath.clear();
     for (const QString &arg : SplitCommandTail(Tail))
         ProcCommandLine(arg);
     const auto take = [](QString &Field) {
@@ -146,7 +150,7 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ExecPhraseOnStart.isEmpty())
         ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())
-        Forward(QStringLiteral("EditPhrase: ") + take(fCmd.EditPhraseOnStart));
+        EditPhraseByID(take(fCmd.EditPhraseOnStart));
     if (!fCmd.ExportOnStart.isEmpty())
         ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
     if (!fCmd.ConfigPath.isEmpty())

@@ -1,7 +1,10 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
+#include "phrasefiles/main_file.h"
 #include "ui/tray_icon.h"
 
 #include "foundation/logger.h"
@@ -24,6 +27,16 @@ void TqozMWnd4::FormDestroy()
     fDestroyed = true;
     QElapsedTimer tick;
     tick.start();
+    // The editor's last edits reach the phrase files before the program ends.
+    try {
+        if (fFrameHost)
+            fFrameHost->SaveCurrentData(false, true);
+        if (fPhraseFiles && !fOsShutDown && fPhraseFiles->MainFile().AnyFileModified(true) &&
+            !fPhraseFiles->MainFile().AcceptChanges())
+            DoLog(QStringLiteral("Phrase files not saved at the end"), 8);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Phrase files not saved at the end: ") + QString::fromUtf8(e.what()), 8);
+    }
     SaveSettings();
     fClosing = true;
     fAppLoaded = false;

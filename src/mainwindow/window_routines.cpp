@@ -1,9 +1,10 @@
-// The phrase views in the centre of the main window and the frame host that
-// stands for the item frames until an editor provides them.
+// The phrase views in the centre of the main window and the editor frames
+// docked beside them.
 #include "mainwindow/main_window.h"
 
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
@@ -21,36 +22,13 @@
 namespace bvx
 {
 
-namespace
-{
-// Logs what the frames would do; the detail area stays empty.
-class TForwardingFrameHost : public TFrameHost
-{
-public:
-    explicit TForwardingFrameHost(std::function<void(const QString &)> Forward)
-        : fForward(std::move(Forward))
-    {
-    }
-    void LoadFrame(TCustomQozData *Item, int Tree) override
-    {
-        QStringList path;
-        for (TCustomQozData *n = Item; n && n->DataType() != dtMainFile; n = n->ParentData())
-            path.prepend(n->NonEmptyDescription());
-        fForward(QStringLiteral("LoadFrame: %1 (%2)").arg(path.join(u'/')).arg(Tree));
-    }
-    void SaveCurrentData(bool, bool) override {}
-    void ClearFrameData() override {}
-
-private:
-    std::function<void(const QString &)> fForward;
-};
-} // namespace
-
 void TqozMWnd4::CreatePhraseViews()
 {
     fPhraseViews = new TPhraseViews(this);
     setCentralWidget(fPhraseViews);
-    fOwnFrameHost = std::make_unique<TForwardingFrameHost>([this](const QString &A) { Forward(A); });
+    auto frames = std::make_unique<TEditorFrames>(fPhraseViews, [this](const QString &A) { DoLog(A, 0); });
+    fEditorFrames = frames.get();
+    fOwnFrameHost = std::move(frames);
     SetFrameHost(nullptr);
     // A phrase whose macros run keeps its item shown.
     fPhraseViews->MacroBusy = [] { return GetMacroDataContext(false) != nullptr; };

@@ -1,0 +1,571 @@
+// The phrase panel: layout, the load and save protocol, the description
+// field, the caption over the content, the plain/formatted switch and the
+// browsing of earlier versions.
+#include "editors/phrase_frame.h"
+
+#include "foundation/logger.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/macro_items.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace bvx
+{
+
+namespace
+{
+// A text of the language table, or its English form while the table has none.
+QString FrameText(int Id, const char *English)
+{
+    const QString s = TranslateStr(Id);
+    return s.isEmpty() ? QString::fromUtf8(English) : s;
+}
+
+// "%s" and "%d" of a table text filled in order.
+QString FillText(QString Text, const QStringList &Args)
+{
+    qsizetype from = 0;
+    for (const QString &a : Args) {
+        const qsizetype p = Text.indexOf(u'%', from);
+        if (p < 0 || p + 1 >= Text.size())
+            break;
+        Text.replace(p, 2, a);
+        from = p + a.size();
+    }
+    return Text;
+}
+
+// The pages of ViewControl, by view mode.
+enum { pgPlain = 0, pgRTF = 1, pgImg = 2, pgHTML = 3, pgOle = 4, pgRTFD = 5, pgFile = 6 };
+
+QLabel *NoticeLabel(const QString &Text, QWidget *Parent)
+{
+    auto *l = new QLabel(Text, Parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+TPhraseRichEdit::TPhraseRichEdit(QWidget *Parent) : RichTextEdit(Parent) {}
+
+void TPhraseRichEdit::focusInEvent(QFocusEvent *E)
+{
+    RichTextEdit::focusInEvent(E);
+    if (OnFocusIn)
+        OnFocusIn();
+}
+
+void TPhraseRichEdit::focusOutEvent(QFocusEvent *E)
+{
+    RichTextEdit::focusOutEvent(E);
+    if (OnFocusOut)
+        OnFocusOut();
+}
+
+TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
+{
+    setObjectName(QStringLiteral("PhraseFrame"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    TabPanel = new QWidget(this);
+    TabPanel->setObjectName(QStringLiteral("TabPanel"));
+    TabPanel->hide();
+    outer->addWidget(TabPanel);
+    ClientPanel = new QWidget(this);
+    ClientPanel->setObjectName(QStringLiteral("ClientPanel"));
+    outer->addWidget(ClientPanel, 1);
+    auto *client = new QVBoxLayout(ClientPanel);
+    client->setContentsMargins(0, 0, 0, 0);
+    DataPanel = new QWidget(ClientPanel);
+    DataPanel->setObjectName(QStringLiteral("DataPanel"));
+    client->addWidget(DataPanel, 1);
+    auto *data = new QVBoxLayout(DataPanel);
+    data->setContentsMargins(7, 4, 7, 1);
+
+    DescLbl = new QLabel(DataPanel);
+    DescLbl->setObjectName(QStringLiteral("DescLbl"));
+    DescEdit = new QLineEdit(DataPanel);
+    DescEdit->setObjectName(QStringLiteral("DescEdit"));
+    DescLbl->setBuddy(DescEdit);
+    data->addWidget(DescLbl);
+    data->addWidget(DescEdit);
+    ContentLbl = new QLabel(DataPanel);
+    ContentLbl->setObjectName(QStringLiteral("ContentLbl"));
+    data->addWidget(ContentLbl);
+
+    ViewControl = new QStackedWidget(DataPanel);
+    ViewControl->setObjectName(QStringLiteral("ViewControl"));
+    ViewControl->addWidget(new QWidget(ViewControl)); // PlainTab: never shown
+    RichMemo = new TPhraseRichEdit(ViewControl);
+    RichMemo->setObjectName(QStringLiteral("RichMemo"));
+    RichMemo->SetRichDocument(&fDoc);
+    ContentLbl->setBuddy(RichMemo);
+    ViewControl->addWidget(RichMemo);
+    auto *imgScroll = new QScrollArea(ViewControl);
+    Image = new QLabel(imgScroll);
+    Image->setObjectName(QStringLiteral("Image"));
+    Image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgScroll->setWidget(Image);
+    imgScroll->setWidgetResizable(true);
+    ViewControl->addWidget(imgScroll);
+    HTMLNotice = NoticeLabel(QString(), ViewControl);
+    HTMLNotice->setObjectName(QStringLiteral("HTMLMemo"));
+    ViewControl->addWidget(HTMLNotice);
+    OleNotice = NoticeLabel(QString(), ViewControl);
+    OleNotice->setObjectName(QStringLiteral("OleContainer"));
+    ViewControl->addWidget(OleNotice);
+    RTFDLabel = NoticeLabel(QString(), ViewControl);
+    ViewControl->addWidget(RTFDLabel);
+    FileNameLbl = NoticeLabel(QString(), ViewControl);
+    FileNameLbl->setObjectName(QStringLiteral("FileNameLbl"));
+    ViewControl->addWidget(FileNameLbl);
+    ViewControl->setCurrentIndex(pgRTF);
+    data->addWidget(ViewControl, 1);
+    UnlockContentBtn = new QPushButton(DataPanel);
+    UnlockContentBtn->setObjectName(QStringLiteral("UnlockContentBtn"));
+    UnlockContentBtn->hide();
+    data->addWidget(UnlockContentBtn, 0, Qt::AlignHCenter);
+    connect(UnlockContentBtn, &QPushButton::clicked, this, [this] {
+        auto *file = curData ? curData->ParentFile() : nullptr;
+        if (file && file->GetContentVisible()) {
+            UnlockContentBtn->hide();
+            ViewControl->show();
+        }
+    });
+
+    // Editing commands of the formatted editor.
+    const auto action = [this](const char *Name, QKeySequence Key, void (TPhraseFrame::*Slot)()) {
+        auto *a = new QAction(this);
+        a->setObjectName(QLatin1String(Name));
+        a->setShortcut(Key);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        RichMemo->addAction(a);
+        connect(a, &QAction::triggered, this, Slot);
+        return a;
+    };
+    BoldAct = action("rvActionFontBold1", QKeySequence(Qt::CTRL | Qt::Key_B), &TPhraseFrame::ToggleBold);
+    ItalicAct = action("rvActionFontItalic1", QKeySequence(Qt::CTRL | Qt::Key_I), &TPhraseFrame::ToggleItalic);
+    UnderlineAct =
+        action("rvActionFontUnderline1", QKeySequence(Qt::CTRL | Qt::Key_U), &TPhraseFrame::ToggleUnderline);
+    InsertNBSPAct = action("InsertNBSPAct", QKeySequence(Qt::CTRL | Qt::Key_Space), &TPhraseFrame::InsertNBSP);
+
+    connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
+    connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
+    connect(RichMemo, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!SkipTextChange)
+            CharCountUpdateTimer.start();
+    });
+    RichMemo->OnFocusIn = [this] {
+        if (OnCtrlEnter)
+            OnCtrlEnter(RichMemo);
+    };
+    RichMemo->OnFocusOut = [this] {
+        if (OnCtrlExit)
+            OnCtrlExit(RichMemo);
+    };
+    CharCountUpdateTimer.setSingleShot(true);
+    CharCountUpdateTimer.setInterval(500);
+    connect(&CharCountUpdateTimer, &QTimer::timeout, this, &TPhraseFrame::DoUpdateStatus);
+    ClientPanel->hide();
+    Translate();
+}
+
+TPhraseFrame::~TPhraseFrame()
+{
+    // The editor lets go of the document before the document goes.
+    RichMemo->setDocument(new QTextDocument(RichMemo));
+}
+
+TQozPhrase *TPhraseFrame::Phrase() const
+{
+    return curData && curData->DataType() == dtPhrase ? static_cast<TQozPhrase *>(curData) : nullptr;
+}
+
+void TPhraseFrame::Translate()
+{
+    DescLbl->setText(FrameText(40, "&Description"));
+    UnlockContentBtn->setText(FrameText(1929, "Click to unlock"));
+    RTFDLabel->setText(FrameText(3384, "Not supported format!"));
+    HTMLNotice->setText(FrameText(0, "This phrase holds HTML. It is kept as stored; it cannot be edited here yet."));
+    OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
+                                    "such objects cannot be opened on this system."));
+    UpdateControls();
+}
+
+void TPhraseFrame::UpdateAppStyle() {}
+
+void TPhraseFrame::BeginUIUpdate() { setUpdatesEnabled(false); }
+
+void TPhraseFrame::EndUIUpdate()
+{
+    setUpdatesEnabled(true);
+    if (layout())
+        layout()->activate();
+}
+
+void TPhraseFrame::UpdateControls()
+{
+    if (!curData || !curData->ParentData())
+        return;
+    TFlagScope skip(SkipCheck);
+    fDoEnabled = curData->CheckCanChangeLink();
+    const bool enabled = DoEnabled();
+    for (QWidget *w : {static_cast<QWidget *>(DescEdit), static_cast<QWidget *>(ViewControl)})
+        w->setEnabled(enabled);
+}
+
+QString TPhraseFrame::GetContentCaption()
+{
+    QString s;
+    switch (fViewMode) {
+    case 0: s = FrameText(151, "Phrase text:"); break;
+    case 1: s = FrameText(152, "Formatted phrase text:"); break;
+    case 2: s = FrameText(153, "Picture:"); break;
+    case 3: s = FrameText(158, "HTML text:"); break;
+    case 4: s = FrameText(155, "Document:"); break;
+    case 6: s = FrameText(150, "Embedded file:"); break;
+    default: break;
+    }
+    if (curData && curData->HistoryLoaded()) {
+        const QString when = QLocale().toString(curData->ModDate(), QLocale::ShortFormat);
+        return s + QStringLiteral(" (") +
+               FillText(FrameText(1044, "version of %s by %s"), {when, HistoryUserName}) + u')';
+    }
+    return s;
+}
+
+void TPhraseFrame::GetMacroOptionValue(const QString &Text, int Offset, QString &Value)
+{
+    Value.clear();
+    if (Offset <= 0 || Offset > Text.size())
+        return;
+    const qsizetype from = Offset - 1;
+    qsizetype end = -1;
+    for (qsizetype i = from; i < Text.size(); ++i) {
+        if (Text[i] == u'}') {
+            end = i;
+            break;
+        }
+        if (Text[i] == u' ' && i + 1 < Text.size() && Text[i + 1] == u'-') {
+            // " -" behind three backslashes is escaped.
+            if (i >= 3 && Text.mid(i - 3, 3) == QStringLiteral("\\\\\\"))
+                continue;
+            end = i;
+            break;
+        }
+    }
+    Value = (end < 0 ? Text.mid(from) : Text.mid(from, end - from)).toLower();
+}
+
+void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool, bool CompareMode,
+                            bool DisableEdit)
+{
+    if (!Data || Data->DataType() != dtPhrase) {
+        curData = nullptr;
+        ClientPanel->hide();
+        return;
+    }
+    ClientPanel->show();
+    SavingPhraseData = false;
+    OleChanged = FilesChanged = false;
+    FCompareMode = CompareMode;
+    if (LoadType == 0)
+        fViewMode = 0;
+    {
+        TFlagScope skipText(SkipTextChange);
+        TFlagScope skip(SkipCheck);
+        curData = Data;
+        auto *phrase = static_cast<TQozPhrase *>(Data);
+        DescEdit->setText(Data->Description());
+        if (LoadType == 1)
+            return;
+        if (LoadType == 2)
+            return;
+        const QString plain = phrase->GetPlainText(false);
+        fWasNew = Data->Description() == TranslateStr(1001) && (plain.isEmpty() || plain == Data->Description());
+        LoadMode();
+        if (!DisableEdit && !CompareMode && SetSyntaxLanguage)
+            SetSyntaxLanguage(phrase->Language());
+        EditDisabled = DisableEdit || Data->HistoryLoaded();
+        SetControlsReadOnly(this, EditDisabled);
+    }
+    UpdateControls();
+}
+
+void TPhraseFrame::ShowContentPage(int Page)
+{
+    ViewControl->setCurrentIndex(Page);
+}
+
+void TPhraseFrame::LoadMode()
+{
+    fRichErrorOccured = false;
+    TQozPhrase *phrase = Phrase();
+    if (!phrase)
+        return;
+    auto *file = phrase->ParentFile();
+    const bool locked = file && !file->GetContentVisible() && !fWasNew;
+    ViewControl->setVisible(!locked);
+    UnlockContentBtn->setVisible(locked);
+    {
+        TFlagScope skipText(SkipTextChange);
+        TFlagScope skipStyle(SkipStyleChange);
+        fDoc.Clear();
+        fViewMode = phrase->ViewMode();
+        if (fViewMode == 4 && phrase->OLEStream().isEmpty())
+            fViewMode = 0;
+        ContentLbl->setText(GetContentCaption());
+        ShowContentPage(fViewMode == 0 ? pgRTF : qBound(0, int(fViewMode), 6));
+        RichMemo->setReadOnly(false);
+        switch (fViewMode) {
+        case 0:
+            LoadPhraseText(phrase->GetPlainText(false));
+            break;
+        case 1:
+            if (!LoadRichText(fDoc, phrase->RichText(), phrase->NewRichFormat()))
+                SetRichError(RichMacroSettings().LastRichLoadError);
+            break;
+        case 2:
+            ShowPicture();
+            break;
+        case 6:
+            FileNameLbl->setText(phrase->EmbeddedFile());
+            break;
+        default:
+            break;
+        }
+        // What the user types next takes the style at the caret.
+        QTextCursor c(fDoc.Document());
+        c.movePosition(QTextCursor::Start);
+        RichMemo->setTextCursor(c);
+        if (fDoc.IsEmpty())
+            RichMemo->setCurrentCharFormat(fDoc.ItemFormat(0, QString()));
+        RichMemo->document()->clearUndoRedoStacks();
+        // Only the user's edits are stored back.
+        fDoc.Document()->setModified(false);
+    }
+    if (!FCompareMode && UpdatePhrasePopup)
+        UpdatePhrasePopup(fViewMode, curData);
+}
+
+void TPhraseFrame::LoadPhraseText(const QString &Text)
+{
+    fDoc.Caret().movePosition(QTextCursor::End);
+    fDoc.SetCurTextStyleNo(0);
+    InsertPhraseText(fDoc, Text, 0, false);
+}
+
+void TPhraseFrame::ShowPicture()
+{
+    TQozPhrase *phrase = Phrase();
+    QImage img;
+    if (phrase && phrase->LoadGraphic(img))
+        Image->setPixmap(QPixmap::fromImage(img));
+    else
+        Image->clear();
+}
+
+void TPhraseFrame::SetRichError(const QString &Error)
+{
+    fRichErrorOccured = true;
+    UpdateControls();
+    const QString caption = FrameText(825, "Error");
+    const QString text = FillText(FrameText(3500, "The formatted text could not be loaded: %s"), {Error});
+    if (ShowMessage) {
+        ShowMessage(caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void TPhraseFrame::SavePhraseData()
+{
+    TQozPhrase *phrase = Phrase();
+    if (!phrase || fRichErrorOccured || !phrase->CheckCanChange(false, false))
+        return;
+    const int oldLength = fViewMode == 4 ? OldOLELength : int(phrase->GetPlainText(false).size());
+    TFlagScope saving(SavingPhraseData);
+    bool changed = false;
+    if ((fViewMode == 0 || fViewMode == 1) && fDoc.Document()->isModified()) {
+        const QString plain = GetRichViewText(fDoc);
+        if (IsRichFormatted(fDoc)) {
+            const QByteArray rich = phrase->IsMobile() ? GetRichViewRTF(fDoc) : GetRichViewRVF(fDoc);
+            if (rich.isEmpty() && !fDoc.IsEmpty()) {
+                // An export that failed never replaces what is stored.
+                Log.Add(QStringLiteral("Phrase content not stored: the formatted text could not be written (%1)")
+                            .arg(phrase->Description()),
+                        true, 8);
+                return;
+            }
+            changed = phrase->SetData(plain, rich, !phrase->IsMobile(), false, {}, {}, nullptr, nullptr, {});
+            phrase->SetViewMode(1);
+        } else {
+            if (plain.isEmpty() && !fDoc.IsEmpty()) {
+                Log.Add(QStringLiteral("Phrase content not stored: the text could not be written (%1)")
+                            .arg(phrase->Description()),
+                        true, 8);
+                return;
+            }
+            changed = phrase->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
+            phrase->SetViewMode(0);
+        }
+        fViewMode = phrase->StoredViewMode();
+        fDoc.Document()->setModified(false);
+    } else if (fViewMode == 4) {
+        changed = OleChanged;
+    } else if (fViewMode == 6) {
+        changed = phrase->CheckEmbFilesUpdated() || FilesChanged;
+    }
+    OleChanged = FilesChanged = false;
+    (void)oldLength; // the statistics of content changes are kept by the main window
+    if (changed)
+        Log.Add(QStringLiteral("Phrase content stored: ") + phrase->Description(), true, 0);
+}
+
+bool TPhraseFrame::SaveData()
+{
+    TQozPhrase *phrase = Phrase();
+    if (!phrase || !phrase->CheckCanChange(false, false))
+        return false;
+    if (phrase->HistoryLoaded()) {
+        DoHistoryCancel();
+        return false;
+    }
+    TFlagScope saving(fIsSaving);
+    SavePhraseData();
+    phrase->SetDescription(DescEdit->text());
+    phrase->SaveAllSQL(true);
+    fWasNew = false;
+    return false;
+}
+
+void TPhraseFrame::CheckRichFormat()
+{
+    if (SkipStyleChange || !Phrase())
+        return;
+    const bool rich = IsRichFormatted(fDoc);
+    if (rich == (fViewMode == 1) || (!rich && fViewMode == 0))
+        return;
+    fViewMode = rich ? 1 : 0;
+    ContentLbl->setText(GetContentCaption());
+    if (!FCompareMode && UpdatePhrasePopup)
+        UpdatePhrasePopup(fViewMode, curData);
+}
+
+void TPhraseFrame::DescEditChange()
+{
+    if (!curData)
+        return;
+    curData->SetDescription(DescEdit->text());
+    if (UpdateLinkTreeNode)
+        UpdateLinkTreeNode(curData);
+    if (SkipCheck)
+        return;
+    TQozPhrase *phrase = Phrase();
+    if (fWasNew && phrase && !phrase->Metafile() && phrase->StoredRichText().isEmpty() &&
+        phrase->StoredHTML().isEmpty() && ViewControl->currentIndex() == pgRTF) {
+        // A new phrase's content follows its description until it is edited.
+        TFlagScope skip(SkipTextChange);
+        fDoc.Clear();
+        InsertUnicodeText(fDoc, DescEdit->text());
+    }
+}
+
+void TPhraseFrame::RichMemoChange()
+{
+    if (SkipTextChange)
+        return;
+    fWasNew = false;
+    CheckRichFormat();
+    CharCountUpdateTimer.start();
+}
+
+void TPhraseFrame::DoUpdateStatus()
+{
+    CharCountUpdateTimer.stop();
+    if (OnTextChanged)
+        OnTextChanged(RichMemo);
+}
+
+void TPhraseFrame::SetControlsReadOnly(QWidget *Control, bool Value)
+{
+    if (!Control || Control == TabPanel)
+        return;
+    if (auto *e = qobject_cast<QLineEdit *>(Control))
+        e->setReadOnly(Value);
+    else if (auto *r = dynamic_cast<RichTextEdit *>(Control))
+        r->SetReadOnlyView(Value);
+    else if (qobject_cast<QAbstractButton *>(Control))
+        Control->setEnabled(!Value);
+    for (QObject *child : Control->children())
+        if (auto *w = qobject_cast<QWidget *>(child))
+            SetControlsReadOnly(w, Value);
+}
+
+void TPhraseFrame::DoHistoryChange(int HID, const QString &UserName)
+{
+    if (!curData)
+        return;
+    HistoryUserName = UserName;
+    if (HID > 0) {
+        if (!curData->HistoryLoaded())
+            SaveData();
+        curData->LoadAllHistory(HID);
+    } else if (curData->HistoryLoaded()) {
+        curData->LoadAllSQL();
+        if (TQozPhrase *p = Phrase())
+            p->EndLoadHistory();
+    }
+    LoadData(curData, 0, true, false, false);
+}
+
+void TPhraseFrame::DoHistoryCancel()
+{
+    if (!curData)
+        return;
+    curData->LoadAllSQL();
+    if (TQozPhrase *p = Phrase())
+        p->EndLoadHistory();
+    LoadData(curData, 0, true, false, false);
+}
+
+void TPhraseFrame::DoHistoryHide()
+{
+    if (TQozPhrase *p = Phrase())
+        p->EndLoadHistory();
+    EditDisabled = false;
+    SetControlsReadOnly(this, false);
+    ContentLbl->setText(GetContentCaption());
+    UpdateControls();
+}
+
+void TPhraseFrame::DoHistoryOK()
+{
+    TQozPhrase *p = Phrase();
+    if (!p)
+        return;
+    if (!p->HistoryLoaded()) {
+        p->EndLoadHistory();
+        return;
+    }
+    p->DoAllModified();
+    p->SaveAllSQL(false);
+}
+
+} // namespace bvx

@@ -1,0 +1,159 @@
+#pragma once
+// The detail panel of a phrase: its description, its content in one of the
+// views (plain and formatted text share one editor; pictures, HTML, document
+// objects, unsupported formats and embedded files have pages of their own),
+// the load and save protocol, the store of the edited content, the switch
+// between plain and formatted content, the caption over the content and the
+// browsing of earlier versions.
+
+#include "editors/base_data_frame.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rich_text_edit.h"
+
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace bvx
+{
+
+class TQozPhrase;
+
+// View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
+// 3 HTML, 4 document object, 5 unsupported format, 6 embedded file.
+using TPhraseViewMode = int;
+
+// The editor of formatted text: Ctrl+B, Ctrl+I, Ctrl+U change the text style
+// of the selection (or of what is typed next) through the document's style
+// sheet, so the change is a style the stored form knows.
+class TPhraseRichEdit : public RichTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TPhraseRichEdit(QWidget *Parent = nullptr);
+    std::function<void()> OnFocusIn, OnFocusOut;
+
+protected:
+    void focusInEvent(QFocusEvent *E) override;
+    void focusOutEvent(QFocusEvent *E) override;
+};
+
+class TPhraseFrame : public TBaseDataFrame
+{
+    Q_OBJECT
+public:
+    explicit TPhraseFrame(QWidget *AOwner = nullptr);
+    ~TPhraseFrame() override;
+
+    // The panel operations.
+    void UpdateAppStyle() override;
+    void BeginUIUpdate() override;
+    void EndUIUpdate() override;
+    void UpdateModCaption() override {}
+    void UpdateControls() override;
+    void ResetMultipleEdit() override {}
+    void LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool ResetMultipleEdit,
+                  bool CompareMode, bool DisableEdit) override;
+    bool SaveData() override;
+    void Translate() override;
+    void DoAccClick() override {}
+    void DoAppsClick() override {}
+
+    // Builds the view of curData.
+    void LoadMode();
+    // Stores the edited content into the phrase.
+    void SavePhraseData();
+    // After an edit: plain or formatted by what the editor holds.
+    void CheckRichFormat();
+    QString GetContentCaption();
+    // The lower-cased option value of Text from Offset (1-based) to the next
+    // unescaped " -" or "}"; empty for an Offset of 0 or less.
+    static void GetMacroOptionValue(const QString &Text, int Offset, QString &Value);
+
+    // History browsing.
+    void DoHistoryChange(int HID, const QString &UserName);
+    void DoHistoryCancel();
+    void DoHistoryHide();
+    void DoHistoryOK();
+    void SetControlsReadOnly(QWidget *Control, bool Value);
+
+    // Editing commands of the formatted editor.
+    void ToggleBold();
+    void ToggleItalic();
+    void ToggleUnderline();
+    void InsertNBSP();
+    // The plain text put into the editor with its macros.
+    void LoadPhraseText(const QString &Text);
+
+    TPhraseViewMode ViewMode() const { return fViewMode; }
+    void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
+    bool WasNew() const { return fWasNew; }
+    void SetWasNew(bool Value) { fWasNew = Value; }
+    bool RichErrorOccured() const { return fRichErrorOccured; }
+    bool DoEnabled() const { return fDoEnabled && !fRichErrorOccured && !EditDisabled; }
+    bool CanConfig() const { return fCanConfig; }
+    void SetCanConfig(bool Value) { fCanConfig = Value; }
+    // Raises OnTextChanged with the editor as sender.
+    void DoUpdateStatus();
+
+    // Controls by their fixed names.
+    QLineEdit *DescEdit = nullptr;
+    QLabel *DescLbl = nullptr;
+    QLabel *ContentLbl = nullptr;
+    QStackedWidget *ViewControl = nullptr;
+    TPhraseRichEdit *RichMemo = nullptr;
+    QLabel *Image = nullptr;
+    QLabel *HTMLNotice = nullptr;
+    QLabel *OleNotice = nullptr;
+    QLabel *RTFDLabel = nullptr;
+    QLabel *FileNameLbl = nullptr;
+    QPushButton *UnlockContentBtn = nullptr;
+    QWidget *ClientPanel = nullptr;
+    QWidget *DataPanel = nullptr;
+    QWidget *TabPanel = nullptr;
+    QAction *BoldAct = nullptr, *ItalicAct = nullptr, *UnderlineAct = nullptr;
+    QAction *InsertNBSPAct = nullptr;
+    QTimer CharCountUpdateTimer;
+    RichDocument &Doc() { return fDoc; }
+
+    // What the frame asks of the main window (unset: nothing happens).
+    std::function<void(TCustomQozData *Node)> UpdateLinkTreeNode;
+    std::function<void(TPhraseViewMode Mode, TCustomQozData *Node)> UpdatePhrasePopup;
+    std::function<void(const QString &Language)> SetSyntaxLanguage;
+    // A message box; tests and the display-less run install their own.
+    std::function<void(const QString &Caption, const QString &Text)> ShowMessage;
+    TFrameNotifyEvent OnTextChanged, OnCurrentStyleChanged;
+
+    bool FCompareMode = false;
+    bool EditDisabled = false;
+    bool SkipTextChange = false, SkipStyleChange = false;
+    bool SavingPhraseData = false;
+    bool OleChanged = false, FilesChanged = false;
+    int OldOLELength = 0;
+    QString HistoryUserName;
+
+private:
+    TQozPhrase *Phrase() const;
+    void DescEditChange();
+    void RichMemoChange();
+    void SetRichError(const QString &Error);
+    void ShowPicture();
+    void ShowContentPage(int Page);
+    // Changes the text style of the selection's runs, or the style typed next.
+    void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
+
+    RichDocument fDoc;
+    TPhraseViewMode fViewMode = 0;
+    bool fWasNew = false;
+    bool fRichErrorOccured = false;
+    bool fDoEnabled = true;
+    bool fCanConfig = true;
+};
+
+} // namespace bvx

@@ -1,0 +1,74 @@
+#include "mainwindow/editor_frames.h"
+
+#include "editors/phrase_frame.h"
+#include "phrasedata/nodes.h"
+
+#include <QStringList>
+
+namespace bvx
+{
+
+TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QString &)> Log)
+    : fViews(Views), fLog(std::move(Log)), fPhraseFrame(new TPhraseFrame())
+{
+    fPhraseFrame->setObjectName(QStringLiteral("DataFrame%1").arg(int(dtPhrase)));
+    fPhraseFrame->SetDetailsVisible(true);
+    fViews->DockFrame(fPhraseFrame);
+    fPhraseFrame->hide();
+}
+
+TEditorFrames::~TEditorFrames() = default;
+
+void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
+{
+    QStringList path;
+    for (TCustomQozData *n = Item; n && n->DataType() != dtMainFile; n = n->ParentData())
+        path.prepend(n->NonEmptyDescription());
+    if (fLog)
+        fLog(QStringLiteral("LoadFrame: %1 (%2)").arg(path.join(u'/')).arg(Tree));
+    if (Item && Item->DataType() == dtPhrase) {
+        fPhraseFrame->show();
+        fPhraseFrame->LoadData(Item, 0, true, false, false);
+    } else {
+        fPhraseFrame->hide();
+        fPhraseFrame->LoadData(nullptr, 0, true, false, false);
+    }
+}
+
+void TEditorFrames::SaveCurrentData(bool, bool)
+{
+    if (fPhraseFrame->curData)
+        fPhraseFrame->SaveData();
+}
+
+void TEditorFrames::ClearFrameData()
+{
+    fPhraseFrame->curData = nullptr;
+}
+
+void TEditorFrames::ResetFrameMultipleEdit()
+{
+    fPhraseFrame->ResetMultipleEdit();
+}
+
+void TEditorFrames::NodeFreed(TCustomQozData *Node)
+{
+    if (Node && fPhraseFrame->curData == Node) {
+        fPhraseFrame->LoadData(nullptr, 0, true, false, false);
+        fPhraseFrame->hide();
+    }
+}
+
+void TEditorFrames::EditItem(TCustomQozData *Item)
+{
+    if (!Item)
+        return;
+    if (fViews->SelectDataNode(Item, true, true, false) < 0 || fPhraseFrame->curData != Item) {
+        SaveCurrentData(false, false);
+        LoadFrame(Item, TPhraseViews::ttListTree);
+    }
+    if (fPhraseFrame->curData == Item)
+        fPhraseFrame->RichMemo->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace bvx

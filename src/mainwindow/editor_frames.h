@@ -1,0 +1,37 @@
+#pragma once
+// The detail frames of the main window: the phrase editor docked in the
+// detail area, loaded with the current item and saved when the user moves on.
+
+#include "mainwindow/phrase_views.h"
+
+#include <functional>
+
+namespace bvx
+{
+
+class TPhraseFrame;
+
+class TEditorFrames : public TFrameHost
+{
+public:
+    // Log receives a line per loaded item ("LoadFrame: File/Folder/Item (tree)").
+    TEditorFrames(TPhraseViews *Views, std::function<void(const QString &)> Log);
+    ~TEditorFrames() override;
+
+    void LoadFrame(TCustomQozData *Item, int Tree) override;
+    void SaveCurrentData(bool AskUser, bool Force) override;
+    void ClearFrameData() override;
+    void ResetFrameMultipleEdit() override;
+    // A node goes: the frame forgets it.
+    void NodeFreed(TCustomQozData *Node);
+    // Shows Item in the editor and gives the content the focus.
+    void EditItem(TCustomQozData *Item);
+    TPhraseFrame *PhraseFrame() const { return fPhraseFrame; }
+
+private:
+    TPhraseViews *fViews;
+    std::function<void(const QString &)> fLog;
+    TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
+};
+
+} // namespace bvx

@@ -1,0 +1,151 @@
+// Editing a phrase in the running program: a second start with -editid=
+// shows the phrase in the editor of the program window, the user types text
+// and a bold word, the program ends, the phrase file holds both, and the next
+// run expands the abbreviation to the edited text.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "tools/text_target_client.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString Xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+struct TStoredPhrase {
+    bool Found = false;
+    QString Plain;
+    QByteArray Rich;
+    int ViewMode = -1;
+};
+
+// The phrase of the file as the program's phrase-file code reads it back.
+TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const QString &Description)
+{
+    const DataModelServices savedServices = Services();
+    const PhraseFileServices savedFiles = FileServices();
+    TEventMonitor monitor;
+    TTriggerRegistrySink sink(monitor);
+    Services().triggers = &sink;
+    FileServices().DataFolder = DataFolder;
+    RegisterPhraseFileKind();
+    TStoredPhrase out;
+    {
+        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        main.AfterConstruction();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Test phrases"), QString(), false));
+        file->SetLocationPath(Path);
+        file->LoadFile(false);
+        for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
+            if (n->DataType() == dtPhrase && n->Description() == Description) {
+                auto *p = static_cast<TQozPhrase *>(n);
+                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode()};
+            }
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+    return out;
+}
+
+} // namespace
+
+TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExpansion)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("edit.qzp"));
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Greeting"), QString(), false));
+        p->SetData(QStringLiteral("Hello"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->AddDefaultAutotextTriggerWithText(QStringLiteral("grt"));
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    ASSERT_FALSE(id.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+        // Another start hands the phrase over to the running program.
+        EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Edit phrase: Greeting"), 10000)) << session.LogText().toStdString();
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Greeting"), 10000));
+        QString window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(session.Process().processId())})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        }, 20000));
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        // The caret stands in the content: to its end, a word, then a bold one.
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" world ")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("bold")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        QThread::msleep(500);
+        // What the user sees, kept for a look.
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QImage shot = screen->grabWindow(0).toImage();
+            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+            shot.save(dir + QStringLiteral("/brevantix_phrase_editor.png"));
+        }
+        // The program ends; its edits are stored on the way out.
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Hello world bold"));
+    EXPECT_EQ(stored.ViewMode, 1);
+    // The stored document has the last word bold and the rest not.
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, stored.Rich, true));
+    EXPECT_EQ(doc.Document()->toPlainText(), QStringLiteral("Hello world bold"));
+    QString bold, normal;
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        (it.Format.fontWeight() >= QFont::Bold ? bold : normal) += it.Text;
+    });
+    EXPECT_EQ(bold, QStringLiteral("bold"));
+    EXPECT_EQ(normal, QStringLiteral("Hello world "));
+
+    // The next run expands the abbreviation to the edited text.
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
+        << again.LogText().toStdString();
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("grt ")));
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello world bold ")))
+        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}

@@ -1,0 +1,279 @@
+// The phrase panel offscreen, as a user meets it: real phrases of a phrase
+// file, the real editor driven by keys, checked by what the phrase stores.
+#include "editors/phrase_frame.h"
+#include "file_fixture.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_text_services.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// The texts a new installation shows: only the new phrase's description is
+// set, every other text is the panel's own English one.
+class EnglishTexts : public LanguageTexts
+{
+public:
+    QString TranslateStr(int id) const override { return id == 1001 ? QStringLiteral("New phrase") : QString(); }
+};
+
+class PhraseFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Services().language = &fTexts;
+        Services().richText = &fRich;
+        fFile = fx.NewFile();
+        fFrame.Translate();
+        fFrame.resize(480, 360);
+        fFrame.ShowMessage = [this](const QString &Caption, const QString &Text) {
+            fMessages << Caption + QStringLiteral(" | ") + Text;
+        };
+        fFrame.show();
+        // The editor's shortcuts act in the focused editor of the active window.
+        QApplication::setActiveWindow(&fFrame);
+    }
+    TQozPhrase *Add(const QString &Desc, const QString &Plain, const QByteArray &Rich = {})
+    {
+        TQozPhrase *p = FileFixture::AddPhrase(fFile, Desc, QString());
+        p->SetData(Plain, Rich, !Rich.isEmpty(), false, {}, {}, nullptr, nullptr, {});
+        p->ContentModified = false;
+        return p;
+    }
+    void Load(TCustomQozData *Node, TQozUpdateType Type = 0)
+    {
+        fFrame.LoadData(Node, Type, true, false, false);
+        fFrame.RichMemo->setFocus();
+    }
+    void Keys(const QString &Text) { QTest::keyClicks(fFrame.RichMemo, Text); }
+    void Key(Qt::Key K, Qt::KeyboardModifiers M = Qt::NoModifier) { QTest::keyClick(fFrame.RichMemo, K, M); }
+    // Which characters of the stored document are bold.
+    static void SplitBold(const QByteArray &Rich, QString &Bold, QString &Normal)
+    {
+        RichDocument doc;
+        ASSERT_TRUE(LoadRichText(doc, Rich, true));
+        ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+            (it.Format.fontWeight() >= QFont::Bold ? Bold : Normal) += it.Text;
+        });
+    }
+    void Shot(const char *Name)
+    {
+        const QString path = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                             QLatin1String(Name) + QStringLiteral(".png");
+        fFrame.grab().save(path);
+    }
+
+    FileFixture fx;
+    EnglishTexts fTexts;
+    TRichTextServices fRich;
+    TQozFile *fFile = nullptr;
+    TPhraseFrame fFrame;
+    QStringList fMessages;
+};
+
+} // namespace
+
+TEST_F(PhraseFrameTest, TypedTextAndABoldWordAreStoredAndShownAgain)
+{
+    TQozPhrase *p = Add(QStringLiteral("Greeting"), QStringLiteral("Hello"));
+    Load(p);
+    EXPECT_EQ(fFrame.DescEdit->text(), QStringLiteral("Greeting"));
+    EXPECT_EQ(fFrame.ContentLbl->text(), QStringLiteral("Phrase text:"));
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("Hello"));
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Keys(QStringLiteral(" world "));
+    EXPECT_EQ(fFrame.ViewMode(), 0);
+    Key(Qt::Key_B, Qt::ControlModifier);
+    Keys(QStringLiteral("bold"));
+    Key(Qt::Key_B, Qt::ControlModifier);
+    Keys(QStringLiteral("!"));
+    // The bold word makes the phrase formatted as soon as it is typed.
+    EXPECT_EQ(fFrame.ViewMode(), 1);
+    EXPECT_EQ(fFrame.ContentLbl->text(), QStringLiteral("Formatted phrase text:"));
+    Shot("phrase_frame_bold");
+    EXPECT_FALSE(fFrame.SaveData());
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello world bold!"));
+    EXPECT_EQ(p->ViewMode(), 1);
+    EXPECT_TRUE(p->NewRichFormat());
+    QString bold, normal;
+    SplitBold(p->StoredRichText(), bold, normal);
+    EXPECT_EQ(bold, QStringLiteral("bold"));
+    EXPECT_EQ(normal, QStringLiteral("Hello world !"));
+    // Another panel shows the stored document with the same bold word.
+    TPhraseFrame other;
+    other.LoadData(p, 0, true, false, false);
+    EXPECT_EQ(other.ViewMode(), 1);
+    QTextCursor c(other.RichMemo->document());
+    c.setPosition(13); // inside "bold"
+    EXPECT_GE(c.charFormat().fontWeight(), QFont::Bold);
+    c.setPosition(3);
+    EXPECT_LT(c.charFormat().fontWeight(), QFont::Bold);
+    // Taking the bold away again makes it plain text once more.
+    other.RichMemo->selectAll();
+    other.ToggleBold(); // partly bold: all of it becomes bold
+    other.ToggleBold();
+    EXPECT_EQ(other.ViewMode(), 0);
+    other.SaveData();
+    EXPECT_EQ(p->ViewMode(), 0);
+    EXPECT_TRUE(p->StoredRichText().isEmpty());
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello world bold!"));
+}
+
+TEST_F(PhraseFrameTest, MacrosStayMacroTextAndABrowsedPhraseIsNotChanged)
+{
+    TQozPhrase *p = Add(QStringLiteral("Dated"), QStringLiteral("Today {#date -f yyyy} ok"));
+    Load(p);
+    fFrame.SaveData();
+    // Loading and leaving is no edit.
+    EXPECT_FALSE(p->ContentModified);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Keys(QStringLiteral("!"));
+    fFrame.SaveData();
+    EXPECT_TRUE(p->ContentModified);
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Today {#date -f yyyy} ok!"));
+    EXPECT_EQ(p->ViewMode(), 0);
+}
+
+TEST_F(PhraseFrameTest, LoadTypesReloadOnlyTheirPart)
+{
+    TQozPhrase *p = Add(QStringLiteral("First"), QStringLiteral("Body"));
+    Load(p);
+    // Changed elsewhere while the panel shows it.
+    p->SetData(QStringLiteral("New body"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    for (TQozUpdateType type : {1, 2}) {
+        SCOPED_TRACE(type);
+        const QString name = QStringLiteral("Renamed %1").arg(type);
+        p->SetDescription(name);
+        Load(p, type);
+        EXPECT_EQ(fFrame.DescEdit->text(), name);
+        EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("Body"));
+    }
+    Load(p, 0);
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("New body"));
+    // A node that is no phrase hides the content.
+    Load(fFile);
+    EXPECT_EQ(fFrame.curData, nullptr);
+    EXPECT_FALSE(fFrame.ClientPanel->isVisible());
+}
+
+TEST_F(PhraseFrameTest, ANewPhrasesContentFollowsItsDescriptionUntilEdited)
+{
+    TQozPhrase *p = Add(QStringLiteral("New phrase"), QString());
+    Load(p);
+    EXPECT_TRUE(fFrame.WasNew());
+    fFrame.DescEdit->selectAll();
+    QTest::keyClicks(fFrame.DescEdit, QStringLiteral("Signature"));
+    EXPECT_EQ(p->Description(), QStringLiteral("Signature"));
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("Signature"));
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Keys(QStringLiteral(" text"));
+    EXPECT_FALSE(fFrame.WasNew());
+    QTest::keyClicks(fFrame.DescEdit, QStringLiteral("s"));
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("Signature text"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->Description(), QStringLiteral("Signatures"));
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Signature text"));
+    // A phrase with its own content is not new.
+    Load(Add(QStringLiteral("New phrase"), QStringLiteral("Own text")));
+    EXPECT_FALSE(fFrame.WasNew());
+}
+
+TEST_F(PhraseFrameTest, FormattedContentThatFailsToLoadIsNeverOverwritten)
+{
+    const QByteArray broken("\x01\x02 stored bytes of another editor", 33);
+    TQozPhrase *p = Add(QStringLiteral("Broken"), QStringLiteral("Plain beside"), broken);
+    Load(p);
+    EXPECT_TRUE(fFrame.RichErrorOccured());
+    ASSERT_EQ(fMessages.size(), 1);
+    EXPECT_TRUE(fMessages[0].contains(QStringLiteral("unsupported binary format"))) << fMessages[0].toStdString();
+    EXPECT_FALSE(fFrame.DoEnabled());
+    EXPECT_FALSE(fFrame.ViewControl->isEnabled());
+    Keys(QStringLiteral("typed"));
+    fFrame.RichMemo->setPlainText(QStringLiteral("replaced"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->StoredRichText(), broken);
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Plain beside"));
+    // The next phrase loads as usual.
+    Load(Add(QStringLiteral("Fine"), QStringLiteral("ok")));
+    EXPECT_FALSE(fFrame.RichErrorOccured());
+    EXPECT_TRUE(fFrame.ViewControl->isEnabled());
+}
+
+TEST_F(PhraseFrameTest, CtrlSpaceInsertsOnlyANonBreakingSpace)
+{
+    TQozPhrase *p = Add(QStringLiteral("Units"), QStringLiteral("10km"));
+    Load(p);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(fFrame.RichMemo->document()->toRawText(), QStringLiteral("10\u00A0km"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("10\u00A0km"));
+}
+
+TEST(PhraseFrameStatic, MacroOptionValueRunsToTheNextOptionOrBrace)
+{
+    struct Case {
+        QString text;
+        int offset;
+        QString value;
+    } cases[] = {
+        {QStringLiteral("{#date -f DD.MM -x}"), 11, QStringLiteral("dd.mm")},
+        {QStringLiteral("{#date -f DD.MM}"), 11, QStringLiteral("dd.mm")},
+        {QStringLiteral("{#date -f A\\\\\\ -b -x}"), 11, QStringLiteral("a\\\\\\ -b")},
+        {QStringLiteral("{#date -f abc"), 11, QStringLiteral("abc")},
+        {QStringLiteral("{#date -f abc}"), 0, QString()},
+        {QStringLiteral("{#date -f abc}"), -3, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QString v = QStringLiteral("old");
+        TPhraseFrame::GetMacroOptionValue(c.text, c.offset, v);
+        EXPECT_EQ(v, c.value);
+    }
+}
+
+namespace
+{
+class TRecordingFrame : public TBaseDataFrame
+{
+public:
+    QStringList Calls;
+    void BeginUIUpdate() override {}
+    void EndUIUpdate() override {}
+    void UpdateModCaption() override { Calls << QStringLiteral("caption"); }
+    void UpdateControls() override { Calls << QStringLiteral("controls"); }
+    void ResetMultipleEdit() override {}
+    void LoadData(TCustomQozData *Data, TQozUpdateType Type, bool, bool, bool) override
+    {
+        Calls << QStringLiteral("load %1 %2").arg(Data ? QStringLiteral("node") : QStringLiteral("nil")).arg(Type);
+    }
+    bool SaveData() override { return false; }
+    void Translate() override {}
+    void DoAccClick() override {}
+    void DoAppsClick() override {}
+};
+} // namespace
+
+TEST(BaseDataFrame, DetailsVisibleRefreshesCaptionsThenControlsEvenWhenUnchanged)
+{
+    TRecordingFrame f;
+    f.SetDetailsVisible(true);
+    f.SetDetailsVisible(true);
+    f.SetDoHidden(true);
+    f.SetDoRegEx(true);
+    f.RefreshUI(2);
+    EXPECT_EQ(f.Calls, (QStringList{QStringLiteral("caption"), QStringLiteral("controls"), QStringLiteral("caption"),
+                                    QStringLiteral("controls"), QStringLiteral("load nil 2")}));
+}
