@@ -1,6 +1,7 @@
 // Shift held while the real program starts: it asks whether to start in
 // debug mode; Yes (Alt+Y) starts the debug log.
 #include "support/program_run.h"
+#include "support/screen_grab.h"
 
 #include <QDir>
 #include <QImage>
@@ -58,21 +59,7 @@ struct TDisplay {
             XFree(children);
         return found;
     }
-    QImage Grab()
-    {
-        const Window root = DefaultRootWindow(d);
-        XWindowAttributes a{};
-        XGetWindowAttributes(d, root, &a);
-        XImage *x = XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!x)
-            return {};
-        QImage img(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int c = 0; c < a.width; ++c)
-                img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
-        XDestroyImage(x);
-        return img;
-    }
+    QImage Grab() { return GrabRootWindow(d); }
 };
 
 } // namespace

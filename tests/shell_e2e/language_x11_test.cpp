@@ -2,6 +2,7 @@
 // desktop's language for the stored 0, else the chosen one; a change while
 // it runs applies at once.
 #include "support/program_run.h"
+#include "support/screen_grab.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,21 +42,7 @@ public:
     // may add the program's name).
     bool HasWindowTitled(const QString &Title) { return FindTitled(DefaultRootWindow(fDisplay), Title, 2); }
     // The whole screen as a picture.
-    QImage Grab()
-    {
-        const Window root = DefaultRootWindow(fDisplay);
-        XWindowAttributes a{};
-        XGetWindowAttributes(fDisplay, root, &a);
-        XImage *x = XGetImage(fDisplay, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!x)
-            return {};
-        QImage img(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int c = 0; c < a.width; ++c)
-                img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
-        XDestroyImage(x);
-        return img;
-    }
+    QImage Grab() { return GrabRootWindow(fDisplay); }
 
 private:
     QString TitleOf(Window W)

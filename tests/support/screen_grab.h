@@ -1,0 +1,26 @@
+#pragma once
+// The whole X screen as a picture, for the display tests' screenshots.
+#include <QImage>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace bvx::test {
+
+inline QImage GrabRootWindow(Display *Dpy)
+{
+    const Window root = DefaultRootWindow(Dpy);
+    XWindowAttributes a{};
+    XGetWindowAttributes(Dpy, root, &a);
+    XImage *x = XGetImage(Dpy, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!x)
+        return {};
+    QImage img(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y)
+        for (int c = 0; c < a.width; ++c)
+            img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
+    XDestroyImage(x);
+    return img;
+}
+
+} // namespace bvx::test
