@@ -596,13 +596,15 @@ bool TX11Injector::MatchLedger(uint32_t keycode, bool down, bool synthesized, ui
         if (e.Keycode == keycode && e.Down == down)
             return take(0);
         if (!e.Optional && now - e.Sent < kStaleAfter) {
-            // Events come back in the order they were sent: a synthesized one
-            // that is ours further on means the ones before it were dropped.
-            // Keys from real devices are never taken for ours this way.
-            if (synthesized)
-                for (size_t i = 1; i < std::min(fLedger.size(), kLookAhead); ++i)
-                    if (fLedger[i].Keycode == keycode && fLedger[i].Down == down)
-                        return take(i);
+            // Events come back in the order they were sent: one of ours a
+            // little further on means the ones before it were dropped (the
+            // server drops a press of a key it holds down, and then its
+            // release comes next). Only a few entries for keys that may come
+            // from a real device, so that a user's key is not taken for ours.
+            const size_t depth = std::min(fLedger.size(), synthesized ? kLookAhead : size_t(2));
+            for (size_t i = 1; i < depth; ++i)
+                if (fLedger[i].Keycode == keycode && fLedger[i].Down == down)
+                    return take(i);
             return false;
         }
         fLedger.pop_front(); // the server never showed it: drop
