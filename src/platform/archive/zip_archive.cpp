@@ -34,6 +34,22 @@ struct TZipReader::Impl {
         const QByteArray utf8 = name.toUtf8();
         return zip_name_locate(zip, utf8.constData(), anyCase ? ZIP_FL_NOCASE : 0);
     }
+
+    // Whether libzip can decrypt and decompress the entry. Asked before an
+    // entry is opened: this libzip loses the reading layers it has built when
+    // an open fails on a method it does not know (damaged or foreign archives).
+    bool Readable(zip_uint64_t index) const
+    {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(zip, index, 0, &st) != 0)
+            return false;
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
+            !zip_encryption_method_supported(st.encryption_method, 0))
+            return false;
+        return !(st.valid & ZIP_STAT_COMP_METHOD) ||
+               zip_compression_method_supported(st.comp_method, 0);
+    }
 };
 
 TZipReader::TZipReader(QByteArray bytes) : d(std::make_unique<Impl>())
@@ -99,7 +115,7 @@ bool TZipReader::HasEntry(const QString &name, bool anyCase) const
 bool TZipReader::AcceptsPassword(const QString &name, const QByteArray &password) const
 {
     const zip_int64_t index = d->Locate(name, false);
-    if (index < 0)
+    if (index < 0 || !d->Readable(zip_uint64_t(index)))
         return false;
     std::unique_ptr<zip_file_t, FileCloser> f(zip_fopen_index_encrypted(
         d->zip, zip_uint64_t(index), 0, password.isEmpty() ? nullptr : password.constData()));
@@ -126,6 +142,8 @@ QByteArray TZipReader::Extract(const QString &name, const QByteArray &password,
             (limits.MaxRatio && comp > 0 && st.size / comp > limits.MaxRatio))
             throw EQozFileError(QStringLiteral("Archive entry too large: ") + name);
     }
+    if (!d->Readable(zip_uint64_t(index)))
+        throw EQozFileError(QStringLiteral("Archive entry cannot be opened: ") + name);
     zip_file_t *raw = zip_fopen_index_encrypted(d->zip, zip_uint64_t(index), 0,
                                                 password.isEmpty() ? nullptr : password.constData());
     if (!raw) {

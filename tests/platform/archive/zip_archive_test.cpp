@@ -95,3 +95,24 @@ TEST(ZipArchive, LimitsOfUntrustedArchives)
     EXPECT_THROW(r.Extract(QStringLiteral("big"), {}, size), EQozFileError);
     EXPECT_EQ(r.Extract(QStringLiteral("big"), {}).size(), 1 << 20);
 }
+
+TEST(ZipArchive, EntryOfAnUnknownEncryptionIsRefused)
+{
+    TZipWriter w;
+    w.Add(QStringLiteral("a.txt"), QByteArray(300, 'a'), QByteArray());
+    QByteArray bytes = w.Save(QByteArray());
+    // Mark the entry encrypted with strong encryption (bits 0 and 6 of the
+    // flags) in its local header and its central directory entry.
+    for (const char *sig : {"PK\x03\x04", "PK\x01\x02"}) {
+        const qsizetype at = bytes.indexOf(QByteArray(sig, 4));
+        ASSERT_GE(at, 0);
+        const qsizetype flags = at + (sig[2] == 3 ? 6 : 8);
+        bytes[flags] = char(bytes[flags] | 0x41);
+    }
+    TZipReader zip(bytes);
+    ASSERT_TRUE(zip.HasEntry(QStringLiteral("a.txt")));
+    // Refused before libzip opens it (whose failed open would lose memory the
+    // leak check of the test run reports).
+    EXPECT_FALSE(zip.AcceptsPassword(QStringLiteral("a.txt"), QByteArray("pw")));
+    EXPECT_THROW(zip.Extract(QStringLiteral("a.txt"), QByteArray("pw")), EQozFileError);
+}
