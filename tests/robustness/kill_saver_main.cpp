@@ -45,6 +45,17 @@ void Report(const char *What, long long State)
     std::fflush(stdout);
 }
 
+// What a start found: a state, or (below 0) no store yet.
+void ReportLoaded(long long State)
+{
+    if (State < 0) {
+        std::printf("loaded none\n");
+        std::fflush(stdout);
+    } else {
+        Report("loaded", State);
+    }
+}
+
 // ----------------------------------------------------------- phrase archives
 // State k: phrase 0 is described "state k"; phrase j >= 1 is described
 // "phrase j" until the last state k' <= k with (k' - 1) % (kStoreSize - 1) == j - 1
@@ -138,13 +149,11 @@ int RunArchive(const QString &Folder, bool Cache, bool CheckOnly)
                 Corrupt(QStringLiteral("two reads of the copy differ"));
             reader->Delete(true);
         }
-        Report("loaded", k);
     } else {
-        std::printf("loaded none\n");
-        std::fflush(stdout);
         FillPhrases(f);
         k = -1;
     }
+    ReportLoaded(k);
     if (CheckOnly)
         return 0;
     for (;;) {
@@ -186,11 +195,8 @@ int RunConfig(const QString &Folder, bool CheckOnly)
             if (v != QStringLiteral("%1/%2").arg(k).arg(i))
                 Corrupt(QStringLiteral("state %1 mixed: V%2 is \"%3\"").arg(k).arg(i).arg(v));
         }
-        Report("loaded", k);
-    } else {
-        std::printf("loaded none\n");
-        std::fflush(stdout);
     }
+    ReportLoaded(k);
     if (CheckOnly)
         return 0;
     TXMLConfigFile c(path, QStringLiteral("UTF-8"), header);
@@ -226,11 +232,8 @@ int RunMacroVars(const QString &Folder, bool CheckOnly)
                 p.second != QStringLiteral("%1:%2").arg(k).arg(i))
                 Corrupt(QStringLiteral("state %1 mixed at pair %2").arg(k).arg(i));
         }
-        Report("loaded", k);
-    } else {
-        std::printf("loaded none\n");
-        std::fflush(stdout);
     }
+    ReportLoaded(k);
     if (CheckOnly)
         return 0;
     for (;;) {
@@ -303,18 +306,14 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
             Scalar(db, QStringLiteral("SELECT MIN(pos)") + nodes) != 0 ||
             Scalar(db, QStringLiteral("SELECT MAX(pos)") + nodes) != want - 1)
             fail(QStringLiteral("positions"));
-        const QString plain = QStringLiteral("text %1").arg(k);
+        db.Query.SetParam(QStringLiteral("P"), QStringLiteral("text %1").arg(k));
         if (Scalar(db, QStringLiteral("SELECT COUNT(*) FROM phrases p JOIN data d ON d.id = p.id "
-                                      "WHERE d.datatype = 4 AND p.plain = '") +
-                           plain + QLatin1Char('\'')) != want)
+                                      "WHERE d.datatype = 4 AND p.plain = :P")) != want)
             fail(QStringLiteral("phrase texts"));
         if (Text(db, QStringLiteral("PRAGMA integrity_check")) != QStringLiteral("ok"))
             fail(QStringLiteral("integrity check"));
-        Report("loaded", k);
-    } else {
-        std::printf("loaded none\n");
-        std::fflush(stdout);
     }
+    ReportLoaded(k);
     if (CheckOnly)
         return 0;
     for (;;) {

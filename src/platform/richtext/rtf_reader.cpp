@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextList>
 #include <QtEndian>
@@ -325,7 +326,7 @@ private:
         const int ls = fLs != 0 ? fLs : -1;
         const int lvl = fLs != 0 ? fIlvl : 0;
         const quint64 key = (quint64(quint32(ls)) << 8) | quint64(lvl & 0xFF);
-        QTextList *l = fLists.value(key);
+        QTextList *l = fLists.value(key).data();
         if (l) {
             l->add(fCur.block());
             return;
@@ -982,7 +983,9 @@ private:
     bool fEndsWithPar = false;
     int fLs = 0, fIlvl = 0;
     int fPnLevel = -1, fPnNfc = 0, fPnStart = 1;
-    QHash<quint64, QTextList *> fLists;
+    // The document deletes a list whose last paragraph leaves it (a later
+    // paragraph of the same list then starts a new one).
+    QHash<quint64, QPointer<QTextList>> fLists;
     QHash<int, std::vector<ListLevel>> fListDefs;
     QHash<int, int> fOverrides;
     std::vector<ListLevel> fLevels;
