@@ -179,6 +179,8 @@ void TqozMWnd4::ApplyRoadSettings()
     const QString ex = QStringLiteral("Expert");
     r.GlobalPrefix = fSettings.Str(ex, QStringLiteral("GlobalPrefix"));
     fSentenceEnds = fSettings.Str(ex, QStringLiteral("SentenceDelimiters"));
+    if (fPhraseViews)
+        fPhraseViews->SetListSubfolders(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ListSubfolders")));
     r.KeyDelay = fSettings.Int(ex, QStringLiteral("KeyDelay"));
     r.MinRefineLength = fSettings.Int(ex, QStringLiteral("MinRefineLength"));
     r.UseClbFrom = fSettings.Int(ex, QStringLiteral("UseClbFrom"));

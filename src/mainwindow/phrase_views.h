@@ -130,6 +130,10 @@ public:
     void PhrasesHeaderClick(int Column);
     void PhrasesHeaderDblClick(int Column, int X);
     void ResetPhraseSortOrder();
+    // "List subfolders": the phrase list shows the contents of subfolders too;
+    // the listed folder is read again in its stored order.
+    void SetListSubfolders(bool On);
+    bool ListSubfolders() const { return fListModel->ListSubfolders; }
     void UpdateSortOpts();
     // "Resize to fit": the trees widen to their content, the detail area
     // and the phrase list keep their minimum room.

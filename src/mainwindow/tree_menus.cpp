@@ -60,6 +60,18 @@ void TPhraseViewsMenuAccess::RefreshRows()
     fViews.PhrasesTree()->viewport()->update();
 }
 
+bool TPhraseViewsMenuAccess::ListSubfolders() const
+{
+    return fViews.ListSubfolders();
+}
+
+void TPhraseViewsMenuAccess::SetListSubfolders(bool On)
+{
+    fViews.SetListSubfolders(On);
+    if (OnListSubfolders)
+        OnListSubfolders(On);
+}
+
 int TPhraseViewsMenuAccess::ColumnCount() const
 {
     return fViews.ListModel().columnCount();

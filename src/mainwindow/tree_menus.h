@@ -15,6 +15,7 @@ class TPhraseViewsMenuAccess : public TTreeMenusViews
 public:
     explicit TPhraseViewsMenuAccess(TPhraseViews &Views) : fViews(Views) {}
     std::function<void()> OnSaveSettings;
+    std::function<void(bool On)> OnListSubfolders; // the setting follows
 
     QList<TCustomQozData *> SelectedItems() override;
     TCustomQozData *GetCurrentData() override;
@@ -26,6 +27,8 @@ public:
     bool SelectDataNode(TCustomQozData *Item, bool UpdateFocus, bool Force, bool FolderMode) override;
     void ExpandItem(TCustomQozData *Item) override;
     void RefreshRows() override;
+    bool ListSubfolders() const override;
+    void SetListSubfolders(bool On) override;
     int ColumnCount() const override;
     QString ColumnCaption(int Column) const override;
     bool ColumnShown(int Column) const override;

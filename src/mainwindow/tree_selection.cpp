@@ -6,6 +6,7 @@
 
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
 
 #include "ui/tree_routines.h"
 
@@ -379,6 +380,24 @@ void TPhraseViews::PhrasesHeaderDblClick(int Column, int X)
     Sort.HeaderDblClick();
     (void)Column;
     (void)X;
+}
+
+void TPhraseViews::SetListSubfolders(bool On)
+{
+    if (On == fListModel->ListSubfolders)
+        return;
+    fListModel->ListSubfolders = On;
+    Services().settings.ListSubfolders = On;
+    if (!PrevFolder || fPhrasesTree->isHidden())
+        return;
+    TCustomQozData *shown = LastSelected;
+    const bool was = fInChange;
+    fInChange = true;
+    ResetPhraseSortOrder();
+    fListModel->SetFolder(PrevFolder);
+    fInChange = was;
+    if (shown)
+        SelectDataNode(shown, true, true, true);
 }
 
 void TPhraseViews::ResetPhraseSortOrder()

@@ -55,6 +55,9 @@ void TqozMWnd4::CreateTreeMenus()
 {
     fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
     fMenuAccess->OnSaveSettings = [this] { SaveSettings(); };
+    fMenuAccess->OnListSubfolders = [this](bool On) {
+        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("ListSubfolders"), On);
+    };
     fTreeMenus = std::make_unique<TTreeMenus>(*fMenuAccess, this);
     TTreeMenus &m = *fTreeMenus;
     m.Log = [this](const QString &Text) { DoLog(Text, 0); };

@@ -114,6 +114,10 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     connect(more, &QAction::triggered, this, &TTreeMenus::MoreItemClick);
 
     fTreePopup->addSeparator();
+    fListSubsAct = fTreePopup->addAction(Text(3424, "List subfolders"));
+    fListSubsAct->setObjectName(QStringLiteral("ListSubfoldersToggleAct"));
+    fListSubsAct->setCheckable(true);
+    connect(fListSubsAct, &QAction::triggered, this, &TTreeMenus::ListSubfoldersToggleActExecute);
     fResizeAct = fTreePopup->addAction(Text(2307, "Resize to fit contents"));
     fResizeAct->setObjectName(QStringLiteral("ResizeToFitAct"));
     connect(fResizeAct, &QAction::triggered, this, [this] { fViews.ResizeToFit(); });
@@ -125,6 +129,7 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
         TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
         fPassAct->setEnabled(dynamic_cast<TQozFile *>(file) != nullptr);
         fColorMenu->setEnabled(!fViews.SelectedItems().isEmpty());
+        fListSubsAct->setChecked(fViews.ListSubfolders());
     });
 
     PickColor = [](const QColor &Start) { return QColorDialog::getColor(Start); };
@@ -154,6 +159,15 @@ void TTreeMenus::PopupColumnMenu(const QPoint &Global)
 {
     UpdateColumnMenu();
     fColPopup->popup(Global);
+}
+
+void TTreeMenus::ListSubfoldersToggleActExecute()
+{
+    const bool on = !fViews.ListSubfolders();
+    fViews.SetListSubfolders(on);
+    fListSubsAct->setChecked(on);
+    if (Log)
+        Log(on ? QStringLiteral("List subfolders on") : QStringLiteral("List subfolders off"));
 }
 
 // ---------------------------------------------------------------- colours

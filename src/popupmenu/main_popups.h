@@ -50,6 +50,9 @@ public:
     virtual void ExpandItem(TCustomQozData *Item) = 0;
     // The trees repaint the rows of the items (colours changed).
     virtual void RefreshRows() = 0;
+    // "List subfolders" of the phrase list.
+    virtual bool ListSubfolders() const = 0;
+    virtual void SetListSubfolders(bool On) = 0;
     // Columns of the phrase list.
     virtual int ColumnCount() const = 0;
     virtual QString ColumnCaption(int Column) const = 0;
@@ -89,6 +92,9 @@ public:
     QAction *SelectAllNodesAct() const { return fSelectAllAct; }
     QAction *ResizeToFitAct() const { return fResizeAct; }
     QAction *PassAct() const { return fPassAct; }
+    QAction *ListSubfoldersToggleAct() const { return fListSubsAct; }
+    // "List subfolders" switched from the menu.
+    void ListSubfoldersToggleActExecute();
     QMenu *ColorMenu() const { return fColorMenu; }
 
     // Outside answers: tests and the display-less run install their own.
@@ -140,7 +146,7 @@ private:
     QMenu *fTreePopup = nullptr;
     QMenu *fColPopup = nullptr;
     QMenu *fColorMenu = nullptr;
-    QAction *fSelectAllAct = nullptr, *fResizeAct = nullptr, *fPassAct = nullptr;
+    QAction *fSelectAllAct = nullptr, *fResizeAct = nullptr, *fPassAct = nullptr, *fListSubsAct = nullptr;
     std::unique_ptr<QMenu> fOwnedTree, fOwnedCol;
 };
 

@@ -792,3 +792,28 @@ TEST_F(PhraseViews, LookupsByPathAndAutotextShowTheItem)
     menus.Popups.SelectItemByPath(QStringLiteral("no|such"));
     EXPECT_EQ(fViews->LastSelected, fBye);
 }
+
+TEST_F(PhraseViews, ListSubfoldersShowsTheirContentsInTheList)
+{
+    TMenus menus(*fViews);
+    QObject::connect(fViews.get(), &TPhraseViews::TreeMenuRequested, &menus.Popups,
+                     [&](TPhraseViews::TTree, const QPoint &G) { menus.Popups.PopupTreeMenu(G); });
+    const bool saved = Services().settings.ListSubfolders;
+    ClickFolder(fLetters);
+    Click(fViews->PhrasesTree(), ListIndex(fBye));
+    EXPECT_FALSE(ListTexts().contains(QStringLiteral("thanks")));
+    QMenu *menu = RightClick(fViews->PhrasesTree(), ListIndex(fBye));
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(menus.Popups.ListSubfoldersToggleAct()->isChecked());
+    ClickEntry(menu, QStringLiteral("ListSubfoldersToggleAct"));
+    EXPECT_TRUE(fViews->ListSubfolders());
+    EXPECT_TRUE(ListTexts().contains(QStringLiteral("thanks")));
+    // The item stays the shown one.
+    EXPECT_EQ(fViews->LastSelected, fBye);
+    menu = RightClick(fViews->PhrasesTree(), ListIndex(fBye));
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menus.Popups.ListSubfoldersToggleAct()->isChecked());
+    ClickEntry(menu, QStringLiteral("ListSubfoldersToggleAct"));
+    EXPECT_FALSE(ListTexts().contains(QStringLiteral("thanks")));
+    Services().settings.ListSubfolders = saved;
+}
