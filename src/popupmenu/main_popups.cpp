@@ -4,6 +4,7 @@
 #include "foundation/text_addresses.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
 #include "platform/desktop/launcher.h"
@@ -71,6 +72,36 @@ const QString ModDate = QStringLiteral("{IF SQLite}DATETIME('now'){fi}{IF MSSQL}
                                        "{IF MySQL}UTC_TIMESTAMP(){fi}{IF FB}CURRENT_TIMESTAMP{fi}");
 
 } // namespace
+
+TCustomQozFile *FindFileByLocation(TMainFile &Main, const QString &Location, int FileType)
+{
+    for (TCustomQozFile *f : Main.Files()) {
+        auto *file = dynamic_cast<TQozFile *>(f);
+        if (!file || file->QozFileType() != FileType)
+            continue;
+        QString a, b = Location;
+        switch (FileType) {
+        case ftLocal:
+            a = file->LocalLocation();
+            break;
+        case 1:
+            a = file->ServerLocation();
+            break;
+        case 2:
+            a = file->URLLocation();
+            break;
+        case ftSQL:
+            a = StrAfterBar(file->SQLLocation());
+            b = StrAfterBar(Location);
+            break;
+        default:
+            continue;
+        }
+        if (a.compare(b, Qt::CaseInsensitive) == 0)
+            return file;
+    }
+    return nullptr;
+}
 
 const QList<int> &ColorPaletteEntries()
 {

@@ -150,6 +150,13 @@ private:
     std::unique_ptr<QMenu> fOwnedTree, fOwnedCol;
 };
 
+class TMainFile;
+
+// The open phrase file of a storage kind (0 local, 1 network server, 2 online,
+// 4 database) at Location, compared without case (databases by the part of
+// the connection after the first "|"); null when none.
+TCustomQozFile *FindFileByLocation(TMainFile &Main, const QString &Location, int FileType);
+
 // The palette of the colour menus (0xRRGGBB).
 const QList<int> &ColorPaletteEntries();
 

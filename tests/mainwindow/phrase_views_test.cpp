@@ -817,3 +817,23 @@ TEST_F(PhraseViews, ListSubfoldersShowsTheirContentsInTheList)
     EXPECT_FALSE(ListTexts().contains(QStringLiteral("thanks")));
     Services().settings.ListSubfolders = saved;
 }
+
+TEST_F(PhraseViews, OpenFilesAreFoundByTheirLocation)
+{
+    TQozFile *db = AddFile(QStringLiteral("Shared"));
+    db->SetLocation(QStringLiteral("03|server:phrases"), ftSQL, false, false);
+    struct Case {
+        QString Location;
+        int Kind;
+        TCustomQozFile *Found;
+    } cases[] = {
+        {fFile->LocalLocation().toUpper(), ftLocal, fFile},
+        {fFile->LocalLocation(), ftSQL, nullptr},
+        {QStringLiteral("/no/such.qzp"), ftLocal, nullptr},
+        // A database by the part after the first "|".
+        {QStringLiteral("12|SERVER:phrases"), ftSQL, db},
+        {QStringLiteral("03|server:other"), ftSQL, nullptr},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FindFileByLocation(*fMain, c.Location, c.Kind), c.Found) << c.Location.toStdString();
+}
