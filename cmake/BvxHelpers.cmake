@@ -64,7 +64,8 @@ endfunction()
 
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
 # A GoogleTest executable; tests are listed when ctest runs. "x11" tests use
-# the real display one at a time, "db" tests the servers one at a time; all
+# the real display one at a time (with nothing else beside them where the
+# folder sets BVX_X11_TESTS_ALONE), "db" tests the servers one at a time; all
 # but "x11" run on the offscreen platform.
 function(bvx_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -82,6 +83,11 @@ function(bvx_test name)
     set(props LABELS "${A_LABELS}")
     if("x11" IN_LIST A_LABELS)
         list(APPEND props RESOURCE_LOCK x11display)
+        # Tests that time keys typed into another application run alone:
+        # test programs beside them starve the display server and the target.
+        if(BVX_X11_TESTS_ALONE)
+            list(APPEND props RUN_SERIAL TRUE)
+        endif()
     else()
         list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
