@@ -197,6 +197,12 @@ public:
     void PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
                        const QString &Application, const QString &WndTitle, int ShowMode);
     void ClosePopupMenu();
+    // The caret pop-up closes after this long without navigation.
+    void PopupHideTimerTimer();
+    const QTimer &CursorPopupHideTimer() const { return PopupHideTimer; }
+    // Entries a pop-up level needs before typing searches it.
+    int PopupSearchCount() const { return fPopupSearchCount; }
+    void SetPopupSearchCount(int Value);
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
@@ -399,6 +405,8 @@ private:
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QTimer DelayWndEventTimer;
+    QTimer PopupHideTimer;
+    int fPopupSearchCount = 2;
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;

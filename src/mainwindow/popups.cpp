@@ -108,6 +108,17 @@ void TqozMWnd4::CreatePopupMenus()
     x.TrayPopup = fTrayPopup.get();
     fCursorPopup->OnPopupShown = [this] { CursorPopupPopup(); };
     fCursorPopup->OnHide = [this](int Reason) { CursorPopupHide(Reason); };
+    PopupHideTimer.setSingleShot(true);
+    connect(&PopupHideTimer, &QTimer::timeout, this, &TqozMWnd4::PopupHideTimerTimer,
+            Qt::UniqueConnection);
+    // Moving in the caret pop-up keeps it open for another full timeout.
+    const auto navigated = [this](TExMenuItem *) {
+        if (PopupHideTimer.isActive())
+            PopupHideTimer.start();
+    };
+    fCursorPopup->OnMenuChange = navigated;
+    fCursorPopup->OnSelectionChange = navigated;
+    SetPopupSearchCount(fPopupSearchCount);
     fTrayPopup->OnPopupShown = [this] { fExpansion->Road().LastPopup = 2; };
     fTrayPopup->OnHide = [this](int) {
         if (fExpansion->Road().LastPopup == 2)
@@ -136,8 +147,11 @@ void TqozMWnd4::DisconnectPhraseMenus()
     FileServices().LevelHotkey = nullptr;
     if (fPhraseFiles)
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
-    if (fCursorPopup)
+    PopupHideTimer.stop();
+    if (fCursorPopup) {
         fCursorPopup->OnHide = nullptr;
+        fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
+    }
     if (fTrayPopup)
         fTrayPopup->OnHide = nullptr;
 }
@@ -168,6 +182,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     root.Data = nullptr;
     root.MenuColor = clMenuColor;
     Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
+    Menu->QuickSearchCount = fPopupSearchCount;
     fPopupDataList.clear();
     for (int i = List.size() - 1; i >= 0; --i)
         if (HasAncestorInList(List[i], List))
@@ -224,6 +239,20 @@ void TqozMWnd4::ClosePopupMenu()
         fCursorPopup->HideMenu(hrUserClose);
 }
 
+void TqozMWnd4::SetPopupSearchCount(int Value)
+{
+    fPopupSearchCount = Value;
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m)
+            m->QuickSearchCount = Value;
+}
+
+void TqozMWnd4::PopupHideTimerTimer()
+{
+    PopupHideTimer.stop();
+    ClosePopupMenu();
+}
+
 void TqozMWnd4::CursorPopupPopup()
 {
     TMainExpansion &x = *fExpansion;
@@ -240,10 +269,17 @@ void TqozMWnd4::CursorPopupPopup()
             open->Select(e, false, false, false);
         break;
     }
+    // No timeout (0 or less) keeps the pop-up until the user closes it.
+    const int seconds = fSettings.Int(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"));
+    if (seconds > 0) {
+        PopupHideTimer.setInterval(seconds * 1000);
+        PopupHideTimer.start();
+    }
 }
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
+    PopupHideTimer.stop();
     fExpansion->UnregisterPopupKeys();
     fExpansion->Road().CharsTypedAfter = 0;
     fExpansion->Road().CharsRemovedAfter = 0;

@@ -514,6 +514,10 @@ public:
     std::function<int(TExCustomMenuItem *, const QByteArray &mime)> OnDrop;
     std::function<QString(TExCustomMenuItem *)> OnQuickSearchText;
     std::function<void(TExMenuItem *)> OnSubMenuPopup;
+    // The user moved in the menu: another level opened or closed, or the
+    // selection of a level changed.
+    std::function<void(TExMenuItem *)> OnMenuChange;
+    std::function<void(TExMenuItem *)> OnSelectionChange;
     TMenuPassThroughEvents PassThrough;
 
 protected:

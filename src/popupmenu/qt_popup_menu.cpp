@@ -289,6 +289,9 @@ void TQtPopupMenu::LevelOpened(TExMenuItem *level)
         ref.form->activateWindow();
         ref.form->setFocus();
     }
+    if (!root)
+        if (auto changed = OnMenuChange)
+            changed(level);
 }
 
 void TQtPopupMenu::LevelClosed(TExMenuItem *level)
@@ -319,6 +322,9 @@ void TQtPopupMenu::LevelClosed(TExMenuItem *level)
             form->hide();
             form->deleteLater();
             fWindows.erase(it);
+            if (level != &Items())
+                if (auto changed = OnMenuChange)
+                    changed(level);
             break;
         }
     if (fHint && fHint->property("bvxLevel").value<void *>() == level)
@@ -345,6 +351,8 @@ void TQtPopupMenu::SelectionChanged(TExMenuItem *level)
     TLevelWindow *w = WindowOf(level);
     if (!w)
         return;
+    if (auto changed = OnSelectionChange)
+        changed(level);
     const TLevelLayout &l = w->layout;
     // Scrolling moved the laid-out rows: lay out again; else only repaint.
     if (level->VisItemsStart() != std::max(0, l.VisItemsStart) ||

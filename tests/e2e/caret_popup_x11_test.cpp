@@ -150,3 +150,31 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
         EXPECT_EQ(display.Focus(), focused);
     }
 }
+
+TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("choice.qzp")),
+                                         {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
+                                          {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<PopupHideTime>1</PopupHideTime>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    const int menusBefore = display.MappedMenus();
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+    ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+    // Closed by the program: its keys are free again, Down and Enter reach the edit.
+    display.Tap(XK_Return);
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw \n"))) << target.Plain().toStdString();
+}

@@ -18,6 +18,9 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -520,4 +523,64 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     Settle();
     EXPECT_EQ(fClipboard.Text, QStringLiteral("alpha X"));
     fKeys.Flags = 0;
+}
+
+TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    // Two entries are enough for typing to search the level.
+    EXPECT_EQ(fWnd->PopupSearchCount(), 2);
+    EXPECT_EQ(fWnd->TrayPopup()->QuickSearchCount, 2);
+    TExPopupMenu &m = ShowChoice({a, b});
+    ASSERT_TRUE(m.IsVisible());
+    ASSERT_TRUE(m.CurrentMenu()->QuickSearchEnabled());
+    // The typed character filters the level (after the search delay).
+    EXPECT_TRUE(m.CurrentMenu()->DoChar(u'a'));
+    const auto shown = [&m] {
+        QStringList r;
+        for (int i = 0; i < m.Items().AllCount(); ++i)
+            if (m.Items().AllItem(i)->Visible)
+                r << static_cast<TExMenuItem *>(m.Items().AllItem(i))->MenuText();
+        return r;
+    };
+    QDeadlineTimer searched(10000);
+    while (shown().size() > 1 && !searched.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(shown(), QStringList{"Alpha"});
+    m.HideMenu(hrUserClose);
+
+    struct Case {
+        const char *Name;
+        int Seconds;
+        bool Closes;
+    } cases[] = {{"five seconds", 5, true}, {"no timeout", 0, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"), c.Seconds);
+        ShowChoice({a, b});
+        ASSERT_TRUE(m.IsVisible());
+        EXPECT_EQ(fWnd->CursorPopupHideTimer().isActive(), c.Closes);
+        if (!c.Closes) {
+            m.HideMenu(hrUserClose);
+            continue;
+        }
+        EXPECT_EQ(fWnd->CursorPopupHideTimer().interval(), 5000);
+        // Navigation starts the full timeout again.
+        QThread::msleep(2000);
+        EXPECT_LE(fWnd->CursorPopupHideTimer().remainingTime(), 3500);
+        EXPECT_TRUE(Key(kDown));
+        EXPECT_GT(fWnd->CursorPopupHideTimer().remainingTime(), 4000);
+        QTimer &timer = const_cast<QTimer &>(fWnd->CursorPopupHideTimer());
+        timer.setInterval(50);
+        QDeadlineTimer limit(10000);
+        while (m.IsVisible() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_FALSE(fWnd->CursorPopupHideTimer().isActive());
+        // The pop-up's keys left with it; nothing was executed.
+        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEscape, hdsNil));
+        EXPECT_TRUE(fClipboard.Text.isEmpty());
+    }
 }
