@@ -5,9 +5,11 @@
 // caption. The main window fills the struct at start-up and clears it at
 // shutdown; an empty member means the operation is not available.
 
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 namespace bvx
 {
@@ -42,6 +44,12 @@ struct TMacroDesktopPorts {
     // user's clipboard put back, then the block resumes.
     std::function<void()> OnModalBegin;
     std::function<void()> OnModalEnd;
+    // The recording tool's exchange: the values file writer, the user data
+    // folder the recordings live in, and the main window's X id.
+    std::function<bool(const QString &FileName, const QList<std::pair<QString, QString>> &Values)>
+        SaveMacroVarsFile;
+    std::function<QString()> UserDataFolder;
+    std::function<quintptr()> MainWindowHandle;
 };
 
 TMacroDesktopPorts &MacroDesktopPorts();

@@ -8,6 +8,8 @@
 #include "macros/fact_macros.h"
 #include "macros/input_clipboard_macros.h"
 #include "macros/launch_macros.h"
+#include "macros/recorder_macros.h"
+#include "macros/speech_sound_macros.h"
 #include "macros/temp_value_macros.h"
 #include "macros/text_macros.h"
 #include "macros/wait_macros.h"
@@ -259,6 +261,7 @@ std::array<MacroDataRec, kMacroCount> BuildTable()
     set(85, HandleDdeMacroMacro);
     set(86, HandleDdeSetMacro);
     set(87, HandleLowerCaseWordMacro);
+    set(101, HandleSayMacro);
     set(88, HandleUpperCaseWordMacro);
     set(104, HandleCheckMacro);
     set(105, HandleRandomTextMacro);
@@ -268,7 +271,10 @@ std::array<MacroDataRec, kMacroCount> BuildTable()
     set(109, HandleSetTempMacro);
     set(110, HandleGetTempMacro);
     set(114, HandleSleepMacro);
+    set(116, HandleRecorderMacro);
     set(121, HandleCheckMacro);
+    set(124, HandleSoundMacro);
+    set(133, HandleRecorderMacro);
     set(122, HandleDbanMacro);
     set(135, HandleHeadFootFilledMacro);
     set(136, HandleTextEmptyMacro);

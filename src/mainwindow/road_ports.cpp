@@ -199,6 +199,11 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
     p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
     InstallDeviceMacros();
+    p.SaveMacroVarsFile = [](const QString &File, const QList<std::pair<QString, QString>> &Values) {
+        return SaveMacroVarsFile(File, Values);
+    };
+    p.UserDataFolder = [this] { return fPaths.UserDataFolder; };
+    p.MainWindowHandle = [this] { return quintptr(winId()); };
     // The input window checks answers by the macro engine's input kinds.
     InputFormHooks().TestInput = [](const QString &Text, const QString &Kind, bool Single) {
         return RegexMatchText(Text, Kind, Single);

@@ -72,12 +72,13 @@ protected:
               QStringLiteral("{#run -file %1 -params \"a b\" c;rm -f /srv/x}ran").arg(fScript)},
              {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")},
              {QStringLiteral("mbx"),
-              QStringLiteral("{#msgbox -head Question -text Go? -yes Ja -no Nein}.")}},
+              QStringLiteral("{#msgbox -head Question -text Go? -yes Ja -no Nein}.")},
+             {QStringLiteral("spk"), QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 5 autotexts")))
+        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 6 autotexts")))
             << fSession->LogText().toStdString();
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
         fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
@@ -175,4 +176,13 @@ TEST_F(DesktopMacrosOnDisplay, MessageBoxButtonChoosesTheText)
     // Yes is the default button.
     fKeys.TypeKeysym(XK_Return);
     EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Ja. "))) << fTarget->Line().toStdString() << "\n" << Log();
+}
+
+TEST_F(DesktopMacrosOnDisplay, SpeechSoundAndDdeLetThePhraseGoOn)
+{
+    // Without a sound device the voice is logged as failed; DDE is not
+    // available and gives nothing; the rest of the phrase arrives.
+    ASSERT_TRUE(TypeSeen(QStringLiteral("spk ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("said "))) << fTarget->Line().toStdString() << "\n" << Log();
+    EXPECT_TRUE(fSession->LogText().contains(QStringLiteral("DDE is not available"))) << Log();
 }

@@ -533,4 +533,22 @@ bool SetWindowShowState(TWindowId w, TShowState state)
     return true;
 }
 
+bool SendWindowMessage(TWindowId w, const char *type, long l0, long l1)
+{
+    std::lock_guard lock(gLock);
+    const Connection *c = Conn();
+    if (!c || !w)
+        return false;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = c->Atom(type);
+    ev.data.data32[0] = uint32_t(l0);
+    ev.data.data32[1] = uint32_t(l1);
+    xcb_send_event(c->conn, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
+    xcb_flush(c->conn);
+    return true;
+}
+
 } // namespace bvx::x11

@@ -62,5 +62,7 @@ enum class TShowState { Maximize, Minimize, Restore, Hide, Show };
 // Maximize and restore through _NET_WM_STATE, minimize as an iconify request,
 // hide by withdrawing the window, show by mapping it again.
 bool SetWindowShowState(TWindowId w, TShowState state);
+// Sends w a 32-bit client message of the named type with two values.
+bool SendWindowMessage(TWindowId w, const char *type, long l0, long l1);
 
 } // namespace bvx::x11
