@@ -177,6 +177,14 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
         if (OnCtrlExit)
             OnCtrlExit(RichMemo);
     };
+    RichMemo->OnCtrlWheel = [this](int Delta) {
+        if (Delta > 0)
+            ZoomBigger();
+        else
+            ZoomSmaller();
+        return true;
+    };
+    RichMemo->OnZoomKey = [this](QKeyEvent *E) { return ZoomKey(E); };
     CharCountUpdateTimer.setSingleShot(true);
     CharCountUpdateTimer.setInterval(500);
     connect(&CharCountUpdateTimer, &QTimer::timeout, this, &TPhraseFrame::DoUpdateStatus);
@@ -186,7 +194,13 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
 
 TPhraseFrame::~TPhraseFrame()
 {
-    // The editor lets go of the document before the document goes.
+    // The editor reports nothing more to a frame that is going, and lets go
+    // of the document before the document goes.
+    RichMemo->OnFocusIn = RichMemo->OnFocusOut = nullptr;
+    RichMemo->OnCtrlWheel = nullptr;
+    RichMemo->OnZoomKey = nullptr;
+    RichMemo->disconnect(this);
+    DescEdit->disconnect(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));
 }
 

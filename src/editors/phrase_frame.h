@@ -38,10 +38,15 @@ class TPhraseRichEdit : public RichTextEdit
 public:
     explicit TPhraseRichEdit(QWidget *Parent = nullptr);
     std::function<void()> OnFocusIn, OnFocusOut;
+    // Ctrl with a wheel turn or a key (the zoom keys); true: taken.
+    std::function<bool(int Delta)> OnCtrlWheel;
+    std::function<bool(QKeyEvent *)> OnZoomKey;
 
 protected:
     void focusInEvent(QFocusEvent *E) override;
     void focusOutEvent(QFocusEvent *E) override;
+    void wheelEvent(QWheelEvent *E) override;
+    void keyPressEvent(QKeyEvent *E) override;
 };
 
 class TPhraseFrame : public TBaseDataFrame
@@ -90,6 +95,18 @@ public:
     void InsertNBSP();
     // The plain text put into the editor with its macros.
     void LoadPhraseText(const QString &Text);
+
+    // Zoom (phrase_zoom.cpp): pixels per inch added to the frame's own, -60 to 192.
+    static constexpr int kZoomMin = -60, kZoomMax = 192, kZoomStep = 20;
+    int Zoom() const { return FZoom; }
+    void SetZoom(int Value);
+    void ZoomBigger();
+    void ZoomSmaller();
+    void ZoomDefault() { SetZoom(0); }
+    // The document's pixels per inch: the frame's plus the zoom.
+    int GetDocumentPPI() const;
+    // The zoom changed (the main window stores it as Edit/ZoomValue).
+    std::function<void(int Zoom)> OnZoomChanged;
 
     TPhraseViewMode ViewMode() const { return fViewMode; }
     void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
@@ -148,7 +165,11 @@ private:
     // Changes the text style of the selection's runs, or the style typed next.
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
 
+    void ApplyZoom();
+    bool ZoomKey(QKeyEvent *E);
+
     RichDocument fDoc;
+    int FZoom = 0;
     TPhraseViewMode fViewMode = 0;
     bool fWasNew = false;
     bool fRichErrorOccured = false;

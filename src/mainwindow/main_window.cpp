@@ -18,6 +18,7 @@
 #include "platform/ipc/window_messages.h"
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
+#include "editors/phrase_frame.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/dialog_registry.h"
@@ -213,6 +214,14 @@ void TqozMWnd4::WMWindowReady()
         fMainPopups->SetQueryLanguageEnabled(true);
     SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
     DoLog(QStringLiteral("Main window ready"), 0);
+    // The editor's zoom is one value of the program, kept in the settings.
+    if (fEditorFrames) {
+        TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+        frame->SetZoom(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue")));
+        frame->OnZoomChanged = [this](int Zoom) {
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+        };
+    }
     if (!fCmd.EditPhraseOnStart.isEmpty()) {
         const QString id = fCmd.EditPhraseOnStart;
         fCmd.EditPhraseOnStart.clear();

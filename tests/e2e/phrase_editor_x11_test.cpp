@@ -8,6 +8,7 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "tools/text_target_client.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -105,6 +106,9 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("bold")});
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
+        // Two steps bigger on the numeric pad's plus.
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+KP_Add")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+KP_Add")});
         QThread::msleep(500);
         // What the user sees, kept for a look.
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -116,6 +120,7 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         session.Stop();
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
             << session.LogText().right(3000).toStdString();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Editor zoom: 40")));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
     ASSERT_TRUE(stored.Found);
