@@ -96,15 +96,21 @@ void Shot(const QString &Name)
     }
 }
 
+// A phrase file whose two phrases share the abbreviation "gzw".
+QString ChoiceFile(const QTemporaryDir &Data)
+{
+    return WritePhraseFile(Data.filePath(QStringLiteral("choice.qzp")),
+                           {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
+                            {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
+                           Data.path() + u'/');
+}
+
 } // namespace
 
 TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
 {
     QTemporaryDir data;
-    const QString list = WritePhraseFile(data.filePath(QStringLiteral("choice.qzp")),
-                                         {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
-                                          {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
-                                         data.path() + u'/');
+    const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
@@ -154,10 +160,7 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
 TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
 {
     QTemporaryDir data;
-    const QString list = WritePhraseFile(data.filePath(QStringLiteral("choice.qzp")),
-                                         {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
-                                          {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
-                                         data.path() + u'/');
+    const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QStringLiteral("<PopupHideTime>1</PopupHideTime>"));
     ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
