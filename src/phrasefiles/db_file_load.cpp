@@ -703,7 +703,10 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
         LoadSQLPermissions(QStringLiteral("1=1"));
         if (IsFullDataMode())
             LoadEmbFiles(QString());
-        if (SQLDBVersion() >= 16000008 && DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
+        // Databases of the old schema keep global variables in rows.
+        if (SQLDBVersion() < 16000008)
+            LoadSQLVariables();
+        else if (DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
             fReadOnly = true;
         if (fPrivateFolders)
             ProcPrivateFolder();

@@ -607,7 +607,7 @@ void TQozFile::OnDataTagVarImport()
             return;
         if (existing->PlainText() == v->PlainText() && existing->RichText() == v->RichText()) {
             for (const auto &p : v->fPhraseIDs)
-                if (existing->SetUsedInPhrase(p.first))
+                if (existing->SetUsedInPhrase(p.first, true))
                     SetModified(true);
             fVarNamesDuplicate = true;
             return;
