@@ -167,9 +167,7 @@ void BM_OpenDatabaseFileParts(benchmark::State &state)
         Replay(LastBackend(), tags, false);
         Replay(LastBackend(), perms, false);
     }
-    state.PauseTiming();
     d.file->LoadFile(false);
-    state.ResumeTiming();
 }
 
 // Peak resident growth of one open, in a child process forked first.
