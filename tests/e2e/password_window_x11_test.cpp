@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/screen_grab.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -79,21 +81,7 @@ public:
         for (QChar c : Text)
             Key(KeySym(c.unicode()));
     }
-    QImage Grab()
-    {
-        const Window root = DefaultRootWindow(fDisplay);
-        XWindowAttributes a{};
-        XGetWindowAttributes(fDisplay, root, &a);
-        XImage *x = XGetImage(fDisplay, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-        if (!x)
-            return {};
-        QImage img(a.width, a.height, QImage::Format_RGB32);
-        for (int y = 0; y < a.height; ++y)
-            for (int c = 0; c < a.width; ++c)
-                img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
-        XDestroyImage(x);
-        return img;
-    }
+    QImage Grab() { return GrabRootWindow(fDisplay); }
 
 private:
     Display *fDisplay;
