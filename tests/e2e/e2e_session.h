@@ -33,11 +33,11 @@ struct TPhraseSpec {
     QByteArray Rich = {};
 };
 
-// Writes a local phrase file that Fill puts its items into, with the
-// program's phrase-file code and its own trigger registry, and returns the
-// main file's list entry for it (empty when the file was not saved).
-inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolder,
-                                   const std::function<void(TTriggerRegistrySink &, TQozFile *)> &Fill)
+// Opens the local phrase file at Path (made when missing) with the program's
+// phrase-file code and its own trigger registry, as a running program would,
+// hands it to Use inside the main file, and puts the services back.
+inline void WithPhraseFile(const QString &Path, const QString &DataFolder,
+                           const std::function<void(TMainFile &, TTriggerRegistrySink &, TQozFile *)> &Use)
 {
     const DataModelServices savedServices = Services();
     const PhraseFileServices savedFiles = FileServices();
@@ -46,7 +46,6 @@ inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolde
     Services().triggers = &sink;
     FileServices().DataFolder = DataFolder;
     RegisterPhraseFileKind();
-    QString list;
     {
         TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
         main.AfterConstruction();
@@ -54,15 +53,27 @@ inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolde
             main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Test phrases"), QString(), false));
         file->SetLocationPath(Path);
         file->LoadFile(false);
+        Use(main, sink, file);
+    }
+    Services() = savedServices;
+    FileServices() = savedFiles;
+}
+
+// Writes a local phrase file that Fill puts its items into, with the
+// program's phrase-file code and its own trigger registry, and returns the
+// main file's list entry for it (empty when the file was not saved).
+inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolder,
+                                   const std::function<void(TTriggerRegistrySink &, TQozFile *)> &Fill)
+{
+    QString list;
+    WithPhraseFile(Path, DataFolder, [&](TMainFile &main, TTriggerRegistrySink &sink, TQozFile *file) {
         main.BeginUpdate();
         Fill(sink, file);
         main.EndUpdate();
         if (file->SaveFile())
             list = QStringLiteral("<phrases>") + QString::fromUtf8(main.SaveFileList()) +
                    QStringLiteral("</phrases>");
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
+    });
     return list;
 }
 

@@ -41,29 +41,14 @@ struct TStoredPhrase {
 // The phrase of the file as the program's phrase-file code reads it back.
 TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const QString &Description)
 {
-    const DataModelServices savedServices = Services();
-    const PhraseFileServices savedFiles = FileServices();
-    TEventMonitor monitor;
-    TTriggerRegistrySink sink(monitor);
-    Services().triggers = &sink;
-    FileServices().DataFolder = DataFolder;
-    RegisterPhraseFileKind();
     TStoredPhrase out;
-    {
-        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
-        main.AfterConstruction();
-        auto *file = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Test phrases"), QString(), false));
-        file->SetLocationPath(Path);
-        file->LoadFile(false);
+    WithPhraseFile(Path, DataFolder, [&](TMainFile &, TTriggerRegistrySink &, TQozFile *file) {
         for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
             if (n->DataType() == dtPhrase && n->Description() == Description) {
                 auto *p = static_cast<TQozPhrase *>(n);
                 out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode()};
             }
-    }
-    Services() = savedServices;
-    FileServices() = savedFiles;
+    });
     return out;
 }
 
