@@ -3,6 +3,7 @@
 // and temporary values, a program started with its arguments, and a phrase
 // that moves its output to another window.
 #include "e2e_keyboard.h"
+#include "e2e_program_suite.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "platform/x11/window_info.h"
@@ -55,7 +56,7 @@ x11::TWindowId WindowTitled(const QString &Title)
     return 0;
 }
 
-class DesktopMacrosOnDisplay : public ::testing::Test
+class DesktopMacrosOnDisplay : public TProgramSuite<DesktopMacrosOnDisplay>
 {
 protected:
     static void SetUpTestSuite()
@@ -76,42 +77,19 @@ protected:
              {QStringLiteral("spk"), QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
-        fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
-        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 6 autotexts")))
-            << fSession->LogText().toStdString();
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
-        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
-        ASSERT_NE(fTarget->Window(), 0u);
-    }
-    static void TearDownTestSuite()
-    {
-        fTarget.reset();
-        fSession.reset();
-        fData.reset();
+        StartProgram(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"),
+                     {QStringLiteral("Phrase files loaded: 1 files, 6 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
-        ASSERT_TRUE(fSession && fSession->Running());
-        ASSERT_TRUE(fKeys.Open());
-        fKeys.FocusWindow(fTarget->Window());
-        ASSERT_TRUE(fTarget->Focus(false));
-        fKeys.SetActiveWindow(fTarget->Window());
+        ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
         ASSERT_TRUE(fTarget->Clear());
     }
-    bool TypeSeen(const QString &Text) { return test::TypeSeen(fKeys, *fTarget, Text); }
     std::string Log() const { return fSession->LogText().right(3000).toStdString(); }
 
-    static std::unique_ptr<QTemporaryDir> fData;
-    static std::unique_ptr<TProgramSession> fSession;
-    static std::unique_ptr<TTextTarget> fTarget;
     static QString fScript;
-    TKeyboard fKeys;
 };
 
-std::unique_ptr<QTemporaryDir> DesktopMacrosOnDisplay::fData;
-std::unique_ptr<TProgramSession> DesktopMacrosOnDisplay::fSession;
-std::unique_ptr<TTextTarget> DesktopMacrosOnDisplay::fTarget;
 QString DesktopMacrosOnDisplay::fScript;
 
 } // namespace

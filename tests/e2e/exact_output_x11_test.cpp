@@ -3,6 +3,7 @@
 // abbreviation right after a long phrase fires), and the keymap is the same
 // afterwards.
 #include "e2e_keyboard.h"
+#include "e2e_program_suite.h"
 #include "e2e_phrases.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
@@ -29,7 +30,7 @@ QString Mixed(int Length)
     return s.left(Length);
 }
 
-class ExactOutputOnDisplay : public ::testing::Test
+class ExactOutputOnDisplay : public TProgramSuite<ExactOutputOnDisplay>
 {
 protected:
     static void SetUpTestSuite()
@@ -43,26 +44,10 @@ protected:
                                              fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         // Everything here is typed by keys, none pasted.
-        fSession = std::make_unique<TProgramSession>(list, QStringLiteral("<UseClbFrom>5000</UseClbFrom>"));
-        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Hook Ready")));
-        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), true);
-        ASSERT_NE(fTarget->Window(), 0u);
+        StartProgram(list, QStringLiteral("<UseClbFrom>5000</UseClbFrom>"),
+                     {QStringLiteral("Main window ready"), QStringLiteral("Hook Ready")}, true);
     }
-    static void TearDownTestSuite()
-    {
-        fTarget.reset();
-        fSession.reset();
-        fData.reset();
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(fSession && fSession->Running());
-        ASSERT_TRUE(fKeys.Open());
-        ASSERT_TRUE(fTarget->Focus(false));
-        fKeys.SetActiveWindow(fTarget->Window());
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(FocusTarget()); }
     // Types Keys at once (no wait between them), waits for the program to
     // finish its output and the line to reach Length units; the line then.
     QString TypeAndWait(const char *Keys, qsizetype Length)
@@ -76,16 +61,7 @@ protected:
         fTarget->Get();
         return fTarget->Line();
     }
-
-    static std::unique_ptr<QTemporaryDir> fData;
-    static std::unique_ptr<TProgramSession> fSession;
-    static std::unique_ptr<TTextTarget> fTarget;
-    TKeyboard fKeys;
 };
-
-std::unique_ptr<QTemporaryDir> ExactOutputOnDisplay::fData;
-std::unique_ptr<TProgramSession> ExactOutputOnDisplay::fSession;
-std::unique_ptr<TTextTarget> ExactOutputOnDisplay::fTarget;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // running: the hook library sees the keys, the program finds the phrase of
 // its phrase file and types or pastes it into the application.
 #include "e2e_keyboard.h"
+#include "e2e_program_suite.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "macroforms/richtext/phrase_text_insert.h"
@@ -36,7 +37,7 @@ QByteArray FormattedPhrase()
     return GetRichViewRVF(doc);
 }
 
-class ExpansionOnDisplay : public ::testing::Test
+class ExpansionOnDisplay : public TProgramSuite<ExpansionOnDisplay>
 {
 protected:
     static void SetUpTestSuite()
@@ -52,40 +53,15 @@ protected:
         ASSERT_FALSE(list.isEmpty());
         // Abbreviations count after tab, blank and line end; the target is
         // cleared behind the program's back, so its text runs on there.
-        fSession = std::make_unique<TProgramSession>(
-            list, QStringLiteral("<UseClbFrom>750</UseClbFrom><CharsBefore>#9 #13</CharsBefore>"));
-        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files, 4 autotexts")))
-            << fSession->LogText().toStdString();
-        ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
-        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET));
-        ASSERT_NE(fTarget->Window(), 0u);
-    }
-    static void TearDownTestSuite()
-    {
-        fTarget.reset();
-        fSession.reset();
-        fData.reset();
+        StartProgram(list, QStringLiteral("<UseClbFrom>750</UseClbFrom><CharsBefore>#9 #13</CharsBefore>"),
+                     {QStringLiteral("Phrase files loaded: 1 files, 4 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
-        ASSERT_TRUE(fSession && fSession->Running());
-        ASSERT_TRUE(fKeys.Open());
-        ASSERT_TRUE(fTarget->Focus(false));
-        fKeys.SetActiveWindow(fTarget->Window());
+        ASSERT_NO_FATAL_FAILURE(FocusTarget());
         ASSERT_TRUE(fTarget->Clear());
     }
-    bool TypeSeen(const QString &Text) { return test::TypeSeen(fKeys, *fTarget, Text); }
-
-    static std::unique_ptr<QTemporaryDir> fData;
-    static std::unique_ptr<TProgramSession> fSession;
-    static std::unique_ptr<TTextTarget> fTarget;
-    TKeyboard fKeys;
 };
-
-std::unique_ptr<QTemporaryDir> ExpansionOnDisplay::fData;
-std::unique_ptr<TProgramSession> ExpansionOnDisplay::fSession;
-std::unique_ptr<TTextTarget> ExpansionOnDisplay::fTarget;
 
 } // namespace
 
