@@ -2,7 +2,6 @@
 
 #include "foundation/text_shortening.h"
 #include "foundation/text_splitting.h"
-#include "foundation/web_links.h"
 #include "ui/language.h"
 #include "ui/optional_messages.h"
 #include "ui/spin_edit.h"
