@@ -219,8 +219,15 @@ public:
         fText.clear();
         fEvents.clear();
     }
-    // Fetches the keymap again (after setxkbmap).
-    void ReloadKeymap() { fReload = true; }
+    // Fetches the keymap again (after setxkbmap) and returns once the window
+    // uses it: a key typed right after must be read with the new layout.
+    void ReloadKeymap()
+    {
+        const int before = fReloads;
+        fReload = true;
+        for (int i = 0; i < 500 && fReloads == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
 private:
     void LoadKeymap()
@@ -274,8 +281,10 @@ private:
         XSync(dpy, False);
         fReady = true;
         while (!fStop) {
-            if (fReload.exchange(false))
+            if (fReload.exchange(false)) {
                 LoadKeymap();
+                ++fReloads;
+            }
             pollfd p{ConnectionNumber(dpy), POLLIN, 0};
             if (XPending(dpy) == 0)
                 poll(&p, 1, 20);
@@ -343,6 +352,7 @@ private:
     std::thread fThread;
     std::mutex fMutex;
     std::atomic<bool> fReady{false}, fFailed{false}, fStop{false}, fReload{false};
+    std::atomic<int> fReloads{0};
     std::u32string fText;
     std::vector<std::string> fEvents;
     xcb_connection_t *fXcb = nullptr;
