@@ -285,6 +285,9 @@ public:
     void EnableActionHotkeys(bool Value);
     bool ActionHotkeysEnabled() const { return fActionHotkeysEnabled; }
     QList<QAction *> ActionList() const;
+    // The window's action of that object name, made on first use: the menus,
+    // the ribbon and the command handlers all reach one action by its name.
+    QAction *NamedAction(const QString &Name);
     void BackActExecute();
     void FwdActExecute();
     void UpdateHistoryActions();

@@ -135,6 +135,17 @@ void TqozMWnd4::FwdActExecute()
 
 // ---------------------------------------------------------------- shortcuts
 
+QAction *TqozMWnd4::NamedAction(const QString &Name)
+{
+    if (auto *a = findChild<QAction *>(Name, Qt::FindDirectChildrenOnly))
+        return a;
+    auto *a = new QAction(this);
+    a->setObjectName(Name);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    return a;
+}
+
 QList<QAction *> TqozMWnd4::ActionList() const
 {
     QList<QAction *> list = findChildren<QAction *>(Qt::FindDirectChildrenOnly);
