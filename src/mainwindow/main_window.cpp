@@ -269,20 +269,12 @@ void TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
 
 // Actions of parts that are not built yet: recorded and logged.
 void TqozMWnd4::ImportFile(const QString &Path) { Forward(QStringLiteral("ImportFile: ") + Path); }
-void TqozMWnd4::AppendNewPhrase(const QString &Text)
-{
-    Forward(QStringLiteral("AppendNewPhrase: %1 characters").arg(Text.size()));
-}
 void TqozMWnd4::ExecPhraseByID(const QString &Id)
 {
     Forward(QStringLiteral("ExecPhraseByID: ") + Id);
     fExpansion->ExecPhraseByID(Id);
 }
 void TqozMWnd4::ExportCommand(const QString &Command) { Forward(QStringLiteral("ExportCommand: ") + Command); }
-void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
-{
-    Forward(QStringLiteral("AddNewPhrase: %1 = %2").arg(Description, Text));
-}
 void TqozMWnd4::ExecText(const QString &Text, bool Literal)
 {
     QString text = Text;

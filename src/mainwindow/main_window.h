@@ -319,6 +319,40 @@ public:
     // The context menus of the trees and the phrase list's header.
     TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
 
+    // New items (new_items.cpp). The place of a new item: into the current
+    // folder, else right after the current item; the item's name is then
+    // edited in its row.
+    void CreateNewItemActions();
+    TCustomQozData *NewItemPlace(bool CtrlRule, TCustomQozData *&After);
+    TCustomQozData *CreateNewPhrase(TCustomQozData *Item);
+    TCustomQozData *AddNewFolder(TCustomQozData *Place, TCustomQozData *After);
+    void NewPhraseActExecute();
+    void NewRTFPhraseActExecute();
+    void NewHTMLPhraseActExecute();
+    void NewBmpPhraseActExecute();
+    void NewFilePhraseActExecute();
+    void NewFolderActExecute();
+    void NewFolderParentActExecute();
+    void NewTemplateFolderActExecute();
+    void NewDynFolderActExecute();
+    void NewSepActExecute();
+    void NewVarActExecute();
+    // A phrase of captured content in Folder (a file or folder; the main
+    // file: the last chosen target) after After (null: its default place).
+    void AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
+                      const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
+                      const QString &PictureExt, const QByteArray *PictureStream, const QByteArray *OLEStream);
+    // A phrase that opens or inserts FileName.
+    void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After);
+    static QString GetFileMacro(const QString &FileName);
+    // The phrase "Edit phrases" opens: the last one made from outside content.
+    TCustomQozData *EditPhrasesItem() const { return fEditPhrasesItem; }
+    // Modifier flag byte of the keys held (tests set their own).
+    std::function<uint8_t()> KeyFlags;
+    // The file chosen for a picture (Kind 1) or embedded file (2); empty: cancelled.
+    std::function<QString(int Kind)> PickFile;
+    static constexpr int maxDescLength = 50;
+
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -333,6 +367,10 @@ protected:
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
     void Forward(const QString &Action);
+    uint8_t NewItemKeyFlags() const;
+    void FinishNewItem(TCustomQozData *Item, bool Rename);
+    TCustomQozData *NewKindAtPlace(bool CtrlRule, quint8 Kind, const QString &Description);
+    TCustomQozData *DefaultNewPhraseFolder();
     void ShowTrayIcon();
     // True when the icon shows (a desktop without a tray refuses it).
     bool TrayIconShown() const;
@@ -413,6 +451,7 @@ private:
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
+    TCustomQozData *fEditPhrasesItem = nullptr;
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;

@@ -49,6 +49,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateFindBox();
     CreateTreeMenus();
     CreateWindowActions();
+    CreateNewItemActions();
 }
 
 void TqozMWnd4::CreateTreeMenus()

@@ -6,6 +6,10 @@
 #include "expansion/recording_injection.h"
 
 #include "foundation/builtin_secrets.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 #include "foundation/logger.h"
 #include "foundation/xml_config_file.h"
 #include "settings/settings_file.h"
@@ -115,10 +119,16 @@ TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
     EXPECT_EQ(x.RecorderProgramPath(), QStringLiteral("/usr/bin/evil"));
     Settle();
     const QStringList a = w.ForwardedActions();
-    ASSERT_GE(a.size(), 3);
-    EXPECT_EQ(a[a.size() - 3], "ExecPhraseByID: first");
-    EXPECT_EQ(a[a.size() - 2], "ExecPhraseByID: second");
-    EXPECT_EQ(a.last(), "AddNewPhrase: Rec = {#sequorix /tmp/rec.sqx -variablename Rec}");
+    ASSERT_GE(a.size(), 2);
+    EXPECT_EQ(a[a.size() - 2], "ExecPhraseByID: first");
+    EXPECT_EQ(a[a.size() - 1], "ExecPhraseByID: second");
+    // The recording became a phrase of the phrase database.
+    TQozFile *file = w.PhraseFiles() ? w.PhraseFiles()->MainFile().MainPhraseFile() : nullptr;
+    ASSERT_TRUE(file);
+    TQozPhrase *rec = file->FindPhrase(QStringLiteral("Rec"));
+    ASSERT_TRUE(rec);
+    EXPECT_EQ(rec->GetPlainText(false), "{#sequorix /tmp/rec.sqx -variablename Rec}");
+    EXPECT_EQ(w.EditPhrasesItem(), rec);
     x.CopyData(cdLogLine, QString());
     Settle();
     EXPECT_EQ(Log.LogStrings().last().section(' ', 3), QStringLiteral("Outlook Plugin: "));

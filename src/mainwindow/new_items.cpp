@@ -1,0 +1,554 @@
+// New items of the phrase trees: the New actions put an item of their kind at
+// the place of the trees' current item (into a folder, else right after the
+// item) and open its name for editing; AddNewPhrase makes a phrase of
+// captured content and DoAppendNewPhrase one of a file name handed over by
+// another process.
+#include "mainwindow/main_window.h"
+
+#include "expansion/keybd.h"
+#include "foundation/text_chars.h"
+#include "foundation/text_shortening.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/tree_menus.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/file_texts.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/main_popups.h"
+#include "ui/optional_messages.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMenu>
+#include <QTimer>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The language's text, or the program's own when the language has none.
+QString TextOr(int Id, const char *Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+// The first characters of a text as a one-line description.
+QString DescriptionOf(const QString &Text, int MaxLength)
+{
+    return ReplaceControlChars(QStringView(Text).left(MaxLength)).trimmed();
+}
+
+TCustomQozFile *FileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return static_cast<TCustomQozFile *>(Item);
+    return Item->ParentFile();
+}
+
+// A new child of kind Kind in Place after After (null: first); null when
+// Place is no folder or refuses it.
+TCustomQozData *InsertInto(TCustomQozData *Place, TCustomQozData *After, TQozDataType Kind, const QString &Desc)
+{
+    TCustomQozFolder *f = Place ? Place->AsFolder() : nullptr;
+    return f ? f->InsertNew(After, Kind, Desc, QString(), true) : nullptr;
+}
+
+// ... at the end of Place.
+TCustomQozData *AppendTo(TCustomQozData *Place, TQozDataType Kind, const QString &Desc)
+{
+    TCustomQozFolder *f = Place ? Place->AsFolder() : nullptr;
+    return f ? f->InsertNew(f->LastChild(), Kind, Desc, QString(), true) : nullptr;
+}
+
+bool InSnippetFolder(TCustomQozData *Item)
+{
+    return Item && Item->IsTE();
+}
+
+} // namespace
+
+void TqozMWnd4::CreateNewItemActions()
+{
+    struct TDef {
+        const char *Name;
+        const char *Caption;
+        QKeySequence Key;
+        void (TqozMWnd4::*Run)();
+    };
+    const TDef defs[] = {
+        {"NewPhraseAct", "&Phrase", QKeySequence(Qt::CTRL | Qt::Key_N), &TqozMWnd4::NewPhraseActExecute},
+        {"NewPhraseSelectTargetAct", "&Phrase", {}, &TqozMWnd4::NewPhraseActExecute},
+        {"NewRTFPhraseAct", "RTF Phrase", {}, &TqozMWnd4::NewRTFPhraseActExecute},
+        {"NewHTMLPhraseAct", "HTML Phrase", {}, &TqozMWnd4::NewHTMLPhraseActExecute},
+        {"NewBmpPhraseAct", "New Bitmap Phrase", {}, &TqozMWnd4::NewBmpPhraseActExecute},
+        {"NewFilePhraseAct", "File Phrase", {}, &TqozMWnd4::NewFilePhraseActExecute},
+        {"NewFolderAct", "&Folder", {}, &TqozMWnd4::NewFolderActExecute},
+        {"NewFolderSelectTargetAct", "Folder", QKeySequence(Qt::CTRL | Qt::Key_O), &TqozMWnd4::NewFolderActExecute},
+        {"NewFolderParentAct", "Folder beside", {}, &TqozMWnd4::NewFolderParentActExecute},
+        {"NewTemplateFolderAct", "New Template Folder", {}, &TqozMWnd4::NewTemplateFolderActExecute},
+        {"NewDynFolderAct", "New dynamic folder", {}, &TqozMWnd4::NewDynFolderActExecute},
+        {"NewSepAct", "New &Separator", {}, &TqozMWnd4::NewSepActExecute},
+        {"NewVarAct", "Varia&ble", {}, &TqozMWnd4::NewVarActExecute},
+    };
+    for (const TDef &d : defs) {
+        QAction *a = NamedAction(QLatin1String(d.Name));
+        if (a->text().isEmpty())
+            a->setText(QString::fromUtf8(d.Caption));
+        if (a->shortcut().isEmpty() && !d.Key.isEmpty())
+            a->setShortcut(d.Key);
+        connect(a, &QAction::triggered, this, d.Run);
+    }
+    // Word documents have no editor here.
+    NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
+    // The trees' menu reaches the two everyday ones.
+    if (fTreeMenus) {
+        QMenu *tree = fTreeMenus->TreePopup();
+        QAction *first = tree->actions().value(0);
+        tree->insertAction(first, NamedAction(QStringLiteral("NewPhraseAct")));
+        tree->insertAction(first, NamedAction(QStringLiteral("NewFolderAct")));
+        tree->insertSeparator(first);
+    }
+}
+
+uint8_t TqozMWnd4::NewItemKeyFlags() const
+{
+    if (KeyFlags)
+        return KeyFlags();
+    uint8_t flags = 0;
+    GetKeyStateFlags(flags);
+    return flags;
+}
+
+TCustomQozData *TqozMWnd4::NewItemPlace(bool CtrlRule, TCustomQozData *&After)
+{
+    After = nullptr;
+    if (!fPhraseViews)
+        return nullptr;
+    TCustomQozData *current = nullptr;
+    if (fPhraseViews->ListSubfolders()) {
+        // The new item must be seen: the list shows its folder's own items again.
+        current = fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree);
+        if (fTreeMenus)
+            fTreeMenus->ListSubfoldersToggleActExecute();
+        else
+            fPhraseViews->SetListSubfolders(false);
+    } else {
+        current = fPhraseViews->GetCurrentData();
+    }
+    if (!current || current->DataType() == dtMainFile)
+        return nullptr;
+    if (current->IsFolder()) {
+        if (fFrameHost)
+            fFrameHost->SaveCurrentData(false, false);
+        // Ctrl alone (flag byte exactly Ctrl: no Caps Lock either) puts a new
+        // folder beside a folder that is not directly below a file.
+        if (CtrlRule && NewItemKeyFlags() == kKeyFlagCtrl && current->ParentData() &&
+            !current->ParentData()->IsFileNode())
+            return current->ParentData();
+        return current;
+    }
+    After = current;
+    return current->ParentData();
+}
+
+void TqozMWnd4::FinishNewItem(TCustomQozData *Item, bool Rename)
+{
+    if (!Item || !fPhraseViews)
+        return;
+    fPhraseViews->ResetPhraseSortOrder();
+    // The rows of the new item now, not at the next turn of the loop.
+    fPhraseViews->DirModel().Flush();
+    fPhraseViews->ListModel().Flush();
+    const int tree = fPhraseViews->SelectDataNode(Item, true, true, Item->IsFolder());
+    fPhraseViews->ListModel().Flush();
+    DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
+    if (!Rename || tree < 0)
+        return;
+    // The name of the new item is edited in its row.
+    TPhraseTreeView *view = tree == TPhraseViews::ttDirTree ? fPhraseViews->DirTree() : fPhraseViews->PhrasesTree();
+    const QModelIndex index = tree == TPhraseViews::ttDirTree ? fPhraseViews->DirModel().IndexOfNode(Item)
+                                                              : fPhraseViews->ListModel().IndexOfNode(Item);
+    if (!index.isValid())
+        return;
+    view->setFocus();
+    view->scrollTo(index);
+    view->setCurrentIndex(index);
+    view->edit(index);
+}
+
+TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    TCustomQozData *folder = Item, *after = nullptr;
+    if (!Item->IsFolder()) {
+        folder = Item->ParentData();
+        after = Item;
+    }
+    if (!folder)
+        return nullptr;
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    TCustomQozData *phrase = nullptr;
+    if (InSnippetFolder(folder)) {
+        if (folder->IsFileNode()) {
+            folder = AppendTo(folder, dtTEGroup, TextOr(1005, "New Folder"));
+            after = nullptr;
+        }
+        if (folder)
+            phrase = InsertInto(folder, after, dtTEData, TextOr(1001, "New Phrase"));
+    } else if (folder->IsTemplate()) {
+        phrase = InsertInto(folder, after, dtPhrase, TextOr(1047, "New Template"));
+    } else {
+        phrase = InsertInto(folder, after, dtPhrase, TextOr(1001, "New Phrase"));
+    }
+    FinishNewItem(phrase, true);
+    return phrase;
+}
+
+TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *After)
+{
+    if (!Place)
+        return nullptr;
+    if (!Place->IsFolder()) {
+        After = Place;
+        Place = Place->ParentData();
+        if (!Place)
+            return nullptr;
+    }
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    TCustomQozData *folder = nullptr;
+    if (InSnippetFolder(Place)) {
+        TCustomQozData *file = FileOf(Place);
+        if (file)
+            folder = AppendTo(file, dtTEGroup, TextOr(1005, "New Folder"));
+    } else {
+        folder = InsertInto(Place, After, dtFolder, TextOr(1005, "New Folder"));
+    }
+    if (!folder)
+        return nullptr;
+    if (auto *f = folder->AsFolder()) {
+        f->SetCanExport(true);
+        folder->SaveAllSQL(false);
+    }
+    FinishNewItem(folder, true);
+    return folder;
+}
+
+// ---------------------------------------------------------------- the actions
+
+void TqozMWnd4::NewPhraseActExecute()
+{
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(false, after);
+    CreateNewPhrase(after ? after : place);
+}
+
+void TqozMWnd4::NewFolderActExecute()
+{
+    // Not while the text of a phrase is being edited.
+    if (QWidget *focus = QApplication::focusWidget(); focus && focus->inherits("QTextEdit"))
+        return;
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(false, after);
+    AddNewFolder(place, after);
+}
+
+void TqozMWnd4::NewFolderParentActExecute()
+{
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(false, after);
+    if (!place)
+        return;
+    // Beside the focused folder; into a focused file; after a focused phrase.
+    if (!after && place->IsFolder() && !place->IsFileNode() && place->ParentData()) {
+        after = place;
+        place = place->ParentData();
+    }
+    AddNewFolder(place, after);
+}
+
+TCustomQozData *TqozMWnd4::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QString &Description)
+{
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(CtrlRule, after);
+    if (!place)
+        return nullptr;
+    return InsertInto(place, after, Kind, Description);
+}
+
+void TqozMWnd4::NewTemplateFolderActExecute()
+{
+    TCustomQozData *folder = NewKindAtPlace(true, dtFolder, TextOr(1046, "New Template Folder"));
+    if (auto *f = folder ? folder->AsFolder() : nullptr) {
+        f->SetCanExport(true);
+        f->SetTemplate(true);
+        folder->SaveAllSQL(false);
+    }
+    FinishNewItem(folder, true);
+}
+
+void TqozMWnd4::NewDynFolderActExecute()
+{
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(true, after);
+    if (!place || InSnippetFolder(place))
+        return;
+    TCustomQozData *folder = InsertInto(place, after, dtDynamicFolder, TextOr(1048, "New Dynamic Folder"));
+    if (!folder) {
+        DoLog(QStringLiteral("Dynamic folders cannot be made here"), 0);
+        return;
+    }
+    if (auto *f = folder->AsFolder())
+        f->SetCanExport(true);
+    folder->SaveAllSQL(false);
+    FinishNewItem(folder, true);
+}
+
+void TqozMWnd4::NewSepActExecute()
+{
+    // A separator stores itself; its row has no name to edit.
+    FinishNewItem(NewKindAtPlace(false, dtSeparator, QStringLiteral("-")), false);
+}
+
+void TqozMWnd4::NewVarActExecute()
+{
+    TCustomQozData *var = NewKindAtPlace(false, dtVariable, TextOr(1006, "New Variable"));
+    if (auto *v = dynamic_cast<TQozVariable *>(var)) {
+        v->SetValue(0);
+        v->SetIncrement(1);
+        v->SaveAllSQL(false);
+    }
+    FinishNewItem(var, true);
+}
+
+void TqozMWnd4::NewRTFPhraseActExecute()
+{
+    TCustomQozData *after = nullptr;
+    TCustomQozData *place = NewItemPlace(false, after);
+    if (!place)
+        return;
+    TCustomQozData *phrase = nullptr;
+    if (InSnippetFolder(place)) {
+        if (place->IsFileNode()) {
+            place = AppendTo(place, dtFolder, TextOr(1005, "New Folder"));
+            after = nullptr;
+        }
+        if (place)
+            phrase = InsertInto(place, after, dtTEData, TextOr(1002, "New Formatted Phrase"));
+    } else {
+        phrase = InsertInto(place, after, dtPhrase, TextOr(1002, "New Formatted Phrase"));
+    }
+    if (auto *p = dynamic_cast<TQozPhrase *>(phrase)) {
+        p->SetViewMode(1);
+        phrase->SaveAllSQL(false);
+    }
+    FinishNewItem(phrase, true);
+}
+
+void TqozMWnd4::NewHTMLPhraseActExecute()
+{
+    TCustomQozData *phrase = NewKindAtPlace(false, dtPhrase, TextOr(999, "New HTML Phrase"));
+    if (auto *p = dynamic_cast<TQozPhrase *>(phrase)) {
+        p->SetViewMode(3);
+        phrase->SaveAllSQL(false);
+    }
+    FinishNewItem(phrase, true);
+}
+
+void TqozMWnd4::NewBmpPhraseActExecute()
+{
+    QString path;
+    if (PickFile)
+        path = PickFile(1);
+    else {
+        QStringList patterns;
+        for (const QByteArray &f : QImageReader::supportedImageFormats())
+            patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                            TextOr(1003, "Pictures") + QStringLiteral(" (") +
+                                                patterns.join(u' ') + u')');
+    }
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray picture = f.readAll();
+    auto *phrase = dynamic_cast<TQozPhrase *>(NewKindAtPlace(false, dtPhrase, TextOr(1003, "New Picture Phrase")));
+    if (!phrase)
+        return;
+    const QString ext = u'.' + QFileInfo(path).suffix();
+    phrase->SetDataStream(QString(), {}, false, false, QString(), ext, nullptr, &picture, QString());
+    phrase->SaveAllSQL(false);
+    FinishNewItem(phrase, true);
+}
+
+void TqozMWnd4::NewFilePhraseActExecute()
+{
+    const QString path = PickFile ? PickFile(2) : QFileDialog::getOpenFileName(this, TextOr(4263, "Embed file"), QString(), QStringLiteral("*.*"));
+    if (path.isEmpty())
+        return;
+    QString desc = ReplaceControlChars(QFileInfo(path).completeBaseName());
+    if (!desc.isEmpty())
+        desc[0] = desc[0].toUpper();
+    auto *phrase = dynamic_cast<TQozPhrase *>(NewKindAtPlace(false, dtPhrase, desc));
+    if (!phrase)
+        return;
+    phrase->SetViewMode(6);
+    phrase->SetEmbeddedFile(path);
+    phrase->SaveAllSQL(false);
+    FinishNewItem(phrase, true);
+}
+
+// ---------------------------------------------------------------- captured content
+
+TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
+{
+    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    if (!main)
+        return nullptr;
+    const QString last = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+    if (!last.isEmpty())
+        if (TCustomQozData *d = main->FindDataByPath(last, false); d && d->IsFolder() && d->CheckCanChange(false, false))
+            return d;
+    return main->MainPhraseFile();
+}
+
+void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
+                             const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
+                             const QString &PictureExt, const QByteArray *PictureStream,
+                             const QByteArray *OLEStream)
+{
+    if (Folder && Folder->DataType() == dtMainFile)
+        Folder = DefaultNewPhraseFolder();
+    auto *file = dynamic_cast<TQozFile *>(FileOf(Folder));
+    if (!file || file->GetReadOnly(true))
+        return;
+    if (!Folder->CheckCanChange(false, false) && Folder == file && file->PrivateFoldersActive()) {
+        Folder = file->PrivateFolder();
+        After = nullptr;
+        if (!Folder)
+            return;
+    }
+    if (After && After->ParentData() != Folder)
+        After = nullptr;
+    if (!file->BeginChanges(false)) {
+        file->EndChanges();
+        return;
+    }
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    TQozPhrase *phrase = nullptr;
+    {
+        QString desc = Description;
+        if (desc.isEmpty())
+            desc = DescriptionOf(PlainText, maxDescLength);
+        const bool picture = PictureStream && !PictureStream->isEmpty();
+        if (desc.isEmpty())
+            desc = !RichText.isEmpty() ? TextOr(1002, "New Formatted Phrase")
+                   : !HTMLText.isEmpty() ? TextOr(999, "New HTML Phrase")
+                   : picture             ? TextOr(1003, "New Picture Phrase")
+                                         : TextOr(1001, "New Phrase");
+        phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, desc));
+        if (phrase) {
+            fPhraseViews->ResetPhraseSortOrder();
+            if (!RichText.isEmpty() || HTMLText.isEmpty()) {
+                phrase->SetDataStream(PlainText, RichText, false, false, QString(), PictureExt, OLEStream,
+                                      PictureStream, HTMLText);
+            } else {
+                // HTML alone: formatted content read from the HTML.
+                QByteArray rich;
+                HTMLToRVF(HTMLText.toUtf8(), rich);
+                phrase->SetDataStream(PlainText, rich, true, false, QString(), PictureExt, OLEStream,
+                                      PictureStream, QString());
+            }
+            phrase->SaveAllSQL(true);
+        }
+    }
+    if (TCustomQozData *parent = phrase ? phrase->ParentData() : Folder)
+        parent->UpdateFloat();
+    main.EndUpdate();
+    file->AcceptChanges(true, false);
+    file->EndChanges();
+    if (!phrase)
+        return;
+    fEditPhrasesItem = phrase;
+    fPhraseViews->SelectDataNode(phrase, false, true, false);
+    DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
+    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")), QString(), 2000,
+                     QString());
+}
+
+void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After)
+{
+    if (!TargetFile || !fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
+        return;
+    if (After && After->ParentData() != TargetFile)
+        After = nullptr;
+    const QString name = FileName.section(u'/', -1, -1, QString::SectionSkipEmpty);
+    const QString desc = DescriptionOf(name.isEmpty() ? FileName : name, maxDescLength);
+    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(TargetFile, After, dtPhrase, desc));
+    if (!phrase)
+        return;
+    phrase->SetDataStream(GetFileMacro(FileName), {}, false, false, QString(), QString(), nullptr, nullptr,
+                          QString());
+    phrase->SaveAllSQL(true);
+    fEditPhrasesItem = phrase;
+    fPhraseViews->SelectDataNode(phrase, false, true, false);
+    DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
+    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")), QString(), 2000,
+                     QString());
+}
+
+QString TqozMWnd4::GetFileMacro(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    const QString ext = info.suffix().toLower();
+    if (info.isDir())
+        return QStringLiteral("{#openfolder ") + FileName + u'}';
+    if (ext == QLatin1String("pal"))
+        return QStringLiteral("{#dictionary ") + FileName + u'}';
+    if (ext == QLatin1String("exe") || (info.isExecutable() && info.isFile() && ext.isEmpty()))
+        return QStringLiteral("{#run ") + FileName + u'}';
+    if (ext == QLatin1String("url")) {
+        // An internet shortcut: its address.
+        QFile f(FileName);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (line.trimmed().startsWith("URL="))
+                    return QStringLiteral("{#url ") + QString::fromUtf8(line.trimmed().mid(4)) + u'}';
+        return QStringLiteral("{#open ") + FileName + u'}';
+    }
+    if (ext == QLatin1String("lnk"))
+        return QStringLiteral("{#open ") + FileName + u'}';
+    return QStringLiteral("{#embedfile ") + FileName + u'}';
+}
+
+// The outside commands of other processes.
+
+void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
+{
+    if (!fPhraseFiles)
+        return;
+    AddNewPhrase(&fPhraseFiles->MainFile(), nullptr, Description, Text, {}, QString(), QString(), nullptr, nullptr);
+}
+
+void TqozMWnd4::AppendNewPhrase(const QString &Text)
+{
+    TCustomQozData *target = DefaultNewPhraseFolder();
+    DoAppendNewPhrase(Text, target ? static_cast<TCustomQozData *>(FileOf(target)) : nullptr, nullptr);
+}
+
+} // namespace bvx

@@ -1,0 +1,93 @@
+// A new user makes a phrase in the program window: Ctrl+N puts a new phrase
+// into the phrase database the first start made, its name is typed in its
+// row, and the database holds it by that name once the program has ended.
+#include "e2e/e2e_session.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString Xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString ProgramWindow(TProgramRun &Run)
+{
+    QString window;
+    WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(Run.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000);
+    return window;
+}
+
+void Screenshot(const char *Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                             QLatin1String(Name));
+}
+
+} // namespace
+
+TEST(NewItemsOnDisplay, CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        << run.LogText().toStdString();
+    // A second start shows the program window.
+    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Show program window")));
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: "), 10000)) << run.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+
+    // The tree starts on the last-used items; down to the phrase database.
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Down")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000)) << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    // The row's editor holds the whole default name: typing replaces it.
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Lunch note")});
+    QThread::msleep(300);
+    Screenshot("brevantix_new_phrase_editing.png");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: "), 10000));
+    QThread::msleep(500);
+    Screenshot("brevantix_new_phrase.png");
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+
+    // The database as the program's phrase-file code reads it.
+    QStringList names;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->DataType() == dtPhrase)
+                names << n->Description();
+    }));
+    EXPECT_TRUE(names.contains(QStringLiteral("Lunch note"))) << names.join(u',').toStdString();
+}
