@@ -113,10 +113,9 @@ void TqozMWnd4::CreateNewItemActions()
     // The trees' menu reaches the two everyday ones.
     if (fTreeMenus) {
         QMenu *tree = fTreeMenus->TreePopup();
-        QAction *first = tree->actions().value(0);
-        tree->insertAction(first, NamedAction(QStringLiteral("NewPhraseAct")));
-        tree->insertAction(first, NamedAction(QStringLiteral("NewFolderAct")));
-        tree->insertSeparator(first);
+        tree->addSeparator();
+        tree->addAction(NamedAction(QStringLiteral("NewPhraseAct")));
+        tree->addAction(NamedAction(QStringLiteral("NewFolderAct")));
     }
 }
 
