@@ -92,6 +92,33 @@ void TPhraseFrame::ToggleUnderline()
     ApplyStyleChange([on](QTextCharFormat &F) { F.setFontUnderline(on); });
 }
 
+void TPhraseFrame::ToggleStrikeout()
+{
+    const bool on = !SelectionHas(RichMemo, [](const QTextCharFormat &F) { return F.fontStrikeOut(); });
+    ApplyStyleChange([on](QTextCharFormat &F) { F.setFontStrikeOut(on); });
+}
+
+// Subscript and superscript exclude each other: turning one on turns the other off.
+void TPhraseFrame::ToggleSubscript()
+{
+    const bool on = !SelectionHas(RichMemo, [](const QTextCharFormat &F) {
+        return F.verticalAlignment() == QTextCharFormat::AlignSubScript;
+    });
+    ApplyStyleChange([on](QTextCharFormat &F) {
+        F.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+    });
+}
+
+void TPhraseFrame::ToggleSuperscript()
+{
+    const bool on = !SelectionHas(RichMemo, [](const QTextCharFormat &F) {
+        return F.verticalAlignment() == QTextCharFormat::AlignSuperScript;
+    });
+    ApplyStyleChange([on](QTextCharFormat &F) {
+        F.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
+    });
+}
+
 void TPhraseFrame::InsertNBSP()
 {
     if (!DoEnabled() || RichMemo->isReadOnly() || fViewMode > 1)

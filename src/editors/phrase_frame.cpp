@@ -162,6 +162,9 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     UnderlineAct =
         action("rvActionFontUnderline1", QKeySequence(Qt::CTRL | Qt::Key_U), &TPhraseFrame::ToggleUnderline);
     InsertNBSPAct = action("InsertNBSPAct", QKeySequence(Qt::CTRL | Qt::Key_Space), &TPhraseFrame::InsertNBSP);
+    for (QAction *a : {BoldAct, ItalicAct, UnderlineAct})
+        a->setCheckable(true);
+    CreateFormatActions();
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
@@ -199,6 +202,7 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnFocusIn = RichMemo->OnFocusOut = nullptr;
     RichMemo->OnCtrlWheel = nullptr;
     RichMemo->OnZoomKey = nullptr;
+    RichMemo->OnEditKey = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));
@@ -372,6 +376,10 @@ void TPhraseFrame::LoadMode()
         // Only the user's edits are stored back.
         fDoc.Document()->setModified(false);
     }
+    // The style at the start of the loaded content is reported afresh.
+    fStyleReported = false;
+    NotifyTextStyleChanged();
+    UpdateParaActions();
     if (!FCompareMode && UpdatePhrasePopup)
         UpdatePhrasePopup(fViewMode, curData);
 }

@@ -10,6 +10,8 @@
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rich_text_edit.h"
 
+#include <QColor>
+#include <QFont>
 #include <QTimer>
 
 #include <memory>
@@ -41,6 +43,8 @@ public:
     // Ctrl with a wheel turn or a key (the zoom keys); true: taken.
     std::function<bool(int Delta)> OnCtrlWheel;
     std::function<bool(QKeyEvent *)> OnZoomKey;
+    // The editing keys the frame takes before the editor (true: taken).
+    std::function<bool(QKeyEvent *)> OnEditKey;
 
 protected:
     void focusInEvent(QFocusEvent *E) override;
@@ -93,6 +97,50 @@ public:
     void ToggleItalic();
     void ToggleUnderline();
     void InsertNBSP();
+    void ToggleStrikeout();
+    void ToggleSubscript();
+    void ToggleSuperscript();
+    // Shift+Enter: a line break inside the paragraph; Ctrl+Enter: a page break.
+    void InsertLineBreak();
+    void InsertPageBreak();
+
+    // Font and paragraph commands (phrase_formatting.cpp); the main window's
+    // font bar calls the four setters. An invalid colour is the default one:
+    // the window text for the text, none for the background.
+    void SetSelectedFontFace(const QString &AValue);
+    void SetSelectedFontSize(int AValue);
+    void SetSelectedFontColor(const QColor &AValue);
+    void SetSelectedFontBackColor(const QColor &AValue);
+    // The text style at the caret; the script type is 0 normal, 1 subscript,
+    // 2 superscript.
+    QFont GetCurrentFont() const;
+    QColor GetCurrentColor() const;
+    QColor GetCurrentBackColor() const;
+    int GetCurrentScriptType() const;
+    // Paragraphs of the selection.
+    void SetParaAlignment(Qt::Alignment Value);
+    static constexpr int kIndentStep = 24, kIndentMax = 200;
+    void ChangeIndent(int Delta);
+    // Bullets (disc) or numbering (decimal): on for every paragraph of the
+    // selection, or off when all of them have it already.
+    void ToggleParaList(bool Numbered);
+    void SetParaBackColor(const QColor &AValue);
+    // The dialogs of the font, the two colours and the paragraph colour.
+    void ShowFontDialog();
+    void ShowFontColorDialog();
+    void ShowFontBackColorDialog();
+    void ShowParaColorDialog();
+    // The formatting actions by their fixed names; the main window's ribbon
+    // and menus trigger them.
+    QAction *RTFAction(const QString &Name) const;
+    QList<QAction *> RTFActionList() const { return fRTFActions; }
+    // After a caret move or an edit: report a changed text style and set the
+    // checked state of the style and paragraph actions.
+    void NotifyTextStyleChanged();
+    void UpdateParaActions();
+    // The text style at the caret changed: font, background, script type.
+    std::function<void(const QFont &Font, const QColor &Color, const QColor &BackColor, int ScriptType)>
+        OnCurrentStyleChanged;
     // The plain text put into the editor with its macros.
     void LoadPhraseText(const QString &Text);
 
@@ -145,7 +193,7 @@ public:
     std::function<void(const QString &Language)> SetSyntaxLanguage;
     // A message box; tests and the display-less run install their own.
     std::function<void(const QString &Caption, const QString &Text)> ShowMessage;
-    TFrameNotifyEvent OnTextChanged, OnCurrentStyleChanged;
+    TFrameNotifyEvent OnTextChanged;
 
     bool FCompareMode = false;
     bool EditDisabled = false;
@@ -165,10 +213,21 @@ private:
     // Changes the text style of the selection's runs, or the style typed next.
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
 
+    void CreateFormatActions();
+    // Changes the block format of each paragraph of the selection.
+    void ApplyParaChange(const std::function<void(QTextBlockFormat &)> &Change);
+    bool CanFormat() const;
+    bool EditKey(QKeyEvent *E);
+    QColor AskColor(const QColor &Initial, const QString &Caption);
+
     void ApplyZoom();
     bool ZoomKey(QKeyEvent *E);
 
     RichDocument fDoc;
+    QList<QAction *> fRTFActions;
+    QTextCharFormat fLastSelStyle;
+    QTextBlockFormat fLastParaStyle;
+    bool fStyleReported = false;
     int FZoom = 0;
     TPhraseViewMode fViewMode = 0;
     bool fWasNew = false;

@@ -79,6 +79,10 @@ void TPhraseRichEdit::wheelEvent(QWheelEvent *E)
 
 void TPhraseRichEdit::keyPressEvent(QKeyEvent *E)
 {
+    if (OnEditKey && OnEditKey(E)) {
+        E->accept();
+        return;
+    }
     // The zoom keys: their press types nothing.
     if (OnZoomKey && (E->modifiers() & Qt::ControlModifier) && OnZoomKey(E)) {
         E->accept();

@@ -3,6 +3,8 @@
 #include "editors/phrase_frame.h"
 #include "phrasedata/nodes.h"
 
+#include <QAction>
+#include <QSignalBlocker>
 #include <QStringList>
 
 namespace bvx
@@ -18,6 +20,31 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
 }
 
 TEditorFrames::~TEditorFrames() = default;
+
+void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QString &)> &Named)
+{
+    for (QAction *own : fPhraseFrame->RTFActionList()) {
+        QAction *shared = Named(own->objectName());
+        if (!shared || shared == own)
+            continue;
+        if (shared->text().isEmpty())
+            shared->setText(own->text());
+        shared->setCheckable(own->isCheckable());
+        shared->setChecked(own->isChecked());
+        QObject::connect(shared, &QAction::triggered, own, [own, shared] {
+            // The editor decides the state; the window's own toggle is undone first.
+            if (own->isCheckable()) {
+                const QSignalBlocker block(shared);
+                shared->setChecked(own->isChecked());
+            }
+            own->trigger();
+        });
+        QObject::connect(own, &QAction::toggled, shared, [shared](bool On) {
+            const QSignalBlocker block(shared);
+            shared->setChecked(On);
+        });
+    }
+}
 
 void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
 {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QAction;
+
 namespace bvx
 {
 
@@ -27,6 +29,10 @@ public:
     // Shows Item in the editor and gives the content the focus.
     void EditItem(TCustomQozData *Item);
     TPhraseFrame *PhraseFrame() const { return fPhraseFrame; }
+    // The editor's formatting commands as window actions of the same names
+    // (Named finds or makes the window's action): triggering one runs the
+    // editor's command, and its checked state follows the editor's.
+    void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
 
 private:
     TPhraseViews *fViews;

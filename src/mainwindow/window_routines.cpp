@@ -29,6 +29,7 @@ void TqozMWnd4::CreatePhraseViews()
     auto frames = std::make_unique<TEditorFrames>(fPhraseViews, [this](const QString &A) { DoLog(A, 0); });
     fEditorFrames = frames.get();
     fOwnFrameHost = std::move(frames);
+    fEditorFrames->ShareFormatActions([this](const QString &Name) { return NamedAction(Name); });
     SetFrameHost(nullptr);
     // A phrase whose macros run keeps its item shown.
     fPhraseViews->MacroBusy = [] { return GetMacroDataContext(false) != nullptr; };

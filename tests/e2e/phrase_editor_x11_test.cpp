@@ -52,6 +52,38 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
     return out;
 }
 
+// The program started with a new user's config; a second start with
+// -editid= shows the phrase in its editor, and the window has the focus.
+void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description)
+{
+    ASSERT_TRUE(Session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(Session.WaitLog(QStringLiteral("Main window ready"))) << Session.LogText().toStdString();
+    // Another start hands the phrase over to the running program.
+    EXPECT_EQ(Session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + Id}), 0);
+    ASSERT_TRUE(Session.WaitLog(QStringLiteral("Edit phrase: ") + Description, 10000))
+        << Session.LogText().toStdString();
+    ASSERT_TRUE(Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000));
+    QString window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(Session.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000));
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+}
+
+// What the user sees, kept for a look.
+void ScreenShot(const char *Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QImage shot = screen->grabWindow(0).toImage();
+        const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+        shot.save(dir + u'/' + QLatin1String(Name) + QStringLiteral(".png"));
+    }
+}
+
 } // namespace
 
 TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExpansion)
@@ -70,21 +102,7 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
     ASSERT_FALSE(id.isEmpty());
     {
         TProgramSession session(list, QString());
-        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
-        // Another start hands the phrase over to the running program.
-        EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("Edit phrase: Greeting"), 10000)) << session.LogText().toStdString();
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Greeting"), 10000));
-        QString window;
-        ASSERT_TRUE(WaitFor([&] {
-            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(session.Process().processId())})
-                         .section(u'\n', -1);
-            return !window.isEmpty();
-        }, 20000));
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Greeting")));
         // The caret stands in the content: to its end, a word, then a bold one.
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" world ")});
@@ -95,12 +113,7 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+KP_Add")});
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+KP_Add")});
         QThread::msleep(500);
-        // What the user sees, kept for a look.
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QImage shot = screen->grabWindow(0).toImage();
-            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
-            shot.save(dir + QStringLiteral("/brevantix_phrase_editor.png"));
-        }
+        ScreenShot("brevantix_phrase_editor");
         // The program ends; its edits are stored on the way out.
         session.Stop();
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
@@ -138,4 +151,60 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("grt ")));
     EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello world bold ")))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}
+
+TEST(PhraseEditorOnDisplay, UnderlinedItalicWordAndALineBreakAreStoredAndShownAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("format.qzp"));
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Signature"), QString(), false));
+        p->SetData(QStringLiteral("Kind regards"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    for (int run = 0; run < 2; ++run) {
+        TProgramSession session(list, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Signature")));
+        if (run == 0) {
+            // "regards" selected from the end, underlined and italic; a line
+            // break inside the paragraph and a name after it.
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+Left")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+u")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("End")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+u")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("shift+Return")});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ann")});
+            QThread::msleep(300);
+            ScreenShot("brevantix_phrase_formatting");
+        } else {
+            // The next run shows the stored formatting.
+            QThread::msleep(300);
+            ScreenShot("brevantix_phrase_formatting_reopened");
+        }
+        session.Stop();
+        if (run == 0)
+            EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Signature")))
+                << session.LogText().right(3000).toStdString();
+        else
+            EXPECT_FALSE(session.LogText().contains(QStringLiteral("Phrase content stored: Signature")))
+                << "showing the phrase changed it";
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Signature"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 1);
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, stored.Rich, true));
+    EXPECT_EQ(doc.Document()->toRawText(), QStringLiteral("Kind regards\u2028Ann"));
+    QString marked;
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        if (it.Format.fontUnderline() && it.Format.fontItalic())
+            marked += it.Text;
+    });
+    EXPECT_EQ(marked, QStringLiteral("regards"));
 }

@@ -5,7 +5,12 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QTextList>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -220,6 +225,194 @@ TEST_F(PhraseFrameTest, CtrlSpaceInsertsOnlyANonBreakingSpace)
     EXPECT_EQ(fFrame.RichMemo->document()->toRawText(), QStringLiteral("10\u00A0km"));
     fFrame.SaveData();
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("10\u00A0km"));
+}
+
+namespace
+{
+// Answers the next modal dialog the command opens, as a user would.
+template <class Dialog> void AnswerNextDialog(std::function<void(Dialog *)> Answer)
+{
+    QTimer::singleShot(0, [Answer] {
+        auto *d = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        Answer(d);
+        d->accept();
+    });
+}
+
+// The characters of the stored document whose format Has, and the others.
+void SplitStored(const QByteArray &Rich, const std::function<bool(const QTextCharFormat &)> &Has, QString &With,
+                 QString &Without)
+{
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, Rich, true));
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) { (Has(it.Format) ? With : Without) += it.Text; });
+}
+} // namespace
+
+TEST_F(PhraseFrameTest, CharacterCommandsChangeTheSelectedWordAndAreStored)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TPhraseFrame &)> run;
+        std::function<bool(const QTextCharFormat &)> has;
+    } cases[] = {
+        {"rvActionFontStrikeout1", nullptr, [](const QTextCharFormat &F) { return F.fontStrikeOut(); }},
+        {"RVETextrvActionSubscript1", nullptr,
+         [](const QTextCharFormat &F) { return F.verticalAlignment() == QTextCharFormat::AlignSubScript; }},
+        {"RVETextrvActionSuperscript1", nullptr,
+         [](const QTextCharFormat &F) { return F.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
+        {"RVETextrvActionFontColor1",
+         [](TPhraseFrame &) {
+             AnswerNextDialog<QColorDialog>([](QColorDialog *D) { D->setCurrentColor(QColor(0xc0, 0, 0)); });
+         },
+         [](const QTextCharFormat &F) {
+             return F.hasProperty(QTextFormat::ForegroundBrush) && F.foreground().color() == QColor(0xc0, 0, 0);
+         }},
+        {"RVETextrvActionFontBackColor",
+         [](TPhraseFrame &) {
+             AnswerNextDialog<QColorDialog>([](QColorDialog *D) { D->setCurrentColor(QColor(0xff, 0xff, 0)); });
+         },
+         [](const QTextCharFormat &F) {
+             return F.hasProperty(QTextFormat::BackgroundBrush) && F.background().color() == QColor(0xff, 0xff, 0);
+         }},
+        {"rvActionFonts1",
+         [](TPhraseFrame &) {
+             AnswerNextDialog<QFontDialog>([](QFontDialog *D) {
+                 QFont f(QStringLiteral("DejaVu Serif"), 16);
+                 f.setItalic(true);
+                 D->setCurrentFont(f);
+             });
+         },
+         [](const QTextCharFormat &F) {
+             return F.fontFamilies().toStringList().value(0) == QStringLiteral("DejaVu Serif") &&
+                    F.fontPointSize() == 16 && F.fontItalic();
+         }},
+        // The font bar's setters.
+        {"", [](TPhraseFrame &F) { F.SetSelectedFontFace(QStringLiteral("DejaVu Sans Mono")); },
+         [](const QTextCharFormat &F) {
+             return F.fontFamilies().toStringList().value(0) == QStringLiteral("DejaVu Sans Mono");
+         }},
+        {"", [](TPhraseFrame &F) { F.SetSelectedFontSize(18); },
+         [](const QTextCharFormat &F) { return F.fontPointSize() == 18; }},
+        {"", [](TPhraseFrame &F) { F.SetSelectedFontColor(QColor(0, 0x80, 0)); },
+         [](const QTextCharFormat &F) {
+             return F.hasProperty(QTextFormat::ForegroundBrush) && F.foreground().color() == QColor(0, 0x80, 0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQozPhrase *p = Add(QStringLiteral("Word"), QStringLiteral("Hello world"));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        for (int i = 0; i < 5; ++i)
+            Key(Qt::Key_Left, Qt::ShiftModifier);
+        if (*c.name) {
+            QAction *a = fFrame.RTFAction(QLatin1String(c.name));
+            ASSERT_NE(a, nullptr);
+            if (c.run)
+                c.run(fFrame);
+            a->trigger();
+        } else {
+            c.run(fFrame);
+        }
+        EXPECT_EQ(fFrame.ViewMode(), 1);
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello world"));
+        EXPECT_EQ(p->ViewMode(), 1);
+        QString with, without;
+        SplitStored(p->StoredRichText(), c.has, with, without);
+        EXPECT_EQ(with, QStringLiteral("world"));
+        EXPECT_EQ(without, QStringLiteral("Hello "));
+    }
+}
+
+TEST_F(PhraseFrameTest, ParagraphCommandsChangeTheSelectedParagraphsAndTheirActionsFollowTheCaret)
+{
+    TQozPhrase *p = Add(QStringLiteral("Paras"), QStringLiteral("one\r\ntwo\r\nthree"));
+    Load(p);
+    ASSERT_EQ(fFrame.RichMemo->document()->blockCount(), 3);
+    const auto act = [this](const char *Name) { return fFrame.RTFAction(QLatin1String(Name)); };
+    // The caret in "two", the selection into "three".
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    act("rvActionAlignCenter1")->trigger();
+    for (int i = 0; i < 12; ++i) // more steps than the largest indent allows
+        act("RVEParagraphrvActionIndentInc1")->trigger();
+    act("RVEParagraphrvActionIndentDec1")->trigger();
+    act("rvActionParaNumbering1")->trigger();
+    EXPECT_TRUE(act("rvActionParaNumbering1")->isChecked());
+    EXPECT_FALSE(act("rvActionParaBullets1")->isChecked());
+    EXPECT_TRUE(act("rvActionAlignCenter1")->isChecked());
+    // Bullets replace the numbering; bullets again end the list.
+    act("rvActionParaBullets1")->trigger();
+    act("rvActionParaBullets1")->trigger();
+    EXPECT_EQ(fFrame.RichMemo->textCursor().block().textList(), nullptr);
+    act("rvActionParaBullets1")->trigger();
+    EXPECT_TRUE(act("rvActionParaBullets1")->isChecked());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(act("rvActionAlignLeft1")->isChecked());
+    EXPECT_FALSE(act("rvActionParaBullets1")->isChecked());
+    EXPECT_EQ(fFrame.ViewMode(), 1);
+    Shot("phrase_frame_paragraphs");
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1);
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), true));
+    const struct {
+        QString text;
+        Qt::Alignment align;
+        double margin;
+        bool bullet;
+    } expected[] = {
+        {QStringLiteral("one"), Qt::AlignLeft, 0, false},
+        {QStringLiteral("two"), Qt::AlignHCenter, TPhraseFrame::kIndentMax - TPhraseFrame::kIndentStep, true},
+        {QStringLiteral("three"), Qt::AlignHCenter, TPhraseFrame::kIndentMax - TPhraseFrame::kIndentStep, true},
+    };
+    QTextBlock b = doc.Document()->begin();
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.text.toStdString());
+        ASSERT_TRUE(b.isValid());
+        EXPECT_EQ(b.text(), e.text);
+        EXPECT_EQ(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignLeading,
+                  e.align & ~Qt::AlignLeading);
+        EXPECT_NEAR(b.blockFormat().leftMargin(), e.margin, 1);
+        EXPECT_EQ(b.textList() != nullptr, e.bullet);
+        if (b.textList())
+            EXPECT_EQ(b.textList()->format().style(), QTextListFormat::ListDisc);
+        b = b.next();
+    }
+}
+
+TEST_F(PhraseFrameTest, BreakKeysAndTheStyleReportAtTheCaret)
+{
+    TQozPhrase *p = Add(QStringLiteral("Keys"), QStringLiteral("ab"));
+    QList<QFont> reported;
+    fFrame.OnCurrentStyleChanged = [&](const QFont &F, const QColor &, const QColor &, int) { reported << F; };
+    Load(p);
+    // The loaded content's style, once.
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_FALSE(reported.last().bold());
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    Key(Qt::Key_Tab, Qt::ShiftModifier);
+    // A line break stays inside the paragraph, and the phrase stays plain.
+    EXPECT_EQ(fFrame.RichMemo->document()->toRawText(), QStringLiteral("a\u2028b"));
+    EXPECT_EQ(fFrame.ViewMode(), 0);
+    EXPECT_EQ(reported.size(), 1); // the caret moved within one style
+    Key(Qt::Key_B, Qt::ControlModifier);
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_TRUE(reported.last().bold());
+    EXPECT_TRUE(fFrame.BoldAct->isChecked());
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(fFrame.RichMemo->document()->blockCount(), 2);
+    EXPECT_EQ(fFrame.ViewMode(), 1); // a page break is formatting
+    fFrame.SaveData();
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), true));
+    EXPECT_TRUE(doc.Document()->lastBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(p->GetPlainText(false).left(3), QStringLiteral("a\r\n"));
 }
 
 TEST(PhraseFrameStatic, MacroOptionValueRunsToTheNextOptionOrBrace)
