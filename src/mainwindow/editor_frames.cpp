@@ -1,7 +1,9 @@
 #include "mainwindow/editor_frames.h"
 
 #include "editors/phrase_frame.h"
+#include "expansion/trigger_list_frame.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -11,12 +13,19 @@ namespace bvx
 {
 
 TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QString &)> Log)
-    : fViews(Views), fLog(std::move(Log)), fPhraseFrame(new TPhraseFrame())
+    : fViews(Views), fLog(std::move(Log)), fPhraseFrame(new TPhraseFrame()), fTriggers(new TTriggersFrame())
 {
     fPhraseFrame->setObjectName(QStringLiteral("DataFrame%1").arg(int(dtPhrase)));
     fPhraseFrame->SetDetailsVisible(true);
     fViews->DockFrame(fPhraseFrame);
     fPhraseFrame->hide();
+    // The list takes the height of its rows, up to six of them; more scroll.
+    fTriggers->OnTriggersChanged = [this](TTriggersFrame *List, int NewHeight) {
+        const int row = (List->NeededHeight() - List->TopTriggerPanel->height()) / std::max(1, List->SectionCount());
+        List->setFixedHeight(std::min(NewHeight, List->TopTriggerPanel->height() + 6 * row + 2));
+    };
+    fViews->DockFrame(fTriggers);
+    fTriggers->hide();
 }
 
 TEditorFrames::~TEditorFrames() = default;
@@ -60,10 +69,43 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
         fPhraseFrame->hide();
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
     }
+    LoadTriggers(Item && Item->DataType() == dtPhrase ? Item : nullptr);
+}
+
+void TEditorFrames::LoadTriggers(TCustomQozData *Item)
+{
+    fTriggersData = Item;
+    auto *node = dynamic_cast<TQozData *>(Item);
+    if (!node) {
+        fTriggers->Clear();
+        fTriggers->hide();
+        return;
+    }
+    QString smart;
+    if (auto *phrase = dynamic_cast<TQozPhrase *>(node))
+        smart = phrase->GetPlainText(false);
+    fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), nullptr);
+    fTriggers->show();
+}
+
+void TEditorFrames::SaveTriggers()
+{
+    auto *node = dynamic_cast<TQozData *>(fTriggersData);
+    if (!node || !node->CheckCanChange(false, false))
+        return;
+    bool registered = false;
+    if (!fTriggers->Save(node, node->IsActive(true), registered, node->CurrentTriggerLevel()))
+        return;
+    node->SetTriggersModified(true);
+    if (fLog)
+        fLog(QStringLiteral("Triggers saved: %1 (%2)")
+                 .arg(node->NonEmptyDescription())
+                 .arg(node->GetTriggersForSearch().size()));
 }
 
 void TEditorFrames::SaveCurrentData(bool, bool)
 {
+    SaveTriggers();
     if (fPhraseFrame->curData)
         fPhraseFrame->SaveData();
 }
@@ -71,6 +113,7 @@ void TEditorFrames::SaveCurrentData(bool, bool)
 void TEditorFrames::ClearFrameData()
 {
     fPhraseFrame->curData = nullptr;
+    fTriggersData = nullptr;
 }
 
 void TEditorFrames::ResetFrameMultipleEdit()
@@ -80,6 +123,11 @@ void TEditorFrames::ResetFrameMultipleEdit()
 
 void TEditorFrames::NodeFreed(TCustomQozData *Node)
 {
+    if (Node && fTriggersData == Node) {
+        fTriggersData = nullptr;
+        fTriggers->Clear();
+        fTriggers->hide();
+    }
     if (Node && fPhraseFrame->curData == Node) {
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
         fPhraseFrame->hide();

@@ -12,6 +12,7 @@ namespace bvx
 {
 
 class TPhraseFrame;
+class TTriggersFrame;
 
 class TEditorFrames : public TFrameHost
 {
@@ -33,11 +34,17 @@ public:
     // (Named finds or makes the window's action): triggering one runs the
     // editor's command, and its checked state follows the editor's.
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
+    // The trigger list of the shown item, under its editor.
+    TTriggersFrame *TriggersFrame() const { return fTriggers; }
 
 private:
     TPhraseViews *fViews;
     std::function<void(const QString &)> fLog;
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
+    TTriggersFrame *fTriggers;  // docked under the editor
+    TCustomQozData *fTriggersData = nullptr;
+    void LoadTriggers(TCustomQozData *Item);
+    void SaveTriggers();
 };
 
 } // namespace bvx

@@ -39,6 +39,21 @@ QString ThemeIconName(const QString &ResName)
         {"BUTTON_ICON_18", "list-add"},     // add a row or section
         {"BUTTON_ICON_19", "list-remove"},  // remove a row or section
         {"BUTTON_ICON_20", "edit-clear"},   // clear the text of an edit
+        // The rows of the trigger list.
+        {"BUTTON_ICON_27", "format-text-bold"},      // case-sensitive autotext
+        {"BUTTON_ICON_31", "media-playback-start"},  // pastes automatically
+        {"BUTTON_ICON_34", "edit-delete"},           // delete a trigger
+        {"BUTTON_ICON_35", "dialog-question"},       // confirms before pasting
+        {"BUTTON_ICON_39", "format-justify-fill"},   // position in the word: default
+        {"BUTTON_ICON_40", "format-justify-center"}, // entire word
+        {"BUTTON_ICON_42", "format-justify-right"},  // end of the word
+        {"BUTTON_ICON_43", "format-justify-left"},   // middle of the word
+        {"BUTTON_ICON_45", "media-seek-forward"},    // on fast typing only
+        {"BUTTON_ICON_46", "media-playback-pause"},  // on a typing pause
+        {"MISC_ICON_1", "dialog-warning"},
+        {"MISC_ICON_3", "edit-copy"},                // autotext used elsewhere
+        {"MISC_ICON_4", "document-properties"},
+        {"MISC_ICON_5", "preferences-system"},       // expert position options
     };
     for (const TThemeName &n : kNames)
         if (name == QLatin1String(n.Res))

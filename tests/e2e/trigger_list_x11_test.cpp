@@ -1,0 +1,99 @@
+// The trigger list under the phrase editor of the running program: a phrase
+// without triggers shows one empty autotext row; the user types an
+// abbreviation into it, the program stores it with the phrase, and the next
+// run expands the abbreviation in another application.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "tools/text_target_client.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString Xdotool(const QStringList &Args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), Args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("triggers.qzp"));
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Signature"), QString(), false));
+        p->SetData(QStringLiteral("Kind regards"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+        EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Signature"), 10000))
+            << session.LogText().toStdString();
+        QString window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(session.Process().processId())})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        }, 20000));
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        // The trigger list closes the detail area at the window's bottom
+        // right, over the search box: a click into the row's autotext edit.
+        QMap<QString, int> geometry;
+        for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                       .split(u'\n'))
+            geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
+        const int bottom = geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT"));
+        Xdotool({QStringLiteral("mousemove"), QString::number(right - 120), QString::number(bottom - 50)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(200);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kdr")});
+        QThread::msleep(800);
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QImage shot = screen->grabWindow(0).toImage();
+            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+            shot.save(dir + QStringLiteral("/brevantix_trigger_list.png"));
+        }
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Triggers saved: Signature (1)")))
+            << session.LogText().right(3000).toStdString();
+    }
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
+        << again.LogText().toStdString();
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kdr ")));
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Kind regards ")))
+        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}
