@@ -1,6 +1,7 @@
 #include "mainwindow/editor_frames.h"
 
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
 #include "expansion/trigger_list_frame.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
@@ -84,7 +85,11 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     QString smart;
     if (auto *phrase = dynamic_cast<TQozPhrase *>(node))
         smart = phrase->GetPlainText(false);
-    fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), nullptr);
+    // New autotexts take the options of the nearest folder that has defaults.
+    const TTriggerEvent *defs = nullptr;
+    for (TCustomQozData *n = node->ParentData(); n && !defs; n = n->ParentData())
+        defs = EventMonitor().GetDefaultsForData(n);
+    fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), defs);
     fTriggers->show();
 }
 

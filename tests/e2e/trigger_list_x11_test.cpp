@@ -1,7 +1,7 @@
 // The trigger list under the phrase editor of the running program: a phrase
 // without triggers shows one empty autotext row; the user types an
 // abbreviation into it, the program stores it with the phrase, and the next
-// run expands the abbreviation in another application.
+// run expands the abbreviation in another application as soon as its last letter is typed.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
@@ -93,7 +93,9 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
     ASSERT_TRUE(target.Focus(false));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kdr ")));
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("Kind regards ")))
+    // A new autotext needs nothing after it: the last letter expands it.
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kd")));
+    keys.Type('r');
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Kind regards")))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
 }
