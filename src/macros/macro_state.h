@@ -46,6 +46,12 @@ struct TMacroState {
     // for it: 0 not asked, 1 allowed, 2 refused.
     int ExecFileType = 0;
     int OutsideActionAnswer = 0;
+    // Repeated output: the form values and phrases answered in the first
+    // round, by the fields' keys, and the visibility group last switched.
+    bool RepeatOutputMode = false;
+    QHash<QString, QString> RepeatFormValues;
+    QHash<QString, TCustomQozData *> RepeatFormPhrases;
+    QString LastVisGroup;
 };
 
 TMacroState &MacroState();

@@ -230,6 +230,7 @@ public:
     // hooks into it (road_ports.cpp).
     void InstallRoadPorts();
     void InstallMacroStateHooks();
+    void InstallFormHooks();
     void InstallDesktopMacroPorts();
     void RemoveMacroStateHooks();
     // Language of the texts (language_wiring.cpp): the language data beside

@@ -5,6 +5,7 @@
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
+#include "macroforms/form_pass.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -69,6 +70,8 @@ public:
             fW.ShowNotification(s, QString(), 2000, QString());
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
+    // The fill-in form of the phrase's form fields; the values replace them.
+    bool ShowForm(QString &Text) override { return FormPass(Text) != 0; }
     void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
     void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
     {

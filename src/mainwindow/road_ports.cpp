@@ -8,6 +8,7 @@
 #include "expansion/event_monitor.h"
 #include "expansion/output_keys.h"
 #include "foundation/clipboard.h"
+#include "macroforms/form_window.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
 #include "macros/macro_dispatch.h"
@@ -153,7 +154,26 @@ void TqozMWnd4::InstallMacroStateHooks()
         return true;
     };
     PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
+    InstallFormHooks();
     InstallDesktopMacroPorts();
+}
+
+void TqozMWnd4::InstallFormHooks()
+{
+    // The texts of a form evaluate their macros as the phrase's own, against
+    // the outer data context.
+    FormExpandTextProc = [this](const QString &Text, QString &Result, bool Flag) {
+        TCustomQozData *outer = GetMacroDataContext(true);
+        TCustomQozData *saved = GetMacroDataContext(false);
+        SetMacroDataContext(outer, false);
+        fExpansion->InsertPhrase(outer, 1, Text, -1, nullptr, QString(), false, false, QString(), QString(), false,
+                                 Flag, Result);
+        SetMacroDataContext(saved, false);
+    };
+    // A macro window the user types into lifts the keyboard block of the
+    // running expansion while it is up.
+    OnMacroDialogActivate = [this](QWidget *) { fExpansion->PauseKeyboardBlock(); };
+    OnMacroDialogHide = [this](QWidget *) { fExpansion->ResumeKeyboardBlock(); };
 }
 
 namespace

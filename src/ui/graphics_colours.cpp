@@ -93,6 +93,8 @@ bool TryLoaders(const QByteArray &Data, std::initializer_list<TGraphicClass> Ord
 
 } // namespace
 
+TColor LinkColor = 0x663300;
+
 TColor SystemColor(int PaletteRole)
 {
     return clSystemColor | TColor(PaletteRole & 0xFF);

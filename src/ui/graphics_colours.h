@@ -21,6 +21,9 @@ using TColor = quint32;
 constexpr TColor clSystemColor = 0xFF000000;
 TColor SystemColor(int PaletteRole);
 
+// The program's link colour; the main window sets it with the theme.
+extern TColor LinkColor;
+
 enum class TGraphicClass { None, WICImage, Bitmap, JPEG, PNG, Metafile, GIF, Icon };
 
 // A decoded picture and the class that decoded it.

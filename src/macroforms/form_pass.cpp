@@ -1,0 +1,58 @@
+#include "macroforms/form_pass.h"
+
+#include "macroforms/form_field_builder.h"
+#include "macros/macro_options.h"
+#include "macros/macro_syntax.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace bvx
+{
+
+int FormPass(QString &Text, const TParseFormsCallback &Preview)
+{
+    auto form = std::make_unique<TFormular>();
+    form->Clear(false);
+    form->ParseFormsProc = Preview;
+    QList<int> placeholders;
+    int from = 1;
+    for (;;) {
+        bool isVar = false;
+        const int a = FindNextMacroStart(Text, from, isVar);
+        const int b = a > 0 ? FindMacroEnd(Text, a + 2, isVar) : 0;
+        if (a <= 0 || b <= 0)
+            break;
+        if (isVar) {
+            from = b + 2;
+            continue;
+        }
+        const QString occurrence = Text.mid(a - 1, b - a + 1);
+        QString varName, name, normalized, params;
+        TQozMacroType kind = 0;
+        ParseMacroOccurrence(occurrence, varName, name, normalized, kind, params);
+        const int type = kind == 7 ? FormControlTypeOfName(name) : 127;
+        if (type == 127) {
+            from = b + 1;
+            continue;
+        }
+        QString placeholder;
+        if (type != -1)
+            placeholder = QStringLiteral("{#formvalue %1}").arg(form->FormControls());
+        form->AddControl(type, params, QString());
+        Text.replace(a - 1, b - a + 1, placeholder);
+        from = a + int(placeholder.size());
+    }
+    if (form->FormControls() == 0)
+        return 1;
+    const int result = form->ProcShowForm();
+    if (result != 1)
+        return 0;
+    // From the last position down, so that "{#formvalue 1}" never meets "{#formvalue 10}".
+    for (int i = form->FormControls() - 1; i >= 0; --i)
+        Text.replace(QStringLiteral("{#formvalue %1}").arg(i), form->GetValueByPos(i));
+    return 2;
+}
+
+} // namespace bvx

@@ -1,0 +1,475 @@
+#include "macroforms/form_window.h"
+
+#include "macroforms/form_field_builder.h"
+#include "macros/macro_state.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "platform/ipc/window_messages.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_windows.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace bvx
+{
+
+bool FormOnTop = true;
+bool FormShowPreview = false;
+int FormPreviewWidth = -1;
+int FormWidth = -1;
+bool FormWordWrap = true;
+int FormWidthWithPreview = -1;
+bool MergeDuplicateFields = true;
+int FormFixedHeight = -1;
+bool PreviewOverride = false;
+bool PreviewOverrideShow = false;
+bool PreviewOverrideHideButton = false;
+bool ClipboardHistoryAvailable = true;
+TFormExpandTextProc FormExpandTextProc;
+std::function<bool()> ClipboardHistoryAvailableHook = [] { return false; };
+std::function<void(TCustomQozData *, int)> OnMacroPhraseEmbedded;
+
+namespace
+{
+bool gIgnoreVisibility = false;
+
+void CallFormHook(const std::function<void(QWidget *)> &Hook, QWidget *Form)
+{
+    if (Hook)
+        Hook(Form);
+}
+} // namespace
+
+QString ExpandFormText(const QString &Text, bool Flag)
+{
+    if (!FormExpandTextProc || Text.isEmpty())
+        return Text;
+    QString result;
+    FormExpandTextProc(Text, result, Flag);
+    return result;
+}
+
+TFormMetrics &FormMetrics()
+{
+    static TFormMetrics m;
+    return m;
+}
+
+TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("Formular"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(AppLanguage().TranslateStr(1690));
+    PreviewOverride = false;
+    FormFixedHeight = -1;
+    gIgnoreVisibility = false;
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    MainPanel = new QWidget(this);
+    auto *main = new QHBoxLayout(MainPanel);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    ScrollBox = new TFormScrollBox(MainPanel, false, this);
+    ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
+    main->addWidget(ScrollBox, 1);
+    PreviewPanel = new QWidget(MainPanel);
+    PreviewPanel->setObjectName(QStringLiteral("PreviewPanel"));
+    auto *pl = new QVBoxLayout(PreviewPanel);
+    pl->setContentsMargins(0, 12, 12, 12);
+    PreviewMacroEditor = new QTextEdit(PreviewPanel);
+    PreviewMacroEditor->setReadOnly(true);
+    PreviewMacroEditor->setFocusPolicy(Qt::NoFocus);
+    pl->addWidget(PreviewMacroEditor);
+    PreviewPanel->setMinimumWidth(200);
+    PreviewPanel->hide();
+    main->addWidget(PreviewPanel);
+    outer->addWidget(MainPanel, 1);
+
+    BottomPanel = new QWidget(this);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    auto *bottom = new QVBoxLayout(BottomPanel);
+    bottom->setContentsMargins(12, 4, 12, 8);
+    PreviewLbl = new QLabel(AppLanguage().TranslateStr(3602), BottomPanel);
+    PreviewMemo = new QPlainTextEdit(BottomPanel);
+    PreviewMemo->setReadOnly(true);
+    bottom->addWidget(PreviewLbl);
+    bottom->addWidget(PreviewMemo, 1);
+    PreviewLbl->hide();
+    PreviewMemo->hide();
+    auto *row = new QHBoxLayout;
+    OnTopCheck = new QCheckBox(AppLanguage().TranslateStr(1224), BottomPanel);
+    SavePosCheck = new QCheckBox(AppLanguage().TranslateStr(1217), BottomPanel);
+    OnTopCheck->hide();
+    SavePosCheck->hide();
+    PreviewBtn = new QToolButton(BottomPanel);
+    PreviewBtn->setObjectName(QStringLiteral("PreviewBtn"));
+    PreviewBtn->setCheckable(true);
+    PreviewBtn->setText(QStringLiteral("\u25E7"));
+    PreviewBtn->setToolTip(AppLanguage().TranslateStr(3602));
+    OkBtn = new QPushButton(AppLanguage().TranslateStr(813), BottomPanel);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton(AppLanguage().TranslateStr(814), BottomPanel);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    row->addWidget(OnTopCheck);
+    row->addWidget(SavePosCheck);
+    row->addStretch(1);
+    row->addWidget(PreviewBtn);
+    row->addSpacing(6);
+    row->addWidget(OkBtn);
+    row->addWidget(CancelBtn);
+    bottom->addLayout(row);
+    outer->addWidget(BottomPanel);
+
+    connect(OkBtn, &QPushButton::clicked, this, &TFormular::OkBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(2); });
+    connect(OnTopCheck, &QCheckBox::clicked, this, [this](bool On) { SetStayOnTop(On); });
+    connect(PreviewBtn, &QToolButton::clicked, this, [this] { SetShowExtendedPreview(!fShowExtendedPreview); });
+    PreviewTimer.setSingleShot(true);
+    PreviewTimer.setInterval(500);
+    connect(&PreviewTimer, &QTimer::timeout, this, &TFormular::PreviewTimerTimer);
+    fResizeQuiet.setSingleShot(true);
+    fResizeQuiet.setInterval(250);
+    connect(&fResizeQuiet, &QTimer::timeout, this, [this] {
+        if (fUserResizing)
+            CustomHeight = height();
+        fUserResizing = false;
+    });
+    fHandle = RegisterMessageWindow(this);
+    Clear(false);
+    FirstActivate = true;
+    CallFormHook(OnMacroDialogCreate, this);
+}
+
+TFormular::~TFormular()
+{
+    UnregisterMessageWindow(fHandle);
+}
+
+bool TFormular::IgnoreVisibility() const
+{
+    return gIgnoreVisibility;
+}
+
+void TFormular::SetIgnoreVisibility(bool Value)
+{
+    gIgnoreVisibility = Value;
+}
+
+void TFormular::ComputeMaxFormHeight()
+{
+    QScreen *s = QGuiApplication::screenAt(geometry().topLeft());
+    if (!s)
+        s = QGuiApplication::primaryScreen();
+    const int h = s ? s->geometry().height() : 1024;
+    FormMetrics().MaxFormHeight = h - ScaleFor96(60, this) - BottomPanel->height();
+}
+
+void TFormular::Clear(bool IgnoreSplitter)
+{
+    Q_UNUSED(IgnoreSplitter);
+    fShowSimplePreview = false;
+    fShowExtendedPreview = false;
+    PreviewPanel->hide();
+    BottomPanel->setFixedHeight(ScaleFor96(49, this));
+    fEmbedParams.clear();
+    TFormMetrics &m = FormMetrics();
+    m = TFormMetrics();
+    for (int *v : {&m.FormMargin, &m.FormGap, &m.SeparatorHeight, &m.MemoHeight, &m.RowHeight, &m.RadioItemHeight,
+                   &m.ClipButtonWidth, &m.ClipButtonHeight})
+        *v = ScaleFor96(*v, this);
+    ComputeMaxFormHeight();
+    FormFixedHeight = -1;
+    CustomHeight = -1;
+    setMinimumSize(0, 0);
+    setMaximumHeight(m.MaxFormHeight + BottomPanel->height());
+    ScrollBox->Clear();
+    const int w = FormWidth < 1 ? ScaleFor96(540, this) : FormWidth;
+    fOwnResize = true;
+    resize(w, BottomPanel->height() + m.FormMargin);
+    ScrollBox->resize(w, m.FormMargin);
+    fOwnResize = false;
+    InitWidth = w;
+    ClipboardHistoryAvailable = ClipboardHistoryAvailableHook && ClipboardHistoryAvailableHook();
+}
+
+void TFormular::AddControl(int ControlType, const QString &Params, const QString &AEmbedParams)
+{
+    const int bottom = ScrollBox->AddControl(ControlType, Params, AEmbedParams);
+    if (FormFixedHeight > 0)
+        return;
+    fOwnResize = true;
+    resize(width(), std::min(bottom, FormMetrics().MaxFormHeight) + BottomPanel->height());
+    fOwnResize = false;
+}
+
+int TFormular::FormControls() const
+{
+    return ScrollBox->FormControls();
+}
+
+int TFormular::ControlTypeAtPos(int APos) const
+{
+    return ScrollBox->ControlTypeAtPos(APos);
+}
+
+int TFormular::ProcShowForm()
+{
+    if (MacroState().RepeatOutputMode) {
+        bool any = false;
+        for (int i = 0; i < ScrollBox->FormControls() && !any; ++i)
+            any = ScrollBox->FieldAt(i) != nullptr;
+        if (!any)
+            return 1;
+    }
+    return RunModal(*this);
+}
+
+QString TFormular::GetValueByPos(int APos)
+{
+    return ScrollBox->GetValueByPos(APos, false);
+}
+
+TCustomQozData *TFormular::GetPhraseForPos(int APos)
+{
+    return ScrollBox->GetPhraseForPos(APos);
+}
+
+bool TFormular::IsFormattedPhraseAtPos(int APos)
+{
+    auto *p = dynamic_cast<TQozPhrase *>(ScrollBox->GetPhraseForPos(APos));
+    return p && p->ViewMode() != 0 && !ScrollBox->HasEmbedParamsAtPos(APos);
+}
+
+void TFormular::RestoreRootParent()
+{
+    if (ScrollBox->parentWidget() != MainPanel) {
+        ScrollBox->setParent(MainPanel);
+        static_cast<QHBoxLayout *>(MainPanel->layout())->insertWidget(0, ScrollBox, 1);
+        ScrollBox->show();
+    }
+}
+
+void TFormular::DoUserInput()
+{
+    // The phrase hint is a tooltip here; user input closes it.
+}
+
+void TFormular::SetStayOnTop(bool Value)
+{
+    fStayOnTop = Value;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, Value);
+    if (visible)
+        show();
+}
+
+void TFormular::SetShowSimplePreview(bool Value)
+{
+    fShowSimplePreview = Value;
+    PreviewLbl->setVisible(Value);
+    PreviewMemo->setVisible(Value);
+    if (Value)
+        PreviewMemo->clear();
+    BottomPanel->setFixedHeight(ScaleFor96(Value ? 139 : 49, this));
+}
+
+void TFormular::SetShowExtendedPreview(bool Value)
+{
+    PreviewBtn->setChecked(Value);
+    if (Value == fShowExtendedPreview)
+        return;
+    fShowExtendedPreview = Value;
+    fOwnResize = true;
+    if (Value) {
+        int w = FormPreviewWidth;
+        if (w < PreviewPanel->minimumWidth())
+            w = ScaleFor96(400, this);
+        resize(width() + w + ScaleFor96(12, this), height());
+        PreviewPanel->setFixedWidth(w);
+        PostWindowMessage(fHandle, kFormPreviewMessage, 0, 0);
+        PreviewPanel->show();
+    } else {
+        const int w = PreviewPanel->width();
+        PreviewPanel->hide();
+        resize(width() - w - ScaleFor96(12, this), height());
+    }
+    fOwnResize = false;
+    if (QScreen *s = screen()) {
+        const QRect work = s->availableGeometry();
+        if (frameGeometry().right() > work.right())
+            move(work.right() - frameGeometry().width() + 1, y());
+    }
+}
+
+void TFormular::SetEmbedParams(const QString &Value)
+{
+    fEmbedParams = Value;
+}
+
+void TFormular::OkBtnClick()
+{
+    if (ScrollBox->CheckRequired())
+        done(1);
+}
+
+void TFormular::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (Event->spontaneous())
+        return;
+    SetStayOnTop(FormOnTop);
+    OnTopCheck->setChecked(FormOnTop);
+    bool preview = false;
+    if (!ParseFormsProc) {
+        PreviewBtn->hide();
+    } else if (PreviewOverride) {
+        PreviewBtn->setVisible(!PreviewOverrideHideButton);
+        preview = !PreviewOverrideHideButton && PreviewOverrideShow;
+    } else {
+        PreviewBtn->show();
+        preview = FormShowPreview;
+    }
+    SetShowExtendedPreview(preview);
+    ComputeMaxFormHeight();
+    ApplyHeightLimits();
+    QWidget *active = nullptr;
+    ScrollBox->ResetFocus(active);
+    if (active)
+        active->setFocus();
+    PreviewIndexPending = 0;
+    PreviewTimerTimer();
+    raise();
+    activateWindow();
+}
+
+void TFormular::ApplyHeightLimits()
+{
+    const TFormMetrics &m = FormMetrics();
+    if (FormFixedHeight > 0) {
+        setFixedHeight(FormFixedHeight);
+        return;
+    }
+    setMinimumHeight(std::min(ScaleFor96(140, this), height()));
+    setMaximumHeight(m.MaxFormHeight + BottomPanel->height());
+    setMinimumWidth(ScaleFor96(200, this));
+}
+
+void TFormular::hideEvent(QHideEvent *Event)
+{
+    QDialog::hideEvent(Event);
+    if (Event->spontaneous())
+        return;
+    PreviewTimer.stop();
+    FirstActivate = true;
+    FormOnTop = fStayOnTop;
+    if (PreviewBtn->isVisible() && !PreviewOverride)
+        FormShowPreview = fShowExtendedPreview;
+    if (PreviewPanel->isVisible()) {
+        FormPreviewWidth = PreviewPanel->width();
+        FormWidthWithPreview = width();
+    } else {
+        FormWidth = width();
+    }
+    if (fActivated) {
+        fActivated = false;
+        CallFormHook(OnMacroDialogHide, this);
+    }
+}
+
+bool TFormular::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::WindowActivate && FirstActivate) {
+        FirstActivate = false;
+        fActivated = true;
+        CallFormHook(OnMacroDialogActivate, this);
+        InitHeight = ScrollBox->height();
+    }
+    if (Event->type() == TWindowMessageEvent::EventType()) {
+        auto *m = static_cast<TWindowMessageEvent *>(Event);
+        if (m->Msg == kFormPreviewMessage)
+            PreviewRefresh(int(m->WParam));
+        else if (m->Msg == kFormRelayoutMessage)
+            RelayoutFields();
+        return true;
+    }
+    return QDialog::event(Event);
+}
+
+void TFormular::keyPressEvent(QKeyEvent *Event)
+{
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+        (Event->modifiers() & Qt::ControlModifier)) {
+        if (OkBtn->isEnabled())
+            OkBtn->click();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void TFormular::resizeEvent(QResizeEvent *Event)
+{
+    QDialog::resizeEvent(Event);
+    if (!fOwnResize && isVisible() && Event->spontaneous()) {
+        fUserResizing = true;
+        fResizeQuiet.start();
+    }
+}
+
+void TFormular::PreviewRefresh(int Position)
+{
+    if (fShowSimplePreview && FormExpandTextProc) {
+        QStringList values;
+        for (int i = 0; i < FormControls(); ++i) {
+            const QString v = GetValueByPos(i);
+            if (!v.isEmpty())
+                values << v;
+        }
+        PreviewMemo->setPlainText(ExpandFormText(values.join(u'\r'), true));
+    }
+    PreviewIndexPending = Position;
+    PreviewTimer.start();
+}
+
+void TFormular::PreviewTimerTimer()
+{
+    PreviewTimer.stop();
+    if (fShowExtendedPreview && ParseFormsProc)
+        PreviewMacroEditor->setHtml(ParseFormsProc(PreviewIndexPending));
+}
+
+void TFormular::RelayoutFields()
+{
+    setUpdatesEnabled(false);
+    const int scroll = ScrollBox->verticalScrollBar() ? ScrollBox->verticalScrollBar()->value() : 0;
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    const int h = ScrollBox->Relayout();
+    fOwnResize = true;
+    if (FormFixedHeight <= 0 && CustomHeight < 0)
+        resize(width(), std::min(h, FormMetrics().MaxFormHeight) + BottomPanel->height());
+    fOwnResize = false;
+    ApplyHeightLimits();
+    ScrollBox->FitFieldWidths();
+    if (ScrollBox->verticalScrollBar()->isVisible())
+        ScrollBox->verticalScrollBar()->setValue(scroll);
+    setUpdatesEnabled(true);
+    update();
+}
+
+} // namespace bvx

@@ -1,0 +1,270 @@
+// The fill-in form as the user meets it: fields built from form macro
+// options, filled by clicks and keys, and the text each position gives back.
+#include "macroforms/check_combo_box.h"
+#include "macroforms/form_field_builder.h"
+#include "macroforms/form_field_controls.h"
+#include "macroforms/form_pass.h"
+#include "macroforms/form_window.h"
+#include "macros/macro_dispatch.h"
+#include "macros/macro_state.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace bvx;
+
+namespace
+{
+
+struct Field {
+    int Type;
+    QString Params;
+};
+
+// A form with the fields, laid out and shown offscreen.
+struct TestForm {
+    TFormular Form;
+    explicit TestForm(const QList<Field> &Fields)
+    {
+        Form.Clear(false);
+        for (const Field &f : Fields)
+            Form.AddControl(f.Type, f.Params, QString());
+        Form.show();
+        QApplication::processEvents();
+    }
+    QWidget *At(int Pos) { return Form.RootControl()->FieldAt(Pos); }
+    template <class T>
+    T *As(int Pos)
+    {
+        return qobject_cast<T *>(At(Pos));
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+    bool Shown(int Pos) { return !Form.RootControl()->GetOuterControl(Pos)->isHidden(); }
+};
+
+void ClickRadio(QWidget *Group, const QString &Text)
+{
+    for (QRadioButton *b : Group->findChildren<QRadioButton *>())
+        if (b->text() == Text)
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, b->height() / 2));
+}
+
+QString FieldLabel(QWidget *Field)
+{
+    const QLabel *l = Field->parentWidget()->findChild<QLabel *>(QStringLiteral("FieldLabel"));
+    return l ? l->text() : QString();
+}
+
+} // namespace
+
+TEST(FormFields, OptionTextGivesFieldsAndValues)
+{
+    const QString dec = QLocale().decimalPoint();
+    struct Case {
+        const char *name;
+        Field field;
+        std::function<void(TestForm &)> act;
+        QString value;
+    };
+    const std::vector<Case> cases = {
+        {"edit cut to maxchars", {3, "-text Name -single -maxchars 3 -def Peter"}, {}, "Pet"},
+        {"typed text", {3, "-text Name -single"}, [](TestForm &f) { QTest::keyClicks(f.At(0), "Ann"); }, "Ann"},
+        {"typed macro stays text", {3, "-text Name -single"},
+         [](TestForm &f) { QTest::keyClicks(f.At(0), "{#date}"); }, "\\\\\\{#date\\\\\\}"},
+        {"memo", {3, "-text Notes -def a"}, [](TestForm &f) { QTest::keyClicks(f.At(0), "b"); }, "ba"},
+        {"radio first item without value", {5, "-items A|B|C -vals 1|2"}, [](TestForm &f) { ClickRadio(f.At(0), "A"); }, "A"},
+        {"radio second item", {5, "-items A|B|C -vals 1|2"}, [](TestForm &f) { ClickRadio(f.At(0), "B"); }, "1"},
+        {"radio last item", {5, "-items A|B|C -vals 1|2"}, [](TestForm &f) { ClickRadio(f.At(0), "C"); }, "2"},
+        {"radio without values", {5, "-items A|B"}, [](TestForm &f) { ClickRadio(f.At(0), "B"); }, ""},
+        {"check box checked", {4, "-vals Yes|No"},
+         [](TestForm &f) { QTest::mouseClick(f.At(0), Qt::LeftButton, {}, QPoint(5, 5)); }, "Yes"},
+        {"check box unchecked", {4, "-vals Yes|No"}, {}, "No"},
+        {"check box one value unchecked", {4, "-vals Yes"}, {}, ""},
+        {"combo typed text", {6, "-items Red|Green"},
+         [](TestForm &f) { QTest::keyClicks(f.As<QComboBox>(0)->lineEdit(), "Blue"); }, "Blue"},
+        {"combo item default", {6, "-items Red|Green -vals r|g -def green"}, {}, "g"},
+        {"number with fraction", {10, "-def 2.5"}, {}, "2" + dec + "50"},
+        {"whole number", {10, "-def 3"}, {}, "3"},
+        {"check list sorted checked first",
+         {13, "-items A|B|C -vals 1|2|3 -uncheckedvals x|y|z -enum ,  -lastenum  and  -sortoutput x -def B"}, {},
+         "2, x and z"},
+        {"check list sorted unchecked first",
+         {13, "-items A|B|C -vals 1|2|3 -uncheckedvals x|y|z -enum ,  -lastenum  and  -sortoutput az -def B"}, {},
+         "x, z and 2"},
+        {"check list empty value gives the item", {13, "-items A|B -enum , -def A, B"}, {}, "A,B"},
+        {"grid of check boxes",
+         {254, "-type 2 -items C1|C2 -rowlabels R1|R2 -vals a|b -rowvals R1: |R2:  -rowemptyvals none1|none2 -rowenum ; "},
+         [](TestForm &f) {
+             auto *g = qobject_cast<TFormGrid *>(f.At(0));
+             QTest::mouseClick(g->Cell(0, 1), Qt::LeftButton, {}, QPoint(4, 4));
+         },
+         "R1: b; none2"},
+        {"check group", {254, "-type 7 -items A|B|C -enum , "},
+         [](TestForm &f) {
+             auto *g = qobject_cast<TCheckGroup *>(f.At(0));
+             g->Items(0)->click();
+             g->Items(2)->click();
+         },
+         "A, C"},
+        {"slider", {11, "-min 0 -max 10 -def 4"}, {}, "4"},
+        {"label gives nothing", {0, "-text Just a label"}, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestForm f({c.field});
+        ASSERT_NE(f.At(0), nullptr);
+        if (c.act)
+            c.act(f);
+        f.Settle();
+        EXPECT_EQ(f.Form.GetValueByPos(0), c.value);
+    }
+}
+
+TEST(FormFields, LabelsAndKinds)
+{
+    TestForm f({{3, "-text Name -single -maxchars 3 -def Peter"},
+                {3, "-text First -text Second -single"},
+                {3, "-text A&B -single"},
+                {254, "-type 3 -text Pick"},
+                {254, "-type 8 -text Box"},
+                {254, ""}});
+    auto *edit = f.As<QLineEdit>(0);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "Pet");
+    EXPECT_EQ(edit->maxLength(), 3);
+    EXPECT_EQ(FieldLabel(edit), "Name");
+    EXPECT_EQ(FieldLabel(f.At(1)), "First");
+    EXPECT_EQ(FieldLabel(f.At(2)), "A&B");
+    EXPECT_EQ(f.Form.ControlTypeAtPos(3), 14);
+    EXPECT_NE(f.As<QRadioButton>(3), nullptr);
+    EXPECT_EQ(f.Form.ControlTypeAtPos(4), 12);
+    EXPECT_EQ(f.Form.ControlTypeAtPos(5), 7);
+    EXPECT_EQ(f.Form.FormControls(), 6);
+}
+
+TEST(FormFields, IdenticalFieldsShareOneControl)
+{
+    TestForm f({{3, "-text Name -single"}, {3, "-text name -single"}, {3, "-text Name -single -visgroup X"}});
+    EXPECT_EQ(f.At(0), f.At(1));
+    QTest::keyClicks(f.At(0), "Ann");
+    EXPECT_EQ(f.Form.GetValueByPos(0), "Ann");
+    EXPECT_EQ(f.Form.GetValueByPos(1), "Ann");
+    // A field with groups of its own is a new one when the first has none: it shares too.
+    EXPECT_EQ(f.At(2), f.At(0));
+}
+
+TEST(FormFields, VisibilityGroupsShowAndHideFields)
+{
+    TestForm f({{4, "-text Details"}, {3, "-text More -single -visgroup Details"}});
+    EXPECT_FALSE(f.Shown(1));
+    const int small = f.Form.height();
+    QTest::mouseClick(f.At(0), Qt::LeftButton, {}, QPoint(5, 5));
+    f.Settle();
+    EXPECT_TRUE(f.Shown(1));
+    const int grown = f.Form.height();
+    EXPECT_GT(grown, small);
+    QTest::keyClicks(f.At(1), "x");
+    EXPECT_EQ(f.Form.GetValueByPos(1), "x");
+    QTest::mouseClick(f.At(0), Qt::LeftButton, {}, QPoint(5, 5));
+    f.Settle();
+    EXPECT_FALSE(f.Shown(1));
+    EXPECT_LT(f.Form.height(), grown);
+    // A hidden position reads empty.
+    EXPECT_EQ(f.Form.GetValueByPos(1), "");
+
+    TestForm r({{5, "-items Mr|Mrs -def Mr"}, {3, "-text Sir -single -visgroup Mr"}, {3, "-text Madam -single -visgroup Mrs"}});
+    EXPECT_TRUE(r.Shown(1));
+    EXPECT_FALSE(r.Shown(2));
+    ClickRadio(r.At(0), "Mrs");
+    r.Settle();
+    EXPECT_FALSE(r.Shown(1));
+    EXPECT_TRUE(r.Shown(2));
+}
+
+TEST(FormFields, RequiredFieldsHoldBackOk)
+{
+    {
+        TestForm f({{4, "-text Agree -required"}});
+        auto *box = f.As<QCheckBox>(0);
+        EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
+        f.Form.setResult(0);
+        f.Form.OkBtn->click();
+        EXPECT_EQ(f.Form.result(), 0) << "a grey required box refuses OK";
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 5));
+        f.Form.OkBtn->click();
+        EXPECT_EQ(f.Form.result(), 1);
+    }
+    {
+        // In a hidden group the required field is not checked.
+        TestForm f({{4, "-text Mail"}, {3, "-text Address -single -required email -visgroup Mail"}});
+        f.Form.setResult(0);
+        f.Form.OkBtn->click();
+        EXPECT_EQ(f.Form.result(), 1);
+    }
+    {
+        TestForm f({{3, "-text Address -single -required email"}});
+        auto *e = f.As<QLineEdit>(0);
+        // Typed key by key: not filtered; pasted at once: reduced to the address.
+        QTest::keyClicks(e, "a@b.de x");
+        EXPECT_EQ(e->text(), "a@b.de x");
+        e->clear();
+        e->insert("a@b.de and more");
+        EXPECT_EQ(e->text(), "a@b.de");
+    }
+}
+
+TEST(FormFields, RepeatedOutputAnswersFromTheStore)
+{
+    TMacroState &s = MacroState();
+    s.RepeatOutputMode = false;
+    s.RepeatFormValues.clear();
+    QString first = "Hi {#formeditbox -text Name -single}";
+    // The first round stores its answers.
+    {
+        SetModalRunner([](QDialog &d) {
+            auto *e = d.findChild<QLineEdit *>();
+            QTest::keyClicks(e, "Ann");
+            return 1;
+        });
+        ResetMacroCacheCounter();
+        EXPECT_EQ(FormPass(first), 2);
+        EXPECT_EQ(first, "Hi Ann");
+    }
+    s.RepeatOutputMode = true;
+    bool shown = false;
+    SetModalRunner([&](QDialog &) {
+        shown = true;
+        return 2;
+    });
+    ResetMacroCacheCounter();
+    QString again = "Hi {#formeditbox -text Name -single}";
+    EXPECT_EQ(FormPass(again), 2);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(again, "Hi Ann");
+    s.RepeatOutputMode = false;
+    s.RepeatFormValues.clear();
+
+    QString onlyForm = "Text {#form -text Title}";
+    EXPECT_EQ(FormPass(onlyForm), 1);
+    EXPECT_FALSE(shown);
+    SetModalRunner({});
+}
