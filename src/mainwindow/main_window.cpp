@@ -1,6 +1,7 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
+#include "mainwindow/item_moves.h"
 
 #include "popupmenu/find_box.h"
 

@@ -54,6 +54,7 @@ class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
 class TPhraseViewsMenuAccess;
+class TItemMoves;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -319,6 +320,8 @@ public:
 
     // The context menus of the trees and the phrase list's header.
     TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
+    // Delete, trash, restore, cut, copy and paste of tree items (item_moves.h).
+    TItemMoves *ItemMoves() const { return fItemMoves.get(); }
 
     // New items (new_items.cpp). The place of a new item: into the current
     // folder, else right after the current item; the item's name is then
@@ -395,6 +398,7 @@ private:
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
     void CreateTreeMenus();
+    void CreateItemMoves();
     void CreateWindowActions();
     void CreatePopupMenus();
     void ConnectPhraseMenus();
@@ -431,6 +435,7 @@ private:
     std::unique_ptr<TThemeWatch> fThemeWatch;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
     std::unique_ptr<TTreeMenus> fTreeMenus;
+    std::unique_ptr<TItemMoves> fItemMoves;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
     QString fSentenceEnds;

@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/editor_frames.h"
 
 #include "expansion/device_macros.h"
@@ -112,6 +113,9 @@ void TqozMWnd4::InstallRoadPorts()
                 fPhraseViews->NodeFreed(Data);
             if (fMainPopups)
                 fMainPopups->NodeFreed(Data);
+            // The cut list and a running delete walk.
+            if (fItemMoves)
+                fItemMoves->NodeFreed(Data);
             // Closing a file empties the editor.
             if (fEditorFrames)
                 fEditorFrames->NodeFreed(Data);

@@ -51,6 +51,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateTreeMenus();
     CreateWindowActions();
     CreateNewItemActions();
+    CreateItemMoves();
 }
 
 void TqozMWnd4::CreateTreeMenus()

@@ -273,12 +273,12 @@ void TQozFile::AddOptimizedDeleteSkip(const QString &id)
     CommitIfActive(q);
 }
 
-int TQozFile::ExecOptimizedDelete(const QString &pidStr)
+int TQozFile::ExecOptimizedDelete(const QString &pidStr, const QHash<QString, QVariant> &Params)
 {
     TDBQuery *q = fFileType == ftSQL ? Query2() : nullptr;
     if (!q)
         return drFailed;
-    return DeleteDataItems(*q, pidStr, HasSyncFolder() ? 1 : 0, 0, q->DriverType(), {}, fOptimizedDeletes > 0);
+    return DeleteDataItems(*q, pidStr, HasSyncFolder() ? 1 : 0, 0, q->DriverType(), Params, fOptimizedDeletes > 0);
 }
 
 void TQozFile::EndOptimizedDelete()

@@ -227,7 +227,8 @@ public:
     // of the rows that meet a condition.
     void StartOptimizedDelete() override;
     void AddOptimizedDeleteSkip(const QString &id);
-    int ExecOptimizedDelete(const QString &pidStr);
+    // Condition values are bound through Params.
+    int ExecOptimizedDelete(const QString &pidStr, const QHash<QString, QVariant> &Params = {});
     void EndOptimizedDelete() override;
     void SetSkipSQLLock(bool v);
 

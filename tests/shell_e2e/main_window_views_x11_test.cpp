@@ -2,6 +2,7 @@
 // lists the phrase file, a click lists a folder, keys move to a phrase and
 // its frame is loaded.
 #include "e2e/e2e_session.h"
+#include "shell_e2e/program_window.h"
 #include "platform/ipc/instance_channel.h"
 
 #include <QDir>
@@ -32,27 +33,6 @@ QString WriteFolderFile(const QString &Path, const QString &DataFolder)
                        nullptr, {});
         }
     });
-}
-
-QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-// The program's visible window, once it shows (empty when it does not).
-QString ProgramWindow(TProgramSession &Session)
-{
-    QString window;
-    WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(Session.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000);
-    return window;
 }
 
 } // namespace

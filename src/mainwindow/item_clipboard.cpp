@@ -1,0 +1,308 @@
+// Cut, copy and paste of tree items. Items travel as the archive of a phrase
+// file (one entry "phrases.qzp" with their XML) under the program's private
+// clipboard target, so any running program of the user can paste them. A cut
+// marks the items and puts a cut marker beside the archive; only a paste of
+// that very data deletes the cut items, after their copies exist.
+#include "mainwindow/item_moves.h"
+
+#include "foundation/clipboard.h"
+#include "foundation/errors.h"
+#include "foundation/text_chars.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/node_xml.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "phrasefiles/qzp_archive.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSet>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Beside the archive: which cut of which program the data belongs to.
+constexpr char kClipboardCutFormat[] = "application/x-brevantix-cut";
+
+TCustomQozFile *OwnFileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return static_cast<TCustomQozFile *>(Item);
+    return Item->ParentFile();
+}
+
+// Restores a module flag when the scope ends.
+struct TFlagScope {
+    bool &Flag;
+    bool Old;
+    TFlagScope(bool &F, bool V) : Flag(F), Old(F) { Flag = V; }
+    ~TFlagScope() { Flag = Old; }
+};
+
+} // namespace
+
+QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
+{
+    auto *file = dynamic_cast<TQozFile *>(OwnFileOf(Items.value(0)));
+    QString x = file ? file->GenHeaderXML() : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n");
+    {
+        TFlagScope exporting(Flags().DataExporting, true);
+        for (TCustomQozData *item : Items) {
+            if (item->IsFolder() && item->IsTrashFolder())
+                continue;
+            // Database items read their content rows first.
+            if (item->IsSQL()) {
+                if (auto *f = item->AsFolder())
+                    f->LoadAllSQL();
+                else
+                    item->CheckSQLLoaded(true);
+            }
+            x += item->GenXMLNode(true);
+        }
+    }
+    x += file ? file->GenFooterXML() : QStringLiteral("</phrases>\r\n");
+    QByteArray document("\xFF\xFE", 2);
+    document.append(reinterpret_cast<const char *>(x.utf16()), x.size() * 2);
+    QStringList version = Services().settings.ProgramVersion.split(u'.');
+    while (version.size() < 3)
+        version << QStringLiteral("0");
+    const QStringList comment{QString::fromLatin1(QzpMinReaderVersion), version.mid(0, 3).join(u'.'),
+                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                              QStringLiteral("0")};
+    return WriteQzpArchive(document, comment, QzpArchivePassword());
+}
+
+bool TItemMoves::CopyItemsToClipboard()
+{
+    ClbTree = fViews.ActiveTree();
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *item : PrunedSelection(ClbTree))
+        if (!(item->IsFolder() && item->IsTrashFolder()))
+            items << item;
+    if (items.isEmpty() || items.first()->IsFileNode())
+        return false;
+    QByteArray archive;
+    try {
+        archive = ItemsArchive(items);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Items not copied: ") + QString::fromUtf8(e.what()), 8);
+        return false;
+    }
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(kClipboardXmlFormat), archive);
+    mime->setData(QLatin1String(kClipboardIgnoreFormat), QByteArray("1"));
+    if (IsCutting && !fCutMarker.isEmpty())
+        mime->setData(QLatin1String(kClipboardCutFormat), fCutMarker.toUtf8());
+    IgnoreNextClipboardChange = true;
+    QGuiApplication::clipboard()->setMimeData(mime);
+    DoLog(QStringLiteral("Copied %1 items").arg(items.size()), 0);
+    return true;
+}
+
+void TItemMoves::CopyNodeActExecute()
+{
+    CopyItemsToClipboard();
+}
+
+void TItemMoves::CutNodeActExecute()
+{
+    ClearCutList();
+    ClbTree = fViews.ActiveTree();
+    for (TCustomQozData *item : PrunedSelection(ClbTree))
+        if (!(item->IsFolder() && item->IsTrashFolder()) && !item->IsFileNode())
+            CutList << item;
+    if (CutList.isEmpty())
+        return;
+    IsCutting = true;
+    fCutMarker = InstanceId + u':' + QString::number(++fCutCount);
+    if (!CopyItemsToClipboard())
+        ClearCutList();
+    fViews.DirTree()->viewport()->update();
+    fViews.PhrasesTree()->viewport()->update();
+}
+
+void TItemMoves::ClearCutList()
+{
+    CutList.clear();
+    IsCutting = false;
+    fCutMarker.clear();
+}
+
+QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
+                                                 TCustomQozData *After, QString *Error)
+{
+    QList<TCustomQozData *> pasted;
+    TQzpContents contents;
+    try {
+        contents = ReadQzpArchive(Archive, QzpArchivePassword(), true);
+    } catch (const std::exception &) {
+        if (Error)
+            *Error = ItemText(2854, QStringLiteral("The file is not a valid phrase file."));
+        return pasted;
+    }
+    QSet<TCustomQozData *> before;
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
+        before.insert(c);
+    // Pasted items go after After, or at the end before the trash.
+    TCustomQozData *after = After;
+    if (!after) {
+        after = Folder->LastChild();
+        if (after && after->IsFolder() && after->IsTrashFolder())
+            after = after->PrevData();
+    }
+    const TAddMode oldMode = Folder->AddMode();
+    Folder->SetAddMode(amInsert);
+    Folder->SetAddAfter(after);
+    try {
+        TFlagScope importing(Flags().DataImporting, true);
+        ParseFolderXMLStream(contents.Document, Folder);
+    } catch (const std::exception &e) {
+        if (Error)
+            *Error = QString::fromUtf8(e.what());
+    }
+    Folder->SetAddMode(oldMode);
+    Folder->SetAddAfter(nullptr);
+    if (TCustomQozFile *file = OwnFileOf(Folder); file && file == Folder)
+        file->ProcTrashFolder(true);
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
+        if (!before.contains(c))
+            pasted << c;
+    // Rows of the trees for the read items (their descriptions are known now).
+    for (TCustomQozData *item : pasted)
+        item->UpdateNodeVisibility(true);
+    return pasted;
+}
+
+void TItemMoves::SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items)
+{
+    if (Items.isEmpty())
+        return;
+    // The trees take in the changed rows first.
+    fViews.DirModel().Flush();
+    fViews.ListModel().Flush();
+    // The first through the normal selection (lists its folder), then the others.
+    const bool folders = Tree == TPhraseViews::ttDirTree;
+    const int shown = fViews.SelectDataNode(Items.first(), true, true, folders && Items.first()->IsFolder());
+    if (shown < 0)
+        return;
+    QTreeView *view = shown == TPhraseViews::ttDirTree ? fViews.DirTree() : fViews.PhrasesTree();
+    QItemSelectionModel *sel = view->selectionModel();
+    for (TCustomQozData *item : Items.mid(1)) {
+        const QModelIndex idx = shown == TPhraseViews::ttDirTree ? fViews.DirModel().RevealNode(item)
+                                                                 : fViews.ListModel().IndexOfNode(item);
+        if (idx.isValid())
+            sel->select(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    fViews.DoChangeSelection(TPhraseViews::TTree(shown));
+    if (view->isVisible() && view->isEnabled())
+        view->setFocus();
+}
+
+void TItemMoves::PasteNodeActExecute()
+{
+    const TPhraseViews::TTree tree = fViews.ActiveTree();
+    TCustomQozData *current = fViews.GetCurrentData(tree);
+    if (!current || current->DataType() == dtMainFile)
+        return;
+    if (!current->CheckCanChange(false, false)) {
+        Error(996, QStringLiteral("The item may not be changed."));
+        return;
+    }
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime)
+        return;
+    if (mime->hasFormat(QLatin1String(kClipboardXmlFormat))) {
+        const QByteArray archive = mime->data(QLatin1String(kClipboardXmlFormat));
+        const QString marker = QString::fromUtf8(mime->data(QLatin1String(kClipboardCutFormat)));
+        TCustomQozFolder *folder = current->AsFolder();
+        TCustomQozData *after = nullptr;
+        if (!folder || (folder->IsTrashFolder())) {
+            folder = current->ParentData();
+            after = current;
+        }
+        if (!folder || folder->IsInTrash() || folder->IsTrashFolder())
+            return;
+        TMainFile *main = MainFile ? MainFile() : nullptr;
+        if (EnableProgram)
+            EnableProgram(false);
+        if (main)
+            main->BeginUpdate();
+        QString error;
+        const QList<TCustomQozData *> pasted = PasteArchive(archive, folder, after, &error);
+        if (main)
+            main->EndUpdate();
+        if (EnableProgram)
+            EnableProgram(true);
+        if (!error.isEmpty()) {
+            // The cut stays pending: nothing of it was pasted.
+            Error(2854, error);
+            if (pasted.isEmpty())
+                return;
+        }
+        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
+        SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
+        // Only the paste of this program's own pending cut deletes the cut items.
+        if (IsCutting && !marker.isEmpty() && marker == fCutMarker && !pasted.isEmpty())
+            DeleteCutItems();
+        return;
+    }
+    if (mime->hasText() && !mime->hasUrls())
+        PasteClipboardAsPhrase(current, mime->text(), mime->hasFormat(QStringLiteral("text/rtf")));
+}
+
+void TItemMoves::DeleteCutItems()
+{
+    const QList<TCustomQozData *> cut = CutList;
+    ClearCutList();
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (main)
+        main->BeginUpdate();
+    for (TCustomQozData *item : cut) {
+        // An item another user edits stays where it is.
+        if (item->DataLocked() || item->FailedToLock() || !item->CheckCanMove())
+            continue;
+        if (item->Delete(false) != 0)
+            Error(2794, QStringLiteral("The item could not be deleted."));
+    }
+    if (main)
+        main->EndUpdate();
+}
+
+void TItemMoves::PasteClipboardAsPhrase(TCustomQozData *Current, const QString &Text, bool Rtf)
+{
+    TCustomQozFolder *folder = Current->AsFolder();
+    TCustomQozData *after = nullptr;
+    if (!folder) {
+        folder = Current->ParentData();
+        after = Current;
+    } else if (TFrameHost *host = fViews.FrameHost()) {
+        host->SaveCurrentData(false, false);
+    }
+    if (!folder)
+        return;
+    QString desc = ReplaceControlChars(Text.left(maxDescLength)).trimmed();
+    if (desc.isEmpty())
+        desc = ItemText(1001, QStringLiteral("New phrase"));
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    auto *phrase = dynamic_cast<TQozPhrase *>(
+        folder->InsertNew(after, dtPhrase, desc, main ? main->GetUserName() : QString(), true));
+    if (!phrase)
+        return;
+    phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    if (Rtf)
+        phrase->SetViewMode(1);
+    phrase->SaveAllSQL(false);
+    fViews.ResetPhraseSortOrder();
+    fViews.SelectDataNode(phrase, true, true, false);
+}
+
+} // namespace bvx

@@ -1,0 +1,113 @@
+#pragma once
+// Moving and removing the items of the trees: Delete into the trash or for
+// good (delete_trash.cpp), restoring out of the trash (restore_backup.cpp),
+// and cut, copy and paste through the clipboard, also between two running
+// programs (item_clipboard.cpp). The window attaches these commands to its
+// named actions; the menus and the ribbon place them.
+
+#include "mainwindow/phrase_views.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMimeData;
+
+namespace bvx
+{
+
+class TCustomQozData;
+class TCustomQozFile;
+class TCustomQozFolder;
+class TMainFile;
+
+class TItemMoves : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TItemMoves(TPhraseViews &Views, QObject *Parent = nullptr);
+    ~TItemMoves() override;
+
+    // What the commands need of the program.
+    std::function<TMainFile *()> MainFile;
+    // A Yes/No question (default No) with a caption text id; true: Yes.
+    std::function<bool(int Caption, const QString &Text)> AskYesNo;
+    std::function<void(int Caption, const QString &Text)> ShowError;
+    std::function<void(const QString &Text, int MsgType)> Log;
+    std::function<void(bool Enable)> EnableProgram;
+    // The program's private temporary folder.
+    std::function<QString()> TempFolder;
+    // Compacts a SQLite phrase file after a large delete (null: not available).
+    std::function<void(TCustomQozFile *File)> OptimizeFile;
+    // Identifies this program process in the clipboard's cut marker.
+    QString InstanceId;
+
+    // Connects the commands to the window's actions of those object names.
+    void AttachActions(const std::function<QAction *(const QString &Name)> &Named);
+
+    // ------------------------------------------------------------ delete
+    bool ForceDelete = false;
+    // The next selected item of a running delete walk (advanced when freed).
+    TCustomQozData *delTmpNode = nullptr;
+    void DelActExecute();
+    void ForceDelActExecute();
+    void DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent);
+    // Deletes the trash of the shown item's file; always true.
+    bool EmptyCurrentTrash(bool Silent);
+    // Shift held for the run (tests set it; null: the keyboard's state).
+    std::function<bool()> ShiftHeld;
+
+    // ------------------------------------------------------------ restore
+    // Puts one item back where it was deleted from, re-creating the missing
+    // folders of its path; null when it is not in the trash.
+    TCustomQozData *RestoreItemFromTrash(TCustomQozData *Item);
+    void RestoreFromTrashActExecute();
+    void RestoreAllFromTrashActExecute();
+
+    // ------------------------------------------------------------ clipboard
+    bool IsCutting = false;
+    QList<TCustomQozData *> CutList;
+    TPhraseViews::TTree ClbTree = TPhraseViews::ttDirTree;
+    // The cut marker of the pending cut ("instance:number"); empty: none.
+    QString CutMarker() const { return fCutMarker; }
+    void CutNodeActExecute();
+    void CopyNodeActExecute();
+    // Puts the selected items of the active tree on the clipboard; false: nothing put.
+    bool CopyItemsToClipboard();
+    void PasteNodeActExecute();
+    void PasteClipboardAsPhrase(TCustomQozData *Current, const QString &Text, bool Rtf);
+    void ClearCutList();
+    // The clipboard data of Items (the archive of their XML) and its reading
+    // into a folder after After (null: at its end); the pasted items.
+    QByteArray ItemsArchive(const QList<TCustomQozData *> &Items) const;
+    QList<TCustomQozData *> PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
+                                         TCustomQozData *After, QString *Error);
+    // Longest description made from pasted text.
+    int maxDescLength = 64;
+
+    // A node is freed: the cut list and the walk forget it.
+    void NodeFreed(TCustomQozData *Node);
+
+private:
+    QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
+    void SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items);
+    bool DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent);
+    void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);
+    bool Ask(int Caption, int TextId, const QString &Fallback, const QString &Arg = {});
+    void Error(int TextId, const QString &Fallback, const QString &Arg = {});
+    void DoLog(const QString &Text, int MsgType = 0);
+    void DeleteCutItems();
+
+    TPhraseViews &fViews;
+    QString fCutMarker;
+    int fCutCount = 0;
+};
+
+// Texts of the language library with their English fallback.
+QString ItemText(int Id, const QString &Fallback);
+
+} // namespace bvx

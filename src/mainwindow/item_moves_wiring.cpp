@@ -1,0 +1,62 @@
+// The window's item moves: the commands behind Delete, Cut, Copy, Paste and
+// the trash actions, with the window's questions and messages.
+#include "mainwindow/item_moves.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/tree_menus.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace bvx
+{
+
+void TqozMWnd4::CreateItemMoves()
+{
+    fItemMoves = std::make_unique<TItemMoves>(*fPhraseViews, this);
+    TItemMoves &m = *fItemMoves;
+    m.InstanceId = QString::number(QCoreApplication::applicationPid()) + u'.' +
+                   QString::number(QDateTime::currentMSecsSinceEpoch());
+    m.MainFile = [this]() -> TMainFile * { return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr; };
+    m.AskYesNo = [this](int Caption, const QString &Text) {
+        if (AskUser)
+            return AskUser(Text);
+        QMessageBox box(QMessageBox::Question, ItemText(Caption, QApplication::applicationDisplayName()), Text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return box.exec() == QMessageBox::Yes;
+    };
+    m.ShowError = [this](int, const QString &Text) { ShowInfoMessage(Text); };
+    m.Log = [this](const QString &Text, int Type) { DoLog(Text, Type); };
+    m.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
+    m.TempFolder = [this] { return fPaths.TempFolder; };
+    m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
+    // The trash commands stand in the tree menu while it shows a trash item.
+    if (fTreeMenus && fTreeMenus->TreePopup())
+        connect(fTreeMenus->TreePopup(), &QMenu::aboutToShow, this, [this] {
+            QMenu *menu = fTreeMenus->TreePopup();
+            TCustomQozData *item = fPhraseViews->GetCurrentData();
+            const bool inTrash = item && item->IsInTrash() && !(item->IsFolder() && item->IsTrashFolder());
+            const bool trash = item && item->IsFolder() && item->IsTrashFolder();
+            for (const auto &[name, show] : {std::pair{"RestoreFromTrashAct", inTrash},
+                                             std::pair{"RestoreAllFromTrashAct", inTrash || trash},
+                                             std::pair{"EmptyTrashAct", inTrash || trash}}) {
+                QAction *a = NamedAction(QLatin1String(name));
+                if (show && !menu->actions().contains(a))
+                    menu->addAction(a);
+                else if (!show && a->property("bvxTrashEntry").toBool())
+                    menu->removeAction(a);
+                if (show)
+                    a->setProperty("bvxTrashEntry", true);
+            }
+        });
+}
+
+} // namespace bvx

@@ -1,0 +1,431 @@
+// Deleting into the trash and for good, restoring, and cut, copy and paste of
+// tree items, on the real views offscreen over local phrase files, driven by
+// clicks and the window's actions.
+#include "mainwindow/item_moves.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_registry_sink.h"
+#include "foundation/clipboard.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "phrasefiles/qzp_archive.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class TTexts : public LanguageTexts
+{
+public:
+    QString TranslateStr(int) const override { return {}; }
+};
+
+class TNoFrames : public TFrameHost
+{
+public:
+    void LoadFrame(TCustomQozData *, int) override {}
+    void SaveCurrentData(bool, bool) override {}
+    void ClearFrameData() override {}
+};
+
+class ItemMoves : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fSavedServices = Services();
+        fSavedFiles = FileServices();
+        Services().triggers = &fSink;
+        Services().language = &fTexts;
+        FileServices().DataFolder = fDir.path() + u'/';
+        RegisterPhraseFileKind();
+        fViews = std::make_unique<TPhraseViews>();
+        fMain = std::make_unique<TMainFile>(fViews->DirTreeAdapter(), fViews->PhraseTreeAdapter(),
+                                            QStringLiteral("tester"), QString(), QString());
+        fMain->AfterConstruction();
+        fMoves = std::make_unique<TItemMoves>(*fViews);
+        fMain->Events.OnFreeData = [this](TCustomQozData *D) {
+            fViews->NodeFreed(D);
+            if (fMoves)
+                fMoves->NodeFreed(D);
+        };
+        fViews->SetMainFile(fMain.get());
+        fViews->SetFrameHost(&fFrames);
+        fMoves->MainFile = [this] { return fMain.get(); };
+        fMoves->AskYesNo = [this](int, const QString &Text) {
+            Questions << Text;
+            return Answer;
+        };
+        fMoves->ShowError = [this](int, const QString &Text) { Errors << Text; };
+        fMoves->InstanceId = QStringLiteral("test");
+        fMoves->ShiftHeld = [this] { return Shift; };
+        fFile = AddFile(QStringLiteral("Test phrases"));
+        fLetters = Add(fFile, dtFolder, QStringLiteral("Letters"));
+        fDear = Add(fLetters, dtPhrase, QStringLiteral("dear"));
+        fBye = Add(fLetters, dtPhrase, QStringLiteral("Bye"));
+        fAnswers = Add(fLetters, dtFolder, QStringLiteral("answers"));
+        fThanks = Add(fAnswers, dtPhrase, QStringLiteral("thanks"));
+        fViews->resize(1000, 500);
+        fViews->show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        fViews->hide();
+        fMoves.reset();
+        fMain.reset();
+        fViews.reset();
+        Services() = fSavedServices;
+        FileServices() = fSavedFiles;
+    }
+    TQozFile *AddFile(const QString &Name)
+    {
+        auto *file = static_cast<TQozFile *>(fMain->InsertNew(fMain->LastChild(), dtFile, Name, QString(), false));
+        file->SetLocationPath(fDir.filePath(Name + QStringLiteral(".qzp")));
+        file->LoadFile(false);
+        return file;
+    }
+    TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const QString &Desc)
+    {
+        TCustomQozFolder *f = Parent->AsFolder();
+        TCustomQozData *d = f->InsertNew(f->LastChild(), Kind, Desc, QString(), false);
+        if (auto *p = dynamic_cast<TQozPhrase *>(d))
+            p->SetData(QStringLiteral("Text of ") + Desc, {}, false, false, {}, {}, nullptr, nullptr, {});
+        return d;
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    // Lists the folder, then clicks the rows of Items in the phrase list (Ctrl adds).
+    void SelectInList(TCustomQozData *Folder, const QList<TCustomQozData *> &Items)
+    {
+        fViews->OpenFolderInTree(Folder);
+        Settle();
+        QTreeView *v = fViews->PhrasesTree();
+        bool first = true;
+        for (TCustomQozData *item : Items) {
+            const QModelIndex idx = fViews->ListModel().IndexOfNode(item);
+            ASSERT_TRUE(idx.isValid()) << item->Description().toStdString();
+            v->scrollTo(idx);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, first ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                              v->visualRect(idx).center());
+            first = false;
+        }
+        v->setFocus();
+        Settle();
+    }
+    // Clicks the folders in the folder tree (Ctrl adds).
+    void SelectInDirTree(const QList<TCustomQozData *> &Folders)
+    {
+        QTreeView *v = fViews->DirTree();
+        bool first = true;
+        for (TCustomQozData *f : Folders) {
+            const QModelIndex idx = fViews->DirModel().RevealNode(f);
+            for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent())
+                v->expand(p);
+            Settle();
+            v->scrollTo(idx);
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, first ? Qt::KeyboardModifiers{} : Qt::ControlModifier,
+                              v->visualRect(idx).center());
+            first = false;
+        }
+        v->setFocus();
+        Settle();
+    }
+    static QStringList Names(TCustomQozData *Folder)
+    {
+        QStringList out;
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            out << c->Description();
+        return out;
+    }
+    TCustomQozFolder *Trash(TCustomQozFile *File) { return File->GetTrashFolder(); }
+
+    QTemporaryDir fDir;
+    DataModelServices fSavedServices;
+    PhraseFileServices fSavedFiles;
+    TEventMonitor fMonitor;
+    TTriggerRegistrySink fSink{fMonitor};
+    TTexts fTexts;
+    TNoFrames fFrames;
+    std::unique_ptr<TPhraseViews> fViews;
+    std::unique_ptr<TMainFile> fMain;
+    std::unique_ptr<TItemMoves> fMoves;
+    TQozFile *fFile = nullptr;
+    TCustomQozData *fLetters = nullptr, *fDear = nullptr, *fBye = nullptr, *fAnswers = nullptr,
+                   *fThanks = nullptr;
+    QStringList Questions, Errors;
+    bool Answer = true, Shift = false;
+};
+
+} // namespace
+
+TEST_F(ItemMoves, DeleteMovesToTheTrashAndRestoreBringsItBack)
+{
+    ASSERT_NE(Trash(fFile), nullptr);
+    SelectInList(fLetters, {fDear});
+    ASSERT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), QList<TCustomQozData *>{fDear});
+    fMoves->DelActExecute();
+    // No question: the trash keeps it, with the path it came from.
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_EQ(fDear->ParentData(), Trash(fFile));
+    EXPECT_TRUE(fDear->IsInTrash());
+    EXPECT_EQ(Names(fLetters), (QStringList{QStringLiteral("Bye"), QStringLiteral("answers")}));
+    // The focus went to the next row.
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), QList<TCustomQozData *>{fBye});
+
+    // The folder it came from is gone by now: restoring makes it again.
+    SelectInList(fAnswers, {fThanks});
+    fMoves->DelActExecute();
+    ASSERT_EQ(fThanks->ParentData(), Trash(fFile));
+    fAnswers->Delete(false);
+    SelectInList(Trash(fFile), {fThanks, fDear});
+    fMoves->RestoreFromTrashActExecute();
+    EXPECT_EQ(fDear->ParentData(), fLetters);
+    ASSERT_NE(fThanks->ParentData(), nullptr);
+    EXPECT_EQ(fThanks->ParentData()->Description(), QStringLiteral("answers"));
+    EXPECT_EQ(fThanks->ParentData()->ParentData(), fLetters);
+    EXPECT_FALSE(fDear->IsInTrash());
+    EXPECT_FALSE(fThanks->IsInTrash());
+    EXPECT_EQ(Trash(fFile)->Count(), 0);
+}
+
+TEST_F(ItemMoves, RestoreAllAsksOnlyForMoreThanOneItem)
+{
+    SelectInList(fLetters, {fDear});
+    fMoves->DelActExecute();
+    fViews->LastSelected = fFile;
+    fMoves->RestoreAllFromTrashActExecute();
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_EQ(fDear->ParentData(), fLetters);
+
+    SelectInList(fLetters, {fDear, fBye});
+    fMoves->DelActExecute();
+    ASSERT_EQ(Trash(fFile)->Count(), 2);
+    fViews->LastSelected = fFile;
+    Answer = false;
+    fMoves->RestoreAllFromTrashActExecute();
+    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Trash(fFile)->Count(), 2);
+    Answer = true;
+    fMoves->RestoreAllFromTrashActExecute();
+    EXPECT_EQ(Trash(fFile)->Count(), 0);
+    EXPECT_EQ(fBye->ParentData(), fLetters);
+}
+
+TEST_F(ItemMoves, ForGoodAfterOneQuestion)
+{
+    // Shift, "Force delete" and items already in the trash: one question, then gone.
+    struct TCase {
+        const char *Name;
+        bool Shift, Force, FromTrash;
+    };
+    for (const TCase &c : {TCase{"shift", true, false, false}, TCase{"force", false, true, false},
+                           TCase{"in trash", false, false, true}}) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *a = Add(fLetters, dtPhrase, QStringLiteral("a"));
+        TCustomQozData *b = Add(fLetters, dtPhrase, QStringLiteral("b"));
+        if (c.FromTrash) {
+            a->MoveToTrash(false);
+            b->MoveToTrash(false);
+            SelectInList(Trash(fFile), {a, b});
+        } else {
+            SelectInList(fLetters, {a, b});
+        }
+        Questions.clear();
+        Shift = c.Shift;
+        // No leaves everything.
+        Answer = false;
+        if (c.Force)
+            fMoves->ForceDelActExecute();
+        else
+            fMoves->DelActExecute();
+        EXPECT_EQ(Questions.size(), 1);
+        EXPECT_NE(a->ParentData(), nullptr);
+        const int trashed = Trash(fFile)->Count();
+        Answer = true;
+        Questions.clear();
+        SelectInList(a->ParentData(), {a, b});
+        if (c.Force)
+            fMoves->ForceDelActExecute();
+        else
+            fMoves->DelActExecute();
+        EXPECT_EQ(Questions.size(), 1);
+        EXPECT_FALSE(Names(fLetters).contains(QStringLiteral("a")));
+        EXPECT_EQ(Trash(fFile)->Count(), c.FromTrash ? trashed - 2 : trashed);
+        EXPECT_FALSE(fMoves->ForceDelete);
+        Shift = false;
+    }
+}
+
+TEST_F(ItemMoves, CopyAndPasteIntoAnotherFileMakesEqualItemsWithNewIds)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *target = Add(other, dtFolder, QStringLiteral("Target"));
+    Settle();
+    SelectInList(fLetters, {fDear, fAnswers});
+    fMoves->CopyNodeActExecute();
+    const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime && mime->hasFormat(QLatin1String(kClipboardXmlFormat)));
+    // The data is a phrase archive with the six comment lines and one entry.
+    const TQzpContents c = ReadQzpArchive(mime->data(QLatin1String(kClipboardXmlFormat)), QzpArchivePassword());
+    EXPECT_EQ(c.Comment.size(), 6);
+    EXPECT_EQ(c.Comment.value(0), QStringLiteral("16.0.103"));
+    EXPECT_TRUE(c.Document.startsWith("\xFF\xFE"));
+
+    SelectInDirTree({target});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("dear"), QStringLiteral("answers")}));
+    auto *copy = dynamic_cast<TQozPhrase *>(target->AsFolder()->FirstChild());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPlainText(false), QStringLiteral("Text of dear"));
+    EXPECT_NE(copy->IDStr(), fDear->IDStr());
+    EXPECT_EQ(Names(target->AsFolder()->LastChild()), QStringList{QStringLiteral("thanks")});
+    // The source is unchanged; the pasted items are selected.
+    EXPECT_EQ(Names(fLetters), (QStringList{QStringLiteral("dear"), QStringLiteral("Bye"), QStringLiteral("answers")}));
+    const QList<TCustomQozData *> sel = fViews->SelectedItems(TPhraseViews::ttPhrasesTree);
+    EXPECT_EQ(sel, (QList<TCustomQozData *>{target->AsFolder()->FirstChild(), target->AsFolder()->LastChild()}));
+
+    // Pasted into a file: after its last item, the trash stays last.
+    SelectInDirTree({other});
+    fMoves->PasteNodeActExecute();
+    ASSERT_NE(other->LastChild(), nullptr);
+    EXPECT_TRUE(other->LastChild()->IsFolder() && other->LastChild()->IsTrashFolder());
+    EXPECT_EQ(other->LastChild()->PrevData()->Description(), QStringLiteral("answers"));
+    // Onto a phrase: right after it.
+    SelectInList(fLetters, {fDear});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Names(fLetters), (QStringList{QStringLiteral("dear"), QStringLiteral("dear"), QStringLiteral("answers"),
+                                            QStringLiteral("Bye"), QStringLiteral("answers")}));
+}
+
+TEST_F(ItemMoves, CutThenPasteMovesOnlyForItsOwnData)
+{
+    TCustomQozData *target = Add(fFile, dtFolder, QStringLiteral("Target"));
+    Settle();
+    SelectInList(fLetters, {fDear, fBye});
+    fMoves->CutNodeActExecute();
+    EXPECT_TRUE(fMoves->IsCutting);
+    EXPECT_EQ(fMoves->CutList.size(), 2);
+    // A wrong archive: a message, nothing pasted, the cut still pending.
+    const QByteArray good = QGuiApplication::clipboard()->mimeData()->data(QLatin1String(kClipboardXmlFormat));
+    const QByteArray marker = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("application/x-brevantix-cut"));
+    {
+        auto *bad = new QMimeData;
+        bad->setData(QLatin1String(kClipboardXmlFormat),
+                     WriteQzpArchive(QByteArray("\xFF\xFE", 2), {}, QByteArrayLiteral("wrong")));
+        bad->setData(QStringLiteral("application/x-brevantix-cut"), marker);
+        QGuiApplication::clipboard()->setMimeData(bad);
+    }
+    SelectInDirTree({target});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Errors.size(), 1);
+    EXPECT_EQ(target->AsFolder()->Count(), 0);
+    EXPECT_TRUE(fMoves->IsCutting);
+    // The same items from another cut (another program's marker): copied, the cut stays.
+    {
+        auto *foreign = new QMimeData;
+        foreign->setData(QLatin1String(kClipboardXmlFormat), good);
+        foreign->setData(QStringLiteral("application/x-brevantix-cut"), QByteArrayLiteral("other:1"));
+        QGuiApplication::clipboard()->setMimeData(foreign);
+    }
+    SelectInDirTree({target});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(target->AsFolder()->Count(), 2);
+    EXPECT_EQ(fDear->ParentData(), fLetters);
+    EXPECT_TRUE(fMoves->IsCutting);
+    // Its own data: the copies exist, then the cut items go.
+    {
+        auto *own = new QMimeData;
+        own->setData(QLatin1String(kClipboardXmlFormat), good);
+        own->setData(QStringLiteral("application/x-brevantix-cut"), marker);
+        QGuiApplication::clipboard()->setMimeData(own);
+    }
+    SelectInDirTree({target});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("dear"), QStringLiteral("Bye"), QStringLiteral("dear"),
+                                          QStringLiteral("Bye")}));
+    EXPECT_EQ(Names(fLetters), QStringList{QStringLiteral("answers")});
+    EXPECT_FALSE(fMoves->IsCutting);
+    EXPECT_TRUE(fMoves->CutList.isEmpty());
+}
+
+TEST_F(ItemMoves, ACutItemFreedByItsFileClosingIsNeverDeletedLater)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *gone = Add(other, dtPhrase, QStringLiteral("gone"));
+    Settle();
+    SelectInList(other, {gone});
+    fMoves->CutNodeActExecute();
+    ASSERT_EQ(fMoves->CutList.size(), 1);
+    SelectInDirTree({fLetters});
+    other->Delete(false);
+    EXPECT_TRUE(fMoves->CutList.isEmpty());
+    EXPECT_FALSE(fMoves->IsCutting);
+    SelectInDirTree({fLetters});
+    fMoves->PasteNodeActExecute(); // pastes the copy, deletes nothing
+    EXPECT_EQ(Names(fLetters).count(QStringLiteral("gone")), 1);
+}
+
+TEST_F(ItemMoves, PlainTextBecomesAPhraseDescribedByItsStart)
+{
+    struct TCase {
+        QString Text, Description;
+    };
+    for (const TCase &c : {TCase{QStringLiteral("Line one\nline two"), QStringLiteral("Line one line two")},
+                           TCase{QStringLiteral("\n\t"), QStringLiteral("New phrase")}}) {
+        QGuiApplication::clipboard()->setText(c.Text);
+        SelectInList(fLetters, {fDear});
+        fMoves->PasteNodeActExecute();
+        TCustomQozData *made = fDear->NextData();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Description(), c.Description);
+        EXPECT_EQ(static_cast<TQozPhrase *>(made)->GetPlainText(false), c.Text);
+        made->Delete(false);
+    }
+}
+
+TEST_F(ItemMoves, TheActionsOfTheWindowRunTheCommands)
+{
+    QWidget window;
+    QList<QAction *> made;
+    fMoves->AttachActions([&](const QString &Name) {
+        auto *a = new QAction(&window);
+        a->setObjectName(Name);
+        made << a;
+        return a;
+    });
+    QStringList names;
+    for (QAction *a : made)
+        names << a->objectName();
+    for (const char *n : {"DelAct", "ForceDelAct", "EmptyTrashAct", "RestoreFromTrashAct", "RestoreAllFromTrashAct",
+                          "CutNodeAct", "CopyNodeAct", "PasteNodeAct"})
+        EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
+    SelectInList(fLetters, {fBye});
+    made[names.indexOf(QStringLiteral("DelAct"))]->trigger();
+    EXPECT_EQ(fBye->ParentData(), Trash(fFile));
+    EXPECT_EQ(made[names.indexOf(QStringLiteral("DelAct"))]->shortcut(), QKeySequence(Qt::Key_Delete));
+    // Emptying: one question, then the trash is empty; an empty trash answers true.
+    fViews->LastSelected = fFile;
+    EXPECT_TRUE(fMoves->EmptyCurrentTrash(false));
+    EXPECT_EQ(Questions.size(), 1);
+    EXPECT_EQ(Trash(fFile)->Count(), 0);
+    Questions.clear();
+    fViews->LastSelected = fFile;
+    EXPECT_TRUE(fMoves->EmptyCurrentTrash(false));
+    EXPECT_TRUE(Questions.isEmpty());
+}

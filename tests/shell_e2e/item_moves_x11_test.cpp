@@ -1,0 +1,87 @@
+// Delete and restore in the running program: a phrase deleted with the
+// Delete key shows in the trash folder, and "Restore" of the tree menu puts
+// it back.
+#include "e2e/e2e_session.h"
+#include "shell_e2e/program_window.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+void SaveScreen(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                             Name);
+}
+
+} // namespace
+
+TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("moves.qzp")),
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    const auto keys = [&](std::initializer_list<const char *> Keys) {
+        for (const char *k : Keys) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(k)});
+            QThread::msleep(150);
+        }
+    };
+    // Into the phrase list, onto "dear", Delete.
+    keys({"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    keys({"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/bye (1)"), 10000))
+        << "the next phrase is shown";
+    // The trash folder, last of the list, opened with Return (the folder tree
+    // takes the focus), lists it.
+    keys({"Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Trash (1)"), 10000))
+        << session.LogText().toStdString();
+    keys({"Return"});
+    QThread::msleep(300);
+    keys({"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Trash/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_trash.png"));
+    // The tree menu's "Restore" (the trash entries stand last: Restore, Restore all, Empty).
+    keys({"Menu"});
+    QThread::msleep(300);
+    for (const char *k : {"Up", "Up", "Up", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Restored from the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (2)"), 10000) ||
+                session.LogText().count(QStringLiteral("LoadFrame: Test phrases/dear (1)")) == 2)
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_restored.png"));
+}
