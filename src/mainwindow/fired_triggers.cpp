@@ -58,6 +58,7 @@ void TqozMWnd4::ClipboardChanged()
 {
     if (fClosing)
         return;
+    DoAddClipboardItem();
     EventMonitor().DoClbChanged(GetClipboardText());
 }
 

@@ -313,7 +313,6 @@ void TqozMWnd4::EditPhraseByID(const QString &Id)
     EditPopupData(node);
 }
 void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
-void TqozMWnd4::FlushClipboardCache() { Forward(QStringLiteral("FlushClipboardCache")); }
 void TqozMWnd4::StartTimedDisable()
 {
     Forward(QStringLiteral("StartTimedDisable"));

@@ -356,6 +356,10 @@ public:
     // The file chosen for a picture (Kind 1) or embedded file (2); empty: cancelled.
     std::function<QString(int Kind)> PickFile;
     static constexpr int maxDescLength = 50;
+    // Captured content (captured_phrases.cpp): the clipboard's new content
+    // becomes the first item of the clipboard history.
+    void DoAddClipboardItem();
+    static constexpr qint64 kMaxClipboardItemSize = 10485760;
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.

@@ -94,6 +94,7 @@ public:
     TExtendedFile *LastSentenceFolder() const { return fLastSentence; }
     TExtendedFile *AutoCorrectFolder() const { return fAutoCorrect; }
     void SetClipboardCacheActive(bool v);
+    bool ClipboardCacheActive() const { return fClipCacheActive && fClipCache; }
     void SetLastItemsActive(bool v);
     void SetLastSentenceActive(bool v);
     TExtendedFile *EnsureClipboardCache();

@@ -1,0 +1,221 @@
+// New items and captured content in the real main window (offscreen) over
+// the phrase database a new user's first start makes: where the New actions
+// put their item, and what copying adds to the clipboard history.
+#include "mainwindow/main_window.h"
+#include "window_home.h"
+
+#include "expansion/keybd.h"
+#include "foundation/clipboard.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class NewItems : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
+    {
+        TCustomQozFolder *f = Parent->AsFolder();
+        return f->InsertNew(f->LastChild(), Kind, QLatin1String(Name), QString(), false);
+    }
+    // Makes Item the current item of its tree.
+    void Focus(TCustomQozData *Item)
+    {
+        Settle();
+        fWnd->PhraseViews()->DirModel().Flush();
+        TPhraseViews *v = fWnd->PhraseViews();
+        const int tree = v->SelectDataNode(Item, true, true, Item->IsFolder());
+        ASSERT_GE(tree, 0);
+        // The user is in the tree that shows it.
+        (tree == TPhraseViews::ttDirTree ? v->DirTree() : v->PhrasesTree())->setFocus();
+        v->LastFocusTree = TPhraseViews::TTree(tree);
+        Settle();
+    }
+    void Run(const char *Action)
+    {
+        fWnd->NamedAction(QLatin1String(Action))->trigger();
+        Settle();
+    }
+    // The item made by the last action: the one the trees show now.
+    TCustomQozData *Made() const { return fWnd->PhraseViews()->GetCurrentData(); }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+};
+
+TEST_F(NewItems, TheNewItemGoesIntoTheFolderOrAfterTheItem)
+{
+    // File: A (p1, p2, B), C.
+    TCustomQozData *a = Add(fFile, dtFolder, "A");
+    TCustomQozData *p1 = Add(a, dtPhrase, "p1");
+    TCustomQozData *p2 = Add(a, dtPhrase, "p2");
+    TCustomQozData *b = Add(a, dtFolder, "B");
+    Add(fFile, dtFolder, "C");
+    struct Case {
+        const char *name;
+        TCustomQozData *current;
+        const char *action;
+        uint8_t keys;
+        TCustomQozData *parent;   // of the new item
+        TCustomQozData *previous; // its sibling before (null: the folder's default place)
+        TQozDataType kind;
+    };
+    const Case cases[] = {
+        {"phrase into a folder", a, "NewPhraseAct", 0, a, nullptr, dtPhrase},
+        {"phrase after a phrase", p1, "NewPhraseAct", 0, a, p1, dtPhrase},
+        {"folder after a phrase", p2, "NewFolderAct", 0, a, p2, dtFolder},
+        {"folder into a folder", b, "NewFolderAct", 0, b, nullptr, dtFolder},
+        {"folder beside a folder below the file", a, "NewFolderParentAct", 0, fFile, a, dtFolder},
+        {"folder beside into a file", fFile, "NewFolderParentAct", 0, fFile, nullptr, dtFolder},
+        {"template with Ctrl beside a folder", b, "NewTemplateFolderAct", kKeyFlagCtrl, a, nullptr, dtFolder},
+        {"template with Ctrl and Caps Lock inside", b, "NewTemplateFolderAct", kKeyFlagCtrl | kKeyFlagCapsLock, b,
+         nullptr, dtFolder},
+        {"template with Ctrl and Shift inside", b, "NewTemplateFolderAct", kKeyFlagCtrl | kKeyFlagShift, b, nullptr,
+         dtFolder},
+        {"template with Ctrl below a file stays inside", a, "NewTemplateFolderAct", kKeyFlagCtrl, a, nullptr,
+         dtFolder},
+        {"separator after a phrase", p1, "NewSepAct", 0, a, p1, dtSeparator},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        uint8_t keys = c.keys;
+        fWnd->KeyFlags = [&keys] { return keys; };
+        Focus(c.current);
+        ASSERT_EQ(Made(), c.current);
+        const int before = c.parent->AsFolder()->Count();
+        Run(c.action);
+        ASSERT_EQ(c.parent->AsFolder()->Count(), before + 1);
+        // Right after the item, or the one the trees show now.
+        TCustomQozData *made = c.previous ? c.previous->NextData() : Made();
+        ASSERT_TRUE(made);
+        if (c.kind != dtSeparator) {
+            EXPECT_EQ(made, Made());
+        }
+        EXPECT_EQ(made->ParentData(), c.parent);
+        EXPECT_EQ(made->DataType(), c.kind);
+        if (std::string(c.action) == "NewTemplateFolderAct") {
+            EXPECT_TRUE(made->AsFolder()->Template());
+        }
+    }
+    // The new phrase's name is open for editing in its row.
+    Focus(a);
+    Run("NewPhraseAct");
+    EXPECT_EQ(Made()->Description(), TranslateStr(1001).isEmpty() ? QStringLiteral("New Phrase") : TranslateStr(1001));
+    EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->Editing());
+}
+
+TEST_F(NewItems, ListingSubfoldersTakesTheFolderTreeAndEnds)
+{
+    TCustomQozData *a = Add(fFile, dtFolder, "A");
+    TCustomQozData *b = Add(a, dtFolder, "B");
+    Add(b, dtPhrase, "deep");
+    Focus(a);
+    fWnd->PhraseViews()->SetListSubfolders(true);
+    Settle();
+    const int before = a->AsFolder()->Count();
+    Run("NewPhraseAct");
+    EXPECT_FALSE(fWnd->PhraseViews()->ListSubfolders());
+    EXPECT_EQ(a->AsFolder()->Count(), before + 1);
+}
+
+TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
+{
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TExtendedFile *history = main.EnsureClipboardCache();
+    ASSERT_TRUE(history);
+    QClipboard *clip = QGuiApplication::clipboard();
+    const auto copy = [&](QMimeData *Data) {
+        clip->setMimeData(Data);
+        Settle();
+        fWnd->ClipboardChanged();
+    };
+    const auto copyText = [&](const QString &Text) {
+        auto *d = new QMimeData;
+        d->setText(Text);
+        copy(d);
+    };
+    const auto texts = [&] {
+        QStringList out;
+        for (TCustomQozData *n = history->FirstChild(); n; n = n->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(n))
+                out << p->GetPlainText(false);
+        return out;
+    };
+    copyText(QStringLiteral("first"));
+    copyText(QStringLiteral("second\tline"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("second\tline"), QStringLiteral("first")}));
+    EXPECT_EQ(history->FirstChild()->Description(), QStringLiteral("second line"));
+    // The same text again: one item, moved to the top.
+    copyText(QStringLiteral("first"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("first"), QStringLiteral("second\tline")}));
+    copyText(QStringLiteral("first"));
+    EXPECT_EQ(texts().size(), 2);
+
+    // What is never kept.
+    auto *secret = new QMimeData;
+    secret->setText(QStringLiteral("hunter2"));
+    secret->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    copy(secret);
+    auto *own = new QMimeData;
+    own->setText(QStringLiteral("the program's own"));
+    own->setData(QLatin1String(kClipboardIgnoreFormat), "1");
+    copy(own);
+    auto *picture = new QMimeData;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    picture->setImageData(image);
+    copy(picture);
+    copyText(QString(int(TqozMWnd4::kMaxClipboardItemSize) + 1, u'x'));
+    EXPECT_EQ(texts().size(), 2);
+    EXPECT_FALSE(texts().contains(QStringLiteral("hunter2")));
+
+    // Without duplicate filtering, equal texts pile up.
+    fWnd->Settings().SetValue(QStringLiteral("ClipCache"), QStringLiteral("FilterDups"), false);
+    copyText(QStringLiteral("first"));
+    EXPECT_EQ(texts().size(), 3);
+
+    // "Clear clipboard cache".
+    fWnd->FlushClipboardCache();
+    EXPECT_EQ(history->AsFolder()->Count(), 0);
+}
+
+} // namespace
