@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -165,6 +166,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     for (QAction *a : {BoldAct, ItalicAct, UnderlineAct})
         a->setCheckable(true);
     CreateFormatActions();
+    CreateTabs();
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
@@ -205,6 +207,8 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnEditKey = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
+    PhraseTabs->disconnect(this);
+    DescLbl->removeEventFilter(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));
 }
 
@@ -217,6 +221,9 @@ void TPhraseFrame::Translate()
 {
     DescLbl->setText(FrameText(40, "&Description"));
     UnlockContentBtn->setText(FrameText(1929, "Click to unlock"));
+    CloseTabAct->setText(FrameText(3713, "Close this tab"));
+    CloseOtherTabsAct->setText(FrameText(3714, "Close all other tabs"));
+    CloseCurrentTabAct->setText(FrameText(0, "Close current tab"));
     RTFDLabel->setText(FrameText(3384, "Not supported format!"));
     HTMLNotice->setText(FrameText(0, "This phrase holds HTML. It is kept as stored; it cannot be edited here yet."));
     OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
@@ -321,6 +328,8 @@ void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
         EditDisabled = DisableEdit || Data->HistoryLoaded();
         SetControlsReadOnly(this, EditDisabled);
     }
+    if (!CompareMode)
+        ActivateTabWithData(Data, true, false);
     UpdateControls();
 }
 

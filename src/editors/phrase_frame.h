@@ -21,6 +21,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class QTabBar;
+class QToolButton;
 
 namespace bvx
 {
@@ -156,6 +158,34 @@ public:
     // The zoom changed (the main window stores it as Edit/ZoomValue).
     std::function<void(int Zoom)> OnZoomChanged;
 
+    // Tabs (phrase_tabs.cpp): phrases kept open above the content. A locked
+    // tab keeps its phrase; the unlocked active tab shows the next one.
+    void AddTabData(TCustomQozData *Data, bool Select, bool Lock);
+    void ActivateTabWithData(TCustomQozData *Data, bool Select, bool Lock);
+    bool TabExists(TCustomQozData *Data) const { return TabIndexOf(Data) >= 0; }
+    void RemoveTabForData(TCustomQozData *Data);
+    // A node goes: its tabs close without selecting anything.
+    void ForgetTabData(TCustomQozData *Data);
+    int TabsCount() const;
+    TCustomQozData *TabData(int Index) const;
+    int TabIndexOf(TCustomQozData *Data) const;
+    bool TabLocked(int Index) const { return Index >= 0 && Index < TabLocks.size() && TabLocks[Index]; }
+    // Brings the frame to the active tab's phrase.
+    void DoPhraseTabsChange(bool ResetDrag);
+    void UpdateTabWidths();
+    void CloseCurrentTab();
+    void CloseTab(int Index);
+    void CloseOtherTabs(int Index);
+    void ToggleTabLock();
+    // Asks the main window to select a node in its tree (true: it did, and
+    // the selection loaded it into the frame).
+    std::function<bool(TCustomQozData *Node, bool ResetDrag)> SelectItemInTree;
+    QTabBar *PhraseTabs = nullptr;
+    QToolButton *LockTabBtn = nullptr;
+    QAction *CloseCurrentTabAct = nullptr, *CloseTabAct = nullptr, *CloseOtherTabsAct = nullptr;
+    QList<bool> TabLocks;
+    int ClickedTabIndex = -1;
+
     TPhraseViewMode ViewMode() const { return fViewMode; }
     void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
     bool WasNew() const { return fWasNew; }
@@ -203,6 +233,9 @@ public:
     int OldOLELength = 0;
     QString HistoryUserName;
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     TQozPhrase *Phrase() const;
     void DescEditChange();
@@ -214,6 +247,16 @@ private:
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
 
     void CreateFormatActions();
+    void CreateTabs();
+    void SetTab(int Index, TCustomQozData *Data);
+    void SetCurrentTab(int Index);
+    void TabRemoved(int Index);
+    void RemoveTabLock(TCustomQozData *PrevData, int Index);
+    void ClearTabs();
+    void LockActiveTab();
+    void UpdateLockButton();
+    void UpdateTabs();
+    QString TabCaption(TCustomQozData *Data, int Length) const;
     // Changes the block format of each paragraph of the selection.
     void ApplyParaChange(const std::function<void(QTextBlockFormat &)> &Change);
     bool CanFormat() const;
@@ -225,6 +268,8 @@ private:
 
     RichDocument fDoc;
     QList<QAction *> fRTFActions;
+    TCustomQozData *PrevActiveTab = nullptr;
+    bool SkipTabChange = false, CanAddTab = false, fSettingTab = false;
     QTextCharFormat fLastSelStyle;
     QTextBlockFormat fLastParaStyle;
     bool fStyleReported = false;

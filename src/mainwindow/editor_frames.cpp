@@ -27,6 +27,10 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     };
     fViews->DockFrame(fTriggers);
     fTriggers->hide();
+    // A tab chosen in the editor selects its phrase in the tree, which loads it.
+    fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
+        return fViews->SelectDataNode(Node, true, true, false) >= 0;
+    };
 }
 
 TEditorFrames::~TEditorFrames() = default;
@@ -133,6 +137,7 @@ void TEditorFrames::NodeFreed(TCustomQozData *Node)
         fTriggers->Clear();
         fTriggers->hide();
     }
+    fPhraseFrame->ForgetTabData(Node);
     if (Node && fPhraseFrame->curData == Node) {
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
         fPhraseFrame->hide();

@@ -11,7 +11,11 @@
 #include <QFontDialog>
 #include <QTextList>
 #include <QTimer>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
@@ -413,6 +417,157 @@ TEST_F(PhraseFrameTest, BreakKeysAndTheStyleReportAtTheCaret)
     ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), true));
     EXPECT_TRUE(doc.Document()->lastBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore);
     EXPECT_EQ(p->GetPlainText(false).left(3), QStringLiteral("a\r\n"));
+}
+
+namespace
+{
+void Settle() { QApplication::processEvents(); }
+
+QStringList TabTexts(TPhraseFrame &F)
+{
+    QStringList out;
+    for (int i = 0; i < F.TabsCount(); ++i)
+        out << F.PhraseTabs->tabText(i) + (F.TabLocked(i) ? QStringLiteral(" [locked]") : QString());
+    return out;
+}
+
+void ClickTab(TPhraseFrame &F, int Index)
+{
+    QTest::mouseClick(F.PhraseTabs, Qt::LeftButton, {}, F.PhraseTabs->tabRect(Index).center());
+    Settle();
+}
+
+void ClickClose(TPhraseFrame &F, int Index)
+{
+    QWidget *b = F.PhraseTabs->tabButton(Index, QTabBar::RightSide);
+    ASSERT_NE(b, nullptr);
+    QTest::mouseClick(b, Qt::LeftButton);
+    Settle();
+}
+} // namespace
+
+TEST_F(PhraseFrameTest, TabsAreReusedUnlessLockedAndClosingKeepsEachTabsLock)
+{
+    TQozPhrase *a = Add(QStringLiteral("Alpha"), QStringLiteral("a"));
+    TQozPhrase *b = Add(QStringLiteral("Beta"), QStringLiteral("b"));
+    TQozPhrase *c = Add(QStringLiteral("Gamma"), QStringLiteral("c"));
+    TQozPhrase *d = Add(QStringLiteral("Delta"), QStringLiteral("d"));
+    Load(a);
+    EXPECT_TRUE(fFrame.TabPanel->isHidden());
+    // The first tab opened shows the current phrase and the new one.
+    fFrame.AddTabData(b, true, true);
+    EXPECT_FALSE(fFrame.TabPanel->isHidden());
+    EXPECT_EQ(TabTexts(fFrame), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta [locked]")}));
+    EXPECT_EQ(fFrame.curData, b);
+    // The tree selects another phrase: the locked tab keeps Beta.
+    Load(c);
+    EXPECT_EQ(TabTexts(fFrame),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta [locked]"), QStringLiteral("Gamma")}));
+    EXPECT_EQ(fFrame.PhraseTabs->currentIndex(), 2);
+    // The unlocked active tab shows the next phrase.
+    Load(d);
+    EXPECT_EQ(TabTexts(fFrame),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta [locked]"), QStringLiteral("Delta")}));
+    // A click on a tab brings its phrase back into the editor.
+    ClickTab(fFrame, 0);
+    EXPECT_EQ(fFrame.curData, a);
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("a"));
+    // The lock button locks the active tab; the phrase shown again only locks.
+    QTest::mouseClick(fFrame.LockTabBtn, Qt::LeftButton);
+    EXPECT_TRUE(fFrame.TabLocked(0));
+    QTest::mouseClick(fFrame.LockTabBtn, Qt::LeftButton);
+    fFrame.AddTabData(a, true, false);
+    EXPECT_FALSE(fFrame.TabLocked(0));
+    fFrame.AddTabData(a, true, true);
+    EXPECT_EQ(TabTexts(fFrame),
+              (QStringList{QStringLiteral("Alpha [locked]"), QStringLiteral("Beta [locked]"), QStringLiteral("Delta")}));
+    QTest::mouseClick(fFrame.LockTabBtn, Qt::LeftButton);
+    // Unlock Beta, lock Delta: closing the middle tab leaves Delta locked.
+    ClickTab(fFrame, 1);
+    QTest::mouseClick(fFrame.LockTabBtn, Qt::LeftButton);
+    ClickTab(fFrame, 2);
+    QTest::mouseClick(fFrame.LockTabBtn, Qt::LeftButton);
+    EXPECT_EQ(TabTexts(fFrame),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta [locked]")}));
+    Shot("phrase_frame_tabs");
+    ClickClose(fFrame, 1);
+    EXPECT_EQ(TabTexts(fFrame), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta [locked]")}));
+    EXPECT_EQ(fFrame.curData, d); // the tab active before the close stays active
+    // Ctrl+W in the editor closes the current tab; the last one hides the bar.
+    fFrame.RichMemo->setFocus();
+    Key(Qt::Key_W, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(TabTexts(fFrame), (QStringList{QStringLiteral("Alpha")}));
+    EXPECT_EQ(fFrame.curData, a);
+    fFrame.CloseCurrentTab();
+    EXPECT_TRUE(fFrame.TabPanel->isHidden());
+    EXPECT_EQ(fFrame.TabsCount(), 0);
+    EXPECT_TRUE(fFrame.TabLocks.isEmpty());
+}
+
+TEST_F(PhraseFrameTest, CloseAllOtherTabsRemovesEveryTabAndSelectsThatPhrase)
+{
+    TQozPhrase *a = Add(QStringLiteral("Alpha"), QStringLiteral("a"));
+    TQozPhrase *b = Add(QStringLiteral("Beta"), QStringLiteral("b"));
+    TQozPhrase *c = Add(QStringLiteral("Gamma"), QStringLiteral("c"));
+    QList<TCustomQozData *> selected;
+    fFrame.SelectItemInTree = [&](TCustomQozData *Node, bool) {
+        selected << Node;
+        return false; // not in the tree: the frame loads it itself
+    };
+    Load(a);
+    fFrame.AddTabData(b, false, true);
+    fFrame.AddTabData(c, false, true);
+    ASSERT_EQ(fFrame.TabsCount(), 3);
+    EXPECT_EQ(fFrame.curData, a);
+    // The tab menu over "Beta".
+    QTimer::singleShot(0, [this] {
+        auto *menu = fFrame.findChild<QMenu *>(QStringLiteral("TabPopup"));
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->isVisible());
+        menu->hide();
+        fFrame.CloseOtherTabsAct->trigger();
+    });
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, fFrame.PhraseTabs->tabRect(1).center());
+    QApplication::sendEvent(fFrame.PhraseTabs, &ev);
+    QTest::qWait(50);
+    EXPECT_TRUE(fFrame.TabPanel->isHidden());
+    EXPECT_EQ(fFrame.TabsCount(), 0);
+    EXPECT_EQ(selected.value(selected.size() - 1), b);
+    EXPECT_EQ(fFrame.curData, b);
+}
+
+TEST_F(PhraseFrameTest, TabCaptionsShortenLongDescriptionsAndGoneNodesLeaveTheirTabs)
+{
+    TQozPhrase *a = Add(QStringLiteral("Short"), QStringLiteral("a"));
+    const QString longDesc = QStringLiteral("Reminder about the open invoice of March and of April");
+    TQozPhrase *b = Add(longDesc, QStringLiteral("b"));
+    Load(a);
+    // A double click on the description label opens the phrase's tab.
+    QTest::mouseDClick(fFrame.DescLbl, Qt::LeftButton);
+    EXPECT_EQ(fFrame.TabsCount(), 1);
+    EXPECT_TRUE(fFrame.TabLocked(0));
+    fFrame.AddTabData(b, true, true);
+    fFrame.resize(240, 360);
+    Settle();
+    fFrame.UpdateTabWidths();
+    const QString narrow = fFrame.PhraseTabs->tabText(1);
+    EXPECT_EQ(narrow.size(), 18) << narrow.toStdString();
+    EXPECT_EQ(fFrame.PhraseTabs->tabToolTip(1), longDesc);
+    fFrame.resize(1200, 360);
+    Settle();
+    fFrame.UpdateTabWidths();
+    const QString wide = fFrame.PhraseTabs->tabText(1);
+    EXPECT_EQ(wide.size(), 48) << wide.toStdString();
+    EXPECT_EQ(fFrame.PhraseTabs->tabToolTip(0), QString());
+    // The double click again closes the shown phrase's tab.
+    QTest::mouseDClick(fFrame.DescLbl, Qt::LeftButton);
+    EXPECT_EQ(fFrame.TabsCount(), 1);
+    EXPECT_EQ(fFrame.TabData(0), a);
+    // A node that goes leaves its tab; the last tab gone hides the bar.
+    fFrame.ForgetTabData(a);
+    EXPECT_EQ(fFrame.TabsCount(), 0);
+    EXPECT_TRUE(fFrame.TabPanel->isHidden());
 }
 
 TEST(PhraseFrameStatic, MacroOptionValueRunsToTheNextOptionOrBrace)
