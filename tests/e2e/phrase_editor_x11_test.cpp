@@ -9,6 +9,7 @@
 #include "tools/text_target_client.h"
 
 #include <QFile>
+#include <tuple>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -54,7 +55,8 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
 
 // The program started with a new user's config; a second start with
 // -editid= shows the phrase in its editor, and the window has the focus.
-void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description)
+void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description,
+                  QString *WindowOut = nullptr)
 {
     ASSERT_TRUE(Session.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("Main window ready"))) << Session.LogText().toStdString();
@@ -72,6 +74,8 @@ void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &De
     }, 20000));
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
+    if (WindowOut)
+        *WindowOut = window;
 }
 
 // What the user sees, kept for a look.
@@ -207,4 +211,52 @@ TEST(PhraseEditorOnDisplay, UnderlinedItalicWordAndALineBreakAreStoredAndShownAg
             marked += it.Text;
     });
     EXPECT_EQ(marked, QStringLiteral("regards"));
+}
+
+TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("tabs.qzp"));
+    QString alpha, beta;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        for (const auto &[desc, text, id] : {std::tuple{QStringLiteral("Alpha"), QStringLiteral("first"), &alpha},
+                                             std::tuple{QStringLiteral("Beta"), QStringLiteral("second"), &beta}}) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(file->LastChild(), dtPhrase, desc, QString(), false));
+            p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+            *id = QString::number(p->ID());
+        }
+    });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, alpha, QStringLiteral("Alpha"), &window));
+    // Where the window stands; the panel's places below are the layout a
+    // new user's window has.
+    const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                .section(QStringLiteral("Position: "), 1)
+                                .section(u' ', 0, 0)
+                                .split(u',');
+    ASSERT_EQ(pos.size(), 2);
+    const int wx = pos[0].toInt(), wy = pos[1].toInt();
+    const auto click = [&](int X, int Y, int Count) {
+        Xdotool({QStringLiteral("mousemove"), QString::number(wx + X), QString::number(wy + Y)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(Count), QStringLiteral("1")});
+        QThread::msleep(400);
+    };
+    // A double click on the description label opens Alpha in a locked tab.
+    click(700, 10, 2);
+    ScreenShot("brevantix_phrase_tabs_1");
+    // Beta opened next gets a tab of its own.
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + beta}), 0);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Beta"), 10000));
+    QThread::msleep(300);
+    ScreenShot("brevantix_phrase_tabs_2");
+    const int alphaLoads = session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Alpha"));
+    // A click on Alpha's tab selects it in the tree, which shows it again.
+    click(705, 14, 1);
+    EXPECT_TRUE(WaitFor([&] {
+        return session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Alpha")) > alphaLoads;
+    }, 5000)) << session.LogText().right(2000).toStdString();
+    ScreenShot("brevantix_phrase_tabs_3");
+    session.Stop();
 }
