@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
@@ -344,7 +345,7 @@ TFormScrollBox *TFormScrollBox::BuildGroup(QString &Params)
     int from = 1;
     int last = group->Bottom;
     for (;;) {
-        const int a = PosTextUnescaped(Params, u"{#", from, -1, u"\\\\\\");
+        const int a = PosTextUnescaped(Params, u"{#", from, int(Params.size()), u"\\\\\\");
         if (a <= 0)
             break;
         const int b = FindMatchingClose(Params, a + 2, u"{#", u"\\\\\\", u"}");
@@ -680,8 +681,20 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
                 }
             g->SetItemIndex(index);
             const int count = int(items.Texts.size());
-            g->setFixedHeight(o.Horizontal ? 2 * m.FormMargin + m.RadioItemHeight
-                                           : count * m.RadioItemHeight + m.RadioItemHeight + m.FormMargin);
+            // The items in one row or one below the other, at the form's row height.
+            QList<QRadioButton *> buttons = g->findChildren<QRadioButton *>();
+            delete g->layout();
+            QBoxLayout *box = o.Horizontal ? static_cast<QBoxLayout *>(new QHBoxLayout(g))
+                                           : static_cast<QBoxLayout *>(new QVBoxLayout(g));
+            box->setContentsMargins(m.FormMargin, 0, m.FormMargin, 0);
+            box->setSpacing(0);
+            for (QRadioButton *b : buttons) {
+                b->setFixedHeight(m.RadioItemHeight);
+                box->addWidget(b);
+            }
+            g->setFixedHeight(std::max(g->sizeHint().height(),
+                                       o.Horizontal ? 2 * m.FormMargin + m.RadioItemHeight
+                                                    : count * m.RadioItemHeight + m.RadioItemHeight + m.FormMargin));
             for (QRadioButton *b : g->findChildren<QRadioButton *>())
                 connect(b, &QRadioButton::clicked, this, changed(g));
             field = g;

@@ -121,6 +121,8 @@ public:
     QWidget *FieldAt(int APos) const { return APos >= 0 && APos < ControlCount ? Controls[APos] : nullptr; }
 
     TFormular *Form() const { return fForm; }
+    // Phrase lists drop the entries of a node that goes away.
+    void NodeFreed(TCustomQozData *Node);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;

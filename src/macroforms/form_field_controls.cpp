@@ -150,7 +150,7 @@ TCheckGroup::TCheckGroup(QWidget *AOwner, const QString &AItems, const QString &
     const TFormMetrics &m = FormMetrics();
     const QStringList items = SplitTopLevel(AItems, u'|', true);
     auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(m.FormMargin, 2 + m.RowHeight / 2, RightOffset, 6);
+    grid->setContentsMargins(m.FormMargin, 0, RightOffset, 0);
     grid->setVerticalSpacing(0);
     for (int i = 0; i < items.size(); ++i) {
         auto *box = new QCheckBox(items[i], this);
@@ -166,8 +166,8 @@ TCheckGroup::TCheckGroup(QWidget *AOwner, const QString &AItems, const QString &
             grid->addWidget(box, i, 0);
         Ctrls << box;
     }
-    setFixedHeight(Horizontal ? 2 + 2 * m.RowHeight + m.FormMargin
-                              : 2 + int(items.size()) * m.RowHeight + m.RowHeight);
+    setFixedHeight(std::max(sizeHint().height(), Horizontal ? 2 + 2 * m.RowHeight + m.FormMargin
+                                                            : 2 + int(items.size()) * m.RowHeight + m.RowHeight));
 }
 
 QString TCheckGroup::GetValue(bool ParseResult) const

@@ -6,12 +6,13 @@
 
 #include <QApplication>
 
+#include <limits>
 #include <memory>
 
 namespace bvx
 {
 
-int FormPass(QString &Text, const TParseFormsCallback &Preview)
+int FormPass(QString &Text, const TParseFormsCallback &Preview, QPoint *Position)
 {
     auto form = std::make_unique<TFormular>();
     form->Clear(false);
@@ -46,7 +47,11 @@ int FormPass(QString &Text, const TParseFormsCallback &Preview)
     }
     if (form->FormControls() == 0)
         return 1;
+    if (Position && Position->x() != std::numeric_limits<int>::min())
+        form->move(*Position);
     const int result = form->ProcShowForm();
+    if (Position && form->WasShown)
+        *Position = form->pos();
     if (result != 1)
         return 0;
     // From the last position down, so that "{#formvalue 1}" never meets "{#formvalue 10}".

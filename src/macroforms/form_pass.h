@@ -5,12 +5,15 @@
 
 #include "macroforms/form_window.h"
 
+#include <QPoint>
 #include <QString>
 
 namespace bvx
 {
 
 // 0 cancelled, 1 the text has no fields, 2 confirmed (Text then holds the values).
-int FormPass(QString &Text, const TParseFormsCallback &Preview = {});
+// Position, when given, is where the form opens (x below INT_MIN + 1: where the
+// system puts it) and receives where the user left it.
+int FormPass(QString &Text, const TParseFormsCallback &Preview = {}, QPoint *Position = nullptr);
 
 } // namespace bvx

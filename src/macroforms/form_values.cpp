@@ -207,6 +207,23 @@ QString TFormScrollBox::GetValueByPos(int APos, bool IgnoreEmbed)
     return value;
 }
 
+void TFormScrollBox::NodeFreed(TCustomQozData *Node)
+{
+    for (int i = 0; i < ControlCount; ++i) {
+        QWidget *c = Controls[i];
+        if (!c || ControlDuplicate[i])
+            continue;
+        if (auto *area = qobject_cast<TFormScrollBox *>(c))
+            area->NodeFreed(Node);
+        else if (ControlTag(c) == 9) {
+            auto *combo = static_cast<QComboBox *>(c);
+            for (int k = combo->count() - 1; k >= 0; --k)
+                if (combo->itemData(k).value<void *>() == Node)
+                    combo->removeItem(k);
+        }
+    }
+}
+
 TCustomQozData *TFormScrollBox::GetPhraseForPos(int APos)
 {
     if (APos < 0 || APos >= ControlCount)

@@ -45,6 +45,7 @@ std::function<void(TCustomQozData *, int)> OnMacroPhraseEmbedded;
 namespace
 {
 bool gIgnoreVisibility = false;
+QList<TFormular *> gForms;
 
 void CallFormHook(const std::function<void(QWidget *)> &Hook, QWidget *Form)
 {
@@ -52,6 +53,15 @@ void CallFormHook(const std::function<void(QWidget *)> &Hook, QWidget *Form)
         Hook(Form);
 }
 } // namespace
+
+void FormNodeFreed(TCustomQozData *Node)
+{
+    QHash<QString, TCustomQozData *> &phrases = MacroState().RepeatFormPhrases;
+    for (auto it = phrases.begin(); it != phrases.end();)
+        it = it.value() == Node ? phrases.erase(it) : std::next(it);
+    for (TFormular *f : gForms)
+        f->RootControl()->NodeFreed(Node);
+}
 
 QString ExpandFormText(const QString &Text, bool Flag)
 {
@@ -151,6 +161,7 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
         fUserResizing = false;
     });
     fHandle = RegisterMessageWindow(this);
+    gForms << this;
     Clear(false);
     FirstActivate = true;
     CallFormHook(OnMacroDialogCreate, this);
@@ -158,6 +169,7 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
 
 TFormular::~TFormular()
 {
+    gForms.removeAll(this);
     UnregisterMessageWindow(fHandle);
 }
 
@@ -197,7 +209,7 @@ void TFormular::Clear(bool IgnoreSplitter)
     FormFixedHeight = -1;
     CustomHeight = -1;
     setMinimumSize(0, 0);
-    setMaximumHeight(m.MaxFormHeight + BottomPanel->height());
+    setMaximumHeight(m.MaxFormHeight);
     ScrollBox->Clear();
     const int w = FormWidth < 1 ? ScaleFor96(540, this) : FormWidth;
     fOwnResize = true;
@@ -214,7 +226,7 @@ void TFormular::AddControl(int ControlType, const QString &Params, const QString
     if (FormFixedHeight > 0)
         return;
     fOwnResize = true;
-    resize(width(), std::min(bottom, FormMetrics().MaxFormHeight) + BottomPanel->height());
+    resize(width(), std::min(bottom + BottomPanel->height(), FormMetrics().MaxFormHeight));
     fOwnResize = false;
 }
 
@@ -333,6 +345,7 @@ void TFormular::showEvent(QShowEvent *Event)
     QDialog::showEvent(Event);
     if (Event->spontaneous())
         return;
+    WasShown = true;
     SetStayOnTop(FormOnTop);
     OnTopCheck->setChecked(FormOnTop);
     bool preview = false;
@@ -366,7 +379,7 @@ void TFormular::ApplyHeightLimits()
         return;
     }
     setMinimumHeight(std::min(ScaleFor96(140, this), height()));
-    setMaximumHeight(m.MaxFormHeight + BottomPanel->height());
+    setMaximumHeight(m.MaxFormHeight);
     setMinimumWidth(ScaleFor96(200, this));
 }
 
@@ -462,7 +475,7 @@ void TFormular::RelayoutFields()
     const int h = ScrollBox->Relayout();
     fOwnResize = true;
     if (FormFixedHeight <= 0 && CustomHeight < 0)
-        resize(width(), std::min(h, FormMetrics().MaxFormHeight) + BottomPanel->height());
+        resize(width(), std::min(h + BottomPanel->height(), FormMetrics().MaxFormHeight));
     fOwnResize = false;
     ApplyHeightLimits();
     ScrollBox->FitFieldWidths();

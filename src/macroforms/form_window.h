@@ -53,6 +53,9 @@ extern std::function<bool()> ClipboardHistoryAvailableHook;
 // The phrase-use count of a chosen phrase list entry (kind 2).
 extern std::function<void(TCustomQozData *Phrase, int Kind)> OnMacroPhraseEmbedded;
 
+// A node goes away: open forms and the repeat store forget it.
+void FormNodeFreed(TCustomQozData *Node);
+
 // Text through FormExpandTextProc, or unchanged without it.
 QString ExpandFormText(const QString &Text, bool Flag);
 
@@ -118,6 +121,8 @@ public:
     int InitHeight = 0;
     int InitWidth = 0;
     int PreviewIndexPending = 0;
+    // The window was on the screen in this run.
+    bool WasShown = false;
 
     // The parts a user meets.
     QWidget *BottomPanel = nullptr;

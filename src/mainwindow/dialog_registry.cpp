@@ -1,5 +1,6 @@
 #include "mainwindow/dialog_registry.h"
 
+#include "macroforms/form_window.h"
 #include "macros/macro_dispatch.h"
 #include "macros/text_macros.h"
 #include "platform/x11/window_info.h"
@@ -88,6 +89,21 @@ void ApplyPlacementSettings(const TSettings &Settings)
                               Settings.Int(dialogs, QStringLiteral("CaretPositionY")));
     st.DoACC = Settings.Bool(QStringLiteral("Expert"), QStringLiteral("DoACC"));
     TInputForm::LastOnTop() = Settings.Bool(dialogs, QStringLiteral("InputOnTop"));
+    FormOnTop = Settings.Bool(dialogs, QStringLiteral("FormOnTop"));
+    FormShowPreview = Settings.Bool(dialogs, QStringLiteral("FormShowPreview"));
+    FormPreviewWidth = Settings.Int(dialogs, QStringLiteral("FormPreviewWidth"));
+    FormWidth = Settings.Int(dialogs, QStringLiteral("FormWidth"));
+    FormWordWrap = Settings.Bool(dialogs, QStringLiteral("FormWordWrap"));
+}
+
+void StoreFormSettings(TSettings &Settings)
+{
+    const QString dialogs = QStringLiteral("Dialogs");
+    Settings.SetValue(dialogs, QStringLiteral("FormOnTop"), FormOnTop);
+    Settings.SetValue(dialogs, QStringLiteral("FormShowPreview"), FormShowPreview);
+    Settings.SetValue(dialogs, QStringLiteral("FormPreviewWidth"), FormPreviewWidth);
+    Settings.SetValue(dialogs, QStringLiteral("FormWidth"), FormWidth);
+    Settings.SetValue(dialogs, QStringLiteral("FormWordWrap"), FormWordWrap);
 }
 
 void UnregisterDialogWindows()

@@ -17,7 +17,10 @@ class TSettings;
 void RegisterDialogWindows(std::function<QRect()> CaretThreadRect);
 // The caret fall-back mode, the fixed caret position, the accessibility
 // switch and the input windows' keep-on-top choice from the settings.
+// switch, the input windows' keep-on-top choice and the fill-in form's last
+// choices from the settings; the form's choices go back with StoreFormSettings.
 void ApplyPlacementSettings(const TSettings &Settings);
+void StoreFormSettings(TSettings &Settings);
 // Back to the factory's defaults and no hooks.
 void UnregisterDialogWindows();
 

@@ -2,6 +2,7 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/main_window.h"
 #include "mainwindow/typed_learning.h"
+#include "mainwindow/dialog_registry.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -71,7 +72,17 @@ public:
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
     // The fill-in form of the phrase's form fields; the values replace them.
-    bool ShowForm(QString &Text) override { return FormPass(Text) != 0; }
+    bool ShowForm(QString &Text) override
+    {
+        TSettings &s = fW.Settings();
+        const QString dialogs = QStringLiteral("Dialogs");
+        QPoint pos(s.Int(dialogs, QStringLiteral("FormularLeft")), s.Int(dialogs, QStringLiteral("FormularTop")));
+        const int result = FormPass(Text, {}, &pos);
+        s.SetValue(dialogs, QStringLiteral("FormularLeft"), pos.x());
+        s.SetValue(dialogs, QStringLiteral("FormularTop"), pos.y());
+        StoreFormSettings(s);
+        return result != 0;
+    }
     void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
     void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
     {

@@ -94,6 +94,8 @@ void TqozMWnd4::InstallRoadPorts()
     if (fPhraseFiles)
         fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
             fExpansion->ForgetPosted(Data);
+            // An open fill-in form's phrase lists and the repeat store.
+            FormNodeFreed(Data);
             // A pop-up that shows the node closes before the node goes.
             for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
                 if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))

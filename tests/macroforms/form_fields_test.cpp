@@ -11,6 +11,7 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -20,10 +21,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace bvx;
@@ -267,4 +272,104 @@ TEST(FormFields, RepeatedOutputAnswersFromTheStore)
     EXPECT_EQ(FormPass(onlyForm), 1);
     EXPECT_FALSE(shown);
     SetModalRunner({});
+}
+
+TEST(FormWindow, FormattedPreviewPanelAndItsButton)
+{
+    FormPreviewWidth = -1;
+    FormShowPreview = false;
+    int renders = 0;
+    {
+        TFormular form;
+        form.Clear(false);
+        form.ParseFormsProc = [&](int) {
+            ++renders;
+            return QStringLiteral("<b>preview</b>");
+        };
+        form.AddControl(3, "-text Name -single", QString());
+        form.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(form.PreviewBtn->isVisible());
+        const int narrow = form.width();
+        form.PreviewBtn->click();
+        QApplication::processEvents();
+        EXPECT_TRUE(form.ShowExtendedPreview());
+        EXPECT_EQ(form.PreviewPanel->width(), ScaleFor96(400, &form));
+        EXPECT_EQ(form.width(), narrow + ScaleFor96(412, &form));
+        // Quick typing renders once, after the pause.
+        renders = 0;
+        QTest::keyClicks(form.RootControl()->FieldAt(0), "abcdefghij");
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(renders, 0);
+        EXPECT_TRUE(form.PreviewTimer.isActive());
+        while (form.PreviewTimer.isActive())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_EQ(renders, 1);
+        form.hide();
+        EXPECT_TRUE(FormShowPreview) << "the shown preview is remembered";
+    }
+    {
+        // "-preview hide": no button, and the remembered state stays as it was.
+        TFormular form;
+        form.Clear(false);
+        form.ParseFormsProc = [](int) { return QString(); };
+        form.AddControl(-1, "-preview hide", QString());
+        form.AddControl(3, "-text Name -single", QString());
+        EXPECT_EQ(form.FormControls(), 1);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(form.PreviewBtn->isVisible());
+        EXPECT_FALSE(form.ShowExtendedPreview());
+        form.hide();
+        EXPECT_TRUE(FormShowPreview);
+    }
+    FormShowPreview = false;
+    FormPreviewWidth = -1;
+}
+
+TEST(FormWindow, TallFormsStayOnTheMonitor)
+{
+    QList<Field> fields;
+    for (int i = 0; i < 30; ++i)
+        fields << Field{3, QStringLiteral("-text Notes%1").arg(i)};
+    TestForm f(fields);
+    const int monitor = f.Form.screen()->geometry().height();
+    EXPECT_LE(f.Form.height(), monitor - ScaleFor96(60, &f.Form) - f.Form.BottomPanel->height());
+    EXPECT_GT(f.Form.RootControl()->widget()->height(), f.Form.RootControl()->viewport()->height())
+        << "the fields scroll";
+}
+
+TEST(FormWindow, EveryKindOfFieldInOneForm)
+{
+    TestForm f({{0, "-text Please fill in the order"},
+                {3, "-text Name -single -def Ann"},
+                {1, ""},
+                {6, "-text Colour -items Red|Green -def Red"},
+                {4, "-text Gift wrap"},
+                {4, "-text Express"},
+                {5, "-text Size -items S|M|L -horizontal -def M"},
+                {8, "-text Delivery"},
+                {10, "-text Count -def 2"},
+                {11, "-text Priority -min 1 -max 5 -def 3"},
+                {13, "-text Extras -items Card|Ribbon -def Card"},
+                {254, "-type 2 -text Options -items Small|Large -rowlabels Box|Bag"},
+                {254, "-type 7 -text Services -items Phone|Mail -horizontal"},
+                {12, "-text Address {#formeditbox -text Street -single}"}});
+    f.Form.resize(540, 960);
+    f.Settle();
+    EXPECT_EQ(f.Form.FormControls(), 14);
+    EXPECT_EQ(f.Form.GetValueByPos(11), "");
+    // Consecutive check boxes stand closer than other fields.
+    QWidget *wrap = f.At(4), *express = f.At(5), *size = f.At(6);
+    EXPECT_EQ(express->y() - (wrap->y() + wrap->height()), FormMetrics().FormMargin / 4);
+    EXPECT_EQ(size->y() - (express->y() + express->height()), FormMetrics().FormMargin / 2);
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_form_fields.png"));
+    f.Form.grab().save(picture);
+    // And the end of the list, scrolled there.
+    QScrollBar *bar = f.Form.RootControl()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    f.Settle();
+    f.Form.grab().save(QDir::temp().filePath(QStringLiteral("bvx_form_fields_end.png")));
+    std::printf("form fields: %s\n", qPrintable(picture));
 }
