@@ -3,6 +3,7 @@
 // browsing of earlier versions.
 #include "editors/phrase_frame.h"
 
+#include "editors/spell_checker.h"
 #include "foundation/logger.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
@@ -167,6 +168,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
         a->setCheckable(true);
     CreateFormatActions();
     CreateTabs();
+    CreateSpelling();
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
@@ -175,10 +177,12 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
             CharCountUpdateTimer.start();
     });
     RichMemo->OnFocusIn = [this] {
+        DoStartLiveSpelling(true);
         if (OnCtrlEnter)
             OnCtrlEnter(RichMemo);
     };
     RichMemo->OnFocusOut = [this] {
+        DoStopLiveSpelling();
         if (OnCtrlExit)
             OnCtrlExit(RichMemo);
     };
@@ -202,6 +206,8 @@ TPhraseFrame::~TPhraseFrame()
     // The editor reports nothing more to a frame that is going, and lets go
     // of the document before the document goes.
     RichMemo->OnFocusIn = RichMemo->OnFocusOut = nullptr;
+    delete fLive;
+    fLive = nullptr;
     RichMemo->OnCtrlWheel = nullptr;
     RichMemo->OnZoomKey = nullptr;
     RichMemo->OnEditKey = nullptr;

@@ -28,6 +28,8 @@ namespace bvx
 {
 
 class TQozPhrase;
+class TSpellChecker;
+class TLiveSpelling;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
 // 3 HTML, 4 document object, 5 unsupported format, 6 embedded file.
@@ -186,6 +188,20 @@ public:
     QList<bool> TabLocks;
     int ClickedTabIndex = -1;
 
+    // Spelling (phrase_spelling.cpp): the dictionary the window loads, live
+    // marks while the editor has the focus and no selection.
+    TSpellChecker &Spelling() { return *fSpelling; }
+    bool IsLiveSpelling() const { return fIsLiveSpelling; }
+    void DoStartLiveSpelling(bool Force);
+    void DoStopLiveSpelling();
+    // The misspelled word at the caret (empty: none).
+    QString CurrentMisspelling() const;
+    void AddToDictionary(const QString &Word);
+    void ReplaceMisspelling(const QString &Suggestion);
+    void CheckSpellingActExecute();
+    TLiveSpelling *LiveSpelling() const { return fLive; }
+    QAction *CheckSpellingAct = nullptr;
+
     TPhraseViewMode ViewMode() const { return fViewMode; }
     void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
     bool WasNew() const { return fWasNew; }
@@ -248,6 +264,7 @@ private:
 
     void CreateFormatActions();
     void CreateTabs();
+    void CreateSpelling();
     void SetTab(int Index, TCustomQozData *Data);
     void SetCurrentTab(int Index);
     void TabRemoved(int Index);
@@ -269,6 +286,9 @@ private:
     RichDocument fDoc;
     QList<QAction *> fRTFActions;
     TCustomQozData *PrevActiveTab = nullptr;
+    std::unique_ptr<TSpellChecker> fSpelling;
+    TLiveSpelling *fLive = nullptr;
+    bool fIsLiveSpelling = false;
     bool SkipTabChange = false, CanAddTab = false, fSettingTab = false;
     QTextCharFormat fLastSelStyle;
     QTextBlockFormat fLastParaStyle;

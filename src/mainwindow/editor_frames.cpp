@@ -1,6 +1,7 @@
 #include "mainwindow/editor_frames.h"
 
 #include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_list_frame.h"
 #include "phrasedata/nodes.h"
@@ -34,6 +35,27 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
 }
 
 TEditorFrames::~TEditorFrames() = default;
+
+bool TEditorFrames::SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live)
+{
+    TSpellChecker &spell = fPhraseFrame->Spelling();
+    fPhraseFrame->DoStopLiveSpelling();
+    spell.Unload();
+    if (Dict.isEmpty())
+        return false;
+    const QString dic = TSpellChecker::FindDictionary(Dict, TSpellChecker::DictionaryFolders());
+    if (dic.isEmpty() || !spell.Load(dic)) {
+        if (fLog)
+            fLog(QStringLiteral("Spelling dictionary not found: ") + Dict);
+        return false;
+    }
+    spell.SetCustomWordList(UserDataFolder + QStringLiteral("customdic_%1.txt").arg(spell.DictionaryName()));
+    if (fLog)
+        fLog(QStringLiteral("Spelling dictionary: ") + dic);
+    if (Live)
+        fPhraseFrame->DoStartLiveSpelling(false);
+    return true;
+}
 
 void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QString &)> &Named)
 {

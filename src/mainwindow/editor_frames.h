@@ -33,6 +33,10 @@ public:
     // The editor's formatting commands as window actions of the same names
     // (Named finds or makes the window's action): triggering one runs the
     // editor's command, and its checked state follows the editor's.
+    // Loads the spelling dictionary Dict ("en_US") with the user's word list
+    // "customdic_<Dict>.txt" of UserDataFolder; Live: the editor marks
+    // misspelled words. False: no such dictionary.
+    bool SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live);
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }

@@ -222,6 +222,10 @@ void TqozMWnd4::WMWindowReady()
         frame->OnZoomChanged = [this](int Zoom) {
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
         };
+        // The chosen dictionary; the marks only while "Syntax check" is on.
+        if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
+            fEditorFrames->SetSpelling(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
+                                       fPaths.UserDataFolder, true);
     }
     if (!fCmd.EditPhraseOnStart.isEmpty()) {
         const QString id = fCmd.EditPhraseOnStart;

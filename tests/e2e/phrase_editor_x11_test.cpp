@@ -260,3 +260,52 @@ TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
     ScreenShot("brevantix_phrase_tabs_3");
     session.Stop();
 }
+
+TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixIsStored)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("spell.qzp"));
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Memo"), QString(), false));
+        p->SetData(QStringLiteral("See you tomorow"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    for (int run = 0; run < 2; ++run) {
+        TProgramSession session(list, QString());
+        // The user has chosen the American dictionary and turned spelling on.
+        QFile config(session.ConfigPath());
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        QByteArray text = config.readAll();
+        config.close();
+        text.replace("</qozconfig>",
+                     "<Edit><SelectedDict>en_US</SelectedDict><CheckSyntax>1</CheckSyntax></Edit>\n</qozconfig>");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write(text);
+        config.close();
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo")));
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")))
+            << session.LogText().right(2000).toStdString();
+        if (run == 0) {
+            // Only looked at: the marked word changes nothing.
+            ScreenShot("brevantix_phrase_spelling");
+        } else {
+            // The word fixed: one letter typed into it.
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+            for (int i = 0; i < 3; ++i)
+                Xdotool({QStringLiteral("key"), QStringLiteral("Left")});
+            Xdotool({QStringLiteral("type"), QStringLiteral("r")});
+            QThread::msleep(400);
+            ScreenShot("brevantix_phrase_spelling_fixed");
+        }
+        session.Stop();
+        EXPECT_EQ(session.LogText().contains(QStringLiteral("Phrase content stored: Memo")), run == 1)
+            << session.LogText().right(2000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Memo"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("See you tomorrow"));
+    EXPECT_EQ(stored.ViewMode, 0);
+}

@@ -1,6 +1,7 @@
 // The phrase panel offscreen, as a user meets it: real phrases of a phrase
 // file, the real editor driven by keys, checked by what the phrase stores.
 #include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
 #include "file_fixture.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
@@ -12,7 +13,11 @@
 #include <QTextList>
 #include <QTimer>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextLayout>
 #include <QMenu>
 #include <QTabBar>
 #include <QToolButton>
@@ -568,6 +573,136 @@ TEST_F(PhraseFrameTest, TabCaptionsShortenLongDescriptionsAndGoneNodesLeaveTheir
     fFrame.ForgetTabData(a);
     EXPECT_EQ(fFrame.TabsCount(), 0);
     EXPECT_TRUE(fFrame.TabPanel->isHidden());
+}
+
+namespace
+{
+// The words the live marks underline, in document order.
+QStringList MarkedWords(QTextDocument *Doc)
+{
+    QStringList out;
+    for (QTextBlock b = Doc->begin(); b.isValid(); b = b.next())
+        for (const QTextLayout::FormatRange &r : b.layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::WaveUnderline)
+                out << b.text().mid(r.start, r.length);
+    return out;
+}
+} // namespace
+
+class PhraseSpellingTest : public PhraseFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        PhraseFrameTest::SetUp();
+        const QString dic = TSpellChecker::FindDictionary(QStringLiteral("en_US"), TSpellChecker::DictionaryFolders());
+        ASSERT_FALSE(dic.isEmpty()) << "the en_US dictionary of hunspell-en-us";
+        ASSERT_TRUE(fFrame.Spelling().Load(dic));
+        fFrame.Spelling().SetCustomWordList(fWords.filePath(QStringLiteral("customdic_en_US.txt")));
+    }
+    QTemporaryDir fWords;
+};
+
+TEST_F(PhraseSpellingTest, LiveMarksSkipMacrosCommentsAndNumbersAndNeverMakeThePhraseEdited)
+{
+    TQozPhrase *p = Add(QStringLiteral("Note"), QStringLiteral("Helo wrld {#date -f ddmmyy} 3rdx fine"));
+    const QByteArray storedBefore = p->StoredRichText();
+    Load(p);
+    fFrame.RichMemo->setFocus();
+    Settle();
+    EXPECT_TRUE(fFrame.IsLiveSpelling());
+    EXPECT_EQ(MarkedWords(fFrame.RichMemo->document()), (QStringList{QStringLiteral("Helo"), QStringLiteral("wrld")}));
+    Shot("phrase_frame_spelling");
+    // The caret on a marked word names it.
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Right);
+    EXPECT_EQ(fFrame.CurrentMisspelling(), QStringLiteral("Helo"));
+    // A selection hides the marks; without it they come back.
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_TRUE(MarkedWords(fFrame.RichMemo->document()).isEmpty());
+    Key(Qt::Key_Right);
+    EXPECT_EQ(MarkedWords(fFrame.RichMemo->document()).size(), 2);
+    // Checking spelling is no edit: nothing is stored back.
+    EXPECT_FALSE(fFrame.RichMemo->document()->isModified());
+    EXPECT_EQ(fFrame.ViewMode(), 0);
+    fFrame.SaveData();
+    EXPECT_FALSE(p->ContentModified);
+    EXPECT_EQ(p->StoredRichText(), storedBefore);
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Helo wrld {#date -f ddmmyy} 3rdx fine"));
+    // Leaving the editor ends the marks.
+    fFrame.DescEdit->setFocus();
+    Settle();
+    EXPECT_FALSE(fFrame.IsLiveSpelling());
+    EXPECT_TRUE(MarkedWords(fFrame.RichMemo->document()).isEmpty());
+}
+
+TEST_F(PhraseSpellingTest, AddedWordsAreKeptAndTheDialogChangesIgnoresAndAdds)
+{
+    TQozPhrase *p = Add(QStringLiteral("Note"), QStringLiteral("Brevantixx helo wrld zzqx"));
+    Load(p);
+    fFrame.RichMemo->setFocus();
+    Settle();
+    fFrame.AddToDictionary(QStringLiteral("Brevantixx"));
+    EXPECT_EQ(MarkedWords(fFrame.RichMemo->document()),
+              (QStringList{QStringLiteral("helo"), QStringLiteral("wrld"), QStringLiteral("zzqx")}));
+    QFile list(fWords.filePath(QStringLiteral("customdic_en_US.txt")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(list.readAll()), QStringLiteral("Brevantixx\n"));
+    // Another checker with the same list knows the word.
+    TSpellChecker other;
+    ASSERT_TRUE(other.Load(TSpellChecker::FindDictionary(QStringLiteral("en_US"), TSpellChecker::DictionaryFolders())));
+    other.SetCustomWordList(list.fileName());
+    EXPECT_TRUE(other.IsCorrect(QStringLiteral("Brevantixx")));
+    EXPECT_FALSE(other.IsCorrect(QStringLiteral("wrld")));
+    EXPECT_TRUE(other.Suggest(QStringLiteral("helo")).contains(QStringLiteral("hello")));
+    // F7: "helo" changed to "hello", "wrld" ignored everywhere, "zzqx" added.
+    QStringList seen;
+    const std::function<void()> answer = [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        auto *word = d->findChild<QLabel *>(QStringLiteral("WordLbl"));
+        seen << word->text();
+        if (word->text() == QStringLiteral("helo")) {
+            d->findChild<QLineEdit *>(QStringLiteral("ChangeEdit"))->setText(QStringLiteral("hello"));
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("ChangeBtn")), Qt::LeftButton);
+        } else if (word->text() == QStringLiteral("wrld")) {
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("IgnoreAllBtn")), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("AddBtn")), Qt::LeftButton);
+        }
+        if (d->isVisible())
+            QTimer::singleShot(0, answer);
+    };
+    QTimer::singleShot(0, answer);
+    QTest::keyClick(fFrame.RichMemo, Qt::Key_F7);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("helo"), QStringLiteral("wrld"), QStringLiteral("zzqx")}));
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("Brevantixx hello wrld zzqx"));
+    fFrame.RichMemo->setFocus();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(MarkedWords(fFrame.RichMemo->document()).isEmpty());
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Brevantixx hello wrld zzqx"));
+}
+
+TEST(PhraseSpellingStatic, ExemptWordsByTheirStyleAndFirstCharacter)
+{
+    QTextCharFormat plain, coloured, hidden;
+    coloured.setBackground(QColor(0xff, 0xee, 0x80));
+    hidden.setProperty(richprop::Hidden, true);
+    const struct {
+        const char *word;
+        const QTextCharFormat *format;
+        bool exempt;
+    } cases[] = {
+        {"Helo", &plain, false}, {"Helo", &coloured, true}, {"Helo", &hidden, true},
+        {"3rdx", &plain, true},  {"_x", &plain, true},     {"Über", &plain, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(TLiveSpelling::IsSpellingExempt(QString::fromUtf8(c.word), *c.format), c.exempt);
+    }
 }
 
 TEST(PhraseFrameStatic, MacroOptionValueRunsToTheNextOptionOrBrace)
