@@ -248,6 +248,9 @@ public:
     AutoWordRec &GetInputBuffer();
     void RemoveInputBuffer();
     void ResetInputBuffer(AutoWordRec &Buffer);
+    // After an output moved the caret back into itself: a user action, and
+    // the buffer of the target window emptied.
+    void ResetBufferAfterCaretMove();
     static QString GetAutotextBuffer(const AutoWordRec *Buffer);
     void GetCurrentInputBuffer(QString &Text, QString &WindowTitle);
     bool ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended);

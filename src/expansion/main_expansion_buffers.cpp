@@ -95,6 +95,20 @@ void TMainExpansion::ResetInputBuffer(AutoWordRec &Buffer)
     OutHook->SetAutoState(3);
 }
 
+void TMainExpansion::ResetBufferAfterCaretMove()
+{
+    // The caret went back into the output: what was typed before no longer
+    // stands left of it. The hook library keeps its state.
+    IncUACCount();
+    const uint64_t w = fRoad.WndBeforePopup ? fRoad.WndBeforePopup : Windows().ForegroundWindow();
+    if (AutoWordRec *b = FindInputBuffer(w)) {
+        b->Text.clear();
+        b->Pos = b->SelStart = b->SelCount = 0;
+    }
+    fRoad.LastOutputLength = -1;
+    fRoad.CharsTypedAfter = 0;
+}
+
 QString TMainExpansion::GetAutotextBuffer(const AutoWordRec *Buffer)
 {
     return Buffer ? Buffer->Text.left(qMax(0, Buffer->Pos)) : QString();

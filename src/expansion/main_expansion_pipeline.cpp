@@ -202,9 +202,7 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
         QString ignored;
         InsertPhrase(nullptr, 1, QStringLiteral("{#LEFT -count %1}").arg(offset), 1, nullptr,
                      QString(), false, false, QString(), QString(), false, true, ignored);
-        ResetInputBuffer(b);
-        IncUACCount();
-        fRoad.LastOutputLength = -1;
+        ResetBufferAfterCaretMove();
     } else {
         fRoad.LastOutputLength = outputLength;
         fRoad.UndoThreshold = UndoThresholdFor(outputLength);
