@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QEvent>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -188,11 +189,13 @@ void TCheckComboBox::UpdateChecksFromText()
     QStringList parts;
     if (Edit->text() != fHintText)
         SplitValues(Edit->text(), parts, QStringLiteral(",\\;|"));
+    // The first row of each text, ignoring case.
+    QHash<QString, QListWidgetItem *> rows;
+    rows.reserve(l->count() + parts.size());
+    for (int i = l->count() - 1; i >= 0; --i)
+        rows.insert(l->item(i)->text().toCaseFolded(), l->item(i));
     for (const QString &part : parts) {
-        QListWidgetItem *row = nullptr;
-        for (int i = 0; i < l->count() && !row; ++i)
-            if (l->item(i)->text().compare(part, Qt::CaseInsensitive) == 0)
-                row = l->item(i);
+        QListWidgetItem *&row = rows[part.toCaseFolded()];
         if (!row)
             row = new QListWidgetItem(part, l);
         row->setCheckState(Qt::Checked);

@@ -31,6 +31,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 
 namespace bvx
@@ -257,6 +258,7 @@ void TFormScrollBox::Clear()
                 delete c;
     qDeleteAll(fCheckData);
     fCheckData.clear();
+    fByName.clear();
     ControlCount = 0;
     for (QStringList *l : {&ControlRequired, &ControlParams, &ControlParams2, &ControlIDs, &ControlEmbedParams,
                            &ControlNames, &ControlSaveKeys})
@@ -480,9 +482,10 @@ int TFormScrollBox::AddControl(int ControlType, const QString &Params, const QSt
     // Identical fields share the first one's control.
     if (MergeDuplicateFields && !label.isEmpty()) {
         const int t = grid ? -2 : type;
-        for (int i = 0; i < n; ++i) {
-            if (!Controls[i] || ControlDuplicate[i] || ControlTag(Controls[i]) != t ||
-                ControlNames[i].compare(label, Qt::CaseInsensitive) != 0)
+        QList<int> same = fByName.values(label.toCaseFolded());
+        std::sort(same.begin(), same.end());
+        for (int i : same) {
+            if (!Controls[i] || ControlDuplicate[i] || ControlTag(Controls[i]) != t)
                 continue;
             const QStringList &gi = ControlVisGroups[i];
             bool agree = gi.isEmpty() || gi.size() != ControlVisGroups[n].size();
@@ -512,6 +515,8 @@ int TFormScrollBox::AddControl(int ControlType, const QString &Params, const QSt
     }
     o.Required = required;
     BuildField(n, o, label, group);
+    if (!label.isEmpty())
+        fByName.insert(ControlNames[n].toCaseFolded(), n);
     return Bottom;
 }
 

@@ -4,6 +4,7 @@
 // read-back and the behaviour need kept per position.
 
 #include <QList>
+#include <QMultiHash>
 #include <QScrollArea>
 #include <QStringList>
 
@@ -163,6 +164,8 @@ private:
     QStringList ControlNames;
     QStringList ControlSaveKeys;
     QList<TCheckComboData *> fCheckData;
+    // Positions with a control of their own, by label ignoring case.
+    QMultiHash<QString, int> fByName;
 };
 
 } // namespace bvx
