@@ -392,6 +392,9 @@ private:
     void LogInitTime();
     void RunPendingActions();
     void LoadPlugins();
+    // The AI engines and their settings: handed over after a load, collected before a save.
+    void ApplyAISettings();
+    void StoreAISettings();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();

@@ -57,8 +57,10 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fPhraseFiles->ApplySettings(fSettings);
         fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
     }
-    if (r.Loaded)
+    if (r.Loaded) {
         ApplySearchSettings();
+        ApplyAISettings();
+    }
     return r.Loaded;
 }
 
@@ -70,6 +72,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     // form could not be read stays as it was stored.
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
+    StoreAISettings();
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

@@ -1,5 +1,8 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/main_window.h"
+
+#include "ai/ai_macros.h"
+#include "ai/ai_registry.h"
 #include "dialogs/small_dialogs.h"
 #include "mainwindow/dialog_registry.h"
 
@@ -84,6 +87,7 @@ TSettingsContext TqozMWnd4::MakeSettingsContext() const
     c.ConfigFileArg = fCmd.ConfigPath;
     c.Portable = fPaths.DoPortable;
     c.ProxyForced = fCmd.ProxyLoaded;
+    c.AIEngineNames = RegisteredAIEngineNames();
     if (const QScreen *s = QGuiApplication::primaryScreen()) {
         c.ScreenHeight = s->size().height();
         c.PixelsPerInch = int(s->logicalDotsPerInch());
@@ -271,7 +275,9 @@ void TqozMWnd4::FormCreate()
     }
     fPhraseManagerReady = true;
     ConnectPhraseMenus();
-    // 20. Engine plug-ins.
+    // 20. The built-in AI engines and their macros, then the engine plug-ins.
+    RegisterBuiltInAIEngines();
+    InstallAIMacros();
     LoadPlugins();
     // 21. Password of the built-in SQL client login.
     {

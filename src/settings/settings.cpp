@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QTextStream>
 
 #include <atomic>
 #include <cmath>
@@ -325,9 +326,16 @@ void TSettings::LoadLists(const TXMLConfigFile &Ini, bool GlobalOnly)
     BuiltInPresetVisible.clear();
     readVis(Ini.SectionExists(QStringLiteral("AIBuiltInPresets")) ? QStringLiteral("AIBuiltInPresets")
                                                                   : QStringLiteral("OpenAIBuiltInPresets"));
+    GlossariesXml.clear();
+    if (const QDomElement g = Ini.RootNode().firstChildElement(QStringLiteral("Translation")).firstChildElement(
+            QStringLiteral("glossaries"));
+        !g.isNull()) {
+        QTextStream out(&GlossariesXml);
+        g.save(out, -1);
+    }
     AIPresets.clear();
-    const QString presets = Ini.SectionExists(QStringLiteral("AIPresets")) ? QStringLiteral("AIPresets")
-                                                                           : QStringLiteral("OpenAIPresets");
+    AIPresetsOlderForm = !Ini.SectionExists(QStringLiteral("AIPresets"));
+    const QString presets = AIPresetsOlderForm ? QStringLiteral("OpenAIPresets") : QStringLiteral("AIPresets");
     Ini.IterateSection(presets, QString(), [this](const QDomElement &e, const QString &) {
         AIPresets << e.text();
         return false;
@@ -425,6 +433,19 @@ void TSettings::SaveLists(TXMLConfigFile &Ini) const
     Ini.DeleteSection(QStringLiteral("AIPresets"));
     for (const QString &p : AIPresets)
         Ini.AddString(QStringLiteral("AIPresets"), QStringLiteral("Preset"), p);
+    // Every glossary, none when there are none.
+    Ini.DeleteValue(QStringLiteral("Translation"), QStringLiteral("glossaries"));
+    if (!GlossariesXml.isEmpty()) {
+        QDomDocument doc;
+        if (doc.setContent(GlossariesXml)) {
+            QDomElement parent = Ini.RootNode().firstChildElement(QStringLiteral("Translation"));
+            if (parent.isNull())
+                parent = Ini.RootNode().appendChild(Ini.RootNode().ownerDocument().createElement(
+                                                        QStringLiteral("Translation")))
+                             .toElement();
+            parent.appendChild(parent.ownerDocument().importNode(doc.documentElement(), true));
+        }
+    }
     Ini.DeleteSection(QStringLiteral("Tasks"));
     for (int i = 0; i < Tasks.size(); ++i)
         Ini.WriteString(QStringLiteral("Tasks"), QStringLiteral("Task%1").arg(i),

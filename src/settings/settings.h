@@ -72,6 +72,10 @@ public:
     // Lists kept beside the keyed values.
     QList<TSettingsTask> Tasks;
     QStringList AIPresets;
+    // AIPresets came from the older [OpenAIPresets] section, in its older form.
+    bool AIPresetsOlderForm = false;
+    // The whole Translation "glossaries" element as XML text; empty: none.
+    QString GlossariesXml;
     QMap<QString, bool> BuiltInPresetVisible; // "Vis<id>" -> shown
     QMap<QString, QString> APIKeys;           // engine name -> key
 

@@ -108,13 +108,22 @@ std::vector<TSettingKey> Build()
     // Translation and AI; engine keys, presets and glossaries are lists of their own.
     b.S("Translation", "DefTranslationEngine", L::A);
     b.S("Translation", "IgnoreWords", L::A);
-    b.Add("Translation", "glossaries", T::Xml, L::A, QString());
+    // Every glossary travels as a list of its own (TSettings::GlossariesXml).
+    b.Add("Translation", "glossaries", T::Xml, L::A, QString(), sfNotWritten);
     b.E("Translation", "DeeplAPIKey", L::A, sfNotWritten);
     b.S("AI", "DefAITextEngine", L::A);
     b.S("AI", "TextInfoInstruction", L::A);
     b.S("AI", " AnswerInstruction", L::A);
     b.S("AI", "LastPresetEdit", L::U);
     b.S("AI", "LastPresetGen", L::U);
+    // Service roots and timing of the built-in engines.
+    b.S("AI", "OpenAIRoot", L::A, QStringLiteral("https://api.openai.com"));
+    b.S("Translation", "DeeplRoot", L::A, QStringLiteral("https://api.deepl.com"));
+    b.S("Translation", "DeeplFreeRoot", L::A, QStringLiteral("https://api-free.deepl.com"));
+    b.IR("Translation", "DeeplTimeout", L::A, 10000, 100, kIntMax);
+    b.IR("Translation", "DeeplTranslateTimeout", L::A, 120000, 100, kIntMax);
+    b.IR("Translation", "DeeplWait", L::A, 1500, 0, kIntMax);
+    b.IR("Translation", "DeeplRetryPause", L::A, 2000, 0, kIntMax);
 
     // Learning.
     b.B("AutoLearn", "LastSentences", L::A, false);

@@ -1,0 +1,23 @@
+#pragma once
+// The AI macros of phrases: openai generates text with the configured text
+// engine, translate (also deepl) translates with the configured translation
+// engine. Both run the request on a worker and wait with the window alive.
+
+#include <QString>
+
+#include <functional>
+
+namespace bvx
+{
+
+bool DoOpenAI(const QString &Params);
+bool DoTranslateText(const QString &Params);
+
+// Installs the handlers of the openai, translate and deepl rows.
+void InstallAIMacros();
+
+// Installed by the main window: told once per execution that a macro found
+// no ready engine (Translation: the translation engine, else the text engine).
+extern std::function<void(bool Translation)> AIEngineMissingHook;
+
+} // namespace bvx

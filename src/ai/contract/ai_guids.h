@@ -1,0 +1,32 @@
+#pragma once
+// Identities of the engines' capability interfaces, shared with the plug-ins.
+
+#include <cstdint>
+
+namespace bvx
+{
+
+struct TGUID {
+    std::uint32_t D1;
+    std::uint16_t D2;
+    std::uint16_t D3;
+    std::uint8_t D4[8];
+    friend constexpr bool operator==(const TGUID &a, const TGUID &b)
+    {
+        if (a.D1 != b.D1 || a.D2 != b.D2 || a.D3 != b.D3)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            if (a.D4[i] != b.D4[i])
+                return false;
+        return true;
+    }
+};
+
+inline constexpr TGUID IID_IAIEngineText = {0xA0B2D6E8, 0xFBFE, 0x4F34, {0x8F, 0x52, 0xC5, 0x68, 0xD8, 0x59, 0xB2, 0x60}};
+inline constexpr TGUID IID_IAIEngineTranslate = {0x85DE15EB, 0x0212, 0x4475, {0xBD, 0xAA, 0xA5, 0x8C, 0x8C, 0x36, 0x86, 0xE2}};
+inline constexpr TGUID IID_IAIModelSelection = {0x056122F8, 0xE7BC, 0x4DD8, {0xA2, 0x97, 0x32, 0x79, 0x7C, 0xFA, 0x96, 0x29}};
+inline constexpr TGUID IID_IAIEngineTextImage = {0xF0CA42AB, 0x890E, 0x4DDC, {0xAB, 0x75, 0xF4, 0xF8, 0x2A, 0x13, 0xE6, 0x63}};
+inline constexpr TGUID IID_IAIEngineImage = {0xE10F9043, 0xCB9F, 0x41EC, {0xB2, 0xB4, 0x53, 0xDF, 0xC2, 0x11, 0x95, 0xD6}};
+inline constexpr TGUID IID_IAIEngineCUA = {0x457CDBF7, 0x23A4, 0x428D, {0xA7, 0xEE, 0x92, 0xAD, 0xD2, 0xAD, 0x88, 0xFC}};
+
+} // namespace bvx

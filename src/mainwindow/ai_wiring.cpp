@@ -1,0 +1,108 @@
+// The AI engines and the settings that belong to them: keys, service roots,
+// presets, custom instructions, glossaries, do-not-translate words and the
+// program-wide proxy, handed to the engines after every settings load and
+// collected again before a save.
+#include "mainwindow/main_window.h"
+
+#include "ai/ai_presets.h"
+#include "ai/ai_registry.h"
+#include "ai/ai_translation.h"
+#include "ai/openai_engine.h"
+#include "foundation/http_options.h"
+
+#include <QDomDocument>
+#include <QTextStream>
+
+namespace bvx
+{
+
+namespace
+{
+
+const QString kAI = QStringLiteral("AI");
+const QString kTranslation = QStringLiteral("Translation");
+
+AITextPreset PresetOf(const QString &Text, bool OlderForm)
+{
+    if (OlderForm) {
+        OpenAIPreset older;
+        older.FromString(Text);
+        return older.AITextPreset();
+    }
+    AITextPreset p;
+    p.FromString(Text);
+    return p;
+}
+
+} // namespace
+
+void TqozMWnd4::ApplyAISettings()
+{
+    for (const auto &e : RegisteredAIEngines())
+        e->SetAPIKey(fSettings.APIKeys.value(e->EngineProviderName()));
+    if (const auto openai = BuiltInOpenAIEngine())
+        openai->SetRoot(fSettings.Str(kAI, QStringLiteral("OpenAIRoot")));
+
+    TAITextSettings &t = AITextSettings();
+    t.DefAITextEngine = fSettings.Str(kAI, QStringLiteral("DefAITextEngine"));
+    t.TextInfoInstruction = fSettings.Str(kAI, QStringLiteral("TextInfoInstruction"));
+    t.AnswerInstruction = fSettings.Str(kAI, QStringLiteral(" AnswerInstruction"));
+    t.UserAITextPresets.clear();
+    for (const QString &p : fSettings.AIPresets)
+        t.UserAITextPresets << PresetOf(p, fSettings.AIPresetsOlderForm);
+    t.LastPresetEdit.FromString(fSettings.Str(kAI, QStringLiteral("LastPresetEdit")));
+    t.LastPresetGen.FromString(fSettings.Str(kAI, QStringLiteral("LastPresetGen")));
+    const auto &builtIn = BuiltInAITextPresets();
+    for (size_t i = 0; i < builtIn.size(); ++i)
+        BuiltInAITextPresetVisible()[i] =
+            fSettings.BuiltInPresetVisible.value(QStringLiteral("Vis%1").arg(builtIn[i].NameTag), true);
+
+    TTranslationSettings &tr = TranslationSettings();
+    tr.DefTranslationEngine = fSettings.Str(kTranslation, QStringLiteral("DefTranslationEngine"));
+    const QString words = fSettings.Str(kTranslation, QStringLiteral("IgnoreWords"));
+    tr.IgnoreWordList = words.isEmpty() ? QStringList() : words.split(u',');
+    ClearGlossaries();
+    QDomDocument doc;
+    if (!fSettings.GlossariesXml.isEmpty() && doc.setContent(fSettings.GlossariesXml))
+        LoadGlossariesFromXML(doc.documentElement());
+
+    THTTPProxy proxy;
+    if (fSettings.Int(QStringLiteral("General"), QStringLiteral("DoProxy")) != 0) {
+        proxy.Address = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyServer"));
+        proxy.Port = fSettings.Int(QStringLiteral("General"), QStringLiteral("ProxyPort"));
+        proxy.User = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyUsername"));
+        proxy.Password = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyPassword"));
+    }
+    SetProgramProxy(proxy);
+
+    InitAIEngines([this](const QString &Line) { DoLog(Line, 0); });
+}
+
+void TqozMWnd4::StoreAISettings()
+{
+    for (const auto &e : RegisteredAIEngines())
+        fSettings.APIKeys.insert(e->EngineProviderName(), e->APIKey());
+    const TAITextSettings &t = AITextSettings();
+    fSettings.AIPresets.clear();
+    for (const AITextPreset &p : t.UserAITextPresets)
+        fSettings.AIPresets << p.ToString();
+    fSettings.AIPresetsOlderForm = false;
+    fSettings.SetValue(kAI, QStringLiteral("LastPresetEdit"), t.LastPresetEdit.ToString());
+    fSettings.SetValue(kAI, QStringLiteral("LastPresetGen"), t.LastPresetGen.ToString());
+    const auto &builtIn = BuiltInAITextPresets();
+    for (size_t i = 0; i < builtIn.size(); ++i)
+        fSettings.BuiltInPresetVisible.insert(QStringLiteral("Vis%1").arg(builtIn[i].NameTag),
+                                              BuiltInAITextPresetVisible()[i]);
+    fSettings.SetValue(kTranslation, QStringLiteral("IgnoreWords"), TranslationSettings().IgnoreWordList.join(u','));
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Translation"));
+    doc.appendChild(root);
+    SaveGlossariesToXML(root, QStringLiteral("glossaries"));
+    fSettings.GlossariesXml.clear();
+    if (const QDomElement g = root.firstChildElement(); !g.isNull()) {
+        QTextStream out(&fSettings.GlossariesXml);
+        g.save(out, -1);
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,77 @@
+// The AI macros in phrases typed into another application with the real
+// program running: the phrase asks the text engine (a local web service in
+// place of the provider) and its answer arrives in the target.
+#include "ai/ai_mock_server.h"
+#include "e2e_program_suite.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/text_encoding.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+const QString kKey = QStringLiteral("sk-e2e-0123456789abcdefghijklmnopqrstuvwxyzABCDEF");
+
+class AIMacrosOnDisplay : public TProgramSuite<AIMacrosOnDisplay>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fServer = std::make_unique<TAIMockServer>();
+        fServer->Answer("/v1/chat/completions", 200, ChatAnswer({"Hello from the engine"}));
+        fData = std::make_unique<QTemporaryDir>();
+        const QString list = WritePhraseFile(fData->filePath(QStringLiteral("ai.qzp")),
+                                             {{QStringLiteral("aig"), QStringLiteral("{#openai -input Say hello}!")}},
+                                             fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        // A user who entered a key for the engine and points it at the local service.
+        fSession = std::make_unique<TProgramSession>(list, QString());
+        QFile config(fSession->ConfigPath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
+                                    "<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>\n"
+                                    "<PhraseFile><Data>%3</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
+                         .arg(Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey())), fServer->Root(), list)
+                         .toUtf8());
+        config.close();
+        ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+        for (const QString &line : {QStringLiteral("Init plugin: OpenAI"), QStringLiteral("Main window ready")})
+            ASSERT_TRUE(fSession->WaitLog(line)) << fSession->LogText().toStdString();
+        fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), false);
+        ASSERT_NE(fTarget->Window(), 0u);
+    }
+    static void TearDownTestSuite()
+    {
+        TProgramSuite::TearDownTestSuite();
+        fServer.reset();
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+        ASSERT_TRUE(fTarget->Clear());
+    }
+    static inline std::unique_ptr<TAIMockServer> fServer;
+};
+
+} // namespace
+
+TEST_F(AIMacrosOnDisplay, GeneratedTextArrivesInTheTarget)
+{
+    ASSERT_TRUE(TypeSeen(QStringLiteral("aig ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Hello from the engine! ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
+    const TRecordedRequest r = fServer->Last();
+    EXPECT_EQ(r.Path, "/v1/chat/completions");
+    EXPECT_EQ(r.Header("Authorization"), "Bearer " + kKey.toStdString());
+    EXPECT_NE(r.Body.find("\"content\":\"Say hello\""), std::string::npos) << r.Body;
+    // The key reaches the service and nothing else.
+    EXPECT_FALSE(fSession->LogText().contains(kKey));
+}
