@@ -86,12 +86,30 @@ void TItemMoves::NodeFreed(TCustomQozData *Node)
 {
     if (delTmpNode == Node)
         delTmpNode = nullptr;
+    DragItems.removeAll(Node);
+    fPendingDrop.removeAll(Node);
+    if (fPendingTarget == Node)
+        fPendingTarget = nullptr;
     // A cut item that goes (its file closed) is never deleted by a later paste.
     if (CutList.removeAll(Node) > 0 && CutList.isEmpty())
         ClearCutList();
 }
 
 // ---------------------------------------------------------------- delete
+
+bool TItemMoves::MoveItemToTrash(TCustomQozData *Item)
+{
+    // The rows that show the item now: their folders are read again after the move.
+    TreeEntry *listRow = fViews.ListModel().EntryOf(fViews.ListModel().IndexOfNode(Item));
+    // Database items keep their place in their rows (parent, restore path).
+    if (!Item->MoveToTrash(Item->IsSQL()))
+        return false;
+    if (listRow)
+        fViews.ListModel().MoveAfter(listRow, nullptr);
+    fViews.ListModel().Flush();
+    fViews.DirModel().Flush();
+    return true;
+}
 
 void TItemMoves::DelActExecute()
 {
@@ -123,12 +141,9 @@ QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) co
     return out;
 }
 
-namespace
-{
-
 // The item the focus moves to after the selected ones went: the next sibling
 // of the last, else the previous sibling of the first, else the parent.
-TCustomQozData *FocusCandidate(const QList<TCustomQozData *> &Items, bool FoldersOnly)
+TCustomQozData *TItemMoves::FocusCandidate(const QList<TCustomQozData *> &Items, bool FoldersOnly)
 {
     const auto fits = [&](TCustomQozData *d) {
         return d && !Items.contains(d) && (!FoldersOnly || d->IsFolder());
@@ -145,6 +160,9 @@ TCustomQozData *FocusCandidate(const QList<TCustomQozData *> &Items, bool Folder
         return c;
     return FoldersOnly ? Items.last()->ParentData() : nullptr;
 }
+
+namespace
+{
 
 int OpenPhraseFiles(TMainFile *Main)
 {
@@ -244,7 +262,7 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
             fViews.PrevFolder = nullptr;
         if (toTrash) {
             // Database items keep their place in their rows (parent, restore path).
-            if (item->MoveToTrash(item->IsSQL()))
+            if (MoveItemToTrash(item))
                 ++trashed;
             else if (!(item->IsFolder() && item->IsTrashFolder()))
                 Error(2794, QStringLiteral("The item could not be deleted."));

@@ -89,20 +89,51 @@ public:
     // Longest description made from pasted text.
     int maxDescLength = 64;
 
-    // A node is freed: the cut list and the walk forget it.
+    // ------------------------------------------------------------ drag and drop
+    enum TDropEffect { deNone = 0, deMove, deCopy, deLink };
+    // The two trees start drags of their selected rows and take drops.
+    void InstallDragDrop();
+    // The items being dragged out of this program's trees (empty: none).
+    QList<TCustomQozData *> DragItems;
+    // The effect of a drop of Items onto Target with the keys held: Ctrl
+    // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
+    // deNone where nothing would change or the drop is refused.
+    TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target, bool IntoFolder,
+                           Qt::KeyboardModifiers Keys) const;
+    // Drops Items onto Target: into it (a folder, IntoFolder) or right after
+    // it; the placed items (the copies, links or the moved items themselves).
+    QList<TCustomQozData *> DropItems(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
+                                      bool IntoFolder, TDropEffect Effect);
+
+    // A node is freed: the cut list, the walk and the drag forget it.
     void NodeFreed(TCustomQozData *Node);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override;
 
 private:
     QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
     void SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items);
     bool DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent);
     void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);
+    // Moves Item to the trash; the rows it leaves are read again.
+    bool MoveItemToTrash(TCustomQozData *Item);
+    static TCustomQozData *FocusCandidate(const QList<TCustomQozData *> &Items, bool FoldersOnly);
     bool Ask(int Caption, int TextId, const QString &Fallback, const QString &Arg = {});
     void Error(int TextId, const QString &Fallback, const QString &Arg = {});
     void DoLog(const QString &Text, int MsgType = 0);
     void DeleteCutItems();
 
+    bool StartDrag(TPhraseViews::TTree Tree);
+    // The drop target under a position of a tree's viewport.
+    TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
+
     TPhraseViews &fViews;
+    QList<TCustomQozData *> fPendingDrop; // dropped, moved when the drag ended
+    TCustomQozData *fPendingTarget = nullptr;
+    QPoint fPressPos;
+    TPhraseViews::TTree fPressTree = TPhraseViews::ttDirTree;
+    bool fPressed = false;
     QString fCutMarker;
     int fCutCount = 0;
 };

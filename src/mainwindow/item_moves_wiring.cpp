@@ -38,6 +38,7 @@ void TqozMWnd4::CreateItemMoves()
     m.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     m.TempFolder = [this] { return fPaths.TempFolder; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
+    m.InstallDragDrop();
     // The trash commands stand in the tree menu while it shows a trash item.
     if (fTreeMenus && fTreeMenus->TreePopup())
         connect(fTreeMenus->TreePopup(), &QMenu::aboutToShow, this, [this] {

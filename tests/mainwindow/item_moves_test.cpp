@@ -71,6 +71,7 @@ protected:
         fMoves->ShowError = [this](int, const QString &Text) { Errors << Text; };
         fMoves->InstanceId = QStringLiteral("test");
         fMoves->ShiftHeld = [this] { return Shift; };
+        fMoves->InstallDragDrop();
         fFile = AddFile(QStringLiteral("Test phrases"));
         fLetters = Add(fFile, dtFolder, QStringLiteral("Letters"));
         fDear = Add(fLetters, dtPhrase, QStringLiteral("dear"));
@@ -428,4 +429,105 @@ TEST_F(ItemMoves, TheActionsOfTheWindowRunTheCommands)
     fViews->LastSelected = fFile;
     EXPECT_TRUE(fMoves->EmptyCurrentTrash(false));
     EXPECT_TRUE(Questions.isEmpty());
+}
+
+namespace
+{
+
+// A drop of the dragged rows at the centre of Target's row in View.
+bool DropOn(QTreeView *View, const QModelIndex &Target, const QString &Instance, Qt::KeyboardModifiers Keys)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-brevantix-tree-data"), Instance.toUtf8() + "\n0");
+    const QPointF at = Target.isValid() ? QPointF(View->visualRect(Target).center())
+                                        : QPointF(10, View->viewport()->height() - 5);
+    // The entering drag makes the viewport the target of the moves and the drop.
+    QDragEnterEvent enter(at.toPoint(), Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Keys);
+    QApplication::sendEvent(View->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, &mime, Qt::LeftButton, Keys);
+    QApplication::sendEvent(View->viewport(), &drop);
+    // The items move once the drag has ended.
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(ItemMoves, DropEffectsFollowTheKeysAndRefuseWhatChangesNothing)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozFolder *trash = Trash(fFile);
+    using E = TItemMoves;
+    struct TCase {
+        const char *Name;
+        QList<TCustomQozData *> Items;
+        TCustomQozData *Target;
+        bool Into;
+        Qt::KeyboardModifiers Keys;
+        TItemMoves::TDropEffect Effect;
+    };
+    const TCase cases[] = {
+        {"no key moves", {fDear}, fAnswers, true, {}, E::deMove},
+        {"ctrl copies", {fDear}, fAnswers, true, Qt::ControlModifier, E::deCopy},
+        {"ctrl+shift links", {fDear}, fAnswers, true, Qt::ControlModifier | Qt::ShiftModifier, E::deLink},
+        {"onto the trash always moves", {fDear}, trash, true, Qt::ControlModifier, E::deMove},
+        {"a file root is not dragged", {other}, fLetters, true, {}, E::deNone},
+        {"the trash is not dragged", {trash}, fLetters, true, {}, E::deNone},
+        {"a folder onto its own sub-folder", {fLetters}, fAnswers, true, {}, E::deNone},
+        {"a folder onto itself", {fLetters}, fLetters, true, {}, E::deNone},
+        {"right below its predecessor", {fBye}, fDear, false, {}, E::deNone},
+        {"after the next one", {fDear}, fBye, false, {}, E::deMove},
+        {"into another file", {fDear}, other, true, {}, E::deMove},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(fMoves->DropEffect(c.Items, c.Target, c.Into, c.Keys), c.Effect) << c.Name;
+}
+
+TEST_F(ItemMoves, DroppedRowsMoveCopyOrGoToTheTrash)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    Settle();
+    // Dear dragged onto the folder "answers" of the list: moved into it.
+    SelectInList(fLetters, {fDear});
+    fMoves->DragItems = {fDear};
+    ASSERT_TRUE(DropOn(fViews->PhrasesTree(), fViews->ListModel().IndexOfNode(fAnswers), QStringLiteral("test"), {}));
+    EXPECT_EQ(fDear->ParentData(), fAnswers);
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear")}));
+    // Bye with Ctrl onto the other file in the folder tree: a copy there, Bye stays.
+    fMoves->DragItems = {fBye};
+    ASSERT_TRUE(DropOn(fViews->DirTree(), fViews->DirModel().RevealNode(other), QStringLiteral("test"),
+                       Qt::ControlModifier));
+    EXPECT_EQ(Names(other).first(), QStringLiteral("Bye"));
+    EXPECT_EQ(fBye->ParentData(), fLetters);
+    // Bye without a key onto the other file: copied first, then the source goes.
+    fMoves->DragItems = {fBye};
+    ASSERT_TRUE(DropOn(fViews->DirTree(), fViews->DirModel().RevealNode(other), QStringLiteral("test"), {}));
+    EXPECT_EQ(Names(other).count(QStringLiteral("Bye")), 2);
+    EXPECT_FALSE(Names(fLetters).contains(QStringLiteral("Bye")));
+    EXPECT_TRUE(fMoves->DragItems.isEmpty()) << "the freed source leaves the drag";
+    // Onto the trash of the folder tree with Ctrl: still a move into it.
+    fMoves->DragItems = {fThanks};
+    ASSERT_TRUE(DropOn(fViews->DirTree(), fViews->DirModel().RevealNode(Trash(fFile)), QStringLiteral("test"),
+                       Qt::ControlModifier));
+    EXPECT_EQ(fThanks->ParentData(), Trash(fFile));
+    // Rows of another program's drag are never taken as pointers.
+    fMoves->DragItems = {fAnswers};
+    EXPECT_FALSE(DropOn(fViews->DirTree(), fViews->DirModel().RevealNode(other), QStringLiteral("other"), {}));
+    EXPECT_EQ(fAnswers->ParentData(), fLetters);
+}
+
+TEST_F(ItemMoves, ARowDroppedOnTheTrashRowLeavesTheList)
+{
+    SelectInList(fFile, {fLetters});
+    fMoves->DragItems = {fLetters};
+    ASSERT_TRUE(DropOn(fViews->PhrasesTree(), fViews->ListModel().IndexOfNode(Trash(fFile)), QStringLiteral("test"), {}));
+    EXPECT_EQ(fLetters->ParentData(), Trash(fFile));
+    Settle();
+    QStringList rows;
+    for (int r = 0; r < fViews->ListModel().rowCount(); ++r)
+        rows << fViews->ListModel().index(r, 0).data().toString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral(".."), QStringLiteral("Trash")}));
 }

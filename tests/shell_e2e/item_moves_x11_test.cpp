@@ -1,6 +1,6 @@
-// Delete and restore in the running program: a phrase deleted with the
-// Delete key shows in the trash folder, and "Restore" of the tree menu puts
-// it back.
+// Delete, restore and dragging in the running program: a phrase deleted with
+// the Delete key shows in the trash folder, "Restore" of the tree menu puts
+// it back, and a phrase dragged onto the trash row goes into the trash.
 #include "e2e/e2e_session.h"
 #include "shell_e2e/program_window.h"
 
@@ -84,4 +84,43 @@ TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
         << session.LogText().toStdString();
     QThread::msleep(300);
     SaveScreen(QStringLiteral("brevantix_restored.png"));
+}
+
+TEST(ItemMovesOnDisplay, APhraseDraggedOntoTheTrashRowGoesIntoTheTrash)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("drag.qzp")),
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Tab")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Down")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    // The list's rows: "..", dear, bye, Trash; the press on the selected dear
+    // drags it down onto the trash row.
+    const auto at = [&](int Y) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+                 QString::number(Y)});
+        QThread::msleep(100);
+    };
+    at(39);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int y : {44, 50, 56, 62, 67, 67})
+        at(y);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Dropped 1 items (1)"), 10000)) << session.LogText().toStdString();
+    // As after Delete: the next phrase is shown.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/bye (1)"), 10000));
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_dragged.png"));
 }

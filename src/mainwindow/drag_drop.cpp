@@ -1,0 +1,304 @@
+// Dragging items within the trees: Ctrl copies, Ctrl+Shift links, no key
+// moves; a drop on the trash always moves into it. Items of another file are
+// copied through the clipboard's archive form, and a move deletes the sources
+// only after their copies exist.
+#include "mainwindow/item_moves.h"
+
+#include "foundation/clipboard.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The instance and the dragged rows; only this program's own drags carry it.
+constexpr char kTreeDragFormat[] = "application/x-brevantix-tree-data";
+
+TCustomQozFile *FileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return static_cast<TCustomQozFile *>(Item);
+    return Item->ParentFile();
+}
+
+} // namespace
+
+void TItemMoves::InstallDragDrop()
+{
+    for (QTreeView *v : {static_cast<QTreeView *>(fViews.DirTree()), static_cast<QTreeView *>(fViews.PhrasesTree())}) {
+        v->viewport()->setAcceptDrops(true);
+        v->viewport()->installEventFilter(this);
+    }
+}
+
+TCustomQozData *TItemMoves::DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const
+{
+    IntoFolder = true;
+    if (Tree == TPhraseViews::ttDirTree) {
+        const QModelIndex idx = fViews.DirTree()->indexAt(Pos);
+        return idx.isValid() ? fViews.DirModel().ShownAt(idx) : nullptr;
+    }
+    const QModelIndex idx = fViews.PhrasesTree()->indexAt(Pos);
+    if (!idx.isValid())
+        return fViews.PrevFolder; // below the rows: the listed folder
+    TFolderContentsModel &list = fViews.ListModel();
+    if (list.IsUp(idx))
+        return fViews.PrevFolder ? fViews.PrevFolder->ParentData() : nullptr;
+    TCustomQozData *item = list.ShownAt(idx);
+    // Onto a phrase: right after it.
+    IntoFolder = item && item->IsFolder();
+    return item;
+}
+
+TItemMoves::TDropEffect TItemMoves::DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
+                                               bool IntoFolder, Qt::KeyboardModifiers Keys) const
+{
+    if (Items.isEmpty() || !Target || Target->DataType() == dtMainFile)
+        return deNone;
+    TCustomQozFolder *folder = IntoFolder ? Target->AsFolder() : Target->ParentData();
+    if (!folder || !folder->CheckCanChange(false, false))
+        return deNone;
+    const bool ctrl = Keys & Qt::ControlModifier, shift = Keys & Qt::ShiftModifier;
+    // Into the trash is always a move (and so a delete).
+    const bool toTrash = folder->IsTrashFolder() || folder->IsInTrash();
+    TDropEffect effect = toTrash ? deMove : ctrl && shift ? deLink : ctrl ? deCopy : deMove;
+    for (TCustomQozData *item : Items) {
+        // A file root is never dragged, nor the trash.
+        if (item->IsFileNode() || (item->IsFolder() && item->IsTrashFolder()))
+            return deNone;
+        // A folder onto itself or one of its own sub-folders.
+        if (item->IsFolder() && (folder == item || folder->IsChildOf(item)))
+            return deNone;
+        if (effect == deMove && !item->CheckCanMove())
+            return deNone;
+        if (effect != deMove && !item->CheckCanCopy())
+            return deNone;
+    }
+    if (effect == deMove && !IntoFolder && Items.size() == 1 && Items.first() == Target)
+        return deNone;
+    // Right below its predecessor: nothing would change.
+    if (effect == deMove && !IntoFolder && Items.size() == 1 && Items.first()->PrevData() == Target)
+        return deNone;
+    if (effect == deMove && IntoFolder && Items.size() == 1 && Items.first()->ParentData() == folder &&
+        !toTrash && (Items.first()->NextData() == nullptr ||
+                     (Items.first()->NextData()->IsFolder() && Items.first()->NextData()->IsTrashFolder())))
+        return deNone;
+    return effect;
+}
+
+QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
+                                              bool IntoFolder, TDropEffect Effect)
+{
+    QList<TCustomQozData *> placed;
+    if (Effect == deNone || Items.isEmpty() || !Target)
+        return placed;
+    TCustomQozFolder *folder = IntoFolder ? Target->AsFolder() : Target->ParentData();
+    TCustomQozData *after = IntoFolder ? nullptr : Target;
+    if (!folder)
+        return placed;
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (EnableProgram)
+        EnableProgram(false);
+    if (main)
+        main->BeginUpdate();
+    const TPhraseViews::TTree tree = fViews.Dragging ? fViews.DragTree : fViews.ActiveTree();
+    TCustomQozData *candidate = FocusCandidate(Items, tree == TPhraseViews::ttDirTree);
+    if (Effect == deMove && (folder->IsTrashFolder() || folder->IsInTrash())) {
+        // A drop on the trash deletes into it.
+        for (TCustomQozData *item : Items)
+            if (MoveItemToTrash(item))
+                placed << item;
+    } else if (Effect == deLink) {
+        for (TCustomQozData *item : Items) {
+            TCustomQozData *link = folder->InsertNew(after ? after : folder->LastNotTrashChild(nullptr),
+                                                     TQozDataType(item->DataType() == dtFolder ? dtFolder : dtPhrase),
+                                                     item->Description(), main ? main->GetUserName() : QString(), true);
+            if (!link)
+                continue;
+            link->LinkTo(item);
+            link->SaveAllSQL(false);
+            after = link;
+            placed << link;
+        }
+    } else if (Effect == deMove && FileOf(Items.first()) == FileOf(folder)) {
+        // Within one file the items themselves move.
+        for (TCustomQozData *item : Items) {
+            TCustomQozFolder *from = item->ParentData();
+            TCustomQozData *prev = after ? after : folder->LastNotTrashChild(item);
+            if (prev == item)
+                prev = item->PrevData();
+            if (!from || !from->Remove(item))
+                continue;
+            if (!folder->InsertAfter(prev, item, false, true, true)) {
+                from->InsertAfter(from->LastChild(), item, false, true, false);
+                Error(2794, QStringLiteral("The item could not be moved."));
+                continue;
+            }
+            item->SaveAllSQL(false);
+            after = item;
+            placed << item;
+        }
+    } else {
+        // Copies, and moves into another file: the copies first.
+        QString error;
+        QByteArray archive;
+        try {
+            archive = ItemsArchive(Items);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!archive.isEmpty())
+            placed = PasteArchive(archive, folder, after, &error);
+        if (!error.isEmpty())
+            Error(2794, error);
+        // The sources go only after every copy was made.
+        if (Effect == deMove && error.isEmpty() && !placed.isEmpty())
+            for (TCustomQozData *item : Items)
+                if (item->Delete(false) != 0)
+                    Error(2794, QStringLiteral("The item could not be deleted."));
+    }
+    if (main)
+        main->EndUpdate();
+    if (EnableProgram)
+        EnableProgram(true);
+    DoLog(QStringLiteral("Dropped %1 items (%2)").arg(placed.size()).arg(int(Effect)), 0);
+    if (placed.isEmpty())
+        return placed;
+    if (folder->IsTrashFolder() || folder->IsInTrash()) {
+        // As after Delete: the trees drop the rows, the frame forgets the item.
+        fViews.DirModel().Flush();
+        fViews.ListModel().Flush();
+        FocusAfterDelete(tree, candidate);
+    } else {
+        SelectItems(TPhraseViews::ttPhrasesTree, placed);
+    }
+    return placed;
+}
+
+bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
+{
+    QList<TCustomQozData *> items = PrunedSelection(Tree);
+    for (TCustomQozData *item : items)
+        if (item->IsFileNode() || (item->IsFolder() && item->IsTrashFolder()))
+            return false;
+    if (items.isEmpty())
+        return false;
+    DragItems = items;
+    fViews.Dragging = true;
+    fViews.DragTree = Tree;
+    auto *mime = new QMimeData;
+    QByteArray handles = InstanceId.toUtf8();
+    for (TCustomQozData *item : items)
+        handles += '\n' + QByteArray::number(quintptr(item));
+    mime->setData(QLatin1String(kTreeDragFormat), handles);
+    // Other programs get the items' descriptions.
+    QStringList texts;
+    for (TCustomQozData *item : items)
+        texts << item->NonEmptyDescription();
+    mime->setText(texts.join(u'\n'));
+    QWidget *source = Tree == TPhraseViews::ttDirTree ? fViews.DirTree()->viewport() : fViews.PhrasesTree()->viewport();
+    auto *drag = new QDrag(source);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    DragItems.clear();
+    fViews.Dragging = false;
+    return true;
+}
+
+bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
+{
+    const TPhraseViews::TTree tree =
+        Watched == fViews.DirTree()->viewport() ? TPhraseViews::ttDirTree : TPhraseViews::ttPhrasesTree;
+    switch (E->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(E);
+        fPressed = m->button() == Qt::LeftButton;
+        fPressPos = m->position().toPoint();
+        fPressTree = tree;
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        fPressed = false;
+        break;
+    case QEvent::MouseMove: {
+        auto *m = static_cast<QMouseEvent *>(E);
+        if (!fPressed || fPressTree != tree || !(m->buttons() & Qt::LeftButton) ||
+            (m->position().toPoint() - fPressPos).manhattanLength() < QApplication::startDragDistance())
+            break;
+        fPressed = false;
+        // Only a press on a selected row drags; elsewhere the view selects.
+        QTreeView *v = tree == TPhraseViews::ttDirTree ? fViews.DirTree() : fViews.PhrasesTree();
+        const QModelIndex idx = v->indexAt(fPressPos);
+        if (!idx.isValid() || !v->selectionModel()->isRowSelected(idx.row(), idx.parent()))
+            break;
+        return StartDrag(tree);
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *d = static_cast<QDragMoveEvent *>(E);
+        if (!d->mimeData()->hasFormat(QLatin1String(kTreeDragFormat)) || DragItems.isEmpty()) {
+            d->ignore();
+            return true;
+        }
+        bool into = true;
+        TCustomQozData *target = DropTargetAt(tree, d->position().toPoint(), into);
+        const TDropEffect effect = DropEffect(DragItems, target, into, d->modifiers());
+        if (effect == deNone) {
+            d->ignore();
+            return true;
+        }
+        d->setDropAction(effect == deCopy ? Qt::CopyAction : effect == deLink ? Qt::LinkAction : Qt::MoveAction);
+        d->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *d = static_cast<QDropEvent *>(E);
+        const QByteArray data = d->mimeData()->data(QLatin1String(kTreeDragFormat));
+        // Another program's rows are no pointers of this one.
+        if (data.isEmpty() || data.split('\n').value(0) != InstanceId.toUtf8() || DragItems.isEmpty()) {
+            d->ignore();
+            return true;
+        }
+        bool into = true;
+        TCustomQozData *target = DropTargetAt(tree, d->position().toPoint(), into);
+        const QList<TCustomQozData *> items = DragItems;
+        const TDropEffect effect = DropEffect(items, target, into, d->modifiers());
+        if (effect == deNone) {
+            d->ignore();
+            return true;
+        }
+        d->setDropAction(effect == deCopy ? Qt::CopyAction : effect == deLink ? Qt::LinkAction : Qt::MoveAction);
+        d->accept();
+        // The change is made once the drag has ended, outside its event loop.
+        fPendingDrop = items;
+        fPendingTarget = target;
+        QTimer::singleShot(0, this, [this, into, effect] {
+            const QList<TCustomQozData *> dropped = fPendingDrop;
+            TCustomQozData *onto = fPendingTarget;
+            fPendingDrop.clear();
+            fPendingTarget = nullptr;
+            if (!dropped.isEmpty() && onto)
+                DropItems(dropped, onto, into, effect);
+        });
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace bvx
