@@ -1,0 +1,113 @@
+#pragma once
+// The designer of one "forminput" field: its kind, label, entries with their
+// values, the rows and columns of a table, delimiters, default, requirement
+// and visibility group, turned into the macro's option text and back.
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace bvx
+{
+
+class TFormular;
+
+// Field kinds of the designer: 0-8 as "-type", 9-12 tables of kinds 0-3.
+using TFormCtrlType = int;
+
+// One row of value fields, with + and − buttons in lists of several rows.
+class TParamSection : public QWidget
+{
+    Q_OBJECT
+public:
+    TParamSection(QWidget *AOwner, int ValCount, bool ParamMultiLine, bool ParamMultiItem);
+    bool Empty() const;
+    QStringList SectionData() const;
+    void SetSectionData(const QStringList &Values);
+    void Clear();
+    QList<QLineEdit *> ValCols;
+    QToolButton *AddBtn = nullptr;
+    QToolButton *DelBtn = nullptr;
+    bool SameValues = true;
+    std::function<void(TParamSection *, bool Before)> OnAddBtnClick;
+    std::function<void(TParamSection *)> OnDelBtnClick;
+    std::function<void()> OnChange;
+};
+
+class TMacroDlgSuperForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TMacroDlgSuperForm(QWidget *AOwner = nullptr);
+    ~TMacroDlgSuperForm() override;
+
+    void Clear();
+    QString GetParameters() const;
+    void SetParameters(const QString &Value);
+    QString GetAutoVarName() const;
+    TFormCtrlType CurFormType() const { return fCurFormType; }
+    void SetCurFormType(TFormCtrlType Value);
+    // Adds an entry or table row after the one holding Control (the end
+    // when none), or before it.
+    TParamSection *AddParamSection(TParamSection *After, bool Before, bool TableRow);
+    void RemoveSection(TParamSection *Section, bool TableRow);
+    // Opens the field in a real form window.
+    void PreviewBtnClick();
+
+    QList<TParamSection *> Sections;
+    QList<TParamSection *> RowSections;
+    std::function<void(QObject *Sender)> OnParamsChange;
+
+    QLineEdit *TextEdit;
+    QToolButton *FormTypeBtn;
+    QCheckBox *VisGroupCheck;
+    QComboBox *VisGroupEdit;
+    QCheckBox *HorizCheck;
+    QCheckBox *EditCheck;
+    QLineEdit *DelimEdit;
+    QLineEdit *LastDelimEdit;
+    QLineEdit *RowDelimEdit;
+    QCheckBox *SortCheck;
+    QLineEdit *MacroEditorDef;
+    QCheckBox *DefCheck;
+    QCheckBox *DefLastCheck;
+    QComboBox *ReqCombo;
+    QComboBox *RegExCombo;
+    QCheckBox *ReqCheck;
+
+private:
+    void SaveSectionGrids();
+    void RebuildSections();
+    void UpdateTypeLayout();
+    void ClearSections(QList<TParamSection *> &List);
+    QString KindCaption(TFormCtrlType Kind) const;
+
+    TFormCtrlType fCurFormType = 0;
+    int ParamValCount = 1;
+    bool ParamMultiLine = false;
+    bool ParamMultiItem = false;
+    bool ParamConcat = false;
+    bool ParamTable = false;
+    QList<QStringList> LastParamsGrid;
+    QList<QStringList> LastRowsGrid;
+    QWidget *ParamPanel;
+    QWidget *RowPanel;
+    QVBoxLayout *ParamLayout;
+    QVBoxLayout *RowLayout;
+    QWidget *RowBasePanel;
+    QWidget *SepPanel;
+    QWidget *DefPanel;
+    QWidget *ReqPanel;
+    QWidget *VisPanel;
+    TFormular *Formular;
+};
+
+} // namespace bvx

@@ -1,0 +1,103 @@
+// The designer of a "forminput" field: option text read into its controls
+// and written back, kind changes that keep the entries, and the rows' buttons.
+#include "macroforms/form_designer.h"
+#include "macros/macro_state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace bvx;
+
+namespace
+{
+QList<QStringList> Data(const QList<TParamSection *> &Rows)
+{
+    QList<QStringList> d;
+    for (const TParamSection *s : Rows)
+        d << s->SectionData();
+    return d;
+}
+} // namespace
+
+TEST(FormDesigner, OptionTextRoundTrips)
+{
+    struct Case {
+        QString in;
+        QString out;
+        int kind;
+    };
+    const std::vector<Case> cases = {
+        {"", "-type 0 -def ", 0},
+        {"-text Colour -type 4 -items Red|Green -vals r|g -def Red -required",
+         "-text Colour -type 4 -items Red|Green -vals r|g -def Red -required", 4},
+        {"-text Name -type 0 -def Ann -hint Who -required email", "-text Name -type 0 -def Ann -required email", 0},
+        {"-type 2 -vals Yes|No -def True", "-type 2 -vals Yes|No -def True", 2},
+        // Entries without values still write their (empty) value lists.
+        {"-type 4 -items a|b -readonly", "-type 4 -items a|b -vals | -readonly", 4},
+        {"-text Pre-text -type 0 -def x", "-text Pre-text -type 0 -def x", 0},
+        {"-type 5 -items A|B -vals 1|2 -uncheckedvals x|y -enum ; -lastenum  or",
+         "-type 5 -items A|B -vals 1|2 -uncheckedvals x|y -enum ; -lastenum  or", 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        TMacroDlgSuperForm d;
+        d.SetParameters(c.in);
+        EXPECT_EQ(d.CurFormType(), c.kind);
+        EXPECT_EQ(d.GetParameters(), c.out);
+    }
+    TMacroDlgSuperForm d;
+    d.SetParameters(QStringLiteral("-text ") + QString(300, u'x') + QStringLiteral(" -type 0"));
+    EXPECT_EQ(d.GetParameters(), QStringLiteral("-text ") + QString(256, u'x') + QStringLiteral(" -type 0 -def "));
+}
+
+TEST(FormDesigner, TablesAndKindChangesKeepTheEntries)
+{
+    TMacroDlgSuperForm d;
+    d.SetParameters("-type 2 -rowlabels a|b");
+    EXPECT_EQ(d.CurFormType(), 11);
+    EXPECT_EQ(Data(d.RowSections), (QList<QStringList>{{"a", "", ""}, {"b", "", ""}}));
+    EXPECT_EQ(Data(d.Sections), (QList<QStringList>{{"", "", ""}}));
+
+    d.SetParameters("-type 4 -items a|b -vals 1|2");
+    EXPECT_EQ(Data(d.Sections), (QList<QStringList>{{"a", "1"}, {"b", "2"}}));
+    d.SetCurFormType(0);
+    EXPECT_EQ(Data(d.Sections), (QList<QStringList>{{"a"}}));
+    d.SetCurFormType(4);
+    EXPECT_EQ(Data(d.Sections), (QList<QStringList>{{"a", "1"}, {"b", "2"}}));
+    d.SetCurFormType(11);
+    EXPECT_EQ(Data(d.RowSections), (QList<QStringList>{{"a", "", ""}, {"b", "", ""}}));
+    EXPECT_EQ(Data(d.Sections), (QList<QStringList>{{"1", "1", ""}, {"2", "2", ""}}));
+}
+
+TEST(FormDesigner, RowButtonsAddMirrorAndEmpty)
+{
+    TMacroDlgSuperForm d;
+    d.SetParameters("-type 4");
+    d.show();
+    ASSERT_EQ(d.Sections.size(), 1);
+    // − on the only row empties it.
+    QTest::keyClicks(d.Sections[0]->ValCols[0], "x");
+    d.Sections[0]->DelBtn->click();
+    EXPECT_EQ(d.Sections.size(), 1);
+    EXPECT_TRUE(d.Sections[0]->Empty());
+    // + adds a row; its value follows its text until changed.
+    d.Sections[0]->AddBtn->click();
+    ASSERT_EQ(d.Sections.size(), 2);
+    QTest::keyClicks(d.Sections[1]->ValCols[0], "Red");
+    EXPECT_EQ(d.Sections[1]->ValCols[1]->text(), "Red");
+    d.Sections[1]->DelBtn->click();
+    EXPECT_EQ(d.Sections.size(), 1);
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_form_designer.png"));
+    d.SetParameters("-text Colour -type 4 -items Red|Green -vals r|g -def Red -required");
+    d.resize(560, 480);
+    QApplication::processEvents();
+    d.grab().save(picture);
+    std::printf("form designer: %s\n", qPrintable(picture));
+}
