@@ -1,5 +1,6 @@
 #include "ai/ai_registry.h"
 
+#include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
 
 #include <QStringList>
@@ -14,6 +15,11 @@ std::shared_ptr<TOpenAIEngine> &OpenAIInstance()
     static std::shared_ptr<TOpenAIEngine> e;
     return e;
 }
+std::shared_ptr<TDeeplAIEngine> &DeeplInstance()
+{
+    static std::shared_ptr<TDeeplAIEngine> e;
+    return e;
+}
 } // namespace
 
 void RegisterBuiltInAIEngines()
@@ -22,11 +28,14 @@ void RegisterBuiltInAIEngines()
     if (done)
         return;
     done = true;
+    DeeplInstance() = std::make_shared<TDeeplAIEngine>();
+    RegisterAIEngine(DeeplInstance());
     OpenAIInstance() = std::make_shared<TOpenAIEngine>();
     RegisterAIEngine(OpenAIInstance());
 }
 
 std::shared_ptr<TOpenAIEngine> BuiltInOpenAIEngine() { return OpenAIInstance(); }
+std::shared_ptr<TDeeplAIEngine> BuiltInDeeplEngine() { return DeeplInstance(); }
 
 QStringList RegisteredAIEngineNames()
 {

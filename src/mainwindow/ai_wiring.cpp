@@ -7,7 +7,9 @@
 #include "ai/ai_presets.h"
 #include "ai/ai_registry.h"
 #include "ai/ai_translation.h"
+#include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
+#include "ui/language.h"
 #include "foundation/http_options.h"
 
 #include <QDomDocument>
@@ -42,6 +44,19 @@ void TqozMWnd4::ApplyAISettings()
         e->SetAPIKey(fSettings.APIKeys.value(e->EngineProviderName()));
     if (const auto openai = BuiltInOpenAIEngine())
         openai->SetRoot(fSettings.Str(kAI, QStringLiteral("OpenAIRoot")));
+    if (const auto deepl = BuiltInDeeplEngine()) {
+        deepl->SetRoots(fSettings.Str(kTranslation, QStringLiteral("DeeplRoot")),
+                        fSettings.Str(kTranslation, QStringLiteral("DeeplFreeRoot")));
+        TDeeplTiming timing;
+        timing.TimeoutMs = fSettings.Int(kTranslation, QStringLiteral("DeeplTimeout"));
+        timing.TranslateTimeoutMs = fSettings.Int(kTranslation, QStringLiteral("DeeplTranslateTimeout"));
+        timing.UsageWaitMs = fSettings.Int(kTranslation, QStringLiteral("DeeplWait"));
+        timing.RetryPauseMs = fSettings.Int(kTranslation, QStringLiteral("DeeplRetryPause"));
+        deepl->SetTiming(timing);
+        // The usage text in the interface language.
+        const QString usage = AppLanguage().TranslateStr(3792);
+        deepl->SetUsageFormat(usage.isEmpty() ? QStringLiteral("%d") : usage);
+    }
 
     TAITextSettings &t = AITextSettings();
     t.DefAITextEngine = fSettings.Str(kAI, QStringLiteral("DefAITextEngine"));
