@@ -59,6 +59,8 @@ bool TSpellChecker::Load(const QString &DicPath)
     fEncoding = enc ? QString::fromLatin1(enc) : QStringLiteral("ISO-8859-1");
     if (!QStringConverter::encodingForName(fEncoding.toLatin1().constData()))
         fEncoding = QStringLiteral("ISO-8859-1");
+    fUtf8 = fEncoding.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) == 0;
+    fLatin1 = QStringConverter::encodingForName(fEncoding.toLatin1().constData()) == QStringConverter::Latin1;
     fName = QFileInfo(DicPath).completeBaseName();
     return true;
 }
@@ -75,6 +77,11 @@ void TSpellChecker::Unload()
 
 QByteArray TSpellChecker::Encode(const QString &S) const
 {
+    // Each word of the text passes here: the two usual encodings directly.
+    if (fUtf8)
+        return S.toUtf8();
+    if (fLatin1)
+        return S.toLatin1();
     QStringEncoder enc(fEncoding.toLatin1().constData());
     return enc.encode(S);
 }

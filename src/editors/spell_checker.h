@@ -51,6 +51,7 @@ private:
     THandle *fHandle = nullptr;
     QString fName, fCustomPath, fEncoding;
     QSet<QString> fIgnored;
+    bool fUtf8 = false, fLatin1 = false;
 };
 
 // The live marks of one document.
