@@ -8,6 +8,7 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "tools/text_target_client.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <tuple>
 #include <QGuiApplication>
@@ -123,6 +124,16 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
             << session.LogText().right(3000).toStdString();
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Editor zoom: 40")));
+        // The zoom is kept for the next start, in the settings the program writes at its end.
+        QByteArray written;
+        QDirIterator it(session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
+                written += f.readAll();
+        }
+        EXPECT_TRUE(written.contains("<ZoomValue>40</ZoomValue>")) << written.left(1500).toStdString();
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
     ASSERT_TRUE(stored.Found);
