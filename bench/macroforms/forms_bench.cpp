@@ -2,6 +2,7 @@
 // after a visibility group changes; the check-list combo box reading a long
 // pasted list into check marks.
 #include "macroforms/check_combo_box.h"
+#include "macroforms/form_designer.h"
 #include "macroforms/form_field_builder.h"
 #include "macroforms/form_window.h"
 
@@ -95,4 +96,26 @@ void BM_UpdateChecksFromText(benchmark::State &State)
 }
 BENCHMARK(BM_UpdateChecksFromText)->Args({500, 250})->Args({1000, 500})->Unit(benchmark::kMillisecond);
 
+} // namespace
+
+namespace
+{
+void BM_DesignerRoundTrip(benchmark::State &State)
+{
+    App();
+    const int n = int(State.range(0));
+    QStringList items, vals;
+    for (int i = 0; i < n; ++i) {
+        items << QStringLiteral("Entry %1").arg(i);
+        vals << QStringLiteral("v%1").arg(i);
+    }
+    const QString text = QStringLiteral("-text Choice -type 4 -items %1 -vals %2 -def Entry 1")
+                             .arg(items.join(u'|'), vals.join(u'|'));
+    TMacroDlgSuperForm designer;
+    for (auto _ : State) {
+        designer.SetParameters(text);
+        benchmark::DoNotOptimize(designer.GetParameters());
+    }
+}
+BENCHMARK(BM_DesignerRoundTrip)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 } // namespace

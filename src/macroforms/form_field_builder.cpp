@@ -16,6 +16,7 @@
 #include "ui/graphics_colours.h"
 #include "ui/language.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -524,6 +525,8 @@ void TFormScrollBox::ConnectField(QWidget *Field, int Type)
 {
     Q_UNUSED(Type);
     Field->installEventFilter(this);
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(Field))
+        area->viewport()->installEventFilter(this);
 }
 
 void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Label, TFormScrollBox *Group)
@@ -923,6 +926,15 @@ bool TFormScrollBox::eventFilter(QObject *Watched, QEvent *Event)
         const int p = IndexOfControl(static_cast<QWidget *>(Watched));
         if (p >= 0)
             OpenFormLink(ControlParams[p]);
+        return true;
+    }
+    if (Event->type() == QEvent::Wheel && fForm) {
+        // Any field under the mouse scrolls the whole form, Shift sideways.
+        auto *w = static_cast<QWheelEvent *>(Event);
+        TFormScrollBox *root = fForm->RootControl();
+        QScrollBar *bar = (w->modifiers() & Qt::ShiftModifier) ? root->horizontalScrollBar() : root->verticalScrollBar();
+        const int delta = w->angleDelta().y() != 0 ? w->angleDelta().y() : w->angleDelta().x();
+        bar->setValue(bar->value() - delta / 120 * QApplication::wheelScrollLines() * bar->singleStep());
         return true;
     }
     if (Event->type() == QEvent::KeyPress) {

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -338,6 +339,14 @@ TEST(FormWindow, TallFormsStayOnTheMonitor)
     EXPECT_LE(f.Form.height(), monitor - ScaleFor96(60, &f.Form) - f.Form.BottomPanel->height());
     EXPECT_GT(f.Form.RootControl()->widget()->height(), f.Form.RootControl()->viewport()->height())
         << "the fields scroll";
+    // The wheel over a field scrolls the whole form, not the field.
+    QScrollBar *bar = f.Form.RootControl()->verticalScrollBar();
+    auto *memo = f.As<QPlainTextEdit>(1);
+    const QPoint at(10, 10);
+    QWheelEvent wheel(at, memo->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo->viewport(), &wheel);
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST(FormWindow, EveryKindOfFieldInOneForm)
@@ -372,4 +381,11 @@ TEST(FormWindow, EveryKindOfFieldInOneForm)
     f.Settle();
     f.Form.grab().save(QDir::temp().filePath(QStringLiteral("bvx_form_fields_end.png")));
     std::printf("form fields: %s\n", qPrintable(picture));
+}
+
+TEST(FormWindow, LinksOpenOnlyKnownSchemes)
+{
+    // Other schemes are refused before anything is started.
+    for (const char *link : {"javascript:alert(1)", "ftp://example.org/x", "smb://host/share"})
+        EXPECT_FALSE(OpenFormLink(QString::fromLatin1(link))) << link;
 }
