@@ -233,8 +233,14 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
     auto *req = new QHBoxLayout(ReqPanel);
     req->setContentsMargins(0, 0, 0, 0);
     ReqCombo = new QComboBox(ReqPanel);
-    ReqCombo->addItems({Tr(0, "No"), Tr(0, "Anything"), Tr(0, "Email"), Tr(0, "URL"), Tr(0, "File path"),
-                        Tr(0, "Folder"), Tr(0, "Letters"), Tr(0, "Numbers"), Tr(0, "Text"), Tr(0, "Custom")});
+    // The ten requirements, from one language text when it has them all.
+    QStringList requirements = AppLanguage().TranslateStr(1760).split(u'|');
+    if (requirements.size() != 10)
+        requirements = {QStringLiteral("No"),        QStringLiteral("Anything"), QStringLiteral("Email"),
+                        QStringLiteral("URL"),       QStringLiteral("File path"), QStringLiteral("Folder"),
+                        QStringLiteral("Letters"),   QStringLiteral("Numbers"),  QStringLiteral("Text"),
+                        QStringLiteral("Custom")};
+    ReqCombo->addItems(requirements);
     RegExCombo = new QComboBox(ReqPanel);
     RegExCombo->setEditable(true);
     RegExCombo->addItems({QStringLiteral("^([1-9]|[1-9][0-9])$"), QStringLiteral("[0-9A-F]+"),

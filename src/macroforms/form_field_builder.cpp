@@ -521,9 +521,8 @@ int TFormScrollBox::AddControl(int ControlType, const QString &Params, const QSt
     return Bottom;
 }
 
-void TFormScrollBox::ConnectField(QWidget *Field, int Type)
+void TFormScrollBox::ConnectField(QWidget *Field)
 {
-    Q_UNUSED(Type);
     Field->installEventFilter(this);
     if (auto *area = qobject_cast<QAbstractScrollArea *>(Field))
         area->viewport()->installEventFilter(this);
@@ -549,12 +548,14 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
     };
     QStringList vals;
     SplitTopLevelAny(o.Vals, u"|", true, vals);
+    // The separator and the last one (the same when only one was given).
+    const QString sepEnum = o.Separators.section(u'|', 0, 0);
+    const QString sepLast = o.Separators.contains(u'|') ? o.Separators.section(u'|', 1) : QString();
 
     if (o.Grid) {
         labelled(false);
         auto *g = new TFormGrid(outer ? outer : root, o.ControlType, o.Items, o.RowLabels, o.Vals, o.UncheckedVals,
-                                o.RowVals, o.RowEmptyVals, o.Separators.section(u'|', 0, 0),
-                                o.Separators.contains(u'|') ? o.Separators.section(u'|', 1) : QString(), o.RowEnum);
+                                o.RowVals, o.RowEmptyVals, sepEnum, sepLast, o.RowEnum);
         g->OnChange = changed(g);
         field = g;
     } else {
@@ -833,9 +834,8 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
             break;
         }
         case 15: {
-            auto *g = new TCheckGroup(root, o.Items, o.Vals, o.UncheckedVals, o.Separators.section(u'|', 0, 0),
-                                      o.Separators.contains(u'|') ? o.Separators.section(u'|', 1) : QString(), o.Sort,
-                                      m.FormMargin, o.Horizontal);
+            auto *g = new TCheckGroup(root, o.Items, o.Vals, o.UncheckedVals, sepEnum, sepLast, o.Sort, m.FormMargin,
+                                      o.Horizontal);
             g->setTitle(Shown(Label));
             g->OnChange = changed(g);
             field = g;
@@ -856,7 +856,7 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
     if (type != 0 && type != 9 && type != 4 && !o.Hint.isEmpty())
         field->setToolTip(o.Hint);
     SetControlTag(field, type);
-    ConnectField(field, type);
+    ConnectField(field);
     if (inPanel)
         field->move(0, top);
     Controls[n] = field;

@@ -140,7 +140,7 @@ private:
     bool OuterVisible(int APos) const;
     QStringList GroupNamesOf(QWidget *Control, int Type, QList<bool> &States) const;
     void SetContentHeight(int Height);
-    void ConnectField(QWidget *Field, int Type);
+    void ConnectField(QWidget *Field);
     QString CheckListValue(int APos, bool Expand);
     QString RawValue(int APos, QWidget *Control, bool ParseResult);
 

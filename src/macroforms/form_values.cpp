@@ -35,10 +35,10 @@ QString Expanded(const QString &Text, bool Expand)
 }
 
 // The separators of a list position: Sep and LastSep.
-void Separators(const QString &Text, QString &Sep, QString &LastSep)
+void Separators(const QString &Text, bool KeepEmpty, QString &Sep, QString &LastSep)
 {
     QStringList parts;
-    SplitTopLevelAny(Text, u"|", true, parts);
+    SplitTopLevelAny(Text, u"|", KeepEmpty, parts);
     if (parts.size() >= 2) {
         Sep = parts[1];
         LastSep = parts[0];
@@ -83,7 +83,7 @@ QString TFormScrollBox::CheckListValue(int APos, bool Expand)
             return am && !bm;
         });
     QString sep, last;
-    Separators(ControlParams2[APos], sep, last);
+    Separators(ControlParams2[APos], true, sep, last);
     QStringList entries;
     for (TCheckComboData *d : records) {
         QString e;
@@ -150,13 +150,8 @@ QString TFormScrollBox::RawValue(int APos, QWidget *Control, bool ParseResult)
         const bool expand = ParseResult;
         for (int i = 0; i < g->FormControls(); ++i)
             values << Expanded(g->GetValueByPos(i, false), expand);
-        QStringList parts;
-        SplitTopLevelAny(ControlParams2[APos], u"|", false, parts);
-        QString sep = ControlParams2[APos], last = sep;
-        if (parts.size() >= 2) {
-            sep = parts[1];
-            last = parts[0];
-        }
+        QString sep, last;
+        Separators(ControlParams2[APos], false, sep, last);
         return JoinFormValues(values, sep, last);
     }
     case 13: return CheckListValue(APos, ParseResult);
