@@ -169,6 +169,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateFormatActions();
     CreateTabs();
     CreateSpelling();
+    CreatePopupMenu();
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);

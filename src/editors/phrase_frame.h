@@ -18,6 +18,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
@@ -202,6 +203,15 @@ public:
     TLiveSpelling *LiveSpelling() const { return fLive; }
     QAction *CheckSpellingAct = nullptr;
 
+    // The editor's context menu (phrase_menu.cpp), made afresh each time it
+    // opens at Pos of the editor; none in compare mode.
+    QMenu *PhrasePopupPopup(const QPoint &Pos);
+    // Fills the "Insert Macro" submenu with the allowed macro kinds (a bit
+    // each); unset: the entry is disabled.
+    std::function<void(QMenu *Menu, int AllowedKinds, bool IsMobile, bool InMacroEmbed)> BuildMacroMenuItems;
+    // An AI engine is registered: the generate entry is offered.
+    std::function<bool()> AIEngineAvailable;
+
     TPhraseViewMode ViewMode() const { return fViewMode; }
     void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
     bool WasNew() const { return fWasNew; }
@@ -265,6 +275,7 @@ private:
     void CreateFormatActions();
     void CreateTabs();
     void CreateSpelling();
+    void CreatePopupMenu();
     void SetTab(int Index, TCustomQozData *Data);
     void SetCurrentTab(int Index);
     void TabRemoved(int Index);

@@ -296,18 +296,28 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
         ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
         config.write(text);
         config.close();
-        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo")));
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")))
             << session.LogText().right(2000).toStdString();
         if (run == 0) {
             // Only looked at: the marked word changes nothing.
             ScreenShot("brevantix_phrase_spelling");
         } else {
-            // The word fixed: one letter typed into it.
-            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
-            for (int i = 0; i < 3; ++i)
-                Xdotool({QStringLiteral("key"), QStringLiteral("Left")});
-            Xdotool({QStringLiteral("type"), QStringLiteral("r")});
+            // The word fixed by the first suggestion of the context menu over it
+            // (its place in a new user's window).
+            const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                        .section(QStringLiteral("Position: "), 1)
+                                        .section(u' ', 0, 0)
+                                        .split(u',');
+            ASSERT_EQ(pos.size(), 2);
+            Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 752),
+                     QString::number(pos[1].toInt() + 87)});
+            Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+            QThread::msleep(500);
+            ScreenShot("brevantix_phrase_spelling_menu");
+            Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+            Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
             QThread::msleep(400);
             ScreenShot("brevantix_phrase_spelling_fixed");
         }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QTextList>
@@ -684,6 +685,50 @@ TEST_F(PhraseSpellingTest, AddedWordsAreKeptAndTheDialogChangesIgnoresAndAdds)
     EXPECT_TRUE(MarkedWords(fFrame.RichMemo->document()).isEmpty());
     fFrame.SaveData();
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Brevantixx hello wrld zzqx"));
+}
+
+TEST_F(PhraseSpellingTest, ContextMenuOffersSuggestionsOfTheWordUnderTheMouseAndTheEditCommands)
+{
+    TQozPhrase *p = Add(QStringLiteral("Memo"), QStringLiteral("See you tomorow"));
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    Load(p);
+    Settle();
+    const QRect word = fFrame.RichMemo->cursorRect([this] {
+        QTextCursor c(fFrame.RichMemo->document());
+        c.setPosition(10);
+        return c;
+    }());
+    QMenu *menu = fFrame.PhrasePopupPopup(word.center());
+    ASSERT_NE(menu, nullptr);
+    QStringList suggestions, entries;
+    for (QAction *a : menu->actions()) {
+        if (a->objectName() == QStringLiteral("SuggestionItem"))
+            suggestions << a->text();
+        else if (!a->isSeparator())
+            entries << a->objectName() + (a->isEnabled() ? QString() : QStringLiteral(" (off)"));
+    }
+    ASSERT_FALSE(suggestions.isEmpty());
+    EXPECT_EQ(suggestions.first(), QStringLiteral("tomorrow"));
+    // Nothing selected: macros and generation are offered, both off without
+    // a macro menu and an engine; nothing to cut or copy.
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("AddToDictionaryItem"), QStringLiteral("MacroItem (off)"),
+                                    QStringLiteral("InsertOpenAIGenItem (off)"), QStringLiteral("Undo1 (off)"),
+                                    QStringLiteral("Cut1 (off)"), QStringLiteral("Copy1 (off)"),
+                                    QStringLiteral("Paste1"), QStringLiteral("SelectAll1")}));
+    menu->actions().first()->trigger();
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("See you tomorrow"));
+    // A selection: neither macros nor generation, and no spelling entries.
+    fFrame.RichMemo->selectAll();
+    menu = fFrame.PhrasePopupPopup(word.center());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("MacroItem")), nullptr);
+    for (QAction *a : menu->actions())
+        EXPECT_NE(a->objectName(), QStringLiteral("InsertOpenAIGenItem"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("See you tomorrow"));
+    // Compare mode has no context menu.
+    fFrame.LoadData(p, 0, true, true, false);
+    EXPECT_EQ(fFrame.PhrasePopupPopup(word.center()), nullptr);
 }
 
 TEST(PhraseSpellingStatic, ExemptWordsByTheirStyleAndFirstCharacter)

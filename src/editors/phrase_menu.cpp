@@ -1,0 +1,107 @@
+// The context menu of the phrase editor: spelling suggestions of the word at
+// the caret, the macro insertion, AI generation and the edit commands.
+#include "editors/phrase_frame.h"
+
+#include "editors/spell_checker.h"
+#include "phrasedata/phrase.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStackedWidget>
+
+namespace bvx
+{
+
+namespace
+{
+QString MenuText(int Id, const char *English)
+{
+    const QString s = TranslateStr(Id);
+    return s.isEmpty() ? QString::fromUtf8(English) : s;
+}
+} // namespace
+
+void TPhraseFrame::CreatePopupMenu()
+{
+    RichMemo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(RichMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        if (QMenu *m = PhrasePopupPopup(Pos))
+            m->popup(RichMemo->viewport()->mapToGlobal(Pos));
+    });
+}
+
+QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
+{
+    if (FCompareMode || !curData)
+        return nullptr;
+    if (auto *old = findChild<QMenu *>(QStringLiteral("PhrasePopup"), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PhrasePopup"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // A click without a selection puts the caret where the menu opens.
+    if (!RichMemo->textCursor().hasSelection())
+        RichMemo->setTextCursor(RichMemo->cursorForPosition(Pos));
+    const bool selected = RichMemo->textCursor().hasSelection();
+
+    // Spelling of the word at the caret.
+    const QString misspelled = CurrentMisspelling();
+    if (!misspelled.isEmpty()) {
+        const QStringList suggestions = Spelling().Suggest(misspelled);
+        for (const QString &s : suggestions) {
+            QAction *a = menu->addAction(s);
+            a->setObjectName(QStringLiteral("SuggestionItem"));
+            connect(a, &QAction::triggered, this, [this, s] { ReplaceMisspelling(s); });
+        }
+        if (suggestions.isEmpty())
+            menu->addAction(MenuText(3105, "(no suggestions)"))->setEnabled(false);
+        menu->addSeparator();
+        QAction *add = menu->addAction(MenuText(3116, "Add to dictionary"));
+        add->setObjectName(QStringLiteral("AddToDictionaryItem"));
+        connect(add, &QAction::triggered, this, [this, misspelled] { AddToDictionary(misspelled); });
+    }
+    menu->addSeparator()->setObjectName(QStringLiteral("TopSepItem"));
+
+    if (!selected) {
+        QMenu *macros = menu->addMenu(MenuText(543, "Insert Macro"));
+        macros->menuAction()->setObjectName(QStringLiteral("MacroItem"));
+        const TQozPhrase *phrase = Phrase();
+        if (BuildMacroMenuItems)
+            BuildMacroMenuItems(macros, ViewControl->currentIndex() == 1 ? 511 : 131, phrase && phrase->IsMobile(),
+                                false);
+        macros->menuAction()->setEnabled(BuildMacroMenuItems && !macros->isEmpty() && DoEnabled());
+        // Generating text needs an engine; none registered: offered but disabled.
+        QAction *gen = menu->addAction(MenuText(4164, "Generate using OpenAI"));
+        gen->setObjectName(QStringLiteral("InsertOpenAIGenItem"));
+        gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled());
+    }
+    menu->addSeparator();
+
+    const bool editable = DoEnabled() && !RichMemo->isReadOnly();
+    const struct {
+        int Id;
+        const char *Caption, *Name;
+        QKeySequence Key;
+        bool Enabled;
+        std::function<void()> Run;
+    } edits[] = {
+        {160, "&Undo", "Undo1", QKeySequence::Undo, editable && RichMemo->document()->isUndoAvailable(),
+         [this] { RichMemo->undo(); }},
+        {161, "Cu&t", "Cut1", QKeySequence::Cut, editable && selected, [this] { RichMemo->cut(); }},
+        {162, "&Copy", "Copy1", QKeySequence::Copy, selected, [this] { RichMemo->copy(); }},
+        {163, "&Paste", "Paste1", QKeySequence::Paste, editable && RichMemo->canPaste(), [this] { RichMemo->paste(); }},
+        {165, "Select &All", "SelectAll1", QKeySequence::SelectAll, true, [this] { RichMemo->selectAll(); }},
+    };
+    for (const auto &e : edits) {
+        QAction *a = menu->addAction(MenuText(e.Id, e.Caption));
+        a->setObjectName(QLatin1String(e.Name));
+        a->setShortcut(e.Key);
+        a->setEnabled(e.Enabled);
+        connect(a, &QAction::triggered, this, e.Run);
+        if (e.Id == 160 || e.Id == 163)
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+} // namespace bvx
