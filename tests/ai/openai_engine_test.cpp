@@ -5,6 +5,9 @@
 #include "ai/openai_engine.h"
 #include "foundation/http_options.h"
 #include "macros/qstring_print.h"
+#include "support/test_ca.h"
+
+#include <QFile>
 
 #include <nlohmann/json.hpp>
 
@@ -253,3 +256,32 @@ TEST_F(OpenAIEngine, PlainHttpOnlyToThisComputer)
 }
 
 } // namespace
+
+// Over TLS the service's certificate is verified against the configured
+// authorities: trusted with the test authority, refused without it.
+TEST(OpenAIEngineTls, CertificateIsVerified)
+{
+    TestCA ca;
+    ASSERT_TRUE(ca.ok);
+    httplib::SSLServer tls(QFile::encodeName(ca.serverCert).constData(), QFile::encodeName(ca.serverKey).constData());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Post("/v1/chat/completions", [](const httplib::Request &, httplib::Response &res) {
+        res.set_content(ChatAnswer({"secure"}), "application/json");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { tls.listen_after_bind(); });
+    while (!tls.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TOpenAIEngine engine;
+    engine.SetRoot(u"https://127.0.0.1:%1"_qs.arg(port));
+    engine.SetAPIKey(kKey);
+    QString out;
+    // The system's authorities do not know the test authority.
+    EXPECT_FALSE(engine.GenerateText(u"x"_qs, QString(), out));
+    EXPECT_FALSE(engine.GetLastEngineError().isEmpty());
+    engine.SetCAFile(ca.ca);
+    EXPECT_TRUE(engine.GenerateText(u"x"_qs, QString(), out)) << engine.GetLastEngineError().toStdString();
+    EXPECT_EQ(out, u"secure"_qs);
+    tls.stop();
+    t.join();
+}

@@ -2,6 +2,7 @@
 // program running: the phrase asks the text or the translation engine (a
 // local web service in place of the providers) and the answer arrives in
 // the target.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "ai/ai_mock_server.h"
 #include "e2e_program_suite.h"
 #include "foundation/builtin_secrets.h"

@@ -1,5 +1,6 @@
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "file_fixture.h"
+#include "support/test_ca.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,35 +15,6 @@ using namespace bvx;
 using namespace bvx::test;
 
 namespace {
-
-// A throwaway certificate authority and a server certificate for 127.0.0.1.
-struct TestCA {
-    QTemporaryDir dir;
-    QString ca, serverCert, serverKey;
-    bool ok = false;
-    TestCA()
-    {
-        ca = dir.filePath(QStringLiteral("ca.pem"));
-        serverCert = dir.filePath(QStringLiteral("server.pem"));
-        serverKey = dir.filePath(QStringLiteral("server.key"));
-        const QString caKey = dir.filePath(QStringLiteral("ca.key"));
-        const QString csr = dir.filePath(QStringLiteral("server.csr"));
-        const QString ext = dir.filePath(QStringLiteral("ext.cnf"));
-        FileFixture::WriteAll(ext, "subjectAltName=IP:127.0.0.1\n");
-        ok = Run({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", ca,
-                  "-days", "1", "-subj", "/CN=Test CA"}) &&
-             Run({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", serverKey, "-out", csr,
-                  "-subj", "/CN=127.0.0.1"}) &&
-             Run({"x509", "-req", "-in", csr, "-CA", ca, "-CAkey", caKey, "-CAcreateserial",
-                  "-out", serverCert, "-days", "1", "-extfile", ext});
-    }
-    static bool Run(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("openssl"), args);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-};
 
 QByteArray SampleArchive(FileFixture &fx)
 {
