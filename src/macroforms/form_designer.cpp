@@ -1,5 +1,6 @@
 #include "macroforms/form_designer.h"
 
+#include "macroforms/form_field_builder.h"
 #include "macroforms/form_window.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
@@ -12,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -84,6 +87,23 @@ QString Tr(int Id, const char *Fallback)
 
 } // namespace
 
+void MarkSplitRisk(QLineEdit *Edit, bool IsLabel)
+{
+    const QString t = Edit->text();
+    // The form would cut a label at an option word and an entry at a bar.
+    const bool split = IsLabel ? ParseFormFieldOptions(0, QStringLiteral("-text ") + t).Text != t.trimmed()
+                               : SplitTopLevel(t, u'|', true).size() > 1;
+    QAction *mark = Edit->findChild<QAction *>(QStringLiteral("SplitWarning"));
+    if (split && !mark) {
+        mark = Edit->addAction(Edit->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
+        mark->setObjectName(QStringLiteral("SplitWarning"));
+        mark->setToolTip(IsLabel ? Tr(3725, "The form would end this text at the option word in it.")
+                                 : Tr(3726, "The form would split this entry at its \"|\"."));
+    }
+    if (mark)
+        mark->setVisible(split);
+}
+
 // ---- one row -------------------------------------------------------------
 
 TParamSection::TParamSection(QWidget *AOwner, int ValCount, bool ParamMultiLine, bool ParamMultiItem)
@@ -95,6 +115,7 @@ TParamSection::TParamSection(QWidget *AOwner, int ValCount, bool ParamMultiLine,
     for (int i = 0; i < ValCount; ++i) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QStringLiteral("EditValueFrame%1").arg(i));
+        connect(e, &QLineEdit::textChanged, e, [e] { MarkSplitRisk(e, false); });
         connect(e, &QLineEdit::textEdited, this, [this, i](const QString &Text) {
             // A new entry's value follows its text until the user sets it apart.
             if (i == 0 && SameValues && ValCols.size() >= 2 && AddBtn)
@@ -207,6 +228,7 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
     TextEdit = new QLineEdit(this);
     TextEdit->setObjectName(QStringLiteral("TextEdit"));
     connect(TextEdit, &QLineEdit::textChanged, this, [this] {
+        MarkSplitRisk(TextEdit, true);
         if (OnParamsChange)
             OnParamsChange(TextEdit);
     });

@@ -20,6 +20,10 @@ namespace bvx
 
 class TFormular;
 
+// Shows a warning mark on a field whose text the form would cut apart: a
+// label holding an option word, an entry holding a bar.
+void MarkSplitRisk(QLineEdit *Edit, bool IsLabel);
+
 // Field kinds of the designer: 0-8 as "-type", 9-12 tables of kinds 0-3.
 using TFormCtrlType = int;
 

@@ -1,7 +1,9 @@
 #include "macroforms/form_pass.h"
 
 #include "macroforms/form_field_builder.h"
+#include "macros/form_field_names.h"
 #include "macros/macro_options.h"
+#include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 
 #include <QApplication>
@@ -26,7 +28,16 @@ int FormPass(QString &Text, const TParseFormsCallback &Preview, QPoint *Position
         if (a <= 0 || b <= 0)
             break;
         if (isVar) {
-            from = b + 2;
+            // A variable that holds one form macro is that macro.
+            const QString name = Text.mid(a + 1, b - a - 2);
+            QString plain;
+            if (MacroState().OuterContext && SingleMacroVariableHook && SingleMacroVariableHook(name, plain) &&
+                plain.startsWith(u"{#") && MacroKindOf(QStringView(plain).mid(2)) == 7) {
+                Text.replace(a - 1, b + 1 - a + 1, plain);
+                from = a;
+            } else {
+                from = b + 2;
+            }
             continue;
         }
         const QString occurrence = Text.mid(a - 1, b - a + 1);

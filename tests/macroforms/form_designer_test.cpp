@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QAction>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -100,4 +101,31 @@ TEST(FormDesigner, RowButtonsAddMirrorAndEmpty)
     QApplication::processEvents();
     d.grab().save(picture);
     std::printf("form designer: %s\n", qPrintable(picture));
+}
+
+TEST(FormDesigner, TextsTheFormWouldCutAreMarked)
+{
+    struct Case {
+        const char *text;
+        bool label;
+        bool marked;
+    };
+    for (const Case &c : std::vector<Case>{{"Pre-text", true, false},
+                                           {"Name -def x", true, true},
+                                           {"Size -single", true, true},
+                                           {"plain", false, false},
+                                           {"a|b", false, true},
+                                           {"{#calc 1|2}", false, false}}) {
+        QLineEdit e;
+        e.setText(QString::fromLatin1(c.text));
+        MarkSplitRisk(&e, c.label);
+        const QAction *mark = e.findChild<QAction *>(QStringLiteral("SplitWarning"));
+        EXPECT_EQ(mark && mark->isVisible(), c.marked) << c.text;
+    }
+    TMacroDlgSuperForm d;
+    d.SetParameters("-type 4 -items a");
+    QTest::keyClicks(d.Sections[0]->ValCols[0], "|b");
+    const QAction *mark = d.Sections[0]->ValCols[0]->findChild<QAction *>(QStringLiteral("SplitWarning"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
 }

@@ -1,6 +1,9 @@
 // A phrase list field over a real folder of phrases: its value inserts the
 // chosen phrase, and a phrase that goes away leaves the open form.
 #include "macroforms/form_field_builder.h"
+#include "macroforms/form_pass.h"
+#include "macros/form_field_names.h"
+#include "ui/dialog_windows.h"
 #include "macroforms/form_window.h"
 #include "macros/macro_state.h"
 #include "phrasedata/data_utils.h"
@@ -9,6 +12,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,4 +51,32 @@ TEST(PhraseListField, ChosenPhraseBecomesAnInsertMacroAndFreedNodesLeave)
         EXPECT_NE(form.GetPhraseForPos(0), dear);
     }
     DataAutotextHook() = nullptr;
+}
+
+TEST(PhraseListField, AVariableHoldingOneFormMacroIsAskedFor)
+{
+    TreeFixture t;
+    TQozPhrase *context = t.Phrase(t.file, QStringLiteral("Letter"), QStringLiteral("x"));
+    TCustomQozData *saved = MacroState().OuterContext;
+    MacroState().OuterContext = context;
+    SingleMacroVariableHook = [](const QString &Name, QString &Plain) {
+        if (Name != u"who")
+            return false;
+        Plain = QStringLiteral("{#formeditbox -text Who -single}");
+        return true;
+    };
+    QStringList labels;
+    SetModalRunner([&](QDialog &d) {
+        for (QLabel *l : d.findChildren<QLabel *>(QStringLiteral("FieldLabel")))
+            labels << l->text();
+        QTest::keyClicks(d.findChild<QLineEdit *>(), "Ann");
+        return 1;
+    });
+    QString text = QStringLiteral("Dear {{who}}, {{other}}");
+    EXPECT_EQ(FormPass(text), 2);
+    EXPECT_EQ(text, "Dear Ann, {{other}}");
+    EXPECT_EQ(labels, QStringList{"Who"});
+    SetModalRunner({});
+    SingleMacroVariableHook = nullptr;
+    MacroState().OuterContext = saved;
 }
