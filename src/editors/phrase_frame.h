@@ -278,6 +278,8 @@ private:
     void CreatePopupMenu();
     void SetTab(int Index, TCustomQozData *Data);
     void SetCurrentTab(int Index);
+    // Removes a tab without the tab change a user's choice makes.
+    void RemoveTabQuietly(int Index);
     void TabRemoved(int Index);
     void RemoveTabLock(TCustomQozData *PrevData, int Index);
     void ClearTabs();

@@ -68,10 +68,7 @@ void TPhraseFrame::CreateTabs()
         const int active = PhraseTabs->currentIndex();
         PrevActiveTab = active != Index ? TabData(active) : nullptr;
         SkipTabChange = true;
-        {
-            const TFlagScope setting(fSettingTab);
-            PhraseTabs->removeTab(Index);
-        }
+        RemoveTabQuietly(Index);
         QMetaObject::invokeMethod(this, [this, Index] {
             SkipTabChange = false;
             TabRemoved(Index);
@@ -156,6 +153,12 @@ void TPhraseFrame::SetTab(int Index, TCustomQozData *Data)
     // The whole description where the caption is shortened.
     const QString desc = Data ? Data->NonEmptyDescription() : QString();
     PhraseTabs->setTabToolTip(Index, caption.trimmed() != desc.trimmed() ? desc : QString());
+}
+
+void TPhraseFrame::RemoveTabQuietly(int Index)
+{
+    const TFlagScope setting(fSettingTab);
+    PhraseTabs->removeTab(Index);
 }
 
 void TPhraseFrame::SetCurrentTab(int Index)
@@ -262,10 +265,7 @@ void TPhraseFrame::CloseCurrentTab()
     if (TabPanel->isHidden() || active < 0)
         return;
     PrevActiveTab = nullptr;
-    {
-        const TFlagScope setting(fSettingTab);
-        PhraseTabs->removeTab(active);
-    }
+    RemoveTabQuietly(active);
     TabRemoved(active);
 }
 
@@ -273,10 +273,7 @@ void TPhraseFrame::CloseTab(int Index)
 {
     if (TabPanel->isHidden() || Index < 0 || Index >= PhraseTabs->count())
         return;
-    {
-        const TFlagScope setting(fSettingTab);
-        PhraseTabs->removeTab(Index);
-    }
+    RemoveTabQuietly(Index);
     TabRemoved(Index);
 }
 
@@ -298,10 +295,7 @@ void TPhraseFrame::RemoveTabForData(TCustomQozData *Data)
     const int index = TabIndexOf(Data);
     if (index < 0)
         return;
-    {
-        const TFlagScope setting(fSettingTab);
-        PhraseTabs->removeTab(index);
-    }
+    RemoveTabQuietly(index);
     TabRemoved(index);
 }
 
@@ -310,10 +304,7 @@ void TPhraseFrame::ForgetTabData(TCustomQozData *Data)
     if (PrevActiveTab == Data)
         PrevActiveTab = nullptr;
     for (int i = TabIndexOf(Data); i >= 0; i = TabIndexOf(Data)) {
-        {
-            const TFlagScope setting(fSettingTab);
-            PhraseTabs->removeTab(i);
-        }
+        RemoveTabQuietly(i);
         if (i < TabLocks.size())
             TabLocks.removeAt(i);
     }
