@@ -28,12 +28,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace bvx
 {
@@ -615,6 +617,19 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
             e->SetReqType(o.Required);
             e->HelpKeyword = plainLabel;
             e->setLineWrapMode(FormWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+            e->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(e, &QWidget::customContextMenuRequested, this, [this, e](const QPoint &At) {
+                // The edit's own menu with the form-wide word wrap switch.
+                std::unique_ptr<QMenu> menu(e->createStandardContextMenu(At));
+                menu->addSeparator();
+                QAction *wrap = menu->addAction(AppLanguage().TranslateStr(166).isEmpty() ? QStringLiteral("Word wrap")
+                                                                                         : AppLanguage().TranslateStr(166));
+                wrap->setObjectName(QStringLiteral("WordWrapItem"));
+                wrap->setCheckable(true);
+                wrap->setChecked(FormWordWrap);
+                connect(wrap, &QAction::triggered, this, [this] { SetFormWordWrap(!FormWordWrap); });
+                menu->exec(e->viewport()->mapToGlobal(At));
+            });
             connect(e, &QPlainTextEdit::textChanged, this, [this, e] {
                 e->DoChanged();
                 FieldChanged(e);
@@ -909,6 +924,16 @@ void TFormScrollBox::PlaceField(int n, QWidget *Field, QWidget *Outer, bool InPa
     if (!o->isHidden())
         Bottom = top + o->height() + m.FormMargin;
     SetContentHeight(Bottom);
+}
+
+void TFormScrollBox::SetFormWordWrap(bool On)
+{
+    FormWordWrap = On;
+    QWidget *top = fForm ? static_cast<QWidget *>(fForm) : this;
+    for (TFormMemoEx *m : top->findChildren<TFormMemoEx *>()) {
+        m->setLineWrapMode(On ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        m->setHorizontalScrollBarPolicy(On ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    }
 }
 
 void TFormScrollBox::resizeEvent(QResizeEvent *Event)

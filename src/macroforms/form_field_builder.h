@@ -122,6 +122,8 @@ public:
     QWidget *FieldAt(int APos) const { return APos >= 0 && APos < ControlCount ? Controls[APos] : nullptr; }
 
     TFormular *Form() const { return fForm; }
+    // Multi-line fields of the whole form wrap their lines or not.
+    void SetFormWordWrap(bool On);
     // Phrase lists drop the entries of a node that goes away.
     void NodeFreed(TCustomQozData *Node);
 

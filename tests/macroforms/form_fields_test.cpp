@@ -383,6 +383,18 @@ TEST(FormWindow, EveryKindOfFieldInOneForm)
     std::printf("form fields: %s\n", qPrintable(picture));
 }
 
+TEST(FormWindow, WordWrapSwitchesEveryMemo)
+{
+    FormWordWrap = true;
+    TestForm f({{3, "-text A"}, {3, "-text B"}});
+    EXPECT_EQ(f.As<QPlainTextEdit>(0)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    f.Form.RootControl()->SetFormWordWrap(false);
+    EXPECT_EQ(f.As<QPlainTextEdit>(0)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(f.As<QPlainTextEdit>(1)->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_FALSE(FormWordWrap);
+    FormWordWrap = true;
+}
+
 TEST(FormWindow, LinksOpenOnlyKnownSchemes)
 {
     // Other schemes are refused before anything is started.
