@@ -157,6 +157,9 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
                 fHotkeyEngine->SetEnabled(!fIsDisabled);
         }
         break;
+    case WM_MACROVARIABLECHANGED:
+        // The variable views refresh themselves when they are shown.
+        break;
     case WM_SAVEONSHUTDOWN:
         SaveOnShutdown();
         break;

@@ -232,6 +232,8 @@ public:
     void InstallRoadPorts();
     void InstallMacroStateHooks();
     void InstallFormHooks();
+    // The macro menus' and parameter dialogs' view of the files and the window.
+    void InstallMacroMenuHooks();
     void InstallDesktopMacroPorts();
     void RemoveMacroStateHooks();
     // Language of the texts (language_wiring.cpp): the language data beside

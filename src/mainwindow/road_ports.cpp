@@ -8,11 +8,15 @@
 #include "expansion/device_macros.h"
 #include "expansion/event_monitor.h"
 #include "expansion/output_keys.h"
+#include "expansion/trigger_autotext_row.h"
+#include "expansion/trigger_section_frame.h"
 #include "foundation/clipboard.h"
 #include "macroforms/form_window.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
+#include "macros/macro_dialog_runner.h"
 #include "macros/macro_dispatch.h"
+#include "macros/macro_menu.h"
 #include "macros/macro_options.h"
 #include "macros/macro_services.h"
 #include "macros/macro_state.h"
@@ -29,6 +33,8 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/find_box.h"
+#include "platform/ipc/message_numbers.h"
+#include "platform/x11/window_info.h"
 #include "ui/input_windows.h"
 
 #include <QApplication>
@@ -73,6 +79,16 @@ TGlobalVariable *MacroContextVariable(const QString &Name)
     if (!file)
         file = dynamic_cast<TQozFile *>(ctx->ParentFile());
     return file ? file->GetVar(Name) : nullptr;
+}
+
+// The phrase file of the outer macro data context.
+TQozFile *MacroContextFile()
+{
+    TCustomQozData *ctx = GetMacroDataContext(true);
+    if (!ctx)
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(ctx);
+    return file ? file : dynamic_cast<TQozFile *>(ctx->ParentFile());
 }
 } // namespace
 
@@ -162,6 +178,67 @@ void TqozMWnd4::InstallMacroStateHooks()
     PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
     InstallFormHooks();
     InstallDesktopMacroPorts();
+    InstallMacroMenuHooks();
+}
+
+void TqozMWnd4::InstallMacroMenuHooks()
+{
+    // What the macro menus offer.
+    TMacroMenuEnvironment &env = MacroMenuEnvironment();
+    env.ShowHiddenMacros = fCmd.doHidden;
+    env.GlobalVariableNames = [] {
+        QStringList names;
+        if (const TQozFile *file = MacroContextFile())
+            for (int i = 0; i < file->VariableCount(); ++i)
+                if (const TGlobalVariable *v = file->GetVariable(i))
+                    names << v->Name();
+        return names;
+    };
+    // The parameter dialogs' results that reach the phrase files and the window.
+    TMacroDialogHooks &d = MacroDialogHooks();
+    d.GetOrAddMacroVariable = [](const QString &Name, const QString &SingleMacroName, const QString &Data) {
+        TQozFile *file = MacroContextFile();
+        TGlobalVariable *v = file ? file->GetOrAddVar(Name, GetMacroDataContext(true), true) : nullptr;
+        if (!v)
+            return false;
+        v->SetSingleMacroName(SingleMacroName);
+        v->SetData(Data, QByteArray(), false);
+        v->SaveSQL();
+        return true;
+    };
+    d.VariablePlainText = [](const QString &Name) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        return v ? v->PlainText() : QString();
+    };
+    d.VariableChanged = [this](const QString &) { PostToSelf(WM_MACROVARIABLECHANGED, 0, 0); };
+    d.ResolveEmbedParams = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
+    d.SaveTempValues = [](const QString &File) {
+        QList<std::pair<QString, QString>> values;
+        const QHash<QString, QString> &temp = MacroState().TempMacroValues;
+        for (auto it = temp.cbegin(); it != temp.cend(); ++it)
+            values.append({it.key(), it.value()});
+        return SaveMacroVarsFile(File, values);
+    };
+    d.RecordingToolWindowExists = [] {
+        if (!x11::DisplayAvailable())
+            return false;
+        for (x11::TWindowId w : x11::TopLevelWindows()) {
+            const QString cls = x11::WindowClass(w);
+            if (cls == u"TsqMain" || cls == u"FMTsqMain")
+                return true;
+        }
+        return false;
+    };
+    d.ShowMainWindow = [this] { EditPhrases(); };
+    d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    // The trigger rows: the confirmation hotkey's settings, and the folder
+    // defaults and autotext search, logged until the views take them.
+    TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    TAutotextRowHooks &a = AutotextRowHooks();
+    a.SearchForAutotext = [this](const QString &Text) { DoLog(QStringLiteral("Search for autotext: ") + Text, 0); };
+    a.SetAutotextDefs = [this](TTriggersFrame *, TAutotextEvent *, const TTriggerEvent *) {
+        DoLog(QStringLiteral("Autotext options changed"), 0);
+    };
 }
 
 void TqozMWnd4::InstallFormHooks()
@@ -285,6 +362,11 @@ void TqozMWnd4::RemoveMacroStateHooks()
     ResolveEmbedParamsHook = nullptr;
     InputFormHooks().TestInput = nullptr;
     InputFormHooks().KindIndex = nullptr;
+    MacroMenuEnvironment() = TMacroMenuEnvironment();
+    MacroDialogHooks() = TMacroDialogHooks();
+    TTriggerSectionFrame::OpenSettingsHook() = nullptr;
+    AutotextRowHooks().SearchForAutotext = nullptr;
+    AutotextRowHooks().SetAutotextDefs = nullptr;
 }
 
 } // namespace bvx

@@ -61,6 +61,8 @@ constexpr uint32_t NIN_BALLOONTIMEOUT = WM_USER + 4;
 constexpr uint32_t NIN_BALLOONUSERCLICK = WM_USER + 5;
 
 // The main window's own messages.
+// A macro parameter dialog defined or changed a global variable.
+constexpr uint32_t WM_MACROVARIABLECHANGED = WM_USER + 57;
 constexpr uint32_t WM_SAVEONSHUTDOWN = WM_USER + 505;
 constexpr uint32_t WM_WINDOWREADY = WM_USER + 509;
 constexpr uint32_t WM_FIRSTREADY = WM_USER + 512;

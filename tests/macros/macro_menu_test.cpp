@@ -1,0 +1,317 @@
+// The macro insert menus: what a layout offers for the allowed kinds, the
+// sub-menus of keys, values and variables, the ribbon's items, the texts the
+// entries insert, and the parameter dialog runs behind them.
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_state.h"
+#include "ui/language.h"
+
+#include "../ui/ui_test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+constexpr TQozMacroTypes AllKinds = 0x1FF;
+
+// Every action of a menu tree, depth first.
+void Walk(QMenu *M, const std::function<void(QAction *, QMenu *Parent)> &F)
+{
+    for (QAction *a : M->actions()) {
+        F(a, M);
+        if (a->menu())
+            Walk(a->menu(), F);
+    }
+}
+
+QAction *FindTag(QMenu *M, int Tag, bool WithMenu)
+{
+    QAction *found = nullptr;
+    Walk(M, [&](QAction *a, QMenu *) {
+        if (!found && !a->isSeparator() && ObjectTag(a) == Tag && (a->menu() != nullptr) == WithMenu)
+            found = a;
+    });
+    return found;
+}
+
+struct MenuEnv : ::testing::Test {
+    TMacroMenuEnvironment Saved = MacroMenuEnvironment();
+    TMacroDialogHooks SavedHooks = MacroDialogHooks();
+    QHash<QString, QString> SavedTemp = MacroState().TempMacroValues;
+    ~MenuEnv() override
+    {
+        MacroMenuEnvironment() = Saved;
+        MacroDialogHooks() = SavedHooks;
+        MacroState().TempMacroValues = SavedTemp;
+    }
+    QMenu Menu;
+    TMacroPopup Popup;
+    void Build(TQozMacroTypes Kinds, bool NeedParams) { BuildMacroMenuItems(&Menu, Kinds, NeedParams, {}, Popup.Handlers()); }
+};
+
+// A row with a visible entry and the given main parameter.
+int RowWithDefParam(const QString &DefParam, bool WithDialog)
+{
+    for (int r = 0; r < kMacroCount; ++r)
+        if (MacroRow(r).DefParam == DefParam && !MacroRow(r).MacroWideString.isEmpty() &&
+            MacroFrameClassOf(r).isEmpty() != WithDialog && r != 116 && r != 133)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(MenuEnv, KindsKeepTheirGroupsAndEmptyGroupsGo)
+{
+    Build(1u << 1, false);
+    QAction *group = FindTag(&Menu, -1623, true);
+    ASSERT_NE(group, nullptr);
+    QList<int> rows;
+    for (QAction *a : group->menu()->actions())
+        rows << ObjectTag(a);
+    EXPECT_EQ(rows, (QList<int>{11, 140, 148}));
+    EXPECT_EQ(FindTag(&Menu, -1600, true), nullptr);
+    Walk(&Menu, [](QAction *a, QMenu *parent) {
+        if (QMenu *m = a->menu()) {
+            EXPECT_FALSE(m->actions().isEmpty()) << m->title().toStdString();
+            if (!m->actions().isEmpty())
+                EXPECT_FALSE(m->actions().first()->isSeparator()) << m->title().toStdString();
+            EXPECT_FALSE(m->actions().last()->isSeparator()) << m->title().toStdString();
+        }
+        // Rows stand in groups (negative tags) or at the top; sub-entries carry their index.
+        const bool inGroup = parent->menuAction() && ObjectTag(parent->menuAction()) < 0;
+        if (!a->isSeparator() && !a->menu() && (inGroup || parent->parent() == nullptr))
+            EXPECT_EQ(MacroRow(ObjectTag(a)).MacroType, 1) << ObjectTag(a);
+    });
+    // With kind 7 the form group comes back.
+    Build((1u << 1) | (1u << 7), false);
+    EXPECT_NE(FindTag(&Menu, -1600, true), nullptr);
+}
+
+TEST_F(MenuEnv, ParameterMenusOfferOnlyRowsWithAMainParameterAndNoSubMenus)
+{
+    MacroMenuEnvironment().MailAddInPresent = true;
+    MacroState().TempMacroValues = {{QStringLiteral("x"), QStringLiteral("1")}};
+    Build(AllKinds, true);
+    int rows = 0;
+    Walk(&Menu, [&](QAction *a, QMenu *) {
+        const int tag = ObjectTag(a);
+        if (a->isSeparator() || a->menu() || tag < 0 || tag >= kMacroCount)
+            return;
+        ++rows;
+        EXPECT_FALSE(MacroRow(tag).DefParam.isEmpty()) << tag;
+    });
+    EXPECT_GT(rows, 20);
+    for (int row : {5, 40, 89, 110})
+        if (FindTag(&Menu, row, false) == nullptr)
+            EXPECT_EQ(FindTag(&Menu, row, true), nullptr) << row;
+    EXPECT_EQ(FindTag(&Menu, kMacroVariablesEntry, true), nullptr);
+    // The full menu opens them as sub-menus.
+    Build(AllKinds, false);
+    for (int row : {5, 40, 89, 110})
+        EXPECT_NE(FindTag(&Menu, row, true), nullptr) << row;
+    QAction *keys = FindTag(&Menu, 40, true);
+    EXPECT_EQ(keys->menu()->actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+}
+
+TEST_F(MenuEnv, VariablesTempValuesAndHiddenRowsFollowTheirSources)
+{
+    MacroMenuEnvironment().GlobalVariableNames = [] { return QStringList(); };
+    MacroState().TempMacroValues.clear();
+    Build(AllKinds, false);
+    EXPECT_EQ(FindTag(&Menu, kMacroVariablesEntry, true), nullptr);
+    QAction *gettemp = FindTag(&Menu, 110, false);
+    ASSERT_NE(gettemp, nullptr);
+    EXPECT_EQ(gettemp->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    EXPECT_EQ(FindTag(&Menu, 84, false), nullptr);
+
+    MacroMenuEnvironment().GlobalVariableNames = [] { return QStringList{QStringLiteral("a&b")}; };
+    MacroMenuEnvironment().ShowHiddenMacros = true;
+    MacroState().TempMacroValues = {{QStringLiteral("Tom & Jerry"), QStringLiteral("1")}};
+    Build(AllKinds, false);
+    QAction *vars = FindTag(&Menu, kMacroVariablesEntry, true);
+    ASSERT_NE(vars, nullptr);
+    ASSERT_EQ(vars->menu()->actions().size(), 1);
+    QAction *temp = FindTag(&Menu, 110, true);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_EQ(temp->menu()->actions().first()->property("bvxCaption").toString(), QStringLiteral("Tom && Jerry"));
+    EXPECT_NE(FindTag(&Menu, 84, false), nullptr);
+
+    // The variable entry inserts the variable, the value entry its gettemp.
+    vars->menu()->actions().first()->trigger();
+    EXPECT_EQ(Popup.InsertString, QStringLiteral("{{a&b}}"));
+    temp->menu()->actions().first()->trigger();
+    EXPECT_TRUE(Popup.InsertString.startsWith(QStringLiteral("{#gettemp Tom & Jerry -variablename ")))
+        << Popup.InsertString.toStdString();
+}
+
+TEST_F(MenuEnv, EveryCaptionOfALevelGetsItsOwnHotkey)
+{
+    Build(AllKinds, false);
+    Walk(&Menu, [](QAction *, QMenu *) {});
+    std::function<void(QMenu *)> check = [&](QMenu *m) {
+        QSet<QChar> keys;
+        for (QAction *a : m->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString t = a->text();
+            for (int i = 0; i + 1 < t.size(); ++i)
+                if (t[i] == u'&') {
+                    if (t[i + 1] == u'&') {
+                        ++i;
+                        continue;
+                    }
+                    EXPECT_FALSE(keys.contains(t[i + 1].toLower())) << t.toStdString();
+                    keys.insert(t[i + 1].toLower());
+                    break;
+                }
+            if (a->menu())
+                check(a->menu());
+        }
+    };
+    check(&Menu);
+}
+
+TEST_F(MenuEnv, EntriesInsertTheirMacroTexts)
+{
+    auto fire = [&](const std::function<void(QAction *)> &H, int Tag) {
+        QAction a;
+        SetObjectTag(&a, Tag);
+        H(&a);
+        return Popup.InsertString;
+    };
+    const TMacroMenuHandlers h = Popup.Handlers();
+    EXPECT_EQ(fire(h.DateTime, 4), QStringLiteral("{#datetime -f dd. mmmm yyyy}"));
+    const QString enter = fire(h.Key, 0);
+    EXPECT_TRUE(enter.startsWith(QStringLiteral("{#ENTER -variablename "))) << enter.toStdString();
+    EXPECT_TRUE(enter.endsWith(u'}'));
+    const int dash = RowWithDefParam(QStringLiteral("-"), true);
+    ASSERT_GE(dash, 0);
+    Popup.OuterEmbedMode = true;
+    EXPECT_EQ(fire(h.Macro, dash), QStringLiteral("{#") + MacroRow(dash).MacroWideString + QStringLiteral(" %[%value%]%}"));
+}
+
+TEST_F(MenuEnv, TheRibbonNamesAndTagsItsItems)
+{
+    QToolBar bar;
+    QList<QAction *> clicked;
+    for (int round = 0; round < 2; ++round) {
+        BuildMacroRibbonItems(&bar, [&](QAction *A) { clicked << A; }, &bar);
+        // Names count from 0 on each build.
+        auto *first = bar.findChild<QToolButton *>(QStringLiteral("dxMacroGroup1623_0"));
+        ASSERT_NE(first, nullptr) << round;
+        EXPECT_EQ(ObjectTag(first), -1623);
+        EXPECT_EQ(bar.findChildren<QToolButton *>(QStringLiteral("dxMacroGroup1623_0")).size(), 1);
+    }
+    QAction *datetime = nullptr, *enterKey = nullptr, *left = nullptr, *last = nullptr;
+    for (QAction *a : bar.findChildren<QAction *>()) {
+        if (ObjectTag(a) == 11 + 1024)
+            datetime = a;
+        if (ObjectTag(a) == 30040)
+            enterKey = a;
+        if (ObjectTag(a) == 30640)
+            left = a;
+        if (ObjectTag(a) == 31040)
+            last = a;
+    }
+    ASSERT_NE(datetime, nullptr);
+    EXPECT_TRUE(datetime->objectName().startsWith(QStringLiteral("dxMacroButton1035_")));
+    ASSERT_NE(enterKey, nullptr);
+    // "3", the entry's two-digit place in the key table, the row.
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    datetime->trigger();
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.first(), datetime);
+    // Row 133 stands alone at the end.
+    EXPECT_EQ(ObjectTag(bar.actions().last()), 133 + 1024);
+}
+
+TEST_F(MenuEnv, DialogRunsBuildTheMacroOrTheVariable)
+{
+    const int plain = RowWithDefParam(QStringLiteral("-def"), false) >= 0 ? RowWithDefParam(QStringLiteral("-def"), false)
+                                                                           : RowWithDefParam(QString(), false);
+    ASSERT_GE(plain, 0);
+    PrepareVariableNameHook = [](const QString &S) { return QStringLiteral("<") + S + u'>'; };
+    QString out;
+    // No dialog and no parameters: the caption names the value.
+    EXPECT_TRUE(ShowMacroDialog(plain, true, false, out, 0, false, {}, {}, {}));
+    EXPECT_TRUE(out.startsWith(QStringLiteral("{#") + MacroRow(plain).MacroWideString + QStringLiteral(" -variablename <")))
+        << out.toStdString();
+
+    // A row with a dialog: the host runs its frame.
+    const int dash = RowWithDefParam(QStringLiteral("-"), true);
+    ASSERT_GE(dash, 0);
+    MacroFrameSlot(MacroFrameClassOf(dash)) = [] { return new QWidget; };
+    QStringList shown, madeVars;
+    int answer = 2;
+    QString backName;
+    MacroDialogHooks().RunHost = [&](TMacroDialogRun &Run) {
+        shown << Run.Params;
+        Run.ModalResult = answer;
+        Run.VariableName = backName;
+    };
+    MacroDialogHooks().GetOrAddMacroVariable = [&](const QString &N, const QString &S, const QString &D) {
+        madeVars << N + u'|' + S + u'|' + D;
+        return true;
+    };
+    QStringList changed;
+    MacroDialogHooks().VariableChanged = [&](const QString &N) { changed << N; };
+    EXPECT_FALSE(ShowMacroDialog(dash, true, false, out, 0, false, {}, {}, QStringLiteral("abc")));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(madeVars.isEmpty());
+    // Inside another macro a "-" row keeps its parameters as they are.
+    answer = 1;
+    EXPECT_TRUE(ShowMacroDialog(dash, false, true, out, 0, false, {}, {}, QStringLiteral("abc")));
+    EXPECT_EQ(shown.last(), QStringLiteral("abc"));
+    EXPECT_EQ(out, QStringLiteral("{#") + MacroRow(dash).MacroWideString + QStringLiteral(" abc}"));
+    // A variable name coming back makes the variable.
+    backName = QStringLiteral("sig");
+    EXPECT_TRUE(ShowMacroDialog(dash, true, false, out, 0, false, {}, {}, QStringLiteral("abc")));
+    EXPECT_EQ(out, QStringLiteral("{{sig}}"));
+    ASSERT_EQ(madeVars.size(), 1);
+    EXPECT_EQ(madeVars.first(), QStringLiteral("sig|") + MacroRow(dash).MacroWideString + QStringLiteral("|{#") +
+                                    MacroRow(dash).MacroWideString + QStringLiteral(" abc}"));
+    EXPECT_EQ(changed, QStringList{QStringLiteral("sig")});
+    MacroFrameSlot(MacroFrameClassOf(dash)) = nullptr;
+    PrepareVariableNameHook = nullptr;
+}
+
+TEST(MacroFileFilters, AnExtensionFindsItsFilterOrMakesOne)
+{
+    ScopedLanguage lang(EnglishBlock({{2070, "Text files (*.txt)|*.txt"},
+                                      {2071, "Word documents (*.doc;*.docx)|*.doc;*.docx"},
+                                      {2072, "Spreadsheets (*.xlsx)|*.xlsx"},
+                                      {2077, "All files (*.*)|*.*"}}));
+    EXPECT_EQ(GetFileFilterForExt(QString()), QStringLiteral("All files (*.*)|*.*"));
+    EXPECT_EQ(GetFileFilterForExt(QStringLiteral("DOCX")), QStringLiteral("Word documents (*.doc;*.docx)|*.doc;*.docx"));
+    EXPECT_EQ(GetFileFilterForExt(QStringLiteral("xyz")), QStringLiteral("Xyz|*.xyz"));
+    EXPECT_EQ(GetMacroFileFilter(27), QStringLiteral("Text files (*.txt)|*.txt|All files (*.*)|*.*"));
+    EXPECT_TRUE(GetMacroFileFilter(3).isEmpty());
+}
+
+TEST(MacroFrames, EachRowFindsItsFrameClassAndAnEmptySlotMakesNone)
+{
+    const QList<std::pair<int, const char *>> cases = {
+        {0, "TInputMForm"}, {29, "TMacroDlgText"}, {kCustomMacroEntry, "TMacroDlgText"}, {144, "TInsertForm"},
+        {149, "TSetLevelForm"}, {116, ""}, {1, ""}, {150, ""}, {-1, ""}};
+    for (const auto &[row, cls] : cases)
+        EXPECT_EQ(MacroFrameClassOf(row), QString::fromLatin1(cls)) << row;
+    EXPECT_EQ(CreateMacroFrame(0), nullptr);
+    MacroFrameSlot(QStringLiteral("TInputMForm")) = [] { return new QWidget; };
+    std::unique_ptr<QWidget> f(CreateMacroFrame(0));
+    EXPECT_NE(f, nullptr);
+    EXPECT_EQ(CreateMacroFrame(200), nullptr);
+    MacroFrameSlot(QStringLiteral("TInputMForm")) = nullptr;
+}
