@@ -304,7 +304,7 @@ void TEventMonitor::DeleteEvents(void *AData, TEventTypes AType, int LevelID)
             if (i >= EventList.size())
                 continue;
             TTriggerEvent *t = EventList[i];
-            if (t->Data == AData && (all || InEventTypes(t->AType, AType))) {
+            if (t->Data == AData && LevelMatches(t, LevelID) && (all || InEventTypes(t->AType, AType))) {
                 UnregisterEvent(t, i);
                 FreeTrigger(t);
             }
