@@ -11,8 +11,10 @@
 #include "ai/openai_engine.h"
 #include "ui/language.h"
 #include "foundation/http_options.h"
+#include "platform/desktop/secret_store.h"
 
 #include <QDomDocument>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace bvx
@@ -23,6 +25,18 @@ namespace
 
 const QString kAI = QStringLiteral("AI");
 const QString kTranslation = QStringLiteral("Translation");
+
+// API keys live in the secret store, never in config.xml.
+TSecretStore SecretStoreFor(const TSettingsContext &C)
+{
+    const QString config = C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
+    return TSecretStore(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"));
+}
+
+QString KeyName(const QString &Engine) { return Engine + QStringLiteral("APIKey"); }
+
+// The engines hold the user's keys: set by the first settings load.
+bool gKeysHanded = false;
 
 AITextPreset PresetOf(const QString &Text, bool OlderForm)
 {
@@ -40,8 +54,19 @@ AITextPreset PresetOf(const QString &Text, bool OlderForm)
 
 void TqozMWnd4::ApplyAISettings()
 {
-    for (const auto &e : RegisteredAIEngines())
-        e->SetAPIKey(fSettings.APIKeys.value(e->EngineProviderName()));
+    // A key still found in config.xml moves to the secret store; the next
+    // save leaves its old place empty.
+    TSecretStore secrets = SecretStoreFor(fSettings.Context());
+    for (const auto &e : RegisteredAIEngines()) {
+        const QString name = e->EngineProviderName();
+        QString key = fSettings.APIKeys.value(name);
+        if (!key.isEmpty() && secrets.Store(KeyName(name), key))
+            fSettings.APIKeys.insert(name, QString());
+        if (key.isEmpty())
+            key = secrets.Lookup(KeyName(name));
+        e->SetAPIKey(key);
+    }
+    gKeysHanded = true;
     if (const auto openai = BuiltInOpenAIEngine())
         openai->SetRoot(fSettings.Str(kAI, QStringLiteral("OpenAIRoot")));
     if (const auto deepl = BuiltInDeeplEngine()) {
@@ -95,8 +120,14 @@ void TqozMWnd4::ApplyAISettings()
 
 void TqozMWnd4::StoreAISettings()
 {
-    for (const auto &e : RegisteredAIEngines())
-        fSettings.APIKeys.insert(e->EngineProviderName(), e->APIKey());
+    TSecretStore secrets = SecretStoreFor(fSettings.Context());
+    for (const auto &e : RegisteredAIEngines()) {
+        if (!gKeysHanded)
+            break;
+        const QString name = e->EngineProviderName();
+        // Left in its older scrambled place only when the store refuses it.
+        fSettings.APIKeys.insert(name, secrets.Store(KeyName(name), e->APIKey()) ? QString() : e->APIKey());
+    }
     const TAITextSettings &t = AITextSettings();
     fSettings.AIPresets.clear();
     for (const AITextPreset &p : t.UserAITextPresets)

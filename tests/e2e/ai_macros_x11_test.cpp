@@ -10,6 +10,7 @@
 #include "foundation/text_encoding.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,13 @@ TEST_F(AIMacrosOnDisplay, GeneratedTextArrivesInTheTarget)
     EXPECT_EQ(r.Path, "/v1/chat/completions");
     EXPECT_EQ(r.Header("Authorization"), "Bearer " + kKey.toStdString());
     EXPECT_NE(r.Body.find("\"content\":\"Say hello\""), std::string::npos) << r.Body;
-    // The key reaches the service and nothing else.
+    // The key reaches the service and nothing else; the program moved it
+    // out of config.xml into a file only the user may read.
     EXPECT_FALSE(fSession->LogText().contains(kKey));
+    QFile secrets(QFileInfo(fSession->ConfigPath()).absolutePath() + QStringLiteral("/secrets"));
+    EXPECT_TRUE(secrets.exists());
+    // Read and written by the owner, nothing for group and others.
+    EXPECT_EQ(secrets.permissions() & 0x6077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_F(AIMacrosOnDisplay, TranslationArrivesInTheTarget)

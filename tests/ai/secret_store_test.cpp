@@ -1,0 +1,32 @@
+// The secret store without a Secret Service: a file only the user may read,
+// each name kept apart, an empty secret removing its entry.
+#include "macros/qstring_print.h"
+#include "platform/desktop/secret_store.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+TEST(SecretStoreFile, KeysKeptApartInAPrivateFile)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"conf/secrets"_qs);
+    TSecretStore store(file);
+    if (store.UsesSecretService())
+        GTEST_SKIP() << "a Secret Service runs on this session bus";
+    EXPECT_TRUE(store.Lookup(u"OpenAIAPIKey"_qs).isEmpty());
+    ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, u"sk-one \u00e9"_qs));
+    ASSERT_TRUE(store.Store(u"DeeplAPIKey"_qs, u"dl-two"_qs));
+    ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, u"sk-three"_qs));
+    // Read and written by the owner, nothing for group and others.
+    EXPECT_EQ(QFile(file).permissions() & 0x6077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const TSecretStore again(file);
+    EXPECT_EQ(again.Lookup(u"OpenAIAPIKey"_qs), u"sk-three"_qs);
+    EXPECT_EQ(again.Lookup(u"DeeplAPIKey"_qs), u"dl-two"_qs);
+    ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, QString()));
+    EXPECT_TRUE(again.Lookup(u"OpenAIAPIKey"_qs).isEmpty());
+    EXPECT_EQ(again.Lookup(u"DeeplAPIKey"_qs), u"dl-two"_qs);
+}
