@@ -16,6 +16,7 @@
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -501,7 +502,11 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     EXPECT_EQ(system->text(), QStringLiteral("bold words"));
     // A cancelled form leaves the clipboard as it was and tells nothing.
     const int notices = Log.LogStrings().filter(QStringLiteral("Copied: ")).size();
+    int formsShown = 0;
+    SetModalRunner([&formsShown](QDialog &) { ++formsShown; return 0; });
     fWnd->PopupItemClick(&m, form, nullptr);
+    SetModalRunner({});
+    EXPECT_EQ(formsShown, 1);
     EXPECT_EQ(system->text(), QStringLiteral("bold words"));
     EXPECT_EQ(Log.LogStrings().filter(QStringLiteral("Copied: ")).size(), notices);
     // A counter's value is copied without advancing it.
