@@ -444,38 +444,32 @@ namespace
 QString WithLfCr(QString S) { return S.replace(u'\n', u"\n\r"_qs); }
 } // namespace
 
-void TOpenAI::GetChatChoicesResult(QString &Text) const
+template <class F> void TOpenAI::ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const
 {
     Text.clear();
-    if (fStatusCode != 200 && fStatusCode != 201)
-        return;
-    Text = CollectChoices(fBodyContent, "choices",
-                          [](const json &c) { return WithLfCr(FromJson(c.at("message").at("content"))); }, QString());
+    if (fStatusCode == 200 || fStatusCode == 201)
+        Text = CollectChoices(fBodyContent, Array, Read, Sep);
+}
+
+void TOpenAI::GetChatChoicesResult(QString &Text) const
+{
+    ReadChoices(Text, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("message").at("content"))); },
+                QString());
 }
 
 void TOpenAI::GetChoicesResult(QString &Text) const
 {
-    Text.clear();
-    if (fStatusCode != 200 && fStatusCode != 201)
-        return;
-    Text = CollectChoices(fBodyContent, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("text"))); },
-                          QString());
+    ReadChoices(Text, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("text"))); }, QString());
 }
 
 void TOpenAI::GetImageChoicesResult(QString &Text) const
 {
-    Text.clear();
-    if (fStatusCode != 200 && fStatusCode != 201)
-        return;
-    Text = CollectChoices(fBodyContent, "data", [](const json &c) { return FromJson(c.at("b64_json")); }, QString());
+    ReadChoices(Text, "data", [](const json &c) { return FromJson(c.at("b64_json")); }, QString());
 }
 
 void TOpenAI::GetEditImageChoicesResult(QString &Text) const
 {
-    Text.clear();
-    if (fStatusCode != 200 && fStatusCode != 201)
-        return;
-    Text = CollectChoices(fBodyContent, "data", [](const json &c) { return FromJson(c.at("url")); }, u"\r"_qs);
+    ReadChoices(Text, "data", [](const json &c) { return FromJson(c.at("url")); }, u"\r"_qs);
 }
 
 } // namespace bvx

@@ -155,6 +155,9 @@ public:
 private:
     void Send(const char *Method, const QString &URL, const std::string &Body, bool Multipart);
     void AfterExecute(long Status, const QByteArray &Content);
+    // The pieces of the answer's Array read by Read, joined by Sep; empty
+    // unless the request succeeded.
+    template <class F> void ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const;
 
     void *fCurl = nullptr;
     QString fRoot = QStringLiteral("https://api.openai.com");

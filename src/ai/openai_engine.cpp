@@ -460,27 +460,15 @@ void TOpenAIEngine::ImageSize(const TParamList &List, int &W, int &H) const
 
 bool TOpenAIEngine::GenerateImage(const QString &S, const QString &Params, QString &OutImg)
 {
-    const TParamList list = CreateParamList(Params);
-    const QString prompt = S.trimmed();
-    OutImg.clear();
-    if (prompt.isEmpty())
-        return false;
-    std::lock_guard lock(fLock);
-    ConnectionSettings();
-    fOpenAI.SetRequestType(TOAIRequests::orImgGen);
-    TImageGenerator &g = fOpenAI.ImgGen();
-    g.Promt = prompt;
-    g.ImageDetailHigh = GetParamBool(list, u"Detail", true);
-    g.Style = GetParamStr(list, QStringLiteral("Style"), QStringLiteral("natural"));
-    ImageSize(list, g.Width, g.Height);
-    g.User = ClientName();
-    g.Engine = GetParamStr(list, QStringLiteral("Model"), QStringLiteral("dall-e-3"));
-    fOpenAI.Execute();
-    fOpenAI.GetImageChoicesResult(OutImg);
-    return Done(OutImg);
+    return ImageRequest(S, Params, nullptr, OutImg);
 }
 
 bool TOpenAIEngine::EditImage(const QString &S, const QString &Params, const QString &OrigImg, QString &OutImg)
+{
+    return ImageRequest(S, Params, &OrigImg, OutImg);
+}
+
+bool TOpenAIEngine::ImageRequest(const QString &S, const QString &Params, const QString *OrigImg, QString &OutImg)
 {
     const TParamList list = CreateParamList(Params);
     const QString prompt = S.trimmed();
@@ -489,18 +477,23 @@ bool TOpenAIEngine::EditImage(const QString &S, const QString &Params, const QSt
         return false;
     std::lock_guard lock(fLock);
     ConnectionSettings();
-    fOpenAI.SetRequestType(TOAIRequests::orImgEdit);
+    fOpenAI.SetRequestType(OrigImg ? TOAIRequests::orImgEdit : TOAIRequests::orImgGen);
     TImageGenerator &g = fOpenAI.ImgGen();
     g.Promt = prompt;
-    g.Image = OrigImg;
-    g.Mask.clear();
+    if (OrigImg) {
+        g.Image = *OrigImg;
+        g.Mask.clear();
+    }
     g.ImageDetailHigh = GetParamBool(list, u"Detail", true);
     g.Style = GetParamStr(list, QStringLiteral("Style"), QStringLiteral("natural"));
     ImageSize(list, g.Width, g.Height);
     g.User = ClientName();
-    g.Engine = GetParamStr(list, QStringLiteral("Model"), QStringLiteral("dall-e-2"));
+    g.Engine = GetParamStr(list, QStringLiteral("Model"), OrigImg ? u"dall-e-2"_qs : u"dall-e-3"_qs);
     fOpenAI.Execute();
-    fOpenAI.GetEditImageChoicesResult(OutImg);
+    if (OrigImg)
+        fOpenAI.GetEditImageChoicesResult(OutImg);
+    else
+        fOpenAI.GetImageChoicesResult(OutImg);
     return Done(OutImg);
 }
 

@@ -102,6 +102,8 @@ private:
     bool TextRequest(QString Prompt, int MaxTokens, const QString &Stop, long double Frequency, long double Presence,
                      QString Model, long double TopP, long double Temperature, QString &Answer);
     void ImageSize(const TParamList &List, int &W, int &H) const;
+    // A generation, or with OrigImg an edit of that image.
+    bool ImageRequest(const QString &S, const QString &Params, const QString *OrigImg, QString &OutImg);
     bool Done(const QString &Out) const { return !fOpenAI.IsError() && !Out.isEmpty(); }
     // Starts every request from the builder's first values.
     void ResetChat();

@@ -1,7 +1,7 @@
 // The AI engines and the settings that belong to them: keys, service roots,
 // presets, custom instructions, glossaries, do-not-translate words and the
-// program-wide proxy, handed to the engines after every settings load and
-// collected again before a save.
+// program-wide proxy, handed to the engines (and the proxy to the web
+// downloads) after every settings load and collected again before a save.
 #include "mainwindow/main_window.h"
 
 #include "ai/ai_presets.h"
@@ -11,6 +11,7 @@
 #include "ai/openai_engine.h"
 #include "ui/language.h"
 #include "foundation/http_options.h"
+#include "phrasefiles/file_hooks.h"
 #include "platform/desktop/secret_store.h"
 
 #include <QDomDocument>
@@ -114,6 +115,8 @@ void TqozMWnd4::ApplyAISettings()
         proxy.Password = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyPassword"));
     }
     SetProgramProxy(proxy);
+    // Web downloads of phrase files take the same proxy.
+    FileServices().Proxy = {proxy.Address, proxy.Port, proxy.User, proxy.Password};
 
     InitAIEngines([this](const QString &Line) { DoLog(Line, 0); });
 }
