@@ -5,6 +5,8 @@
 #include "ui/dpi_icons.h"
 
 #include <QAbstractItemView>
+#include <QHash>
+#include <QIcon>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
@@ -15,6 +17,22 @@
 
 namespace bvx
 {
+
+QIcon TriggerIcon(const QString &NameFmt, int DPI)
+{
+    // Every row shows the same few icons: drawn once per name, density and theme.
+    static QHash<QString, QIcon> cache;
+    const QString key = ThemedIconName(NameFmt) + u'@' + QString::number(DPI);
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QImage img;
+        QIcon icon;
+        if (DrawResIconToBitmap(img, NameFmt, DPI, 32, false) && !img.isNull())
+            icon = QIcon(QPixmap::fromImage(img));
+        it = cache.insert(key, icon);
+    }
+    return it.value();
+}
 
 std::function<void(int, int)> &TTriggerSectionFrame::OpenSettingsHook()
 {
@@ -190,12 +208,12 @@ void TTriggerSectionFrame::SetIcon(QToolButton *Button, const QString &NameFmt, 
 {
     if (!Button)
         return;
-    QImage img;
     int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     if (Smaller)
         dpi = PrevDPIStep(dpi);
-    if (DrawResIconToBitmap(img, NameFmt, dpi, 32, false) && !img.isNull())
-        Button->setIcon(QIcon(QPixmap::fromImage(img)));
+    const QIcon icon = TriggerIcon(NameFmt, dpi);
+    if (!icon.isNull())
+        Button->setIcon(icon);
     else if (Button->text().isEmpty())
         Button->setText(QStringLiteral("•"));
 }

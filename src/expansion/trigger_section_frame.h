@@ -7,6 +7,7 @@
 #include "expansion/trigger_events.h"
 
 #include <QFrame>
+#include <QIcon>
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ namespace bvx
 {
 
 class TEventMonitor;
+
+// A resource icon for the rows' buttons, drawn once per name, density and theme.
+QIcon TriggerIcon(const QString &NameFmt, int DPI);
 
 class TTriggerSectionFrame : public QFrame
 {

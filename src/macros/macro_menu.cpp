@@ -108,7 +108,7 @@ QAction *AddAction(QMenu *Parent, const QString &Caption, int Tag, const std::fu
     QAction *a = Parent->addAction(Caption);
     SetObjectTag(a, Tag);
     // The caption as built, before the menu's hotkey letter is put in.
-    a->setProperty("bvxCaption", Caption);
+    a->setData(Caption);
     if (Click)
         QObject::connect(a, &QAction::triggered, a, [a, Click] { Click(a); });
     return a;
@@ -226,7 +226,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
             return nullptr;
         QMenu *group = Parent->addMenu(Text(Number));
         SetObjectTag(group->menuAction(), -Number);
-        group->menuAction()->setProperty("bvxCaption", group->title());
+        group->menuAction()->setData(group->title());
         return group;
     }
     const TMacroMenuEnvironment &env = MacroMenuEnvironment();
@@ -666,7 +666,7 @@ namespace
 {
 QString BuiltCaption(QAction *A)
 {
-    const QVariant v = A->property("bvxCaption");
+    const QVariant v = A->data();
     return v.isValid() ? v.toString() : A->text();
 }
 

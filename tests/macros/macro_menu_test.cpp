@@ -144,7 +144,7 @@ TEST_F(MenuEnv, VariablesTempValuesAndHiddenRowsFollowTheirSources)
     ASSERT_EQ(vars->menu()->actions().size(), 1);
     QAction *temp = FindTag(&Menu, 110, true);
     ASSERT_NE(temp, nullptr);
-    EXPECT_EQ(temp->menu()->actions().first()->property("bvxCaption").toString(), QStringLiteral("Tom && Jerry"));
+    EXPECT_EQ(temp->menu()->actions().first()->data().toString(), QStringLiteral("Tom && Jerry"));
     EXPECT_NE(FindTag(&Menu, 84, false), nullptr);
 
     // The variable entry inserts the variable, the value entry its gettemp.

@@ -1,0 +1,45 @@
+// Loading an item's trigger list, which runs on each selection of an item.
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_list_frame.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "bench_expansion";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv).release();
+    }();
+    return *app;
+}
+
+// An item with Count abbreviations; the list loads them all.
+void BM_TriggersFrameLoad(benchmark::State &State)
+{
+    App();
+    bvx::TEventMonitor monitor;
+    monitor.SetSchedulerThreaded(false);
+    int node = 0;
+    for (int i = 0; i < State.range(0); ++i) {
+        auto t = monitor.GetTriggerOfType(bvx::etAutotext, &node);
+        static_cast<bvx::TAutotextEvent *>(t.get())->AValue = QStringLiteral("abbr%1").arg(i);
+        monitor.WaitForTrigger(t.release());
+    }
+    bvx::TTriggersFrame list(nullptr, &monitor);
+    list.resize(700, 300);
+    for (auto _ : State) {
+        list.Load(&node, QString(), nullptr, 1, nullptr);
+        benchmark::DoNotOptimize(list.SectionCount());
+    }
+}
+BENCHMARK(BM_TriggersFrameLoad)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond);
+} // namespace
