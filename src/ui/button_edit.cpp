@@ -30,21 +30,6 @@ TButtonEditMacroEditor PlainStandIn(QWidget *Parent)
     return m;
 }
 
-// Standard densities: the step below a screen's.
-int LowerDensity(int DPI)
-{
-    if (DPI <= 120)
-        return 96;
-    if (DPI <= 144)
-        return 120;
-    if (DPI <= 192)
-        return 144;
-    if (DPI <= 240)
-        return 192;
-    if (DPI <= 288)
-        return 240;
-    return 288;
-}
 } // namespace
 
 TButtonEditMacroEditorFactory &MacroEditorFactory()
@@ -78,7 +63,7 @@ int TButtonEdit::BorderWidth() const
 int TButtonEdit::DensityOf(bool Smaller) const
 {
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return Smaller ? LowerDensity(dpi) : dpi;
+    return Smaller ? PrevDPIStep(dpi) : dpi;
 }
 
 void TButtonEdit::AddButton(QToolButton *AButton)
