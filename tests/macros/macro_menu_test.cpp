@@ -315,3 +315,40 @@ TEST(MacroFrames, EachRowFindsItsFrameClassAndAnEmptySlotMakesNone)
     EXPECT_EQ(CreateMacroFrame(200), nullptr);
     MacroFrameSlot(QStringLiteral("TInputMForm")) = nullptr;
 }
+
+TEST_F(MenuEnv, TheRecordingToolWaitEndsWhenItsWindowCameAndWent)
+{
+    TMacroDialogHooks &h = MacroDialogHooks();
+    int polls = 0;
+    QList<bool> openWhilePolled;
+    h.StartRecording = [](TMacroDialogRun &) { return true; };
+    // The tool's window shows on the third look and is gone on the sixth; it never signals.
+    h.RecordingToolWindowExists = [&] {
+        openWhilePolled << MacroState().MacroDialogOpen;
+        ++polls;
+        return polls >= 3 && polls < 6;
+    };
+    h.RecordingFinished = [] { return false; };
+    int shown = 0;
+    h.ShowMainWindow = [&] { ++shown; };
+    h.ReadRecording = [](TMacroDialogRun &Run) { Run.Params = QStringLiteral("-file rec1"); };
+    QStringList saved;
+    h.SaveTempValues = [&](const QString &File) {
+        saved << File;
+        return true;
+    };
+    QString out;
+    EXPECT_TRUE(ShowMacroDialog(133, true, false, out, 0, false, {}, {}, {}));
+    EXPECT_EQ(polls, 6);
+    EXPECT_EQ(openWhilePolled, QList<bool>(6, true));
+    EXPECT_FALSE(MacroState().MacroDialogOpen);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().endsWith(QStringLiteral("/NewMacroQOZVars.dat")));
+    EXPECT_EQ(out, QStringLiteral("{#") + MacroRow(133).MacroWideString + QStringLiteral(" -file rec1}"));
+    // Nothing recorded: no macro.
+    polls = 0;
+    h.ReadRecording = [](TMacroDialogRun &Run) { Run.Params.clear(); };
+    EXPECT_FALSE(ShowMacroDialog(133, true, false, out, 0, false, {}, {}, {}));
+    EXPECT_TRUE(out.isEmpty());
+}
