@@ -66,7 +66,7 @@ void TqozMWnd4::ApplyLanguage()
         return;
     fLanguageApplied = true;
     DoLog(QStringLiteral("Language: ") + lang.CurLanguageName(), 0);
-    lang.Translate(this);
+    TranslateUI(fDefaultLanguage);
 }
 
 } // namespace bvx

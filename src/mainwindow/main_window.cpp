@@ -218,6 +218,7 @@ void TqozMWnd4::WMWindowReady()
         fMainPopups->SetQueryLanguageEnabled(true);
     SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
     DoLog(QStringLiteral("Main window ready"), 0);
+    UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.
     if (fEditorFrames) {
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();

@@ -53,6 +53,8 @@ struct TRequestAnswer;
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
+class TRibbon;
+struct TSplitterInput;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
 namespace x11
@@ -242,6 +244,9 @@ public:
     void LoadLanguageData();
     void RemoveLanguageHooks();
     void ApplyLanguage();
+    // Every caption of the window and its actions in the current language
+    // (translation.cpp); IsDefLang: the desktop's language is meant.
+    void TranslateUI(bool IsDefLang);
     // The language follows the desktop's (Dialogs/Language 0).
     bool DefaultLanguage() const { return fDefaultLanguage; }
 
@@ -319,6 +324,22 @@ public:
     // Without a dialog installed the lists are taken as they are.
     std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
         EditAppLists;
+
+    // Action states for the focused item (action_states.cpp): every state,
+    // caption and tag of the window's actions for the item of Node in Tree
+    // (0 folder tree, 1 phrase list, 2 result list; Node null: nothing focused).
+    void UpdateMenuStates(int Tree, TCustomQozData *Node);
+    void UpdateMenuStatesFocused();
+    void UpdateClipboardActions();
+    void UpdateTrashColumns();
+    // The ribbon groups for the focused item (Mode: the editor's view mode, 255 none).
+    void UpdateRibbonBars(int Mode);
+    void UpdateRibbonBarsNoEditor() { UpdateRibbonBars(255); }
+    TRibbon *Ribbon() const { return fRibbon; }
+    // The stored widths of the tree panel and the folder tree on the splitter.
+    void ApplyPanelWidths(int Panel1, int LeftPanel);
+    // The flat list (search results) is shown in place of the trees.
+    bool ListViewMode() const;
 
     // The context menus of the trees and the phrase list's header.
     TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
@@ -409,6 +430,12 @@ private:
     void CreateTreeMenus();
     void CreateItemMoves();
     void CreateWindowActions();
+    // The actions of the catalogue and the ribbon over them (action_states.cpp).
+    void CreateActionCatalogue();
+    // Panels and splitters (views_layout.cpp).
+    void InstallSplitterLimits();
+    void StorePanelWidths();
+    TSplitterInput SplitterInput() const;
     void CreatePopupMenus();
     void ConnectPhraseMenus();
     void DisconnectPhraseMenus();
@@ -445,6 +472,9 @@ private:
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
     std::unique_ptr<TTreeMenus> fTreeMenus;
     std::unique_ptr<TItemMoves> fItemMoves;
+    TRibbon *fRibbon = nullptr;
+    bool fInSplitterFix = false;
+    bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
     QString fSentenceEnds;

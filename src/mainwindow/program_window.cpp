@@ -36,6 +36,7 @@ void TqozMWnd4::ShowProgramWindow()
             setWindowState(windowState() | Qt::WindowMaximized);
         else
             setGeometry(layout.Geometry);
+        ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
     }
     show();
     if (isMinimized())

@@ -765,9 +765,19 @@ QVariant TFolderContentsModel::headerData(int Section, Qt::Orientation Orientati
         "Text", "All users count", "Items", "Autotext options"};
     if (Orientation != Qt::Horizontal || Section < 0 || Section >= PhraseColumnCount)
         return {};
-    if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole)
-        return QString::fromLatin1(captions[Section]);
+    if (Role == Qt::DisplayRole || Role == Qt::ToolTipRole) {
+        const QString own = fColumnCaptions.value(Section);
+        return own.isEmpty() ? QString::fromLatin1(captions[Section]) : own;
+    }
     return {};
+}
+
+void TFolderContentsModel::SetColumnCaption(int Section, const QString &Caption)
+{
+    if (fColumnCaptions.value(Section) == Caption)
+        return;
+    fColumnCaptions[Section] = Caption;
+    emit headerDataChanged(Qt::Horizontal, Section, Section);
 }
 
 Qt::ItemFlags TFolderContentsModel::flags(const QModelIndex &Index) const

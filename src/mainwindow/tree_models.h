@@ -202,6 +202,8 @@ public:
     int columnCount(const QModelIndex &Parent = {}) const override;
     QVariant data(const QModelIndex &Index, int Role) const override;
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override;
+    // A column's caption in place of its English one (empty: back to it).
+    void SetColumnCaption(int Section, const QString &Caption);
     bool hasChildren(const QModelIndex &Parent = {}) const override;
     Qt::ItemFlags flags(const QModelIndex &Index) const override;
     bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override;
@@ -220,6 +222,7 @@ private:
     TreeEntry *fUp = nullptr; // held by the registry like every entry
     int fSortColumn = -1;
     bool fDescending = false;
+    QHash<int, QString> fColumnCaptions;
 };
 
 // Renames the content item of a row (a link's target) and stores its main row.

@@ -2,6 +2,7 @@
 
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace bvx
@@ -101,6 +102,65 @@ TWindowLayoutInput LayoutInputFrom(const TSettings &S)
     in.TreeViewMode = S.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode"));
     in.CurrentDPI = S.Context().PixelsPerInch;
     return in;
+}
+
+TPanelLimits PanelLimitsFor(int Dpi)
+{
+    const auto scale = [Dpi](int V) { return V * Dpi / 96; };
+    TPanelLimits l;
+    l.MinFolderTree = scale(l.MinFolderTree);
+    l.MinPhraseList = scale(l.MinPhraseList);
+    l.MinOneTree = scale(l.MinOneTree);
+    l.MinTwoTree = scale(l.MinTwoTree);
+    l.MinEditor = scale(l.MinEditor);
+    return l;
+}
+
+int TreePanelSize(const TSplitterInput &In, const TPanelLimits &L, int NewSize)
+{
+    if (In.Hidden)
+        return NewSize;
+    if (In.TwoTrees) {
+        // Both trees locked: the panel is their sum, whatever the editor gets.
+        if (In.Lock2 > 0 && In.Lock3 > 0)
+            return In.Lock2 + In.Lock3 + In.Splitter2;
+        NewSize = std::max(NewSize, L.MinTwoTree);
+        const int listLeft = In.FolderTreeWidth + In.Splitter2;
+        if (NewSize - listLeft < L.MinPhraseList)
+            NewSize = listLeft + L.MinPhraseList;
+    } else {
+        // One tree: its lock or its minimum, without the editor's check.
+        if (In.Lock1 > 0)
+            return In.Lock1;
+        return std::max(NewSize, L.MinOneTree);
+    }
+    if (In.ClientWidth - NewSize - In.Splitter1 < L.MinEditor)
+        NewSize = In.ClientWidth - In.Splitter1 - L.MinEditor;
+    return NewSize;
+}
+
+int FolderTreeSize(const TSplitterInput &In, const TPanelLimits &L, int NewSize)
+{
+    if (In.Hidden)
+        return NewSize;
+    if (In.Lock2 > 0)
+        return In.Lock2;
+    const int rest = In.TreePanelWidth - NewSize - In.Splitter2;
+    if (In.Lock3 > 0)
+        return rest < In.Lock3 ? In.TreePanelWidth - In.Lock3 - In.Splitter2 : NewSize;
+    if (rest >= L.MinPhraseList)
+        return std::max(NewSize, L.MinFolderTree);
+    return In.TreePanelWidth - L.MinPhraseList - In.Splitter2;
+}
+
+int CommentsPanelSize(const TSplitterInput &In, const TPanelLimits &L, int NewSize)
+{
+    if (In.Hidden)
+        return NewSize;
+    const int needed = In.TreePanelWidth + L.MinEditor + In.Splitter1 + In.Splitter3;
+    if (In.WindowWidth - NewSize < needed)
+        NewSize = In.WindowWidth - needed;
+    return NewSize;
 }
 
 } // namespace bvx

@@ -50,6 +50,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateFindBox();
     CreateTreeMenus();
     CreateWindowActions();
+    CreateActionCatalogue();
     CreateNewItemActions();
     CreateItemMoves();
 }

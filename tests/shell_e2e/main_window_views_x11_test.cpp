@@ -35,6 +35,18 @@ QString WriteFolderFile(const QString &Path, const QString &DataFolder)
     });
 }
 
+// The height of the ribbon over the trees, as the program reports it (-1: not shown).
+int RibbonHeight(TProgramSession &Session)
+{
+    if (!Session.WaitLog(QStringLiteral("Ribbon shown: "), 10000))
+        return -1;
+    const QString log = Session.LogText();
+    const qsizetype at = log.indexOf(QStringLiteral("Ribbon shown: "));
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const qsizetype comma = line.lastIndexOf(u',');
+    return line.mid(comma + 1).trimmed().section(u' ', 0, 0).toInt();
+}
+
 } // namespace
 
 TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
@@ -79,9 +91,11 @@ TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
         shot.save(dir + QStringLiteral("/brevantix_main_window.png"));
     }
     EXPECT_EQ(session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Letters/dear")), 1);
-    // A click on the file's row, the first of the folder tree, lists the file again.
+    // A click on the file's row, the first of the folder tree below the ribbon, lists the file again.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0) << session.LogText().toStdString();
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
-             QStringLiteral("8"), QStringLiteral("click"), QStringLiteral("1")});
+             QString::number(ribbon + 8), QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(WaitFor([&] { return session.LogText().count(QStringLiteral("LoadFrame: Test phrases (1)")) == 2; }, 10000))
         << session.LogText().toStdString();
 }
@@ -131,4 +145,47 @@ TEST(MainWindowOnDisplay, TheTreeMenuColoursAPhrase)
         for (int x = 0; x < shot.width(); x += 2)
             red += shot.pixelColor(x, y) == QColor(0xFF, 0, 0);
     EXPECT_GT(red, 200) << "no red row on the screen";
+}
+
+TEST(MainWindowOnDisplay, TheRibbonSwitchesTabsAndItsActionsFollowTheFocusedItem)
+{
+    QTemporaryDir data;
+    const QString list = WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Ribbon shown: 4 tabs"), 10000)) << session.LogText().toStdString();
+    // The file is focused: deleting it closes it.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Menu states: tree Test phrases; new phrase on, delete 199"), 10000))
+        << session.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    // Along the tab bar until the next tab takes the click.
+    bool switched = false;
+    for (int x = 40; x < 400 && !switched; x += 20) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        switched = WaitFor([&] { return session.LogText().contains(QStringLiteral("Ribbon tab: RibbonTabEdit")); }, 300);
+    }
+    EXPECT_TRUE(switched) << session.LogText().toStdString();
+    QThread::msleep(300);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                         QStringLiteral("/brevantix_ribbon_tab.png"));
+    // Its folder: a folder is deleted, not closed.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
+             QString::number(ribbon + 8), QStringLiteral("click"), QStringLiteral("1")});
+    for (const char *key : {"Right", "Down"}) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(key)});
+        QThread::msleep(150);
+    }
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Menu states: tree Test phrases/Letters; new phrase on, delete 258"),
+                                10000))
+        << session.LogText().toStdString();
 }

@@ -1,0 +1,377 @@
+#include "mainwindow/ribbon_layout.h"
+
+#include "ui/language.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace bvx
+{
+
+namespace
+{
+
+constexpr TActionEntry kActions[] = {
+    // Files.
+    {"SaveAct", 0, "Save all"},
+    {"SaveAsAct", 0, "Save as"},
+    {"NewLocalFileAct", 0, "New phrase file"},
+    {"NewNetworkFileAct", 0, "New network file"},
+    {"NewURLFileAct", 0, "New web file"},
+    {"NewFTPFileAct", 0, "New FTP file"},
+    {"NewSQLFileAct", 0, "New database"},
+    {"NewAndroidFileAct", 0, "New mobile file"},
+    {"OpenLocalFileAct", 0, "Open phrase file"},
+    {"OpenNetworkFileAct", 0, "Open network file"},
+    {"OpenURLFileAct", 0, "Open web file"},
+    {"OpenFTPFileAct", 0, "Open FTP file"},
+    {"OpenSQLFileAct", 0, "Open database"},
+    {"OpenTE5FileAct", 0, "Open snippet file"},
+    {"OpenAndroidFileAct", 0, "Open mobile file"},
+    {"DelFileAct", 0, "Close file"},
+    {"PassAct", 1930, "Password"},
+    {"ManageLevelsAct", 0, "Content levels"},
+    {"RestoreBackupAct", 2915, "Restore backup"},
+    {"BackupAct", 0, "Back up"},
+    {"RestoreAct", 0, "Restore"},
+    {"OptimizeAct", 0, "Optimize database"},
+    {"OfflineAct", 0, "Work offline"},
+    {"OfflineRibbonAct", 3098, "Work offline"},
+    {"FolderPropsAct", 0, "Properties"},
+    // Synchronisation.
+    {"SyncCloudDBAct", 3930, "Synchronize"},
+    {"StopSyncCloudAct", 0, "Stop synchronizing"},
+    {"SyncUsersAct", 0, "Users"},
+    {"SyncOptsAct", 0, "Sync options"},
+    {"ScanCloudsAct", 0, "Find shared files"},
+    {"ForceSyncFolderAct", 0, "Synchronize folder"},
+    {"SyncAllAct", 0, "Synchronize all"},
+    {"SyncLogAct", 0, "Sync log"},
+    // New items.
+    {"NewPhraseAct", 252, "New phrase"},
+    {"NewFolderAct", 251, "New folder"},
+    {"NewFolderParentAct", 0, "New folder in parent"},
+    {"NewFolderSelectTargetAct", 0, "New folder in..."},
+    {"NewDynFolderAct", 0, "New dynamic folder"},
+    {"NewTemplateFolderAct", 0, "New template folder"},
+    {"TemplateFolderAct", 0, "Template folder"},
+    {"NewPhraseSelectTargetAct", 0, "New phrase in..."},
+    {"NewVarAct", 0, "New variable"},
+    {"NewDocPhraseAct", 0, "New document phrase"},
+    {"NewBmpPhraseAct", 0, "New picture phrase"},
+    {"NewRTFPhraseAct", 0, "New formatted phrase"},
+    {"NewHTMLPhraseAct", 0, "New HTML phrase"},
+    {"NewMacroAct", 0, "New macro"},
+    {"NewSepAct", 0, "New separator"},
+    {"NewPhraseLinkAct", 0, "New link"},
+    {"NewItem", 0, "New"},
+    {"FromTemplateItem", 0, "From template"},
+    // Editing items.
+    {"RenameAct", 0, "Rename"},
+    {"DelAct", 258, "Delete"},
+    {"DeleteItem", 258, "Delete"},
+    {"DeleteTrashItem", 0, "Delete"},
+    {"UpAct", 0, "Move up"},
+    {"DownAct", 0, "Move down"},
+    {"MoveAct", 0, "Move to..."},
+    {"DuplicateAct", 0, "Duplicate"},
+    {"SplitAct", 0, "Split"},
+    {"MergeItem", 0, "Merge"},
+    {"JumpToLinkItemAct", 0, "Jump to item"},
+    {"ActiveAct", 0, "Active"},
+    {"ShowInPopupAct", 0, "Show in pop-up menus"},
+    {"FloatDataAct", 2875, "Show as floating toolbar"},
+    {"TextAddAct", 0, "Add text"},
+    {"ColorAct", 0, "Color"},
+    {"ColorSelectItem", 1037, "Color"},
+    {"HistoryAct", 1040, "History"},
+    {"TranslateItem", 0, "Translate"},
+    {"ExtendedFunctionsItem", 0, "More functions"},
+    {"FindRepAct", 0, "Find and replace"},
+    {"DelDuplicatesAct", 0, "Delete duplicates"},
+    {"AppToggleAct", 0, "Restrict to applications"},
+    {"AccessItem", 0, "Access rights"},
+    {"PrivateAllAct", 0, "Everyone"},
+    {"PrivateMoreAct", 0, "Users and groups..."},
+    {"PrivateMeAct", 0, "Only me"},
+    {"PrivateGroupAct", 0, "My group"},
+    {"PrivateToggleAct", 0, "Private"},
+    // Clipboard.
+    {"CutNodeAct", 0, "Cut"},
+    {"CopyNodeAct", 0, "Copy"},
+    {"PasteNodeAct", 0, "Paste"},
+    {"EditCut", 0, "Cut"},
+    {"EditCopy", 0, "Copy"},
+    {"EditPaste", 0, "Paste"},
+    {"EditPaste2", 3117, "Paste as plain text"},
+    // Trash.
+    {"EmptyTrashAct", 0, "Empty trash"},
+    {"EmptyTrash2Act", 0, "Empty trash"},
+    {"RestoreFromTrashAct", 0, "Restore"},
+    {"RestoreAllFromTrashAct", 0, "Restore all"},
+    // Import and export.
+    {"ImportMenu", 0, "Import"},
+    {"ImportAct", 0, "Import"},
+    {"ImportFileAct", 0, "Import phrase file"},
+    {"ImportSQLAct", 0, "Import database"},
+    {"ImportAHKAct", 0, "Import hotkey scripts"},
+    {"ImportDAAct", 0, "Import text lists"},
+    {"ImportDirAct", 0, "Import folder"},
+    {"TextExpImportAct", 0, "Import snippets"},
+    {"GhostAct", 0, "Import typed texts"},
+    {"ImpWizAct", 0, "Import wizard"},
+    {"ImportWordAct", 0, "Import AutoCorrect"},
+    {"ImportWordTextAct", 0, "Import document"},
+    {"OLImportAct", 0, "Import mail texts"},
+    {"ExcelImportAct", 0, "Import spreadsheet"},
+    {"ExportAct", 0, "Export"},
+    {"ExportActRibbon", 0, "Export"},
+    {"Export1", 0, "Export"},
+    {"ExportTextFileAct", 0, "Export as text file"},
+    {"ExportEmailAct", 0, "Send by e-mail"},
+    {"CSVAct", 0, "Export as CSV"},
+    {"HTMLExpAct", 0, "Export as HTML"},
+    {"ExcelExportAct", 0, "Export as spreadsheet"},
+    {"PrintAct", 0, "Print"},
+    {"PrintSelAct", 0, "Print selection"},
+    // Sorting.
+    {"SortItem", 0, "Sort"},
+    {"SortPosItem", 0, "By position"},
+    {"SortDescItem", 0, "By description"},
+    {"SortDescLengthItem", 0, "By description length"},
+    {"SortTextItem", 0, "By text"},
+    {"SortTextLengthItem", 0, "By text length"},
+    {"SortCreatedItem", 0, "By creation date"},
+    {"SortModItem", 0, "By modification date"},
+    {"SortLastUsedItem", 0, "By last use"},
+    {"SortUsedCountItem", 0, "By use count"},
+    {"SortAscItem", 0, "Ascending"},
+    {"SortDescendingItem", 0, "Descending"},
+    // Special files.
+    {"ClearItem", 0, "Clear"},
+    {"Export3", 0, "Export"},
+    {"Delete3", 0, "Delete"},
+    {"Active1", 0, "Active"},
+    // View.
+    {"OneTreeAct", 0, "1 Tree"},
+    {"TwoTreesAct", 0, "2 Trees"},
+    {"ListSubfoldersToggleAct", 0, "List subfolders"},
+    {"ShowComsAct", 0, "Comments"},
+    {"FontBiggerAct", 0, "Bigger"},
+    {"FontSmallerAct", 0, "Smaller"},
+    {"FontDefaultAct", 0, "Default size"},
+    {"FullMacrosAct", 0, "Full macros"},
+    {"WrapAct", 0, "Word wrap"},
+    {"GutterAct", 0, "Line numbers"},
+    {"SynAct", 0, "Syntax colors"},
+    {"RulersAct", 0, "Rulers"},
+    {"CharsAct", 0, "Special characters"},
+    {"SyntaxAct", 0, "Spelling"},
+    // Help.
+    {"AboutAct", 572, "About"},
+    {"StatsAct", 0, "Statistics"},
+    {"SupportAct", 0, "Support"},
+};
+
+struct TGroupDef {
+    const char *Name;
+    int Tag;
+    const char *Caption;
+    std::initializer_list<const char *> Actions;
+    std::initializer_list<const char *> More = {}; // under the group's "More" button
+};
+
+struct TTabDef {
+    const char *Name;
+    int Tag;
+    const char *Caption;
+    std::initializer_list<TGroupDef> Groups;
+};
+
+const std::array<TTabDef, 4> &RibbonTabs()
+{
+    static const std::array<TTabDef, 4> tabs = {{
+        {"RibbonTabPhrases", 3001, "Phrases",
+         {{"InsertRecordBar", 3010, "New",
+           {"NewPhraseAct", "NewFolderAct", "NewSepAct"},
+           {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct", "NewDynFolderAct"}},
+          {"EditRecordsBar", 3011, "Edit",
+           {"RenameAct", "DelAct", "UpAct", "DownAct"},
+           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SortItem"}},
+          {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
+          {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
+          {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}},
+          {"SyncBar", 3013, "Synchronize", {"SyncCloudDBAct", "StopSyncCloudAct", "SyncAllAct"}},
+          {"ImportExportBar", 3014, "Import and export", {"ImportAct", "ExportActRibbon", "CSVAct", "PrintAct"}},
+          {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"}}}},
+        {"RibbonTabEdit", 3004, "Edit",
+         {{"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
+          {"FontBar", 3021, "Font", {"FontBiggerAct", "FontSmallerAct", "FontDefaultAct"}},
+          {"ParaBar", 3022, "Paragraph", {}},
+          {"InsertContentBar", 3023, "Insert", {}},
+          // Filled by the macro menus.
+          {"MacrosBar", 3024, "Macros", {}}}},
+        {"RibbonTabView", 3002, "View",
+         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct"}},
+          {"ZoomBar", 3025, "Zoom", {}}}},
+        {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "StatsAct", "AboutAct"}}}},
+    }};
+    return tabs;
+}
+
+// A group's tool bar shows every button it has: the ribbon scrolls instead.
+class TRibbonBar : public QToolBar
+{
+public:
+    using QToolBar::QToolBar;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QString Translated(int Tag, const char *Caption)
+{
+    const QString t = Tag > 0 ? AppLanguage().TranslateStr(Tag) : QString();
+    return t.isEmpty() ? QString::fromUtf8(Caption) : t;
+}
+
+} // namespace
+
+TRibbonMacroTag SplitRibbonMacroTag(int Tag)
+{
+    TRibbonMacroTag t;
+    if (Tag < 0) {
+        t.Text = -Tag;
+        return t;
+    }
+    if (Tag < 3000) {
+        t.Kind = TRibbonMacroTag::rmMacro;
+        t.Macro = Tag - 1024;
+        return t;
+    }
+    const QString digits = QString::number(Tag);
+    t.Kind = TRibbonMacroTag::rmSubEntry;
+    t.SubEntry = digits.mid(1, 2).toInt();
+    t.Macro = digits.mid(3).toInt();
+    return t;
+}
+
+std::span<const TActionEntry> ActionCatalogue()
+{
+    return kActions;
+}
+
+TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption, QWidget *Parent)
+    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this))
+{
+    setObjectName(Name);
+    SetObjectTag(this, Tag);
+    fBar->setObjectName(Name + QStringLiteral("Tools"));
+    fBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fBar->setMovable(false);
+    fBar->setFloatable(false);
+    fLabel->setAlignment(Qt::AlignHCenter);
+    fLabel->setEnabled(false);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(2, 0, 0, 0);
+    auto *l = new QVBoxLayout;
+    l->setSpacing(0);
+    l->addWidget(fBar, 1);
+    l->addWidget(fLabel);
+    outer->addLayout(l);
+    // The group's right edge, hidden with it.
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+}
+
+void TRibbonGroup::SetCaption(const QString &Text)
+{
+    fLabel->setText(Text);
+}
+
+TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent) : QTabWidget(Parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    setDocumentMode(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    for (const TTabDef &tab : RibbonTabs()) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QLatin1String(tab.Name));
+        SetObjectTag(scroll, tab.Tag);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        auto *page = new QWidget(scroll);
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        for (const TGroupDef &g : tab.Groups) {
+            auto *group = new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
+            for (const char *a : g.Actions)
+                group->Bar()->addAction(Named(QLatin1String(a)));
+            if (g.More.size() > 0) {
+                auto *more = new QToolButton(group->Bar());
+                more->setObjectName(QLatin1String(g.Name) + QStringLiteral("More"));
+                more->setText(Translated(0, "More"));
+                more->setPopupMode(QToolButton::InstantPopup);
+                more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                auto *menu = new QMenu(more);
+                for (const char *a : g.More)
+                    menu->addAction(Named(QLatin1String(a)));
+                more->setMenu(menu);
+                group->Bar()->addWidget(more);
+            }
+            row->addWidget(group);
+        }
+        row->addStretch(1);
+        scroll->setWidget(page);
+        addTab(scroll, Translated(tab.Tag, tab.Caption));
+    }
+}
+
+TRibbonGroup *TRibbon::Group(const QString &Name) const
+{
+    return findChild<TRibbonGroup *>(Name);
+}
+
+void TRibbon::ShowGroup(const QString &Name, bool Visible)
+{
+    if (TRibbonGroup *g = Group(Name))
+        g->setVisible(Visible);
+}
+
+bool TRibbon::GroupShown(const QString &Name) const
+{
+    const TRibbonGroup *g = Group(Name);
+    return g && !g->isHidden();
+}
+
+int TRibbon::TabIndex(const QString &Name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->objectName() == Name)
+            return i;
+    return -1;
+}
+
+void TRibbon::Translate()
+{
+    for (const TTabDef &tab : RibbonTabs()) {
+        const int i = TabIndex(QLatin1String(tab.Name));
+        if (i >= 0)
+            setTabText(i, Translated(tab.Tag, tab.Caption));
+        for (const TGroupDef &g : tab.Groups)
+            if (TRibbonGroup *group = Group(QLatin1String(g.Name)))
+                group->SetCaption(Translated(g.Tag, g.Caption));
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,68 @@
+#pragma once
+// The window's ribbon: tabs of captioned groups, each a tool bar over the
+// window's named actions, so a state set on an action shows on the ribbon,
+// in the menus and in the pop-ups alike. The catalogue names every action
+// the window offers, its text tag and its caption before translation.
+
+#include <QTabWidget>
+#include <QToolBar>
+
+#include <functional>
+#include <span>
+
+class QAction;
+class QLabel;
+
+namespace bvx
+{
+
+struct TActionEntry {
+    const char *Name;
+    int Tag;             // language text of the caption (0: the caption stays)
+    const char *Caption; // before translation
+};
+
+// What the tag of an item of the ribbon's macro menus names: a language
+// text (tags below 0), a macro command (0..2999: command tag - 1024) or a
+// sub-entry of a macro (3000 and up: digits 2-3 the sub-entry, 4.. the command).
+struct TRibbonMacroTag {
+    enum TKind { rmText, rmMacro, rmSubEntry } Kind = rmText;
+    int Text = 0, Macro = 0, SubEntry = 0;
+    bool operator==(const TRibbonMacroTag &) const = default;
+};
+TRibbonMacroTag SplitRibbonMacroTag(int Tag);
+
+// Every action of the window, by object name.
+std::span<const TActionEntry> ActionCatalogue();
+
+// A captioned group of the ribbon (its object name is the group's, e.g. "TrashBar").
+class TRibbonGroup : public QWidget
+{
+    Q_OBJECT
+public:
+    TRibbonGroup(const QString &Name, int Tag, const QString &Caption, QWidget *Parent);
+    QToolBar *Bar() const { return fBar; }
+    QLabel *Label() const { return fLabel; }
+    void SetCaption(const QString &Text);
+
+private:
+    QToolBar *fBar;
+    QLabel *fLabel;
+};
+
+class TRibbon : public QTabWidget
+{
+    Q_OBJECT
+public:
+    // Named gives the window's action of a name (made on first use).
+    TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent);
+    TRibbonGroup *Group(const QString &Name) const;
+    // Shows or hides a group; hidden groups leave no gap.
+    void ShowGroup(const QString &Name, bool Visible);
+    bool GroupShown(const QString &Name) const;
+    // Captions of the tabs and groups from the language texts of their tags.
+    void Translate();
+    int TabIndex(const QString &Name) const;
+};
+
+} // namespace bvx

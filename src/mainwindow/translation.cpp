@@ -1,0 +1,37 @@
+// The window in the current language: its parts by their tags, every action
+// of the catalogue, the ribbon's tabs and groups, the phrase list's columns
+// and the word that joins the last two items of a listing. Running it again
+// gives the same captions.
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
+#include "ui/input_dialogs.h"
+#include "ui/language.h"
+
+#include <QAction>
+
+namespace bvx
+{
+
+void TqozMWnd4::TranslateUI(bool IsDefLang)
+{
+    fDefLang = IsDefLang;
+    TFTLanguage &lang = AppLanguage();
+    lang.Translate(this);
+    for (const TActionEntry &e : ActionCatalogue())
+        if (e.Tag > 0)
+            lang.TranslateAction(NamedAction(QLatin1String(e.Name)));
+    if (fRibbon)
+        fRibbon->Translate();
+    if (fPhraseViews) {
+        TFolderContentsModel &m = fPhraseViews->ListModel();
+        for (int i = 0; i < m.columnCount(); ++i)
+            m.SetColumnCaption(i, lang.TranslateStr(3530 + i));
+    }
+    // The listing word is rebuilt from its text each time, never appended to.
+    const QString word = lang.TranslateStr(82);
+    LastItemSeparator = word.isEmpty() ? QStringLiteral(" and ") : u' ' + word + u' ';
+    UpdateMenuStatesFocused();
+}
+
+} // namespace bvx

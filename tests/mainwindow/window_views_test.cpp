@@ -1,0 +1,168 @@
+// The window's ribbon and actions as a user meets them: the real window
+// offscreen over a phrase file, driven by clicks on its trees and tabs.
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
+#include "window_home.h"
+
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class WindowViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return true; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        TMainFile &main = fWnd->PhraseFiles()->MainFile();
+        fFile = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Views"), QString(), false));
+        ASSERT_NE(fFile, nullptr);
+        fFile->SetLocationPath(fHome.Home.filePath(QStringLiteral("views.qzp")));
+        fFile->LoadFile(false);
+        fFolder = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+        fPhrase = fFolder->AsFolder()->InsertNew(nullptr, dtPhrase, QStringLiteral("dear"), QString(), false);
+        fTrash = fFile->GetTrashFolder();
+        fWnd->resize(1100, 700);
+        fWnd->show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void ClickFolder(TCustomQozData *Folder)
+    {
+        TPhraseViews &v = *fWnd->PhraseViews();
+        const QModelIndex row = v.DirModel().RevealNode(Folder);
+        ASSERT_TRUE(row.isValid());
+        for (QModelIndex p = row.parent(); p.isValid(); p = p.parent())
+            v.DirTree()->expand(p);
+        Settle();
+        v.DirTree()->scrollTo(row);
+        QTest::mouseClick(v.DirTree()->viewport(), Qt::LeftButton, {}, v.DirTree()->visualRect(row).center());
+        Settle();
+        // The selection follows the click after its pause.
+        QTest::qWait(400);
+        Settle();
+    }
+    QAction *Act(const char *Name) { return fWnd->NamedAction(QLatin1String(Name)); }
+    // The ribbon's button of an action, when the action is on a shown group.
+    QToolButton *ButtonOf(const char *Name)
+    {
+        for (QToolBar *bar : fWnd->Ribbon()->findChildren<QToolBar *>())
+            if (QWidget *w = bar->widgetForAction(Act(Name)))
+                return qobject_cast<QToolButton *>(w);
+        return nullptr;
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    TCustomQozData *fFolder = nullptr, *fPhrase = nullptr, *fTrash = nullptr;
+};
+
+} // namespace
+
+TEST_F(WindowViews, TheRibbonOffersTheCatalogueAndATabClickSwitchesIt)
+{
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(fWnd->menuWidget(), ribbon);
+    ASSERT_EQ(ribbon->count(), 4);
+    EXPECT_TRUE(ribbon->isVisible());
+    // Every action of the catalogue is one action of the window, tagged for translation.
+    for (const TActionEntry &e : ActionCatalogue()) {
+        QAction *a = fWnd->findChild<QAction *>(QLatin1String(e.Name), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(a, nullptr) << e.Name;
+        // Tagged as listed, or retagged by the focused item (Delete of a file).
+        EXPECT_EQ(ObjectTag(a) > 0, e.Tag > 0) << e.Name;
+        EXPECT_FALSE(a->text().isEmpty()) << e.Name;
+    }
+    // The group for the macro menus is there, empty until they fill it.
+    ASSERT_NE(ribbon->Group(QStringLiteral("MacrosBar")), nullptr);
+    const int help = ribbon->TabIndex(QStringLiteral("RibbonTabHelp"));
+    ASSERT_GE(help, 0);
+    QTabBar *tabs = ribbon->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(help).center());
+    Settle();
+    EXPECT_EQ(ribbon->currentIndex(), help);
+    QToolButton *helpButton = ButtonOf("HelpAct");
+    ASSERT_NE(helpButton, nullptr);
+    EXPECT_TRUE(helpButton->isVisible());
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Ribbon tab: RibbonTabHelp")));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/brevantix_ribbon_help.png"));
+}
+
+TEST_F(WindowViews, ActionsAndGroupsFollowTheFocusedItem)
+{
+    ASSERT_NE(fTrash, nullptr);
+    // A folder: new items and a plain delete.
+    ClickFolder(fFolder);
+    ASSERT_EQ(fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree), fFolder);
+    EXPECT_TRUE(Act("NewPhraseAct")->isEnabled());
+    EXPECT_TRUE(Act("NewFolderAct")->isEnabled());
+    EXPECT_EQ(ObjectTag(Act("DelAct")), 258);
+    EXPECT_EQ(ObjectTag(Act("NewPhraseAct")), 252);
+    EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("TrashBar")));
+    EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("InsertRecordBar")));
+    ASSERT_NE(ButtonOf("NewPhraseAct"), nullptr);
+    EXPECT_TRUE(ButtonOf("NewPhraseAct")->isEnabled());
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/brevantix_ribbon_folder.png"));
+
+    // The file: deleting it is closing it.
+    ClickFolder(fFile);
+    EXPECT_EQ(ObjectTag(Act("DelAct")), 199);
+
+    // The empty trash: only the trash group, nothing to empty or restore.
+    ClickFolder(fTrash);
+    EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("TrashBar")));
+    for (const char *g : {"InsertRecordBar", "EditRecordsBar", "ClbRecordsBar", "ImportExportBar"})
+        EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QLatin1String(g))) << g;
+    EXPECT_FALSE(Act("EmptyTrash2Act")->isEnabled());
+    EXPECT_FALSE(Act("RestoreAllFromTrashAct")->isEnabled());
+    EXPECT_FALSE(Act("NewPhraseAct")->isEnabled());
+    EXPECT_FALSE(Act("RestoreFromTrashAct")->isVisible());
+    // The phrase list's date and editor columns tell when and by whom items went.
+    const TFolderContentsModel &m = fWnd->PhraseViews()->ListModel();
+    const QString inTrash = m.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString();
+    ClickFolder(fFolder);
+    EXPECT_NE(m.headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), inTrash);
+    EXPECT_TRUE(Act("NewPhraseAct")->isEnabled());
+
+    // A phrase moved to the trash: the trash can be emptied and restored.
+    ASSERT_TRUE(fPhrase->MoveToTrash(false));
+    ClickFolder(fTrash);
+    EXPECT_TRUE(Act("EmptyTrash2Act")->isEnabled());
+    EXPECT_TRUE(Act("RestoreAllFromTrashAct")->isEnabled());
+}
