@@ -330,8 +330,11 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
     }
     static const char *const kRoutes[] = {"none", "special", "tree", "read-only file", "list"};
     QAction *newPhrase = NamedAction(QStringLiteral("NewPhraseAct"));
+    QStringList path;
+    for (TCustomQozData *n = I; n && n->DataType() != dtMainFile; n = n->ParentData())
+        path.prepend(n->NonEmptyDescription());
     DoLog(QStringLiteral("Menu states: %1 %2; new phrase %3, delete %4")
-              .arg(QLatin1String(kRoutes[ActionRoute(A)]), I ? I->GetDataPath(QStringLiteral("/"), false) : QString(),
+              .arg(QLatin1String(kRoutes[ActionRoute(A)]), path.join(u'/'),
                    newPhrase->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
               .arg(ObjectTag(NamedAction(QStringLiteral("DelAct")))),
           0);
