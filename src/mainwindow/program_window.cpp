@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace bvx
 {
@@ -36,7 +37,8 @@ void TqozMWnd4::ShowProgramWindow()
             setWindowState(windowState() | Qt::WindowMaximized);
         else
             setGeometry(layout.Geometry);
-        ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
+        // The panels take their widths once the window has its size.
+        QTimer::singleShot(0, this, [this, layout] { ApplyPanelWidths(layout.Panel1, layout.LeftPanel); });
     }
     show();
     if (isMinimized())

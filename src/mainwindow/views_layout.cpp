@@ -11,11 +11,31 @@
 namespace bvx
 {
 
+namespace
+{
+
+// Where the folder tree, the phrase list and the editor sit in the splitter
+// (the result list shares it, hidden while the trees show).
+struct TPanelIndexes {
+    int Tree = -1, List = -1, Editor = -1;
+    bool Valid() const { return Tree >= 0 && List >= 0 && Editor >= 0; }
+};
+
+TPanelIndexes IndexesOf(const TPhraseViews &V)
+{
+    QSplitter *s = V.Splitter();
+    return {s->indexOf(V.DirTree()), s->indexOf(V.PhrasesTree()), s->indexOf(V.DetailArea())};
+}
+
+} // namespace
+
 TSplitterInput TqozMWnd4::SplitterInput() const
 {
     TSplitterInput in;
     QSplitter *s = fPhraseViews->Splitter();
-    const QList<int> sizes = s->sizes();
+    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    const QList<int> all = s->sizes();
+    const QList<int> sizes = {all.value(ix.Tree), all.value(ix.List), all.value(ix.Editor)};
     in.TwoTrees = !fPhraseViews->PhrasesTree()->isHidden();
     in.Hidden = fCmd.doHidden;
     const QString ui = QStringLiteral("UI");
@@ -38,12 +58,14 @@ void TqozMWnd4::InstallSplitterLimits()
             return;
         const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
         const TSplitterInput in = SplitterInput();
-        QList<int> sizes = s->sizes();
-        if (sizes.size() != 3)
+        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        if (!ix.Valid())
             return;
+        QList<int> all = s->sizes();
+        QList<int> sizes = {all[ix.Tree], all[ix.List], all[ix.Editor]};
         const int h = s->handleWidth();
         const int total = sizes[0] + sizes[1] + sizes[2];
-        if (Index == 1 && in.TwoTrees) {
+        if (Index == ix.List && in.TwoTrees) {
             // Between the trees: the folder tree's width, the phrase list takes the rest of the panel.
             const int tree = FolderTreeSize(in, limits, sizes[0]);
             sizes[1] = std::max(0, in.TreePanelWidth - h - tree);
@@ -57,9 +79,13 @@ void TqozMWnd4::InstallSplitterLimits()
                 sizes[0] = panel;
         }
         sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
-        if (sizes != s->sizes()) {
+        QList<int> fixed = all;
+        fixed[ix.Tree] = sizes[0];
+        fixed[ix.List] = sizes[1];
+        fixed[ix.Editor] = sizes[2];
+        if (fixed != all) {
             fInSplitterFix = true;
-            s->setSizes(sizes);
+            s->setSizes(fixed);
             fInSplitterFix = false;
         }
         StorePanelWidths();
@@ -85,9 +111,11 @@ void TqozMWnd4::StorePanelWidths()
 void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
 {
     QSplitter *s = fPhraseViews->Splitter();
-    QList<int> sizes = s->sizes();
-    if (sizes.size() != 3 || Panel1 <= 0)
+    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    if (!ix.Valid() || Panel1 <= 0)
         return;
+    QList<int> all = s->sizes();
+    QList<int> sizes = {all[ix.Tree], all[ix.List], all[ix.Editor]};
     const int h = s->handleWidth();
     const int total = std::max(sizes[0] + sizes[1] + sizes[2], s->width() - 2 * h);
     if (fPhraseViews->PhrasesTree()->isHidden()) {
@@ -97,8 +125,11 @@ void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
         sizes[1] = std::max(0, Panel1 - h - sizes[0]);
     }
     sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
+    all[ix.Tree] = sizes[0];
+    all[ix.List] = sizes[1];
+    all[ix.Editor] = sizes[2];
     fInSplitterFix = true;
-    s->setSizes(sizes);
+    s->setSizes(all);
     fInSplitterFix = false;
 }
 

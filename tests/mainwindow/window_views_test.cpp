@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTest>
 #include <QToolBar>
@@ -165,4 +167,64 @@ TEST_F(WindowViews, ActionsAndGroupsFollowTheFocusedItem)
     ClickFolder(fTrash);
     EXPECT_TRUE(Act("EmptyTrash2Act")->isEnabled());
     EXPECT_TRUE(Act("RestoreAllFromTrashAct")->isEnabled());
+}
+
+namespace
+{
+
+// Drags a splitter handle by Dx pixels as the mouse does.
+void DragHandle(QSplitterHandle *Handle, int Dx)
+{
+    const QPoint from = Handle->rect().center();
+    const QPoint to = from + QPoint(Dx, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, from, Handle->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Handle, &press);
+    QMouseEvent move(QEvent::MouseMove, to, Handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, Handle->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(Handle, &release);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(WindowViews, SplittersKeepTheirMinimumsAndTheWidthsComeBackAtTheNextStart)
+{
+    TPhraseViews &v = *fWnd->PhraseViews();
+    QSplitter *s = v.Splitter();
+    const int tree = s->indexOf(v.DirTree()), list = s->indexOf(v.PhrasesTree()), editor = s->indexOf(v.DetailArea());
+    ASSERT_GE(editor, 0);
+    // The folder tree pushed to the left edge stops at its minimum.
+    DragHandle(s->handle(list), -v.DirTree()->width());
+    EXPECT_EQ(v.DirTree()->width(), 180);
+    // The phrase list pushed into the editor leaves the editor its room.
+    DragHandle(s->handle(editor), s->width());
+    EXPECT_GE(v.DetailArea()->width(), 316);
+    EXPECT_LE(v.DetailArea()->width(), 316 + 2 * s->handleWidth());
+    // Back to a panel that leaves the editor room at any window size.
+    DragHandle(s->handle(editor), 450 - (v.DirTree()->width() + s->handleWidth() + v.PhrasesTree()->width()));
+    const int panel = v.DirTree()->width() + s->handleWidth() + v.PhrasesTree()->width();
+    const QString mw = QStringLiteral("Main Window");
+    EXPECT_EQ(fWnd->Settings().Int(mw, QStringLiteral("MainSplitterWidth")), panel);
+    EXPECT_EQ(fWnd->Settings().Int(mw, QStringLiteral("TreeSplitterWidth")), 180);
+    // The window as the user left it, wide enough for that panel.
+    for (const auto &[key, value] : {std::pair{"Left", 0}, {"Top", 0}, {"Width", 1100}, {"Height", 700}})
+        fWnd->Settings().SetValue(mw, QLatin1String(key), value);
+    fWnd->SaveSettings(QString(), true);
+    Q_UNUSED(tree);
+
+    // The next start puts them back.
+    fWnd.reset();
+    fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+    fWnd->AskUser = [](const QString &) { return true; };
+    fWnd->ShowMessage = [](const QString &) {};
+    fWnd->FormCreate();
+    fWnd->WMWindowReady();
+    fWnd->ShowProgramWindow();
+    Settle();
+    TPhraseViews &again = *fWnd->PhraseViews();
+    EXPECT_EQ(again.DirTree()->width(), 180);
+    EXPECT_EQ(again.DirTree()->width() + again.Splitter()->handleWidth() + again.PhrasesTree()->width(), panel);
 }
