@@ -18,9 +18,15 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
     fDefLang = IsDefLang;
     TFTLanguage &lang = AppLanguage();
     lang.Translate(this);
-    for (const TActionEntry &e : ActionCatalogue())
-        if (e.Tag > 0)
-            lang.TranslateAction(NamedAction(QLatin1String(e.Name)));
+    for (const TActionEntry &e : ActionCatalogue()) {
+        QAction *a = NamedAction(QLatin1String(e.Name));
+        const QString before = a->text();
+        if (ObjectTag(a) > 0)
+            lang.TranslateAction(a);
+        // A text the language data lacks keeps the caption the action had.
+        if (a->text().isEmpty())
+            a->setText(before.isEmpty() ? QString::fromUtf8(e.Caption) : before);
+    }
     if (fRibbon)
         fRibbon->Translate();
     if (fPhraseViews) {

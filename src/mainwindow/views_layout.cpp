@@ -118,11 +118,17 @@ void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
     QList<int> sizes = {all[ix.Tree], all[ix.List], all[ix.Editor]};
     const int h = s->handleWidth();
     const int total = std::max(sizes[0] + sizes[1] + sizes[2], s->width() - 2 * h);
-    if (fPhraseViews->PhrasesTree()->isHidden()) {
-        sizes[0] = Panel1;
+    // The stored widths within the limits the splitters keep.
+    const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
+    TSplitterInput in = SplitterInput();
+    if (!in.TwoTrees) {
+        sizes[0] = TreePanelSize(in, limits, Panel1);
     } else {
-        sizes[0] = std::min(LeftPanel, std::max(0, Panel1 - h));
-        sizes[1] = std::max(0, Panel1 - h - sizes[0]);
+        in.TreePanelWidth = std::max(Panel1, limits.MinFolderTree + h + limits.MinPhraseList);
+        sizes[0] = FolderTreeSize(in, limits, LeftPanel);
+        in.FolderTreeWidth = sizes[0];
+        const int panel = TreePanelSize(in, limits, in.TreePanelWidth);
+        sizes[1] = std::max(0, panel - h - sizes[0]);
     }
     sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
     all[ix.Tree] = sizes[0];
