@@ -248,7 +248,10 @@ TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
                                 .section(u' ', 0, 0)
                                 .split(u',');
     ASSERT_EQ(pos.size(), 2);
-    const int wx = pos[0].toInt(), wy = pos[1].toInt();
+    // The panel starts below the ribbon.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    const int wx = pos[0].toInt(), wy = pos[1].toInt() + ribbon;
     const auto click = [&](int X, int Y, int Count) {
         Xdotool({QStringLiteral("mousemove"), QString::number(wx + X), QString::number(wy + Y)});
         Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(Count), QStringLiteral("1")});
@@ -263,8 +266,9 @@ TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
     QThread::msleep(300);
     ScreenShot("brevantix_phrase_tabs_2");
     const int alphaLoads = session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Alpha"));
-    // A click on Alpha's tab selects it in the tree, which shows it again.
-    click(705, 14, 1);
+    // A click on Alpha's tab, the first at the editor's left edge (the trees
+    // take 180 and 260 pixels), selects it in the tree, which shows it again.
+    click(480, 14, 1);
     EXPECT_TRUE(WaitFor([&] {
         return session.LogText().count(QStringLiteral("LoadFrame: Test phrases/Alpha")) > alphaLoads;
     }, 5000)) << session.LogText().right(2000).toStdString();

@@ -35,18 +35,6 @@ QString WriteFolderFile(const QString &Path, const QString &DataFolder)
     });
 }
 
-// The height of the ribbon over the trees, as the program reports it (-1: not shown).
-int RibbonHeight(TProgramSession &Session)
-{
-    if (!Session.WaitLog(QStringLiteral("Ribbon shown: "), 10000))
-        return -1;
-    const QString log = Session.LogText();
-    const qsizetype at = log.indexOf(QStringLiteral("Ribbon shown: "));
-    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-    const qsizetype comma = line.lastIndexOf(u',');
-    return line.mid(comma + 1).trimmed().section(u' ', 0, 0).toInt();
-}
-
 } // namespace
 
 TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
