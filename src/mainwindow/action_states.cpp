@@ -5,7 +5,9 @@
 #include "mainwindow/action_state_rules.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/permission_texts.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/popup_list_watch.h"
 #include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -166,6 +168,9 @@ void TqozMWnd4::CreateActionCatalogue()
             UpdateMenuStatesFocused();
     });
     InstallSplitterLimits();
+    // The window hears of the menu loops of its menus while it is active.
+    new TPopupListWatch(
+        [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateClipboardActions(); });
 }
 
@@ -328,6 +333,15 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
         if (s.Image >= 0)
             a->setProperty("imageIndex", s.Image);
     }
+    // The private action's hint names who may change the folder.
+    QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
+    TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;
+    if (priv->isChecked() && nFolder && main)
+        priv->setToolTip(priv->text() + QStringLiteral("\n\n") +
+                         WritePermissionSummary(nFolder->Permissions(), main->GetUserName(), main->GetUserName(),
+                                                [](int Id) { return AppLanguage().TranslateStr(Id); }, QString()));
+    else
+        priv->setToolTip(priv->text());
     static const char *const kRoutes[] = {"none", "special", "tree", "read-only file", "list"};
     QAction *newPhrase = NamedAction(QStringLiteral("NewPhraseAct"));
     QStringList path;
