@@ -70,10 +70,11 @@ TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
         << session.LogText().toStdString();
     QThread::msleep(300);
     SaveScreen(QStringLiteral("brevantix_trash.png"));
-    // The tree menu's "Restore" (the trash entries stand last: Restore, Restore all, Empty).
+    // The tree menu's "Restore", its last entry for an item in the trash
+    // ("Restore all" and "Empty" show for the trash folder itself).
     keys({"Menu"});
     QThread::msleep(300);
-    for (const char *k : {"Up", "Up", "Up", "Return"}) {
+    for (const char *k : {"Up", "Return"}) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(150);
     }
@@ -108,9 +109,12 @@ TEST(ItemMovesOnDisplay, APhraseDraggedOntoTheTrashRowGoesIntoTheTrash)
         << session.LogText().toStdString();
     // The list's rows: "..", dear, bye, Trash; the press on the selected dear
     // drags it down onto the trash row.
+    // The list starts below the ribbon.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
     const auto at = [&](int Y) {
         Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
-                 QString::number(Y)});
+                 QString::number(ribbon + Y)});
         QThread::msleep(100);
     };
     at(39);
