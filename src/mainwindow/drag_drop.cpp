@@ -13,6 +13,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -41,6 +42,8 @@ void TItemMoves::InstallDragDrop()
     for (QTreeView *v : {static_cast<QTreeView *>(fViews.DirTree()), static_cast<QTreeView *>(fViews.PhrasesTree())}) {
         v->viewport()->setAcceptDrops(true);
         v->viewport()->installEventFilter(this);
+        // The views' own copy of the current row's text gives way to the item commands.
+        v->installEventFilter(this);
     }
 }
 
@@ -220,6 +223,20 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
 
 bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
 {
+    if (Watched == fViews.DirTree() || Watched == fViews.PhrasesTree()) {
+        if (E->type() != QEvent::KeyPress)
+            return false;
+        auto *k = static_cast<QKeyEvent *>(E);
+        if (k->matches(QKeySequence::Copy))
+            CopyNodeActExecute();
+        else if (k->matches(QKeySequence::Cut))
+            CutNodeActExecute();
+        else if (k->matches(QKeySequence::Paste))
+            PasteNodeActExecute();
+        else
+            return false;
+        return true;
+    }
     const TPhraseViews::TTree tree =
         Watched == fViews.DirTree()->viewport() ? TPhraseViews::ttDirTree : TPhraseViews::ttPhrasesTree;
     switch (E->type()) {

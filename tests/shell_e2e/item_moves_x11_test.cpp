@@ -128,3 +128,42 @@ TEST(ItemMovesOnDisplay, APhraseDraggedOntoTheTrashRowGoesIntoTheTrash)
     QThread::msleep(500);
     SaveScreen(QStringLiteral("brevantix_dragged.png"));
 }
+
+TEST(ItemMovesOnDisplay, TwoRunningProgramsPasteEachOthersItems)
+{
+    QTemporaryDir dataA, dataB;
+    const QString listA = WritePhraseFile(dataA.filePath(QStringLiteral("a.qzp")),
+                                          {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, dataA.path() + u'/');
+    const QString listB = WritePhraseFile(dataB.filePath(QStringLiteral("b.qzp")),
+                                          {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, dataB.path() + u'/');
+    ASSERT_FALSE(listA.isEmpty());
+    ASSERT_FALSE(listB.isEmpty());
+    TProgramSession a(listA, QString()), b(listB, QString());
+    for (TProgramSession *s : {&a, &b}) {
+        ASSERT_TRUE(s->Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(s->WaitLog(QStringLiteral("Application is ready"))) << s->LogText().toStdString();
+        EXPECT_EQ(s->StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    }
+    const auto keysTo = [](TProgramSession &S, std::initializer_list<const char *> Keys) {
+        const QString window = ProgramWindow(S);
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        for (const char *k : Keys) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(k)});
+            QThread::msleep(150);
+        }
+    };
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    keysTo(a, {"Tab", "Down"});
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << a.LogText().toStdString();
+    keysTo(a, {"ctrl+c"});
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("Copied 1 items"), 10000)) << a.LogText().toStdString();
+    // The other program pastes it after its own phrase.
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    keysTo(b, {"Tab", "Down"});
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: Test phrases/bye (1)"), 10000)) << b.LogText().toStdString();
+    keysTo(b, {"ctrl+v"});
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("Pasted 1 items"), 10000)) << b.LogText().toStdString();
+    EXPECT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << b.LogText().toStdString();
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_pasted.png"));
+}
