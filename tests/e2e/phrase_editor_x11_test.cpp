@@ -315,8 +315,11 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
                                         .section(u' ', 0, 0)
                                         .split(u',');
             ASSERT_EQ(pos.size(), 2);
-            Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 752),
-                     QString::number(pos[1].toInt() + 87)});
+            // Right of the trees (180 and 260 pixels), below the ribbon.
+            const int ribbon = RibbonHeight(session);
+            ASSERT_GT(ribbon, 0);
+            Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 536),
+                     QString::number(pos[1].toInt() + ribbon + 87)});
             Xdotool({QStringLiteral("click"), QStringLiteral("3")});
             QThread::msleep(500);
             ScreenShot("brevantix_phrase_spelling_menu");
