@@ -100,6 +100,50 @@ void TqozMWnd4::DoAddClipboardItem()
     PlayEventSound(5);
 }
 
+bool TqozMWnd4::FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item)
+{
+    TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
+    if (!f || !Item)
+        return false;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+        if (c->IsLink() && c->LinkData() == Item)
+            return true;
+    return false;
+}
+
+void TqozMWnd4::DoAddLastUsed(TCustomQozData *Phrase)
+{
+    if (!Phrase)
+        return;
+    fEditPhrasesItem = Phrase;
+    fLastExecuted = Phrase;
+    // The desktop's task list of the program: the ten phrases run last, each once.
+    const QString args = QStringLiteral("-execid=%1").arg(Phrase->IDStr());
+    QList<TSettingsTask> &tasks = fSettings.Tasks;
+    if (std::none_of(tasks.begin(), tasks.end(), [&](const TSettingsTask &T) { return T.Args == args; })) {
+        if (tasks.size() > 9)
+            tasks.removeFirst();
+        tasks.push_back({args, Phrase->Description()});
+        SaveSettings();
+    }
+    if (fClosing || !fPhraseFiles)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    TExtendedFile *last = main.LastItemsFolder();
+    if (!last || !main.LastItemsActive())
+        return;
+    if (auto *d = dynamic_cast<TQozData *>(Phrase); d && d->IsSmart())
+        return;
+    if (FolderHasLinkTo(last, Phrase))
+        return;
+    TCustomQozData *link = last->InsertNew(nullptr, Phrase->DataType(), Phrase->Description(), QString(), true);
+    if (!link)
+        return;
+    link->LinkTo(Phrase);
+    link->SaveAllSQL(true);
+    last->UpdateFloat();
+}
+
 void TqozMWnd4::FlushClipboardCache()
 {
     if (!fPhraseFiles)

@@ -383,6 +383,11 @@ public:
     // becomes the first item of the clipboard history.
     void DoAddClipboardItem();
     static constexpr qint64 kMaxClipboardItemSize = 10485760;
+    // A phrase was run: it is remembered for "Repeat last output", joins the
+    // desktop's task list and gets a link in the last-used items.
+    void DoAddLastUsed(TCustomQozData *Phrase);
+    static bool FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item);
+    TCustomQozData *LastExecuted() const { return fLastExecuted; }
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -496,7 +501,7 @@ private:
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
-    TCustomQozData *fEditPhrasesItem = nullptr;
+    TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;

@@ -52,6 +52,12 @@ class TMainWindowViews : public TRoadViews
 {
 public:
     explicit TMainWindowViews(TqozMWnd4 &W) : fW(W) {}
+    void UpdateStats(TQozData *Data, int Action) override
+    {
+        // 5: the phrase was run.
+        if (Action == 5)
+            fW.DoAddLastUsed(Data);
+    }
     void HidePopupMenus() override
     {
         for (TExPopupMenu *m : {fW.CursorPopup(), fW.TrayPopup()})

@@ -119,6 +119,10 @@ void TqozMWnd4::InstallRoadPorts()
             TTypedRoad &road = fExpansion->Road();
             if (road.IgnoredPhrase == Data)
                 road.IgnoredPhrase = nullptr;
+            if (fEditPhrasesItem == Data)
+                fEditPhrasesItem = nullptr;
+            if (fLastExecuted == Data)
+                fLastExecuted = nullptr;
             if (road.BalloonPhrase == Data)
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)

@@ -96,6 +96,7 @@ public:
     void SetClipboardCacheActive(bool v);
     bool ClipboardCacheActive() const { return fClipCacheActive && fClipCache; }
     void SetLastItemsActive(bool v);
+    bool LastItemsActive() const { return fLastFolderActive && fLastFolder; }
     void SetLastSentenceActive(bool v);
     TExtendedFile *EnsureClipboardCache();
     TExtendedFile *EnsureLastItemsFolder();

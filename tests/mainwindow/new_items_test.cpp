@@ -219,3 +219,45 @@ TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(NewItems, RunPhrasesJoinTheTasksAndTheLastUsedItems)
+{
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TExtendedFile *last = main.LastItemsFolder();
+    ASSERT_TRUE(last);
+    std::vector<TQozData *> phrases;
+    for (int i = 0; i < 12; ++i) {
+        auto *p = static_cast<TQozData *>(Add(fFile, dtPhrase, "p"));
+        p->SetDescription(QStringLiteral("p%1").arg(i));
+        phrases.push_back(p);
+    }
+    const auto run = [&](int I) { fWnd->DoAddLastUsed(phrases[size_t(I)]); };
+    for (int i = 0; i < 12; ++i)
+        run(i);
+    // Again a phrase already in the list: no second task, no second link.
+    run(5);
+    run(11);
+    const QList<TSettingsTask> &tasks = fWnd->Settings().Tasks;
+    ASSERT_EQ(tasks.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(tasks[i].Name, QStringLiteral("p%1").arg(i + 2));
+        EXPECT_EQ(tasks[i].Args, QStringLiteral("-execid=") + phrases[size_t(i + 2)]->IDStr());
+    }
+    int links = 0;
+    for (TCustomQozData *n = last->FirstChild(); n; n = n->NextData())
+        links += n->IsLink() && n->LinkData() == phrases[5];
+    EXPECT_EQ(links, 1);
+    EXPECT_EQ(fWnd->LastExecuted(), phrases[11]);
+    EXPECT_EQ(fWnd->EditPhrasesItem(), phrases[11]);
+    auto *fresh = static_cast<TQozData *>(Add(fFile, dtPhrase, "fresh"));
+    fWnd->DoAddLastUsed(fresh);
+    EXPECT_TRUE(TqozMWnd4::FolderHasLinkTo(last, fresh));
+    // A freed phrase is forgotten.
+    fFile->DeleteChild(fresh);
+    EXPECT_EQ(fWnd->LastExecuted(), nullptr);
+}
+
+} // namespace

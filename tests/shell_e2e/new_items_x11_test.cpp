@@ -2,6 +2,7 @@
 // into the phrase database the first start made, its name is typed in its
 // row, and the database holds it by that name once the program has ended.
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -90,4 +91,37 @@ TEST(NewItemsOnDisplay, CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase)
                 names << n->Description();
     }));
     EXPECT_TRUE(names.contains(QStringLiteral("Lunch note"))) << names.join(u',').toStdString();
+}
+
+TEST(NewItemsOnDisplay, AnExpandedPhraseGetsALinkInTheLastUsedItems)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        AddSavedPhrase(f, QStringLiteral("qlu"), QStringLiteral("Used lately"));
+    }));
+    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qlu "), QStringLiteral("Used lately ")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    // The last-used database holds a link to the phrase.
+    QStringList links;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("lastused.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->IsLink())
+                links << n->Description();
+    }));
+    EXPECT_EQ(links, QStringList{QStringLiteral("qlu")});
 }
