@@ -73,6 +73,7 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("EmptyTrashAct", 3425, "Empty", [this] { EmptyCurrentTrash(false); });
     on("RestoreFromTrashAct", 3423, "Restore", [this] { RestoreFromTrashActExecute(); });
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
+    on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
     QAction *cut = on("CutNodeAct", 2963, "C&ut", [this] { CutNodeActExecute(); });
     QAction *copy = on("CopyNodeAct", 2964, "&Copy", [this] { CopyNodeActExecute(); });
     QAction *paste = on("PasteNodeAct", 2965, "&Paste", [this] { PasteNodeActExecute(); });

@@ -18,6 +18,7 @@
 #include "phrasefiles/qzp_archive.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -257,6 +258,45 @@ void TItemMoves::PasteNodeActExecute()
     }
     if (mime->hasText() && !mime->hasUrls())
         PasteClipboardAsPhrase(current, mime->text(), mime->hasFormat(QStringLiteral("text/rtf")));
+}
+
+void TItemMoves::DuplicateActExecute()
+{
+    const TPhraseViews::TTree tree = fViews.ActiveTree();
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *item : PrunedSelection(tree))
+        if (!item->IsFileNode() && !(item->IsFolder() && item->IsTrashFolder()) && item->CheckCanCopy())
+            items << item;
+    if (items.isEmpty())
+        return;
+    if (TFrameHost *host = fViews.FrameHost())
+        host->SaveCurrentData(false, false);
+    QElapsedTimer tick;
+    tick.start();
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (EnableProgram)
+        EnableProgram(false);
+    if (main)
+        main->BeginUpdate();
+    QList<TCustomQozData *> copies;
+    for (TCustomQozData *item : items) {
+        QString error;
+        try {
+            copies += PasteArchive(ItemsArchive({item}), item->ParentData(), item, &error);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!error.isEmpty()) {
+            Error(2794, error);
+            break;
+        }
+    }
+    if (main)
+        main->EndUpdate();
+    if (EnableProgram)
+        EnableProgram(true);
+    DoLog(QStringLiteral("Duplicate time: %1").arg(tick.elapsed()), 0);
+    SelectItems(tree, copies);
 }
 
 void TItemMoves::DeleteCutItems()

@@ -81,6 +81,8 @@ public:
     void PasteNodeActExecute();
     void PasteClipboardAsPhrase(TCustomQozData *Current, const QString &Text, bool Rtf);
     void ClearCutList();
+    // Each selected item is copied right after itself; the copies are selected.
+    void DuplicateActExecute();
     // The clipboard data of Items (the archive of their XML) and its reading
     // into a folder after After (null: at its end); the pasted items.
     QByteArray ItemsArchive(const QList<TCustomQozData *> &Items) const;

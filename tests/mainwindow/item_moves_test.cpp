@@ -414,7 +414,7 @@ TEST_F(ItemMoves, TheActionsOfTheWindowRunTheCommands)
     for (QAction *a : made)
         names << a->objectName();
     for (const char *n : {"DelAct", "ForceDelAct", "EmptyTrashAct", "RestoreFromTrashAct", "RestoreAllFromTrashAct",
-                          "CutNodeAct", "CopyNodeAct", "PasteNodeAct"})
+                          "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct"})
         EXPECT_TRUE(names.contains(QLatin1String(n))) << n;
     SelectInList(fLetters, {fBye});
     made[names.indexOf(QStringLiteral("DelAct"))]->trigger();
@@ -530,4 +530,23 @@ TEST_F(ItemMoves, ARowDroppedOnTheTrashRowLeavesTheList)
     for (int r = 0; r < fViews->ListModel().rowCount(); ++r)
         rows << fViews->ListModel().index(r, 0).data().toString();
     EXPECT_EQ(rows, (QStringList{QStringLiteral(".."), QStringLiteral("Trash")}));
+}
+
+TEST_F(ItemMoves, DuplicatingAFolderPutsTheCopyRightAfterItWithItsItemsInOrder)
+{
+    Add(fAnswers, dtPhrase, QStringLiteral("thanks 2"));
+    Add(fAnswers, dtPhrase, QStringLiteral("thanks 3"));
+    Settle();
+    SelectInList(fLetters, {fAnswers});
+    fMoves->DuplicateActExecute();
+    ASSERT_EQ(Names(fLetters), (QStringList{QStringLiteral("dear"), QStringLiteral("Bye"), QStringLiteral("answers"),
+                                            QStringLiteral("answers")}));
+    TCustomQozData *copy = fAnswers->NextData();
+    EXPECT_EQ(Names(copy), Names(fAnswers));
+    EXPECT_EQ(Names(copy).size(), 3);
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), QList<TCustomQozData *>{copy});
+    // A phrase: its copy right after it.
+    SelectInList(fLetters, {fDear});
+    fMoves->DuplicateActExecute();
+    EXPECT_EQ(Names(fLetters).mid(0, 3), (QStringList{QStringLiteral("dear"), QStringLiteral("dear"), QStringLiteral("Bye")}));
 }
