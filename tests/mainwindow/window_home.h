@@ -4,6 +4,9 @@
 // hook library or window events.
 #include "foundation/logger.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +39,28 @@ struct TWindowHome {
         o.ProgramFolder = Home.path() + QStringLiteral("/program");
         o.Removable = 0;
         return o;
+    }
+    // A started window that takes every question as Yes and shows no message.
+    std::unique_ptr<TqozMWnd4> StartWindow() const
+    {
+        auto w = std::make_unique<TqozMWnd4>(Options());
+        w->AskUser = [](const QString &) { return true; };
+        w->ShowMessage = [](const QString &) {};
+        w->FormCreate();
+        w->WMWindowReady();
+        return w;
+    }
+    // A phrase file saved as a whole (a first start's default file is a
+    // database, which writes as it goes), opened in the window.
+    TQozFile *AddFile(TqozMWnd4 &W, const QString &Name, const QString &FileName) const
+    {
+        TMainFile &main = W.PhraseFiles()->MainFile();
+        auto *file = static_cast<TQozFile *>(main.InsertNew(main.LastChild(), dtFile, Name, QString(), false));
+        if (file) {
+            file->SetLocationPath(Home.filePath(FileName));
+            file->LoadFile(false);
+        }
+        return file;
     }
 };
 

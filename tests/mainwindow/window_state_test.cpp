@@ -32,19 +32,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fHome.Prepare());
-        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
-        fWnd->AskUser = [](const QString &) { return true; };
-        fWnd->ShowMessage = [](const QString &) {};
-        fWnd->FormCreate();
-        fWnd->WMWindowReady();
-        // A first start's default file is a database, which writes as it
-        // goes; these edits need a file that is saved as a whole.
-        TMainFile &main = fWnd->PhraseFiles()->MainFile();
-        fFile = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Edited"), QString(), false));
+        fWnd = fHome.StartWindow();
+        fFile = fHome.AddFile(*fWnd, QStringLiteral("Edited"), QStringLiteral("edited.qzp"));
         ASSERT_NE(fFile, nullptr);
-        fFile->SetLocationPath(fHome.Home.filePath(QStringLiteral("edited.qzp")));
-        fFile->LoadFile(false);
         fWnd->show();
     }
     void TearDown() override

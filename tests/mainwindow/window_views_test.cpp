@@ -33,17 +33,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fHome.Prepare());
-        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
-        fWnd->AskUser = [](const QString &) { return true; };
-        fWnd->ShowMessage = [](const QString &) {};
-        fWnd->FormCreate();
-        fWnd->WMWindowReady();
-        TMainFile &main = fWnd->PhraseFiles()->MainFile();
-        fFile = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Views"), QString(), false));
+        fWnd = fHome.StartWindow();
+        fFile = fHome.AddFile(*fWnd, QStringLiteral("Views"), QStringLiteral("views.qzp"));
         ASSERT_NE(fFile, nullptr);
-        fFile->SetLocationPath(fHome.Home.filePath(QStringLiteral("views.qzp")));
-        fFile->LoadFile(false);
         fFolder = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
         fPhrase = fFolder->AsFolder()->InsertNew(nullptr, dtPhrase, QStringLiteral("dear"), QString(), false);
         fTrash = fFile->GetTrashFolder();
@@ -217,11 +209,7 @@ TEST_F(WindowViews, SplittersKeepTheirMinimumsAndTheWidthsComeBackAtTheNextStart
 
     // The next start puts them back.
     fWnd.reset();
-    fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
-    fWnd->AskUser = [](const QString &) { return true; };
-    fWnd->ShowMessage = [](const QString &) {};
-    fWnd->FormCreate();
-    fWnd->WMWindowReady();
+    fWnd = fHome.StartWindow();
     fWnd->ShowProgramWindow();
     Settle();
     TPhraseViews &again = *fWnd->PhraseViews();
