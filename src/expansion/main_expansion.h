@@ -136,6 +136,14 @@ public:
     virtual void FocusPopupQuickSearch() {}
     // Opens the item for editing in the main window.
     virtual void EditPopupData(TCustomQozData *Item) { (void)Item; }
+
+    // The tray icon and what balloon clicks open (each does nothing unless
+    // the main window has it).
+    virtual void RefreshTrayIcon() {}
+    virtual bool OpenMain() { return false; }
+    virtual void CopyTextToClipboard(const QString &Text) { (void)Text; }
+    // Commands of parts the window does not have yet, by name.
+    virtual void RunWindowCommand(const QString &Name) { (void)Name; }
 };
 
 // The data of the mail item the mail add-in sent last.
@@ -375,6 +383,12 @@ public:
     // blocks the keyboard (unless paused), the last ends it, unblocks and puts
     // back the clipboard the output saved.
     void SetPasteCount(uint32_t N);
+
+    // Balloons: the kind of the balloon shown and the click action of the
+    // last macro notification; a click on a balloon acts on its kind.
+    int BalloonKind = 0;
+    QString MacroNotificationClick;
+    void ProcBalloonClick(const QString &Text);
     void SetBlockPauseCount(int Count);
     int BlockPauseCount() const { return fBlockPauseCount; }
     void PauseKeyboardBlock();

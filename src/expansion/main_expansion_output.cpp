@@ -291,6 +291,9 @@ void TMainExpansion::SetPasteCount(uint32_t N)
     const bool wasPasting = fRoad.PasteCount != 0;
     fRoad.PasteCount = N;
     Log.Add(QStringLiteral("Paste count: %1 [%2]").arg(N).arg(Clock().Ticks()), true, 0);
+    // The tray icon shows a paste from its first to its last count.
+    if (wasPasting != (N != 0))
+        fSink.RefreshTrayIcon();
     if (N > 0) {
         if (!wasPasting && N == 1) {
             InitMacroExecution(nullptr);

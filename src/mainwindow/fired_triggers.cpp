@@ -1,6 +1,7 @@
 // Triggers that fire outside the typing path: the registry's notifications,
 // the delayed report of a new target window and clipboard changes.
 #include "mainwindow/main_window.h"
+#include "mainwindow/tray_state.h"
 
 #include "expansion/event_monitor.h"
 #include "foundation/clipboard.h"
@@ -72,8 +73,12 @@ void TqozMWnd4::UpdateTargetWindow()
         return;
     // The program's file name without its folder.
     const QString exe = QFileInfo(fExpansion->OutWindows->WindowExe(w)).fileName();
+    // No elevation on this desktop; a remote-desktop client types for another machine.
+    fElevatedAppFocused = false;
+    fRDPFocused = IsRemoteDesktopClient(exe);
     UpdateAppVis(exe, fExpansion->OutWindows->WindowClass(w), false, nullptr,
                  fExpansion->OutWindows->WindowTitle(w).left(256));
+    UpdateTrayMenu();
 }
 
 void TqozMWnd4::DelayWndEventTimerTimer()

@@ -32,6 +32,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
+#include "ui/language.h"
 #include "ui/tray_icon.h"
 #include "popupmenu/popup_settings.h"
 
@@ -61,6 +62,10 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     };
     fViews = MakeMainWindowViews();
     CreatePhraseViews();
+    CreateStatusBar();
+    TrayIconMouseTimer.setSingleShot(true);
+    TrayIconMouseTimer.setInterval(100);
+    connect(&TrayIconMouseTimer, &QTimer::timeout, this, &TqozMWnd4::TrayIconMouseTimerTimer);
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
     DelayTimer.setInterval(2000);
@@ -167,7 +172,16 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         WMWindowReady();
         break;
     case WM_FIRSTREADY:
+        WMFirstReady();
         break;
+    case WM_NOTICEDISMISSED:
+        WMNoticeDismissed();
+        break;
+    case WM_SKIPBALLOON: {
+        QString text = AppLanguage().TranslateStr(784);
+        ShowBubble(text.isEmpty() ? tr("The abbreviation was not expanded.") : text, 27, false);
+        break;
+    }
     default:
         // Typed characters, keys and found phrases go to the typed-text road.
         fExpansion->IsDisabled = fIsDisabled;
@@ -216,7 +230,9 @@ void TqozMWnd4::WMWindowReady()
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
         fMainPopups->SetQueryLanguageEnabled(true);
-    SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
+    UpdateHookActive();
+    UpdateTrayMenu();
+    UpdateTrayIcon();
     DoLog(QStringLiteral("Main window ready"), 0);
     UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.
@@ -345,7 +361,9 @@ void TqozMWnd4::SetTempDisabled(bool Value)
 {
     fIsDisabled = Value;
     fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
-    SetHookFunctionsActive(fAppLoaded && !fIsDisabled ? -1 : 0);
+    UpdateTrayMenu();
+    UpdateTrayIcon();
+    UpdateHookActive();
     DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
 }
 

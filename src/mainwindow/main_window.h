@@ -15,7 +15,9 @@
 #include "mainwindow/paths.h"
 #include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
+#include "ui/dpi_icons.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QKeySequence>
 #include <QPointer>
@@ -28,6 +30,12 @@
 #include <memory>
 
 class QAction;
+class QLabel;
+class QMenu;
+class QMouseEvent;
+class QProgressBar;
+class QSlider;
+class QToolButton;
 
 namespace bvx
 {
@@ -55,6 +63,8 @@ class TThemeWatch;
 class TTreeMenus;
 class TRibbon;
 struct TSplitterInput;
+struct TTrayState;
+enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
 namespace x11
@@ -118,6 +128,78 @@ public:
     // Program window and notices.
     void ShowProgramWindow();
     void ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name);
+    void HideNotification(const QString &Name);
+
+    // Balloons (tray_balloons.cpp): the program's notices (shown only when
+    // balloons are on, unless forced), the first-start balloon and the
+    // notifications of phrase macros.
+    void ShowBubble(const QString &Text, int Kind, bool Force);
+    void ShowFirstStartBubble();
+    void ShowMacroNotification(const QString &Params);
+    void ShowMacroBalloon(const QString &Text, int Kind);
+    void SetDoBubbles(bool Value) { fDoBubbles = Value; }
+    int NotificationCounter() const { return fNotificationCounter; }
+    QRect GetTrayRect() const;
+    bool IsCaretNearTray() const;
+
+    // Tray icon state and menu (tray_state.cpp).
+    void UpdateTrayIcon();
+    void UpdateTrayIconEvents(bool Normal);
+    void UpdateTrayMenu();
+    void UpdateHookActive();
+    void ResetTargetApplication();
+    bool IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const;
+    TTrayState CurrentTrayState() const;
+    QString GetTrayHint() const;
+    void WMFirstReady();
+    void SetBlockedMark(bool Start);
+    TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
+    QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
+    bool EverythingLoaded() const { return fEverythingLoaded; }
+    // An update waits to be installed / is available (the updater sets them).
+    void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
+
+    // Tray icon gestures and the tray pop-up (tray_events.cpp).
+    void TrayIconMouseDown(TMouseButton Button);
+    void TrayIconMouseTimerTimer();
+    void TrayIconDblClick();
+    void TrayIconBalloonClick();
+    void TrayRightPopupPopup();
+    void TrayPopupHide();
+    void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
+    bool OpenMain() override;
+    const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
+
+    // Status bar and notices (status_bar.cpp).
+    void SetStatusBarHintMode(int Mode);
+    int StatusBarHintMode() const { return fStatusBarHintMode; }
+    int StatusBarMode() const { return fStatusBarMode; }
+    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
+                          const QString &ButtonCaption);
+    void ClearStatusExtras();
+    void ResetStatusBar();
+    void StatusNoticeCloseClick();
+    void WMNoticeDismissed();
+    void StartWaitProgress(const QString &S, bool CanCancel, int MaxValue);
+    void StartWaitProgressText(const QString &Text) { StartWaitProgress(Text, false, 0); }
+    void StopWaitProgress();
+    void UpdateWaitProgress(int AValue);
+    void UpdateWaitText(const QString &Text);
+    void SetStatusString(const QString &S);
+    void SetStatusbarBarText(const QString &Html);
+    QString StatusBarText() const;
+    void StatusBarClick();
+    void StatusBarAnchorClick(const QString &Anchor);
+    void StatusBarMouseUp(QMouseEvent *E);
+    void UpdateStatusBar();
+    bool ProgressCancelRequested = false;
+    bool WaitWindowStarted = false;
+    QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
+    // Statistics the status line shows.
+    void SetSavedTotals(int Phrases, qint64 Seconds, double Money)
+    {
+        fTotalPhrases = Phrases, fTotalTimeSaved = Seconds, fTotalMoneySaved = Money;
+    }
     void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
 
     // Session.
@@ -158,15 +240,18 @@ public:
                           const QString &Value) override;
     void ExecCtrlCommand(const QString &Path) override;
     void OpenSettings(int BubbleHelp, int SwitchToTab) override;
-    void ForgetBalloonPhrase() override {}
+    void ForgetBalloonPhrase() override { fExpansion->Road().BalloonPhrase = nullptr; }
     void SetTempDisabled(bool Value) override;
     bool IsTempDisabled() const override { return fIsDisabled; }
     void ShowInfoMessage(const QString &Text) override;
     bool Confirm(const QString &Question) override;
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
-    bool IsPasting() const override { return false; }
+    bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
-    void SetPasteCanceled(bool) override {}
+    void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
+    void RefreshTrayIcon() override { UpdateTrayIcon(); }
+    void CopyTextToClipboard(const QString &Text) override;
+    void RunWindowCommand(const QString &Name) override { Forward(Name); }
     void NewPhraseFromSelection() override;
     void EditPhrases() override;
     void OpenSettingsWindow() override;
@@ -451,6 +536,11 @@ private:
     bool FinishedText(TCustomQozData *Item, QString Text, QString &Result);
     void CursorPopupPopup();
     void CursorPopupHide(int Reason);
+    void LoadTrayIcons(const QIcon &Base);
+    void CreateTrayMenu();
+    bool TempDisabledNow() const;
+    void CreateStatusBar();
+    QString ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
@@ -511,6 +601,33 @@ private:
     bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;
+
+    // Tray icon.
+    TImageList fTrayIcons;
+    std::unique_ptr<QMenu> fTrayRightPopup;
+    QTimer TrayIconMouseTimer;
+    bool fEverythingLoaded = false, fTargetAppAllowed = true;
+    bool fElevatedAppFocused = false, fRDPFocused = false;
+    bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
+    int fIgnoredAtExec = -1;
+    bool fBlockedMark = false;
+    // Balloons.
+    bool fDoBubbles = true;
+    int fBalloonKind = 0, fNotificationCounter = 0;
+    // Status bar.
+    QLabel *fStatusLabel = nullptr, *NotifImg = nullptr, *ZoomTrackLbl = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QToolButton *CloseNotifStatusBtn = nullptr;
+    QSlider *ZoomTrackBar = nullptr;
+    int fStatusBarHintMode = 0, fStatusBarMode = 0;
+    bool fUpdatePending = false, SkipStatusClick = false;
+    QString fStatusString, fUpdateStatusText;
+    TCustomQozData *fLastSyncFile = nullptr;
+    QString fLastCloudFiles, fNewLastCloudFiles;
+    QDateTime fNextUpdateCheck, fLastUpdateCheck;
+    int fTotalPhrases = 0;
+    qint64 fTotalTimeSaved = 0;
+    double fTotalMoneySaved = 0;
 };
 
 } // namespace bvx

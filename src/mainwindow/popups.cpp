@@ -68,13 +68,18 @@ public:
     bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
-    void ShowBubble(int TextId, const QString &Text, int) override
+    void ShowBubble(int TextId, const QString &Text, int Kind) override
     {
         // The notice's text with the item in it; the item alone without texts.
         QString s = AppLanguage().TranslateStr(TextId);
         s = s.isEmpty() ? Text : s.replace(QLatin1String("%s"), Text);
-        if (!s.isEmpty())
-            fW.ShowNotification(s, QString(), 2000, QString());
+        fW.ShowBubble(s, Kind, false);
+    }
+    void ShowMacroNotification(const QString &Params) override { fW.ShowMacroNotification(Params); }
+    void SetBlockedMark(bool Start) override
+    {
+        // The icon shows "not served here" while typing is blocked in the target.
+        fW.SetBlockedMark(Start);
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
     // The fill-in form of the phrase's form fields; the values replace them.
@@ -380,6 +385,7 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     fAppExe = ExeName;
     fAppTitle = Title;
     fAppClass = ClassText;
+    fTargetAppAllowed = IsAppAllowedGlobally(ExeName, Title);
     // A second later the window triggers see the new window.
     DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
@@ -387,6 +393,10 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
         node->UpdateAppVisibility(ExeName, Title);
     else
         fPhraseFiles->MainFile().UpdateAppVisibility(ExeName, Title);
+    // The tray icon, its clicks and the hook follow the new target.
+    UpdateTrayIconEvents(!TempDisabledNow());
+    UpdateTrayIcon();
+    UpdateHookActive();
 }
 
 void TqozMWnd4::FocusPopupQuickSearch()
@@ -422,43 +432,6 @@ void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
         return;
     file->SetCurPhraseLevel(Level->LID());
     DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
-}
-
-void TqozMWnd4::ShowTrayPopup()
-{
-    DoLog(QStringLiteral("ShowTrayPopup"), 3);
-    if (!fPhraseFiles || !fTrayPopup)
-        return;
-    TMainFile &main = fPhraseFiles->MainFile();
-    if (main.AllFilesBlocked()) {
-        Forward(QStringLiteral("CheckFilesRefresh"));
-        return;
-    }
-    std::vector<TCustomQozData *> first;
-    main.GetPopupFirstLevel(first);
-    QList<TCustomQozData *> items(first.begin(), first.end());
-    // No phrase list: the tray menu shows every entry of the first level.
-    fTrayPopup->HideMenu(hrProgram);
-    TExMenuItem &root = fTrayPopup->Items();
-    fTrayPopup->BeginUpdate();
-    root.ClearAll();
-    root.Data = nullptr;
-    for (TCustomQozData *d : items) {
-        std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
-        if (!entry)
-            continue;
-        d->UpdatePopupItem(entry.get(), false);
-        if (d->IsFolder())
-            d->AsFolder()->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), QString(),
-                                         QString(), false, false);
-        root.InsertLast(std::move(entry));
-    }
-    fTrayPopup->EndUpdate(false);
-    if (root.AllCount() == 0)
-        return;
-    // The tray area's place is not known on X11: the menu opens at the mouse.
-    const QPoint at = QCursor::pos();
-    fTrayPopup->Popup(at.x(), at.y(), 0, 0);
 }
 
 } // namespace bvx

@@ -47,15 +47,4 @@ void TqozMWnd4::ShowProgramWindow()
     activateWindow();
 }
 
-void TqozMWnd4::ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name)
-{
-    (void)Name;
-    if (!fTray || Text.isEmpty())
-        return;
-    fTray->SetBalloonTitle(Title.isEmpty() ? QApplication::applicationDisplayName() : Title);
-    fTray->SetBalloonHint(Text);
-    fTray->SetBalloonTimeout(Timeout);
-    fTray->ShowBalloonHint();
-}
-
 } // namespace bvx

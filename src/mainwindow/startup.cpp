@@ -375,9 +375,15 @@ void TqozMWnd4::ShowTrayIcon()
             icon = QIcon(pm);
         }
         fTray->SetIcon(icon);
+        LoadTrayIcons(icon);
+        fTray->SetIcons(&fTrayIcons);
+        // Busy until the first refresh after loading.
+        fTray->SetIconIndex(2);
         fTray->SetHint(QApplication::applicationDisplayName());
-        fTray->OnClick = [this] { ShowProgramWindow(); };
-        fTray->OnDblClick = fTray->OnClick;
+        fTray->SetBalloonTimeout(2000);
+        fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
+        CreateTrayMenu();
+        UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {
         TrayTimer.stop();

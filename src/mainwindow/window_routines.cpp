@@ -123,7 +123,12 @@ void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)
 
 void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &NoticeText)
 {
+    const bool was = TempDisabledNow();
     fProgramState->EnableProgram(Enable, ShowNotice, NoticeText);
+    if (was != TempDisabledNow()) {
+        UpdateTrayIconEvents(!TempDisabledNow());
+        UpdateTrayIcon();
+    }
 }
 
 void TqozMWnd4::PlayEventSound(int Index)

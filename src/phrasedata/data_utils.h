@@ -37,6 +37,10 @@ QString GenerateAutotext(const QString &text, const QString &existing, int first
 QString SubtractAppLists(const QString &a, const QString &b);
 QString MergeAppLists(const QString &a, const QString &b);
 bool SameAppLists(const QString &a, const QString &b);
+// Whether App (with its window title) passes an allowed and a declined
+// application list in their stored form; empty lists restrict nothing.
+bool AppListsAllow(const QString &Allowed, const QString &Declined, const QString &App,
+                   const QString &Title);
 void DiffAppLists(const QString &a, const QString &b, QString &onlyInB, QString &onlyInA);
 
 int CharsToAutoCharsMode(QString &chars, bool isLeft, int def);

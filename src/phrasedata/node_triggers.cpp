@@ -627,6 +627,18 @@ bool ListMatches(const std::vector<datatext::BarListItem> &list, const QString &
 
 } // namespace
 
+bool AppListsAllow(const QString &Allowed, const QString &Declined, const QString &App,
+                   const QString &Title)
+{
+    if (App.isEmpty())
+        return true;
+    const QString lower = App.toLower();
+    const auto allowed = datatext::ParseBarList(Allowed.toLower());
+    const auto declined = datatext::ParseBarList(Declined.toLower());
+    return (allowed.empty() || ListMatches(allowed, lower, Title)) &&
+           !(!declined.empty() && ListMatches(declined, lower, Title));
+}
+
 bool TQozData::CanPasteToApp(const QString &app, const QString &wndTitle)
 {
     if (!AppsEnabled() || app.isEmpty())

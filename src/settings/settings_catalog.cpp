@@ -212,6 +212,7 @@ std::vector<TSettingKey> Build()
     b.I("LastText", "MinLength", L::FOrU, 10);
     b.B("Dialogs", "ShowAntivirusCheck", L::FOrU, true);
     b.B("Dialogs", "ShowAutoEscape", L::FOrU, true);
+    b.B("Dialogs", "FirstStart", L::FOrU, true);
     b.B("Dialogs", "ShowFirstVarHint", L::FOrU, true);
     b.Cur(b.B("Dialogs", "NoUpdates", L::FOrU, false, sfNotWritten), false);
     for (const QString &name : OptionalMessageNames())

@@ -214,12 +214,36 @@ void TCustomTrayIconEx::SetBalloonTimeout(int Value)
 
 void TCustomTrayIconEx::ShowBalloonHint()
 {
+    ShowBalloonHint(QString());
+}
+
+QRect TCustomTrayIconEx::Geometry() const
+{
+    return fTray ? fTray->geometry() : QRect();
+}
+
+void TCustomTrayIconEx::HideBalloonHint(const QString &Name)
+{
+    const quint32 id = fNamedIds.take(Name);
+    if (id == 0)
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
+                                                       QStringLiteral("CloseNotification"));
+    call << id;
+    bus.call(call, QDBus::Block, 2000);
+}
+
+void TCustomTrayIconEx::ShowBalloonHint(const QString &Name)
+{
     FData.uFlags |= NIF_INFO;
     FData.dwInfoFlags = FBalloonFlags;
     FData.hBalloonIcon = FBalloonFlags == bfUser && !FBalloonIcon.isNull() ? FBalloonIcon : QIcon();
     if (!FVisible)
         return;
-    if (fUseNotifications && SendNotification())
+    if (fUseNotifications && SendNotification(Name))
         return;
     switch (FBalloonFlags) {
     case bfUser:
@@ -249,7 +273,7 @@ void TCustomTrayIconEx::ShowBalloonHint()
     fBalloonTimer->start(FData.uTimeout);
 }
 
-bool TCustomTrayIconEx::SendNotification()
+bool TCustomTrayIconEx::SendNotification(const QString &Name)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService))
@@ -292,18 +316,27 @@ bool TCustomTrayIconEx::SendNotification()
     }
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
-    call << QGuiApplication::applicationDisplayName() << fNotificationId << icon
+    const quint32 replaces = Name.isEmpty() ? fNotificationId : fNamedIds.value(Name);
+    call << QGuiApplication::applicationDisplayName() << replaces << icon
          << FData.szInfoTitle << FData.szInfo << QStringList{QStringLiteral("default"), QString()}
          << hints << FData.uTimeout;
     const QDBusReply<uint> reply = bus.call(call, QDBus::Block, 2000);
     if (!reply.isValid())
         return false;
-    fNotificationId = reply.value();
+    if (Name.isEmpty())
+        fNotificationId = reply.value();
+    else
+        fNamedIds.insert(Name, reply.value());
     return true;
 }
 
 void TCustomTrayIconEx::OnNotificationClosed(uint Id, uint Reason)
 {
+    for (auto it = fNamedIds.begin(); it != fNamedIds.end(); ++it)
+        if (it.value() == Id) {
+            fNamedIds.erase(it);
+            return;
+        }
     if (Id != fNotificationId)
         return;
     fNotificationId = 0;
@@ -312,8 +345,11 @@ void TCustomTrayIconEx::OnNotificationClosed(uint Id, uint Reason)
 
 void TCustomTrayIconEx::OnActionInvoked(uint Id, const QString &)
 {
-    if (Id == fNotificationId)
-        WindowProc(WM_TRAYICON, NIN_BALLOONUSERCLICK);
+    const QString name = fNamedIds.key(Id);
+    if (Id == 0 || (name.isEmpty() && Id != fNotificationId))
+        return;
+    fLastClickedName = name;
+    WindowProc(WM_TRAYICON, NIN_BALLOONUSERCLICK);
 }
 
 TShiftState TCustomTrayIconEx::ShiftState(int ButtonFlag) const

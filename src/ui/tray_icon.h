@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QHash>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,14 @@ public:
     void Refresh();
     void SetDefaultIcon();
     virtual void ShowBalloonHint();
+    // A balloon with a name: a later one of the same name replaces it, and
+    // HideBalloonHint closes it. An empty name is the icon's one balloon.
+    void ShowBalloonHint(const QString &Name);
+    void HideBalloonHint(const QString &Name);
+    // The name of the balloon last clicked (empty: the unnamed one).
+    QString LastClickedName() const { return fLastClickedName; }
+    // Where the icon is on the screen; empty when the tray does not tell.
+    QRect Geometry() const;
     TNotifyIconData GetIconData() const { return FData; }
     // Whether the animation timer runs.
     bool AnimationRunning() const;
@@ -118,7 +128,7 @@ private Q_SLOTS:
     void OnActionInvoked(uint Id, const QString &Action);
 
 private:
-    bool SendNotification();
+    bool SendNotification(const QString &Name);
     TShiftState ShiftState(int ButtonFlag) const;
 
     TNotifyIconData FData;
@@ -140,6 +150,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> fTray;
     bool fUseNotifications = true;
     quint32 fNotificationId = 0;
+    QHash<QString, quint32> fNamedIds; // notification ids of the named balloons
+    QString fLastClickedName;
     bool fBusConnected = false;
     std::unique_ptr<QTemporaryFile> fBalloonImage;
 };

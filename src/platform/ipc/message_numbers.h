@@ -66,5 +66,7 @@ constexpr uint32_t WM_MACROVARIABLECHANGED = WM_USER + 57;
 constexpr uint32_t WM_SAVEONSHUTDOWN = WM_USER + 505;
 constexpr uint32_t WM_WINDOWREADY = WM_USER + 509;
 constexpr uint32_t WM_FIRSTREADY = WM_USER + 512;
+constexpr uint32_t WM_NOTICEDISMISSED = WM_USER + 508;
+constexpr uint32_t WM_SKIPBALLOON = WM_USER + 78;
 
 } // namespace bvx

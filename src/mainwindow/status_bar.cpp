@@ -1,0 +1,521 @@
+// The main window's status bar: the line about the focused item, the notices
+// with their link, icon, progress bar and close button, and the clicks on it.
+#include "mainwindow/main_window.h"
+#include "mainwindow/status_text.h"
+
+#include "foundation/text_shortening.h"
+#include "foundation/value_codec.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/tree_models.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+
+namespace bvx
+{
+
+namespace
+{
+
+int Scaled(const QWidget *W, int Size)
+{
+    const QScreen *s = W->screen();
+    const int dpi = s ? int(s->logicalDotsPerInch()) : 96;
+    return Size * dpi / 96;
+}
+
+// The three notice colours: normal, attention, information.
+QColor NoticeColor(int Kind)
+{
+    switch (Kind) {
+    case 2: return QColor(0xff, 0xe3, 0xdc);
+    case 3: return QColor(0xdc, 0xec, 0xff);
+    default: return QColor(0xff, 0xf4, 0xc8);
+    }
+}
+
+QString Tx(int Id, const char *Fallback)
+{
+    const QString t = AppLanguage().TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+// The bar reports where a mouse button comes up, for the hidden language switch.
+class TStatusBarMouse : public QObject
+{
+public:
+    explicit TStatusBarMouse(std::function<void(QMouseEvent *)> Up, std::function<void()> Click,
+                             QObject *Parent)
+        : QObject(Parent), fUp(std::move(Up)), fClick(std::move(Click))
+    {
+    }
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if (E->type() == QEvent::MouseButtonRelease) {
+            auto *m = static_cast<QMouseEvent *>(E);
+            fUp(m);
+            if (m->button() == Qt::LeftButton)
+                fClick();
+        }
+        return QObject::eventFilter(O, E);
+    }
+
+private:
+    std::function<void(QMouseEvent *)> fUp;
+    std::function<void()> fClick;
+};
+
+TCustomQozData *FindNodeByAddress(TCustomQozFolder *Parent, quintptr Address)
+{
+    for (TCustomQozData *c = Parent->FirstChild(); c; c = c->NextData()) {
+        if (quintptr(c) == Address)
+            return c;
+        if (c->IsFolder())
+            if (TCustomQozData *d = FindNodeByAddress(c->AsFolder(), Address))
+                return d;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TqozMWnd4::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAutoFillBackground(true);
+    fStatusLabel = new QLabel(bar);
+    fStatusLabel->setObjectName(QStringLiteral("StatusText"));
+    fStatusLabel->setTextFormat(Qt::RichText);
+    fStatusLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+    bar->addWidget(fStatusLabel, 1);
+    connect(fStatusLabel, &QLabel::linkActivated, this, [this](const QString &A) {
+        SkipStatusClick = true;
+        StatusBarAnchorClick(A);
+    });
+    connect(fStatusLabel, &QLabel::linkHovered, this, [this](const QString &A) {
+        // Over a link the click belongs to the link.
+        SkipStatusClick = !A.isEmpty();
+    });
+    auto *mouse = new TStatusBarMouse([this](QMouseEvent *E) { StatusBarMouseUp(E); },
+                                      [this] { StatusBarClick(); }, bar);
+    bar->installEventFilter(mouse);
+    fStatusLabel->installEventFilter(mouse);
+    if (fPhraseViews)
+        connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
+}
+
+void TqozMWnd4::SetStatusbarBarText(const QString &Html)
+{
+    if (fStatusLabel)
+        fStatusLabel->setText(Html);
+}
+
+QString TqozMWnd4::StatusBarText() const
+{
+    return fStatusLabel ? fStatusLabel->text() : QString();
+}
+
+void TqozMWnd4::SetStatusBarHintMode(int Mode)
+{
+    if (Mode == fStatusBarHintMode)
+        return;
+    if (Mode == 10)
+        fUpdatePending = true;
+    if (!StatusHintModeReplaces(fStatusBarHintMode, Mode))
+        return;
+    if (fStatusBarHintMode == 10) {
+        fUpdateStatusCheckMode = false;
+        fUpdatePending = false;
+        UpdateTrayMenu();
+    }
+    if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
+        return;
+    fStatusBarHintMode = Mode;
+    DoLog(QStringLiteral("Status notice %1").arg(Mode), 3);
+    switch (Mode) {
+    case 0:
+        ResetStatusBar();
+        break;
+    case 1:
+        ShowStatusNotice(1, XMLEscape(fStatusString), true, QString(), QString());
+        break;
+    case 3: ShowStatusNotice(1, Tx(3703, "A newer phrase file is available."), false, {}, {}); break;
+    case 4: ShowStatusNotice(1, Tx(3517, "Security software may slow down typing."), false, {}, {}); break;
+    case 5:
+        ShowStatusNotice(1, Tx(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
+                         false, {}, {});
+        break;
+    case 7: ShowStatusNotice(3, Tx(4490, "Synchronising"), false, {}, {}); break;
+    case 8: ShowStatusNotice(1, Tx(3923, "The backup folder is short of space."), false, {}, {}); break;
+    case 9:
+        ShowStatusNotice(1, Tx(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
+        if (CloseNotifStatusBtn) {
+            delete CloseNotifStatusBtn;
+            CloseNotifStatusBtn = nullptr;
+        }
+        break;
+    case 10:
+        UpdateTrayMenu();
+        ShowStatusNotice(1,
+                         fUpdateStatusCheckMode ? fUpdateStatusText
+                                                : Tx(3510, "An update is available. <a href=\"update\">Update</a>"),
+                         false, QStringLiteral("software-update-available"), QString());
+        break;
+    case 11: ShowStatusNotice(1, Tx(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
+    case 12: ShowStatusNotice(2, Tx(925, "Typing is blocked."), false, {}, {}); break;
+    case 15: ShowStatusNotice(1, Tx(4480, "Welcome"), false, {}, {}); break;
+    case 16:
+    case 17:
+    case 18: {
+        const int n = Mode - 16;
+        const QString what = Tx(330 + 2 * n, n == 0 ? "clipboard cache" : n == 1 ? "last used list" : "last sentences");
+        ShowStatusNotice(2,
+                         Tx(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
+                             .replace(QLatin1String("%s"), what)
+                             .replace(QLatin1String("%d"), QString::number(n)),
+                         false, QStringLiteral("edit-undo"), QString());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgress,
+                                 const QString &IconName, const QString &ButtonCaption)
+{
+    QStatusBar *bar = statusBar();
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, NoticeColor(Color));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    bar->setPalette(pal);
+    ClearStatusExtras();
+    fStatusLabel->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+    SetStatusbarBarText(Text);
+    bar->setSizeGripEnabled(false);
+    fStatusBarMode = 0;
+    if (!IconName.isEmpty()) {
+        if (!NotifImg) {
+            NotifImg = new QLabel(bar);
+            NotifImg->setObjectName(QStringLiteral("NotifImg"));
+            NotifImg->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+            bar->insertWidget(0, NotifImg);
+        }
+        QIcon icon = QIcon::fromTheme(IconName);
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        NotifImg->setPixmap(icon.pixmap(Scaled(this, 16)));
+        NotifImg->show();
+    } else if (NotifImg) {
+        delete NotifImg;
+        NotifImg = nullptr;
+    }
+    if (!CloseNotifStatusBtn) {
+        // An existing button stays as it is, caption and width.
+        CloseNotifStatusBtn = new QToolButton(bar);
+        CloseNotifStatusBtn->setObjectName(QStringLiteral("CloseNotifStatusBtn"));
+        CloseNotifStatusBtn->setAutoRaise(true);
+        CloseNotifStatusBtn->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
+                                                      style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        if (!ButtonCaption.isEmpty()) {
+            CloseNotifStatusBtn->setText(ButtonCaption);
+            CloseNotifStatusBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            CloseNotifStatusBtn->setLayoutDirection(Qt::RightToLeft);
+            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 90));
+        } else {
+            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 20));
+        }
+        connect(CloseNotifStatusBtn, &QToolButton::clicked, this, [this] { StatusNoticeCloseClick(); });
+        bar->addPermanentWidget(CloseNotifStatusBtn);
+    }
+    CloseNotifStatusBtn->show();
+    if (ShowProgress && !ProgressBar) {
+        ProgressBar = new QProgressBar(bar);
+        ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+        ProgressBar->setFixedWidth(Scaled(this, 120));
+        ProgressBar->setTextVisible(false);
+        bar->insertWidget(NotifImg ? 1 : 0, ProgressBar);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::ClearStatusExtras()
+{
+    delete ZoomTrackBar;
+    ZoomTrackBar = nullptr;
+    delete ZoomTrackLbl;
+    ZoomTrackLbl = nullptr;
+}
+
+void TqozMWnd4::ResetStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+    bar->setPalette(palette());
+    bar->setSizeGripEnabled(true);
+    for (QWidget **w : {reinterpret_cast<QWidget **>(&NotifImg), reinterpret_cast<QWidget **>(&CloseNotifStatusBtn),
+                        reinterpret_cast<QWidget **>(&ProgressBar)}) {
+        delete *w;
+        *w = nullptr;
+    }
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::StatusNoticeCloseClick()
+{
+    if (fStatusBarHintMode == 15)
+        fCmd.doFirstStartHint = false;
+    if (fStatusBarHintMode == 1)
+        ProgressCancelRequested = true;
+    PostToSelf(WM_NOTICEDISMISSED);
+}
+
+void TqozMWnd4::WMNoticeDismissed()
+{
+    const QString dlg = QStringLiteral("Dialogs");
+    switch (fStatusBarHintMode) {
+    case 4:
+        fSettings.SetValue(dlg, QStringLiteral("ShowAntivirusCheck"), false);
+        break;
+    case 10: {
+        // The next check comes a week later.
+        const QDateTime now = QDateTime::currentDateTime();
+        fNextUpdateCheck = now.addSecs(168 * 3600);
+        fLastUpdateCheck = now;
+        break;
+    }
+    case 5:
+        fLastCloudFiles = fNewLastCloudFiles;
+        break;
+    default:
+        break;
+    }
+    SetStatusBarHintMode(0);
+}
+
+void TqozMWnd4::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue)
+{
+    ProgressCancelRequested = false;
+    if (!isVisible())
+        return;
+    fStatusString = S;
+    SetStatusBarHintMode(1);
+    if (fStatusBarHintMode != 1)
+        return;
+    WaitWindowStarted = true;
+    if (CloseNotifStatusBtn)
+        CloseNotifStatusBtn->setVisible(CanCancel);
+    if (MaxValue >= 1 || MaxValue == 0) {
+        if (!ProgressBar)
+            ShowStatusNotice(1, XMLEscape(S), true, QString(), QString());
+        if (CloseNotifStatusBtn)
+            CloseNotifStatusBtn->setVisible(CanCancel);
+        fStatusLabel->setContentsMargins(Scaled(this, 136) - ProgressBar->width(), 0, 0, 0);
+        ProgressBar->setRange(0, MaxValue >= 1 ? MaxValue : 0); // 0..0: a marquee
+        ProgressBar->setValue(0);
+        ProgressBar->show();
+    } else {
+        fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+        if (ProgressBar)
+            ProgressBar->hide();
+    }
+    SetStatusbarBarText(XMLEscape(S));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::StopWaitProgress()
+{
+    fStatusString.clear();
+    if (fStatusBarHintMode == 1)
+        SetStatusBarHintMode(0);
+    ProgressCancelRequested = false;
+    WaitWindowStarted = false;
+    Forward(QStringLiteral("UpdateMenuStatesFocused"));
+}
+
+void TqozMWnd4::UpdateWaitProgress(int AValue)
+{
+    if (fStatusBarHintMode != 1 || !ProgressBar)
+        return;
+    if (AValue <= 0 || ProgressBar->maximum() == 0)
+        ProgressBar->setValue(ProgressBar->value() + 1);
+    else
+        ProgressBar->setValue(AValue);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::UpdateWaitText(const QString &Text)
+{
+    if (!WaitWindowStarted)
+        return;
+    if (fStatusBarHintMode != 0)
+        SetStatusbarBarText(XMLEscape(Text));
+    else
+        SetStatusString(Text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::SetStatusString(const QString &S)
+{
+    fStatusString = S;
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::StatusBarClick()
+{
+    if (SkipStatusClick) {
+        SkipStatusClick = false;
+        return;
+    }
+    switch (fStatusBarHintMode) {
+    case 5: Forward(QStringLiteral("DoCloudFound")); return;
+    case 4: HelpKeyword(QStringLiteral("antivirus")); return;
+    case 9: Forward(QStringLiteral("RefreshActExecute")); return;
+    case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
+    case 16:
+    case 17:
+    case 18: StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16)); return;
+    default: break;
+    }
+    if (fStatusBarHintMode == 10 || fUpdatePending) {
+        if (!fUpdateStatusCheckMode)
+            Forward(QStringLiteral("DoUpdatesFound"));
+        else
+            Forward(QStringLiteral("UpdatesActExecute"));
+    }
+}
+
+void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
+{
+    SkipStatusClick = true;
+    DoLog(QStringLiteral("Status link: ") + Anchor, 3);
+    if (Anchor == QLatin1String("undo0") || Anchor == QLatin1String("undo1") ||
+        Anchor == QLatin1String("undo2")) {
+        if (fPhraseFiles) {
+            TMainFile &main = fPhraseFiles->MainFile();
+            const int n = Anchor.back().digitValue();
+            if (n == 0)
+                main.SetClipboardCacheActive(true);
+            else if (n == 1)
+                main.SetLastItemsActive(true);
+            else
+                main.SetLastSentenceActive(true);
+        }
+        SetStatusBarHintMode(0);
+    } else if (Anchor == QLatin1String("update")) {
+        Forward(QStringLiteral("UpdatesActExecute"));
+    } else if (Anchor == QLatin1String("updatemore")) {
+        Forward(QStringLiteral("DoUpdatesFound"));
+    } else if (Anchor == QLatin1String("cloud") || Anchor == QLatin1String("refresh") ||
+               Anchor == QLatin1String("cache") || Anchor == QLatin1String("backupfolder") ||
+               Anchor == QLatin1String("wizard") || Anchor == QLatin1String("synclog") ||
+               Anchor == QLatin1String("syncusers")) {
+        Forward(QStringLiteral("StatusLink: ") + Anchor);
+    } else {
+        bool ok = false;
+        const qlonglong id = Anchor.toLongLong(&ok);
+        if (!ok || id <= 0 || !fPhraseFiles || !fPhraseViews)
+            return;
+        // The links carry the node's address: only a node still in the tree is selected.
+        TCustomQozData *item = FindNodeByAddress(&fPhraseFiles->MainFile(), quintptr(id));
+        if (item)
+            fPhraseViews->SelectDataNode(item, true, true, false);
+    }
+}
+
+void TqozMWnd4::StatusBarMouseUp(QMouseEvent *E)
+{
+    if (E->button() != Qt::LeftButton)
+        return;
+    const Qt::KeyboardModifiers m = E->modifiers();
+    if (!(m & Qt::ControlModifier) || !(m & Qt::AltModifier))
+        return;
+    const QStatusBar *bar = statusBar();
+    const QPoint at = bar->mapFromGlobal(E->globalPosition().toPoint());
+    if (at.x() < bar->width() - Scaled(this, 30))
+        return;
+    // The hidden switch between the first two languages.
+    const int current = fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language"));
+    const int next = current == 0 ? 1 : 0;
+    DoLog(QStringLiteral("Language switched to %1").arg(next), 0);
+    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"), next);
+    Forward(QStringLiteral("TranslateUI"));
+}
+
+void TqozMWnd4::UpdateStatusBar()
+{
+    if (fClosing || fStatusBarHintMode != 0 || !fStatusLabel)
+        return;
+    TStatusTextInput in;
+    in.StatusString = fStatusString;
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (item) {
+        in.HasItem = true;
+        in.ItemIsFile = item->IsFileNode();
+        const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
+        in.PhrasesFocused = tree == TPhraseViews::ttPhrasesTree;
+        in.SelCount = fPhraseViews->SelectedItems(tree).size();
+        if (in.PhrasesFocused) {
+            TFolderContentsModel &list = fPhraseViews->ListModel();
+            in.TopCount = list.rowCount();
+            in.ParentRowShown = list.UpIndex().isValid();
+        }
+        in.StateText = ItemStateText(item);
+        in.HtmlPath = item->GetHTMLDataPath(QStringLiteral(" \u00bb "));
+        in.DataClicked = true;
+    }
+    in.TotalPhrases = fTotalPhrases;
+    in.TotalTimeSaved = fTotalTimeSaved;
+    in.TotalMoneySaved = fTotalMoneySaved;
+    in.MoneyText = QLocale().toCurrencyString(fTotalMoneySaved, QString(), 0);
+    const TStatusTextResult r = StatusText(in);
+    fStatusBarMode = r.Mode;
+    if (r.Text != StatusBarText())
+        DoLog(QStringLiteral("Status text: ") + r.Text, 3);
+    SetStatusbarBarText(r.Text);
+}
+
+QString TqozMWnd4::ItemStateText(TCustomQozData *Item) const
+{
+    TCustomQozData *f = Item->IsFileNode() ? Item : Item->ParentFile();
+    auto *file = dynamic_cast<TQozFile *>(f);
+    if (!file)
+        return QString();
+    const QString shortFile = XMLEscape(ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\"));
+    if (file->CacheLoaded())
+        return Tx(2734, "Loaded from the offline copy: %s").replace(QLatin1String("%s"), shortFile);
+    if (file->ReadOnlyFlag())
+        return Tx(2730, "The phrase file %s is read-only").replace(QLatin1String("%s"), shortFile);
+    if (Item->IsFolder() && !Item->IsFileNode() && !Item->AsFolder()->ShowInPopup())
+        return Tx(3392, "%s is not shown in pop-ups")
+            .replace(QLatin1String("%s"), XMLEscape(Item->Description()));
+    if (Item == file && file->DataType() != dtExtendedFile) {
+        // The file: its kind, where it lives and when it last changed.
+        QString t = Tx(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") + QStringLiteral(": ") +
+                    XMLEscape(file->GetCurrentFile(true));
+        const QDateTime modified = QFileInfo(file->GetCurrentFile(false)).lastModified();
+        if (modified.isValid())
+            t += QStringLiteral(" | ") + Tx(68, "Modified: %s").replace(QLatin1String("%s"),
+                                                                      QLocale().toString(modified, QLocale::ShortFormat));
+        return t;
+    }
+    return QString();
+}
+
+} // namespace bvx

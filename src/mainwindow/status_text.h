@@ -1,0 +1,50 @@
+#pragma once
+// The line the status bar shows about the focused item, the readable
+// duration of the statistics line, the zoom label and the ranking of the
+// status-bar notices.
+
+#include <QString>
+
+namespace bvx
+{
+
+// "1 day, 1 hour", "1 hour, 1 minute"; minutes only without days, seconds
+// never; less than a minute gives an empty text.
+QString FormatDuration(qint64 Seconds);
+
+// Whether a notice request of Mode replaces the notice Current shown: 0
+// always clears; a progress notice (1) is never replaced by another; else a
+// lower mode never replaces a higher one, except the undo notices 16..18.
+bool StatusHintModeReplaces(int Current, int Mode);
+
+// The zoom slider's label: position 0 is "100 %".
+QString ZoomLabelText(int Position);
+
+struct TStatusTextInput {
+    QString StatusString;        // set by a running operation: wins over everything
+    bool HasItem = false;
+    bool ItemIsFile = false;
+    bool PhrasesFocused = false; // the phrase list has the focus
+    int TopCount = 0;            // rows of the active tree's top level
+    bool ParentRowShown = false; // the ".." row of the phrase list
+    int SelCount = 0;
+    QString StateText;           // what the item's file or state says; empty: none
+    QString HtmlPath;            // the item's path with links
+    bool DataClicked = false;
+    int TotalPhrases = 0;
+    qint64 TotalTimeSaved = 0;   // seconds
+    double TotalMoneySaved = 0;
+    QString MoneyText;           // the money saved, formatted
+};
+struct TStatusTextResult {
+    QString Text;
+    int Mode = 0; // 0 item texts, 1 the statistics line
+};
+TStatusTextResult StatusText(const TStatusTextInput &In);
+
+// The text of a blocked SQL database file: the connection, and for the
+// server kind that has a troubleshooting page its link.
+QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
+                       const QString &TroubleshootUrl);
+
+} // namespace bvx

@@ -1,0 +1,304 @@
+// The tray icon's mouse gestures, its right-click menu and the tray pop-up
+// of the main phrase file.
+#include "mainwindow/main_window.h"
+#include "mainwindow/tray_events.h"
+
+#include "expansion/keybd.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/program_state.h"
+#include "expansion/output_ports.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/language.h"
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QScreen>
+
+namespace bvx
+{
+
+TTrayPress TrayPressAction(const TTrayPressInput &In)
+{
+    if (!In.AppLoaded || In.TmpDisabled)
+        return TTrayPress::BringForward;
+    if (In.Pasting)
+        return TTrayPress::CancelPaste;
+    const bool shift = In.Modifiers & 0x02, alt = In.Modifiers & 0x04, ctrl = In.Modifiers & 0x08;
+    if (ctrl && shift && In.HasLastExec)
+        return TTrayPress::RepeatLast;
+    if (ctrl && alt)
+        return TTrayPress::OpenHelpSettings;
+    if (ctrl && !shift)
+        return TTrayPress::ToggleDetection;
+    if (shift && !ctrl && !In.AllFilesReadOnly)
+        return TTrayPress::EditPhrases;
+    if (alt && !shift && !ctrl)
+        return TTrayPress::OpenSettings;
+    return TTrayPress::WaitForClick;
+}
+
+TTrayClick TrayClickAction(const TTrayClickInput &In)
+{
+    if (!In.AppLoaded || In.TmpDisabled)
+        return TTrayClick::Nothing;
+    if (!In.WindowVisible && !In.DialogVisible && !In.Loading && !In.Saving)
+        return TTrayClick::ShowPopup;
+    return TTrayClick::BringForward;
+}
+
+namespace
+{
+
+void BringActiveFormForward(QWidget *Fallback)
+{
+    QWidget *w = QApplication::activeWindow();
+    if (!w)
+        w = Fallback;
+    if (w && w->isVisible()) {
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+} // namespace
+
+bool TqozMWnd4::TempDisabledNow() const
+{
+    return fProgramState && fProgramState->isTmpDisabled();
+}
+
+void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
+{
+    TrayIconMouseTimer.stop();
+    if (Button != TMouseButton::Left)
+        return;
+    TrayIconMouseTimer.setInterval(100);
+    TTypedRoad &road = fExpansion->Road();
+    TTrayPressInput in;
+    in.AppLoaded = fAppLoaded;
+    in.TmpDisabled = TempDisabledNow();
+    in.Pasting = IsPasting();
+    in.Modifiers = road.ModifierState;
+    in.HasLastExec = road.BalloonPhrase != nullptr;
+    in.AllFilesReadOnly = !fPhraseFiles || fPhraseFiles->MainFile().AllFilesReadOnly();
+    const TTrayPress action = TrayPressAction(in);
+    if (action != TTrayPress::WaitForClick)
+        DoLog(QStringLiteral("Tray press: %1").arg(int(action)), 3);
+    switch (action) {
+    case TTrayPress::BringForward:
+        BringActiveFormForward(this);
+        return;
+    case TTrayPress::CancelPaste:
+        SetPasteCanceled(true);
+        return;
+    case TTrayPress::RepeatLast: {
+        TQozData *item = road.BalloonPhrase;
+        road.HotkeyPopup = true;
+        if (!item->IsFolder()) {
+            item->fLastExecAutotext.clear();
+            item->fLastExecPostfix.clear();
+            item->fLastExecPrefix.clear();
+            item->fLastExecPos = -1;
+        }
+        if (road.WndBeforePopup)
+            fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
+        fExpansion->PostExecPhrase(item, 0);
+        return;
+    }
+    default:
+        break;
+    }
+    if (action != TTrayPress::WaitForClick) {
+        QCoreApplication::processEvents();
+        switch (action) {
+        case TTrayPress::OpenHelpSettings:
+            ForgetBalloonPhrase();
+            OpenSettings(12, -1);
+            return;
+        case TTrayPress::ToggleDetection:
+            SetTempDisabled(!fIsDisabled);
+            return;
+        case TTrayPress::EditPhrases:
+            Forward(QStringLiteral("EditPhrasesCallback"));
+            ShowProgramWindow();
+            return;
+        case TTrayPress::OpenSettings:
+            ForgetBalloonPhrase();
+            OpenSettings(-1, -1);
+            return;
+        default:
+            break;
+        }
+    }
+    TrayIconMouseTimer.start();
+}
+
+void TqozMWnd4::TrayIconMouseTimerTimer()
+{
+    TrayIconMouseTimer.stop();
+    if (fAppLoaded && !TempDisabledNow() && IsPasting())
+        SetPasteCanceled(true);
+    TTrayClickInput in;
+    in.AppLoaded = fAppLoaded;
+    in.TmpDisabled = TempDisabledNow();
+    in.WindowVisible = isVisible();
+    in.Loading = fPhraseFiles && fPhraseFiles->MainFile().IsLoading();
+    switch (TrayClickAction(in)) {
+    case TTrayClick::ShowPopup: {
+        if (!fPhraseFiles)
+            return;
+        std::vector<TCustomQozData *> first;
+        fPhraseFiles->MainFile().GetPopupFirstLevel(first);
+        const QPoint at = QCursor::pos();
+        const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
+        ShowTrayPopup(at.x() + 5 * dpi / 96, at.y(), QList<TCustomQozData *>(first.begin(), first.end()));
+        return;
+    }
+    case TTrayClick::BringForward:
+        BringActiveFormForward(this);
+        return;
+    case TTrayClick::Nothing:
+        return;
+    }
+}
+
+void TqozMWnd4::TrayIconDblClick()
+{
+    // The single click waiting for its timer is dropped.
+    TrayIconMouseTimer.stop();
+    if (fAppLoaded)
+        OpenMain();
+}
+
+bool TqozMWnd4::OpenMain()
+{
+    if (!isVisible())
+        EditPhrases();
+    QCoreApplication::processEvents();
+    BringActiveFormForward(this);
+    return isVisible();
+}
+
+void TqozMWnd4::TrayIconBalloonClick()
+{
+    const QString name = fTray ? fTray->LastClickedName() : QString();
+    if (!name.isEmpty())
+        HideNotification(name);
+    fExpansion->ProcBalloonClick(fTray ? fTray->BalloonHint() : QString());
+}
+
+void TqozMWnd4::ShowTrayPopup()
+{
+    if (!fPhraseFiles)
+        return;
+    std::vector<TCustomQozData *> first;
+    fPhraseFiles->MainFile().GetPopupFirstLevel(first);
+    const QPoint at = QCursor::pos();
+    ShowTrayPopup(at.x(), at.y(), QList<TCustomQozData *>(first.begin(), first.end()));
+}
+
+void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items)
+{
+    DoLog(QStringLiteral("ShowTrayPopup"), 3);
+    if (!fPhraseFiles || !fTrayPopup)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    if (main.AllFilesBlocked()) {
+        Forward(QStringLiteral("CheckFilesRefresh"));
+        return;
+    }
+    const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
+    const int maxWidth = fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    fTrayPopup->HideMenu(hrProgram);
+    fTrayPopup->SetMaxPopupWidth(maxWidth);
+    fTrayPopup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
+    const bool filter = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("FilterTrayPopup"));
+    TExMenuItem &root = fTrayPopup->Items();
+    fTrayPopup->BeginUpdate();
+    root.ClearAll();
+    root.Data = nullptr;
+    for (int i = Items.size() - 1; i >= 0; --i) {
+        TCustomQozData *d = Items[i];
+        TQozData *node = d->AsData();
+        // While filtering, items the target program may not see stay out.
+        if (filter && node && !node->AppVisibility())
+            continue;
+        std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+        if (!entry)
+            continue;
+        d->UpdatePopupItem(entry.get(), false);
+        if (d->IsFolder())
+            d->AsFolder()->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()),
+                                         filter ? fAppExe : QString(), filter ? fAppTitle : QString(),
+                                         false, false);
+        root.Insert(0, std::move(entry));
+    }
+    fTrayPopup->EndUpdate(false);
+    if (root.AllCount() == 0)
+        return;
+    // The tray area's place is not known on X11: the menu opens at the mouse.
+    fTrayPopup->Popup(X, Y, 0, 0);
+}
+
+void TqozMWnd4::TrayPopupHide()
+{
+    // A width the user gave the menu by resizing it is kept.
+    if (fTrayPopup && fTrayPopup->MaxPopupWidth() > 0 &&
+        fTrayPopup->MaxPopupWidth() != fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")))
+        fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
+                           fTrayPopup->MaxPopupWidth());
+}
+
+void TqozMWnd4::CreateTrayMenu()
+{
+    fTrayRightPopup = std::make_unique<QMenu>();
+    fTrayRightPopup->setObjectName(QStringLiteral("TrayRightPopup"));
+    const auto &lang = AppLanguage();
+    const auto add = [&](const char *Name, int TextId, const QString &Fallback) {
+        QAction *a = NamedAction(QLatin1String(Name));
+        const QString t = TextId ? lang.TranslateStr(TextId) : QString();
+        a->setText(t.isEmpty() ? Fallback : t);
+        fTrayRightPopup->addAction(a);
+        return a;
+    };
+    QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
+    connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
+    QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
+    connect(pending, &QAction::triggered, this, [this] { Forward(QStringLiteral("DoUpdatesFound")); });
+    QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
+    admin->setVisible(false);
+    QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));
+    rdp->setVisible(false);
+    connect(rdp, &QAction::triggered, this, [this] { RDPItemClick(); });
+    fTrayRightPopup->addSeparator();
+    QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
+    connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
+    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
+    connect(enApp, &QAction::triggered, this, [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
+    QAction *inApp = add("PhraseInAppMenu", 685, QString());
+    inApp->setVisible(false);
+    fTrayRightPopup->addSeparator();
+    QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
+    QAction *exit = add("ExitMenu", 714, tr("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] { CloseMainWindow(); });
+    connect(fTrayRightPopup.get(), &QMenu::aboutToShow, this, [this] { TrayRightPopupPopup(); });
+}
+
+void TqozMWnd4::TrayRightPopupPopup()
+{
+    DoLog(QStringLiteral("Tray menu shown"), 3);
+    TTypedRoad &road = fExpansion->Road();
+    if (road.BalloonPhrase && road.ExecCount != fIgnoredAtExec) {
+        road.IgnoredPhrase = road.BalloonPhrase;
+        fIgnoredAtExec = road.ExecCount;
+    }
+    UpdateTrayMenu();
+}
+
+} // namespace bvx
