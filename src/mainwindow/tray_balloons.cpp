@@ -38,10 +38,16 @@ TMacroNotification ParseMacroNotification(const QString &Params)
             break;
         }
     }
+    // The blank before the next keyword separates, it belongs to no value.
+    const auto chopBlanks = [](QString S) {
+        while (S.endsWith(u' '))
+            S.chop(1);
+        return S;
+    };
     TMacroNotification n;
-    n.Text = values[0].isEmpty() ? rest : values[0];
-    n.Title = values[1];
-    n.OnClick = values[2];
+    n.Text = chopBlanks(values[0].isEmpty() ? rest : values[0]);
+    n.Title = chopBlanks(values[1]);
+    n.OnClick = chopBlanks(values[2]);
     return n;
 }
 

@@ -227,7 +227,7 @@ void TCustomTrayIconEx::HideBalloonHint(const QString &Name)
     const quint32 id = fNamedIds.take(Name);
     if (id == 0)
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Bus();
     if (!bus.isConnected())
         return;
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
@@ -241,9 +241,10 @@ void TCustomTrayIconEx::ShowBalloonHint(const QString &Name)
     FData.uFlags |= NIF_INFO;
     FData.dwInfoFlags = FBalloonFlags;
     FData.hBalloonIcon = FBalloonFlags == bfUser && !FBalloonIcon.isNull() ? FBalloonIcon : QIcon();
-    if (!FVisible)
-        return;
+    // The notification service shows balloons also on a desktop without a tray.
     if (fUseNotifications && SendNotification(Name))
+        return;
+    if (!FVisible)
         return;
     switch (FBalloonFlags) {
     case bfUser:
@@ -273,9 +274,20 @@ void TCustomTrayIconEx::ShowBalloonHint(const QString &Name)
     fBalloonTimer->start(FData.uTimeout);
 }
 
+void TCustomTrayIconEx::SetNotificationBus(const QDBusConnection &Bus)
+{
+    fBus = std::make_unique<QDBusConnection>(Bus);
+    fBusConnected = false;
+}
+
+QDBusConnection TCustomTrayIconEx::Bus() const
+{
+    return fBus ? *fBus : QDBusConnection::sessionBus();
+}
+
 bool TCustomTrayIconEx::SendNotification(const QString &Name)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = Bus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kService))
         return false;
     if (!fBusConnected) {

@@ -23,6 +23,7 @@
 #include <memory>
 
 class QTemporaryFile;
+class QDBusConnection;
 
 class QSystemTrayIcon;
 class QTimer;
@@ -117,6 +118,8 @@ public:
     std::function<void(TMouseButton, TShiftState, QPoint)> OnMouseDown, OnMouseUp;
     std::function<void(TShiftState, QPoint)> OnMouseMove;
 
+    // The bus of the notification service; the session bus unless set.
+    void SetNotificationBus(const QDBusConnection &Bus);
     // Prefer the tray icon's own messages over the notification service.
     void SetUseNotificationService(bool Value) { fUseNotifications = Value; }
 
@@ -154,6 +157,8 @@ private:
     QString fLastClickedName;
     bool fBusConnected = false;
     std::unique_ptr<QTemporaryFile> fBalloonImage;
+    std::unique_ptr<QDBusConnection> fBus;
+    QDBusConnection Bus() const;
 };
 
 class TTrayIconEx : public TCustomTrayIconEx

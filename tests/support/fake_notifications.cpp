@@ -13,6 +13,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 TFakeNotifications::TFakeNotifications(const QString &Address)
     : fBus(QDBusConnection::connectToBus(Address, QStringLiteral("bvx-fake-notifications")))
 {
+    fThread.start();
+    moveToThread(&fThread);
     fValid = fBus.isConnected() && fBus.registerVirtualObject(kPath, this) &&
              fBus.registerService(kService);
 }
@@ -24,6 +26,8 @@ TFakeNotifications::~TFakeNotifications()
         fBus.unregisterObject(kPath);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bvx-fake-notifications"));
+    fThread.quit();
+    fThread.wait();
 }
 
 void TFakeNotifications::Click(quint32 Id, const QString &Action)
@@ -61,13 +65,18 @@ bool TFakeNotifications::handleMessage(const QDBusMessage &Message, const QDBusC
         n.Actions = a[5].toStringList();
         n.Timeout = a[7].toInt();
         // A replaced notification keeps its id.
+        QMutexLocker l(&fLock);
         n.Id = n.ReplacesId ? n.ReplacesId : fNextId++;
         fNotices << n;
+        l.unlock();
         Connection.send(Message.createReply(QVariant::fromValue(n.Id)));
         return true;
     }
     if (Message.member() == QLatin1String("CloseNotification") && !a.isEmpty()) {
-        fClosed << a[0].toUInt();
+        {
+            QMutexLocker l(&fLock);
+            fClosed << a[0].toUInt();
+        }
         Connection.send(Message.createReply());
         QDBusMessage closed = QDBusMessage::createSignal(kPath, kService, QStringLiteral("NotificationClosed"));
         closed << a[0].toUInt() << 3u;

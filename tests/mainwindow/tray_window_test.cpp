@@ -1,0 +1,314 @@
+// The main window's tray icon, balloons and status-bar notices as the user
+// meets them: the real window offscreen, its icon's mouse events, the
+// notification service on a private bus, the status bar's widgets.
+#include "mainwindow/main_window.h"
+#include "window_home.h"
+
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/tray_state.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "support/fake_notifications.h"
+#include "support/private_bus.h"
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class TrayWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return true; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->OpenUrl = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        QCoreApplication::processEvents();
+        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    bool Logged(const QString &Text) const { return Log.LogStrings().join(QLatin1Char(10)).contains(Text); }
+    QLabel *StatusLabel() const { return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText")); }
+    template <class W> W *Bar(const char *Name) const
+    {
+        return fWnd->statusBar()->findChild<W *>(QLatin1String(Name));
+    }
+    // A left click on the icon: the press, then its timer.
+    void Click(uint8_t Modifiers = 0)
+    {
+        fWnd->Expansion().Road().ModifierState = Modifiers;
+        fWnd->TrayIconMouseDown(TMouseButton::Left);
+    }
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+};
+
+} // namespace
+
+TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
+{
+    EXPECT_TRUE(fWnd->EverythingLoaded());
+    EXPECT_EQ(Log.LogStrings().join(QLatin1Char(10)).count(QStringLiteral("First ready")), 1);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    fWnd->UpdateTrayIcon();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Log.LogStrings().join(QLatin1Char(10)).count(QStringLiteral("First ready")), 1);
+    // Typing detection off shows the switched-off image, a long change the busy one.
+    fWnd->SetTempDisabled(true);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiDisabled);
+    fWnd->SetTempDisabled(false);
+    fWnd->EnableProgram(false);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiBusy);
+    fWnd->EnableProgram(true);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    // A paste shows from its first count to its last.
+    fWnd->Expansion().Road().PasteCount = 0;
+    fWnd->Expansion().SetPasteCount(1);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiPasting);
+    fWnd->Expansion().SetPasteCount(0);
+    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+}
+
+TEST_F(TrayWindow, ClicksOnTheIcon)
+{
+    // A double click opens the window and drops the pending single click.
+    Click();
+    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->isVisible());
+    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    // With the window open the single click shows no pop-up.
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    fWnd->hide();
+
+    // During a paste a click only cancels it.
+    fWnd->Expansion().Road().PasteCount = 1;
+    fWnd->Expansion().Road().PasteCanceled = false;
+    Click(0x0a);
+    EXPECT_TRUE(fWnd->Expansion().Road().PasteCanceled);
+    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    fWnd->Expansion().Road().PasteCount = 0;
+
+    // Ctrl switches typing detection; while temporarily disabled nothing happens.
+    Click(0x08);
+    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    fWnd->EnableProgram(false);
+    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), nullptr);
+    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(fWnd->isVisible());
+    fWnd->EnableProgram(true);
+    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), fWnd->TrayRightPopup());
+    Click(0x08);
+}
+
+TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
+{
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("again"), QStringLiteral("text"), false));
+    ASSERT_NE(phrase, nullptr);
+    TTypedRoad &road = fWnd->Expansion().Road();
+    road.BalloonPhrase = phrase;
+    phrase->fLastExecPos = 4;
+    const size_t posted = road.Posted.size();
+    Click(0x0a);
+    ASSERT_EQ(road.Posted.size(), posted + 1);
+    EXPECT_EQ(road.Posted.back().Node, phrase);
+    EXPECT_EQ(phrase->fLastExecPos, -1);
+    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    // The node goes: nothing is left to repeat, the click waits for the pop-up.
+    road.Posted.clear();
+    file->DeleteChild(phrase);
+    EXPECT_EQ(road.BalloonPhrase, nullptr);
+    Click(0x0a);
+    EXPECT_TRUE(road.Posted.empty());
+    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+}
+
+TEST_F(TrayWindow, TheTrayMenuOffersAWaitingUpdateFirst)
+{
+    QMenu *menu = fWnd->TrayRightPopup();
+    ASSERT_NE(menu, nullptr);
+    fWnd->UpdateTrayMenu();
+    EXPECT_EQ(menu->defaultAction(), fWnd->NamedAction(QStringLiteral("OpenMainWndMenu")));
+    fWnd->SetUpdateState(true, true);
+    fWnd->UpdateTrayMenu();
+    QAction *pending = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
+    EXPECT_TRUE(pending->isVisible());
+    EXPECT_EQ(menu->defaultAction(), pending);
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("AdminItem"))->isVisible());
+    // Its first entry opens the program window.
+    fWnd->NamedAction(QStringLiteral("OpenMainWndMenu"))->trigger();
+    EXPECT_TRUE(fWnd->isVisible());
+}
+
+TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
+{
+    test::TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    test::TFakeNotifications service(bus.Address());
+    ASSERT_TRUE(service.Valid());
+    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+
+    fWnd->ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
+    fWnd->ShowMacroNotification(QStringLiteral("Second"));
+    ASSERT_EQ(service.Notices().size(), 2);
+    const auto first = service.Notices()[0], second = service.Notices()[1];
+    EXPECT_EQ(first.Body, QStringLiteral("Msg"));
+    EXPECT_EQ(first.Summary, QStringLiteral("T"));
+    EXPECT_EQ(first.ReplacesId, 0u);
+    EXPECT_NE(second.Id, first.Id);
+    EXPECT_EQ(fWnd->NotificationCounter(), 2);
+    EXPECT_EQ(fWnd->Expansion().MacroNotificationClick, QString());
+
+    // The same name replaces its notification; closing by name closes that one.
+    fWnd->ShowNotification(QStringLiteral("one"), QString(), 2000, QStringLiteral("N"));
+    fWnd->ShowNotification(QStringLiteral("two"), QString(), 2000, QStringLiteral("N"));
+    const auto n1 = service.Notices()[2], n2 = service.Notices()[3];
+    EXPECT_EQ(n2.ReplacesId, n1.Id);
+    fWnd->HideNotification(QStringLiteral("N"));
+    ASSERT_EQ(service.Closed().size(), 1);
+    EXPECT_EQ(service.Closed().first(), n1.Id);
+
+    // Balloons off: only a forced notice shows.
+    fWnd->SetDoBubbles(false);
+    const int count = service.Notices().size();
+    fWnd->ShowBubble(QStringLiteral("quiet"), 0, false);
+    EXPECT_EQ(service.Notices().size(), count);
+    fWnd->ShowBubble(QStringLiteral("forced"), 0, true);
+    EXPECT_EQ(service.Notices().size(), count + 1);
+
+    // A click on the first-start balloon (kind 7) opens the window.
+    fWnd->SetDoBubbles(true);
+    fWnd->ShowBubble(QStringLiteral("welcome"), 7, false);
+    service.Click(service.Notices().last().Id);
+    QTRY_VERIFY_WITH_TIMEOUT(fWnd->isVisible(), 5000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("bvx-tray-test"));
+}
+
+TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
+{
+    fWnd->show();
+    fWnd->StartWaitProgress(QStringLiteral("Sorting <all>"), true, 0);
+    auto *bar = Bar<QProgressBar>("ProgressBar");
+    auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 0); // a marquee
+    EXPECT_TRUE(close->isVisible());
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Sorting &lt;all&gt;"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/progress.png"));
+    // A notice of another kind does not replace the progress notice.
+    fWnd->SetStatusBarHintMode(10);
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    // Cancelled from its button, which also dismisses the notice.
+    close->click();
+    EXPECT_TRUE(fWnd->ProgressCancelRequested);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    // The first stop ends nested ones.
+    fWnd->StartWaitProgress(QStringLiteral("outer"), false, 0);
+    fWnd->StartWaitProgress(QStringLiteral("inner"), false, 5);
+    ASSERT_NE(Bar<QProgressBar>("ProgressBar"), nullptr);
+    EXPECT_EQ(Bar<QProgressBar>("ProgressBar")->maximum(), 5);
+    EXPECT_FALSE(fWnd->ProgressCancelRequested);
+    fWnd->StopWaitProgress();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(Bar<QProgressBar>("ProgressBar"), nullptr);
+    EXPECT_FALSE(fWnd->WaitWindowStarted);
+
+    // Text only: no bar, 7 pixels from the left.
+    fWnd->StartWaitProgress(QStringLiteral("Counting"), false, -1);
+    EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Counting"));
+    EXPECT_EQ(StatusLabel()->contentsMargins().left(), 7);
+    auto *b = Bar<QProgressBar>("ProgressBar");
+    EXPECT_TRUE(!b || !b->isVisible());
+    fWnd->StopWaitProgress();
+
+    // A hidden window shows nothing, yet the cancel request is cleared.
+    fWnd->hide();
+    fWnd->ProgressCancelRequested = true;
+    fWnd->StartWaitProgress(QStringLiteral("hidden"), true, 0);
+    EXPECT_FALSE(fWnd->ProgressCancelRequested);
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+}
+
+TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
+{
+    fWnd->show();
+    fWnd->ShowStatusNotice(1, QStringLiteral("first"), false, QStringLiteral("dialog-information"),
+                           QStringLiteral("Close"));
+    auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
+    ASSERT_NE(close, nullptr);
+    EXPECT_NE(Bar<QLabel>("NotifImg"), nullptr);
+    fWnd->ShowStatusNotice(2, QStringLiteral("second"), false, QString(), QStringLiteral("Other"));
+    EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), close);
+    EXPECT_EQ(close->text(), QStringLiteral("Close"));
+    EXPECT_EQ(Bar<QLabel>("NotifImg"), nullptr);
+    EXPECT_EQ(StatusLabel()->text(), QStringLiteral("second"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/notice.png"));
+
+    // Dismissing the update notice puts the next check a week away.
+    fWnd->ResetStatusBar();
+    fWnd->SetStatusBarHintMode(0);
+    fWnd->SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    const QDateTime before = QDateTime::currentDateTime();
+    Bar<QToolButton>("CloseNotifStatusBtn")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_GE(fWnd->NextUpdateCheck(), before.addSecs(168 * 3600 - 5));
+    EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
+}
+
+TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    auto *folder = file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Box"), QString(), false);
+    auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(nullptr, dtPhrase, QStringLiteral("p"),
+                                                                     QStringLiteral("t"), false);
+    ASSERT_NE(phrase, nullptr);
+    const QString anchor = QString::number(reinterpret_cast<quintptr>(folder));
+    fWnd->StatusBarAnchorClick(anchor);
+    EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), folder);
+    // A link of a deleted node does nothing.
+    TCustomQozData *shown = fWnd->PhraseViews()->GetCurrentData();
+    const QString gone = QString::number(reinterpret_cast<quintptr>(phrase));
+    static_cast<TCustomQozFolder *>(folder)->DeleteChild(phrase);
+    fWnd->StatusBarAnchorClick(gone);
+    fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
+    EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), shown);
+}
