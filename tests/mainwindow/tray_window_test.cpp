@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fHome.Prepare());
+        fLogStart = Log.LogStrings().size();
         fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
         fWnd->AskUser = [](const QString &) { return true; };
         fWnd->ShowMessage = [](const QString &) {};
@@ -51,7 +52,8 @@ protected:
         fWnd.reset();
         Log.SetActive(false);
     }
-    bool Logged(const QString &Text) const { return Log.LogStrings().join(QLatin1Char(10)).contains(Text); }
+    // This window's log lines.
+    QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
     QLabel *StatusLabel() const { return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText")); }
     template <class W> W *Bar(const char *Name) const
     {
@@ -64,6 +66,7 @@ protected:
         fWnd->TrayIconMouseDown(TMouseButton::Left);
     }
     test::TWindowHome fHome;
+    qsizetype fLogStart = 0;
     std::unique_ptr<TqozMWnd4> fWnd;
 };
 
@@ -72,11 +75,11 @@ protected:
 TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
 {
     EXPECT_TRUE(fWnd->EverythingLoaded());
-    EXPECT_EQ(Log.LogStrings().join(QLatin1Char(10)).count(QStringLiteral("First ready")), 1);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
     EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
     fWnd->UpdateTrayIcon();
     QCoreApplication::processEvents();
-    EXPECT_EQ(Log.LogStrings().join(QLatin1Char(10)).count(QStringLiteral("First ready")), 1);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
     // Typing detection off shows the switched-off image, a long change the busy one.
     fWnd->SetTempDisabled(true);
     EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiDisabled);

@@ -65,6 +65,10 @@ protected:
     }
     void TearDown() override
     {
+        // Ended as the user ends it from outside.
+        if (fRun.Running())
+            fRun.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")});
+        fRun.Process().waitForFinished(10000);
         fRun.Stop();
         if (fDpy)
             XCloseDisplay(fDpy);
