@@ -127,6 +127,7 @@ public:
 
     // Program window and notices.
     void ShowProgramWindow();
+    void FocusStartFile();
     void ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name);
     void HideNotification(const QString &Name);
 

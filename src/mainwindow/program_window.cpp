@@ -6,6 +6,9 @@
 #include "foundation/logger.h"
 
 #include "mainwindow/window_layout.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasefiles/main_file.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -38,13 +41,34 @@ void TqozMWnd4::ShowProgramWindow()
         else
             setGeometry(layout.Geometry);
         // The panels take their widths once the window has its size.
-        QTimer::singleShot(0, this, [this, layout] { ApplyPanelWidths(layout.Panel1, layout.LeftPanel); });
+        QTimer::singleShot(0, this, [this, layout] {
+            ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
+            FocusStartFile();
+        });
     }
     show();
     if (isMinimized())
         showNormal();
     raise();
     activateWindow();
+}
+
+void TqozMWnd4::FocusStartFile()
+{
+    // Nothing chosen yet, or only a special file such as the last-used list
+    // (where nothing can be added): the first phrase file of the user's own is
+    // the one shown, so that "New phrase" acts at once.
+    if (!fPhraseViews || !fPhraseFiles)
+        return;
+    const TCustomQozData *shown = fPhraseViews->LastSelected;
+    const TCustomQozData *shownFile = shown ? shown->ParentFile() : nullptr;
+    if (shown && shown->DataType() != dtExtendedFile && (!shownFile || shownFile->DataType() != dtExtendedFile))
+        return;
+    for (TCustomQozFile *f : fPhraseFiles->MainFile().Files())
+        if (f && f->DataType() != dtExtendedFile) {
+            fPhraseViews->SelectDataNode(f, true, true, true);
+            return;
+        }
 }
 
 } // namespace bvx

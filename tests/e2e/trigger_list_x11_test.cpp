@@ -60,14 +60,15 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
         Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QThread::msleep(300);
         // The trigger list closes the detail area at the window's bottom
-        // right, over the search box: a click into the row's autotext edit.
+        // right, over the search box and the status bar: a click into the
+        // row's autotext edit.
         QMap<QString, int> geometry;
         for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
                                        .split(u'\n'))
             geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
         const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
         const int bottom = geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT"));
-        Xdotool({QStringLiteral("mousemove"), QString::number(right - 120), QString::number(bottom - 50)});
+        Xdotool({QStringLiteral("mousemove"), QString::number(right - 120), QString::number(bottom - 75)});
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("kdr")});

@@ -66,9 +66,11 @@ TEST(NewItemsOnDisplay, CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase)
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
 
-    // The tree starts on the last-used items; down to the phrase database.
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Down")});
+    // The window opens on the user's phrase database, not on the last-used
+    // items, where nothing can be added.
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Menu states: tree phrases; new phrase on"), 10000))
+        << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000)) << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
