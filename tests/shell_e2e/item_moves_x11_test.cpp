@@ -25,30 +25,26 @@ void SaveScreen(const QString &Name)
                                              Name);
 }
 
+// The list of one file with the phrases "dear" and "bye", in that order.
+QString DearAndBye(const QTemporaryDir &Data, const QString &Name)
+{
+    return WritePhraseFile(Data.filePath(Name),
+                           {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                            {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                           Data.path() + u'/');
+}
+
 } // namespace
 
 TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
 {
     QTemporaryDir data;
-    const QString list = WritePhraseFile(data.filePath(QStringLiteral("moves.qzp")),
-                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
-                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
-                                         data.path() + u'/');
+    const QString list = DearAndBye(data, QStringLiteral("moves.qzp"));
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(session);
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    const auto keys = [&](std::initializer_list<const char *> Keys) {
-        for (const char *k : Keys) {
-            Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(k)});
-            QThread::msleep(150);
-        }
-    };
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    const auto keys = [&](std::initializer_list<const char *> Keys) { PressKeys(window, Keys); };
     // Into the phrase list, onto "dear", Delete.
     keys({"Tab", "Down"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
@@ -90,21 +86,12 @@ TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
 TEST(ItemMovesOnDisplay, APhraseDraggedOntoTheTrashRowGoesIntoTheTrash)
 {
     QTemporaryDir data;
-    const QString list = WritePhraseFile(data.filePath(QStringLiteral("drag.qzp")),
-                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
-                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
-                                         data.path() + u'/');
+    const QString list = DearAndBye(data, QStringLiteral("drag.qzp"));
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(session);
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Tab")});
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("Down")});
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
         << session.LogText().toStdString();
     // The list's rows: "..", dear, bye, Trash; the press on the selected dear

@@ -94,19 +94,9 @@ TEST(MainWindowOnDisplay, TheTreeMenuColoursAPhrase)
     const QString list = WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(session);
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    const auto keys = [&](std::initializer_list<const char *> Keys) {
-        for (const char *k : Keys) {
-            Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(k)});
-            QThread::msleep(150);
-        }
-    };
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    const auto keys = [&](std::initializer_list<const char *> Keys) { PressKeys(window, Keys); };
     keys({"Right", "Down"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000));
     keys({"Tab", "Down"});
