@@ -60,9 +60,10 @@ void TqozMWnd4::FocusStartFile()
     // the one shown, so that "New phrase" acts at once.
     if (!fPhraseViews || !fPhraseFiles)
         return;
+    // A file node is its own parent file.
     const TCustomQozData *shown = fPhraseViews->LastSelected;
-    const TCustomQozData *shownFile = shown ? shown->ParentFile() : nullptr;
-    if (shown && shown->DataType() != dtExtendedFile && (!shownFile || shownFile->DataType() != dtExtendedFile))
+    const TCustomQozFile *shownFile = shown ? shown->ParentFile() : nullptr;
+    if (shownFile && shownFile->DataType() != dtExtendedFile)
         return;
     for (TCustomQozFile *f : fPhraseFiles->MainFile().Files())
         if (f && f->DataType() != dtExtendedFile) {
