@@ -77,6 +77,22 @@ inline QString WritePhraseFileWith(const QString &Path, const QString &DataFolde
     return list;
 }
 
+// Writes a local phrase file of one phrase, Description with the plain Text
+// and, when given, its autotext; Id receives the phrase's id.
+inline QString WriteOnePhraseFile(const QString &Path, const QString &DataFolder,
+                                  const QString &Description, const QString &Text, QString &Id,
+                                  const QString &Autotext = QString())
+{
+    return WritePhraseFileWith(Path, DataFolder, [&](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, Description, QString(), false));
+        p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        if (!Autotext.isEmpty())
+            p->AddDefaultAutotextTriggerWithText(Autotext);
+        Id = QString::number(p->ID());
+    });
+}
+
 // Opens (or makes) the database phrase file at Path with the program's own
 // phrase-file code and lets Fill add to it, as a running program would;
 // Finish runs after the changes were accepted. False when the database did

@@ -3,6 +3,7 @@
 // and a bold word, the program ends, the phrase file holds both, and the next
 // run expands the abbreviation to the edited text.
 #include "e2e_keyboard.h"
+#include "e2e_xdotool.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "macroforms/richtext/rich_conversions.h"
@@ -24,14 +25,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 struct TStoredPhrase {
     bool Found = false;
@@ -96,13 +89,8 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("edit.qzp"));
     QString id;
-    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
-        auto *p = static_cast<TQozPhrase *>(
-            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Greeting"), QString(), false));
-        p->SetData(QStringLiteral("Hello"), {}, false, false, {}, {}, nullptr, nullptr, {});
-        p->AddDefaultAutotextTriggerWithText(QStringLiteral("grt"));
-        id = QString::number(p->ID());
-    });
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Greeting"),
+                                            QStringLiteral("Hello"), id, QStringLiteral("grt"));
     ASSERT_FALSE(list.isEmpty());
     ASSERT_FALSE(id.isEmpty());
     {
@@ -156,16 +144,9 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
         << again.LogText().toStdString();
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("grt ")));
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello world bold ")))
-        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "),
+                             QStringLiteral("Hello world bold ")))
+        << again.LogText().right(3000).toStdString();
 }
 
 TEST(PhraseEditorOnDisplay, UnderlinedItalicWordAndALineBreakAreStoredAndShownAgain)
@@ -173,12 +154,8 @@ TEST(PhraseEditorOnDisplay, UnderlinedItalicWordAndALineBreakAreStoredAndShownAg
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("format.qzp"));
     QString id;
-    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
-        auto *p = static_cast<TQozPhrase *>(
-            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Signature"), QString(), false));
-        p->SetData(QStringLiteral("Kind regards"), {}, false, false, {}, {}, nullptr, nullptr, {});
-        id = QString::number(p->ID());
-    });
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Signature"),
+                                            QStringLiteral("Kind regards"), id);
     ASSERT_FALSE(list.isEmpty());
     for (int run = 0; run < 2; ++run) {
         TProgramSession session(list, QString());
@@ -281,12 +258,8 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("spell.qzp"));
     QString id;
-    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
-        auto *p = static_cast<TQozPhrase *>(
-            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Memo"), QString(), false));
-        p->SetData(QStringLiteral("See you tomorow"), {}, false, false, {}, {}, nullptr, nullptr, {});
-        id = QString::number(p->ID());
-    });
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                            QStringLiteral("See you tomorow"), id);
     ASSERT_FALSE(list.isEmpty());
     for (int run = 0; run < 2; ++run) {
         TProgramSession session(list, QString());

@@ -3,6 +3,7 @@
 // abbreviation into it, the program stores it with the phrase, and the next
 // run expands the abbreviation in another application as soon as its last letter is typed.
 #include "e2e_keyboard.h"
+#include "e2e_xdotool.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "tools/text_target_client.h"
@@ -18,30 +19,13 @@
 using namespace bvx;
 using namespace bvx::test;
 
-namespace
-{
-
-QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
-} // namespace
-
 TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
 {
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("triggers.qzp"));
     QString id;
-    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&id](TTriggerRegistrySink &, TQozFile *file) {
-        auto *p = static_cast<TQozPhrase *>(
-            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Signature"), QString(), false));
-        p->SetData(QStringLiteral("Kind regards"), {}, false, false, {}, {}, nullptr, nullptr, {});
-        id = QString::number(p->ID());
-    });
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Signature"),
+                                            QStringLiteral("Kind regards"), id);
     ASSERT_FALSE(list.isEmpty());
     {
         TProgramSession session(list, QString());

@@ -2,6 +2,7 @@
 // one phrase holds selects that phrase; a word of two phrases lists both in
 // the result list with the count bubble, and Down in the box walks the list.
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_xdotool.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -31,14 +32,6 @@ QString WriteLettersFile(const QString &Path, const QString &DataFolder)
                        nullptr, nullptr, {});
         }
     });
-}
-
-QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 void Shot(const QString &Name)

@@ -2,6 +2,7 @@
 // into the phrase database the first start made, its name is typed in its
 // row, and the database holds it by that name once the program has ended.
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_xdotool.h"
 #include "e2e/e2e_typing.h"
 
 #include <QDir>
@@ -18,14 +19,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 QString ProgramWindow(TProgramRun &Run)
 {

@@ -2,6 +2,7 @@
 // The running program's window on the display, reached with xdotool.
 
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_xdotool.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -11,14 +12,6 @@
 
 namespace bvx::test
 {
-
-inline QString Xdotool(const QStringList &Args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), Args);
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 // The program's visible window, once it shows (empty when it does not).
 inline QString ProgramWindow(TProgramSession &Session)
