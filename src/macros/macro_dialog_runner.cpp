@@ -158,7 +158,7 @@ bool ShowMacroDialog(int Row, bool AllowVariable, bool InMacroEmbed, QString &Re
         return false;
     TMacroDialogHooks &hooks = MacroDialogHooks();
     const bool custom = Row == kCustomMacroEntry;
-    const QString rowName = custom ? QString() : MacroRow(Row).MacroWideString;
+    QString rowName = custom ? QString() : MacroRow(Row).MacroWideString;
     const QString defParam = custom ? QString() : MacroRow(Row).DefParam;
     std::unique_ptr<QWidget> frame(CreateMacroFrame(Row));
     QString params, varName, embed;
@@ -232,6 +232,9 @@ bool ShowMacroDialog(int Row, bool AllowVariable, bool InMacroEmbed, QString &Re
             }
             if (run.ModalResult != 1)
                 return false;
+            // A frame serving several rows may have switched the macro.
+            if (run.Row != Row && run.Row >= 0 && run.Row < kMacroCount)
+                rowName = MacroRow(run.Row).MacroWideString;
             params = run.Params;
             varName = run.VariableName;
             embed = run.EmbedParams;

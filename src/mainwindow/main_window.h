@@ -322,6 +322,7 @@ public:
     void InstallFormHooks();
     // The macro menus' and parameter dialogs' view of the files and the window.
     void InstallMacroMenuHooks();
+    void InstallMacroDialogHooks();
     void InstallDesktopMacroPorts();
     void RemoveMacroStateHooks();
     // Language of the texts (language_wiring.cpp): the language data beside

@@ -12,6 +12,9 @@
 #include "expansion/trigger_section_frame.h"
 #include "foundation/clipboard.h"
 #include "macroforms/form_window.h"
+#include "macrodialogs/frame_registration.h"
+#include "macrodialogs/macro_edit_frame.h"
+#include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
 #include "macros/macro_dialog_runner.h"
@@ -27,6 +30,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/data_utils.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/global_variables.h"
@@ -38,6 +42,7 @@
 #include "ui/input_windows.h"
 
 #include <QApplication>
+#include <QMimeData>
 
 namespace bvx
 {
@@ -234,6 +239,7 @@ void TqozMWnd4::InstallMacroMenuHooks()
         return false;
     };
     d.ShowMainWindow = [this] { EditPhrases(); };
+    InstallMacroDialogHooks();
     d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
     // The trigger rows: the confirmation hotkey's settings, and the folder
     // defaults and autotext search, logged until the views take them.
@@ -242,6 +248,35 @@ void TqozMWnd4::InstallMacroMenuHooks()
     a.SearchForAutotext = [this](const QString &Text) { DoLog(QStringLiteral("Search for autotext: ") + Text, 0); };
     a.SetAutotextDefs = [this](TTriggersFrame *, TAutotextEvent *, const TTriggerEvent *) {
         DoLog(QStringLiteral("Autotext options changed"), 0);
+    };
+}
+
+void TqozMWnd4::InstallMacroDialogHooks()
+{
+    // The parameter frames, their host and the macro editor field; the host
+    // sees global variables of the outer data context.
+    InstallMacroDialogs();
+    TMacroHostEnvironment &h = MacroHostEnvironment();
+    h.CurrentFile = []() -> TCustomQozFile * { return MacroContextFile(); };
+    h.FindVariable = [](const QString &Name) { return MacroContextVariable(Name); };
+    EditorZoom() = fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue"));
+    // A phrase dragged from this program's tree into a macro field.
+    MacroEditEnvironment().TreeDropNode = [this](const QMimeData *Data, QString &Id, QString &Description) {
+        const QByteArray data = Data->data(QStringLiteral("application/x-brevantix-tree-data"));
+        const QList<QByteArray> lines = data.split('\n');
+        TItemMoves *moves = ItemMoves();
+        if (!moves || lines.size() < 2 || lines.first() != moves->InstanceId.toUtf8())
+            return false;
+        for (TCustomQozData *item : moves->DragItems)
+            if (QByteArray::number(quintptr(item)) == lines.at(1)) {
+                auto *phrase = dynamic_cast<TQozPhrase *>(item);
+                if (!phrase)
+                    return false;
+                Id = phrase->GetUUID();
+                Description = phrase->NonEmptyDescription();
+                return true;
+            }
+        return false;
     };
 }
 

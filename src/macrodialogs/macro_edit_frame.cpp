@@ -1,0 +1,723 @@
+#include "macrodialogs/macro_edit_frame.h"
+
+#include "foundation/text_shortening.h"
+#include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_options.h"
+#include "macros/macro_syntax.h"
+#include "macros/macro_table.h"
+#include "phrasefiles/global_variables.h"
+#include "macrodialogs/macro_base_frame.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace bvx
+{
+
+TMacroEditEnvironment &MacroEditEnvironment()
+{
+    static TMacroEditEnvironment env;
+    return env;
+}
+
+int &EditorZoom()
+{
+    static int zoom = 0;
+    return zoom;
+}
+
+namespace
+{
+bool IsMacroItem(const TRichItem &It)
+{
+    return It.Kind == TRichItemKind::Text && It.Tag.startsWith(QLatin1String("[MACRO]"));
+}
+
+// The item that ends at Pos (the one before the caret), or -1.
+int ItemBefore(const TRichItemList &Items, int Pos)
+{
+    for (int i = int(Items.size()) - 1; i >= 0; --i)
+        if (Items[i].Kind != TRichItemKind::Table && Items[i].Position < Pos && Items[i].EndPosition() >= Pos)
+            return i;
+    return -1;
+}
+
+// The item that starts at Pos (the one after the caret), or -1.
+int ItemAfter(const TRichItemList &Items, int Pos)
+{
+    for (int i = 0; i < int(Items.size()); ++i)
+        if (Items[i].Kind != TRichItemKind::Table && Items[i].Position == Pos && Items[i].Length > 0)
+            return i;
+    return -1;
+}
+
+int FindUnescapedMacroStart(const QString &Text, int From)
+{
+    for (int q = qMax(0, From); q + 1 < Text.size(); ++q)
+        if (IsMacroStartAt(Text, q + 1))
+            return q;
+    return -1;
+}
+
+QString Shorten256(const QString &S)
+{
+    return S.size() > 256 ? S.left(255) + QChar(0x2026) : S;
+}
+
+// The bounds of the macro run holding item Index: its first and last item.
+void MacroRunBounds(const TRichItemList &Items, int Index, int &First, int &Last)
+{
+    First = Index;
+    while (First > 0 && !IsMacroStartItem(Items[First]) && IsMacroItem(Items[First - 1]))
+        --First;
+    Last = Index;
+    while (Last + 1 < int(Items.size()) && !IsMacroEndItem(Items[Last]) && IsMacroItem(Items[Last + 1]))
+        ++Last;
+}
+} // namespace
+
+QString MaskMacroSecrets(const QString &MacroText)
+{
+    QString t = MacroText;
+    static const QStringList secretOptions = {QStringLiteral(" -pass "), QStringLiteral(" -apikey ")};
+    for (const QString &opt : secretOptions) {
+        qsizetype at = 0;
+        while ((at = t.indexOf(opt, at, Qt::CaseInsensitive)) >= 0) {
+            const int start = int(at + opt.size()) + 1; // 1-based first value character
+            const int end = OptionValueEnd(t, start, true);
+            if (end > start)
+                t.replace(start - 1, end - start, QStringLiteral("*****"));
+            at += opt.size();
+        }
+    }
+    if (t.contains(QLatin1String("-connectionstring"), Qt::CaseInsensitive)) {
+        static const QRegularExpression pw(QStringLiteral("(Password\\s*=\\s*)([^;}]*)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        t.replace(pw, QStringLiteral("\\1*****"));
+    }
+    return t;
+}
+
+// ---- the editor ------------------------------------------------------------
+
+TMacroRichMemo::TMacroRichMemo(TMacroEditFrame *Owner) : RichTextEdit(Owner), fOwner(Owner)
+{
+    setObjectName(QStringLiteral("RichMemo"));
+    setFrameShape(QFrame::NoFrame);
+    setAcceptDrops(true);
+}
+
+void TMacroRichMemo::keyPressEvent(QKeyEvent *E)
+{
+    if (fOwner->HandleKey(E))
+        return;
+    RichTextEdit::keyPressEvent(E);
+}
+
+void TMacroRichMemo::mouseDoubleClickEvent(QMouseEvent *E)
+{
+    RichTextEdit::mouseDoubleClickEvent(E);
+    if (!isReadOnly())
+        fOwner->EditAtCaret();
+}
+
+void TMacroRichMemo::contextMenuEvent(QContextMenuEvent *E)
+{
+    if (isReadOnly()) {
+        RichTextEdit::contextMenuEvent(E);
+        return;
+    }
+    TMacroPopup popup;
+    QString chosen;
+    if (popup.GetMacroString(E->globalPos(), TQozMacroTypes(fOwner->AllowedMacroTypes), chosen, true, false,
+                             QString(), true)) {
+        fOwner->DoInsertMacroText(chosen);
+        setFocus();
+    }
+}
+
+void TMacroRichMemo::focusInEvent(QFocusEvent *E)
+{
+    RichTextEdit::focusInEvent(E);
+    fOwner->SetHintMode(false);
+}
+
+void TMacroRichMemo::focusOutEvent(QFocusEvent *E)
+{
+    RichTextEdit::focusOutEvent(E);
+    if (fOwner->Text().isEmpty())
+        fOwner->SetHintMode(true);
+}
+
+void TMacroRichMemo::wheelEvent(QWheelEvent *E)
+{
+    if ((E->modifiers() & Qt::ControlModifier) && !fOwner->SingleLineMode()) {
+        if (E->angleDelta().y() > 0)
+            fOwner->ZoomIn();
+        else
+            fOwner->ZoomOut();
+        E->accept();
+        return;
+    }
+    RichTextEdit::wheelEvent(E);
+}
+
+bool TMacroRichMemo::canInsertFromMimeData(const QMimeData *Source) const
+{
+    return Source->hasText() || Source->hasUrls() || RichTextEdit::canInsertFromMimeData(Source);
+}
+
+void TMacroRichMemo::insertFromMimeData(const QMimeData *Source)
+{
+    if (fOwner->RichMode()) {
+        RichTextEdit::insertFromMimeData(Source);
+        return;
+    }
+    fOwner->DoPastePlain(Source);
+}
+
+void TMacroRichMemo::dropEvent(QDropEvent *E)
+{
+    setTextCursor(cursorForPosition(E->position().toPoint()));
+    bool handled = false;
+    fOwner->HandleDrop(E->mimeData(), handled);
+    if (handled) {
+        E->acceptProposedAction();
+        return;
+    }
+    RichTextEdit::dropEvent(E);
+}
+
+bool TMacroRichMemo::event(QEvent *E)
+{
+    if (E->type() == QEvent::ToolTip) {
+        auto *h = static_cast<QHelpEvent *>(E);
+        const QString hint = fOwner->ItemHintAt(cursorForPosition(h->pos()).position());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(h->globalPos(), hint, this);
+        return true;
+    }
+    return RichTextEdit::event(E);
+}
+
+// ---- the field -------------------------------------------------------------
+
+TMacroEditFrame::TMacroEditFrame(QWidget *Parent) : QFrame(Parent)
+{
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    resize(480, 360);
+    fMemo = new TMacroRichMemo(this);
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(1, 1, 1, 1);
+    lay->addWidget(fMemo);
+    fDoc.SetDefaultFont(QApplication::font().family(), 9, 0);
+    fMemo->SetRichDocument(&fDoc);
+    fDoc.Document()->setDocumentMargin(2);
+    setFocusProxy(fMemo);
+    connect(fMemo, &QTextEdit::textChanged, this, &TMacroEditFrame::MemoChanged);
+    connect(fMemo, &QTextEdit::cursorPositionChanged, this, &TMacroEditFrame::CaretMoved);
+    SetSingleLineMode(false);
+}
+
+TMacroEditFrame::~TMacroEditFrame()
+{
+    fSkipZoom = true;
+    ++fSkipTextChange;
+    // The view lets go of the document before the document goes.
+    fMemo->setDocument(new QTextDocument(fMemo));
+}
+
+QString TMacroEditFrame::Text() const
+{
+    if (fHintMode)
+        return {};
+    return GetRichViewText(const_cast<RichDocument &>(fDoc));
+}
+
+void TMacroEditFrame::SetText(const QString &Value)
+{
+    fHintMode = false;
+    fMemo->setPalette(QPalette());
+    const bool ro = fMemo->isReadOnly();
+    fMemo->setReadOnly(false);
+    ++fSkipTextChange;
+    fDoc.Clear();
+    fDoc.SetCurTextStyleNo(0);
+    InsertPhraseText(fDoc, fSingleLineMode ? QString(Value).remove(u'\r').remove(u'\n') : Value, 0, false);
+    QTextCursor c(fDoc.Document());
+    c.movePosition(QTextCursor::Start);
+    fMemo->setTextCursor(c);
+    fMemo->document()->clearUndoRedoStacks();
+    --fSkipTextChange;
+    fMemo->setReadOnly(ro);
+    UpdateHint();
+}
+
+void TMacroEditFrame::SetSingleLineMode(bool Value)
+{
+    fMemo->setLineWrapMode(Value ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    fMemo->setHorizontalScrollBarPolicy(Value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fMemo->setVerticalScrollBarPolicy(Value ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fMemo->setTabChangesFocus(Value);
+    fSingleLineMode = Value;
+    if (Value) {
+        fZoom = 0;
+        fMemo->setFont(QFont());
+    } else {
+        SetZoom(EditorZoom());
+    }
+}
+
+void TMacroEditFrame::SetHintText(const QString &Value)
+{
+    fHintText = Value;
+    UpdateHint();
+}
+
+void TMacroEditFrame::SetHintMode(bool Value)
+{
+    if (Value == fHintMode)
+        return;
+    if (fHintText.isEmpty()) {
+        fMemo->setPalette(QPalette());
+        fHintMode = false;
+        return;
+    }
+    QPalette p;
+    if (Value)
+        p.setColor(QPalette::Text, p.color(QPalette::Disabled, QPalette::Text));
+    fMemo->setPalette(p);
+    SetPlainContent(Value ? fHintText : QString());
+    fHintMode = Value;
+}
+
+void TMacroEditFrame::UpdateHint()
+{
+    if (fHintMode)
+        SetPlainContent(fHintText);
+    else if (!fHintText.isEmpty() && !fMemo->hasFocus() && Text().isEmpty())
+        SetHintMode(true);
+}
+
+void TMacroEditFrame::SetPlainContent(const QString &S)
+{
+    ++fSkipTextChange;
+    fDoc.Clear();
+    InsertUnicodeText(fDoc, S);
+    fMemo->setTextCursor(fDoc.Caret());
+    --fSkipTextChange;
+}
+
+void TMacroEditFrame::SetZoom(int Value)
+{
+    if (fSkipZoom || fSingleLineMode)
+        return;
+    Value = qBound(0, Value, 192);
+    fZoom = Value;
+    EditorZoom() = Value;
+    QFont f = QFont();
+    f.setPointSizeF(f.pointSizeF() * (96 + Value) / 96.0);
+    fMemo->setFont(f);
+}
+
+void TMacroEditFrame::ZoomIn()
+{
+    if (fZoom <= 192)
+        SetZoom(fZoom + 20);
+}
+
+void TMacroEditFrame::ZoomOut()
+{
+    if (fZoom > 0)
+        SetZoom(fZoom - 20);
+}
+
+void TMacroEditFrame::SetEditorReadOnly(bool On)
+{
+    fMemo->SetReadOnlyView(On);
+}
+
+bool TMacroEditFrame::EditorReadOnly() const
+{
+    return fMemo->isReadOnly();
+}
+
+void TMacroEditFrame::SyncCaret()
+{
+    fDoc.Caret() = fMemo->textCursor();
+}
+
+void TMacroEditFrame::ShowCaret()
+{
+    fMemo->setTextCursor(fDoc.Caret());
+}
+
+void TMacroEditFrame::DoInsertMacroText(const QString &InsertStr)
+{
+    if (InsertStr.isEmpty())
+        return;
+    if (fHintMode)
+        SetHintMode(false);
+    ++fSkipTextChange;
+    SyncCaret();
+    if (InsertStr.startsWith(QLatin1String("{{")))
+        InsertMacroLabel(fDoc, InsertStr);
+    else
+        InsertMacroText(fDoc, InsertStr, -1, false);
+    ShowCaret();
+    --fSkipTextChange;
+    MemoChanged();
+}
+
+void TMacroEditFrame::InsertPlain(const QString &Text)
+{
+    if (fHintMode)
+        SetHintMode(false);
+    ++fSkipTextChange;
+    SyncCaret();
+    InsertPhraseText(fDoc, Text, -1, false);
+    ShowCaret();
+    --fSkipTextChange;
+    MemoChanged();
+}
+
+void TMacroEditFrame::DoPastePlain(const QMimeData *Data)
+{
+    if (!Data)
+        return;
+    QString t = Data->text();
+    if (t.isEmpty() && Data->hasUrls() && !Data->urls().isEmpty())
+        t = Data->urls().first().toLocalFile();
+    if (fSingleLineMode)
+        t.remove(u'\r').remove(u'\n');
+    InsertPlain(t);
+}
+
+void TMacroEditFrame::HandleDrop(const QMimeData *Data, bool &Handled)
+{
+    Handled = false;
+    if (!Data || fMemo->isReadOnly())
+        return;
+    QString path, desc;
+    const TMacroEditEnvironment &env = MacroEditEnvironment();
+    if (env.TreeDropNode && env.TreeDropNode(Data, path, desc)) {
+        DoInsertMacroText(QStringLiteral("{#insert -id ") + path + QStringLiteral(" -variablename ") +
+                          TGlobalVariable::PrepareVariableName(desc) + u'}');
+        Handled = true;
+        return;
+    }
+    if (Data->hasUrls()) {
+        QStringList files;
+        for (const QUrl &u : Data->urls())
+            if (u.isLocalFile())
+                files << u.toLocalFile();
+        if (!files.isEmpty()) {
+            if (AcceptFilesDrop) {
+                if (OnFilesDrop)
+                    OnFilesDrop(files);
+            } else if (fSingleLineMode) {
+                SetHintMode(false);
+                SetPlainContent(files.first());
+                MemoChanged();
+            } else {
+                InsertPlain(files.first());
+            }
+            Handled = true;
+            return;
+        }
+    }
+    if (Data->hasText()) {
+        QString t = Data->text().trimmed();
+        if (fSingleLineMode)
+            t.remove(u'\r').remove(u'\n');
+        InsertPlain(t);
+        Handled = true;
+    }
+}
+
+bool TMacroEditFrame::HandleKey(QKeyEvent *E)
+{
+    const int key = E->key();
+    if (fSingleLineMode && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        E->ignore();
+        return true;
+    }
+    if (fMemo->isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers mods = E->modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier)
+        return false;
+    int row = -1;
+    switch (key) {
+    case Qt::Key_D: row = 11; break;
+    case Qt::Key_E: row = 6; break;
+    case Qt::Key_G: row = 110; break;
+    case Qt::Key_I: row = 10; break;
+    case Qt::Key_K: row = 40; break;
+    case Qt::Key_L: row = 25; break;
+    case Qt::Key_M: row = 0; break;
+    case Qt::Key_O: row = 19; break;
+    case Qt::Key_R: row = 18; break;
+    case Qt::Key_T: row = 109; break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: ZoomIn(); return false;
+    case Qt::Key_Minus: ZoomOut(); return false;
+    default: return false;
+    }
+    InsertMacroByIndex(row);
+    return true;
+}
+
+void TMacroEditFrame::InsertMacroByIndex(int Row)
+{
+    QString result;
+    if (ShowMacroDialog(Row, true, false, result, 0, false, QString(), QString(), QString())) {
+        SyncCaret();
+        if (result.startsWith(QLatin1String("{{")))
+            InsertMacroLabel(fDoc, result);
+        else
+            InsertMacroText(fDoc, result, -1, false);
+        ShowCaret();
+    }
+    fMemo->setFocus();
+}
+
+void TMacroEditFrame::EditAtCaret()
+{
+    const int pos = fMemo->textCursor().position();
+    const TRichItemList items = RichItems(fDoc.Document());
+    int i = ItemBefore(items, pos);
+    int after = ItemAfter(items, pos);
+    // A label under the caret or right behind it.
+    for (int k : {i, after}) {
+        if (k < 0 || !items[k].IsLabel())
+            continue;
+        const TRichItem &it = items[k];
+        QString result;
+        if (it.Tag.startsWith(QLatin1String("{#")) && it.Tag.endsWith(u'}')) {
+            const QString body = it.Tag.mid(2, it.Tag.size() - 3);
+            const int row = MacroIndexOf(MacroNameOf(body));
+            ShowMacroDialog(row, true, false, result, 0, false, QString(), QString(),
+                            row == 40 ? body : MacroParamsOf(body));
+        } else if (it.Tag.startsWith(QLatin1String("{{")) && it.Tag.endsWith(QLatin1String("}}"))) {
+            const QString name = it.Tag.mid(2, it.Tag.size() - 4);
+            QString single;
+            if (VariableSingleMacroHook && VariableSingleMacroHook(name, single)) {
+                const TMacroDialogHooks &h = MacroDialogHooks();
+                QString text = h.VariablePlainText ? h.VariablePlainText(name) : QString();
+                QString embed;
+                const qsizetype m = text.indexOf(QLatin1String("%[%QOZ_EMBED_PARAMS%]%"));
+                if (m >= 0) {
+                    embed = text.mid(m);
+                    text.truncate(m);
+                }
+                ShowVariableMacroDialog(name, single, text, embed, -1, 0, result);
+            }
+        }
+        if (!result.isEmpty()) {
+            ++fSkipTextChange;
+            QTextCursor c(fDoc.Document());
+            c.setPosition(it.Position);
+            c.setPosition(it.EndPosition(), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            fDoc.Caret() = c;
+            if (result.startsWith(QLatin1String("{{")))
+                InsertMacroLabel(fDoc, result);
+            else
+                InsertMacroText(fDoc, result, -1, false);
+            ShowCaret();
+            --fSkipTextChange;
+            MemoChanged();
+        }
+        return;
+    }
+    if (i < 0 || !IsMacroItem(items[i]))
+        i = after;
+    if (i < 0 || !IsMacroItem(items[i]))
+        return;
+    int first = 0, last = 0;
+    MacroRunBounds(items, i, first, last);
+    QString code;
+    for (int k = first; k <= last; ++k)
+        code += items[k].Text;
+    if (!code.startsWith(QLatin1String("{#")) || !code.endsWith(u'}'))
+        return;
+    const QString body = code.mid(2, code.size() - 3);
+    const int row = MacroIndexOf(MacroNameOf(body));
+    QString result;
+    if (!ShowMacroDialog(row, true, false, result, 0, false, QString(), QString(),
+                         row == 40 ? body : MacroParamsOf(body)))
+        return;
+    ++fSkipTextChange;
+    QTextCursor c(fDoc.Document());
+    c.setPosition(items[first].Position);
+    c.setPosition(items[last].EndPosition(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+    fDoc.Caret() = c;
+    InsertMacroText(fDoc, result, -1, false);
+    ShowCaret();
+    --fSkipTextChange;
+    MemoChanged();
+}
+
+void TMacroEditFrame::MemoChanged()
+{
+    if (fSkipTextChange > 0 || fHintMode)
+        return;
+    if (!fInComment) {
+        const int pos = fMemo->textCursor().position();
+        const TRichItemList items = RichItems(fDoc.Document());
+        const int i = ItemBefore(items, pos);
+        if (i >= 0 && items[i].HasText() && !(IsMacroItem(items[i]) && items[i].Length <= 3)) {
+            const TRichItem &it = items[i];
+            const int off = pos - it.Position;
+            const int q = FindUnescapedMacroStart(it.Text, off - 2);
+            if (q >= 0) {
+                int depth = 1;
+                bool closed = FindMacroClose(it.Text, q + 2, depth) > 0;
+                for (int k = i + 1; !closed && k < int(items.size()); ++k)
+                    if (items[k].HasText())
+                        closed = FindMacroClose(items[k].Text, 0, depth) > 0;
+                if (!closed) {
+                    ++fSkipTextChange;
+                    QTextCursor c(fDoc.Document());
+                    c.setPosition(it.Position + q);
+                    c.setPosition(it.Position + q + 2, QTextCursor::KeepAnchor);
+                    c.removeSelectedText();
+                    fDoc.Caret() = c;
+                    InsertMacroText(fDoc, QStringLiteral("{#}"), -1, false);
+                    QTextCursor at(fDoc.Document());
+                    at.setPosition(it.Position + q + 2);
+                    fMemo->setTextCursor(at);
+                    --fSkipTextChange;
+                }
+            }
+        }
+    }
+    if (OnChange)
+        OnChange(this);
+    Q_EMIT Changed();
+}
+
+void TMacroEditFrame::CaretMoved()
+{
+    if (fSkipTextChange > 0)
+        return;
+    const QTextCursor cur = fMemo->textCursor();
+    const int pos = cur.position();
+    const TRichItemList items = RichItems(fDoc.Document());
+    const int before = ItemBefore(items, pos);
+    const int after = ItemAfter(items, pos);
+    const int i = before >= 0 ? before : after;
+    fInMacro = fInComment = fInVariable = false;
+    if (i < 0)
+        return;
+    const TRichItem &it = items[i];
+    const QTextCharFormat plain = fDoc.ItemFormat(0, QString());
+    if (it.Hidden) {
+        fInComment = true;
+        if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
+            fMemo->setCurrentCharFormat(plain);
+            fInComment = false;
+        }
+        return;
+    }
+    if (it.Tag == u"[VARTAG]") {
+        fInVariable = true;
+        if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
+            fMemo->setCurrentCharFormat(plain);
+            fInVariable = false;
+        }
+        return;
+    }
+    if (!IsMacroItem(it))
+        return;
+    fInMacro = true;
+    bool edge = false;
+    if (i == before && pos == it.EndPosition()) {
+        const TRichItem *next = i + 1 < int(items.size()) ? &items[i + 1] : nullptr;
+        edge = !next || !next->SamePara || !IsMacroItem(*next) || (IsMacroEndItem(it) && IsMacroStartItem(*next));
+        if (!edge && next && IsMacroEndItem(it) && !IsMacroStartItem(*next))
+            fMemo->setCurrentCharFormat(next->Format);
+    } else if (i == after && pos == it.Position && it.Length > 0) {
+        const TRichItem *prev = i > 0 ? &items[i - 1] : nullptr;
+        edge = !prev || !it.SamePara || !IsMacroItem(*prev) || (IsMacroEndItem(*prev) && IsMacroStartItem(it));
+    }
+    if (edge) {
+        fMemo->setCurrentCharFormat(plain);
+        fInMacro = false;
+    }
+}
+
+QString TMacroEditFrame::ItemHintAt(int Position)
+{
+    const TRichItemList items = RichItems(fDoc.Document());
+    int i = ItemAfter(items, Position);
+    if (i < 0)
+        i = ItemBefore(items, Position + 1);
+    if (i < 0)
+        return {};
+    const TRichItem &it = items[i];
+    if (it.IsLabel()) {
+        if (it.Tag.startsWith(QLatin1String("{#")))
+            return MaskMacroSecrets(it.Tag);
+        if (it.Tag.startsWith(QLatin1String("{{")) && it.Tag.size() > 4) {
+            QString hint;
+            if (OnGetVarText)
+                OnGetVarText(it.Tag.mid(2, it.Tag.size() - 4), hint);
+            return Shorten256(hint);
+        }
+        return {};
+    }
+    if (it.Tag == u"[VARTAG]" && OnGetVarText && it.Text.startsWith(QLatin1String("{{"))) {
+        const qsizetype e = it.Text.indexOf(QLatin1String("}}"), 2);
+        QString hint;
+        if (e > 2)
+            OnGetVarText(it.Text.mid(2, e - 2), hint);
+        return hint;
+    }
+    if (!IsMacroItem(it))
+        return {};
+    int first = 0, last = 0;
+    MacroRunBounds(items, i, first, last);
+    QString code;
+    for (int k = first; k <= last; ++k)
+        code += items[k].Text;
+    if (code.size() < 3)
+        return {};
+    const QString body = code.mid(2, code.size() - 3);
+    const QString name = MacroNameOf(body);
+    const int row = MacroIndexOf(name);
+    if (row < 0 || row >= kMacroCount)
+        return {};
+    const QString caption = MacroCaption(row);
+    const QString hint = MacroText(MacroRow(row).MacroType == 2 ? 3211 : 3212, QStringLiteral("%s"));
+    return Shorten256(MaskMacroSecrets(QString(hint).replace(QLatin1String("%s"), caption) + u'\n' + code));
+}
+
+void TMacroEditFrame::DeleteTopLine()
+{
+    QTextDocument *d = fDoc.Document();
+    if (d->blockCount() < 2)
+        return;
+    QTextCursor c(d);
+    c.movePosition(QTextCursor::Start);
+    c.setPosition(d->begin().next().position(), QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+} // namespace bvx
