@@ -1,9 +1,13 @@
 #include "macrodialogs/frame_registration.h"
 
+#include "macrodialogs/calc_frames.h"
+#include "macrodialogs/cond_frame.h"
 #include "macrodialogs/datetime_frame.h"
 #include "macrodialogs/macro_base_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
+#include "macrodialogs/temp_value_frames.h"
+#include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
@@ -27,6 +31,17 @@ const std::vector<TFrameMaker> &FrameMakers()
 {
     static const std::vector<TFrameMaker> makers = {
         {"TDateTimeForm", [] { return new TDateTimeForm; }},
+        {"TCalcDlg", [] { return new TCalcDlg; }},
+        {"TMacroDlgDateCalc", [] { return new TMacroDlgDateCalc; }},
+        {"TMacroDlgNumList", [] { return new TMacroDlgNumList; }},
+        {"TMacroDlgMTGender", [] { return new TMacroDlgMTGender; }},
+        {"TMacroDlgText", [] { return new TMacroDlgText; }},
+        {"TMacroDlgTextCopy", [] { return new TMacroDlgTextCopy; }},
+        {"TMacroDlgTextPos", [] { return new TMacroDlgTextPos; }},
+        {"TMacroDlgTextReplace", [] { return new TMacroDlgTextReplace; }},
+        {"TCondDlg", [] { return new TCondDlg; }},
+        {"TMacroDlgSetTemp", [] { return new TMacroDlgSetTemp; }},
+        {"TMacroDlgGetTemp", [] { return new TMacroDlgGetTemp; }},
     };
     return makers;
 }

@@ -40,7 +40,7 @@ TOptionScan ScanFrameOptions(const QString &Params, const QStringList &Entries, 
                 r.Values[i] = (Flags & osTrimValues) ? v.trimmed() : v;
             }
             r.AnyMatch = true;
-            text.truncate((Flags & osCutOneBefore) ? qMax(0, p - 2) : p - 1);
+            text.truncate((Flags & osCutOneBefore) && !e.startsWith(u' ') ? qMax(0, p - 2) : p - 1);
             p = int(text.size()) + 1;
             break;
         }

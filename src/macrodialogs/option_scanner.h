@@ -17,8 +17,8 @@ namespace bvx
 enum TOptionScanFlag : int {
     // Entries carry their own leading blank and no blank is put in front.
     osNoLeadingBlank = 0x01,
-    // The cut also takes the character before the match (the separating blank
-    // of entries written without one).
+    // The cut also takes the character before the match of an entry written
+    // without its leading blank (the separating blank).
     osCutOneBefore = 0x02,
     // Values are trimmed.
     osTrimValues = 0x04,
