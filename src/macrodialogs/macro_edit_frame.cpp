@@ -150,13 +150,14 @@ void TMacroRichMemo::contextMenuEvent(QContextMenuEvent *E)
 void TMacroRichMemo::focusInEvent(QFocusEvent *E)
 {
     RichTextEdit::focusInEvent(E);
-    fOwner->SetHintMode(false);
+    if (fOwner)
+        fOwner->SetHintMode(false);
 }
 
 void TMacroRichMemo::focusOutEvent(QFocusEvent *E)
 {
     RichTextEdit::focusOutEvent(E);
-    if (fOwner->Text().isEmpty())
+    if (fOwner && fOwner->Text().isEmpty())
         fOwner->SetHintMode(true);
 }
 
@@ -175,7 +176,10 @@ void TMacroRichMemo::wheelEvent(QWheelEvent *E)
 
 bool TMacroRichMemo::canInsertFromMimeData(const QMimeData *Source) const
 {
-    return Source->hasText() || Source->hasUrls() || RichTextEdit::canInsertFromMimeData(Source);
+    QString id, desc;
+    const TMacroEditEnvironment &env = MacroEditEnvironment();
+    return Source->hasText() || Source->hasUrls() || (env.TreeDropNode && env.TreeDropNode(Source, id, desc)) ||
+           RichTextEdit::canInsertFromMimeData(Source);
 }
 
 void TMacroRichMemo::insertFromMimeData(const QMimeData *Source)
@@ -237,8 +241,13 @@ TMacroEditFrame::~TMacroEditFrame()
 {
     fSkipZoom = true;
     ++fSkipTextChange;
-    // The view lets go of the document before the document goes.
-    fMemo->setDocument(new QTextDocument(fMemo));
+    // The editor goes first, while the field is whole; it lets go of the
+    // document before the document goes.
+    TMacroRichMemo *memo = fMemo;
+    disconnect(memo, nullptr, this, nullptr);
+    memo->fOwner = nullptr;
+    memo->setDocument(new QTextDocument(memo));
+    delete memo;
 }
 
 QString TMacroEditFrame::Text() const

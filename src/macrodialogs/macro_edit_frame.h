@@ -39,6 +39,7 @@ protected:
     bool event(QEvent *E) override;
 
 private:
+    friend class TMacroEditFrame;
     TMacroEditFrame *fOwner;
 };
 
