@@ -3,6 +3,7 @@
 #include "foundation/ciphers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -99,8 +100,15 @@ bool SaveMacroVarsFile(const QString &FileName, const QList<std::pair<QString, Q
         PutText(out, name);
         PutText(out, value);
     }
+    // Written whole or not at all; the values may be private, so a new file
+    // is the user's alone and an existing one keeps its permissions.
+    const bool existed = QFileInfo::exists(FileName);
+    const QFileDevice::Permissions oldPermissions = QFile::permissions(FileName);
     QSaveFile f(FileName);
-    return f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit();
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.setPermissions(existed ? oldPermissions : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return f.write(out) == out.size() && f.commit();
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 #include "macrodialogs/macro_vars_file.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -119,4 +120,38 @@ TEST_F(VarsFile, FilesFromElsewhere)
     WriteAll(file, Int(3000017) + Int(3000017) + Int(1) + Int(3) + Int(0));
     EXPECT_EQ(Read(file), (TPairs{{QString(), QString()}}));
     EXPECT_TRUE(Read(dir.filePath(QStringLiteral("missing.dat"))).isEmpty());
+}
+
+TEST_F(VarsFile, CipherIsAes128CbcOfTheZeroPaddedName)
+{
+    // The stored block equals what openssl makes of the zero-padded UTF-8
+    // bytes with the pass phrase (one zero byte appended) and a zero vector.
+    const QString name = QStringLiteral("sixteen chars ab");
+    ASSERT_TRUE(SaveMacroVarsFile(file, {{name, QStringLiteral("v")}}));
+    const QByteArray d = ReadAll(file);
+    QByteArray stored;
+    for (int i = 0; i < 48; i += 2)
+        stored += d.at(16 + i);
+    const QByteArray key = QByteArray(BVX_MACRO_VARS_PASSPHRASE).append('\0').toHex();
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), {QStringLiteral("enc"), QStringLiteral("-aes-128-cbc"),
+                                              QStringLiteral("-nopad"), QStringLiteral("-K"), QString::fromLatin1(key),
+                                              QStringLiteral("-iv"), QString(32, u'0'), QStringLiteral("-base64")});
+    ASSERT_TRUE(openssl.waitForStarted());
+    openssl.write(name.toUtf8());
+    openssl.closeWriteChannel();
+    ASSERT_TRUE(openssl.waitForFinished());
+    EXPECT_EQ(stored, openssl.readAllStandardOutput().trimmed());
+}
+
+TEST_F(VarsFile, NewFilesAreTheUsersAloneAndOldOnesKeepTheirRights)
+{
+    ASSERT_TRUE(SaveMacroVarsFile(file, {{QStringLiteral("a"), QStringLiteral("b")}}));
+    EXPECT_EQ(QFile::permissions(file) & 0x0777, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, shared));
+    ASSERT_TRUE(SaveMacroVarsFile(file, {{QStringLiteral("c"), QStringLiteral("d")}}));
+    EXPECT_EQ(QFile::permissions(file), shared);
+    EXPECT_EQ(Read(file), (TPairs{{QStringLiteral("c"), QStringLiteral("d")}}));
 }
