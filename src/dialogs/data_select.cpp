@@ -5,6 +5,7 @@
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/tree_icons.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 #include "ui/optional_messages.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -58,7 +60,39 @@ bool IsEmbeddedFilePhrase(TCustomQozData *Data)
     return p && (p->ViewMode() == 6 || p->IconIndex() == 133);
 }
 
+// Rows get their pictures only when they are drawn, so a large tree is
+// built without them.
+class TPickerImages : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *Option, const QModelIndex &Index) const override
+    {
+        QStyledItemDelegate::initStyleOption(Option, Index);
+        const auto &images = DataSelectImages();
+        if (!images)
+            return;
+        const auto *tree = qobject_cast<const QTreeView *>(Option->widget);
+        auto *link = static_cast<TCustomQozData *>(Index.data(LinkRole).value<void *>());
+        const QIcon icon = images(PickerImageIndex(ItemData(Index), link, tree && tree->isExpanded(Index)));
+        if (icon.isNull())
+            return;
+        Option->icon = icon;
+        Option->features |= QStyleOptionViewItem::HasDecoration;
+        if (tree && tree->iconSize().isValid())
+            Option->decorationSize = tree->iconSize();
+    }
+};
+
 } // namespace
+
+std::function<QIcon(int Index)> &DataSelectImages()
+{
+    static std::function<QIcon(int)> images;
+    return images;
+}
 
 TPickerSearch ParsePickerSearch(const QString &Raw)
 {
@@ -134,6 +168,7 @@ TDataSelectDlg::TDataSelectDlg(QWidget *Parent) : QDialog(Parent)
         t->setUniformRowHeights(true);
         t->installEventFilter(this);
         t->viewport()->installEventFilter(this);
+        t->setItemDelegate(new TPickerImages(t));
         layout->addWidget(t, 1);
     }
     SourceTree->setModel(fSourceModel);
@@ -451,6 +486,8 @@ void TDataSelectDlg::ApplyFilter(const QString &Text)
                 continue;
             auto *item = new QStandardItem(shown->Description());
             item->setData(TreeNodeDataValue(shown), TreeNodeDataRole);
+            if (node != shown)
+                item->setData(TreeNodeDataValue(node), LinkRole);
             item->setEditable(false);
             rows << item;
         }

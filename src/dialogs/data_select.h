@@ -3,10 +3,12 @@
 // restricted to the kinds of item the caller accepts.
 
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -41,6 +43,10 @@ struct TPickerSearch {
 TPickerSearch ParsePickerSearch(const QString &Raw);
 // Whether a description matches a search.
 bool MatchPickerText(const QString &Description, const TPickerSearch &Search);
+
+// The pictures of the picker's rows by picture index (the main window's
+// tree pictures, installed at start-up); rows have none without it.
+std::function<QIcon(int Index)> &DataSelectImages();
 
 // Where the picker's search boxes keep their history for the run of the program.
 QStringList &PickerSearchHistory();

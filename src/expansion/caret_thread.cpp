@@ -22,6 +22,15 @@ void TCaretThread::SetTracking(bool On)
     fWatch.SetTracking(On);
 }
 
+bool TCaretThread::QueryCaret(qint64 Pid, int TimeoutMs, QRect &Rect)
+{
+    TCaretRect r;
+    if (!fWatch.QueryCaret(Pid, TimeoutMs, r))
+        return false;
+    Rect = QRect(r.L, r.T, r.W, r.H);
+    return true;
+}
+
 void TCaretThread::Terminate()
 {
     fWatch.Stop();

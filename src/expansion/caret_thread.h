@@ -24,6 +24,9 @@ public:
     void SetTracking(bool On);
     // True while the accessibility events are listened to.
     bool Listening() const { return fWatch.Listening(); }
+    // One question for the caret of process Pid's focused text, whether
+    // tracking or not; waits at most TimeoutMs (main thread).
+    bool QueryCaret(qint64 Pid, int TimeoutMs, QRect &Rect);
     // Ends the thread, also while it waits for an event.
     void Terminate();
 

@@ -1,8 +1,12 @@
 #include "mainwindow/dialog_registry.h"
 
+#include "database/sql_path_dialog.h"
+#include "dialogs/data_select.h"
+#include "dialogs/network_search.h"
 #include "macroforms/form_window.h"
 #include "macros/macro_dispatch.h"
 #include "macros/text_macros.h"
+#include "mainwindow/tree_rows.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
@@ -28,12 +32,27 @@ bool X11WindowRect(quintptr Wnd, TScreenRect &R)
     return true;
 }
 
-void InstallPlacement(std::function<QRect()> CaretThreadRect)
+void InstallPlacement(std::function<QRect()> CaretThreadRect, TCaretQuery QueryCaret)
 {
     TPlacementProviders &p = PlacementProviders();
     p.WindowRect = X11WindowRect;
-    // The caret the caret thread found last for the focused application.
-    p.ApplicationCaret = [CaretThreadRect](quintptr, TScreenRect &R) {
+    // The caret the caret thread found last, when it lies in the window;
+    // else one question to the window's application.
+    p.ApplicationCaret = [CaretThreadRect, QueryCaret](quintptr Wnd, TScreenRect &R) {
+        QRect c = CaretThreadRect ? CaretThreadRect() : QRect();
+        TScreenRect w;
+        if (c.isValid() && X11WindowRect(Wnd, w) && w.ToQRect().contains(c.topLeft())) {
+            R = TScreenRect::FromQRect(c);
+            return true;
+        }
+        c = QRect();
+        if (!QueryCaret || !QueryCaret(Wnd, c) || !c.isValid())
+            return false;
+        R = TScreenRect::FromQRect(c);
+        return true;
+    };
+    // With the accessibility switch: the caret thread's report as it is.
+    p.AccessibleCaret = [CaretThreadRect](quintptr, TScreenRect &R) {
         const QRect c = CaretThreadRect ? CaretThreadRect() : QRect();
         if (!c.isValid())
             return false;
@@ -60,9 +79,15 @@ void InstallPlacement(std::function<QRect()> CaretThreadRect)
 
 } // namespace
 
-void RegisterDialogWindows(std::function<QRect()> CaretThreadRect)
+void RegisterDialogWindows(std::function<QRect()> CaretThreadRect, TCaretQuery QueryCaret)
 {
-    InstallPlacement(std::move(CaretThreadRect));
+    InstallPlacement(std::move(CaretThreadRect), std::move(QueryCaret));
+    // The item picker draws the pictures of the program's trees.
+    DataSelectImages() = [](int Index) { return TreeImage(Index); };
+    // The connection-path dialog offers the computers of the local network.
+    SetNetworkSearchFactory([]() -> std::unique_ptr<INetworkSearch> {
+        return std::make_unique<TNetworkSearchThread>(false);
+    });
     Add<TInputExDlg>();
     Add<TServerSelectDlg>();
     Add<TDDActDlg>();
@@ -119,6 +144,8 @@ void UnregisterDialogWindows()
     WindowFactory().Unregister<TCalendarDialog>();
     WindowFactory().Unregister<TWaitForm>();
     InputFormHooks() = {};
+    SetNetworkSearchFactory({});
+    DataSelectImages() = nullptr;
     PlacementProviders() = {};
     MacroDispatchHooks().CaretRect = nullptr;
     MacroDispatchHooks().TrayRect = nullptr;

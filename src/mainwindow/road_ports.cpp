@@ -313,7 +313,8 @@ TMacroWait MonitorWait(const std::shared_ptr<TWaitEvent> &Event)
 
 void TqozMWnd4::InstallDesktopMacroPorts()
 {
-    MacroDispatchHooks().CaretRect = [this](quintptr) { return CachedCaretRect(); };
+    // The caret and tray anchors of macro windows are the window
+    // placement's, installed with the dialog windows.
     TMacroDesktopPorts &p = MacroDesktopPorts();
     p.SendCopyKeys = [this] { SendCopyKeys(fExpansion->PasteKeysDelay); };
     p.SendCutKeys = [this] { SendCutKeys(fExpansion->PasteKeysDelay); };
@@ -396,7 +397,6 @@ void TqozMWnd4::RemoveMacroStateHooks()
     VariableSingleMacroHook = nullptr;
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
-    MacroDispatchHooks().CaretRect = nullptr;
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
     InputFormHooks().TestInput = nullptr;

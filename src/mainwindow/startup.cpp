@@ -6,6 +6,7 @@
 #include "dialogs/small_dialogs.h"
 #include "mainwindow/dialog_registry.h"
 
+#include "expansion/caret_thread.h"
 #include "expansion/event_monitor.h"
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
@@ -230,7 +231,11 @@ void TqozMWnd4::FormCreate()
         UserNameOverride = fPaths.UserNameOverride;
     // 3. Command line.
     LoadCommandLine();
-    RegisterDialogWindows([this] { return CachedCaretRect(); });
+    RegisterDialogWindows([this] { return CachedCaretRect(); },
+                          [this](quintptr Wnd, QRect &Caret) {
+                              const qint64 pid = x11::WindowPid(x11::TWindowId(Wnd));
+                              return fCaretThread && pid > 0 && fCaretThread->QueryCaret(pid, 200, Caret);
+                          });
     fSettings.SetContext(MakeSettingsContext());
     // 6. Tray icon; without a tray the timer tries again.
     ShowTrayIcon();

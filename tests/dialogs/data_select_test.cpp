@@ -1,4 +1,5 @@
 #include "dialogs/data_select.h"
+#include "phrasefiles/tree_icons.h"
 
 #include "phrasedata/test_doubles.h"
 #include "ui/dialog_windows.h"
@@ -7,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTest>
@@ -20,7 +22,7 @@ using namespace bvx::test;
 namespace
 {
 
-TCustomQozData *ItemAt(QTreeView *t, const QModelIndex &i)
+TCustomQozData *ItemAt(QTreeView *, const QModelIndex &i)
 {
     return static_cast<TCustomQozData *>(const_cast<void *>(TreeNodeData(i)));
 }
@@ -212,4 +214,65 @@ TEST_F(Picker, TreeKeysAndDoubleClicks)
     QTest::mouseClick(d.SourceTree->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(d.SourceTree->viewport(), Qt::LeftButton, {}, row.center());
     EXPECT_EQ(d.result(), mrOk);
+}
+
+TEST_F(Picker, RowsShowThePictureOfTheirKindAndState)
+{
+    TQozPhrase *plain = t.Phrase(letters, QStringLiteral("plain"));
+    plain->SetIconIndex(12);
+    TQozFolder *tmpl = t.Folder(t.file, QStringLiteral("Templates"));
+    tmpl->SetTemplate(true);
+    TQozPhrase *inTemplate = t.Phrase(tmpl, QStringLiteral("form"));
+    TCustomQozData *sep = t.file->InsertNew(t.file->LastChild(), dtSeparator, QString(), QString(), true);
+    TCustomQozData *var = t.file->InsertNew(t.file->LastChild(), dtVariable, QStringLiteral("v"), QString(), true);
+    struct Case {
+        const char *name;
+        TCustomQozData *shown, *link;
+        bool expanded;
+        int index;
+    } cases[] = {
+        {"collapsed folder", letters, nullptr, false, 52},
+        {"open folder", letters, nullptr, true, 64},
+        {"template folder", tmpl, nullptr, false, 58},
+        {"open template folder", tmpl, nullptr, true, 70},
+        {"link to a folder", letters, target, false, 106},
+        {"phrase with its icon", plain, nullptr, false, 12},
+        {"phrase without icon", target, nullptr, false, 76},
+        {"phrase in a template folder", inTemplate, nullptr, false, 95},
+        {"separator", sep, nullptr, false, 94},
+        {"variable", var, nullptr, false, 91},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.shown, nullptr);
+        EXPECT_EQ(PickerImageIndex(c.shown, c.link, c.expanded), c.index);
+    }
+    // Items that may not be changed show the locked state.
+    t.file->readOnly = true;
+    EXPECT_EQ(PickerImageIndex(plain, nullptr, false), 14);
+    EXPECT_EQ(PickerImageIndex(var, nullptr, false), 93);
+    t.file->readOnly = false;
+
+    // The picker asks for a row's picture when it draws the row.
+    QList<int> asked;
+    DataSelectImages() = [&asked](int Index) {
+        asked << Index;
+        QPixmap p(16, 16);
+        p.fill(Qt::red);
+        return QIcon(p);
+    };
+    TDataSelectDlg d;
+    d.SetRootData(t.main.get(), plain, atAny, false, false, false, false);
+    d.show();
+    d.EnsureTree();
+    const QImage shot = d.SourceTree->viewport()->grab().toImage();
+    DataSelectImages() = nullptr;
+    EXPECT_TRUE(asked.contains(64)); // the open folder of the preselected phrase
+    EXPECT_TRUE(asked.contains(12));
+    // The folder row above the preselected (and so highlighted) phrase.
+    const QRect row = d.SourceTree->visualRect(d.SourceTree->currentIndex().parent());
+    bool red = false;
+    for (int x = row.left(); x < row.left() + 40 && !red; ++x)
+        red = shot.pixelColor(x, row.center().y()) == QColor(Qt::red);
+    EXPECT_TRUE(red) << "no picture in the folder's row";
 }

@@ -3,6 +3,8 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "dialogs/data_select.h"
+#include "macros/macro_dispatch.h"
 #include "ui/input_dialogs.h"
 #include "ui/input_windows.h"
 
@@ -84,7 +86,12 @@ TEST(DialogRegistry, QuestionsOpenAsWindowsWhileTheProgramRuns)
     EXPECT_EQ(InputFormHooks().TestInput(QStringLiteral("12"), QStringLiteral("numbers"), true),
               QStringLiteral("12"));
     input.reset();
+    // Macro windows are placed by the window placement, the picker draws
+    // the trees' pictures.
+    EXPECT_TRUE(MacroDispatchHooks().CaretRect && MacroDispatchHooks().TrayRect);
+    EXPECT_TRUE(DataSelectImages());
     wnd.reset();
     EXPECT_EQ(WindowFactory().Create<TFailedSaveDlg>(), nullptr);
+    EXPECT_FALSE(MacroDispatchHooks().CaretRect || DataSelectImages());
     Log.SetActive(false);
 }

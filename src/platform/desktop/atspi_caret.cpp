@@ -4,9 +4,14 @@
 
 #include <atspi/atspi.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 namespace bvx
 {
@@ -20,6 +25,104 @@ GMainContext *WatchContext()
     static GMainContext *context = g_main_context_new();
     return context;
 }
+using TClock = std::chrono::steady_clock;
+
+// One caret question handed to the watch's thread; the asker waits on it.
+struct TCaretQuery {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Found = false;
+    TCaretRect Rect;
+    std::int64_t Pid = 0;
+    int TimeoutMs = 200;
+    TClock::time_point Deadline;
+
+    void Finish(bool Ok, const TCaretRect &R)
+    {
+        {
+            std::lock_guard lock(Lock);
+            if (Finished)
+                return;
+            Finished = true;
+            Found = Ok;
+            Rect = R;
+        }
+        Done.notify_all();
+    }
+};
+
+bool HasState(AtspiAccessible *Object, AtspiStateType State)
+{
+    AtspiStateSet *set = atspi_accessible_get_state_set(Object);
+    if (!set)
+        return false;
+    const bool has = atspi_state_set_contains(set, State);
+    g_object_unref(set);
+    return has;
+}
+
+// The focused object below Root, visiting only shown objects and at most a
+// few thousand of them before the deadline; referenced, or null.
+AtspiAccessible *FocusedBelow(AtspiAccessible *Root, TClock::time_point Deadline)
+{
+    constexpr int kMaxVisited = 4000;
+    std::deque<AtspiAccessible *> queue{ATSPI_ACCESSIBLE(g_object_ref(Root))};
+    AtspiAccessible *found = nullptr;
+    int visited = 0;
+    while (!queue.empty() && !found && visited < kMaxVisited && TClock::now() < Deadline) {
+        AtspiAccessible *node = queue.front();
+        queue.pop_front();
+        ++visited;
+        const bool root = node == Root;
+        if (!root && HasState(node, ATSPI_STATE_FOCUSED)) {
+            found = node;
+            break;
+        }
+        // Lists and tables that manage their own rows can hold millions.
+        if (root || (HasState(node, ATSPI_STATE_SHOWING) && !HasState(node, ATSPI_STATE_MANAGES_DESCENDANTS))) {
+            GError *err = nullptr;
+            const gint n = atspi_accessible_get_child_count(node, &err);
+            g_clear_error(&err);
+            for (gint i = 0; i < n && i < kMaxVisited; ++i) {
+                if (AtspiAccessible *child = atspi_accessible_get_child_at_index(node, i, &err))
+                    queue.push_back(child);
+                g_clear_error(&err);
+            }
+        }
+        g_object_unref(node);
+    }
+    for (AtspiAccessible *a : queue)
+        g_object_unref(a);
+    return found;
+}
+
+// The application object of process Pid on the desktop; referenced, or null.
+AtspiAccessible *ApplicationOf(std::int64_t Pid)
+{
+    AtspiAccessible *desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
+    AtspiAccessible *app = nullptr;
+    GError *err = nullptr;
+    const gint n = atspi_accessible_get_child_count(desktop, &err);
+    g_clear_error(&err);
+    for (gint i = 0; i < n && !app; ++i) {
+        AtspiAccessible *child = atspi_accessible_get_child_at_index(desktop, i, &err);
+        g_clear_error(&err);
+        if (!child)
+            continue;
+        const guint pid = atspi_accessible_get_process_id(child, &err);
+        if (!err && std::int64_t(pid) == Pid)
+            app = child;
+        else
+            g_object_unref(child);
+        g_clear_error(&err);
+    }
+    g_object_unref(desktop);
+    return app;
+}
+
 } // namespace
 
 struct TAtspiCaretWatch::TImpl {
@@ -32,9 +135,14 @@ struct TAtspiCaretWatch::TImpl {
     AtspiEventListener *Listener = nullptr;
     AtspiAccessible *Latest = nullptr; // object of the latest event, referenced
     bool Pending = false;
+    // Caret questions not yet answered, as attached sources.
+    std::vector<GSource *> Queries; // guarded by Lock
+
+    ~TImpl() { DropQueries(); }
 
     void Release()
     {
+        DropQueries();
         if (Latest)
             g_object_unref(Latest);
         Latest = nullptr;
@@ -77,6 +185,50 @@ struct TAtspiCaretWatch::TImpl {
                 atspi_event_listener_deregister(Listener, type, &err);
             g_clear_error(&err);
         }
+    }
+
+    // Questions the watch no longer answers end unanswered.
+    void DropQueries()
+    {
+        std::vector<GSource *> queries;
+        {
+            std::lock_guard lock(Lock);
+            queries.swap(Queries);
+        }
+        for (GSource *s : queries) {
+            g_source_destroy(s);
+            g_source_unref(s);
+        }
+    }
+
+    // Answers one caret question on the watch's thread.
+    void Answer(TCaretQuery &Q)
+    {
+        // The question's limit is every call's limit; event handling gets
+        // the library's usual limits back afterwards.
+        atspi_set_timeout(Q.TimeoutMs, Q.TimeoutMs);
+        TCaretRect r;
+        bool ok = false;
+        AtspiAccessible *object = nullptr;
+        if (Tracking && Latest) {
+            GError *err = nullptr;
+            const guint pid = atspi_accessible_get_process_id(Latest, &err);
+            if (!err && std::int64_t(pid) == Q.Pid)
+                object = ATSPI_ACCESSIBLE(g_object_ref(Latest));
+            g_clear_error(&err);
+        }
+        if (!object && Q.Pid > 0 && Q.Pid != std::int64_t(::getpid()) && TClock::now() < Q.Deadline) {
+            if (AtspiAccessible *app = ApplicationOf(Q.Pid)) {
+                object = FocusedBelow(app, Q.Deadline);
+                g_object_unref(app);
+            }
+        }
+        if (object && TClock::now() < Q.Deadline)
+            ok = CaretOf(object, r);
+        if (object)
+            g_object_unref(object);
+        atspi_set_timeout(800, 15000);
+        Q.Finish(ok, r);
     }
 
     // The insertion point: the left edge of the character after the caret,
@@ -169,6 +321,58 @@ void TAtspiCaretWatch::Run(const std::function<void(const TCaretRect &)> &Found)
     fListening = false;
     f->Release();
     g_main_context_pop_thread_default(f->Context);
+}
+
+bool TAtspiCaretWatch::QueryCaret(std::int64_t Pid, int TimeoutMs, TCaretRect &Rect)
+{
+    if (!fConnected && !Connect())
+        return false;
+    auto query = std::make_shared<TCaretQuery>();
+    query->Pid = Pid;
+    query->TimeoutMs = TimeoutMs;
+    query->Deadline = TClock::now() + std::chrono::milliseconds(TimeoutMs);
+    struct TCall {
+        std::shared_ptr<TCaretQuery> Query;
+        TImpl *Impl;
+        GSource *Source;
+    };
+    GSource *source = g_idle_source_new();
+    auto *call = new TCall{query, f.get(), source};
+    g_source_set_callback(
+        source,
+        [](gpointer Data) -> gboolean {
+            auto *c = static_cast<TCall *>(Data);
+            {
+                std::lock_guard lock(c->Impl->Lock);
+                auto &q = c->Impl->Queries;
+                for (auto it = q.begin(); it != q.end(); ++it)
+                    if (*it == c->Source) {
+                        g_source_unref(*it);
+                        q.erase(it);
+                        break;
+                    }
+            }
+            c->Impl->Answer(*c->Query);
+            return G_SOURCE_REMOVE;
+        },
+        call,
+        [](gpointer Data) {
+            auto *c = static_cast<TCall *>(Data);
+            c->Query->Finish(false, {}); // no effect once answered
+            delete c;
+        });
+    {
+        std::lock_guard lock(f->Lock);
+        f->Queries.push_back(g_source_ref(source));
+    }
+    g_source_attach(source, f->Context);
+    g_source_unref(source);
+    std::unique_lock lock(query->Lock);
+    query->Done.wait_until(lock, query->Deadline, [&] { return query->Finished; });
+    if (!query->Finished || !query->Found)
+        return false;
+    Rect = query->Rect;
+    return true;
 }
 
 void TAtspiCaretWatch::Stop()

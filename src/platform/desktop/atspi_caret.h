@@ -6,6 +6,7 @@
 // of its own; Stop, SetTracking and Connect are called from other threads.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,6 +41,13 @@ public:
     bool Connected() const { return fConnected; }
     // True once the events are listened to (tracking on and taken effect).
     bool Listening() const { return fListening; }
+    // One question for the caret of process Pid's focused text, answered on
+    // the watch's thread while Run runs: the object of the latest event when
+    // tracking and it belongs to Pid, else the focused object found below
+    // Pid's application. Waits at most TimeoutMs, and each call of the
+    // question has that limit too, so a hung application never holds the
+    // caller longer. Connects first when needed (main thread).
+    bool QueryCaret(std::int64_t Pid, int TimeoutMs, TCaretRect &Rect);
 
 private:
     struct TImpl;
