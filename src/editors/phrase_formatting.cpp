@@ -114,6 +114,12 @@ bool TPhraseFrame::CanFormat() const
 bool TPhraseFrame::EditKey(QKeyEvent *E)
 {
     const Qt::KeyboardModifiers mods = E->modifiers() & ~Qt::KeypadModifier;
+    // The macro keys open their macro's dialog.
+    if (const int row = MacroShortcutRow(E); row >= 0) {
+        if (!EditDisabled)
+            MacroClick(row);
+        return true;
+    }
     const bool enter = E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter;
     if (enter && mods == Qt::ControlModifier) {
         InsertPageBreak();

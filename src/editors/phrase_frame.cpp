@@ -170,6 +170,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateTabs();
     CreateSpelling();
     CreatePopupMenu();
+    CreateMacroKeys();
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
@@ -212,6 +213,8 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnCtrlWheel = nullptr;
     RichMemo->OnZoomKey = nullptr;
     RichMemo->OnEditKey = nullptr;
+    RichMemo->WantsKey = nullptr;
+    RichMemo->OnDoubleClick = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
     PhraseTabs->disconnect(this);

@@ -29,6 +29,8 @@ namespace bvx
 {
 
 class TQozPhrase;
+struct TMacroMenuHandlers;
+struct TMacroSpan;
 class TSpellChecker;
 class TLiveSpelling;
 
@@ -50,12 +52,18 @@ public:
     std::function<bool(QKeyEvent *)> OnZoomKey;
     // The editing keys the frame takes before the editor (true: taken).
     std::function<bool(QKeyEvent *)> OnEditKey;
+    // Keys the frame takes before the window's shortcuts (true: the editor's).
+    std::function<bool(const QKeyEvent *)> WantsKey;
+    // A double click the frame takes (true: taken, no word is selected).
+    std::function<bool(QMouseEvent *)> OnDoubleClick;
 
 protected:
     void focusInEvent(QFocusEvent *E) override;
     void focusOutEvent(QFocusEvent *E) override;
     void wheelEvent(QWheelEvent *E) override;
     void keyPressEvent(QKeyEvent *E) override;
+    void mouseDoubleClickEvent(QMouseEvent *E) override;
+    bool event(QEvent *E) override;
 };
 
 class TPhraseFrame : public TBaseDataFrame
@@ -209,6 +217,27 @@ public:
     // Fills the "Insert Macro" submenu with the allowed macro kinds (a bit
     // each); unset: the entry is disabled.
     std::function<void(QMenu *Menu, int AllowedKinds, bool IsMobile, bool InMacroEmbed)> BuildMacroMenuItems;
+    // Macros (phrase_macros.cpp). The click handlers of the "Insert Macro"
+    // menu and the ribbon's macro group.
+    TMacroMenuHandlers MacroMenuHandlers();
+    // Inserts a macro of command row Tag at the caret: AParam -1 opens the
+    // row's parameter dialog, 0 and up is a preset entry of its submenu.
+    void DoInsertMacro(int Tag, int AParam);
+    // One macro text, or a reference "{{name}}", at the caret.
+    void DoInsertMacroText(const QString &Text);
+    void MacroClick(int Row) { DoInsertMacro(Row, -1); }
+    void GlobalVarClick(const QString &Caption);
+    void VarClick(const QString &Caption);
+    // The macro (run or local label) at the caret.
+    bool IsInMacro();
+    // The macro at the caret edited through its dialog and replaced.
+    void EditMacro();
+    void EditLocalMacro(const QString &S);
+    // The command row of the macro shortcut keys (Ctrl+D …); -1: none.
+    static int MacroShortcutRow(const QKeyEvent *E);
+    // The ribbon's macro entry of a tag (a command, or one of its sub-entries).
+    void RibbonMacroClick(int Row, int SubEntry);
+
     // An AI engine is registered: the generate entry is offered.
     std::function<bool()> AIEngineAvailable;
 
@@ -276,6 +305,7 @@ private:
     void CreateTabs();
     void CreateSpelling();
     void CreatePopupMenu();
+    void CreateMacroKeys();
     void SetTab(int Index, TCustomQozData *Data);
     void SetCurrentTab(int Index);
     // Removes a tab without the tab change a user's choice makes.
@@ -291,6 +321,9 @@ private:
     void ApplyParaChange(const std::function<void(QTextBlockFormat &)> &Change);
     bool CanFormat() const;
     bool EditKey(QKeyEvent *E);
+    bool MacroSpanAtCaret(TMacroSpan &Span);
+    void ReplaceMacroSpan(const TMacroSpan &Span, const QString &Text);
+    bool MacroDoubleClick();
     QColor AskColor(const QColor &Initial, const QString &Caption);
 
     void ApplyZoom();

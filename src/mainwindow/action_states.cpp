@@ -3,6 +3,7 @@
 // the view, the states applied to the actions, the clipboard actions, the
 // trash captions of the phrase list and the ribbon groups.
 #include "mainwindow/action_state_rules.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/permission_texts.h"
@@ -147,6 +148,8 @@ void TqozMWnd4::CreateActionCatalogue()
         NamedAction(QLatin1String(n))->setCheckable(true);
     fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
     setMenuWidget(fRibbon);
+    if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
+        fEditorFrames->InstallRibbonMacros(macros->Bar());
     new TFirstShow(fRibbon, [this] {
         QTimer::singleShot(0, this, [this] {
             DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high")

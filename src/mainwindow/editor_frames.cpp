@@ -4,10 +4,14 @@
 #include "editors/spell_checker.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_list_frame.h"
+#include "macros/macro_menu.h"
+#include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolBar>
 #include <QSignalBlocker>
 #include <QStringList>
 
@@ -32,6 +36,27 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
         return fViews->SelectDataNode(Node, true, true, false) >= 0;
     };
+    // The editor's "Insert Macro" menu: the program's macro menu, whose
+    // entries insert into this editor.
+    fPhraseFrame->BuildMacroMenuItems = [frame = fPhraseFrame](QMenu *Menu, int AllowedKinds, bool, bool) {
+        bvx::BuildMacroMenuItems(Menu, TQozMacroTypes(AllowedKinds), false, QString(), frame->MacroMenuHandlers());
+    };
+}
+
+void TEditorFrames::InstallRibbonMacros(QToolBar *Bar)
+{
+    BuildMacroRibbonItems(Bar, [frame = fPhraseFrame](QAction *A) {
+        const int tag = ObjectTag(A);
+        if (tag == kCustomMacroEntry) {
+            frame->DoInsertMacro(kCustomMacroEntry, -1);
+            return;
+        }
+        const TRibbonMacroTag t = SplitRibbonMacroTag(tag);
+        if (t.Kind == TRibbonMacroTag::rmMacro)
+            frame->DoInsertMacro(t.Macro, -1);
+        else if (t.Kind == TRibbonMacroTag::rmSubEntry)
+            frame->DoInsertMacro(t.Macro, t.SubEntry);
+    }, Bar);
 }
 
 TEditorFrames::~TEditorFrames() = default;

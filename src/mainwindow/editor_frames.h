@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAction;
+class QToolBar;
 
 namespace bvx
 {
@@ -38,6 +39,8 @@ public:
     // misspelled words. False: no such dictionary.
     bool SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live);
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
+    // The ribbon's macro group: its entries insert into the editor.
+    void InstallRibbonMacros(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
 

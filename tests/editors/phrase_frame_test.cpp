@@ -2,6 +2,8 @@
 // file, the real editor driven by keys, checked by what the phrase stores.
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
 #include "file_fixture.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
@@ -804,4 +806,174 @@ TEST(BaseDataFrame, DetailsVisibleRefreshesCaptionsThenControlsEvenWhenUnchanged
     f.RefreshUI(2);
     EXPECT_EQ(f.Calls, (QStringList{QStringLiteral("caption"), QStringLiteral("controls"), QStringLiteral("caption"),
                                     QStringLiteral("controls"), QStringLiteral("load nil 2")}));
+}
+
+namespace
+{
+// The editor's macros through the program's macro menu and the real
+// parameter-dialog runner; the host is the test's, answering as a user
+// would (the answers queue: parameters, or empty for Cancel).
+class PhraseMacroTest : public PhraseFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        PhraseFrameTest::SetUp();
+        fFrame.BuildMacroMenuItems = [this](QMenu *Menu, int Kinds, bool, bool) {
+            BuildMacroMenuItems(Menu, TQozMacroTypes(Kinds), false, QString(), fFrame.MacroMenuHandlers());
+        };
+        for (int row : {11, 40, 110})
+            MacroFrameSlot(MacroFrameClassOf(row)) = [] { return new QWidget; };
+        MacroDialogHooks().RunHost = [this](TMacroDialogRun &Run) {
+            fAsked << QStringLiteral("%1: %2").arg(Run.Row).arg(Run.Params);
+            const QString answer = fAnswers.isEmpty() ? QString() : fAnswers.takeFirst();
+            Run.Params = answer;
+            Run.ModalResult = answer.isEmpty() ? 2 : 1;
+        };
+    }
+    void TearDown() override
+    {
+        MacroDialogHooks().RunHost = nullptr;
+        for (int row : {11, 40, 110})
+            MacroFrameSlot(MacroFrameClassOf(row)) = nullptr;
+        PhraseFrameTest::TearDown();
+    }
+    // The entry of the "Insert Macro" menu at Path of object tags (menus by
+    // their action's tag), from the context menu opened at the caret.
+    QAction *MenuEntry(const QList<int> &Path)
+    {
+        QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+        if (!menu)
+            return nullptr;
+        QAction *item = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QStringLiteral("MacroItem"))
+                item = a;
+        if (!item || !item->isEnabled() || !item->menu())
+            return nullptr;
+        QMenu *level = item->menu();
+        QAction *found = nullptr;
+        for (int tag : Path) {
+            found = nullptr;
+            if (!level)
+                return nullptr;
+            for (QAction *a : level->actions())
+                if (!a->isSeparator() && ObjectTag(a) == tag)
+                    found = a;
+            if (!found)
+                return nullptr;
+            level = found->menu();
+        }
+        return found;
+    }
+    QStringList fAnswers, fAsked;
+};
+} // namespace
+
+TEST_F(PhraseMacroTest, InsertMacroMenuEntriesInsertAtTheCaretAndTheTextIsStored)
+{
+    TQozPhrase *p = Add(QStringLiteral("Greeting"), QStringLiteral("Hello "));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    // Key press > ENTER: a preset, no dialog; shown as a label named after the key.
+    QAction *enter = MenuEntry({-1197, 40, 0});
+    ASSERT_NE(enter, nullptr);
+    enter->trigger();
+    EXPECT_TRUE(fAsked.isEmpty());
+    EXPECT_TRUE(fFrame.IsInMacro());
+    // What is typed next is ordinary text after the macro.
+    Keys(QStringLiteral("x"));
+    EXPECT_FALSE(fFrame.IsInMacro());
+    // Date/Time opens its dialog; its answer goes in at the caret.
+    fAnswers << QStringLiteral("-f yyyy");
+    QAction *date = MenuEntry({-1623, 11});
+    ASSERT_NE(date, nullptr);
+    date->trigger();
+    EXPECT_EQ(fAsked, QStringList{QStringLiteral("11: ")});
+    // A cancelled dialog inserts nothing.
+    MenuEntry({-1623, 11})->trigger();
+    EXPECT_EQ(fAsked.size(), 2);
+    Shot("phrase_frame_macros");
+    fFrame.SaveData();
+    // (The fixture's language has no key names: the menu shows the text number.)
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello {#ENTER -variablename #1553}x{#datetime -f yyyy}"));
+    EXPECT_EQ(p->ViewMode(), 0);
+    // A selection offers no macro entry.
+    fFrame.RichMemo->selectAll();
+    QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    ASSERT_NE(menu, nullptr);
+    for (QAction *a : menu->actions())
+        EXPECT_NE(a->objectName(), QStringLiteral("MacroItem"));
+}
+
+TEST_F(PhraseMacroTest, PresetEntriesDialogsAndVariablesByRow)
+{
+    const struct {
+        int Row, Param;
+        const char *Answer;  // the dialog's answer, when one opens
+        const char *Asked;   // what the dialog was opened with ("" none opened)
+        const char *Stored;  // the phrase afterwards
+    } cases[] = {
+        {11, 0, "", "", "{#datetime -f ddddd}"},         // the first date preset: no dialog
+        {11, -1, "-f hh:nn", "11: ", "{#datetime -f hh:nn}"},
+        {40, 10, "TAB", "40: ", "{#TAB}"},               // "More…" of the keys: the dialog
+        {96, 0, "", "", ""},                              // embedded controls: nothing here
+        {110, -1, "", "110: ", ""},                       // a cancelled dialog: nothing
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Row << "/" << c.Param);
+        TQozPhrase *p = Add(QStringLiteral("Row %1").arg(c.Row), QString());
+        Load(p);
+        fAsked.clear();
+        fAnswers = QStringList{QString::fromUtf8(c.Answer)};
+        fFrame.DoInsertMacro(c.Row, c.Param);
+        EXPECT_EQ(fAsked.join(u'|'), QString::fromUtf8(c.Asked));
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QString::fromUtf8(c.Stored));
+    }
+    // A global variable's entry gives its reference, a temporary value's
+    // entry its gettemp macro.
+    TQozPhrase *p = Add(QStringLiteral("Vars"), QString());
+    Load(p);
+    fFrame.GlobalVarClick(QStringLiteral("Name"));
+    fFrame.VarClick(QStringLiteral("city"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("{{Name}}{#gettemp city -variablename city}"));
+}
+
+TEST_F(PhraseMacroTest, MacroKeysAndDoubleClickOpenTheDialogAndReplaceTheMacro)
+{
+    TQozPhrase *p = Add(QStringLiteral("Dated"), QStringLiteral("On {#datetime -f yyyy} ok"));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    // Ctrl+D opens the date dialog; its macro goes in at the caret.
+    fAnswers << QStringLiteral("-f mm");
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(fAsked, QStringList{QStringLiteral("11: ")});
+    // A double click inside the first macro opens its dialog with its options
+    // and the answer replaces it; Cancel leaves it.
+    QTextCursor inside(fFrame.RichMemo->document());
+    inside.setPosition(8);
+    const QPoint at = fFrame.RichMemo->cursorRect(inside).center();
+    fAnswers << QStringLiteral("-f dd") << QString();
+    QTest::mouseDClick(fFrame.RichMemo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(fFrame.RichMemo->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(fAsked, (QStringList{QStringLiteral("11: "), QStringLiteral("11: -f yyyy"),
+                                   QStringLiteral("11: -f dd")}));
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("On {#datetime -f dd} ok{#datetime -f mm}"));
+    // A double click on ordinary text selects its word as always.
+    QTextCursor word(fFrame.RichMemo->document());
+    word.setPosition(1);
+    QTest::mouseDClick(fFrame.RichMemo->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       fFrame.RichMemo->cursorRect(word).center());
+    EXPECT_EQ(fFrame.RichMemo->textCursor().selectedText(), QStringLiteral("On"));
+    EXPECT_EQ(fAsked.size(), 3);
+    // A shown earlier version takes no macro key: nothing typed, nothing asked.
+    fFrame.LoadData(p, 0, true, false, true);
+    fFrame.RichMemo->setFocus();
+    const QString shown = fFrame.RichMemo->toPlainText();
+    Key(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(fAsked.size(), 3);
+    EXPECT_EQ(fFrame.RichMemo->toPlainText(), shown);
 }

@@ -1,0 +1,313 @@
+// Macros in the phrase editor: inserting one from the "Insert Macro" menu,
+// the ribbon's macro group and the macro keys (Ctrl+D …), and editing the
+// macro at the caret through its parameter dialog (double click).
+#include "editors/phrase_frame.h"
+
+#include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macros/form_field_names.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_table.h"
+#include "phrasefiles/global_variables.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStackedWidget>
+
+namespace bvx
+{
+
+namespace
+{
+// The page of the editor of plain and formatted text.
+constexpr int kRichPage = 1;
+
+// The caption an entry was built with ("&&" for "&"), before its hotkey letter.
+QString EntryName(const QAction *A)
+{
+    const QVariant v = A->data();
+    return QString(v.isValid() ? v.toString() : A->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString RowName(int Row)
+{
+    return Row >= 0 && Row < kMacroCount ? MacroRow(Row).MacroWideString : QString();
+}
+
+// The text a preset entry of a macro's submenu stands for (empty: none, the
+// dialog opens instead).
+QString PresetMacro(int Row, int Index)
+{
+    QString preset;
+    switch (Row) {
+    case 5:
+        preset = GetDirectoryFieldMacro(Index, true);
+        break;
+    case 11:
+        preset = GetDateTimePreset(Index);
+        break;
+    case 89:
+        preset = GetMailDataFieldMacro(Index);
+        break;
+    case 40:
+        // The key-press row has no name of its own.
+        preset = GetKeyItemMacro(Index);
+        return preset.isEmpty() ? QString() : QStringLiteral("{#") + preset + u'}';
+    default:
+        return {};
+    }
+    return preset.isEmpty() ? QString() : QStringLiteral("{#") + RowName(Row) + u' ' + preset + u'}';
+}
+
+// The body of a macro text: without its "{#" and "}".
+QString MacroBody(const QString &Text)
+{
+    QString body = Text;
+    if (body.startsWith(QLatin1String("{#")))
+        body.remove(0, 2);
+    if (body.endsWith(u'}'))
+        body.chop(1);
+    return body;
+}
+} // namespace
+
+TMacroMenuHandlers TPhraseFrame::MacroMenuHandlers()
+{
+    TMacroMenuHandlers h;
+    h.Macro = [this](QAction *A) { DoInsertMacro(ObjectTag(A), -1); };
+    h.Key = [this](QAction *A) { DoInsertMacro(40, ObjectTag(A)); };
+    h.DateTime = [this](QAction *A) { DoInsertMacro(11, ObjectTag(A)); };
+    h.DirectoryField = [this](QAction *A) { DoInsertMacro(5, ObjectTag(A)); };
+    h.MailData = [this](QAction *A) { DoInsertMacro(89, ObjectTag(A)); };
+    h.Row96 = [this](QAction *A) { DoInsertMacro(96, ObjectTag(A)); };
+    h.Variable = [this](QAction *A) { GlobalVarClick(EntryName(A)); };
+    h.TempValue = [this](QAction *A) { VarClick(EntryName(A)); };
+    return h;
+}
+
+void TPhraseFrame::RibbonMacroClick(int Row, int SubEntry)
+{
+    DoInsertMacro(Row, SubEntry);
+}
+
+void TPhraseFrame::DoInsertMacro(int Tag, int AParam)
+{
+    if (!curData || EditDisabled || !DoEnabled() || ViewControl->currentIndex() != kRichPage)
+        return;
+    {
+        // The dialogs of form-field macros offer the fields of this phrase.
+        TFlagScope saving(SavingPhraseData);
+        CollectFormFields(GetRichViewText(fDoc), true);
+    }
+    QString text;
+    if (AParam >= 0) {
+        // The embedded form controls have no menu of their own here.
+        if (Tag == 96)
+            return;
+        text = PresetMacro(Tag, AParam);
+    }
+    if (text.isEmpty())
+        ShowMacroDialog(Tag, true, false, text, 0, false, QString(), QString(), QString());
+    if (text.isEmpty())
+        return;
+    DoInsertMacroText(text);
+    RichMemo->setFocus(Qt::OtherFocusReason);
+}
+
+void TPhraseFrame::DoInsertMacroText(const QString &Text)
+{
+    if (Text.isEmpty() || !curData || RichMemo->isReadOnly() || ViewControl->currentIndex() != kRichPage)
+        return;
+    {
+        TFlagScope skip(SkipTextChange);
+        QTextCursor &caret = fDoc.Caret();
+        caret = RichMemo->textCursor();
+        caret.beginEditBlock();
+        if (caret.hasSelection())
+            caret.removeSelectedText();
+        // The macro takes the text style at the caret as its base.
+        const int base = fDoc.StyleAtCaret();
+        fDoc.SetCurTextStyleNo(base);
+        if (Text.startsWith(QLatin1String("{{")))
+            InsertMacroLabel(fDoc, Text);
+        else
+            InsertMacroText(fDoc, Text, base, false);
+        caret.endEditBlock();
+        RichMemo->setTextCursor(caret);
+        // What is typed next is ordinary text again.
+        RichMemo->setCurrentCharFormat(fDoc.ItemFormat(base, QString()));
+    }
+    fWasNew = false;
+    CheckRichFormat();
+    CharCountUpdateTimer.start();
+}
+
+void TPhraseFrame::GlobalVarClick(const QString &Caption)
+{
+    if (Caption.isEmpty() || EditDisabled || !DoEnabled())
+        return;
+    DoInsertMacroText(QStringLiteral("{{") + Caption + QStringLiteral("}}"));
+    if (RichMemo->isVisible())
+        RichMemo->setFocus(Qt::OtherFocusReason);
+}
+
+void TPhraseFrame::VarClick(const QString &Caption)
+{
+    if (EditDisabled || !DoEnabled())
+        return;
+    if (Caption.isEmpty()) {
+        // The entry for a new temporary value: its dialog.
+        DoInsertMacro(110, -1);
+        return;
+    }
+    DoInsertMacroText(QStringLiteral("{#") + RowName(110) + u' ' + Caption + QStringLiteral(" -variablename ") +
+                      TGlobalVariable::PrepareVariableName(Caption) + u'}');
+    if (RichMemo->isVisible())
+        RichMemo->setFocus(Qt::OtherFocusReason);
+}
+
+bool TPhraseFrame::MacroSpanAtCaret(TMacroSpan &Span)
+{
+    if (ViewControl->currentIndex() != kRichPage)
+        return false;
+    const int pos = RichMemo->textCursor().position();
+    for (const TMacroSpan &s : MacroSpans(fDoc)) {
+        // A run holds the caret between its first and last character; a
+        // label also when the caret stands right before or after it.
+        if ((s.Start < pos && pos < s.End) || (s.IsLocalLabel && (pos == s.Start || pos == s.End))) {
+            Span = s;
+            return true;
+        }
+        if (s.Start > pos)
+            break;
+    }
+    return false;
+}
+
+bool TPhraseFrame::IsInMacro()
+{
+    TMacroSpan span;
+    return MacroSpanAtCaret(span);
+}
+
+void TPhraseFrame::ReplaceMacroSpan(const TMacroSpan &Span, const QString &Text)
+{
+    QTextCursor c = RichMemo->textCursor();
+    c.setPosition(Span.Start);
+    c.setPosition(Span.End, QTextCursor::KeepAnchor);
+    RichMemo->setTextCursor(c);
+    DoInsertMacroText(Text);
+}
+
+void TPhraseFrame::EditLocalMacro(const QString &S)
+{
+    if (EditDisabled || !DoEnabled())
+        return;
+    TMacroSpan span;
+    if (!MacroSpanAtCaret(span) || !span.IsLocalLabel)
+        return;
+    {
+        TFlagScope saving(SavingPhraseData);
+        CollectFormFields(GetRichViewText(fDoc), true);
+    }
+    const int row = MacroIndexOf(MacroNameOf(S));
+    QString text;
+    if (!ShowMacroDialog(row, true, false, text, 0, false, QString(), QString(), row == 40 ? S : MacroParamsOf(S)))
+        return;
+    ReplaceMacroSpan(span, text);
+}
+
+void TPhraseFrame::EditMacro()
+{
+    if (EditDisabled || !DoEnabled())
+        return;
+    TMacroSpan span;
+    if (!MacroSpanAtCaret(span))
+        return;
+    if (span.IsLocalLabel) {
+        EditLocalMacro(MacroBody(span.Text));
+        return;
+    }
+    {
+        TFlagScope saving(SavingPhraseData);
+        CollectFormFields(GetRichViewText(fDoc), true);
+    }
+    // The whole macro is selected while its dialog is open.
+    QTextCursor c = RichMemo->textCursor();
+    c.setPosition(span.Start);
+    c.setPosition(span.End, QTextCursor::KeepAnchor);
+    RichMemo->setTextCursor(c);
+    const QString body = MacroBody(span.Text);
+    const int row = MacroIndexOf(MacroNameOf(body));
+    QString text;
+    if (!ShowMacroDialog(row, true, false, text, 0, false, QString(), QString(),
+                         row == 40 ? body : MacroParamsOf(body)))
+        return;
+    ReplaceMacroSpan(span, text);
+}
+
+int TPhraseFrame::MacroShortcutRow(const QKeyEvent *E)
+{
+    if ((E->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+        return -1;
+    switch (E->key()) {
+    case Qt::Key_D: return 11;  // datetime
+    case Qt::Key_E: return 6;   // mail
+    case Qt::Key_G: return 110; // gettemp
+    case Qt::Key_K: return 40;  // key press
+    case Qt::Key_L: return 25;  // loop
+    case Qt::Key_M: return 0;   // input
+    case Qt::Key_O: return 19;  // open
+    case Qt::Key_R: return 18;  // run
+    case Qt::Key_T: return 109; // settemp
+    default: return -1;
+    }
+}
+
+bool TPhraseFrame::MacroDoubleClick()
+{
+    if (EditDisabled || FCompareMode || !DoEnabled())
+        return false;
+    TMacroSpan span;
+    if (!MacroSpanAtCaret(span))
+        return false;
+    if (span.IsLocalLabel)
+        EditLocalMacro(MacroBody(span.Text));
+    else
+        EditMacro();
+    return true;
+}
+
+void TPhraseRichEdit::mouseDoubleClickEvent(QMouseEvent *E)
+{
+    if (E->button() == Qt::LeftButton && OnDoubleClick && OnDoubleClick(E)) {
+        E->accept();
+        return;
+    }
+    RichTextEdit::mouseDoubleClickEvent(E);
+}
+
+bool TPhraseRichEdit::event(QEvent *E)
+{
+    // The macro keys belong to the editor, not to the window's shortcuts.
+    if (E->type() == QEvent::ShortcutOverride && WantsKey && WantsKey(static_cast<QKeyEvent *>(E))) {
+        E->accept();
+        return true;
+    }
+    return RichTextEdit::event(E);
+}
+
+void TPhraseFrame::CreateMacroKeys()
+{
+    RichMemo->WantsKey = [this](const QKeyEvent *E) { return !EditDisabled && MacroShortcutRow(E) >= 0; };
+    RichMemo->OnDoubleClick = [this](QMouseEvent *E) {
+        // The caret goes where the click was, then the macro there is edited.
+        RichMemo->setTextCursor(RichMemo->cursorForPosition(E->position().toPoint()));
+        return MacroDoubleClick();
+    };
+}
+
+} // namespace bvx
