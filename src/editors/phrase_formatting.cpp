@@ -84,6 +84,7 @@ void TPhraseFrame::CreateFormatActions()
     add("rvActionParaBullets1", "&Bullets", [this] { ToggleParaList(false); }, true);
     add("rvActionParaNumbering1", "&Numbering", [this] { ToggleParaList(true); }, true);
     add("RVEParagraphrvActionParaColor1", "Paragraph &Background Color...", [this] { ShowParaColorDialog(); });
+    InsertPictureAct = add("rvActionInsertPicture1", "&Picture...", [this] { InsertPictureActExecute(); });
     QAction *lineBreak = add("RVEInsertLineBreak", "", [this] { InsertLineBreak(); });
     lineBreak->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Return));
     lineBreak->setShortcutContext(Qt::WidgetShortcut);

@@ -171,6 +171,10 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateSpelling();
     CreatePopupMenu();
     CreateMacroKeys();
+    RichMemo->OnPaste = [this](const QMimeData *Data) {
+        DoDefPaste(Data);
+        return true;
+    };
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
@@ -179,6 +183,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
             CharCountUpdateTimer.start();
     });
     RichMemo->OnFocusIn = [this] {
+        RemoveHighligting();
         DoStartLiveSpelling(true);
         if (OnCtrlEnter)
             OnCtrlEnter(RichMemo);
@@ -214,6 +219,7 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnZoomKey = nullptr;
     RichMemo->OnEditKey = nullptr;
     RichMemo->WantsKey = nullptr;
+    RichMemo->OnPaste = nullptr;
     RichMemo->OnDoubleClick = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
@@ -395,6 +401,13 @@ void TPhraseFrame::LoadMode()
         // Only the user's edits are stored back.
         fDoc.Document()->setModified(false);
     }
+    // The search's matches are marked once the content is shown.
+    RemoveHighligting();
+    if (!fHighlightText.isEmpty())
+        QTimer::singleShot(100, this, [this] {
+            if (!RichMemo->hasFocus())
+                UpdateHighligting();
+        });
     // The style at the start of the loaded content is reported afresh.
     fStyleReported = false;
     NotifyTextStyleChanged();

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QMimeData;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -64,6 +65,14 @@ protected:
     void keyPressEvent(QKeyEvent *E) override;
     void mouseDoubleClickEvent(QMouseEvent *E) override;
     bool event(QEvent *E) override;
+    // Pastes and drops go through the frame's paste modes.
+    void insertFromMimeData(const QMimeData *Source) override;
+
+public:
+    // What pasting takes (true: the frame pasted it).
+    std::function<bool(const QMimeData *)> OnPaste;
+    // The editor's own paste of Source, without the frame's modes.
+    void OwnPaste(const QMimeData *Source) { RichTextEdit::insertFromMimeData(Source); }
 };
 
 class TPhraseFrame : public TBaseDataFrame
@@ -235,6 +244,51 @@ public:
     void EditLocalMacro(const QString &S);
     // The command row of the macro shortcut keys (Ctrl+D …); -1: none.
     static int MacroShortcutRow(const QKeyEvent *E);
+    // Paste modes (phrase_paste.cpp) of Data (null: the clipboard). The
+    // default one asks, in a plain phrase, whether formatted text should
+    // keep its formatting; plain takes the text only, its macros as macros;
+    // formatted keeps fonts and paragraphs.
+    void DoDefPaste(const QMimeData *Data = nullptr);
+    void DoPlainPaste(const QMimeData *Data = nullptr);
+    void DoRichPaste(const QMimeData *Data = nullptr);
+    // The caret stands in a macro, a comment or a variable label.
+    bool CaretInMacroCommentOrVariable();
+    // True when formatted text is pasted plain unless the user says otherwise
+    // (the user's "Edit" settings); unset: a new user's default, true.
+    std::function<bool()> DefaultPastePlain;
+    // The user chose to paste formatted from now on.
+    std::function<void()> PasteFormattedFromNowOn;
+    // Pictures (phrase_pictures.cpp). A picture file above the limit asks
+    // first (once per drop or command: the answer is kept meanwhile).
+    static constexpr qint64 kPictureSizeLimit = 512000;
+    // The size an oversized picture is reduced to (factor limit / file size,
+    // at least 0.25); the size itself when nothing would shrink.
+    static QSize ReducedPictureSize(const QSize &Size, qint64 FileSize);
+    // The shown size in an editor Width96 pixels wide (at 96 dpi).
+    static QSize FittedPictureSize(const QSize &Size, int Width96);
+    // True when the picture went in.
+    bool InsertPictureFile(const QString &FileName);
+    // The picture command: a file chosen in the open dialog.
+    void InsertPictureActExecute();
+    // Picture files among dropped or pasted files go in as pictures; true
+    // when Data held only such files.
+    bool InsertPictureFiles(const QMimeData *Data);
+    int PictureSizeAnswer = 0;
+    // Asks about an oversized picture (unset: the picture-size dialog).
+    std::function<int(const QString &FileName, qint64 Size)> AskPictureSize;
+    // Opens a file with its program (the "open the file" answer).
+    std::function<bool(const QString &Path)> OpenPath;
+    // Chooses the picture file of the picture command (unset: a file dialog).
+    std::function<QString()> ChoosePictureFile;
+    QAction *InsertPictureAct = nullptr;
+
+    // Search highlighting (phrase_highlight.cpp): the matches of the main
+    // window's search shown with a light yellow background until the editor
+    // gets the focus; the document itself is never changed.
+    void SetSearchHighlightText(const QString &Text);
+    void UpdateHighligting();
+    void RemoveHighligting();
+    int SearchHighlightCount() const;
     // The ribbon's macro entry of a tag (a command, or one of its sub-entries).
     void RibbonMacroClick(int Row, int SubEntry);
 
@@ -324,6 +378,8 @@ private:
     bool MacroSpanAtCaret(TMacroSpan &Span);
     void ReplaceMacroSpan(const TMacroSpan &Span, const QString &Text);
     bool MacroDoubleClick();
+    void AfterPaste();
+    void OwnPaste(const QMimeData *Data);
     QColor AskColor(const QColor &Initial, const QString &Caption);
 
     void ApplyZoom();
@@ -340,6 +396,7 @@ private:
     QTextBlockFormat fLastParaStyle;
     bool fStyleReported = false;
     int FZoom = 0;
+    QString fHighlightText;
     TPhraseViewMode fViewMode = 0;
     bool fWasNew = false;
     bool fRichErrorOccured = false;

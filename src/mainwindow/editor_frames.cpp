@@ -6,6 +6,7 @@
 #include "expansion/trigger_list_frame.h"
 #include "macros/macro_menu.h"
 #include "mainwindow/ribbon_layout.h"
+#include "platform/desktop/launcher.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
@@ -36,6 +37,8 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
         return fViews->SelectDataNode(Node, true, true, false) >= 0;
     };
+    // The "open the file" answer about an oversized picture.
+    fPhraseFrame->OpenPath = [](const QString &Path) { return desktop::OpenWithDesktop(Path).Started(); };
     // The editor's "Insert Macro" menu: the program's macro menu, whose
     // entries insert into this editor.
     fPhraseFrame->BuildMacroMenuItems = [frame = fPhraseFrame](QMenu *Menu, int AllowedKinds, bool, bool) {
@@ -84,6 +87,17 @@ bool TEditorFrames::SetSpelling(const QString &Dict, const QString &UserDataFold
 
 void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QString &)> &Named)
 {
+    // The window's paste commands paste into the editor while it has the focus.
+    for (const auto &[name, plain] : {std::pair{"EditPaste", false}, std::pair{"EditPaste2", true}})
+        if (QAction *paste = Named(QLatin1String(name)))
+            QObject::connect(paste, &QAction::triggered, fPhraseFrame, [frame = fPhraseFrame, plain = plain] {
+                if (!frame->RichMemo->hasFocus())
+                    return;
+                if (plain)
+                    frame->DoPlainPaste();
+                else
+                    frame->DoDefPaste();
+            });
     for (QAction *own : fPhraseFrame->RTFActionList()) {
         QAction *shared = Named(own->objectName());
         if (!shared || shared == own)

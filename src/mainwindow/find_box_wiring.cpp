@@ -3,6 +3,8 @@
 #include "mainwindow/main_window.h"
 
 #include "expansion/event_monitor.h"
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/nodes.h"
@@ -51,6 +53,11 @@ void TqozMWnd4::CreateFindBox()
         fPhraseViews->LastSelected = D;
         fPhraseViews->LastFocusTree = TPhraseViews::ttListTree;
         FrameHost()->LoadFrame(D, TPhraseViews::ttListTree);
+    };
+    // The editor marks the matches of the search.
+    p.SetHighlightText = [this](const QString &Text) {
+        if (fEditorFrames)
+            fEditorFrames->PhraseFrame()->SetSearchHighlightText(Text);
     };
     p.Text = [](int Id) { return AppLanguage().TranslateStr(Id); };
     p.Log = [this](const QString &S) { DoLog(S, 3); };

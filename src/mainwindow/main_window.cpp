@@ -242,6 +242,16 @@ void TqozMWnd4::WMWindowReady()
         frame->OnZoomChanged = [this](int Zoom) {
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
         };
+        // Formatted clipboard text goes into a plain phrase plain unless the
+        // user chose to keep its formatting.
+        frame->DefaultPastePlain = [this] {
+            return !fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")) &&
+                   fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")) == 0;
+        };
+        frame->PasteFormattedFromNowOn = [this] {
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat"), false);
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), 1);
+        };
         // The chosen dictionary; the marks only while "Syntax check" is on.
         if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
             fEditorFrames->SetSpelling(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),

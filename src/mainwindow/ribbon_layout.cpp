@@ -221,7 +221,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
            {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1", "rvActionParaBullets1"},
            {"rvActionAlignJustify1", "rvActionParaNumbering1", "rvActionIndentInc1", "rvActionIndentDec1",
             "rvActionParaColor1"}},
-          {"InsertContentBar", 3023, "Insert", {}},
+          {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1"}},
           // Filled by the macro menus.
           {"MacrosBar", 3024, "Macros", {}}}},
         {"RibbonTabView", 3002, "View",

@@ -310,3 +310,67 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
     EXPECT_EQ(stored.Plain, QStringLiteral("See you tomorrow"));
     EXPECT_EQ(stored.ViewMode, 0);
 }
+
+TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("macro.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Greeting"),
+                                            QStringLiteral("Hello"), id, QStringLiteral("grt"));
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Greeting"), &window));
+        const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                    .section(QStringLiteral("Position: "), 1)
+                                    .section(u' ', 0, 0)
+                                    .split(u',');
+        ASSERT_EQ(pos.size(), 2);
+        const int ribbon = RibbonHeight(session);
+        ASSERT_GT(ribbon, 0);
+        // A right click behind the text of the first line (right of the trees,
+        // below the ribbon) puts the caret at its end and opens the menu.
+        Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 700),
+                 QString::number(pos[1].toInt() + ribbon + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(500);
+        // Insert Macro > the fourth group > Key press > Left (after Enter, Tab,
+        // Esc, Del and Backspace).
+        const auto key = [](const char *Name, int Times) {
+            for (int i = 0; i < Times; ++i) {
+                Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+                QThread::msleep(150);
+            }
+        };
+        key("Down", 1);
+        key("Right", 1);
+        key("Down", 3);
+        key("Right", 2);
+        key("Down", 5);
+        ScreenShot("brevantix_phrase_macro_menu");
+        key("Return", 1);
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("!")});
+        QThread::msleep(400);
+        ScreenShot("brevantix_phrase_macro_inserted");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Hello{#LEFT -variablename ")) &&
+                stored.Plain.endsWith(QStringLiteral("}!")))
+        << stored.Plain.toStdString();
+    EXPECT_EQ(stored.ViewMode, 0);
+
+    // Typed in a target, the phrase's text comes out with the caret moved
+    // one character left before the "!".
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell!o ")))
+        << again.LogText().right(3000).toStdString();
+}

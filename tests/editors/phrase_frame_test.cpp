@@ -3,7 +3,18 @@
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
 #include "macros/macro_dialog_runner.h"
+#include "editors/item_dialogs.h"
 #include "macros/macro_menu.h"
+#include "ui/tag_view.h"
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QUrl>
+#include "platform/richtext/rtf_io.h"
+#include "ui/optional_messages.h"
+#include "ui_test_support.h"
+#include <QCheckBox>
+#include <QMimeData>
 #include "file_fixture.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
@@ -976,4 +987,314 @@ TEST_F(PhraseMacroTest, MacroKeysAndDoubleClickOpenTheDialogAndReplaceTheMacro)
     Key(Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(fAsked.size(), 3);
     EXPECT_EQ(fFrame.RichMemo->toPlainText(), shown);
+}
+
+namespace
+{
+// Clipboard data as another program puts it there: text, and RTF of the
+// same text with its last word bold.
+QMimeData *FormattedData(const QString &Before, const QString &BoldWord)
+{
+    RichDocument doc;
+    QTextCursor c(doc.Document());
+    c.insertText(Before);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(BoldWord, bold);
+    auto *data = new QMimeData;
+    data->setText(Before + BoldWord);
+    data->setData(QStringLiteral("text/rtf"), WriteRTF(doc, {}, false, false));
+    return data;
+}
+} // namespace
+
+TEST_F(PhraseFrameTest, PastingFormattedTextIntoAPlainPhraseAsksOnceAndKeepsTheAnswer)
+{
+    const struct {
+        bool flag;        // the question is switched on
+        int answer;       // the user's button
+        bool tick;        // and the box
+        int asked;        // questions shown
+        int viewMode;     // the phrase afterwards
+        bool fromNowOn;   // formatted pasting becomes the default
+        bool flagAfter;
+    } cases[] = {
+        {true, mrYes, true, 1, 1, true, false},
+        {true, mrYes, false, 1, 1, false, true},
+        {true, mrNo, false, 1, 0, false, true},
+        {false, mrYes, false, 0, 0, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flag << c.answer << c.tick);
+        DlgFlags[47] = c.flag;
+        TQozPhrase *p = Add(QStringLiteral("Pasted"), QStringLiteral("Hi "));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        bool fromNowOn = false;
+        fFrame.PasteFormattedFromNowOn = [&] { fromNowOn = true; };
+        ScriptedModal modal([&](QDialog &D) {
+            auto &dlg = dynamic_cast<TCheckBoxDlg &>(D);
+            dlg.CheckBox->setChecked(c.tick);
+            return c.answer;
+        });
+        QApplication::clipboard()->setMimeData(FormattedData(QStringLiteral("a "), QStringLiteral("Big")));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(modal.Titles.size(), c.asked);
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hi a Big"));
+        EXPECT_EQ(p->ViewMode(), c.viewMode);
+        EXPECT_EQ(fromNowOn, c.fromNowOn);
+        EXPECT_EQ(DlgFlags[47], c.flagAfter);
+        if (c.viewMode == 1) {
+            QString bold, normal;
+            SplitBold(p->StoredRichText(), bold, normal);
+            EXPECT_EQ(bold, QStringLiteral("Big"));
+        }
+    }
+    // Once formatted pasting is the default, nothing is asked.
+    DlgFlags[47] = true;
+    fFrame.DefaultPastePlain = [] { return false; };
+    TQozPhrase *p = Add(QStringLiteral("Default"), QStringLiteral("Hi "));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    ScriptedModal modal([](QDialog &) { return int(mrNo); });
+    QApplication::clipboard()->setMimeData(FormattedData(QStringLiteral("a "), QStringLiteral("Big")));
+    Key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_TRUE(modal.Titles.isEmpty());
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1);
+}
+
+TEST_F(PhraseFrameTest, PastedMacroCodeBecomesAMacroAndRtfInsideAMacroOnlyItsCharacters)
+{
+    // Macro code as text becomes a macro run in the plain and the formatted mode.
+    for (bool rich : {false, true}) {
+        SCOPED_TRACE(rich);
+        TQozPhrase *p = Add(QStringLiteral("Code"), QStringLiteral("Today "));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        auto *data = new QMimeData;
+        data->setText(QStringLiteral("{#date} ok"));
+        QApplication::clipboard()->setMimeData(data);
+        if (rich)
+            fFrame.DoRichPaste();
+        else
+            fFrame.DoPlainPaste();
+        QTextCursor inside(fFrame.RichMemo->document());
+        inside.setPosition(9);
+        fFrame.RichMemo->setTextCursor(inside);
+        EXPECT_TRUE(fFrame.IsInMacro());
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Today {#date} ok"));
+        EXPECT_EQ(p->ViewMode(), 0);
+    }
+    // Formatted text pasted inside a macro: its characters join the macro.
+    TQozPhrase *p = Add(QStringLiteral("Inside"), QStringLiteral("A {#date -f yyyy} B"));
+    Load(p);
+    QTextCursor c(fFrame.RichMemo->document());
+    c.setPosition(5);
+    fFrame.RichMemo->setTextCursor(c);
+    QApplication::clipboard()->setMimeData(FormattedData(QString(), QStringLiteral("xy")));
+    fFrame.DoRichPaste();
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("A {#dxyate -f yyyy} B"));
+    EXPECT_EQ(p->ViewMode(), 0);
+}
+
+TEST_F(PhraseFrameTest, SearchMatchesAreMarkedWithoutChangingThePhraseUntilTheEditorHasTheFocus)
+{
+    TQozPhrase *p = Add(QStringLiteral("Greek"), QStringLiteral("Alpha beta alpha {#date} alphabet"));
+    TQozPhrase *q = Add(QStringLiteral("Other"), QStringLiteral("no match here"));
+    fFrame.LoadData(p, 0, true, false, false);
+    fFrame.DescEdit->setFocus();
+    fFrame.SetSearchHighlightText(QStringLiteral("alpha"));
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 3);
+    // Marking the same search again marks nothing more.
+    fFrame.UpdateHighligting();
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 3);
+    Shot("phrase_frame_search_marks");
+    // Another phrase is marked once it is shown.
+    fFrame.LoadData(q, 0, true, false, false);
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 0);
+    fFrame.LoadData(p, 0, true, false, false);
+    QTest::qWait(200);
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 3);
+    // The editor taking the focus takes the marks away; nothing was edited.
+    fFrame.RichMemo->setFocus();
+    Settle();
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 0);
+    fFrame.SaveData();
+    EXPECT_FALSE(p->ContentModified);
+    // An ended search marks nothing.
+    fFrame.DescEdit->setFocus();
+    fFrame.SetSearchHighlightText(QString());
+    fFrame.UpdateHighligting();
+    EXPECT_EQ(fFrame.SearchHighlightCount(), 0);
+}
+
+TEST(PhrasePictureSizes, OversizedPicturesShrinkByTheSizeLimitAndWidePicturesFitTheEditor)
+{
+    const struct {
+        QSize size;
+        qint64 bytes;
+        QSize reduced;
+    } reductions[] = {
+        {{1000, 500}, 512000, {1000, 500}},   // at the limit: unchanged
+        {{1000, 500}, 1024000, {500, 250}},   // factor 0.5
+        {{1000, 500}, 4096000, {250, 125}},   // 0.125 is raised to 0.25
+        {{1000, 1000}, 600000, {853, 853}},   // factor 0.853…
+        {{300, 900}, 2048000, {75, 225}},     // taller than wide: by the height
+    };
+    for (const auto &r : reductions)
+        EXPECT_EQ(TPhraseFrame::ReducedPictureSize(r.size, r.bytes), r.reduced) << r.bytes;
+    EXPECT_EQ(TPhraseFrame::FittedPictureSize({1000, 500}, 600), QSize(590, 295));
+    EXPECT_EQ(TPhraseFrame::FittedPictureSize({601, 3}, 600), QSize(590, 3));
+    EXPECT_EQ(TPhraseFrame::FittedPictureSize({400, 300}, 600), QSize(400, 300));
+}
+
+namespace
+{
+// A photo-like PNG file (noise does not compress) of about Side² × 3 bytes.
+QString WritePhoto(const QTemporaryDir &Dir, const QString &Name, int Side)
+{
+    QImage img(Side, Side, QImage::Format_RGB32);
+    QRandomGenerator rnd{quint32(qHash(Name))};
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            img.setPixel(x, y, rnd.generate());
+    const QString path = Dir.filePath(Name);
+    img.save(path, "PNG");
+    return path;
+}
+
+std::unique_ptr<QMimeData> FileList(const QStringList &Files)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString &f : Files)
+        urls << QUrl::fromLocalFile(f);
+    data->setUrls(urls);
+    return data;
+}
+
+int PictureCount(const QByteArray &Rich, QList<QSize> *Sizes = nullptr)
+{
+    RichDocument doc;
+    if (!LoadRichText(doc, Rich, true))
+        return -1;
+    int n = 0;
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        if (it.Kind == TRichItemKind::Picture) {
+            ++n;
+            if (Sizes)
+                *Sizes << QImage::fromData(it.Format.property(richprop::PictureData).toByteArray()).size();
+        }
+    });
+    return n;
+}
+} // namespace
+
+TEST_F(PhraseFrameTest, DroppedPhotosAskOnceAndGoInReducedOrOpenedOrNotAtAll)
+{
+    QTemporaryDir dir;
+    const QStringList photos = {WritePhoto(dir, QStringLiteral("a.png"), 600),
+                                WritePhoto(dir, QStringLiteral("b.png"), 600),
+                                WritePhoto(dir, QStringLiteral("c.png"), 600)};
+    const QString small = WritePhoto(dir, QStringLiteral("small.png"), 100);
+    for (const QString &p : photos)
+        ASSERT_GT(QFileInfo(p).size(), TPhraseFrame::kPictureSizeLimit);
+    QStringList asked, opened;
+    int answer = isReduce;
+    fFrame.AskPictureSize = [&](const QString &File, qint64) {
+        asked << QFileInfo(File).fileName();
+        return answer;
+    };
+    fFrame.OpenPath = [&](const QString &Path) {
+        opened << QFileInfo(Path).fileName();
+        return true;
+    };
+    // Three photos: one question, each reduced by its own size.
+    TQozPhrase *p = Add(QStringLiteral("Photos"), QStringLiteral("Look: "));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    fFrame.DoDefPaste(FileList(photos).get());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("a.png")});
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1);
+    QList<QSize> sizes;
+    EXPECT_EQ(PictureCount(p->StoredRichText(), &sizes), 3);
+    for (int i = 0; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], TPhraseFrame::ReducedPictureSize({600, 600}, QFileInfo(photos[i]).size()));
+    EXPECT_LT(sizes.value(0).width(), 600);
+    // A small picture asks nothing; "open the file" opens it and inserts
+    // nothing; Cancel inserts nothing either.
+    for (int a : {isOpenFile, isCancel}) {
+        SCOPED_TRACE(a);
+        asked.clear();
+        opened.clear();
+        answer = a;
+        TQozPhrase *q = Add(QStringLiteral("One %1").arg(a), QString());
+        Load(q);
+        fFrame.DoDefPaste(FileList({small, photos[0]}).get());
+        EXPECT_EQ(asked, QStringList{QStringLiteral("a.png")});
+        EXPECT_EQ(opened, a == isOpenFile ? QStringList{QStringLiteral("a.png")} : QStringList());
+        fFrame.SaveData();
+        EXPECT_EQ(PictureCount(q->StoredRichText()), 1);
+    }
+}
+
+TEST(ItemDialogs, PictureQuestionReportsKilobytesAndReturnsTheChosenAnswer)
+{
+    const struct {
+        const char *click; // the radio clicked before OK ("" none); "Cancel"
+        int result;
+    } cases[] = {{"", isReduce}, {"OrigRadio", isFullSize}, {"OpenRadio", isOpenFile}, {"Cancel", isCancel}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.click);
+        QString tip;
+        ScriptedModal modal([&](QDialog &D) {
+            auto &dlg = dynamic_cast<TImgSizeDlg &>(D);
+            tip = dlg.TipLbl->text();
+            const QString click = QString::fromUtf8(c.click);
+            if (click == u"Cancel") {
+                dlg.CancelBtn->click();
+                return dlg.result();
+            }
+            if (!click.isEmpty())
+                dlg.findChild<QRadioButton *>(click)->click();
+            dlg.OKBtn->click();
+            return dlg.result();
+        });
+        EXPECT_EQ(ShowImageSizeDlg(QStringLiteral("/srv/pics/a.png"), 2048000), c.result);
+        EXPECT_TRUE(tip.contains(QStringLiteral("a.png")) && tip.contains(QStringLiteral("2000")) &&
+                    !tip.contains(QStringLiteral("/srv")))
+            << tip.toStdString();
+    }
+}
+
+TEST(ItemDialogs, TagChooserFiltersByTheTypedBeginningAndGivesTheChosenOrTypedTags)
+{
+    EXPECT_EQ(TAddTagDlg::FilterTags({QStringLiteral("Project"), QStringLiteral("Improve"), QStringLiteral("promo")},
+                                     QStringLiteral("pro")),
+              (QStringList{QStringLiteral("Project"), QStringLiteral("promo")}));
+    TAddTagDlg dlg;
+    dlg.SetTags({QStringLiteral("Project"), QStringLiteral("Improve"), QStringLiteral("promo")});
+    dlg.show();
+    QTest::keyClicks(dlg.TagNameEdit, QStringLiteral("pro"));
+    EXPECT_EQ(dlg.TagView->Tags(), (QStringList{QStringLiteral("Project"), QStringLiteral("promo")}));
+    // Nothing chosen: the typed name is the one tag.
+    EXPECT_EQ(dlg.SelectedCount(), 1);
+    EXPECT_EQ(dlg.SelectedTag(0), QStringLiteral("pro"));
+    dlg.TagNameEdit->clear();
+    EXPECT_EQ(dlg.TagView->Tags().size(), 3);
+    EXPECT_EQ(dlg.SelectedCount(), 1);
+    EXPECT_EQ(dlg.SelectedTag(0), QString());
+    // Clicking two chips chooses them.
+    dlg.TagView->DoLayout();
+    ASSERT_GE(dlg.TagView->TagRects.size(), 3u);
+    QTest::mouseClick(dlg.TagView, Qt::LeftButton, Qt::NoModifier, dlg.TagView->TagRects[0].center());
+    QTest::mouseClick(dlg.TagView, Qt::LeftButton, Qt::NoModifier, dlg.TagView->TagRects[2].center());
+    EXPECT_EQ(dlg.SelectedCount(), 2);
+    EXPECT_EQ(QStringList({dlg.SelectedTag(0), dlg.SelectedTag(1)}),
+              (QStringList{QStringLiteral("Project"), QStringLiteral("promo")}));
 }

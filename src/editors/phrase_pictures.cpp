@@ -1,0 +1,180 @@
+// Pictures inserted into a phrase: from the picture command, dropped or
+// pasted files. A file above the size limit asks first whether it goes in
+// unchanged, reduced or not at all (then it is opened); a picture wider than
+// the editor is shown fitted to its width.
+#include "editors/phrase_frame.h"
+
+#include "editors/item_dialogs.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QMimeData>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <cmath>
+
+namespace bvx
+{
+
+namespace
+{
+bool IsPictureFile(const QString &Path)
+{
+    static const QStringList exts = {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"),
+                                     QStringLiteral("jpeg"), QStringLiteral("tif"), QStringLiteral("tiff"),
+                                     QStringLiteral("gif")};
+    return exts.contains(QFileInfo(Path).suffix().toLower());
+}
+
+QString PicText(int Id, const char *English)
+{
+    const QString s = TranslateStr(Id);
+    return s.isEmpty() ? QString::fromUtf8(English) : s;
+}
+} // namespace
+
+QSize TPhraseFrame::ReducedPictureSize(const QSize &Size, qint64 FileSize)
+{
+    if (FileSize <= 0 || Size.isEmpty())
+        return Size;
+    const double f = std::max(0.25, double(kPictureSizeLimit) / double(FileSize));
+    const double w = Size.width(), h = Size.height();
+    // Rounded to the nearest, halves to the even one.
+    QSize out;
+    if (w > h) {
+        const double nw = std::nearbyint(w * f);
+        out = QSize(int(nw), int(std::nearbyint(nw / (w / h))));
+    } else {
+        const double nh = std::nearbyint(h * f);
+        out = QSize(int(std::nearbyint(nh / (h / w))), int(nh));
+    }
+    return out.width() < Size.width() && out.height() < Size.height() ? out : Size;
+}
+
+QSize TPhraseFrame::FittedPictureSize(const QSize &Size, int Width96)
+{
+    if (Size.isEmpty() || Size.width() <= Width96)
+        return Size;
+    const int w = Width96 - 10;
+    return QSize(w, int(std::ceil(w / (double(Size.width()) / Size.height()))));
+}
+
+bool TPhraseFrame::InsertPictureFile(const QString &FileName)
+{
+    const TQozPhrase *phrase = Phrase();
+    // Phone phrase files hold no pictures.
+    if (!phrase || phrase->IsMobile() || !DoEnabled() || RichMemo->isReadOnly() || ViewControl->currentIndex() != 1)
+        return false;
+    const qint64 size = QFileInfo(FileName).size();
+    int choice = 1;
+    if (size > kPictureSizeLimit) {
+        if (PictureSizeAnswer > 1) {
+            choice = PictureSizeAnswer;
+        } else {
+            choice = AskPictureSize ? AskPictureSize(FileName, size) : ShowImageSizeDlg(FileName, size, this);
+            PictureSizeAnswer = choice;
+        }
+    }
+    if (choice == isCancel)
+        return false;
+    if (choice == isOpenFile) {
+        if (OpenPath)
+            OpenPath(FileName);
+        return false;
+    }
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray data = f.readAll();
+    QImage img;
+    if (!img.loadFromData(data))
+        return false;
+    QString type = QString::fromLatin1(QImageReader::imageFormat(FileName)).toLower();
+    if (type == u"jpg")
+        type = QStringLiteral("jpeg");
+    const bool png = type == u"png";
+    QSize shown = img.size();
+    const QSize reduced = choice == isFullSize ? img.size() : ReducedPictureSize(img.size(), size);
+    // A reduced picture, and one of a kind the phrase files do not store
+    // (gif, tiff, bmp), is stored again: PNG stays PNG, others become JPEG.
+    if (reduced != img.size() || (!png && type != u"jpeg")) {
+        const QImage scaled = reduced == img.size()
+                                  ? img
+                                  : img.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QByteArray out;
+        QBuffer buf(&out);
+        buf.open(QIODevice::WriteOnly);
+        const bool keepPng = png || reduced == img.size();
+        if (scaled.save(&buf, keepPng ? "PNG" : "JPEG")) {
+            data = out;
+            type = keepPng ? QStringLiteral("png") : QStringLiteral("jpeg");
+            shown = scaled.size();
+        } else if (type != u"png" && type != u"jpeg") {
+            return false;
+        }
+    }
+    const int width96 = RichMemo->viewport()->width() * 96 / std::max(1, logicalDpiX());
+    shown = FittedPictureSize(shown, width96);
+    {
+        TFlagScope skip(SkipTextChange);
+        QTextCursor &caret = fDoc.Caret();
+        caret = RichMemo->textCursor();
+        caret.beginEditBlock();
+        if (caret.hasSelection())
+            caret.removeSelectedText();
+        const bool ok = fDoc.InsertPicture(data, type, shown.width(), shown.height());
+        caret.endEditBlock();
+        RichMemo->setTextCursor(caret);
+        if (!ok)
+            return false;
+    }
+    AfterPaste();
+    return true;
+}
+
+bool TPhraseFrame::InsertPictureFiles(const QMimeData *Data)
+{
+    if (!Data || !Data->hasUrls())
+        return false;
+    QStringList pictures;
+    bool others = false;
+    for (const QUrl &u : Data->urls()) {
+        if (u.isLocalFile() && IsPictureFile(u.toLocalFile()))
+            pictures << u.toLocalFile();
+        else
+            others = true;
+    }
+    if (pictures.isEmpty() || others)
+        return false;
+    PictureSizeAnswer = 0;
+    for (const QString &p : pictures)
+        InsertPictureFile(p);
+    PictureSizeAnswer = 0;
+    return true;
+}
+
+void TPhraseFrame::InsertPictureActExecute()
+{
+    if (!DoEnabled() || RichMemo->isReadOnly())
+        return;
+    PictureSizeAnswer = 0;
+    const QString file = ChoosePictureFile
+                             ? ChoosePictureFile()
+                             : QFileDialog::getOpenFileName(this, PicText(0, "Insert picture"), QString(),
+                                                            PicText(0, "Pictures") +
+                                                                QStringLiteral(" (*.png *.jpg *.jpeg *.gif *.bmp "
+                                                                               "*.tif *.tiff)"));
+    if (!file.isEmpty())
+        InsertPictureFile(file);
+    PictureSizeAnswer = 0;
+}
+
+} // namespace bvx
