@@ -367,10 +367,10 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
     EXPECT_EQ(stored.ViewMode, 0);
 
     // Typed in a target, the phrase's text comes out with the caret moved
-    // one character left before the "!".
+    // one character left before the "!"; the typed space follows at the caret.
     TProgramSession again(list, QString());
     ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell!o ")))
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell! o")))
         << again.LogText().right(3000).toStdString();
 }
