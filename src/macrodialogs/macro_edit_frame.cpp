@@ -62,6 +62,24 @@ int ItemAfter(const TRichItemList &Items, int Pos)
     return -1;
 }
 
+// The items of the paragraph holding Pos: typing and caret moves look only
+// there, so their cost does not grow with the rest of the text.
+TRichItemList ParagraphItems(QTextDocument *Doc, int Pos, QTextFrame::iterator *After = nullptr)
+{
+    const QTextBlock block = Doc->findBlock(qMax(0, Pos));
+    QTextFrame *root = Doc->rootFrame();
+    for (auto it = root->begin(); it != root->end(); ++it) {
+        if (it.currentFrame() || it.currentBlock() != block)
+            continue;
+        auto next = it;
+        ++next;
+        if (After)
+            *After = next;
+        return RichItems(it, next);
+    }
+    return {};
+}
+
 int FindUnescapedMacroStart(const QString &Text, int From)
 {
     for (int q = qMax(0, From); q + 1 < Text.size(); ++q)
@@ -264,13 +282,15 @@ void TMacroEditFrame::SetText(const QString &Value)
     const bool ro = fMemo->isReadOnly();
     fMemo->setReadOnly(false);
     ++fSkipTextChange;
+    // Loading is no step the user can undo.
+    fDoc.Document()->setUndoRedoEnabled(false);
     fDoc.Clear();
     fDoc.SetCurTextStyleNo(0);
     InsertPhraseText(fDoc, fSingleLineMode ? QString(Value).remove(u'\r').remove(u'\n') : Value, 0, false);
+    fDoc.Document()->setUndoRedoEnabled(true);
     QTextCursor c(fDoc.Document());
     c.movePosition(QTextCursor::Start);
     fMemo->setTextCursor(c);
-    fMemo->document()->clearUndoRedoStacks();
     --fSkipTextChange;
     fMemo->setReadOnly(ro);
     UpdateHint();
@@ -589,7 +609,8 @@ void TMacroEditFrame::MemoChanged()
         return;
     if (!fInComment) {
         const int pos = fMemo->textCursor().position();
-        const TRichItemList items = RichItems(fDoc.Document());
+        QTextFrame::iterator after;
+        const TRichItemList items = ParagraphItems(fDoc.Document(), pos, &after);
         const int i = ItemBefore(items, pos);
         if (i >= 0 && items[i].HasText() && !(IsMacroItem(items[i]) && items[i].Length <= 3)) {
             const TRichItem &it = items[i];
@@ -601,6 +622,13 @@ void TMacroEditFrame::MemoChanged()
                 for (int k = i + 1; !closed && k < int(items.size()); ++k)
                     if (items[k].HasText())
                         closed = FindMacroClose(items[k].Text, 0, depth) > 0;
+                // The close may stand in a later paragraph.
+                if (!closed) {
+                    const TRichItemList rest = RichItems(after, fDoc.Document()->rootFrame()->end());
+                    for (size_t k = 0; !closed && k < rest.size(); ++k)
+                        if (rest[k].HasText())
+                            closed = FindMacroClose(rest[k].Text, 0, depth) > 0;
+                }
                 if (!closed) {
                     ++fSkipTextChange;
                     QTextCursor c(fDoc.Document());
@@ -628,7 +656,7 @@ void TMacroEditFrame::CaretMoved()
         return;
     const QTextCursor cur = fMemo->textCursor();
     const int pos = cur.position();
-    const TRichItemList items = RichItems(fDoc.Document());
+    const TRichItemList items = ParagraphItems(fDoc.Document(), pos);
     const int before = ItemBefore(items, pos);
     const int after = ItemAfter(items, pos);
     const int i = before >= 0 ? before : after;
