@@ -18,6 +18,9 @@
 #include <QToolBar>
 #include <QTreeView>
 
+#include <algorithm>
+#include <memory>
+
 namespace bvx
 {
 
@@ -36,17 +39,32 @@ void TqozMWnd4::CreateFindBox()
     p.SelectDataNode = [this](TCustomQozData *D) {
         fPhraseViews->SelectDataNode(D, true, true, false);
     };
-    p.ShowList = [this](bool On) {
+    // The panel widths the trees had before the list took their place.
+    auto treeSizes = std::make_shared<QList<int>>();
+    p.ShowList = [this, treeSizes](bool On) {
         QSplitter *s = fPhraseViews->Splitter();
         QTreeView *list = fMainPopups->ListTree;
-        // The list takes the trees' place; the detail area stays.
-        if (On)
+        QWidget *dir = fPhraseViews->DirTree(), *phrases = fPhraseViews->PhrasesTree();
+        // The list takes the trees' place and their width; the detail area stays.
+        if (On) {
+            *treeSizes = s->sizes();
+            const int width = s->sizes().value(s->indexOf(dir)) + s->sizes().value(s->indexOf(phrases));
             s->insertWidget(0, list);
-        else
+            list->show();
+            dir->hide();
+            phrases->hide();
+            QList<int> now = s->sizes();
+            now[s->indexOf(list)] = std::max(width, list->minimumSizeHint().width());
+            s->setSizes(now);
+            DoLog(QStringLiteral("Result list shown, %1 px wide").arg(s->sizes().value(s->indexOf(list))), 3);
+        } else {
             s->addWidget(list);
-        list->setVisible(On);
-        fPhraseViews->DirTree()->setVisible(!On);
-        fPhraseViews->PhrasesTree()->setVisible(!On);
+            list->hide();
+            dir->show();
+            phrases->show();
+            if (treeSizes->size() == s->count())
+                s->setSizes(*treeSizes);
+        }
     };
     p.SaveCurrentData = [this] { FrameHost()->SaveCurrentData(false, false); };
     p.ShowItem = [this](TCustomQozData *D) {

@@ -241,11 +241,16 @@ void TqozMWnd4::InstallMacroMenuHooks()
     d.ShowMainWindow = [this] { EditPhrases(); };
     InstallMacroDialogHooks();
     d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
-    // The trigger rows: the confirmation hotkey's settings, and the folder
-    // defaults and autotext search, logged until the views take them.
+    // The trigger rows: the confirmation hotkey's settings, the autotext
+    // search of the find box, and the folder defaults, logged until the views
+    // take them.
     TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
     TAutotextRowHooks &a = AutotextRowHooks();
-    a.SearchForAutotext = [this](const QString &Text) { DoLog(QStringLiteral("Search for autotext: ") + Text, 0); };
+    a.SearchForAutotext = [this](const QString &Text) {
+        DoLog(QStringLiteral("Search for autotext: ") + Text, 0);
+        if (fMainPopups)
+            fMainPopups->SearchForAutotext(Text);
+    };
     a.SetAutotextDefs = [this](TTriggersFrame *, TAutotextEvent *, const TTriggerEvent *) {
         DoLog(QStringLiteral("Autotext options changed"), 0);
     };

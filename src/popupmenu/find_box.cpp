@@ -142,9 +142,12 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
     ClbCheck = add(QStringLiteral("Include Clipboard Cache"));
     SelCheck = add(QStringLiteral("Search in selected folder only"));
     DescCheck->setChecked(true);
-    for (QAction *a : {DescCheck, TextCheck, AutoCheck, TagsCheck, CommentsCheck, ShortCheck})
+    for (QAction *a : {DescCheck, TextCheck, AutoCheck, TagsCheck, CommentsCheck})
         connect(a, &QAction::triggered, this, [this, a] { DescCheckClick(a); });
-    for (QAction *a : {CaseCheck, WordCheck, ExactCheck, RegExCheck, ClbCheck, SelCheck})
+    connect(ShortCheck, &QAction::triggered, this, [this] { ShortCheckClick(); });
+    for (QAction *a : {CaseCheck, WordCheck, ExactCheck, RegExCheck})
+        connect(a, &QAction::triggered, this, [this] { CaseCheckClick(); });
+    for (QAction *a : {ClbCheck, SelCheck})
         connect(a, &QAction::triggered, this, [this] { SearchDelayTimerTimer(); });
 
     ListTree = new QTreeView(Parent);
@@ -158,6 +161,8 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
     ListTree->hide();
     connect(ListTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ListCurrentChanged(); });
+    connect(ListTree, &QAbstractItemView::doubleClicked, this, [this] { ListTreeDblClick(); });
+    ListTree->installEventFilter(this);
 
     SearchDelayTimer.setInterval(1000);
     SearchDelayTimer.setSingleShot(true);
@@ -225,10 +230,49 @@ QString TMainPopups::FieldName(int Field) const
 void TMainPopups::FieldsToState()
 {
     TQozSearchTypes t = 0;
-    for (int f = 1; f <= 6; ++f)
+    for (int f : {1, 2, 5})
+        if (FieldItem(f)->isChecked())
+            t |= SearchTypeBit(f);
+    // The hotkey field replaces the text fields; tags and comments add to it.
+    if (ShortCheck->isChecked())
+        t = SearchTypeBit(6);
+    for (int f : {3, 4})
         if (FieldItem(f)->isChecked())
             t |= SearchTypeBit(f);
     CurrentSearchType = t;
+}
+
+bool TMainPopups::eventFilter(QObject *Watched, QEvent *E)
+{
+    if (Watched == ListTree && E->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(E)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ListTreeDblClick();
+            return true;
+        }
+    }
+    return QObject::eventFilter(Watched, E);
+}
+
+void TMainPopups::ListTreeDblClick()
+{
+    TCustomQozData *d = ListModel->Item(ListTree->currentIndex().row());
+    if (!fListShown)
+        return;
+    // The trees come back in place of the list, which is emptied.
+    fListShown = false;
+    SetFindAll(false, 0);
+    ListModel->SetItems({});
+    if (fPorts.ShowList)
+        fPorts.ShowList(false);
+    RestorePrevSearchOptions();
+    if (!d)
+        return;
+    if (fPorts.Log)
+        fPorts.Log(QStringLiteral("Search result opened: ") + d->GetDataPath(QStringLiteral("/"), false) +
+                   u'/' + d->NonEmptyDescription());
+    if (fPorts.SelectDataNode)
+        fPorts.SelectDataNode(d);
 }
 
 void TMainPopups::FindEditChange()
@@ -266,6 +310,12 @@ void TMainPopups::FindEditKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_Down: case 40: qtKey = Qt::Key_Down; break;
     case Qt::Key_PageUp: case 33: qtKey = Qt::Key_PageUp; break;
     case Qt::Key_PageDown: case 34: qtKey = Qt::Key_PageDown; break;
+    // Enter opens the list's current item, as it does in the list.
+    case Qt::Key_Return: case Qt::Key_Enter:
+        if (!ListTree->currentIndex().isValid())
+            return;
+        qtKey = Key;
+        break;
     default: return;
     }
     QKeyEvent press(QEvent::KeyPress, qtKey, Shift);
@@ -436,21 +486,69 @@ void TMainPopups::ListCurrentChanged()
 
 void TMainPopups::DescCheckClick(QAction *Item)
 {
-    Q_UNUSED(Item);
     if (fUpdatingFields)
         return;
-    FieldsToState();
-    if (fPorts.StoreSearchWhere)
-        fPorts.StoreSearchWhere(SearchWhereText());
-    SearchDelayTimerTimer();
+    if (Item && Item->isChecked())
+        ShortCheck->setChecked(false);
+    SearchOptionsModified = true;
+    UpdateSearchView();
+}
+
+void TMainPopups::ShortCheckClick()
+{
+    if (fUpdatingFields)
+        return;
+    if (ShortCheck->isChecked())
+        for (QAction *a : {DescCheck, TextCheck, AutoCheck})
+            a->setChecked(false);
+    SearchOptionsModified = true;
+    UpdateSearchView();
+}
+
+void TMainPopups::CaseCheckClick()
+{
+    SearchOptionsModified = true;
+    UpdateSearchView();
 }
 
 void TMainPopups::UpdateSearchView()
 {
+    FindEdit->SetHotkeyMode(ShortCheck->isChecked());
     FieldsToState();
+    if (!CurrentSearchType) {
+        DescCheck->setChecked(true);
+        CurrentSearchType = SearchTypeBit(1);
+    }
+    const bool text = CurrentSearchType != SearchTypeBit(6);
+    CaseCheck->setEnabled(text);
+    RegExCheck->setEnabled(text);
+    WordCheck->setEnabled(text && !RegExCheck->isChecked());
+    ExactCheck->setEnabled(text && !RegExCheck->isChecked());
     if (fPorts.StoreSearchWhere)
         fPorts.StoreSearchWhere(SearchWhereText());
-    SearchDelayTimerTimer();
+    if (!FindEdit->Text().isEmpty() || FindEdit->Hotkey())
+        FindEditChange();
+}
+
+void TMainPopups::RestorePrevSearchOptions()
+{
+    if (SearchOptionsModified)
+        return;
+    fUpdatingFields = true;
+    CurrentSearchType = PrevSearchType;
+    if (PrevSearchType & SearchTypeBit(6)) {
+        ShortCheck->setChecked(true);
+        for (QAction *a : {DescCheck, TextCheck, AutoCheck})
+            a->setChecked(false);
+    } else {
+        ShortCheck->setChecked(false);
+        for (int f : {1, 5, 2, 3, 4})
+            FieldItem(f)->setChecked(PrevSearchType & SearchTypeBit(f));
+    }
+    CaseCheck->setChecked(PrevSearchCase);
+    WordCheck->setChecked(PrevWholeWords);
+    ExactCheck->setChecked(PrevExact);
+    fUpdatingFields = false;
 }
 
 void TMainPopups::ApplySearchWhere(const QString &Stored)
@@ -483,6 +581,10 @@ void TMainPopups::SearchForField(int Field, const QString &S)
 {
     if (S.isEmpty())
         return;
+    PrevSearchType = CurrentSearchType;
+    PrevSearchCase = CaseCheck->isChecked();
+    PrevWholeWords = WordCheck->isChecked();
+    PrevExact = ExactCheck->isChecked();
     fUpdatingFields = true;
     for (int f : {1, 2, 3})
         FieldItem(f)->setChecked(f == Field);
@@ -495,6 +597,7 @@ void TMainPopups::SearchForField(int Field, const QString &S)
     FindEdit->SetHotkeyMode(false);
     FindEdit->SetText(S);
     UpdateSearchView();
+    SearchOptionsModified = false;
 }
 
 void TMainPopups::SearchForDescription(const QString &S) { SearchForField(1, S); }
@@ -522,13 +625,13 @@ void TMainPopups::SearchInfoLblAnchorClick(const QString &Anchor, Qt::KeyboardMo
         ExtraSearchTypes |= SearchTypeBit(field);
         SelCheck->setChecked(false);
     } else {
+        // As if the field's item were clicked.
         QAction *item = FieldItem(field);
-        fUpdatingFields = true;
         item->setChecked(!item->isChecked());
-        fUpdatingFields = false;
-        FieldsToState();
-        if (fPorts.StoreSearchWhere)
-            fPorts.StoreSearchWhere(SearchWhereText());
+        if (field == 6)
+            ShortCheckClick();
+        else
+            DescCheckClick(item);
     }
     UpdateSearchInfoLbl();
     SearchDelayTimerTimer();

@@ -97,6 +97,11 @@ public:
          CurrentRegEx = false, CurrentSearchClb = false, CurrentSearchSel = false;
     bool fCurrentFindAll = false;
     bool fCustomSearchMode = false;
+    // The options a SearchFor command replaced, given back when the list
+    // view is left unless the user changed options meanwhile.
+    bool SearchOptionsModified = false;
+    TQozSearchTypes PrevSearchType = SearchTypeBit(1);
+    bool PrevSearchCase = false, PrevWholeWords = false, PrevExact = false;
     bool ListVisible() const { return fListShown; }
 
     // Process-wide values of the find box.
@@ -110,10 +115,22 @@ public:
     void FindEditExit();
     // Up, Down, Page Up and Page Down go on to the result list.
     void FindEditKeyDown(int &Key, Qt::KeyboardModifiers Shift);
-    // A field's item of the options menu was clicked.
+    // A field's item of the options menu was clicked (its mark already
+    // inverted): a text field excludes the hotkey.
     void DescCheckClick(QAction *Item);
-    // Rebuilds CurrentSearchType from the field items and searches.
+    // "Hotkey" was clicked: it excludes description, phrase text and autotext.
+    void ShortCheckClick();
+    // One of the matching options was clicked.
+    void CaseCheckClick();
+    // Rebuilds CurrentSearchType and the options' enabled states from the
+    // items, follows the hotkey field with the box's hotkey mode, stores the
+    // field choice and searches again when the box holds a search.
     void UpdateSearchView();
+    // Leaving the list view: the options before a SearchFor command return.
+    void RestorePrevSearchOptions();
+    // A double click or Enter in the result list: the trees come back with
+    // the list's current item selected.
+    void ListTreeDblClick();
     void SearchForDescription(const QString &S);
     void SearchForAutotext(const QString &S);
     void SearchForTag(const QString &S);
@@ -160,6 +177,7 @@ private:
     void SetFindAll(bool Value, int Count);
     void ShowResults();
     void FieldsToState();
+    bool eventFilter(QObject *Watched, QEvent *E) override;
     QAction *FieldItem(int Field) const;
     QString FieldName(int Field) const;
     void ListCurrentChanged();

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -167,6 +168,107 @@ TEST_F(FindBox, OneMatchIsSelectedTwoAreListedWithTheCount)
     Search(QString());
     EXPECT_FALSE(fBox->ListVisible());
     EXPECT_FALSE(fBox->SearchBubble->isVisible());
+}
+
+TEST_F(FindBox, EnterOrADoubleClickInTheListOpensTheItemInTheTrees)
+{
+    TQozPhrase *dear = Phrase(QStringLiteral("dear friend"));
+    TQozPhrase *dear2 = Phrase(QStringLiteral("dear colleague"));
+    // Enter in the box, once Down has chosen a row, opens that row's item.
+    Search(QStringLiteral("dear"));
+    ASSERT_TRUE(fBox->ListVisible());
+    fBox->FindEdit->SetFocus();
+    QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Return); // no row yet: stays
+    EXPECT_TRUE(fBox->ListVisible());
+    QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Down);
+    QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Return);
+    EXPECT_FALSE(fBox->ListVisible());
+    EXPECT_FALSE(fBox->SearchBubble->isVisible());
+    EXPECT_EQ(fSelected, QList<TCustomQozData *>{dear});
+    EXPECT_TRUE(fBox->ListModel->Items().isEmpty());
+    // A double click on the second row opens that one.
+    Search(QStringLiteral("dear"));
+    ASSERT_TRUE(fBox->ListVisible());
+    const QModelIndex second = fBox->ListModel->index(1, 0);
+    fBox->ListTree->setCurrentIndex(second);
+    QWidget *rows = fBox->ListTree->viewport();
+    const QPoint at = fBox->ListTree->visualRect(second).center();
+    // Press, release, and the second press that the system reports as a double click.
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, rows->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, {});
+    QApplication::sendEvent(rows, &twice);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(fBox->ListVisible());
+    EXPECT_EQ(fSelected.value(1), dear2);
+    // Enter in the focused list does the same.
+    Search(QStringLiteral("dear"));
+    fBox->ListTree->setFocus();
+    fBox->ListTree->setCurrentIndex(fBox->ListModel->index(0, 0));
+    QTest::keyClick(fBox->ListTree, Qt::Key_Enter);
+    EXPECT_FALSE(fBox->ListVisible());
+    EXPECT_EQ(fSelected.value(2), dear);
+}
+
+TEST_F(FindBox, FieldAndOptionItemsKeepTheirRules)
+{
+    // Hotkey excludes description, phrase text and autotext, and turns the
+    // box into a hotkey box; the matching options then do not apply.
+    fBox->TextCheck->setChecked(true);
+    fBox->TagsCheck->setChecked(true);
+    fBox->ShortCheck->trigger();
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("001001"));
+    EXPECT_EQ(fBox->CurrentSearchType, SearchTypeBit(6) | SearchTypeBit(3));
+    EXPECT_TRUE(fBox->FindEdit->HotkeyMode());
+    EXPECT_TRUE(fBox->SearchOptionsModified);
+    fBox->TagsCheck->trigger(); // unchecked: the hotkey alone
+    EXPECT_FALSE(fBox->CaseCheck->isEnabled());
+    EXPECT_FALSE(fBox->WordCheck->isEnabled());
+    // A text field excludes the hotkey again.
+    fBox->AutoCheck->trigger();
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("010000"));
+    EXPECT_FALSE(fBox->FindEdit->HotkeyMode());
+    EXPECT_TRUE(fBox->CaseCheck->isEnabled());
+    // No field left: the description is chosen.
+    fBox->AutoCheck->trigger();
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("100000"));
+    EXPECT_EQ(fStored, QStringLiteral("100000"));
+    // RegEx leaves whole words and exact aside.
+    fBox->RegExCheck->trigger();
+    EXPECT_FALSE(fBox->WordCheck->isEnabled());
+    EXPECT_FALSE(fBox->ExactCheck->isEnabled());
+    EXPECT_TRUE(fBox->CaseCheck->isEnabled());
+    fBox->RegExCheck->trigger();
+}
+
+TEST_F(FindBox, SearchForCommandsGiveTheOptionsBackWhenTheListCloses)
+{
+    Phrase(QStringLiteral("dear friend"));
+    Phrase(QStringLiteral("dear colleague"));
+    fBox->TextCheck->setChecked(true);
+    fBox->CaseCheck->setChecked(true);
+    fBox->ExactCheck->setChecked(true);
+    fBox->UpdateSearchView();
+    fBox->SearchOptionsModified = false;
+    // A search for a description: only that field, no case, no exact.
+    fBox->SearchForDescription(QStringLiteral("dear"));
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("100000"));
+    EXPECT_FALSE(fBox->CaseCheck->isChecked());
+    EXPECT_FALSE(fBox->ExactCheck->isChecked());
+    EXPECT_FALSE(fBox->SearchOptionsModified);
+    fBox->SearchDelayTimerTimer(); // the delayed search
+    ASSERT_TRUE(fBox->ListVisible());
+    fBox->ListTree->setCurrentIndex(fBox->ListModel->index(0, 0));
+    fBox->ListTreeDblClick();
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("100010"));
+    EXPECT_TRUE(fBox->CaseCheck->isChecked());
+    EXPECT_TRUE(fBox->ExactCheck->isChecked());
+    // Options the user changed meanwhile stay.
+    fBox->SearchForAutotext(QStringLiteral("dear"));
+    EXPECT_TRUE(fBox->WordCheck->isChecked());
+    fBox->TagsCheck->trigger();
+    fBox->RestorePrevSearchOptions();
+    EXPECT_EQ(fBox->SearchWhereText(), QStringLiteral("011000"));
 }
 
 TEST_F(FindBox, HashAddsTagsAndQueriesCombineWords)

@@ -1,8 +1,8 @@
 // The find box of the running program on the display: typing a word that
 // one phrase holds selects that phrase; a word of two phrases lists both in
-// the result list with the count bubble, and Down in the box walks the list.
-#include "e2e/e2e_session.h"
-#include "e2e/e2e_xdotool.h"
+// the result list with the count bubble, Down in the box walks the list and
+// Enter opens the chosen phrase in the trees.
+#include "shell_e2e/program_window.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -51,29 +51,14 @@ TEST(FindBoxOnDisplay, TypedWordsSelectOrListTheirPhrases)
         WriteLettersFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready")))
-        << session.LogText().toStdString();
-    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Show program window")));
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--pid"), QString::number(session.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    auto key = [&](const char *K) {
-        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(K)});
-    };
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
     auto type = [&](const char *Text) {
         Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QLatin1String(Text)});
     };
 
     // One phrase holds the word: it is selected in the trees and shown.
-    key("ctrl+f");
+    PressKeys(window, {"ctrl+f"});
     type("bye");
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Search: \"bye\" found 1"), 10000))
         << session.LogText().toStdString();
@@ -81,31 +66,43 @@ TEST(FindBoxOnDisplay, TypedWordsSelectOrListTheirPhrases)
         << session.LogText().toStdString();
 
     // Two phrases hold it: the result list replaces the trees.
-    key("ctrl+a");
+    PressKeys(window, {"ctrl+a"});
     type("dear");
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Search: \"dear\" found 2"), 10000))
         << session.LogText().toStdString();
+    // The list takes the trees' width, not a sliver.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Result list shown, "), 10000));
+    {
+        const QString log = session.LogText();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("Result list shown, ")) + 19;
+        EXPECT_GE(log.mid(at).section(u' ', 0, 0).toInt(), 100) << log.mid(at, 40).toStdString();
+    }
     // The bubble over the list tells how many were found.
     EXPECT_TRUE(session.WaitLog(QStringLiteral("Search bubble: 2 "), 10000))
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_find_box_list.png"));
     // Down in the box moves the list to its first entry, then the second.
-    key("Down");
+    PressKeys(window, {"Down"});
     EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear friend (2)"), 10000))
         << session.LogText().toStdString();
-    key("Down");
+    PressKeys(window, {"Down"});
     EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear colleague (2)"), 10000))
         << session.LogText().toStdString();
+    // Enter opens it: the trees come back with the phrase selected.
+    PressKeys(window, {"Return"});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search result opened: Test phrases/Letters/dear colleague"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_find_box_opened.png"));
 
     // A query: one of them and not the other.
-    key("ctrl+a");
+    PressKeys(window, {"ctrl+f", "ctrl+a"});
     type("dear -friend");
     EXPECT_TRUE(session.WaitLog(QStringLiteral("Search: \"dear -friend\" found 1"), 10000))
         << session.LogText().toStdString();
     // Emptying the box leaves search mode.
-    key("ctrl+a");
-    key("BackSpace");
+    PressKeys(window, {"ctrl+a", "BackSpace"});
     QThread::msleep(1500);
     Shot(QStringLiteral("brevantix_find_box_cleared.png"));
 }
