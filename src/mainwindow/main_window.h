@@ -346,6 +346,10 @@ public:
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
     // The find box and its result list (find_box_wiring.cpp).
     TMainPopups *MainPopups() const { return fMainPopups; }
+    // Reads the current item's phrase file again (a modified local file
+    // asks first); false when nothing was read.
+    bool RefreshActExecute();
+    void RefreshAllActExecute();
     // Frames of the current item: the window's editor frames unless another
     // host is installed (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
@@ -439,6 +443,9 @@ public:
     void CreateNewItemActions();
     TCustomQozData *NewItemPlace(bool CtrlRule, TCustomQozData *&After);
     TCustomQozData *CreateNewPhrase(TCustomQozData *Item);
+    // A phrase of Text made in Parent after After (merged phrases), selected
+    // with its name being edited.
+    TCustomQozData *AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After, const QString &Text);
     TCustomQozData *AddNewFolder(TCustomQozData *Place, TCustomQozData *After);
     void NewPhraseActExecute();
     void NewRTFPhraseActExecute();
@@ -519,6 +526,8 @@ private:
     void CreateFindBox();
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
+    // "Refresh" (F5) and "Refresh All" (Shift+F5) (refresh_actions.cpp).
+    void CreateRefreshActions();
     void CreateTreeMenus();
     void CreateItemMoves();
     void CreateWindowActions();

@@ -245,6 +245,20 @@ TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *A
     return folder;
 }
 
+TCustomQozData *TqozMWnd4::AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After,
+                                           const QString &Text)
+{
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(Parent, After, dtPhrase, TextOr(1001, "New Phrase")));
+    if (!phrase)
+        return nullptr;
+    phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SaveAllSQL(false);
+    FinishNewItem(phrase, true);
+    return phrase;
+}
+
 // ---------------------------------------------------------------- the actions
 
 void TqozMWnd4::NewPhraseActExecute()

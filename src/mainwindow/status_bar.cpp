@@ -386,7 +386,7 @@ void TqozMWnd4::StatusBarClick()
     switch (fStatusBarHintMode) {
     case 5: Forward(QStringLiteral("DoCloudFound")); return;
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
-    case 9: Forward(QStringLiteral("RefreshActExecute")); return;
+    case 9: RefreshActExecute(); return;
     case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
     case 16:
     case 17:

@@ -2,6 +2,11 @@
 
 #include "mainwindow/phrase_views.h"
 
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <algorithm>
+
 namespace bvx
 {
 
@@ -90,6 +95,18 @@ bool TPhraseViewsMenuAccess::ColumnShown(int Column) const
 void TPhraseViewsMenuAccess::SetColumnShown(int Column, bool Shown)
 {
     fViews.PhrasesTree()->setColumnHidden(Column, !Shown);
+}
+
+void TPhraseViewsMenuAccess::MoveColumnAfter(int Column, int After)
+{
+    QHeaderView *h = fViews.PhrasesTree()->header();
+    const int from = h->visualIndex(Column);
+    int to = h->visualIndex(std::max(0, After)) + 1;
+    if (from < 0 || to < 0)
+        return;
+    if (from < to)
+        --to;
+    h->moveSection(from, to);
 }
 
 void TPhraseViewsMenuAccess::SaveSettings()

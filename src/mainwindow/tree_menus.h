@@ -33,6 +33,7 @@ public:
     QString ColumnCaption(int Column) const override;
     bool ColumnShown(int Column) const override;
     void SetColumnShown(int Column, bool Shown) override;
+    void MoveColumnAfter(int Column, int After) override;
     void SaveSettings() override;
 
 private:

@@ -14,7 +14,10 @@
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
 #include "popupmenu/main_popups.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
 
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
 #include "phrasedata/nodes.h"
@@ -53,6 +56,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateActionCatalogue();
     CreateNewItemActions();
     CreateItemMoves();
+    CreateRefreshActions();
 }
 
 void TqozMWnd4::CreateTreeMenus()
@@ -66,6 +70,20 @@ void TqozMWnd4::CreateTreeMenus()
     TTreeMenus &m = *fTreeMenus;
     m.Log = [this](const QString &Text) { DoLog(Text, 0); };
     m.AskYesNo = [this](const QString &, const QString &Text) { return Confirm(Text); };
+    m.AskOkCancel = [this](const QString &Caption, const QString &Text) {
+        return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+    };
+    m.RefreshAll = [this] { RefreshAllActExecute(); };
+    m.AddMergedPhrase = [this](TCustomQozData *Parent, TCustomQozData *After, const QString &Text) {
+        AddMergedPhrase(Parent, After, Text);
+    };
+    m.AskDelimiter = [this](QString &Delimiter) {
+        bool ok = false;
+        Delimiter = QInputDialog::getText(this, AppLanguage().TranslateStr(2448),
+                                          AppLanguage().TranslateStr(2449), QLineEdit::Normal,
+                                          QString(), &ok);
+        return ok;
+    };
     m.Inform = [this](const QString &, const QString &Text, bool Error) {
         DoLog(Text, Error ? 1 : 0);
         ShowInfoMessage(Text);
@@ -99,7 +117,10 @@ void TqozMWnd4::CreateTreeMenus()
     connect(fPhraseViews, &TPhraseViews::TreeMenuRequested, this,
             [this](TPhraseViews::TTree, const QPoint &Global) { fTreeMenus->PopupTreeMenu(Global); });
     connect(fPhraseViews, &TPhraseViews::HeaderMenuRequested, this,
-            [this](const QPoint &Global) { fTreeMenus->PopupColumnMenu(Global); });
+            [this](const QPoint &Global) {
+                QHeaderView *h = fPhraseViews->PhrasesTree()->header();
+                fTreeMenus->PopupColumnMenu(Global, h->logicalIndexAt(h->mapFromGlobal(Global)));
+            });
     // The clicked row counts while the menu's command runs, then the focused one again.
     connect(m.TreePopup(), &QMenu::aboutToHide, this, [this] {
         QTimer::singleShot(0, this, [this] {

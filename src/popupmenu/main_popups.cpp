@@ -3,6 +3,7 @@
 #include "database/db_connection.h"
 #include "foundation/text_addresses.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -16,7 +17,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 
+#include <algorithm>
 #include <vector>
 
 namespace bvx
@@ -144,6 +147,21 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     more->setObjectName(QStringLiteral("MoreItem"));
     connect(more, &QAction::triggered, this, &TTreeMenus::MoreItemClick);
 
+    fMergeMenu = fTreePopup->addMenu(QStringLiteral("Merge"));
+    fMergeMenu->setObjectName(QStringLiteral("MergeItem"));
+    fMergeMenu->menuAction()->setObjectName(QStringLiteral("MergeItem"));
+    fMergeUpAct = fMergeMenu->addAction(QStringLiteral("Merge from bottom up"));
+    fMergeUpAct->setObjectName(QStringLiteral("MergeUpAct"));
+    fMergeUpAct->setCheckable(true);
+    {
+        const char *const names[] = {"Without delimiter", "New line", "Tab", "Space", "Comma", "Custom..."};
+        for (int i = 0; i < 6; ++i) {
+            QAction *a = fMergeMenu->addAction(i == 0 ? Text(2477, names[0]) : QString::fromLatin1(names[i]));
+            a->setObjectName(QStringLiteral("Merge%1").arg(i + 1));
+            connect(a, &QAction::triggered, this, [this, i] { Custom2Click(i + 1); });
+        }
+    }
+
     fTreePopup->addSeparator();
     fListSubsAct = fTreePopup->addAction(Text(3424, "List subfolders"));
     fListSubsAct->setObjectName(QStringLiteral("ListSubfoldersToggleAct"));
@@ -160,6 +178,7 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
         TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
         fPassAct->setEnabled(dynamic_cast<TQozFile *>(file) != nullptr);
         fColorMenu->setEnabled(!fViews.SelectedItems().isEmpty());
+        fMergeMenu->menuAction()->setVisible(fViews.SelectedItems().size() > 1);
         fListSubsAct->setChecked(fViews.ListSubfolders());
     });
 
@@ -182,14 +201,81 @@ void TTreeMenus::UpdateColumnMenu()
         a->setObjectName(QStringLiteral("Column%1").arg(c));
         a->setCheckable(true);
         a->setChecked(fViews.ColumnShown(c));
-        connect(a, &QAction::toggled, this, [this, c](bool On) { fViews.SetColumnShown(c, On); });
+        connect(a, &QAction::toggled, this, [this, a, c](bool On) {
+            if (!ColVisItem4Click(c, On)) {
+                const QSignalBlocker quiet(a);
+                a->setChecked(!On);
+            }
+        });
     }
 }
 
-void TTreeMenus::PopupColumnMenu(const QPoint &Global)
+void TTreeMenus::Custom2Click(int Position)
 {
+    const QList<TCustomQozData *> selected = fViews.SelectedItems();
+    if (selected.size() < 2 || Position < 1)
+        return;
+    // The merging delimiters: a line break, a tab, a space, a comma.
+    static const QString kDelimiters[] = {QStringLiteral("\r"), QStringLiteral("\t"),
+                                          QStringLiteral(" "), QStringLiteral(",")};
+    QString delimiter;
+    if (Position >= 2 && Position <= 5)
+        delimiter = kDelimiters[Position - 2];
+    else if (Position >= 6 && (!AskDelimiter || !AskDelimiter(delimiter)))
+        return;
+    QList<TQozPhrase *> phrases;
+    for (TCustomQozData *d : selected)
+        if (auto *p = dynamic_cast<TQozPhrase *>(d))
+            phrases << p;
+    if (phrases.isEmpty())
+        return;
+    QStringList texts;
+    for (TQozPhrase *p : phrases)
+        texts << p->GetPlainText(true);
+    if (fMergeUpAct->isChecked())
+        std::reverse(texts.begin(), texts.end());
+    TCustomQozData *current = fViews.GetCurrentData();
+    TCustomQozData *parent = current ? current->ParentData() : nullptr;
+    if (!parent || !AddMergedPhrase)
+        return;
+    // Next to the bottom-most selected phrase when it lies in that folder.
+    TCustomQozData *after = phrases.last()->ParentData() == parent ? phrases.last() : nullptr;
+    AddMergedPhrase(parent, after, texts.join(delimiter));
+}
+
+void TTreeMenus::PopupColumnMenu(const QPoint &Global, int Clicked)
+{
+    ClickedColumn = std::max(0, Clicked);
     UpdateColumnMenu();
     fColPopup->popup(Global);
+}
+
+bool TTreeMenus::ColVisItem4Click(int Column, bool Show)
+{
+    if (Column < 1 || Column >= fViews.ColumnCount())
+        return false;
+    constexpr int kSizeColumn = 11;
+    DataModelSettings &s = Services().settings;
+    bool reload = false;
+    if (Column == kSizeColumn) {
+        if (!Show) {
+            s.SizeColumnShown = false;
+        } else if (!s.LoadAllSQLData && !s.SizeColumnShown) {
+            // Sizes need every phrase's content: the user agrees first.
+            if (!AskOkCancel || !AskOkCancel(Text(840, "Question"),
+                                             Text(4489, "Showing sizes loads the content of every "
+                                                        "phrase. Continue?")))
+                return false;
+            s.SizeColumnShown = true;
+            reload = true;
+        }
+    }
+    fViews.SetColumnShown(Column, Show);
+    if (Show)
+        fViews.MoveColumnAfter(Column, ClickedColumn);
+    if (reload && RefreshAll)
+        RefreshAll();
+    return true;
 }
 
 void TTreeMenus::ListSubfoldersToggleActExecute()

@@ -58,6 +58,8 @@ public:
     virtual QString ColumnCaption(int Column) const = 0;
     virtual bool ColumnShown(int Column) const = 0;
     virtual void SetColumnShown(int Column, bool Shown) = 0;
+    // Places a column right after another one (After 0: after Description).
+    virtual void MoveColumnAfter(int Column, int After) = 0;
     // The settings are written (a password was set).
     virtual void SaveSettings() = 0;
 };
@@ -84,8 +86,14 @@ public:
     QMenu *ColPopup() const { return fColPopup; }
     // Shows the tree menu at a screen position (the trees' right click).
     void PopupTreeMenu(const QPoint &Global);
-    // Fills and shows the column menu at a screen position.
-    void PopupColumnMenu(const QPoint &Global);
+    // Fills and shows the column menu at a screen position, opened on the
+    // header's column Clicked.
+    void PopupColumnMenu(const QPoint &Global, int Clicked = 0);
+    // A column entry: shows or hides Column; a shown column goes right
+    // after the one the menu was opened on. The Size column asks first
+    // while contents are loaded on demand; false: left as it was.
+    bool ColVisItem4Click(int Column, bool Show);
+    int ClickedColumn = 0;
     // The column menu's entries follow the shown columns.
     void UpdateColumnMenu();
 
@@ -96,10 +104,26 @@ public:
     // "List subfolders" switched from the menu.
     void ListSubfoldersToggleActExecute();
     QMenu *ColorMenu() const { return fColorMenu; }
+    // "Merge": the selected phrases' texts joined into a new phrase.
+    QMenu *MergeMenu() const { return fMergeMenu; }
+    QAction *MergeUpAct() const { return fMergeUpAct; }
+    // The merge entry at Position: 1 without delimiter, 2 to 5 a line break,
+    // a tab, a space or a comma, 6 and later a delimiter the user types.
+    void Custom2Click(int Position);
+    // The one-line question for a delimiter; false: cancelled.
+    std::function<bool(QString &Delimiter)> AskDelimiter;
+    // Makes the merged phrase in Parent after After, selects it and lets the
+    // user name it.
+    std::function<void(TCustomQozData *Parent, TCustomQozData *After, const QString &Text)>
+        AddMergedPhrase;
 
     // Outside answers: tests and the display-less run install their own.
     std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
     std::function<void(const QString &Caption, const QString &Text, bool Error)> Inform;
+    // An OK/Cancel question; false: cancelled.
+    std::function<bool(const QString &Caption, const QString &Text)> AskOkCancel;
+    // Every phrase file is read again ("Refresh All").
+    std::function<void()> RefreshAll;
     // The colour dialog: an invalid colour when cancelled.
     std::function<QColor(const QColor &Start)> PickColor;
     // The password of a protected file, asked with Prompt; false: cancelled.
@@ -146,6 +170,8 @@ private:
     QMenu *fTreePopup = nullptr;
     QMenu *fColPopup = nullptr;
     QMenu *fColorMenu = nullptr;
+    QMenu *fMergeMenu = nullptr;
+    QAction *fMergeUpAct = nullptr;
     QAction *fSelectAllAct = nullptr, *fResizeAct = nullptr, *fPassAct = nullptr, *fListSubsAct = nullptr;
     std::unique_ptr<QMenu> fOwnedTree, fOwnedCol;
 };

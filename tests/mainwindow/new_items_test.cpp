@@ -12,6 +12,7 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/main_popups.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +142,57 @@ TEST_F(NewItems, TheNewItemGoesIntoTheFolderOrAfterTheItem)
     Run("NewPhraseAct");
     EXPECT_EQ(Made()->Description(), TranslateStr(1001).isEmpty() ? QStringLiteral("New Phrase") : TranslateStr(1001));
     EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->Editing());
+}
+
+TEST_F(NewItems, MergingJoinsTheSelectedTextsInTreeOrderOrFromTheBottomUp)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Parts");
+    QList<TQozPhrase *> parts;
+    for (const char *t : {"one", "two", "three"}) {
+        auto *p = static_cast<TQozPhrase *>(Add(folder, dtPhrase, t));
+        p->SetData(QLatin1String(t), {}, false, false, {}, {}, nullptr, nullptr, {});
+        parts << p;
+    }
+    TTreeMenus *menus = fWnd->TreeMenus();
+    ASSERT_TRUE(menus);
+    struct Case {
+        const char *name;
+        bool up;
+        int position;
+        const char *text;
+    };
+    const Case cases[] = {{"comma, top down", false, 5, "one,two,three"},
+                          {"comma, bottom up", true, 5, "three,two,one"},
+                          {"line break", false, 2, "one\rtwo\rthree"},
+                          {"without delimiter", false, 1, "onetwothree"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The three phrases selected in the phrase list.
+        Focus(parts[0]);
+        TPhraseViews *v = fWnd->PhraseViews();
+        for (TQozPhrase *p : parts)
+            v->PhrasesTree()->selectionModel()->select(
+                v->ListModel().IndexOfNode(p), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_EQ(v->SelectedItems(v->ActiveTree()).size(), 3);
+        menus->MergeUpAct()->setChecked(c.up);
+        const int before = folder->AsFolder()->Count();
+        menus->Custom2Click(c.position);
+        Settle();
+        ASSERT_EQ(folder->AsFolder()->Count(), before + 1);
+        // Right after the bottom-most selected phrase, and shown.
+        auto *made = dynamic_cast<TQozPhrase *>(parts.last()->NextData());
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made, Made());
+        EXPECT_EQ(made->GetPlainText(true), QString::fromLatin1(c.text));
+        made->Delete(false);
+        Settle();
+    }
+    // One phrase alone is not merged.
+    Focus(parts[1]);
+    const int before = folder->AsFolder()->Count();
+    menus->Custom2Click(5);
+    EXPECT_EQ(folder->AsFolder()->Count(), before);
+    menus->MergeUpAct()->setChecked(false);
 }
 
 TEST_F(NewItems, ListingSubfoldersTakesTheFolderTreeAndEnds)

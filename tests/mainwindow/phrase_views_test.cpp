@@ -676,6 +676,64 @@ TEST_F(PhraseViews, TheHeaderMenuShowsAndHidesColumns)
     EXPECT_TRUE(fViews->PhrasesTree()->isColumnHidden(hidden));
 }
 
+TEST_F(PhraseViews, AShownColumnFollowsTheClickedOneAndSizesAskFirst)
+{
+    TMenus menus(*fViews);
+    int asked = 0, refreshed = 0;
+    bool ok = false;
+    menus.Popups.AskOkCancel = [&](const QString &, const QString &) {
+        ++asked;
+        return ok;
+    };
+    menus.Popups.RefreshAll = [&] { ++refreshed; };
+    ClickFolder(fLetters);
+    QTreeView *tree = fViews->PhrasesTree();
+    QHeaderView *h = tree->header();
+    const auto open = [&](int Clicked) {
+        menus.Popups.PopupColumnMenu(tree->mapToGlobal(QPoint(10, 10)), Clicked);
+        Settle();
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    // A hidden column shown from the menu opened on "Hotkey" goes right after it.
+    int hidden = -1;
+    for (int c = 3; c < PhraseColumnCount && hidden < 0; ++c)
+        if (c != 11 && tree->isColumnHidden(c))
+            hidden = c;
+    ASSERT_GT(hidden, 0);
+    ASSERT_FALSE(tree->isColumnHidden(2));
+    ClickEntry(open(2), QStringLiteral("Column%1").arg(hidden));
+    EXPECT_FALSE(tree->isColumnHidden(hidden));
+    EXPECT_EQ(h->visualIndex(hidden), h->visualIndex(2) + 1);
+    // Sizes while contents load on demand: asked; Cancel keeps the column hidden.
+    Services().settings.LoadAllSQLData = false;
+    Services().settings.SizeColumnShown = false;
+    tree->setColumnHidden(11, true);
+    ClickEntry(open(0), QStringLiteral("Column11"));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(tree->isColumnHidden(11));
+    QMenu *again = open(0);
+    ASSERT_TRUE(again);
+    for (QAction *a : again->actions())
+        if (a->objectName() == QLatin1String("Column11"))
+            EXPECT_FALSE(a->isChecked());
+    again->close();
+    EXPECT_FALSE(Services().settings.SizeColumnShown);
+    EXPECT_EQ(refreshed, 0);
+    // OK loads the contents: every file is read again with them.
+    ok = true;
+    ClickEntry(open(0), QStringLiteral("Column11"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(tree->isColumnHidden(11));
+    EXPECT_TRUE(Services().settings.SizeColumnShown);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(h->visualIndex(11), 1);
+    // Hidden again: on demand again, and the next show asks again.
+    ClickEntry(open(0), QStringLiteral("Column11"));
+    EXPECT_TRUE(tree->isColumnHidden(11));
+    EXPECT_FALSE(Services().settings.SizeColumnShown);
+    EXPECT_EQ(asked, 2);
+}
+
 TEST_F(PhraseViews, APasswordIsSetAndOnlyTheRightOneRemovesIt)
 {
     TMenus menus(*fViews);

@@ -88,6 +88,46 @@ TEST_F(WindowState, CancelWithChangesAsksAndNoLeavesEverything)
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("CancelChanges")));
 }
 
+TEST_F(WindowState, RefreshAsksForAModifiedLocalFileAndNeverForADatabase)
+{
+    TCustomQozData *kept =
+        fFile->InsertNew(fFile->LastChild(), dtPhrase, QStringLiteral("kept"), QString(), false);
+    ASSERT_TRUE(fFile->SaveFile());
+    const int stored = fFile->Count();
+    Modify();
+    QCoreApplication::processEvents();
+    TPhraseViews *views = fWnd->PhraseViews();
+    ASSERT_GE(views->SelectDataNode(kept, true, true, false), 0);
+    int asked = 0;
+    int answer = mrNo;
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return answer;
+    });
+    // No keeps the edit; Yes reads the stored file again.
+    EXPECT_FALSE(fWnd->RefreshActExecute());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(fFile->Count(), stored + 1);
+    answer = mrYes;
+    EXPECT_TRUE(fWnd->RefreshActExecute());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(fFile->Count(), stored);
+    EXPECT_FALSE(fFile->Modified());
+    // The first start's phrase database holds every edit already: no question.
+    TQozFile *db = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->QozFileType(), ftSQL);
+    db->SetModified(true);
+    QCoreApplication::processEvents();
+    ASSERT_GE(views->SelectDataNode(db, true, true, true), 0);
+    EXPECT_TRUE(fWnd->RefreshActExecute());
+    EXPECT_EQ(asked, 2);
+    // F5 and Shift+F5 are the window's actions.
+    EXPECT_EQ(fWnd->NamedAction(QStringLiteral("RefreshAct"))->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(fWnd->NamedAction(QStringLiteral("RefreshAllAct"))->shortcut(),
+              QKeySequence(Qt::SHIFT | Qt::Key_F5));
+}
+
 TEST_F(WindowState, SaveWithCtrlStaysAndWithoutItHides)
 {
     Modify();
