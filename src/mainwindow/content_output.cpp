@@ -5,13 +5,19 @@
 
 #include "foundation/clipboard.h"
 #include "phrasedata/file_services.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
 #include "ui/language.h"
 
 #include <QClipboard>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QTextDocument>
+
+#include <functional>
+#include <memory>
 
 namespace bvx
 {
@@ -26,7 +32,114 @@ QString HTMLToText(const QString &HTML)
     return doc.toPlainText();
 }
 
+// The text of a phrase dragged out of a pop-up, rendered only when a drop
+// target asks for it (and once: a counter advances a single time).
+class TDropTextSource : public QMimeData
+{
+public:
+    TDropTextSource(QStringList Formats, std::function<TqozMWnd4::TDragText()> Render)
+        : fFormats(std::move(Formats)), fRender(std::move(Render))
+    {
+    }
+    QStringList formats() const override { return fFormats; }
+    bool hasFormat(const QString &Mime) const override { return fFormats.contains(Mime); }
+
+protected:
+    QVariant retrieveData(const QString &Mime, QMetaType Type) const override
+    {
+        if (!fRendered) {
+            fRendered = true;
+            if (fRender)
+                fText = fRender();
+        }
+        if (!fText.Done)
+            return {};
+        if (Mime == QLatin1String("text/plain"))
+            return fText.Plain;
+        if (Mime == QLatin1String("text/html") && !fText.HTML.isEmpty())
+            return Type.id() == QMetaType::QByteArray ? QVariant(fText.HTML.toUtf8()) : QVariant(fText.HTML);
+        if (Mime == QLatin1String("text/rtf") && !fText.RTF.isEmpty())
+            return fText.RTF.toLatin1();
+        return {};
+    }
+
+private:
+    QStringList fFormats;
+    std::function<TqozMWnd4::TDragText()> fRender;
+    mutable bool fRendered = false;
+    mutable TqozMWnd4::TDragText fText;
+};
+
 } // namespace
+
+std::unique_ptr<QMimeData> TqozMWnd4::DragMimeData(TCustomQozData *Item)
+{
+    auto *p = dynamic_cast<TQozPhrase *>(Item);
+    if (!p && !dynamic_cast<TQozVariable *>(Item))
+        return nullptr;
+    auto mime = std::make_unique<QMimeData>();
+    if (p && p->ViewMode() == 2) {
+        // A picture goes as its image.
+        QImage picture;
+        if (!p->LoadGraphic(picture))
+            return nullptr;
+        mime->setImageData(picture);
+        return mime;
+    }
+    QStringList formats{QStringLiteral("text/plain")};
+    if (p && p->ViewMode() == 3)
+        formats << QStringLiteral("text/html");
+    if (p && p->ViewMode() == 1)
+        formats << QStringLiteral("text/rtf");
+    DragLaterData = Item;
+    return std::make_unique<TDropTextSource>(formats, [this] { return RenderDragText(); });
+}
+
+TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
+{
+    TDragText out;
+    TCustomQozData *item = DragLaterData;
+    DragLaterData = nullptr;
+    if (auto *v = dynamic_cast<TQozVariable *>(item)) {
+        // Dragged out, a counter hands its value over and moves on.
+        out.Plain = QString::number(v->Value());
+        v->UpdateValue();
+        out.Done = true;
+        return out;
+    }
+    auto *p = dynamic_cast<TQozPhrase *>(item);
+    if (!p)
+        return out;
+    if (p->ViewMode() == 3) {
+        fExpansion->GetPhraseHTMLForOutput(p, out.HTML);
+        if (out.HTML.isEmpty() && !p->HTMLText().isEmpty())
+            return out; // the form was cancelled
+        out.Plain = HTMLToText(out.HTML);
+    } else {
+        if (!FinishedText(p, p->PlainTextForExecution(), out.Plain))
+            return out;
+        if (p->ViewMode() == 1 && out.Plain == p->GetPlainText(true))
+            out.RTF = QString::fromLatin1(p->RichText());
+    }
+    out.Done = true;
+    return out;
+}
+
+bool TqozMWnd4::CursorPopupDragStart(TExCustomMenuItem *Item)
+{
+    TCustomQozData *data = Item ? Item->Data : nullptr;
+    if (!data || data->IsTE() || data->IsFolder())
+        return false;
+    std::unique_ptr<QMimeData> mime = DragMimeData(data);
+    if (!mime)
+        return false;
+    DoLog(QStringLiteral("OLE Drag"), 3);
+    auto *drag = new QDrag(this);
+    drag->setMimeData(mime.release());
+    drag->exec(Qt::CopyAction);
+    DragLaterData = nullptr;
+    return true;
+}
 
 bool TqozMWnd4::FinishedText(TCustomQozData *Item, QString Text, QString &Result)
 {

@@ -32,6 +32,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QMouseEvent;
 class QProgressBar;
 class QSlider;
@@ -299,6 +300,16 @@ public:
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
     // The finished content of an item on the clipboard (content_output.cpp).
     void CopyDataToClipboard(TCustomQozData *Item, bool WithFormat);
+    // Dragging a phrase or variable out of the caret or tray pop-up: its
+    // finished text goes to the drop target, rendered when the target asks.
+    struct TDragText {
+        QString Plain, RTF, HTML;
+        bool Done = false; // false: a form was cancelled, nothing goes
+    };
+    bool CursorPopupDragStart(TExCustomMenuItem *Item);
+    std::unique_ptr<QMimeData> DragMimeData(TCustomQozData *Item);
+    TDragText RenderDragText();
+    TCustomQozData *DragLaterData = nullptr;
     // The item a copy leaves to be opened for editing.
     TCustomQozData *EditAfterCopy() const { return fEditAfterCopy; }
     TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }

@@ -149,6 +149,9 @@ void TqozMWnd4::CreatePopupMenus()
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
     };
+    // Phrases dragged out of either pop-up carry their finished text.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
 }
 
 void TqozMWnd4::ConnectPhraseMenus()
@@ -176,9 +179,12 @@ void TqozMWnd4::DisconnectPhraseMenus()
     if (fCursorPopup) {
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
+        fCursorPopup->OnDragStart = nullptr;
     }
-    if (fTrayPopup)
+    if (fTrayPopup) {
         fTrayPopup->OnHide = nullptr;
+        fTrayPopup->OnDragStart = nullptr;
+    }
 }
 
 QPoint TqozMWnd4::PopupPosition(int PositionMode) const

@@ -135,6 +135,8 @@ void TqozMWnd4::InstallRoadPorts()
             fPopupDataList.removeAll(Data);
             if (fEditAfterCopy == Data)
                 fEditAfterCopy = nullptr;
+            if (DragLaterData == Data)
+                DragLaterData = nullptr;
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);

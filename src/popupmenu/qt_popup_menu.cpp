@@ -121,6 +121,10 @@ struct TQtPopupMenu::TLevelWindow {
     TExMenuItem *pendingSub = nullptr;
     bool upHover = false, downHover = false;
     QPointer<QObject> moveWatcher;
+    // The entry a left button went down on, and where: moving far enough
+    // with the button held drags that entry out.
+    TExCustomMenuItem *pressItem = nullptr;
+    QPoint pressPos;
 };
 
 TQtPopupMenu::TQtPopupMenu() = default;
@@ -495,6 +499,11 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
     TExForm *f = w.form;
     TLevelWindow *pw = &w;
     const bool root = w.level == &Items();
+    f->OnMousePress = [pw](QMouseEvent *e) {
+        const TMenuRow *row = pw->layout.RowAt(e->position().toPoint());
+        pw->pressItem = e->button() == Qt::LeftButton && row ? row->Item : nullptr;
+        pw->pressPos = e->position().toPoint();
+    };
     f->OnMouseMove = [this, pw](QMouseEvent *e) { MouseMoved(*pw, e); };
     f->OnMouseRelease = [this, pw](QMouseEvent *e) { MouseReleased(*pw, e); };
     f->OnWheel = [this, pw](QWheelEvent *e) { Wheel(*pw, e); };
@@ -580,6 +589,20 @@ void TQtPopupMenu::UserMoved(TLevelWindow &w)
 void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
+    if (w.pressItem && (e->buttons() & Qt::LeftButton) &&
+        (p - w.pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        TExCustomMenuItem *item = w.pressItem;
+        w.pressItem = nullptr;
+        // The drag runs its own loop; the release that ends it is no click.
+        if (auto start = OnDragStart) {
+            std::weak_ptr<bool> alive = fAlive;
+            if (start(item)) {
+                if (!alive.expired())
+                    SkipClick = true;
+                return;
+            }
+        }
+    }
     if (!w.mouseSeen || p == w.lastMouse) {
         // The first move after opening (the window appeared under the pointer).
         w.mouseSeen = true;
@@ -611,6 +634,7 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
 
 void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
 {
+    w.pressItem = nullptr;
     const QPoint p = e->position().toPoint();
     const QPoint g = e->globalPosition().toPoint();
     if (w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p)) {

@@ -530,6 +530,44 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     fKeys.Flags = 0;
 }
 
+TEST_F(PopupHotkeys, DraggedOutEntriesCarryTheirFinishedTextRenderedOnce)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha {#trim  X  }");
+    TQozPhrase *form = Phrase("Form", "Dear {#formtext -name x}");
+    TQozPhrase *web = Phrase("Web", "web");
+    web->SetData(QStringLiteral("web"), {}, false, false, {}, {}, nullptr, nullptr,
+                 QStringLiteral("<b>bold</b> words"));
+    web->SetViewMode(3);
+    auto *counter = static_cast<TQozVariable *>(
+        fFile->InsertNew(fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
+    counter->SetValue(5);
+    // Nothing is rendered until the drop target asks.
+    std::unique_ptr<QMimeData> plain = fWnd->DragMimeData(a);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(fWnd->DragLaterData, a);
+    EXPECT_EQ(plain->formats(), QStringList{QStringLiteral("text/plain")});
+    EXPECT_EQ(plain->text(), QStringLiteral("alpha X"));
+    EXPECT_EQ(fWnd->DragLaterData, nullptr);
+    // An HTML phrase gives its HTML and its plain text.
+    std::unique_ptr<QMimeData> html = fWnd->DragMimeData(web);
+    EXPECT_TRUE(html->hasHtml());
+    EXPECT_TRUE(html->html().contains(QLatin1String("<b>bold</b>")));
+    EXPECT_EQ(html->text(), QStringLiteral("bold words"));
+    // Dragged out, a counter advances, once however often the target asks.
+    std::unique_ptr<QMimeData> value = fWnd->DragMimeData(counter);
+    EXPECT_EQ(counter->Value(), 5);
+    EXPECT_EQ(value->text(), QStringLiteral("5"));
+    EXPECT_EQ(value->text(), QStringLiteral("5"));
+    EXPECT_NE(counter->Value(), 5);
+    // A cancelled form gives the target nothing.
+    SetModalRunner([](QDialog &) { return 0; });
+    std::unique_ptr<QMimeData> cancelled = fWnd->DragMimeData(form);
+    EXPECT_TRUE(cancelled->text().isEmpty());
+    SetModalRunner({});
+    // Folders are not dragged out as text.
+    EXPECT_EQ(fWnd->DragMimeData(fFile), nullptr);
+}
+
 TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
