@@ -1,7 +1,7 @@
 // The find box of the running program on the display: typing a word that
 // one phrase holds selects that phrase; a word of two phrases lists both in
 // the result list with the count bubble, Down in the box walks the list and
-// Enter opens the chosen phrase in the trees.
+// Enter opens the chosen phrase in the trees; F5 reads the file again.
 #include "shell_e2e/program_window.h"
 
 #include <QDir>
@@ -105,4 +105,22 @@ TEST(FindBoxOnDisplay, TypedWordsSelectOrListTheirPhrases)
     PressKeys(window, {"ctrl+a", "BackSpace"});
     QThread::msleep(1500);
     Shot(QStringLiteral("brevantix_find_box_cleared.png"));
+}
+
+TEST(FindBoxOnDisplay, F5ReadsTheShownPhraseFileAgain)
+{
+    QTemporaryDir data;
+    const QString list =
+        WriteLettersFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // Unchanged, the file is read again without a question, and the trees
+    // show it again.
+    PressKeys(window, {"F5"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Refresh: Test phrases"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(600);
+    Shot(QStringLiteral("brevantix_refresh.png"));
 }
