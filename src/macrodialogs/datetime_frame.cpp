@@ -188,6 +188,11 @@ TDateTimeForm::TDateTimeForm(QWidget *Parent) : TMacroBaseFrame(Parent)
     (new QVBoxLayout(PreviewGroup))->addWidget(PreviewLbl);
 
     connect(FormatList, &QListWidget::itemClicked, this, [this] { FormatListClick(); });
+    // Moving through the list with the keys chooses as a click does.
+    connect(FormatList, &QListWidget::currentRowChanged, this, [this] {
+        if (FormatList->hasFocus())
+            FormatListClick();
+    });
     for (TStdSpinEdit *s : {DtShEdit, TimeShEdit, DayShEdit})
         connect(s, &TStdSpinEdit::Changed, this, [this] { FormatEditChange(); });
     for (QComboBox *c : {DtShCombo, TimeShCombo, DayShCombo, RoundCombo})

@@ -236,8 +236,14 @@ void TMacroInsertDialog::SetParameters(TMacroBaseFrame *MacroFrame, const QStrin
             fExtraControl->setParent(this), fExtraControl->show();
         FitConstraints();
         MacroFrame->show();
-        setTabOrder(dlgVarNameCombo, MacroFrame);
-        QWidget *last = MacroFrame;
+        // Tab goes from the name into the frame's controls, then to the buttons.
+        QWidget *last = dlgVarNameCombo;
+        for (QWidget *w : MacroFrame->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(MacroFrame)) {
+                if (last == dlgVarNameCombo)
+                    setTabOrder(dlgVarNameCombo, w);
+                last = w;
+            }
         for (QWidget *w : {fExtraControl, static_cast<QWidget *>(EmbedBtn), static_cast<QWidget *>(OKBtn),
                            static_cast<QWidget *>(CancelBtn)})
             if (w)

@@ -374,3 +374,68 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
     EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell! o")))
         << again.LogText().right(3000).toStdString();
 }
+
+TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpands)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("date.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Dated"),
+                                            QStringLiteral("On "), id, QStringLiteral("dtd"));
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Dated"), &window));
+        const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                    .section(QStringLiteral("Position: "), 1)
+                                    .section(u' ', 0, 0)
+                                    .split(u',');
+        ASSERT_EQ(pos.size(), 2);
+        const int ribbon = RibbonHeight(session);
+        ASSERT_GT(ribbon, 0);
+        // A click behind the text puts the caret at its end; Ctrl+D opens the
+        // date macro's dialog with the name field focused.
+        Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 700),
+                 QString::number(pos[1].toInt() + ribbon + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
+        QString dialog;
+        ASSERT_TRUE(WaitFor([&] {
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("^Datetime$")})
+                         .section(u'\n', -1);
+            return !dialog.isEmpty();
+        }, 10000)) << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        // The name "Today", then Tab to the presets and Down to the second one.
+        const auto key = [](const char *Name) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+            QThread::msleep(150);
+        };
+        key("ctrl+a");
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Today")});
+        key("Tab");
+        key("Down");
+        QThread::msleep(300);
+        ScreenShot("brevantix_date_dialog");
+        key("Return");
+        QThread::msleep(500);
+        ScreenShot("brevantix_date_inserted");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Dated")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Dated"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("On {#datetime -f dd.mm.yyyy -variablename Today}"));
+
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("dtd "),
+                             QStringLiteral("On ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
+                                 u' '))
+        << again.LogText().right(3000).toStdString();
+}
