@@ -144,6 +144,33 @@ void TqozMWnd4::DoAddLastUsed(TCustomQozData *Phrase)
     last->UpdateFloat();
 }
 
+void TqozMWnd4::QueueLastUsed(TCustomQozData *Phrase)
+{
+    if (!Phrase)
+        return;
+    fEditPhrasesItem = Phrase;
+    fLastExecuted = Phrase;
+    fLastUsedQueue.push_back(Phrase);
+    if (!fLastUsedTimer.isSingleShot()) {
+        fLastUsedTimer.setSingleShot(true);
+        connect(&fLastUsedTimer, &QTimer::timeout, this, [this] { FlushLastUsed(false); });
+    }
+    // Each run puts the writing off again, up to a handful of waiting runs.
+    if (!fLastUsedTimer.isActive() || fLastUsedQueue.size() < 10)
+        fLastUsedTimer.start(kLastUsedQuietMs);
+}
+
+void TqozMWnd4::FlushLastUsed(bool Force)
+{
+    if (!Force && fExpansion && fExpansion->Road().PasteCount > 0) {
+        fLastUsedTimer.start(kLastUsedQuietMs);
+        return;
+    }
+    fLastUsedTimer.stop();
+    for (TCustomQozData *p : std::exchange(fLastUsedQueue, {}))
+        DoAddLastUsed(p);
+}
+
 void TqozMWnd4::FlushClipboardCache()
 {
     if (!fPhraseFiles)

@@ -360,6 +360,8 @@ void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
 
 void TqozMWnd4::CloseMainWindow()
 {
+    // Phrases run in the last moment still join the tasks and last-used items.
+    FlushLastUsed(true);
     fClosing = true;
     close();
     QCoreApplication::quit();

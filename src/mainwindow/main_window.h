@@ -491,6 +491,14 @@ public:
     // A phrase was run: it is remembered for "Repeat last output", joins the
     // desktop's task list and gets a link in the last-used items.
     void DoAddLastUsed(TCustomQozData *Phrase);
+    // The same for a phrase the expansion ran: it is remembered at once, and
+    // the settings and the link (which write files) follow once no output has
+    // run for kLastUsedQuietMs, so that they never hold up an output or the
+    // next expansion. FlushLastUsed writes what waits (Force: even while an
+    // output runs, at the end).
+    void QueueLastUsed(TCustomQozData *Phrase);
+    void FlushLastUsed(bool Force);
+    static constexpr int kLastUsedQuietMs = 1000;
     static bool FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item);
     TCustomQozData *LastExecuted() const { return fLastExecuted; }
 
@@ -614,6 +622,8 @@ private:
     QElapsedTimer fStartTick;
     QStringList fForwarded;
     TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
+    QList<TCustomQozData *> fLastUsedQueue;
+    QTimer fLastUsedTimer;
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;

@@ -56,7 +56,7 @@ public:
     {
         // 5: the phrase was run.
         if (Action == 5)
-            fW.DoAddLastUsed(Data);
+            fW.QueueLastUsed(Data);
     }
     void HidePopupMenus() override
     {

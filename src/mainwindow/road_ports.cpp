@@ -128,6 +128,7 @@ void TqozMWnd4::InstallRoadPorts()
                 fEditPhrasesItem = nullptr;
             if (fLastExecuted == Data)
                 fLastExecuted = nullptr;
+            fLastUsedQueue.removeAll(Data);
             if (road.BalloonPhrase == Data)
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)

@@ -27,6 +27,8 @@ void TqozMWnd4::FormDestroy()
     fDestroyed = true;
     QElapsedTimer tick;
     tick.start();
+    // Phrases run in the last moment still join the tasks and last-used items.
+    FlushLastUsed(true);
     // The editor's last edits reach the phrase files before the program ends.
     try {
         if (fFrameHost)

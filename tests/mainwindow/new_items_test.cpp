@@ -312,4 +312,29 @@ TEST_F(NewItems, RunPhrasesJoinTheTasksAndTheLastUsedItems)
     EXPECT_EQ(fWnd->LastExecuted(), nullptr);
 }
 
+// A phrase the expansion ran is remembered at once; its task and link are
+// written only when no output runs, and a phrase freed meanwhile is dropped.
+TEST_F(NewItems, RunPhrasesAreWrittenOnlyOutsideAnOutput)
+{
+    TExtendedFile *last = fWnd->PhraseFiles()->MainFile().LastItemsFolder();
+    ASSERT_TRUE(last);
+    auto *kept = static_cast<TQozData *>(Add(fFile, dtPhrase, "kept"));
+    auto *freed = static_cast<TQozData *>(Add(fFile, dtPhrase, "freed"));
+    const qsizetype tasks = fWnd->Settings().Tasks.size();
+    fWnd->QueueLastUsed(kept);
+    fWnd->QueueLastUsed(freed);
+    EXPECT_EQ(fWnd->LastExecuted(), freed);
+    fFile->DeleteChild(freed);
+    TTypedRoad &road = fWnd->Expansion().Road();
+    road.PasteCount = 1;
+    fWnd->FlushLastUsed(false);
+    EXPECT_FALSE(TqozMWnd4::FolderHasLinkTo(last, kept)) << "written during an output";
+    EXPECT_EQ(fWnd->Settings().Tasks.size(), tasks);
+    road.PasteCount = 0;
+    fWnd->FlushLastUsed(false);
+    EXPECT_TRUE(TqozMWnd4::FolderHasLinkTo(last, kept));
+    ASSERT_EQ(fWnd->Settings().Tasks.size(), tasks + 1);
+    EXPECT_EQ(fWnd->Settings().Tasks.back().Args, QStringLiteral("-execid=") + kept->IDStr());
+}
+
 } // namespace
