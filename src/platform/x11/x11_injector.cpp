@@ -34,6 +34,10 @@ constexpr size_t kLedgerLimit = 1 << 18;
 // keycode before it changes; the longest wait for a client's answer to a ping.
 constexpr auto kSpareSettle = std::chrono::milliseconds(300);
 constexpr int kPingLimitMs = 3000;
+// A client that answered a ping before is waited for this long: a loaded
+// machine can keep it seconds behind the keys, and the keymap must not change
+// under keys it has still to read.
+constexpr int kPingAnsweredLimitMs = 30000;
 
 // The keysym of a character: Latin-1 ones are their own code, others the
 // Unicode keysym range.
@@ -726,6 +730,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
         std::this_thread::sleep_for(kSpareSettle);
         return false;
     }
+    if (known != fPingAnswers.end() && known->second)
+        limitMs = std::max(limitMs, kPingAnsweredLimitMs);
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
     XGetWindowAttributes(fDisplay, root, &attributes);
@@ -761,7 +767,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();
-    if (!advertised)
+    // Advertised or not, a window that answered is waited for from now on.
+    if (!advertised || answered)
         fPingAnswers[target] = answered;
     return answered;
 }

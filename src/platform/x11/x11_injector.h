@@ -71,9 +71,10 @@ public:
     void RestoreSpareKeys();
     // Returns once the client of the focused window has read every event
     // sent before: it answered a ping sent after them. False when it cannot
-    // be asked or gave no answer within limitMs (a client that does not name
-    // pings among its protocols and did not answer the first gets a short
-    // pause instead).
+    // be asked or gave no answer within limitMs (30 s for a window that has
+    // answered before, which a loaded machine may keep behind; a client that
+    // does not name pings among its protocols and did not answer the first
+    // gets a short pause instead).
     bool WaitFocusClientCaughtUp(int limitMs);
     // Characters that have a spare keycode at the moment.
     size_t SpareKeysInUse() const;
