@@ -133,6 +133,11 @@ TQozFile::~TQozFile()
     }
     fClearing = true;
     TCustomQozFolder::Clear(true);
+    // The file's own rows go while it is still a whole file: the views ask a
+    // row that goes for its flags, and the base destructors could no longer
+    // answer as a file.
+    RemoveTreeNode(true);
+    RemoveTreeNodes();
     ClearVariables();
     ReleaseDatabase();
 }

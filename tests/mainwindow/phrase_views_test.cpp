@@ -473,6 +473,22 @@ TEST_F(PhraseViews, ClosingAFileLeavesNoReferenceToItsNodes)
     (void)Grab(fViews.get());
 }
 
+TEST_F(PhraseViews, ClosingTheFileWhoseRowIsCurrentMovesToTheNextFile)
+{
+    // The folder tree asks for the flags of the closing file's row while the
+    // row goes: the file must still answer as a file then.
+    TQozFile *second = AddFile(QStringLiteral("More phrases"));
+    Add(second, dtPhrase, QStringLiteral("more"));
+    Settle();
+    ClickFolder(fFile);
+    ASSERT_EQ(fViews->DirModel().ShownAt(fViews->DirTree()->currentIndex()), fFile);
+    fMain->DeleteChild(fFile);
+    Settle();
+    EXPECT_EQ(fViews->DirModel().rowCount(), 1);
+    EXPECT_EQ(fViews->DirModel().ShownAt(fViews->DirModel().index(0, 0)), second);
+    (void)Grab(fViews.get());
+}
+
 TEST_F(PhraseViews, NewItemsAppearAndDeletedOnesGo)
 {
     ClickFolder(fLetters);
