@@ -141,7 +141,6 @@ public:
     void ShowMacroBalloon(const QString &Text, int Kind);
     void SetDoBubbles(bool Value) { fDoBubbles = Value; }
     int NotificationCounter() const { return fNotificationCounter; }
-    QRect GetTrayRect() const;
     bool IsCaretNearTray() const;
 
     // Tray icon state and menu (tray_state.cpp).

@@ -16,6 +16,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
+#include "ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -189,9 +190,13 @@ void TqozMWnd4::DisconnectPhraseMenus()
 
 QPoint TqozMWnd4::PopupPosition(int PositionMode) const
 {
-    if (PositionMode != 3 && fCaretRect.isValid())
-        return fCaretRect.bottomLeft();
-    return QCursor::pos();
+    if (PositionMode == 3)
+        return QCursor::pos();
+    // Below the caret of the window typed in, else the user's fall-back
+    // (the mouse pointer for a new user).
+    TScreenRect r;
+    GetWindowCaretRect(quintptr(WndBeforePopup()), CaretPlacement().CaretPositionMode, r);
+    return QPoint(r.Left, r.Bottom);
 }
 
 void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,

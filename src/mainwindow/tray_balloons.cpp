@@ -7,6 +7,7 @@
 #include "macros/macro_syntax.h"
 #include "ui/language.h"
 #include "ui/tray_icon.h"
+#include "ui/window_placement.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,22 +57,9 @@ QString MacroNotificationName(int Counter)
     return QStringLiteral("BrevantixMacroNotification") + QString::number(Counter);
 }
 
-QRect TqozMWnd4::GetTrayRect() const
-{
-    if (fTray && fTray->Geometry().isValid())
-        return fTray->Geometry();
-    // Without the tray's place: the bottom-right corner of the primary screen.
-    const QScreen *s = QGuiApplication::primaryScreen();
-    const QRect g = s ? s->geometry() : QRect(0, 0, 1024, 768);
-    return QRect(g.right() - 24, g.bottom() - 24, 24, 24);
-}
-
 bool TqozMWnd4::IsCaretNearTray() const
 {
-    const QRect caret = CachedCaretRect();
-    if (!caret.isValid())
-        return false;
-    return caret.intersects(GetTrayRect().adjusted(-200, -200, 200, 200));
+    return bvx::IsCaretNearTray(quintptr(WndBeforePopup()));
 }
 
 void TqozMWnd4::ShowBubble(const QString &Text, int Kind, bool Force)

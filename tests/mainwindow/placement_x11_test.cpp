@@ -182,3 +182,23 @@ TEST_F(PlacementOnDisplay, NotificationAreaCorner)
     EXPECT_EQ(GetMacroWindowAnchor(4), QRect(screen.left() + screen.width() - 12, 32, 0, 0));
     EXPECT_FALSE(IsCaretNearTray(0));
 }
+
+TEST_F(PlacementOnDisplay, BalloonsGiveWayToACaretNearTheNotificationArea)
+{
+    test::TTrayHost tray;
+    ASSERT_TRUE(tray.Valid());
+    ASSERT_TRUE(test::WaitWithEvents([] { return GetTrayNotifyWnd() != 0; }));
+    fWnd->SetWndBeforePopup(quint64(fAppWindow));
+    ASSERT_TRUE(Send("pos 2"));
+    ASSERT_TRUE(fWidgets.at(QStringLiteral("edit")).contains(CaretIn("edit").topLeft()));
+    // The application at the left edge, the area at the top right.
+    EXPECT_FALSE(fWnd->IsCaretNearTray());
+    // Moved under the area, its caret is within reach of a balloon.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XMoveWindow(d, fAppWindow, screen.width() - 180, 60);
+    XSync(d, False);
+    XCloseDisplay(d);
+    EXPECT_TRUE(test::WaitWithEvents([this] { return fWnd->IsCaretNearTray(); }));
+}
