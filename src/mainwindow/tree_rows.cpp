@@ -10,6 +10,7 @@
 #include "phrasedata/services.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "phrasefiles/tree_icons.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -31,16 +32,6 @@ QString DateText(const QDateTime &D, TCustomQozData *Item)
     return QLocale().toString(local, QLocale::ShortFormat);
 }
 
-bool MayChange(TCustomQozData *Item)
-{
-    return Item->CheckCanChange(false, true);
-}
-
-bool FileBusy(TCustomQozData *Item)
-{
-    auto *file = dynamic_cast<TQozFile *>(Item->ParentFile());
-    return file && file->IsBusy();
-}
 } // namespace
 
 QString DirRowText(TCustomQozData *Shown)
@@ -154,13 +145,13 @@ int FolderImageIndex(TCustomQozFolder *Folder, bool Expanded)
 {
     if (Folder->IsTrashFolder())
         return Expanded ? 112 : 111;
-    const bool mayChange = MayChange(Folder);
+    const bool mayChange = NodeMayChange(Folder);
     if (Folder->IsPrivateFolder())
         return (Expanded ? 127 : 126) + (mayChange ? 0 : 2);
     const int base = Folder->IsTemplate() ? (Expanded ? 70 : 58) : (Expanded ? 64 : 52);
     const bool writeRights =
         Folder->AccessWritesEnabled() && Folder->Permissions() && !Folder->Permissions()->Empty();
-    if (FileBusy(Folder) || (Folder->FailedToLock() && mayChange))
+    if (NodeFileBusy(Folder) || (Folder->FailedToLock() && mayChange))
         return base + 3;
     if (writeRights)
         return base + (mayChange && !Folder->IsInTrash() ? 1 : 5);
@@ -182,9 +173,9 @@ int ItemImageIndex(TCustomQozData *Item)
         index = 95;
     else
         index = Item->IconIndex() < 0 ? 76 : Item->IconIndex();
-    if (!MayChange(Item) || Item->IsInTrash())
+    if (!NodeMayChange(Item) || Item->IsInTrash())
         return index + 2;
-    if (FileBusy(Item) || Item->FailedToLock())
+    if (NodeFileBusy(Item) || Item->FailedToLock())
         return index + 1;
     return index;
 }

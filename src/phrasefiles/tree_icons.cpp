@@ -11,19 +11,19 @@
 namespace bvx
 {
 
-namespace
-{
-
-bool MayChange(TCustomQozData *Item)
+bool NodeMayChange(TCustomQozData *Item)
 {
     return Item->CheckCanChange(false, true);
 }
 
-bool FileBusy(TCustomQozData *Item)
+bool NodeFileBusy(TCustomQozData *Item)
 {
     auto *file = dynamic_cast<TQozFile *>(Item->ParentFile());
     return file && file->IsBusy();
 }
+
+namespace
+{
 
 bool WritesByPermissions(TCustomQozFolder *Folder)
 {
@@ -81,8 +81,8 @@ int FolderIndex(TCustomQozFolder *Folder, bool Expanded)
     if (Folder->IsPrivateFolder() || OwnersOwnInPrivate(Folder))
         return Expanded ? 127 : 126;
     const int base = Folder->IsTemplate() ? (Expanded ? 70 : 58) : (Expanded ? 64 : 52);
-    const bool mayChange = MayChange(Folder);
-    if (FileBusy(Folder) || (Folder->FailedToLock() && mayChange))
+    const bool mayChange = NodeMayChange(Folder);
+    if (NodeFileBusy(Folder) || (Folder->FailedToLock() && mayChange))
         return base + 3;
     if (WritesByPermissions(Folder))
         return base + 1;
@@ -106,8 +106,8 @@ int ItemIndex(TCustomQozData *Item)
         index = 76;
     else
         index = Item->IconIndex();
-    const bool mayChange = MayChange(Item);
-    if (mayChange && (FileBusy(Item) || Item->FailedToLock()))
+    const bool mayChange = NodeMayChange(Item);
+    if (mayChange && (NodeFileBusy(Item) || Item->FailedToLock()))
         return index + 1;
     if (!mayChange)
         return index + 2;

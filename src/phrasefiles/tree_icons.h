@@ -8,6 +8,11 @@ namespace bvx
 
 class TCustomQozData;
 
+// Whether the user may change the item (its file and rights allow it).
+bool NodeMayChange(TCustomQozData *Item);
+// Whether the item's phrase file is busy (loading or saving).
+bool NodeFileBusy(TCustomQozData *Item);
+
 // Shown is the item a tree row shows, Link the link it stands for (null
 // when the row is not a link); Expanded for the open-folder pictures.
 int PickerImageIndex(TCustomQozData *Shown, TCustomQozData *Link, bool Expanded);
