@@ -273,6 +273,19 @@ public:
                       const QString &LastWord, const QString &WndTitle, const QString &AppExe);
     int GetAutotextRemoval(TQozData *Data, const QString &Typed, int Mode, bool &FirstCap,
                            bool &AllCaps);
+    // Which item an expansion's autotext belongs to: every item (mode 0), the
+    // nearest of Data and its parents that List holds (mode 1), or Fixed
+    // (mode 2). The removal count keeps the last postfix and autotext here.
+    struct TExecutionContext {
+        uint8_t Mode = 0;
+        QList<TCustomQozData *> List;
+        TQozData *Fixed = nullptr;
+        QString LastPostfix, LastAutotext;
+    };
+    TExecutionContext ExecutionContext;
+    // Data resolved by the execution context; null when mode 1 lists none of
+    // its parents.
+    TQozData *ExecutionContextItem(TQozData *Data) const;
     // True: type key by key, with Method (also stored in KeyMode) the key
     // mode. Without a phrase, IsRich and Length describe the text.
     bool GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length);

@@ -4,6 +4,7 @@
 
 #include "expansion/event_monitor.h"
 #include "macros/macro_dispatch.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
@@ -198,14 +199,19 @@ int TMainExpansion::GetAutotextRemoval(TQozData *Data, const QString &Typed, int
     if (Typed.isEmpty())
         return 0;
     AllCaps = FirstCap = false;
+    Data = ExecutionContextItem(Data);
     if (!Data)
         return 0;
     const int typedLen = int(Typed.size());
     QString autotext = Data->fLastExecAutotext;
     QString postfix = Data->fLastExecPostfix;
+    ExecutionContext.LastAutotext = autotext;
+    ExecutionContext.LastPostfix = postfix;
     const int execPos = Data->fLastExecPos > 0 ? Data->fLastExecPos : typedLen;
-    if (postfix == QString(QChar(0)))
+    if (postfix == QString(QChar(0))) {
         postfix.clear();
+        ExecutionContext.LastPostfix.clear();
+    }
     if (!Data->ReplaceAutotext())
         autotext.clear();
     int count = typedLen - execPos;
@@ -245,6 +251,19 @@ int TMainExpansion::GetAutotextRemoval(TQozData *Data, const QString &Typed, int
     return count;
 }
 
+TQozData *TMainExpansion::ExecutionContextItem(TQozData *Data) const
+{
+    const TExecutionContext &c = ExecutionContext;
+    if (c.Mode == 2)
+        return c.Fixed;
+    if (c.Mode != 1)
+        return Data;
+    for (TCustomQozData *d = Data; d; d = d->ParentData())
+        if (c.List.contains(d))
+            return dynamic_cast<TQozData *>(d);
+    return nullptr;
+}
+
 bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length)
 {
     const int clb = RoadSettings.UseClbFrom;
@@ -263,6 +282,8 @@ bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool I
                 result = false;
             else if (auto *p = dynamic_cast<TQozPhrase *>(Phrase))
                 result = !p->IsRichPhrase() && p->PlainTextForExecution().size() <= clb;
+            else if (auto *snippet = dynamic_cast<TTEData *>(Phrase))
+                result = snippet->SnippetPlainText().size() <= clb;
             else
                 result = true;
         } else if (IsRich) {
@@ -273,9 +294,10 @@ bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool I
         if (AppMethodsOn) {
             auto it = fAppMethodList.constFind(OutWindows->WindowExe(target).toLower());
             if (it != fAppMethodList.constEnd()) {
-                result = *it >= 2 && *it <= 4;
-                if (result)
-                    Method = *it - 2;
+                // 0 and 1 force the clipboard; 2..4 type with key mode 0..2,
+                // higher numbers with the configured key mode.
+                result = *it > 1;
+                Method = *it >= 2 && *it <= 4 ? *it - 2 : RoadSettings.KeyByKeyPasteMethod;
             }
         }
     }
