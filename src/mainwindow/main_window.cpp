@@ -326,7 +326,6 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
 }
-void TqozMWnd4::NewPhraseFromSelection() { Forward(QStringLiteral("NewPhraseFromSelection")); }
 void TqozMWnd4::EditPhrases() { ShowProgramWindow(); }
 void TqozMWnd4::EditPopupData(TCustomQozData *Item)
 {

@@ -475,7 +475,18 @@ public:
                       const QString &PictureExt, const QByteArray *PictureStream, const QByteArray *OLEStream);
     // A phrase that opens or inserts FileName.
     void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After);
-    static QString GetFileMacro(const QString &FileName);
+    // The macro of a file: opening it (a folder, dictionary, program, web
+    // shortcut or document), inserting it, and the one a drop of it gets.
+    static QString GetOpenFileMacro(const QString &FileName);
+    static QString GetInsertFileMacro(const QString &FileName);
+    static QString GetDropFileMacro(const QString &FileName);
+    // A phrase of what is selected in the window that had the focus, made in
+    // Parent (the main file: the last chosen target); with nothing selected
+    // the new-phrase wizard starts there (editor_routines.cpp).
+    void NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent);
+    void NewPhraseWizard(TCustomQozData *Folder);
+    // Phrase files are being loaded or saved.
+    bool GetDataBusy() const;
     // The phrase "Edit phrases" opens: the last one made from outside content.
     TCustomQozData *EditPhrasesItem() const { return fEditPhrasesItem; }
     // Modifier flag byte of the keys held (tests set their own).

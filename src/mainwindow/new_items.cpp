@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMenu>
+#include <QSettings>
 #include <QTimer>
 
 namespace bvx
@@ -515,7 +516,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
     auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(TargetFile, After, dtPhrase, desc));
     if (!phrase)
         return;
-    phrase->SetDataStream(GetFileMacro(FileName), {}, false, false, QString(), QString(), nullptr, nullptr,
+    phrase->SetDataStream(GetDropFileMacro(FileName), {}, false, false, QString(), QString(), nullptr, nullptr,
                           QString());
     phrase->SaveAllSQL(true);
     fEditPhrasesItem = phrase;
@@ -525,7 +526,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
                      QString());
 }
 
-QString TqozMWnd4::GetFileMacro(const QString &FileName)
+QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
 {
     const QFileInfo info(FileName);
     const QString ext = info.suffix().toLower();
@@ -533,20 +534,32 @@ QString TqozMWnd4::GetFileMacro(const QString &FileName)
         return QStringLiteral("{#openfolder ") + FileName + u'}';
     if (ext == QLatin1String("pal"))
         return QStringLiteral("{#dictionary ") + FileName + u'}';
+    // Programs here mostly have no extension: an executable file runs too.
     if (ext == QLatin1String("exe") || (info.isExecutable() && info.isFile() && ext.isEmpty()))
         return QStringLiteral("{#run ") + FileName + u'}';
     if (ext == QLatin1String("url")) {
         // An internet shortcut: its address.
-        QFile f(FileName);
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : f.readAll().split('\n'))
-                if (line.trimmed().startsWith("URL="))
-                    return QStringLiteral("{#url ") + QString::fromUtf8(line.trimmed().mid(4)) + u'}';
-        return QStringLiteral("{#open ") + FileName + u'}';
+        const QSettings shortcut(FileName, QSettings::IniFormat);
+        return QStringLiteral("{#url ") + shortcut.value(QStringLiteral("InternetShortcut/URL")).toString() + u'}';
     }
-    if (ext == QLatin1String("lnk"))
-        return QStringLiteral("{#open ") + FileName + u'}';
+    return QStringLiteral("{#open ") + FileName + u'}';
+}
+
+QString TqozMWnd4::GetInsertFileMacro(const QString &FileName)
+{
+    if (QFileInfo(FileName).isDir())
+        return QStringLiteral("{#openfolder ") + FileName + u'}';
     return QStringLiteral("{#embedfile ") + FileName + u'}';
+}
+
+QString TqozMWnd4::GetDropFileMacro(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    const QString ext = info.suffix().toLower();
+    const bool opens = info.isDir() || ext == QLatin1String("exe") || ext == QLatin1String("pal") ||
+                       ext == QLatin1String("lnk") || ext == QLatin1String("url") ||
+                       (info.isExecutable() && info.isFile() && ext.isEmpty());
+    return opens ? GetOpenFileMacro(FileName) : GetInsertFileMacro(FileName);
 }
 
 // The outside commands of other processes.

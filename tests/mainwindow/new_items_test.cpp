@@ -17,6 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -338,3 +341,39 @@ TEST_F(NewItems, RunPhrasesAreWrittenOnlyOutsideAnOutput)
 }
 
 } // namespace
+
+TEST(FileMacros, ADroppedFileOpensOrIsInsertedByItsKind)
+{
+    QTemporaryDir dir;
+    const auto make = [&](const char *Name, const QByteArray &Content = {}, bool Executable = false) {
+        const QString path = dir.filePath(QLatin1String(Name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Content);
+        f.close();
+        if (Executable)
+            f.setPermissions(f.permissions() | QFile::ExeOwner);
+        return path;
+    };
+    const QString folder = dir.filePath(QStringLiteral("letters"));
+    QDir().mkpath(folder);
+    const struct {
+        QString Path;
+        QString Drop, Open, Insert;
+    } cases[] = {
+        {folder, "{#openfolder %1}", "{#openfolder %1}", "{#openfolder %1}"},
+        {make("words.pal"), "{#dictionary %1}", "{#dictionary %1}", "{#embedfile %1}"},
+        {make("setup.exe"), "{#run %1}", "{#run %1}", "{#embedfile %1}"},
+        {make("tool", "#!/bin/sh\n", true), "{#run %1}", "{#run %1}", "{#embedfile %1}"},
+        {make("site.url", "[InternetShortcut]\nURL=https://example.org/a?b=1\n"),
+         "{#url https://example.org/a?b=1}", "{#url https://example.org/a?b=1}", "{#embedfile %1}"},
+        {make("desk.lnk"), "{#open %1}", "{#open %1}", "{#embedfile %1}"},
+        {make("notes.txt", "hi"), "{#embedfile %1}", "{#open %1}", "{#embedfile %1}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path.toStdString());
+        EXPECT_EQ(TqozMWnd4::GetDropFileMacro(c.Path), QString(c.Drop).arg(c.Path));
+        EXPECT_EQ(TqozMWnd4::GetOpenFileMacro(c.Path), QString(c.Open).arg(c.Path));
+        EXPECT_EQ(TqozMWnd4::GetInsertFileMacro(c.Path), QString(c.Insert).arg(c.Path));
+    }
+}

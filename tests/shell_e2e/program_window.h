@@ -14,7 +14,7 @@ namespace bvx::test
 {
 
 // The program's visible window, once it shows (empty when it does not).
-inline QString ProgramWindow(TProgramSession &Session)
+inline QString ProgramWindow(TProgramRun &Session)
 {
     QString window;
     WaitFor([&] {

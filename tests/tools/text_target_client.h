@@ -53,6 +53,8 @@ public:
         return Wait([&] { return fAnswers.count(answer) > before; });
     }
     bool Clear() { return Ask("clear", "CLEARED"); }
+    // Selects the whole line.
+    bool SelectLine() { return Ask("select", "SELECTED"); }
     bool Focus(bool plain) { return Ask(plain ? "focus plain" : "focus line", "FOCUSED"); }
     bool OwnClipboard(const QString &text, const QString &html)
     {

@@ -6,7 +6,7 @@
 //      after each change of that field's text (with --lengths only
 //      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard.
 // In:  "focus line|plain", "clear", "get" (both texts), "setclip <base64 text>
-//      <base64 html>", "quit".
+//      <base64 html>", "select" (all of the line), "quit".
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -107,6 +107,9 @@ int main(int argc, char **argv)
                 mime->setHtml(QString::fromUtf8(QByteArray::fromBase64(words.value(2))));
                 QGuiApplication::clipboard()->setMimeData(mime);
                 Say("CLIP");
+            } else if (cmd == "select") {
+                line->selectAll();
+                Say("SELECTED");
             } else if (cmd == "quit") {
                 app.quit();
             }

@@ -1,0 +1,107 @@
+// A new user makes a phrase of what is selected in another application: with
+// "hello" selected there, the new-phrase hotkey of a new user's settings
+// (Ctrl+Alt+C) copies it into a new phrase of the user's phrase database and
+// puts the clipboard back as it was; with nothing selected the program window
+// opens on a new phrase instead, and the clipboard is put back as well.
+#include "e2e/e2e_keyboard.h"
+#include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
+#include "e2e/e2e_xdotool.h"
+#include "shell_e2e/program_window.h"
+#include "tools/text_target_client.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// The clipboard's text as another program pasting now would get it.
+QString ClipboardText()
+{
+    QCoreApplication::processEvents();
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+bool WaitClipboard(const QString &Text)
+{
+    return WaitFor([&] { return ClipboardText() == Text; }, 5000);
+}
+
+void PressNewPhraseHotkey()
+{
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
+}
+
+} // namespace
+
+TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardComesBack)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    // What the user had copied before.
+    ASSERT_TRUE(target.OwnClipboard(QStringLiteral("copied before"), QString()));
+    ASSERT_TRUE(WaitClipboard(QStringLiteral("copied before")));
+
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hello")));
+    ASSERT_TRUE(target.SelectLine());
+    PressNewPhraseHotkey();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: "), 10000)) << run.LogText().right(3000).toStdString();
+    const QString log = run.LogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("New phrase from the selection in bvx_text_target")))
+        << log.right(3000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("UnBlocking keyboard after copy for new phrase creation")));
+    EXPECT_TRUE(WaitClipboard(QStringLiteral("copied before")))
+        << ClipboardText().toStdString() << "\n" << run.LogText().right(4000).toStdString();
+    // The hotkey itself never reached the application, and typing goes on.
+    EXPECT_EQ(target.Line(), QStringLiteral("hello"));
+    ASSERT_TRUE(target.Clear());
+    EXPECT_TRUE(TypeSeen(keys, target, QStringLiteral("ab")));
+
+    // Nothing selected: the program window opens on a new phrase.
+    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(target.Focus(false));
+    PressNewPhraseHotkey();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard: "), 10000)) << run.LogText().right(3000).toStdString();
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Nothing selected for a new phrase in bvx_text_target")));
+    EXPECT_FALSE(ProgramWindow(run).isEmpty());
+    EXPECT_TRUE(WaitClipboard(QStringLiteral("copied before"))) << ClipboardText().toStdString();
+    QThread::msleep(500);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                             QStringLiteral("/brevantix_new_phrase_wizard.png"));
+    // The name of the new phrase is being edited in its row.
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QStringList texts;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(n))
+                texts << p->Description() + u'=' + p->PlainTextForExecution();
+    }));
+    // One press, one phrase.
+    EXPECT_EQ(texts.count(QStringLiteral("hello=hello")), 1) << texts.join(u',').toStdString();
+}
