@@ -26,6 +26,8 @@
 #include "phrasefiles/main_file.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/status_text.h"
+#include "phrasedata/services.h"
 #include "mainwindow/theme_watch.h"
 #include "mainwindow/tree_menus.h"
 #include "popupmenu/main_popups.h"
@@ -227,6 +229,19 @@ void TqozMWnd4::WMWindowReady()
 {
     ApplyRoadSettings();
     fAppLoaded = true;
+    // The caption tells the version and the way the program runs.
+    {
+        TAppCaptionInput c;
+        c.Title = QApplication::applicationDisplayName();
+        c.Version = QCoreApplication::applicationVersion();
+        c.U3 = fPaths.U3;
+        c.PortableApps = fPaths.PortableApps;
+        c.Portable = fPaths.DoPortable;
+        c.Beta = c.Version.contains(QLatin1String("beta"), Qt::CaseInsensitive);
+        c.Debug = fCmd.doDebug;
+        c.MasterUser = !Services().settings.MasterUserName.isEmpty();
+        setWindowTitle(AppCaptionText(c));
+    }
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
         fMainPopups->SetQueryLanguageEnabled(true);

@@ -34,6 +34,24 @@ QString Fill(QString T, std::initializer_list<QString> Args)
 
 } // namespace
 
+QString AppCaptionText(const TAppCaptionInput &In)
+{
+    QString c = In.Title + QStringLiteral(" v") + In.Version;
+    if (In.U3)
+        c += QStringLiteral(" U3");
+    else if (In.PortableApps)
+        c += QStringLiteral(" Portable");
+    else if (In.Portable)
+        c += QStringLiteral(" USB");
+    if (In.Beta)
+        c += QStringLiteral(" - Beta");
+    if (In.Debug)
+        c += QStringLiteral(" - Debug");
+    if (In.MasterUser)
+        c += Text(2470, " - Master user");
+    return c;
+}
+
 QString FormatDuration(qint64 Seconds)
 {
     QString s;

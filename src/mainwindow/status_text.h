@@ -42,6 +42,15 @@ struct TStatusTextResult {
 };
 TStatusTextResult StatusText(const TStatusTextInput &In);
 
+// The program's caption: title and version, the portable mode, a beta build,
+// debug mode and a master user.
+struct TAppCaptionInput {
+    QString Title, Version;
+    bool U3 = false, PortableApps = false, Portable = false;
+    bool Beta = false, Debug = false, MasterUser = false;
+};
+QString AppCaptionText(const TAppCaptionInput &In);
+
 // The text of a blocked SQL database file: the connection, and for the
 // server kind that has a troubleshooting page its link.
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,

@@ -217,3 +217,28 @@ TEST(StatusText, ABlockedServerDatabaseLinksItsTroubleshootingPage)
     EXPECT_TRUE(SqlBlockedText(QStringLiteral("SQL Server"), 1, QStringLiteral("db"), url).contains(url));
     EXPECT_FALSE(SqlBlockedText(QStringLiteral("Firebird"), 0, QStringLiteral("db"), url).contains(url));
 }
+
+TEST(StatusText, TheCaptionTellsVersionModeAndState)
+{
+    const struct {
+        const char *What;
+        std::function<void(TAppCaptionInput &)> Set;
+        const char *Caption;
+    } cases[] = {
+        {"installed", [](TAppCaptionInput &) {}, "Brevantix v3.1.0"},
+        {"U3 before the other modes", [](TAppCaptionInput &c) { c.U3 = c.PortableApps = c.Portable = true; },
+         "Brevantix v3.1.0 U3"},
+        {"launcher", [](TAppCaptionInput &c) { c.PortableApps = c.Portable = true; }, "Brevantix v3.1.0 Portable"},
+        {"removable drive", [](TAppCaptionInput &c) { c.Portable = true; }, "Brevantix v3.1.0 USB"},
+        {"beta in debug mode", [](TAppCaptionInput &c) { c.Beta = c.Debug = true; },
+         "Brevantix v3.1.0 - Beta - Debug"},
+        {"a master user", [](TAppCaptionInput &c) { c.MasterUser = true; }, "Brevantix v3.1.0 - Master user"},
+    };
+    for (const auto &c : cases) {
+        TAppCaptionInput in;
+        in.Title = QStringLiteral("Brevantix");
+        in.Version = QStringLiteral("3.1.0");
+        c.Set(in);
+        EXPECT_EQ(AppCaptionText(in), QLatin1String(c.Caption)) << c.What;
+    }
+}

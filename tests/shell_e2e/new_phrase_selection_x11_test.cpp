@@ -85,7 +85,11 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     PressNewPhraseHotkey();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard: "), 10000)) << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Nothing selected for a new phrase in bvx_text_target")));
-    EXPECT_FALSE(ProgramWindow(run).isEmpty());
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty());
+    // Its caption tells the version.
+    EXPECT_TRUE(Xdotool({QStringLiteral("getwindowname"), window}).startsWith(QStringLiteral("Brevantix v")))
+        << Xdotool({QStringLiteral("getwindowname"), window}).toStdString();
     EXPECT_TRUE(WaitClipboard(QStringLiteral("copied before"))) << ClipboardText().toStdString();
     QThread::msleep(500);
     if (QScreen *screen = QGuiApplication::primaryScreen())
