@@ -38,6 +38,27 @@ void SetProgramProxy(const THTTPProxy &Proxy)
     ProxyState() = Proxy;
 }
 
+THTTPProxy SystemProxy()
+{
+    THTTPProxy p;
+    for (const char *name : {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        QString value = qEnvironmentVariable(name).trimmed();
+        if (value.isEmpty())
+            continue;
+        if (!value.contains(QLatin1String("://")))
+            value.prepend(QLatin1String("http://"));
+        const QUrl url(value, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            return p;
+        p.Address = url.host();
+        p.Port = url.port(80);
+        p.User = url.userName(QUrl::FullyDecoded);
+        p.Password = url.password(QUrl::FullyDecoded);
+        return p;
+    }
+    return p;
+}
+
 void CurlGlobalInit()
 {
     static std::once_flag once;

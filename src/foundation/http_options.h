@@ -19,6 +19,11 @@ struct THTTPProxy {
 THTTPProxy ProgramProxy();
 void SetProgramProxy(const THTTPProxy &Proxy);
 
+// The desktop's proxy (the proxy mode "system"): the first of https_proxy,
+// HTTPS_PROXY, http_proxy, HTTP_PROXY, all_proxy, ALL_PROXY that is set, as
+// [scheme://][user[:password]@]host[:port]; none when unset or unreadable.
+THTTPProxy SystemProxy();
+
 // Whether URL is plain http to this computer (the only plain http allowed).
 bool IsLoopbackHTTP(const QString &URL);
 

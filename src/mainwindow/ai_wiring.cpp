@@ -108,7 +108,11 @@ void TqozMWnd4::ApplyAISettings()
         LoadGlossariesFromXML(doc.documentElement());
 
     THTTPProxy proxy;
-    if (fSettings.Int(QStringLiteral("General"), QStringLiteral("DoProxy")) != 0) {
+    const int proxyMode = fSettings.Int(QStringLiteral("General"), QStringLiteral("DoProxy"));
+    // Mode 2 is the desktop's proxy, the others the configured one or none.
+    if (proxyMode == 2) {
+        proxy = SystemProxy();
+    } else if (proxyMode != 0) {
         proxy.Address = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyServer"));
         proxy.Port = fSettings.Int(QStringLiteral("General"), QStringLiteral("ProxyPort"));
         proxy.User = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyUsername"));
