@@ -314,7 +314,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
             // The choice is the caret pop-up's; without one the first phrase runs.
             if (Views().CursorPopupAvailable()) {
                 Views().ShowFoundPopup(found);
-            } else if (TQozData *first = Views().SelectPhraseToInsert(found)) {
+            } else if (TQozData *first = Views().SelectPhraseToInsert(found, 0, Windows().WindowText(b.MainWindow), b.AppExe)) {
                 PostExecPhrase(first, 1);
             }
         }

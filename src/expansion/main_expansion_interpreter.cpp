@@ -286,7 +286,22 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             } else if (fPorts.FindAutotext) {
                 candidates = fPorts.FindAutotext(ip[0].trimmed());
             }
-            TQozData *node = candidates.isEmpty() ? nullptr : Views().SelectPhraseToInsert(candidates);
+            // -random picks at random, -item n the n-th, else the user chooses.
+            const int item = !ip[1].isEmpty() ? -2 : qMax(0, ip[4].trimmed().toInt());
+            if (item == 0 && (candidates.size() > 1 || (candidates.size() == 1 && candidates.first()->IsFolder())))
+                Views().PlayEventSound(1);
+            MacroError = 0;
+            TQozData *node = nullptr;
+            if (!candidates.isEmpty()) {
+                AutoWordRec &b = GetInputBuffer();
+                node = Views().SelectPhraseToInsert(candidates, item, Windows().WindowText(b.MainWindow),
+                                                    b.AppExe);
+            }
+            if (!node && MacroError == kMacroErrCancelled) {
+                // The user closed the choice: the rest of the text is not output.
+                fRoad.PasteCanceled = true;
+                break;
+            }
             if (node) {
                 if (Mode != -1) {
                     OutputPhrase(node, false, false, QString(), QString(), AllUpper);
@@ -587,7 +602,7 @@ void TMainExpansion::ParseMacroText(const QString &Params, QString &Result, int 
             continue;
         if (found.size() > 1 || found.first()->IsFolder())
             Views().PlayEventSound(1);
-        TQozData *node = Views().SelectPhraseToInsert(found);
+        TQozData *node = Views().SelectPhraseToInsert(found, 0, title, app);
         auto *phrase = dynamic_cast<TCustomQozPhrase *>(node);
         if (!phrase)
             continue;

@@ -129,7 +129,11 @@ public:
     virtual void ShowFoundPopup(const QList<TQozData *> &Found);
     // A folder found by typing: its pop-up menu at the caret.
     virtual void ShowFolderPopup(TQozData *Folder);
-    virtual TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates);
+    // The phrase an insert reference gives among several candidates or a
+    // folder's items: Item -2 at random, n > 0 the n-th, 0 the user's choice.
+    // Nil with MacroError 1163 when the user closed the choice.
+    virtual TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
+                                           const QString &TargetTitle, const QString &TargetApp);
     // The fill-in form for the form fields of a text; false = cancelled.
     virtual bool ShowForm(QString &Text);
     virtual void LearnTypedText(const QString &Current, AutoWordRec &Buffer);

@@ -16,6 +16,7 @@
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
+#include "macros/phrase_choice.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "platform/x11/window_info.h"
@@ -413,9 +414,18 @@ bool TRoadViews::CursorPopupVisible()
 }
 void TRoadViews::ShowFoundPopup(const QList<TQozData *> &) {}
 void TRoadViews::ShowFolderPopup(TQozData *) {}
-TQozData *TRoadViews::SelectPhraseToInsert(const QList<TQozData *> &Candidates)
+TQozData *TRoadViews::SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
+                                           const QString &TargetTitle, const QString &TargetApp)
 {
-    return Candidates.isEmpty() ? nullptr : Candidates.first();
+    if (Candidates.isEmpty())
+        return nullptr;
+    // Without a window to choose in, the first phrase; a number still picks.
+    if (Item == 0)
+        return Candidates.first();
+    int wait = 0;
+    const QList<TCustomQozData *> all(Candidates.cbegin(), Candidates.cend());
+    return dynamic_cast<TQozData *>(
+        bvx::SelectPhraseToInsert(wait, all, 0, TargetTitle, TargetApp, {}, false, Item));
 }
 bool TRoadViews::ShowForm(QString &)
 {

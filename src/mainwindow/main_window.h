@@ -313,6 +313,10 @@ public:
     TCustomQozData *EditAfterCopy() const { return fEditAfterCopy; }
     TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }
     TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
+    // The choice of an insert reference among several phrases or a folder's
+    // items: a pop-up of the entries at the caret, waited for; nil with
+    // Cancelled when the user closed it (phrase_choice_menu.cpp).
+    TCustomQozData *ChoosePhraseFromMenu(const QList<TCustomQozData *> &Entries, bool &Cancelled);
     const QList<TCustomQozData *> &PopupDataItems() const { return fPopupDataList; }
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
     // Fired triggers and the target application (fired_triggers.cpp): the

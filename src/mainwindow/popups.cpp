@@ -7,6 +7,7 @@
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
 #include "macroforms/form_pass.h"
+#include "macros/phrase_choice.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -69,6 +70,19 @@ public:
     bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
+    // An insert reference with several phrases or a folder: chosen by number
+    // or in a menu of this window's pop-up engine.
+    TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item, const QString &TargetTitle,
+                                   const QString &TargetApp) override
+    {
+        const QList<TCustomQozData *> all(Candidates.cbegin(), Candidates.cend());
+        int wait = 0;
+        const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries, bool &Cancelled) {
+            return fW.ChoosePhraseFromMenu(Entries, Cancelled);
+        };
+        return dynamic_cast<TQozData *>(
+            bvx::SelectPhraseToInsert(wait, all, 0, TargetTitle, TargetApp, menu, false, Item));
+    }
     void ShowBubble(int TextId, const QString &Text, int Kind) override
     {
         // The notice's text with the item in it; the item alone without texts.

@@ -17,6 +17,7 @@
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
+#include "macros/launch_macros.h"
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_dispatch.h"
 #include "macros/macro_menu.h"
@@ -37,6 +38,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/find_box.h"
+#include "platform/desktop/launcher.h"
 #include "platform/ipc/message_numbers.h"
 #include "platform/x11/window_info.h"
 #include "ui/input_windows.h"
@@ -394,6 +396,8 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     };
     // Embed data puts the wrapped macro's parameters in place.
     ResolveEmbedParamsHook = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
+    // The url macro's -browser names one of the desktop's browsers.
+    InstalledBrowserCommandHook = [](const QString &Name) { return InstalledBrowserCommand(Name); };
 }
 
 void TqozMWnd4::RemoveMacroStateHooks()
@@ -407,6 +411,7 @@ void TqozMWnd4::RemoveMacroStateHooks()
     MacroDesktopPorts() = TMacroDesktopPorts();
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
+    InstalledBrowserCommandHook = nullptr;
     InputFormHooks().TestInput = nullptr;
     InputFormHooks().KindIndex = nullptr;
     MacroMenuEnvironment() = TMacroMenuEnvironment();

@@ -10,6 +10,9 @@
 #include "tools/text_target_client.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -56,6 +61,35 @@ x11::TWindowId WindowTitled(const QString &Title)
     return 0;
 }
 
+// A program that the phrase starts: the test target under another title,
+// its reports written to <script>.out and its process id to <script>.pid.
+// Its input stays open (the target ends at the end of its input).
+QString SpawnedEditor(const QString &Path)
+{
+    QFile f(Path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral("#!/bin/bash\necho $$ > \"%1.pid\"\n"
+                           "exec \"%2\" --title \"Spawned editor\" > \"%1.out\" < <(sleep 120)\n")
+                .arg(Path, QStringLiteral(BVX_TEXT_TARGET))
+                .toUtf8());
+    f.close();
+    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    return Path;
+}
+
+// The last text of the line edit that the spawned target reported.
+QString SpawnedLine(const QString &Script)
+{
+    QFile f(Script + u".out"_qs);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QString line;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("LINE "))
+            line = QString::fromUtf8(QByteArray::fromBase64(l.mid(5)));
+    return line;
+}
+
 class DesktopMacrosOnDisplay : public TProgramSuite<DesktopMacrosOnDisplay>
 {
 protected:
@@ -63,6 +97,7 @@ protected:
     {
         fData = std::make_unique<QTemporaryDir>();
         fScript = ArgsRecorder(fData->filePath(QStringLiteral("helper")));
+        fEditor = SpawnedEditor(fData->filePath(QStringLiteral("editor")));
         const QString list = WritePhraseFile(
             fData->filePath(QStringLiteral("desktop.qzp")),
             {{QStringLiteral("inp"), QStringLiteral("Hi {#input -head Your name -single}!")},
@@ -74,11 +109,17 @@ protected:
              {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")},
              {QStringLiteral("mbx"),
               QStringLiteral("{#msgbox -head Question -text Go? -yes Ja -no Nein}.")},
-             {QStringLiteral("spk"), QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")}},
+             {QStringLiteral("spk"), QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")},
+             {QStringLiteral("edt"),
+              QStringLiteral("{#run -file %1}{#sleep 500}{#focus -window *spawned editor*}ls{#ENTER}").arg(fEditor)},
+             // Two phrases under one abbreviation: the insert lets the user choose.
+             {QStringLiteral("dup"), QStringLiteral("Alpha")},
+             {QStringLiteral("dup"), QStringLiteral("Beta")},
+             {QStringLiteral("chs"), QStringLiteral("<{#insert dup}>")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"),
-                     {QStringLiteral("Phrase files loaded: 1 files, 6 autotexts"), QStringLiteral("Main window ready")});
+                     {QStringLiteral("Phrase files loaded: 1 files, 10 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
@@ -88,9 +129,11 @@ protected:
     std::string Log() const { return fSession->LogText().right(3000).toStdString(); }
 
     static QString fScript;
+    static QString fEditor;
 };
 
 QString DesktopMacrosOnDisplay::fScript;
+QString DesktopMacrosOnDisplay::fEditor;
 
 } // namespace
 
@@ -163,4 +206,51 @@ TEST_F(DesktopMacrosOnDisplay, SpeechSoundAndDdeLetThePhraseGoOn)
     ASSERT_TRUE(TypeSeen(QStringLiteral("spk ")));
     EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("said "))) << fTarget->Line().toStdString() << "\n" << Log();
     EXPECT_TRUE(fSession->LogText().contains(QStringLiteral("DDE is not available"))) << Log();
+}
+
+TEST_F(DesktopMacrosOnDisplay, RunSleepFocusTypesIntoTheStartedProgram)
+{
+    const QString pidFile = fEditor + u".pid"_qs;
+    QFile::remove(pidFile);
+    ASSERT_TRUE(TypeSeen(QStringLiteral("edt ")));
+    // The started program's window gets the rest of the phrase.
+    EXPECT_TRUE(fTarget->Wait([&] { return SpawnedLine(fEditor) == u"ls"; }, 20000))
+        << SpawnedLine(fEditor).toStdString() << "\n" << WindowTitles() << Log();
+    EXPECT_TRUE(fTarget->WaitLine(QString())) << fTarget->Line().toStdString();
+    QFile pid(pidFile);
+    if (pid.open(QIODevice::ReadOnly))
+        if (const int p = pid.readAll().trimmed().toInt(); p > 0)
+            ::kill(p, SIGTERM);
+    EXPECT_TRUE(fTarget->Wait([] { return WindowTitled(QStringLiteral("Spawned editor")) == 0; }));
+}
+
+TEST_F(DesktopMacrosOnDisplay, InsertOfTwoPhrasesAsksInAMenu)
+{
+    struct Case {
+        const char *Name;
+        std::vector<KeySym> Keys; // pressed while the choice shows
+        QStringList Shown;        // what the target may show afterwards
+    } cases[] = {
+        // The first entry is selected: Enter takes it, whichever it is.
+        {"Enter", {XK_Return}, {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}},
+        // Escape closes the choice, and the phrase gives nothing.
+        {"Escape", {XK_Escape}, {QString()}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+        ASSERT_TRUE(fTarget->Clear());
+        const int before = int(fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")));
+        ASSERT_TRUE(TypeSeen(QStringLiteral("chs ")));
+        ASSERT_TRUE(fTarget->Wait(
+            [&] { return fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")) > before; }))
+            << Log();
+        QThread::msleep(300);
+        if (const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR"); !dir.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/brevantix_choice_%1.png").arg(c.Name));
+        for (KeySym k : c.Keys)
+            fKeys.TypeKeysym(k);
+        EXPECT_TRUE(fTarget->Wait([&] { return c.Shown.contains(fTarget->Line()); }))
+            << fTarget->Line().toStdString() << "\n" << Log();
+    }
 }

@@ -139,6 +139,37 @@ TEST_F(Choice, MessageBoxInAPhrase)
     EXPECT_EQ(r, QStringLiteral("<Alpha>"));
 }
 
+TEST_F(Choice, InsertOfSeveralPhrasesOnTheRoad)
+{
+    for (const char *text : {"One", "Two"})
+        AddPhrase(QStringLiteral("dup"), QString::fromUtf8(text))->SetAutotext(QStringLiteral("dup"));
+    struct Case {
+        const char *Text;
+        int Item; // what the choice is asked with
+        QStringList Results;
+    } cases[] = {
+        {"<{#insert dup}>", 0, {u"<One>"_qs}},
+        {"<{#insert dup -item 2}>", 2, {u"<Two>"_qs}},
+        {"<{#insert dup -item 3}>", 3, {u"<>"_qs}},
+        {"<{#insert dup -random}>", -2, {u"<One>"_qs, u"<Two>"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        QString r;
+        exp.InsertPhrase(tree.file, 1, QString::fromUtf8(c.Text), -1, nullptr, {}, false, false, {}, {}, false,
+                         true, r);
+        EXPECT_EQ(views.ChoiceItem, c.Item);
+        EXPECT_TRUE(c.Results.contains(r)) << r.toStdString();
+    }
+    // The user closes the choice: the rest of the phrase is not given.
+    views.CancelChoice = true;
+    QString r;
+    exp.InsertPhrase(tree.file, 1, QStringLiteral("<{#insert dup}> and more"), -1, nullptr, {}, false, false, {},
+                     {}, false, true, r);
+    EXPECT_FALSE(r.contains(u"more"_qs)) << r.toStdString();
+    EXPECT_TRUE(exp.Road().PasteCanceled);
+}
+
 TEST_F(Choice, UnresolvedReferences)
 {
     const QString id = a->GetUUID();

@@ -9,6 +9,7 @@
 #include "expansion/null_sink.h"
 #include "expansion/output_fakes.h"
 #include "keyhook/hook_messages.h"
+#include "macros/macro_dispatch.h"
 #include "phrasedata/phrase.h"
 #include "test_doubles.h"
 
@@ -175,6 +176,19 @@ public:
     void SetBlockedMark(bool Start) override { Calls << (Start ? u"blocked"_qs : u"unblocked"_qs); }
     QString AskSavePath(const QString &, const QString &) override { return SavePath; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Offered << Found; }
+    // The insert choice: the number it was asked with; Cancel closes it as a user would.
+    int ChoiceItem = -100;
+    bool CancelChoice = false;
+    TQozData *SelectPhraseToInsert(const QList<TQozData *> &C, int Item, const QString &Title,
+                                   const QString &App) override
+    {
+        ChoiceItem = Item;
+        if (CancelChoice) {
+            MacroError = kMacroErrCancelled;
+            return nullptr;
+        }
+        return TRoadViews::SelectPhraseToInsert(C, Item, Title, App);
+    }
 };
 
 // The road with every port on a fake, and a phrase tree for its nodes.

@@ -2,8 +2,10 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 #include <spawn.h>
@@ -172,6 +174,75 @@ QString &DesktopOpener()
 {
     static QString opener = QStringLiteral("xdg-open");
     return opener;
+}
+
+namespace
+{
+
+// The data folders of the desktop, most important first.
+QStringList DesktopDataFolders()
+{
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QStringLiteral("/.local/share");
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share:/usr/share");
+    return QStringList{home} + dirs.split(u':', Qt::SkipEmptyParts);
+}
+
+// The keys of the [Desktop Entry] group (untranslated keys only).
+QHash<QString, QString> DesktopEntryKeys(const QString &File)
+{
+    QHash<QString, QString> keys;
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inEntry = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == u"[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        if (inEntry && eq > 0 && !line.startsWith(u'#'))
+            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return keys;
+}
+
+} // namespace
+
+QList<TInstalledBrowser> InstalledBrowsers()
+{
+    QList<TInstalledBrowser> list;
+    QSet<QString> seen;
+    for (const QString &folder : DesktopDataFolders()) {
+        const QDir dir(folder + QStringLiteral("/applications"));
+        for (const QString &name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
+            if (seen.contains(name))
+                continue;
+            seen.insert(name);
+            const QHash<QString, QString> k = DesktopEntryKeys(dir.filePath(name));
+            if (k.value(QStringLiteral("Type")) != u"Application" || k.value(QStringLiteral("Hidden")) == u"true" ||
+                !k.value(QStringLiteral("MimeType")).split(u';').contains(QStringLiteral("x-scheme-handler/http")))
+                continue;
+            const QString program = SplitCommandLine(k.value(QStringLiteral("Exec"))).value(0);
+            const QString caption = k.value(QStringLiteral("Name"));
+            if (!program.isEmpty() && !caption.isEmpty())
+                list.append({caption, program});
+        }
+    }
+    return list;
+}
+
+QString InstalledBrowserCommand(const QString &Name)
+{
+    for (const TInstalledBrowser &b : InstalledBrowsers())
+        if (b.Name.compare(Name.trimmed(), Qt::CaseInsensitive) == 0)
+            return b.Command;
+    return QString();
 }
 
 QStringList SplitCommandLine(const QString &Params)

@@ -66,6 +66,19 @@ int SpawnProgram(const QString &File, const QStringList &Args, const QString &Wo
 // the settings set another.
 QString &DesktopOpener();
 
+// The web browsers the desktop knows: applications whose desktop entry
+// (applications/*.desktop under XDG_DATA_HOME and XDG_DATA_DIRS, the first
+// of one file name counting) handles http links, with their program.
+struct TInstalledBrowser {
+    QString Name;    // the entry's Name
+    QString Command; // the program of its Exec line, without arguments
+};
+QList<TInstalledBrowser> InstalledBrowsers();
+
+// The program of the installed browser named Name (letter case ignored);
+// empty when none has that name.
+QString InstalledBrowserCommand(const QString &Name);
+
 // Splits a parameter text into arguments: blanks separate, double quotes
 // group, a backslash before a double quote makes it literal.
 QStringList SplitCommandLine(const QString &Params);

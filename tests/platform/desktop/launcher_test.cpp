@@ -176,3 +176,42 @@ TEST(Launcher, WithoutAFileManagerTheFolderOpens)
 }
 
 #include "launcher_test.moc"
+
+TEST(Launcher, InstalledBrowsersComeFromTheDesktopEntries)
+{
+    QTemporaryDir home, system;
+    const auto entry = [](const QString &Folder, const QString &Name, const QByteArray &Text) {
+        QDir().mkpath(Folder + QStringLiteral("/applications"));
+        QFile f(Folder + QStringLiteral("/applications/") + Name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    };
+    entry(home.path(), QStringLiteral("quill.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Quill Browser\nName[de]=Feder\n"
+          "Exec=\"/opt/quill/quill bin\" --new-window %u\nMimeType=text/html;x-scheme-handler/http;\n"
+          "[Desktop Action private]\nName=Private\nExec=/opt/quill/private\n");
+    // The user's own entry hides the system's of the same file name.
+    entry(system.path(), QStringLiteral("quill.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Old Quill\nExec=/usr/bin/quill\n"
+          "MimeType=x-scheme-handler/http;\n");
+    entry(system.path(), QStringLiteral("editor.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Editor\nExec=/usr/bin/editor %F\nMimeType=text/plain;\n");
+    entry(system.path(), QStringLiteral("gone.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\nExec=/usr/bin/gone\n"
+          "MimeType=x-scheme-handler/http;\n");
+    entry(system.path(), QStringLiteral("lynx.desktop"),
+          "[Desktop Entry]\nType=Application\nName=Lynx\nExec=lynx %u\nMimeType=x-scheme-handler/http;\n");
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(system.path()));
+    const QList<TInstalledBrowser> list = InstalledBrowsers();
+    QStringList names;
+    for (const TInstalledBrowser &b : list)
+        names << b.Name + u'=' + b.Command;
+    EXPECT_EQ(names, (QStringList{u"Quill Browser=/opt/quill/quill bin"_qs, u"Lynx=lynx"_qs}));
+    EXPECT_EQ(InstalledBrowserCommand(u"quill browser"_qs), u"/opt/quill/quill bin"_qs);
+    EXPECT_EQ(InstalledBrowserCommand(u"Editor"_qs), QString());
+    EXPECT_EQ(InstalledBrowserCommand(u"Old Quill"_qs), QString());
+    qputenv("XDG_DATA_HOME", oldHome);
+    qputenv("XDG_DATA_DIRS", oldDirs);
+}
