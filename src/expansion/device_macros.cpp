@@ -63,9 +63,11 @@ bool HandleConvertLayoutMacro(const QString &P)
 bool HandleMousePositionMacro(const QString &P)
 {
     const QString p = u' ' + P + u' ';
-    const TMacroOptions o = ScanMacroOptions(p, {u" -x "_qs, u" -y "_qs, u" -rel "_qs});
+    // Flags end at the next blank: written before another option they are
+    // still found.
+    const TMacroOptions o = ScanMacroOptions(p, {u" -x "_qs, u" -y "_qs, u" -rel"_qs});
     const QPoint origin = DesktopOrigin();
-    return SendMouseMove(IntOption(o, u" -x "_qs), IntOption(o, u" -y "_qs), o.Has(u" -rel "_qs),
+    return SendMouseMove(IntOption(o, u" -x "_qs), IntOption(o, u" -y "_qs), o.Has(u" -rel"_qs),
                          origin.x(), origin.y(), OwnInputTag);
 }
 
@@ -85,13 +87,13 @@ bool HandleSqKeyMacro(const QString &P)
 {
     const QString p = u' ' + P + u' ';
     const TMacroOptions o =
-        ScanMacroOptions(p, {u" -vk "_qs, u" -sc "_qs, u" -ext "_qs, u" -down "_qs, u" -up "_qs});
+        ScanMacroOptions(p, {u" -vk "_qs, u" -sc "_qs, u" -ext"_qs, u" -down"_qs, u" -up"_qs});
     const int vk = IntOption(o, u" -vk "_qs), sc = IntOption(o, u" -sc "_qs);
-    const bool down = o.Has(u" -down "_qs);
+    const bool down = o.Has(u" -down"_qs);
     if (sc > 0)
         KeyInjection().ScanKey(uint16_t(vk), uint16_t(sc), down, OwnInputTag);
     else if (vk > 0)
-        SendKeyList({uint16_t(vk)}, down, o.Has(u" -ext "_qs), OwnInputTag);
+        SendKeyList({uint16_t(vk)}, down, o.Has(u" -ext"_qs), OwnInputTag);
     return true;
 }
 

@@ -19,7 +19,8 @@ using namespace bvx;
 namespace
 {
 
-QString Run(const QString &Macro)
+// The result of a macro that gives a text; "failed" when it fails.
+QString RunMacro(const QString &Macro)
 {
     QString r;
     if (!ExecuteMacro(Macro))
@@ -49,21 +50,22 @@ TEST(DeviceMacros, PointerGoesWhereThePhraseSays)
     } cases[] = {
         {"mouseposition -x 100 -y 120", {100, 120}},
         // Small relative steps: the server does not speed them up.
+        // -rel before the other options counts too.
         {"mouseposition -rel -x 2 -y -3", {102, 117}},
         {"sqmousemove -x 7", {7, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Macro);
-        EXPECT_EQ(Run(QString::fromUtf8(c.Macro)), QString());
+        EXPECT_TRUE(ExecuteMacro(QString::fromUtf8(c.Macro)));
         QDeadlineTimer limit(5000);
         while (pointer() != c.At && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_EQ(pointer(), c.At);
-        EXPECT_EQ(Run(u"mousex"_qs), QString::number(c.At.x()));
-        EXPECT_EQ(Run(u"mousey"_qs), QString::number(c.At.y()));
+        EXPECT_EQ(RunMacro(u"mousex"_qs), QString::number(c.At.x()));
+        EXPECT_EQ(RunMacro(u"mousey"_qs), QString::number(c.At.y()));
     }
     // A wheel turn is sent and the phrase goes on.
-    EXPECT_EQ(Run(u"mousewheel -deltay 1"_qs), QString());
+    EXPECT_TRUE(ExecuteMacro(u"mousewheel -deltay 1"_qs));
     XCloseDisplay(d);
 }
 
@@ -82,13 +84,14 @@ TEST(DeviceMacros, SingleKeysDownOrUp)
         {"sqkey -vk 65 -up", {"-65"}},
         // A scan code wins over the virtual key.
         {"sqkey -vk 65 -sc 30 -down", {"s+30"}},
+        {"sqkey -down -vk 66", {"+66"}},
         // Nothing to send still lets the phrase go on.
         {"sqkey -vk x", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Macro);
         keys.Events.clear();
-        EXPECT_EQ(Run(QString::fromUtf8(c.Macro)), QString());
+        EXPECT_TRUE(ExecuteMacro(QString::fromUtf8(c.Macro)));
         EXPECT_EQ(keys.Events, c.Events);
     }
     SetKeyInjection(nullptr);
