@@ -5,6 +5,7 @@
 
 #include "expansion/main_expansion.h"
 #include "macros/desktop_ports.h"
+#include "macros/macro_dispatch.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
@@ -66,12 +67,33 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
     if (root.AllCount() == 0)
         return nullptr;
     DoLog(QStringLiteral("Phrase choice: %1 entries").arg(root.AllCount()), 0);
+    // The first entry is selected when the menu shows, so Enter takes it.
+    TExPopupMenu *m = menu.get();
+    menu->OnPopupShown = [m] {
+        TExMenuItem *open = m->CurrentMenu();
+        TExMenuItem &items = m->Items();
+        for (int i = 0; open && i < items.AllCount(); ++i) {
+            TExCustomMenuItem *e = items.AllItem(i);
+            if (e->Visible && !e->IsSplitter()) {
+                open->Select(e, false, false, false);
+                break;
+            }
+        }
+    };
     // The menu takes the keyboard while it is up; the target gets it back.
     BeginMacroWindow();
     const QPoint at = PopupPosition(-1);
     TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(-1));
     TCustomQozData *node = chosen ? chosen->Data : nullptr;
+    DoLog(node ? QStringLiteral("Phrase chosen: ") + node->Description()
+               : QStringLiteral("Phrase choice closed%1").arg(chosen ? QStringLiteral(" on an entry without a phrase") : QString()),
+          0);
+    // The keyboard goes back to the window the phrase is written into.
+    const quintptr target = MacroTargetWindow;
+    if (!target)
+        MacroTargetWindow = quintptr(b.MainWindow);
     EndMacroWindow();
+    MacroTargetWindow = target;
     Cancelled = node == nullptr;
     return node;
 }

@@ -115,7 +115,7 @@ protected:
              // Two phrases under one abbreviation: the insert lets the user choose.
              {QStringLiteral("dup"), QStringLiteral("Alpha")},
              {QStringLiteral("dup"), QStringLiteral("Beta")},
-             {QStringLiteral("chs"), QStringLiteral("<{#insert dup}>")}},
+             {QStringLiteral("chs"), QStringLiteral("{#insert dup}.")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"),
@@ -228,29 +228,42 @@ TEST_F(DesktopMacrosOnDisplay, InsertOfTwoPhrasesAsksInAMenu)
 {
     struct Case {
         const char *Name;
-        std::vector<KeySym> Keys; // pressed while the choice shows
+        unsigned long Key; // pressed while the choice shows
         QStringList Shown;        // what the target may show afterwards
     } cases[] = {
         // The first entry is selected: Enter takes it, whichever it is.
-        {"Enter", {XK_Return}, {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}},
+        {"Enter", XK_Return, {QStringLiteral("Alpha. "), QStringLiteral("Beta. ")}},
         // Escape closes the choice, and the phrase gives nothing.
-        {"Escape", {XK_Escape}, {QString()}},
+        {"Escape", XK_Escape, {QString()}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
         ASSERT_TRUE(fTarget->Clear());
         const int before = int(fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")));
+        QList<x11::TWindowId> windowsBefore;
+        for (x11::TWindowId w : x11::TopLevelWindows())
+            if (x11::WindowIsViewable(w))
+                windowsBefore << w;
         ASSERT_TRUE(TypeSeen(QStringLiteral("chs ")));
         ASSERT_TRUE(fTarget->Wait(
             [&] { return fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")) > before; }))
             << Log();
+        // The user turns to the menu: the window that came with it.
+        x11::TWindowId menu = 0;
+        ASSERT_TRUE(fTarget->Wait([&] {
+            for (x11::TWindowId w : x11::TopLevelWindows())
+                if (x11::WindowIsViewable(w) && !windowsBefore.contains(w))
+                    menu = w;
+            return menu != 0;
+        })) << WindowTitles();
+        fKeys.FocusWindow(menu);
         QThread::msleep(300);
         if (const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR"); !dir.isEmpty())
-            QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/brevantix_choice_%1.png").arg(c.Name));
-        for (KeySym k : c.Keys)
-            fKeys.TypeKeysym(k);
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                dir + QStringLiteral("/brevantix_choice_%1.png").arg(QString::fromUtf8(c.Name)));
+        fKeys.TypeKeysym(c.Key);
         EXPECT_TRUE(fTarget->Wait([&] { return c.Shown.contains(fTarget->Line()); }))
-            << fTarget->Line().toStdString() << "\n" << Log();
+            << fTarget->Line().toStdString() << "\n" << fSession->LogText().right(9000).toStdString();
     }
 }
