@@ -24,7 +24,7 @@ namespace
 {
 QString DlgText(int Id, const char *English)
 {
-    const QString s = TranslateStr(Id);
+    const QString s = Id > 0 ? TranslateStr(Id) : QString();
     return s.isEmpty() ? QString::fromUtf8(English) : s;
 }
 

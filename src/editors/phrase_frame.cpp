@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -104,7 +105,13 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     DescEdit->setObjectName(QStringLiteral("DescEdit"));
     DescLbl->setBuddy(DescEdit);
     data->addWidget(DescLbl);
-    data->addWidget(DescEdit);
+    // The description and, right of it, the phrase's tags.
+    TagPanel = new QWidget(DataPanel);
+    TagPanel->setObjectName(QStringLiteral("TagPanel"));
+    auto *tagRow = new QHBoxLayout(TagPanel);
+    tagRow->setContentsMargins(0, 0, 0, 0);
+    tagRow->addWidget(DescEdit, 1);
+    data->addWidget(TagPanel);
     ContentLbl = new QLabel(DataPanel);
     ContentLbl->setObjectName(QStringLiteral("ContentLbl"));
     data->addWidget(ContentLbl);
@@ -171,6 +178,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateSpelling();
     CreatePopupMenu();
     CreateMacroKeys();
+    CreateTagBar();
     RichMemo->OnPaste = [this](const QMimeData *Data) {
         DoDefPaste(Data);
         return true;
@@ -220,11 +228,13 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnEditKey = nullptr;
     RichMemo->WantsKey = nullptr;
     RichMemo->OnPaste = nullptr;
+    RichMemo->OnCtrlClick = nullptr;
     RichMemo->OnDoubleClick = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
     PhraseTabs->disconnect(this);
     DescLbl->removeEventFilter(this);
+    TagPanel->removeEventFilter(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));
 }
 
@@ -339,6 +349,7 @@ void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
         const QString plain = phrase->GetPlainText(false);
         fWasNew = Data->Description() == TranslateStr(1001) && (plain.isEmpty() || plain == Data->Description());
         LoadMode();
+        LoadTags();
         if (!DisableEdit && !CompareMode && SetSyntaxLanguage)
             SetSyntaxLanguage(phrase->Language());
         EditDisabled = DisableEdit || Data->HistoryLoaded();

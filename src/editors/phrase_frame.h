@@ -33,6 +33,7 @@ class TQozPhrase;
 struct TMacroMenuHandlers;
 struct TMacroSpan;
 class TSpellChecker;
+class TTagView;
 class TLiveSpelling;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
@@ -55,6 +56,8 @@ public:
     std::function<bool(QKeyEvent *)> OnEditKey;
     // Keys the frame takes before the window's shortcuts (true: the editor's).
     std::function<bool(const QKeyEvent *)> WantsKey;
+    // A click released with Ctrl the frame takes (true: taken).
+    std::function<bool(QMouseEvent *)> OnCtrlClick;
     // A double click the frame takes (true: taken, no word is selected).
     std::function<bool(QMouseEvent *)> OnDoubleClick;
 
@@ -64,6 +67,7 @@ protected:
     void wheelEvent(QWheelEvent *E) override;
     void keyPressEvent(QKeyEvent *E) override;
     void mouseDoubleClickEvent(QMouseEvent *E) override;
+    void mouseReleaseEvent(QMouseEvent *E) override;
     bool event(QEvent *E) override;
     // Pastes and drops go through the frame's paste modes.
     void insertFromMimeData(const QMimeData *Source) override;
@@ -282,6 +286,31 @@ public:
     std::function<QString()> ChoosePictureFile;
     QAction *InsertPictureAct = nullptr;
 
+    // The tag bar (phrase_tagbar.cpp): the phrase's tags as chips right of
+    // its description; the add button chooses among all tags of the files.
+    void LoadTags();
+    void TagViewAddButtonClick();
+    // Removes Tag from the phrase (true: it had it).
+    bool RemoveTag(const QString &Tag);
+    void DeleteTagActExecute();
+    void RenameTagActExecute();
+    void FindTagActExecute();
+    // The view's width follows its tags, leaving the description its room.
+    void AutoSizeTagView();
+    TTagView *TagView = nullptr;
+    QWidget *TagPanel = nullptr;
+    QAction *RenameTagAct = nullptr, *DeleteTagAct = nullptr, *FindTagAct = nullptr;
+    // Every tag of the open files except Own (unset: none offered).
+    std::function<QStringList(const QStringList &Own)> AllTags;
+    // Renames a tag in every phrase of the open files.
+    std::function<void(const QString &Old, const QString &New)> RenameTagEverywhere;
+    // Searches the phrases with a tag.
+    std::function<void(const QString &Tag)> SearchForTag;
+    // Asks for a new tag name (unset: an input box); false: cancelled.
+    std::function<bool(const QString &Old, QString &New)> AskTagName;
+    std::function<void(TCustomQozData *Data, const QStringList &Tags)> OnAddTags;
+    std::function<void(TCustomQozData *Data, const QString &Tag)> OnDeleteTag;
+
     // Search highlighting (phrase_highlight.cpp): the matches of the main
     // window's search shown with a light yellow background until the editor
     // gets the focus; the document itself is never changed.
@@ -289,6 +318,11 @@ public:
     void UpdateHighligting();
     void RemoveHighligting();
     int SearchHighlightCount() const;
+    // Ctrl+click on an insert or embed macro at Pos shows its phrase: by its
+    // -id path, else by the autotext it names (true: one was asked for).
+    bool MacroCtrlClick(const QPoint &Pos);
+    std::function<void(const QString &Path)> SelectItemByPath;
+    std::function<void(const QString &Autotext)> SelectItemByAutotext;
     // The ribbon's macro entry of a tag (a command, or one of its sub-entries).
     void RibbonMacroClick(int Row, int SubEntry);
 
@@ -360,6 +394,7 @@ private:
     void CreateSpelling();
     void CreatePopupMenu();
     void CreateMacroKeys();
+    void CreateTagBar();
     void SetTab(int Index, TCustomQozData *Data);
     void SetCurrentTab(int Index);
     // Removes a tab without the tab change a user's choice makes.

@@ -9,6 +9,7 @@
 #include "macros/form_field_names.h"
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_menu.h"
+#include "macros/macro_options.h"
 #include "macros/macro_table.h"
 #include "phrasefiles/global_variables.h"
 
@@ -249,6 +250,38 @@ void TPhraseFrame::EditMacro()
     ReplaceMacroSpan(span, text);
 }
 
+bool TPhraseFrame::MacroCtrlClick(const QPoint &Pos)
+{
+    if (EditDisabled || ViewControl->currentIndex() != kRichPage)
+        return false;
+    const int pos = RichMemo->cursorForPosition(Pos).position();
+    for (const TMacroSpan &s : MacroSpans(fDoc)) {
+        if (s.Start > pos)
+            break;
+        if (pos < s.Start || pos > s.End)
+            continue;
+        const QString text = RemoveVariableNameOption(s.Text);
+        int skip = 0;
+        if (text.startsWith(QLatin1String("{#insert "), Qt::CaseInsensitive))
+            skip = 9;
+        else if (text.startsWith(QLatin1String("{#embed "), Qt::CaseInsensitive))
+            skip = 8;
+        if (!skip)
+            return false;
+        const std::array<QString, 6> values = ParseInsertParams(MacroBody(text).mid(skip - 2));
+        if (!values[5].isEmpty() && SelectItemByPath) {
+            SelectItemByPath(values[5]);
+            return true;
+        }
+        if (!values[0].isEmpty() && SelectItemByAutotext) {
+            SelectItemByAutotext(values[0]);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 int TPhraseFrame::MacroShortcutRow(const QKeyEvent *E)
 {
     if ((E->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
@@ -290,6 +323,15 @@ void TPhraseRichEdit::mouseDoubleClickEvent(QMouseEvent *E)
     RichTextEdit::mouseDoubleClickEvent(E);
 }
 
+void TPhraseRichEdit::mouseReleaseEvent(QMouseEvent *E)
+{
+    if (E->button() == Qt::LeftButton && (E->modifiers() & Qt::ControlModifier) && OnCtrlClick && OnCtrlClick(E)) {
+        E->accept();
+        return;
+    }
+    RichTextEdit::mouseReleaseEvent(E);
+}
+
 bool TPhraseRichEdit::event(QEvent *E)
 {
     // The macro keys belong to the editor, not to the window's shortcuts.
@@ -302,6 +344,7 @@ bool TPhraseRichEdit::event(QEvent *E)
 
 void TPhraseFrame::CreateMacroKeys()
 {
+    RichMemo->OnCtrlClick = [this](QMouseEvent *E) { return MacroCtrlClick(E->position().toPoint()); };
     RichMemo->WantsKey = [this](const QKeyEvent *E) { return !EditDisabled && MacroShortcutRow(E) >= 0; };
     RichMemo->OnDoubleClick = [this](QMouseEvent *E) {
         // The caret goes where the click was, then the macro there is edited.

@@ -31,7 +31,7 @@ constexpr int kPasteFormattedFlag = 47;
 
 QString PasteText(int Id, const char *English)
 {
-    const QString s = TranslateStr(Id);
+    const QString s = Id > 0 ? TranslateStr(Id) : QString();
     return s.isEmpty() ? QString::fromUtf8(English) : s;
 }
 

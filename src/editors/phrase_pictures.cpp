@@ -36,7 +36,7 @@ bool IsPictureFile(const QString &Path)
 
 QString PicText(int Id, const char *English)
 {
-    const QString s = TranslateStr(Id);
+    const QString s = Id > 0 ? TranslateStr(Id) : QString();
     return s.isEmpty() ? QString::fromUtf8(English) : s;
 }
 } // namespace

@@ -116,6 +116,9 @@ bool TPhraseFrame::eventFilter(QObject *Watched, QEvent *Event)
             AddTabData(curData, true, true);
         return true;
     }
+    // The tags' width follows the room beside the description.
+    if (Watched == TagPanel && Event->type() == QEvent::Resize)
+        AutoSizeTagView();
     return TBaseDataFrame::eventFilter(Watched, Event);
 }
 

@@ -2,6 +2,7 @@
 // docked beside them.
 #include "mainwindow/main_window.h"
 
+#include "editors/phrase_frame.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
 #include "mainwindow/editor_frames.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/tree_menus.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
+#include "popupmenu/find_box.h"
 #include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -57,6 +59,18 @@ void TqozMWnd4::CreatePhraseViews()
     CreateNewItemActions();
     CreateItemMoves();
     CreateRefreshActions();
+    // The editor's jumps to a referred phrase and its tag commands.
+    TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+    frame->SelectItemByPath = [this](const QString &Path) { fTreeMenus->SelectItemByPath(Path); };
+    frame->SelectItemByAutotext = [this](const QString &Text) { fTreeMenus->SelectItemByAutotext(Text); };
+    frame->SearchForTag = [this](const QString &Tag) { fMainPopups->SearchForTag(Tag); };
+    frame->AllTags = [this](const QStringList &Own) {
+        return fPhraseFiles ? fPhraseFiles->MainFile().GetTagListFiltered(Own) : QStringList();
+    };
+    frame->RenameTagEverywhere = [this](const QString &Old, const QString &New) {
+        if (fPhraseFiles)
+            fPhraseFiles->MainFile().RenameTag(Old, New);
+    };
 }
 
 void TqozMWnd4::CreateTreeMenus()

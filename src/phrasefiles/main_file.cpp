@@ -1,5 +1,7 @@
 #include "phrasefiles/main_file.h"
 
+#include <QSet>
+
 #include "foundation/value_codec.h"
 #include "foundation/xml_config_file.h"
 #include "foundation/xml_event_reader.h"
@@ -630,6 +632,24 @@ void TMainFile::UnRegisterTagData(TQozPhrase *node)
 void TMainFile::UnRegisterTagsFile(TCustomQozFile *file)
 {
     std::erase_if(fTagList, [&](const auto &p) { return p.second->ParentFile() == file; });
+}
+
+QStringList TMainFile::GetTagListFiltered(const QStringList &Except) const
+{
+    QSet<QString> skip;
+    for (const QString &t : Except)
+        skip.insert(t.toCaseFolded());
+    QStringList out;
+    for (auto it = fTagList.cbegin(); it != fTagList.cend(); it = fTagList.upper_bound(it->first)) {
+        if (skip.contains(it->first))
+            continue;
+        for (const QString &t : it->second->Tags())
+            if (t.toCaseFolded() == it->first) {
+                out << t;
+                break;
+            }
+    }
+    return out;
 }
 
 void TMainFile::RenameTag(const QString &oldTag, const QString &newTag)

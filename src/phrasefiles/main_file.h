@@ -84,6 +84,9 @@ public:
 
     // ------------------------------------------------------------ tags
     void RenameTag(const QString &oldTag, const QString &newTag);
+    // Every tag of the open files once, as its first phrase spells it, in
+    // order, without those of Except (compared ignoring case).
+    QStringList GetTagListFiltered(const QStringList &Except) const;
     void FindDataWithTag(const QString &value, std::vector<TQozPhrase *> &dest) const;
     void FindDataWithTagPart(const QString &value, std::vector<TQozPhrase *> &dest) const;
     void UnRegisterTagsFile(TCustomQozFile *file);

@@ -438,4 +438,44 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
                              QStringLiteral("On ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                  u' '))
         << again.LogText().right(3000).toStdString();
+
+TEST(PhraseEditorOnDisplay, FormattedTextPastedIntoAPlainPhraseAsksAndKeepsItsFormatting)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("paste.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Note"),
+                                            QStringLiteral("Plain "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        // Another program holds formatted text on the clipboard.
+        TTextTarget other(QStringLiteral(BVX_TEXT_TARGET));
+        ASSERT_NE(other.Window(), 0u);
+        ASSERT_TRUE(other.OwnClipboard(QStringLiteral("Big"), QStringLiteral("<b>Big</b>")));
+        TProgramSession session(list, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Note")));
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+        QThread::msleep(800);
+        // A new user is asked once; Yes (the default) keeps the formatting.
+        ScreenShot("brevantix_phrase_paste_question");
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(500);
+        ScreenShot("brevantix_phrase_paste_done");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Note")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Note"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Plain Big"));
+    EXPECT_EQ(stored.ViewMode, 1);
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, stored.Rich, true));
+    QString bold;
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        if (it.Format.fontWeight() >= QFont::Bold)
+            bold += it.Text;
+    });
+    EXPECT_EQ(bold, QStringLiteral("Big"));
 }

@@ -1298,3 +1298,91 @@ TEST(ItemDialogs, TagChooserFiltersByTheTypedBeginningAndGivesTheChosenOrTypedTa
     EXPECT_EQ(QStringList({dlg.SelectedTag(0), dlg.SelectedTag(1)}),
               (QStringList{QStringLiteral("Project"), QStringLiteral("promo")}));
 }
+
+TEST_F(PhraseFrameTest, TagBarAddsChosenTagsRemovesAChipAndRenamesTheTag)
+{
+    TQozPhrase *p = Add(QStringLiteral("Tagged"), QStringLiteral("text"));
+    QString added;
+    ASSERT_TRUE(p->AddTag(QStringLiteral("Work"), added));
+    Load(p);
+    EXPECT_EQ(fFrame.TagView->Tags(), QStringList{QStringLiteral("Work")});
+    // The chooser offers the other phrases' tags; two chosen, one the phrase
+    // has already, go in front of the chips once each.
+    QStringList offeredFor;
+    fFrame.AllTags = [&](const QStringList &Own) {
+        offeredFor = Own;
+        return QStringList{QStringLiteral("Project"), QStringLiteral("promo"), QStringLiteral("Improve")};
+    };
+    ScriptedModal modal([](QDialog &D) {
+        auto &dlg = dynamic_cast<TAddTagDlg &>(D);
+        QTest::keyClicks(dlg.TagNameEdit, QStringLiteral("#Urgent"));
+        dlg.OKBtn->click();
+        return dlg.result();
+    });
+    fFrame.TagViewAddButtonClick();
+    Settle();
+    Shot("phrase_frame_tags");
+    EXPECT_EQ(offeredFor, QStringList{QStringLiteral("Work")});
+    EXPECT_EQ(fFrame.TagView->Tags(), (QStringList{QStringLiteral("Urgent"), QStringLiteral("Work")}));
+    EXPECT_TRUE(p->Tags().contains(QStringLiteral("Urgent")));
+    // A tag the phrase has adds no second chip.
+    ScriptedModal again([](QDialog &D) {
+        auto &dlg = dynamic_cast<TAddTagDlg &>(D);
+        QTest::keyClicks(dlg.TagNameEdit, QStringLiteral("work"));
+        dlg.OKBtn->click();
+        return dlg.result();
+    });
+    fFrame.TagViewAddButtonClick();
+    EXPECT_EQ(fFrame.TagView->Tags().size(), 2);
+    // Renaming: "#" alone changes nothing; a new name is stored without "#".
+    QString answer = QStringLiteral("#");
+    fFrame.AskTagName = [&](const QString &, QString &New) {
+        New = answer;
+        return true;
+    };
+    DlgFlags[46] = false;
+    fFrame.TagView->DoLayout();
+    QTest::mouseClick(fFrame.TagView, Qt::LeftButton, Qt::NoModifier, fFrame.TagView->TagRects[1].center());
+    ASSERT_EQ(fFrame.TagView->SelectedCount(), 1);
+    fFrame.RenameTagActExecute();
+    EXPECT_EQ(p->Tags(), (QStringList{QStringLiteral("Urgent"), QStringLiteral("Work")}));
+    answer = QStringLiteral("#Job");
+    fFrame.RenameTagActExecute();
+    EXPECT_TRUE(p->Tags().contains(QStringLiteral("Job")) && !p->Tags().contains(QStringLiteral("Work")));
+    // Deleting the chosen chip removes the tag from the phrase.
+    fFrame.DeleteTagActExecute();
+    EXPECT_EQ(p->Tags(), QStringList{QStringLiteral("Urgent")});
+    EXPECT_EQ(fFrame.TagView->Tags(), QStringList{QStringLiteral("Urgent")});
+    // Reloading only the description leaves the chips.
+    fFrame.LoadData(p, 1, true, false, false);
+    EXPECT_EQ(fFrame.TagView->Tags(), QStringList{QStringLiteral("Urgent")});
+}
+
+TEST_F(PhraseFrameTest, CtrlClickOnAnInsertMacroAsksForItsPhraseByIdElseByAutotext)
+{
+    const struct {
+        const char *text;
+        const char *asked; // "path:…", "autotext:…" or "" nothing
+    } cases[] = {
+        {"See {#insert -id Letters/Dear} now", "path:Letters/Dear"},
+        {"See {#insert dear -variablename Dear} now", "autotext:dear"},
+        {"See {#embed -id Forms/Order} now", "path:Forms/Order"},
+        {"See {#date -f yyyy} now", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString asked;
+        fFrame.SelectItemByPath = [&](const QString &P) { asked = QStringLiteral("path:") + P; };
+        fFrame.SelectItemByAutotext = [&](const QString &A) { asked = QStringLiteral("autotext:") + A; };
+        TQozPhrase *p = Add(QStringLiteral("Refs"), QString::fromUtf8(c.text));
+        Load(p);
+        QTextCursor inside(fFrame.RichMemo->document());
+        // Just inside the macro (a label with a variable name is one character).
+        inside.setPosition(5);
+        const QPoint at = fFrame.RichMemo->cursorRect(inside).center();
+        QTest::mouseClick(fFrame.RichMemo->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+        EXPECT_EQ(asked, QString::fromUtf8(c.asked));
+        fFrame.SaveData();
+        EXPECT_FALSE(p->ContentModified);
+    }
+}
