@@ -72,6 +72,19 @@ void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &De
         *WindowOut = window;
 }
 
+// The top left of the panels below the ribbon, on the screen.
+QPoint PanelOrigin(TProgramSession &Session, const QString &Window)
+{
+    const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), Window})
+                                .section(QStringLiteral("Position: "), 1)
+                                .section(u' ', 0, 0)
+                                .split(u',');
+    EXPECT_EQ(pos.size(), 2);
+    const int ribbon = RibbonHeight(Session);
+    EXPECT_GT(ribbon, 0);
+    return pos.size() == 2 ? QPoint(pos[0].toInt(), pos[1].toInt() + ribbon) : QPoint();
+}
+
 // What the user sees, kept for a look.
 void ScreenShot(const char *Name)
 {
@@ -283,16 +296,11 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
         } else {
             // The word fixed by the first suggestion of the context menu over it
             // (its place in a new user's window).
-            const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                        .section(QStringLiteral("Position: "), 1)
-                                        .section(u' ', 0, 0)
-                                        .split(u',');
-            ASSERT_EQ(pos.size(), 2);
             // Right of the trees (180 and 260 pixels), below the ribbon.
-            const int ribbon = RibbonHeight(session);
-            ASSERT_GT(ribbon, 0);
-            Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 536),
-                     QString::number(pos[1].toInt() + ribbon + 87)});
+            const QPoint panel = PanelOrigin(session, window);
+            ASSERT_FALSE(panel.isNull());
+            Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 536),
+                     QString::number(panel.y() + 87)});
             Xdotool({QStringLiteral("click"), QStringLiteral("3")});
             QThread::msleep(500);
             ScreenShot("brevantix_phrase_spelling_menu");
@@ -323,17 +331,12 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
         TProgramSession session(list, QString());
         QString window;
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Greeting"), &window));
-        const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                    .section(QStringLiteral("Position: "), 1)
-                                    .section(u' ', 0, 0)
-                                    .split(u',');
-        ASSERT_EQ(pos.size(), 2);
-        const int ribbon = RibbonHeight(session);
-        ASSERT_GT(ribbon, 0);
-        // A right click behind the text of the first line (right of the trees,
-        // below the ribbon) puts the caret at its end and opens the menu.
-        Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 700),
-                 QString::number(pos[1].toInt() + ribbon + 87)});
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        // A right click behind the text of the first line (right of the trees)
+        // puts the caret at its end and opens the menu.
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+                 QString::number(panel.y() + 87)});
         Xdotool({QStringLiteral("click"), QStringLiteral("3")});
         QThread::msleep(500);
         // Insert Macro > the fourth group > Key press > Left (after Enter, Tab,
