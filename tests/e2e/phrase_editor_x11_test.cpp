@@ -441,6 +441,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
                              QStringLiteral("On ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                  u' '))
         << again.LogText().right(3000).toStdString();
+}
 
 TEST(PhraseEditorOnDisplay, FormattedTextPastedIntoAPlainPhraseAsksAndKeepsItsFormatting)
 {
