@@ -69,7 +69,7 @@ QString SpawnedEditor(const QString &Path)
     QFile f(Path);
     f.open(QIODevice::WriteOnly);
     f.write(QStringLiteral("#!/bin/bash\necho $$ > \"%1.pid\"\n"
-                           "exec \"%2\" --title \"Spawned editor\" > \"%1.out\" < <(sleep 120 >/dev/null 2>&1)\n")
+                           "exec \"%2\" --title \"Spawned editor\" > \"%1.out\" < <(sleep 120 2>/dev/null)\n")
                 .arg(Path, QStringLiteral(BVX_TEXT_TARGET))
                 .toUtf8());
     f.close();
