@@ -271,10 +271,13 @@ TEST(IconThemes, IconsWithoutTheirFileComeFromTheProgramIconOrTheIconTheme)
         EXPECT_EQ(ThemeIconName(QLatin1String(n.Name)), QLatin1String(n.Theme)) << n.Name;
 
     // The notification-area images are the program's own drawing.
-    const QImage own =
-        QImage(QStringLiteral(BVX_DATA_DIR "/icons/hicolor/32x32/apps/brevantix.png")).convertToFormat(QImage::Format_ARGB32);
+    // Compared premultiplied: a pixmap may hold the image premultiplied, and
+    // the nearly transparent edge pixels do not survive the way back exactly.
+    const QImage own = QImage(QStringLiteral(BVX_DATA_DIR "/icons/hicolor/32x32/apps/brevantix.png"))
+                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_FALSE(own.isNull());
-    const QImage tray = LoadResIcon(QStringLiteral("TRAY_ICON_0"), 32, 32).convertToFormat(QImage::Format_ARGB32);
+    const QImage tray =
+        LoadResIcon(QStringLiteral("TRAY_ICON_0"), 32, 32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     ASSERT_EQ(tray.size(), QSize(32, 32));
     for (const QPoint at : {QPoint(16, 8), QPoint(8, 24), QPoint(2, 2)})
         EXPECT_EQ(tray.pixel(at), own.pixel(at)) << at.x() << "," << at.y();
