@@ -213,8 +213,10 @@ TEST_F(DesktopMacrosOnDisplay, RunSleepFocusTypesIntoTheStartedProgram)
     const QString pidFile = fEditor + u".pid"_qs;
     QFile::remove(pidFile);
     ASSERT_TRUE(TypeSeen(QStringLiteral("edt ")));
-    // The started program's window gets the rest of the phrase.
-    EXPECT_TRUE(fTarget->Wait([&] { return SpawnedLine(fEditor) == u"ls"; }, 20000))
+    // The started program's window gets the rest of the phrase; the blank
+    // that ended the abbreviation follows the output into that window.
+    EXPECT_TRUE(fTarget->Wait([&] { return SpawnedLine(fEditor).startsWith(u"ls"_qs) &&
+                                           SpawnedLine(fEditor).mid(2).trimmed().isEmpty(); }, 20000))
         << SpawnedLine(fEditor).toStdString() << "\n" << WindowTitles() << Log();
     EXPECT_TRUE(fTarget->WaitLine(QString())) << fTarget->Line().toStdString();
     QFile pid(pidFile);
