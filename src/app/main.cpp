@@ -158,6 +158,7 @@ int main(int argc, char **argv)
     options.Args = args;
     options.ProgramFolder = programFolder;
     options.SocketPath = socket;
+    options.ShowWithoutTray = true;
     bvx::TqozMWnd4 mainWnd(options);
     mainWnd.ShowMessage = [](const QString &Text) { ErrorBox(Text); };
     mainWnd.FormCreate();

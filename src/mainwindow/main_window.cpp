@@ -248,6 +248,7 @@ void TqozMWnd4::WMWindowReady()
     UpdateHookActive();
     UpdateTrayMenu();
     UpdateTrayIcon();
+    ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
     UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.

@@ -82,6 +82,9 @@ struct TMainWindowOptions {
     int Removable = -1;          // program folder on a removable drive (-1: look)
     bool ShowErrors = true;      // message boxes for fatal start-up errors
     QString LoginBusAddress;     // bus of the login manager; empty: the system bus
+    // The desktop program shows its window when no system tray can hold its
+    // icon; a window made for a test shows only when the test says so.
+    bool ShowWithoutTray = false;
 };
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
@@ -538,6 +541,8 @@ private:
     // True when the icon shows (a desktop without a tray refuses it).
     bool TrayIconShown() const;
     bool TryShowTrayIcon();
+    // Without a system tray the window is the only way in: it is shown at start.
+    void ShowWindowWithoutTray();
     void TrayTimerTimer();
     // The tray pop-up hotkey is a session hotkey while the window is hidden.
     void GrabTrayHotkey(bool Grab);

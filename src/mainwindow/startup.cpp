@@ -33,11 +33,14 @@
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QThread>
+#include <QWindow>
 
 #include <initializer_list>
 
@@ -414,6 +417,23 @@ bool TqozMWnd4::TryShowTrayIcon()
         return true;
     fTray->SetVisible(false);
     return false;
+}
+
+void TqozMWnd4::ShowWindowWithoutTray()
+{
+    if (!fOptions.ShowWithoutTray || QSystemTrayIcon::isSystemTrayAvailable() || isVisible())
+        return;
+    DoLog(QStringLiteral("No system tray: the program window is shown"), 0);
+    OpenMain();
+    // The window takes the focus when the display has mapped it; that is done
+    // before the program reports itself ready, so a window the user (or a
+    // test) focuses afterwards keeps the focus.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 2000 && !(windowHandle() && windowHandle()->isExposed() && isActiveWindow())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
 }
 
 void TqozMWnd4::TrayTimerTimer()

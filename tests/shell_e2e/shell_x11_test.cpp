@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -22,6 +27,44 @@ using namespace bvx::test;
 
 namespace
 {
+
+// The viewable top-level windows of the program (its class names it).
+std::vector<Window> ProgramWindows(Display *D)
+{
+    std::vector<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(D, DefaultRootWindow(D), &root, &parent, &children, &n))
+        return found;
+    for (unsigned i = 0; i < n; ++i) {
+        XWindowAttributes a{};
+        XClassHint hint{};
+        if (!XGetWindowAttributes(D, children[i], &a) || a.map_state != IsViewable || a.override_redirect ||
+            !XGetClassHint(D, children[i], &hint))
+            continue;
+        if (QString::fromLatin1(hint.res_class).contains(QLatin1String("brevantix"), Qt::CaseInsensitive))
+            found.push_back(children[i]);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// Closes W as the close box of its title bar does.
+void CloseWindow(Display *D, Window W)
+{
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = W;
+    e.xclient.message_type = XInternAtom(D, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(D, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(D, W, False, NoEventMask, &e);
+    XSync(D, False);
+}
 
 class RunningProgram : public ::testing::Test
 {
@@ -50,8 +93,9 @@ TEST_F(RunningProgram, SecondStartsHandOverAndEnd)
     EXPECT_TRUE(LogText().contains("Initializing hook"));
     // A bare X server has no notification area: the icon waits for one.
     EXPECT_TRUE(LogText().contains("Tray icon not shown; trying again"));
+    const qsizetype shown = LogText().count(QStringLiteral("Show program window"));
     EXPECT_EQ(SecondStart({}), 0);
-    EXPECT_TRUE(WaitFor([this] { return LogText().contains("Show program window"); }));
+    EXPECT_TRUE(WaitFor([&] { return LogText().count(QStringLiteral("Show program window")) > shown; }));
     EXPECT_EQ(SecondStart({QStringLiteral("-open=/tmp/A B.qzp")}), 0);
     EXPECT_TRUE(WaitFor([this] { return LogText().contains("ProcCommandLine: -open=/tmp/A B.qzp\r\n"); }));
     EXPECT_TRUE(WaitFor([this] { return LogText().contains("OpenPhraseFile: /tmp/A B.qzp\r\n"); }));
@@ -63,6 +107,39 @@ TEST_F(RunningProgram, SecondStartsHandOverAndEnd)
     EXPECT_TRUE(WaitFor([this] { return LogText().contains("ProcCommandLine: -pwd=(value removed)"); }));
     EXPECT_FALSE(LogText().contains("hunter2"));
     EXPECT_EQ(fFirst.state(), QProcess::Running);
+}
+
+TEST_F(RunningProgram, WithoutATrayTheWindowShowsAtStartAndKeepsTheFocus)
+{
+    // No notification area on a bare X server: the window is the way in.
+    Display *d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(LogText().contains("No system tray: the program window is shown"));
+    ASSERT_TRUE(WaitFor([d] { return !ProgramWindows(d).empty(); }, 10000));
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const std::vector<Window> shown = ProgramWindows(d);
+    bool ours = false;
+    for (Window w = focus; w && w != DefaultRootWindow(d) && !ours;) {
+        ours = std::find(shown.begin(), shown.end(), w) != shown.end();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n))
+            break;
+        if (children)
+            XFree(children);
+        w = parent;
+    }
+    EXPECT_TRUE(ours) << "focus is on window " << focus;
+    // Closed, it hides; the program goes on and a second start opens it again.
+    for (Window w : shown)
+        CloseWindow(d, w);
+    EXPECT_TRUE(WaitFor([d] { return ProgramWindows(d).empty(); }, 10000));
+    EXPECT_EQ(fFirst.state(), QProcess::Running);
+    EXPECT_EQ(SecondStart({}), 0);
+    EXPECT_TRUE(WaitFor([d] { return !ProgramWindows(d).empty(); }, 10000));
+    XCloseDisplay(d);
 }
 
 TEST_F(RunningProgram, ShutdownFromASecondStartEndsInOrder)
@@ -140,6 +217,11 @@ TEST_P(TrayHotkey, OnePressShowsTheTrayMenuOnceWhileTheWindowIsHidden)
     ASSERT_NE(d, nullptr);
     const KeyCode alt = XKeysymToKeycode(d, XK_Alt_L), space = XKeysymToKeycode(d, XK_space);
     ASSERT_TRUE(WaitFor([this] { return LogText().contains("Main window ready"); }));
+    // Without a tray the window shows at start; the user closes it first.
+    ASSERT_TRUE(WaitFor([d] { return !ProgramWindows(d).empty(); }, 10000));
+    for (Window w : ProgramWindows(d))
+        CloseWindow(d, w);
+    ASSERT_TRUE(WaitFor([d] { return ProgramWindows(d).empty(); }, 10000));
     if (*GetParam() == 0) { // the hook's table reaches the hook thread once it runs
         ASSERT_TRUE(WaitFor([this] { return LogText().contains("Hook Ready"); })) << LogText().toStdString();
     }
