@@ -36,8 +36,6 @@ TEST(AppMethodsOnDisplay, TheTargetsEntryChoosesTypingOrPasting)
     TTextTarget window(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
     ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(window.Focus(false));
-    keys.SetActiveWindow(window.Window());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         // Texts up to 750 characters are typed unless an entry says otherwise.
@@ -46,6 +44,11 @@ TEST(AppMethodsOnDisplay, TheTargetsEntryChoosesTypingOrPasting)
         ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+        // Without a tray the program's window opens at start: the user then
+        // clicks back into the program they type in.
+        keys.FocusWindow(window.Window());
+        ASSERT_TRUE(window.Focus(false));
+        keys.SetActiveWindow(window.Window());
         ASSERT_TRUE(window.Clear());
         ASSERT_TRUE(TypeSeen(keys, window, QStringLiteral("mfg")));
         const int before = window.LineChanges();

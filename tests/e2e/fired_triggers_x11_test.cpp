@@ -51,6 +51,11 @@ protected:
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Phrase files loaded: 1 files")))
             << fSession->LogText().toStdString();
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
+        // Without a tray the program's window opens at start: the user then
+        // clicks back into the target.
+        fKeys.FocusWindow(fTarget->Window());
+        ASSERT_TRUE(fTarget->Focus(false));
+        fKeys.SetActiveWindow(fTarget->Window());
     }
     ::testing::AssertionResult Shows(const QString &Text)
     {

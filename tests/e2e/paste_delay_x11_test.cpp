@@ -30,18 +30,20 @@ TEST(PasteDelayOnDisplay, OutputWaitsForTheTriggerKeyAtMostTheDelay)
         {"held past the delay", 300, false},
         {"held, delay 0", 0, false},
     };
-    // One target for all: its window keeps the focus from one program to the next.
+    // One target for all, focused again after each start (without a tray the
+    // program's window opens at start).
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
     ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TProgramSession session(list, QStringLiteral("<GenPasteDelay>%1</GenPasteDelay>").arg(c.delay));
         ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+        keys.FocusWindow(target.Window());
+        ASSERT_TRUE(target.Focus(false));
+        keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("btw")))
             << target.Line().toStdString() << "\n" << session.LogText().right(3000).toStdString();
