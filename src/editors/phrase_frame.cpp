@@ -11,6 +11,7 @@
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "ui/text_format.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -35,20 +36,6 @@ QString FrameText(int Id, const char *English)
 {
     const QString s = TranslateStr(Id);
     return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
-
-// "%s" and "%d" of a table text filled in order.
-QString FillText(QString Text, const QStringList &Args)
-{
-    qsizetype from = 0;
-    for (const QString &a : Args) {
-        const qsizetype p = Text.indexOf(u'%', from);
-        if (p < 0 || p + 1 >= Text.size())
-            break;
-        Text.replace(p, 2, a);
-        from = p + a.size();
-    }
-    return Text;
 }
 
 // The pages of ViewControl, by view mode.

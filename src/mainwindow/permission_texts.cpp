@@ -2,6 +2,7 @@
 
 #include "phrasedata/permissions.h"
 #include "ui/input_dialogs.h"
+#include "ui/text_format.h"
 
 #include <QStringList>
 
@@ -43,7 +44,7 @@ QString WritePermissionSummary(const TQozPermissions *P, const QString &User, co
 {
     const auto same = [](const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) == 0; };
     const auto someoneElse = [&](const QString &Name) {
-        return !same(User, Name) && !same(Current, Name) ? Text(726).arg(Name) : Text(725);
+        return !same(User, Name) && !same(Current, Name) ? FillText(Text(726), {Name}) : Text(725);
     };
     const QString all = QStringLiteral("*");
     QString r;
@@ -54,9 +55,9 @@ QString WritePermissionSummary(const TQozPermissions *P, const QString &User, co
     } else if (Single(P->WriteUsers()) && P->WriteGroups().isEmpty() && P->WriteDomains().isEmpty()) {
         r = someoneElse(JoinCommaList(P->WriteUsers()));
     } else if (Single(P->WriteGroups()) && P->WriteUsers().isEmpty() && P->WriteDomains().isEmpty()) {
-        r = Text(727).arg(JoinCommaList(P->WriteGroups()));
+        r = FillText(Text(727), {JoinCommaList(P->WriteGroups())});
     } else if (Single(P->WriteDomains()) && P->WriteUsers().isEmpty() && P->WriteGroups().isEmpty()) {
-        r = Text(728).arg(JoinCommaList(P->WriteDomains()));
+        r = FillText(Text(728), {JoinCommaList(P->WriteDomains())});
     } else if (P->WriteDomains() == all || P->WriteGroups() == all || P->WriteUsers() == all) {
         r = Text(729);
     } else {
@@ -65,7 +66,7 @@ QString WritePermissionSummary(const TQozPermissions *P, const QString &User, co
                                        {P->WriteUsers(), 1023}})
             if (!list.isEmpty())
                 kinds << Text(id);
-        r = Text(1020).arg(kinds.join(QStringLiteral(", ")));
+        r = FillText(Text(1020), {kinds.join(QStringLiteral(", "))});
     }
     return Prefix + r;
 }

@@ -11,6 +11,7 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/tree_icons.h"
+#include "ui/text_format.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -103,7 +104,7 @@ QString PhraseCellText(const TPhraseRow &Row, int Column)
         return content->IsFolder() ? QString::number(content->AsFolder()->TotalCount()) : QString();
     case 15:
         return data && !data->TmpAutotext().isEmpty()
-                   ? TranslateStr(4393) + QString::number(data->TmpAutoMode())
+                   ? TranslateStr(4393 + data->TmpAutoMode())
                    : QString();
     default:
         return QString();
@@ -313,11 +314,11 @@ QString RowHint(const TPhraseRow &Row, int Column)
     if (item->IsInTrash()) {
         const QString restore = item->GetRestoreDataPath(PathDelimiter);
         const QString date = QLocale().toString(item->LastModDate().toLocalTime(), QLocale::ShortFormat);
-        lines << (item->IsSQL() ? TranslateStr(3432).arg(date, item->LastSQLEditor(), restore)
-                                : TranslateStr(3431).arg(date, restore));
+        lines << (item->IsSQL() ? FillText(TranslateStr(3432), {date, item->LastSQLEditor(), restore})
+                                : FillText(TranslateStr(3431), {date, restore}));
     }
     if (Row.Link)
-        lines << TranslateStr(1083).arg(content->GetDataPath(PathDelimiter, false));
+        lines << FillText(TranslateStr(1083), {content->GetDataPath(PathDelimiter, false)});
     return PadForAmpersands(lines.join(u'\n'));
 }
 
@@ -338,9 +339,9 @@ QString GetAppRestrictionText(TCustomQozData *Item, const QString &Prefix, bool 
         if (data->HasOnlyTitleAppRestrictions())
             data->fAppStr = TranslateStr(740);
         else if (!allowed.isEmpty() && declined.isEmpty())
-            data->fAppStr = TranslateStr(720).arg(names(allowed));
+            data->fAppStr = FillText(TranslateStr(720), {names(allowed)});
         else if (allowed.isEmpty())
-            data->fAppStr = TranslateStr(721).arg(names(declined));
+            data->fAppStr = FillText(TranslateStr(721), {names(declined)});
         else
             data->fAppStr = TranslateStr(723);
     }

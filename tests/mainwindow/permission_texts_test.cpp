@@ -13,7 +13,8 @@ namespace
 
 QString Text(int Id)
 {
-    return Id == 726 || Id == 727 || Id == 728 || Id == 1020 ? QStringLiteral("T%1 %2").arg(Id).arg(QStringLiteral("%1"))
+    // The language data's placeholder form.
+    return Id == 726 || Id == 727 || Id == 728 || Id == 1020 ? QStringLiteral("T%1 %s").arg(Id)
                                                              : QStringLiteral("T%1").arg(Id);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "support/test_paths.h"
 #include "ui/optional_messages.h"
+#include "ui/text_format.h"
 #include "ui_test_support.h"
 
 #include <QAction>
@@ -397,4 +398,26 @@ TEST(ShippedLanguageData, HoldsEveryTextTheProgramUses)
         EXPECT_TRUE(data.Contains(base + 810));
     }
     EXPECT_TRUE(messages.Texts.isEmpty());
+}
+
+TEST(LanguageText, PlaceholdersFilledInOrder)
+{
+    struct Case {
+        const char *Text;
+        QStringList Args;
+        const char *Filled;
+    };
+    const Case cases[] = {
+        {"Deleted on %s by %s from %s", {"1 May", "ann", "Phrases"}, "Deleted on 1 May by ann from Phrases"},
+        {"%d items found in %s", {"3", "Description"}, "3 items found in Description"},
+        // A percent sign that is no placeholder stays; so does one inside an argument.
+        {"100% sure: %s", {"yes"}, "100% sure: yes"},
+        {"Only in: %s and %s", {"50%s", "edit"}, "Only in: 50%s and edit"},
+        // Fewer arguments than placeholders, and none at all.
+        {"From %s to %s", {"here"}, "From here to %s"},
+        {"No placeholder", {"unused"}, "No placeholder"},
+        {"Ends with %", {"x"}, "Ends with %"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FillText(QString::fromUtf8(c.Text), c.Args), QString::fromUtf8(c.Filled)) << c.Text;
 }
