@@ -540,6 +540,10 @@ void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &
     for (QToolButton *b : Bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
         if (b->objectName().startsWith(QLatin1String("dxMacro")))
             delete b;
+    // The top groups' menus belong to the bar, not to their buttons.
+    for (QMenu *m : Bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+        if (m->objectName().startsWith(QLatin1String("dxMacroGroup")))
+            delete m;
     TRibbonBuild build{Bar, Click, Owner ? Owner : Bar};
     int pos = 0;
     build.Level(nullptr, MacroMenuLayout(mmlRibbon), pos);

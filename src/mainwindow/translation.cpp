@@ -1,7 +1,8 @@
 // The window in the current language: its parts by their tags, every action
-// of the catalogue, the ribbon's tabs and groups, the phrase list's columns
-// and the word that joins the last two items of a listing. Running it again
-// gives the same captions.
+// of the catalogue, the ribbon's tabs, groups and macro entries, the phrase
+// list's columns and the word that joins the last two items of a listing.
+// Running it again gives the same captions.
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/ribbon_layout.h"
@@ -27,8 +28,13 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         if (a->text().isEmpty())
             a->setText(before.isEmpty() ? QString::fromUtf8(e.Caption) : before);
     }
-    if (fRibbon)
+    if (fRibbon) {
         fRibbon->Translate();
+        // The macro group's entries are tagged with macro rows, not text
+        // numbers: they are built anew with the captions of this language.
+        if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
+            fEditorFrames->InstallRibbonMacros(macros->Bar());
+    }
     if (fPhraseViews) {
         TFolderContentsModel &m = fPhraseViews->ListModel();
         for (int i = 0; i < m.columnCount(); ++i)

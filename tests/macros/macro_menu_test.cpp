@@ -212,6 +212,8 @@ TEST_F(MenuEnv, TheRibbonNamesAndTagsItsItems)
         ASSERT_NE(first, nullptr) << round;
         EXPECT_EQ(ObjectTag(first), -1623);
         EXPECT_EQ(bar.findChildren<QToolButton *>(QStringLiteral("dxMacroGroup1623_0")).size(), 1);
+        // A build again leaves no menu of the one before.
+        EXPECT_EQ(bar.findChildren<QMenu *>(QStringLiteral("dxMacroGroup1623_0")).size(), 1) << round;
     }
     QAction *datetime = nullptr, *enterKey = nullptr, *left = nullptr, *last = nullptr;
     for (QAction *a : bar.findChildren<QAction *>()) {
