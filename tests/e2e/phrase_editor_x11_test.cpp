@@ -378,6 +378,51 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
         << again.LogText().right(3000).toStdString();
 }
 
+TEST(PhraseEditorOnDisplay, TheInsertMacroMenuNamesItsGroupsAndRowsInWords)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("groups.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Closing"),
+                                            QStringLiteral("Bye"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Closing"), &window));
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+                 QString::number(panel.y() + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(500);
+        const auto key = [](const char *Name) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+            QThread::msleep(250);
+        };
+        // Insert Macro opens on its groups; each group and row is reached by
+        // the first free letter of its caption, which a caption made of the
+        // text's number ("#1197") does not have: "Typing and output" (T),
+        // "Key press" (K), "Right" (R).
+        key("Down");
+        key("Right");
+        ScreenShot("brevantix_macro_menu_groups");
+        key("t");
+        key("k");
+        ScreenShot("brevantix_macro_menu_keys");
+        key("r");
+        QThread::msleep(300);
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Closing")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Closing"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Bye{#RIGHT -variablename ")) &&
+                stored.Plain.endsWith(u'}'))
+        << stored.Plain.toStdString();
+}
+
 TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpands)
 {
     QTemporaryDir data;
