@@ -361,7 +361,7 @@ qint64 GetOrAddLevel(TDBQuery &Query, const QString &Desc, int HK, bool &Existed
         const QVariant v = Query.Field(1);
         const QString stored = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray())
                                                                    : Utf8ConvertText(v.toString());
-        if (stored.compare(desc, Qt::CaseInsensitive) == 0) {
+        if (stored.trimmed().compare(desc, Qt::CaseInsensitive) == 0) {
             lid = Query.AsInteger(0, -1);
             Existed = true;
             break;

@@ -495,6 +495,31 @@ TQozLevel *TQozFile::AddNewGlobalLevel(const QString &desc)
     return result;
 }
 
+int TQozFile::AddGlobalLevel(const QString &name, const QString &abbr, quint16 hotkey)
+{
+    TMainFile *main = Main();
+    TDBQuery *q = Query();
+    if (!q)
+        return 1;
+    // A level of the same name is only linked to this file.
+    bool existed = false;
+    qint64 lid = 1;
+    try {
+        if (!q->Transaction()->Active())
+            q->Transaction()->StartTransaction();
+        lid = GetOrAddLevel(*q, name, hotkey, existed, ID());
+        CommitIfActive(q);
+    } catch (const std::exception &e) {
+        if (q->Transaction()->Active())
+            q->Transaction()->Rollback();
+        LogMessage(QStringLiteral("AddGlobalLevel Error: %1").arg(QString::fromUtf8(e.what())), 1);
+        return 1;
+    }
+    if (lid > 1 && !existed && main)
+        main->RegisterLevel(std::make_unique<TQozLevel>(name.trimmed(), abbr.left(16), int(lid), hotkey, this));
+    return int(lid);
+}
+
 bool TQozFile::DeleteGlobalLevel(int lid)
 {
     TDBQuery *q = Query();

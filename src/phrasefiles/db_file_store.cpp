@@ -4,11 +4,42 @@
 #include "database/row_helpers.h"
 #include "foundation/text_addresses.h"
 #include "phrasedata/nodes.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/phrase_file.h"
 
 #include <QFileInfo>
 
 namespace bvx {
+
+namespace {
+
+// Global variables of databases that keep them in rows (the old schema): a
+// value set since the last save, by a macro or an editor, gets its row and
+// its links now. False when a row could not be written.
+bool SaveModifiedVariables(TQozFile *file)
+{
+    bool ok = true;
+    for (int i = 0; i < file->VariableCount(); ++i) {
+        TGlobalVariable *v = file->GetVariable(i);
+        if (!v || v->IsTemp() || !v->DataModified || !v->IsSQL())
+            continue;
+        try {
+            // The row is found by name or made here.
+            if (v->ID() < 0 || !v->SaveSQL()) {
+                ok = false;
+                continue;
+            }
+        } catch (const std::exception &e) {
+            file->LogMessage(QStringLiteral("Failed to save variable: ") + QString::fromUtf8(e.what()), 1);
+            ok = false;
+            continue;
+        }
+        v->SaveUsedSQL();
+    }
+    return ok;
+}
+
+} // namespace
 
 bool TDatabaseFileStore::LoadDatabaseFile(TQozFile *file)
 {
@@ -52,7 +83,6 @@ bool TDatabaseFileStore::SaveDatabaseFile(TQozFile *file)
         ReleaseTransaction(q->Connection());
         if (own && t->Active())
             t->Commit();
-        return true;
     } catch (const std::exception &e) {
         ReleaseTransaction(q->Connection());
         file->ForceSaveData = false;
@@ -61,6 +91,7 @@ bool TDatabaseFileStore::SaveDatabaseFile(TQozFile *file)
             t->Rollback();
         return false;
     }
+    return SaveModifiedVariables(file);
 }
 
 bool TDatabaseFileStore::DatabaseAnswers(const QString &location)

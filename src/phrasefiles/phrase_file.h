@@ -360,6 +360,10 @@ public:
     // Content levels of the database.
     TQozLevel *AddNewGlobalLevel(const QString &desc);
     bool DeleteGlobalLevel(int lid);
+    // A level found by name (ignoring case and outer blanks) or made, and
+    // linked to this file; the level's id, 1 when that fails. Databases
+    // of the old schema only (their table folderlevels).
+    int AddGlobalLevel(const QString &name, const QString &abbr, quint16 hotkey);
     // Levels arriving with an imported phrase file: the n-th imported level
     // above 1 becomes this file's n-th level (made when missing); the
     // elements in between fill the imported nodes' texts of that level.

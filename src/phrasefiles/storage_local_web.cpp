@@ -172,9 +172,11 @@ bool TQozFile::SaveFile()
         result = SaveLocalFile();
         break;
     case ftSQL:
+        // A row that could not be written keeps the file modified.
         if (DatabaseFileStore *db = FileServices().database)
-            db->SaveDatabaseFile(this);
-        fModified = false;
+            result = db->SaveDatabaseFile(this);
+        if (result)
+            fModified = false;
         break;
     case ftNetwork:
         if (fFullyConnected && fModified)
@@ -183,7 +185,7 @@ bool TQozFile::SaveFile()
     default:
         break;
     }
-    if (!result && !fCacheLoaded) {
+    if (!result && !fCacheLoaded && fFileType != ftSQL) {
         // Nothing may be lost: show the cache copy, back up and write the copy.
         fSaveFailed = true;
         SetCacheLoaded(true);

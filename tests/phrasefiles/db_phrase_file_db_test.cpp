@@ -492,6 +492,71 @@ TEST_P(DatabaseFile, AVariableRowLockedElsewhereStays)
     EXPECT_EQ(freed, 1);
 }
 
+TEST_P(DatabaseFile, PasswordsAreRememberedWithTheirSwitchAndCheckedAtLoad)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    FileFixture::AddPhrase(f, QStringLiteral("kept"), QStringLiteral("text"))->SaveAllSQL(true);
+    const QString pw = QStringLiteral("Pass wort 1");
+    // The remember box keeps each password only with its own switch; the
+    // row holds the password only while the view switch is on.
+    const struct {
+        bool start, view, save, loadKept, viewKept;
+        int bits;
+    } writes[] = {
+        {true, false, true, true, false, 1},
+        {false, true, true, false, true, 4},
+        {true, true, false, false, false, 5},
+    };
+    for (const auto &w : writes) {
+        ASSERT_TRUE(f->ProcPWDWrite(pw, w.start, false, w.view, w.save)) << w.bits << f->LastDBError().toStdString();
+        EXPECT_EQ(!f->SavedLoadPassword().isEmpty(), w.loadKept) << w.bits;
+        EXPECT_EQ(!f->SavedViewPassword().isEmpty(), w.viewKept) << w.bits;
+        EXPECT_EQ(One(f, QStringLiteral("SELECT passcheck FROM files")).toInt(), w.bits);
+        EXPECT_EQ(One(f, QStringLiteral("SELECT password FROM files")).toString().isEmpty(), !w.view) << w.bits;
+    }
+
+    // A local file asks at load for its key (it is encrypted with the
+    // password), then for the view password; cancelling that blocks the
+    // file. A server database keeps no load password: it loads unasked.
+    const bool local = GetParam() == dtSQLite;
+    const struct {
+        std::deque<QString> answers;
+        int block, asks;
+    } loads[] = {
+        {{pw}, brWrongPassword, 2},
+        {{pw, QStringLiteral("wrong"), pw}, brNone, 3},
+    };
+    for (const auto &l : loads) {
+        fx.answers = local ? l.answers : std::deque<QString>{};
+        fx.passwordAsks = 0;
+        fx.log.clear();
+        f->Refresh(false);
+        EXPECT_EQ(f->BlockReason(), local ? l.block : brNone) << l.asks;
+        EXPECT_EQ(fx.passwordAsks, local ? l.asks : 0);
+        EXPECT_EQ(LogCount(QStringLiteral("Wrong password: ")), local && l.block == brWrongPassword ? 1 : 0);
+    }
+    ASSERT_NE(f->FirstChild(), nullptr);
+
+    // A remembered view password that still matches the row skips the
+    // dialog, unless the check is forced.
+    ASSERT_TRUE(f->ProcPWDWrite(pw, false, false, true, true)) << f->LastDBError().toStdString();
+    fx.answers.clear();
+    fx.passwordAsks = 0;
+    EXPECT_TRUE(f->ProcPWDRead(nullptr, false, QString(), false, false, false));
+    EXPECT_EQ(fx.passwordAsks, 0);
+    EXPECT_FALSE(f->ProcPWDRead(nullptr, true, QString(), false, false, false));
+    EXPECT_EQ(fx.passwordAsks, 1);
+    // Changed elsewhere: the remembered one no longer matches.
+    Exec(f, QStringLiteral("UPDATE files SET password = :p"),
+         {{QStringLiteral("p"), TQozFile::StoredPasswordForm(QStringLiteral("new"))}});
+    fx.answers.clear();
+    ASSERT_TRUE(f->Refresh(false));
+    fx.passwordAsks = 0;
+    EXPECT_FALSE(f->ProcPWDRead(nullptr, false, QString(), false, false, false));
+    EXPECT_EQ(fx.passwordAsks, 1);
+}
+
 TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
 {
     TQozFile *f = Open();
@@ -715,6 +780,31 @@ TEST_F(LocalDatabaseFile, PasswordsEncryptAndDecryptTheDatabase)
     CommitIfActive(*q);
     f->ReleaseDatabase();
     EXPECT_TRUE(opensWith(QString()));
+}
+
+TEST_F(LocalDatabaseFile, NoPasswordAtTheKeyQuestionReportsTheFile)
+{
+    const QString path = fx.Path(QStringLiteral("nokey.qozdb"));
+    TQozFile *f = OpenAt(path);
+    ASSERT_TRUE(f->SQLConnected());
+    ASSERT_TRUE(f->ProcPWDWrite(QStringLiteral("pw"), true, false, false, false)) << f->LastDBError().toStdString();
+    int asks = 0;
+    // The dialog's no-password answer: the file is reported for a restore.
+    FileServices().AskPassword = [&](TPasswordRequest &r) {
+        ++asks;
+        EXPECT_TRUE(r.ShowNoPassword);
+        return paNoPassword;
+    };
+    fx.window.messages.clear();
+    EXPECT_FALSE(f->Refresh(false));
+    EXPECT_EQ(asks, 1);
+    EXPECT_EQ(f->BlockReason(), brLoadFailed);
+    ASSERT_EQ(fx.window.Count(WM_FILEERROR), 1);
+    const auto m = *std::find_if(fx.window.messages.begin(), fx.window.messages.end(),
+                                 [](const RecordingWindow::Message &x) { return x.msg == WM_FILEERROR; });
+    EXPECT_EQ(m.w, 0);
+    EXPECT_EQ(m.l, qintptr(f));
+    EXPECT_FALSE(m.sent);
 }
 
 TEST_F(LocalDatabaseFile, SpecialFilesKeepTheirFieldsAndClearThemselves)

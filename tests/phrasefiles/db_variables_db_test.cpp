@@ -1,5 +1,5 @@
-// Global variables of a database of the old schema: its variables,
-// datavariables and varvariables rows, written and read back on a real
+// Global variables and levels of a database of the old schema: its
+// variables, datavariables, varvariables and folderlevels rows, written and read back on a real
 // SQLCipher file whose schema version the test sets below the UUID schema.
 
 #include "file_fixture.h"
@@ -30,7 +30,8 @@ protected:
               "comment TEXT, singlemacroname TEXT, createdate DATETIME DEFAULT (DATETIME('now')), "
               "moddate DATETIME DEFAULT (DATETIME('now')), lastmoduser Integer)",
               "CREATE TABLE datavariables (vid Integer, id Integer, UNIQUE (vid, id))",
-              "CREATE TABLE varvariables (vid Integer, usedvid Integer, UNIQUE (vid, usedvid))"})
+              "CREATE TABLE varvariables (vid Integer, usedvid Integer, UNIQUE (vid, usedvid))",
+              "CREATE TABLE folderlevels (lid Integer, id Integer)"})
             Exec(QString::fromLatin1(sql));
         file->AnyDBData()->DBVersion = 15000004;
     }
@@ -145,4 +146,63 @@ TEST_F(OldSchemaVariables, NewerSchemasKeepNoVariableRows)
     ASSERT_NE(v, nullptr);
     EXPECT_FALSE(v->IsSQL());
     EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM variables")).toInt(), 0);
+}
+
+TEST_F(OldSchemaVariables, SavingTheFileWritesTheValuesSetSinceTheLastSave)
+{
+    // As a macro sets a value: in memory, linked to the phrase that set it.
+    TGlobalVariable *v = file->GetOrAddVar(QStringLiteral("counter"), nullptr, false);
+    ASSERT_NE(v, nullptr);
+    v->SetUsedInPhrase(42, false);
+    v->SetData(QStringLiteral("7"), {}, false);
+    TGlobalVariable *temp = file->GetOrAddVar(QStringLiteral("scratch"), nullptr, false);
+    ASSERT_NE(temp, nullptr);
+    temp->SetData(QStringLiteral("gone"), {}, true);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM variables")).toInt(), 0);
+
+    ASSERT_TRUE(file->SaveFile());
+    EXPECT_FALSE(v->DataModified);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM variables WHERE name = 'counter'")).toInt(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM variables WHERE name = 'scratch'")).toInt(), 0)
+        << "a temporary value stays in memory";
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM datavariables WHERE id = 42")).toInt(), 1);
+
+    // The next start reads it back.
+    file->ClearVariables();
+    file->LoadSQLVariables();
+    file->LoadSQLVariablePhraseLinks();
+    TGlobalVariable *back = file->GetVar(QStringLiteral("counter"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PlainText(), QStringLiteral("7"));
+    EXPECT_EQ(back->PhraseList(), QStringLiteral("42;"));
+
+    // A value that cannot be written is no successful save.
+    back->SetData(QStringLiteral("8"), {}, false);
+    Exec(QStringLiteral("ALTER TABLE variables RENAME TO gone"));
+    EXPECT_FALSE(file->SaveFile());
+    EXPECT_TRUE(back->DataModified);
+}
+
+using OldSchemaLevels = OldSchemaVariables;
+
+TEST_F(OldSchemaLevels, AddingALevelByNameLinksAnExistingOne)
+{
+    const int before = fx.main->LevelsCount();
+    const int lid = file->AddGlobalLevel(QStringLiteral("German"), QStringLiteral("DE"), 0);
+    ASSERT_GT(lid, 1);
+    EXPECT_EQ(fx.main->LevelsCount(), before + 1);
+    // The same name in other case and with blanks: linked again, no second level.
+    EXPECT_EQ(file->AddGlobalLevel(QStringLiteral("  german "), QString(), 0), lid);
+    EXPECT_EQ(fx.main->LevelsCount(), before + 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM levels WHERE lid = :l"), {{QStringLiteral("l"), lid}}).toInt(), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM folderlevels WHERE lid = :l AND id = :f"),
+                  {{QStringLiteral("l"), lid}, {QStringLiteral("f"), file->ID()}})
+                  .toInt(),
+              2);
+    // A link that cannot be written takes back the new level: level 1.
+    const int levels = One(QStringLiteral("SELECT COUNT(*) FROM levels")).toInt();
+    Exec(QStringLiteral("DROP TABLE folderlevels"));
+    EXPECT_EQ(file->AddGlobalLevel(QStringLiteral("French"), QString(), 0), 1);
+    EXPECT_EQ(One(QStringLiteral("SELECT COUNT(*) FROM levels")).toInt(), levels);
+    EXPECT_EQ(fx.main->LevelsCount(), before + 1);
 }
