@@ -1,6 +1,7 @@
 // A new user's first start: the program makes its default phrase database
 // and the last-used items database, loads both, and a phrase stored in the
-// default database survives a restart and expands in another application.
+// default database survives a restart and expands in another application;
+// a global variable one phrase of the database sets is read by another.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
@@ -13,6 +14,17 @@
 
 using namespace bvx;
 using namespace bvx::test;
+
+namespace
+{
+// Earlier starts' debug logs go, so that what is waited for is the next start's.
+void ClearLogs(TProgramRun &run)
+{
+    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+}
+} // namespace
 
 TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
 {
@@ -38,10 +50,7 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
         AddSavedPhrase(f, QStringLiteral("qdb"), QStringLiteral("From the database"));
     }));
 
-    // The second start logs afresh.
-    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
+    ClearLogs(run);
     ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to open database")));
@@ -49,4 +58,30 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
         << run.LogText().toStdString();
     EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qdb "), QStringLiteral("From the database ")))
         << run.LogText().right(4000).toStdString();
+}
+
+TEST(DefaultDatabaseOnDisplay, AVariableOnePhraseSetsIsReadByAnother)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        AddSavedPhrase(f, QStringLiteral("svr"), QStringLiteral("{#set -name city -content Rome -save}set"));
+        AddSavedPhrase(f, QStringLiteral("wvr"), QStringLiteral("in {{city}}"));
+    }));
+    ClearLogs(run);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        << run.LogText().toStdString();
+    // The set macro saves the database file as it runs.
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("svr "), QStringLiteral("set ")))
+        << run.LogText().right(4000).toStdString();
+    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("wvr "), QStringLiteral("in Rome ")))
+        << run.LogText().right(4000).toStdString();
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to save database file")));
 }

@@ -472,6 +472,40 @@ TEST_F(PopupHotkeys, AFreedPhraseLeavesThePopupAndTheRoad)
     EXPECT_TRUE(m.IsVisible());
 }
 
+TEST_F(PopupHotkeys, ReadingTheDatabaseAgainLeavesNoFreedPhraseBehind)
+{
+    // A new user's phrase file is the default database: a refresh, as after
+    // a reconnect, frees every node and reads the tree anew.
+    ASSERT_EQ(fFile->FileType(), ftSQL);
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    a->SaveAllSQL(true);
+    TTypedRoad &road = fWnd->Expansion().Road();
+    auto alpha = [this]() -> TQozData * {
+        for (TCustomQozData *c = fFile->FirstChild(); c; c = c->NextData())
+            if (c->DataType() == dtPhrase && c->Description() == QLatin1String("Alpha"))
+                return static_cast<TQozData *>(c);
+        return nullptr;
+    };
+    for (bool shown : {true, false}) {
+        TQozData *p = alpha();
+        ASSERT_NE(p, nullptr);
+        TExPopupMenu &m = ShowChoice({p});
+        if (!shown)
+            m.HideMenu(hrProgram);
+        road.IgnoredPhrase = p;
+        road.BalloonPhrase = p;
+        road.PhraseOutputNow = p;
+        ASSERT_TRUE(fFile->Refresh(false)) << shown;
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_EQ(road.IgnoredPhrase, nullptr);
+        EXPECT_EQ(road.BalloonPhrase, nullptr);
+        EXPECT_EQ(road.PhraseOutputNow, nullptr);
+        EXPECT_TRUE(fWnd->PopupDataItems().isEmpty());
+        EXPECT_NE(alpha(), nullptr) << "read again";
+    }
+}
+
 TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha {#trim  X  }");
