@@ -95,6 +95,19 @@ void ScreenShot(const char *Name)
     }
 }
 
+// The editor's context menu, opened by a right click behind the text of the
+// first line (right of the trees), which puts the caret at its end.
+void OpenEditorMenu(TProgramSession &Session, const QString &Id, const QString &Description)
+{
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(Session, Id, Description, &window));
+    const QPoint panel = PanelOrigin(Session, window);
+    ASSERT_FALSE(panel.isNull());
+    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700), QString::number(panel.y() + 87)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    QThread::msleep(500);
+}
+
 } // namespace
 
 TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExpansion)
@@ -329,16 +342,7 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
     ASSERT_FALSE(list.isEmpty());
     {
         TProgramSession session(list, QString());
-        QString window;
-        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Greeting"), &window));
-        const QPoint panel = PanelOrigin(session, window);
-        ASSERT_FALSE(panel.isNull());
-        // A right click behind the text of the first line (right of the trees)
-        // puts the caret at its end and opens the menu.
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-                 QString::number(panel.y() + 87)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Greeting")));
         // Insert Macro > the fourth group > Key press > Left (after Enter, Tab,
         // Esc, Del and Backspace).
         const auto key = [](const char *Name, int Times) {
@@ -388,14 +392,7 @@ TEST(PhraseEditorOnDisplay, TheInsertMacroMenuNamesItsGroupsAndRowsInWords)
     ASSERT_FALSE(list.isEmpty());
     {
         TProgramSession session(list, QString());
-        QString window;
-        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Closing"), &window));
-        const QPoint panel = PanelOrigin(session, window);
-        ASSERT_FALSE(panel.isNull());
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-                 QString::number(panel.y() + 87)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Closing")));
         const auto key = [](const char *Name) {
             Xdotool({QStringLiteral("key"), QLatin1String(Name)});
             QThread::msleep(250);

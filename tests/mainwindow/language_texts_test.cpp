@@ -153,6 +153,14 @@ protected:
                 ExpectCaption(t->tabText(i), Where + QStringLiteral(" / ") + NameOf(t));
     }
 
+    // A window or frame as it is shown: translated, then read.
+    void ExpectWindowTexts(QWidget *W, const QString &Where)
+    {
+        AppLanguage().Translate(W);
+        ExpectTaggedTexts(W, Where);
+        ExpectWidgetCaptions(W, Where);
+    }
+
     void Report() const
     {
         EXPECT_TRUE(fFaults.isEmpty()) << fFaults.size() << " missing:\n" << fFaults.join(u'\n').toStdString();
@@ -294,17 +302,12 @@ TEST_F(ProgramTexts, TheMacroFramesAndSharedDialogsHaveTheirTexts)
         std::unique_ptr<QWidget> frame(CreateMacroFrame(row));
         if (!frame)
             continue;
-        AppLanguage().Translate(frame.get());
-        const QString where = QStringLiteral("frame of row %1 (%2)").arg(row).arg(MacroFrameClassOf(row));
-        ExpectTaggedTexts(frame.get(), where);
-        ExpectWidgetCaptions(frame.get(), where);
+        ExpectWindowTexts(frame.get(), QStringLiteral("frame of row %1 (%2)").arg(row).arg(MacroFrameClassOf(row)));
     }
     // The shared windows of the window factory.
     const auto check = [this](std::unique_ptr<QWidget> Dlg, const char *Name) {
         ASSERT_TRUE(Dlg) << Name;
-        AppLanguage().Translate(Dlg.get());
-        ExpectTaggedTexts(Dlg.get(), QLatin1String(Name));
-        ExpectWidgetCaptions(Dlg.get(), QLatin1String(Name));
+        ExpectWindowTexts(Dlg.get(), QLatin1String(Name));
     };
     check(WindowFactory().Create<TCheckBoxDlg>(), "TCheckBoxDlg");
     check(WindowFactory().Create<TExMsgForm>(), "TExMsgForm");
