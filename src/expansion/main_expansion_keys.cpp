@@ -303,6 +303,10 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
     }
     if (extra && KeyOf(Hotkeys.ExtraButtons) != kRight)
         RegisterPopupKey(Hotkeys.ExtraButtons);
+    // The numbered quick keys choose entries while the pop-up shows.
+    if (PopupShortcutType)
+        for (TExShortcut k : Menu.StaticHotkeys)
+            RegisterPopupKey(k);
     const auto upDown = [this] {
         for (uint8_t k : {kUp, kDown, kPageDown, kPageUp, kHome, kEnd})
             RegisterPopupKey(k);

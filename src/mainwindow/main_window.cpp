@@ -471,8 +471,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     }
     if (s != QLatin1String("General"))
         return;
-    if (n == QLatin1String("PopupShortcutType")) {
-        fExpansion->PopupShortcutType = New.toInt() != 0;
+    if (n == QLatin1String("PopupShortcutType") || n == QLatin1String("PopupModifier")) {
+        UpdatePopupQuickKeys();
         return;
     }
     if (n == QLatin1String("IgnoreCaps")) {

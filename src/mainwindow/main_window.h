@@ -295,6 +295,8 @@ public:
     // Entries a pop-up level needs before typing searches it.
     int PopupSearchCount() const { return fPopupSearchCount; }
     void SetPopupSearchCount(int Value);
+    // The caret pop-up's numbered quick keys from the settings.
+    void UpdatePopupQuickKeys();
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;

@@ -8,13 +8,17 @@
 #include "expansion/keybd.h"
 #include "macroforms/form_pass.h"
 #include "macros/phrase_choice.h"
+#include "macros/static_expander.h"
+#include "foundation/text_scanning.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/popup_settings.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
 #include "ui/window_placement.h"
@@ -176,6 +180,11 @@ void TqozMWnd4::ConnectPhraseMenus()
                                               TExCustomMenuItem *Item) {
         PopupItemClick(Sender, Data, Item);
     };
+    // A plain phrase's hint shows its static macros done and without comments.
+    main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
+        Text = ExpandMacrosStatic(Text);
+        RemoveMacroComments(Text, true, false);
+    };
     // Level hotkeys are program hotkeys of the hotkey table.
     FileServices().LevelHotkey = [this](TQozLevel *, quint16 Key, bool Add) {
         if (Add)
@@ -188,8 +197,10 @@ void TqozMWnd4::ConnectPhraseMenus()
 void TqozMWnd4::DisconnectPhraseMenus()
 {
     FileServices().LevelHotkey = nullptr;
-    if (fPhraseFiles)
+    if (fPhraseFiles) {
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+    }
     PopupHideTimer.stop();
     if (fCursorPopup) {
         fCursorPopup->OnHide = nullptr;
@@ -295,6 +306,16 @@ void TqozMWnd4::SetPopupSearchCount(int Value)
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         if (m)
             m->QuickSearchCount = Value;
+}
+
+void TqozMWnd4::UpdatePopupQuickKeys()
+{
+    if (!fCursorPopup)
+        return;
+    const int kind = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupShortcutType"));
+    const int modifier = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
+    SetupPopupQuickKeys(*fCursorPopup, kind, modifier, MenuColumns().number);
+    fExpansion->PopupShortcutType = kind != 0;
 }
 
 void TqozMWnd4::PopupHideTimerTimer()

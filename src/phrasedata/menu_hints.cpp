@@ -54,6 +54,12 @@ void TQozPhrase::GetMenuHint(TExCustomMenuItem *, TMenuHint &hint)
         } catch (const std::exception &) {
         }
     }
+    if (rich.isEmpty()) {
+        // No formatted preview of the text: it shows as plain text.
+        hint.Text = plain.toUtf8();
+        hint.Format = hfPlain;
+        return;
+    }
     hint.Text = rich;
     hint.Format = hfRV;
 }

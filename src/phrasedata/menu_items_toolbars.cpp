@@ -48,6 +48,58 @@ QString TExMenuItem::Caption(int column) const
     return column >= 0 && column < ColumnCount ? fCaptions[size_t(column)] : QString();
 }
 
+QString TExMenuItem::FullCaption(int column) const
+{
+    const QString own = Caption(column);
+    if (!own.isEmpty())
+        return own;
+    const TExPopupMenu *menu = Menu();
+    return menu ? menu->GetStaticHotkeyText(this, column) : QString();
+}
+
+int TExCustomMenuItem::ItemPositionRelative() const
+{
+    const TExMenuItem *parent = fParent;
+    if (!parent)
+        return -1;
+    int n = 0;
+    for (int i = std::max(0, parent->VisItemsStart()); i < parent->ChildCount(); ++i) {
+        const TExCustomMenuItem *child = parent->ChildMenu(i);
+        if (child == this)
+            return TExMenuItem::Selectable(child) ? n : -1;
+        if (TExMenuItem::Selectable(child))
+            ++n;
+    }
+    return -1;
+}
+
+int TExPopupMenu::StaticHotkeyIndex(TExShortcut key) const
+{
+    const auto found = std::find(StaticHotkeys.begin(), StaticHotkeys.end(), key);
+    return found == StaticHotkeys.end() ? -1 : int(found - StaticHotkeys.begin());
+}
+
+QString TExPopupMenu::GetStaticHotkeyText(const TExCustomMenuItem *item, int column) const
+{
+    if (column != StaticHotkeyPosition || StaticHotkeys.empty() || !item || !item->Parent() ||
+        item->Parent()->ChildCount() <= 1)
+        return QString();
+    const int p = item->ItemPositionRelative();
+    return p >= 0 && p < int(StaticHotkeys.size()) ? HotkeyCodeToText(StaticHotkeys[size_t(p)])
+                                                   : QString();
+}
+
+int TExPopupMenu::GetStaticHotkeyWidth(const TExMenuItem *level, int column) const
+{
+    if (column != StaticHotkeyPosition || StaticHotkeys.empty() || !level ||
+        level->ChildCount() <= 1)
+        return 0;
+    int longest = 0;
+    for (TExShortcut key : StaticHotkeys)
+        longest = std::max(longest, int(HotkeyCodeToText(key).size()));
+    return longest;
+}
+
 void TExMenuItem::SetCaption(int column, const QString &text)
 {
     if (column >= 0 && column < ColumnCount)

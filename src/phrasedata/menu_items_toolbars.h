@@ -64,6 +64,10 @@ public:
     TExMenuItem *Parent() const { return fParent; }
     // The menu whose tree holds the entry (nil while detached).
     TExPopupMenu *Menu() const;
+    // Place among the selectable children of the parent counted from its
+    // first laid-out row (-1 without parent, before that row, static or not
+    // selectable): the numbered hotkeys refer to it.
+    int ItemPositionRelative() const;
 
     void AddExtraButton(const QString &text, const QString &hint, int value)
     {
@@ -102,6 +106,8 @@ public:
     ~TExMenuItem() override;
 
     QString Caption(int column) const;
+    // The caption, or in the pop-up's numbered-hotkey column the hotkey's text.
+    QString FullCaption(int column) const;
     void SetCaption(int column, const QString &text);
     // Caption of the column the entry shows as its text.
     QString MenuText() const { return Caption(MenuTextColumn); }
@@ -232,6 +238,8 @@ public:
     bool ProcSelExtraButton();
     bool ResetSelExtraButton();
     bool ProcessStaticHotkeys(uint16_t key, TShiftState shift, bool doExec);
+    // Makes a button of the selected entry the selected one (the mouse over it).
+    void SelectExtraButton(int index);
     void FocusQuickSearch();
     // Opens or closes this level as its window appears or goes.
     void SetOpen(bool open);
@@ -487,6 +495,18 @@ public:
     TExShortcut QuickSearchKey = 0;
     bool AutoHideExtraButtons = false;
     std::vector<TExShortcut> StaticHotkeys;
+    // Caption column that shows the numbered hotkeys' texts (-1: none).
+    int StaticHotkeyPosition = -1;
+    void AddStaticHotkey(TExShortcut key) { StaticHotkeys.push_back(key); }
+    void ClearStaticHotkeys() { StaticHotkeys.clear(); }
+    int StaticHotkeyIndex(TExShortcut key) const;
+    // Text of the numbered hotkey of an entry in a column (empty unless the
+    // column is StaticHotkeyPosition, the entry is no static one, its level
+    // has more than one child and its place has a hotkey).
+    QString GetStaticHotkeyText(const TExCustomMenuItem *item, int column) const;
+    // Characters kept free in that column of a level (the longest hotkey
+    // text; 0 when no entry there shows one).
+    int GetStaticHotkeyWidth(const TExMenuItem *level, int column) const;
     // 1: shown for typed text (keys come through DoKey; the window never
     // takes the focus).
     int PopupShowMode = 0;

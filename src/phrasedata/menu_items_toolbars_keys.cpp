@@ -684,6 +684,12 @@ void TExMenuItem::ChangeExtraButton(int index)
         menu->SelectionChanged(this);
 }
 
+void TExMenuItem::SelectExtraButton(int index)
+{
+    if (index != fSelExtraBtn)
+        ChangeExtraButton(index);
+}
+
 bool TExMenuItem::ProcExtraButtonsNext()
 {
     TExCustomMenuItem *item = SelectedItem();

@@ -50,13 +50,18 @@ int RowHeightOf(const TExCustomMenuItem *item, const TMenuMetrics &m)
 namespace {
 
 void MeasureColumns(TLevelLayout &l, const TExCustomMenuItem *entry, const TLayoutInput &in,
-                    const TMenuMetrics &m, const TTextMeasure &measure)
+                    const TMenuMetrics &m, const TTextMeasure &measure, bool isStatic)
 {
     if (entry->IsSplitter())
         return;
     auto *item = static_cast<const TExMenuItem *>(entry);
+    const TExPopupMenu *menu = item->Menu();
     for (int slot = 0; slot < 5; ++slot) {
-        QString text = slot < TExMenuItem::ColumnCount ? item->Caption(slot) : QString();
+        QString text = slot < TExMenuItem::ColumnCount ? item->FullCaption(slot) : QString();
+        // The numbered-hotkey column keeps room for its longest key text.
+        if (const int keys = menu ? menu->GetStaticHotkeyWidth(item->Parent(), slot) : 0;
+            keys > 0 && !isStatic)
+            text = QString(keys, u'W');
         if (slot == 4 && in.TypingMode && !in.ExecuteSuffix.isEmpty())
             text += in.ExecuteSuffix;
         int need = text.isEmpty() ? 0 : measure(text) + 16;
@@ -127,7 +132,7 @@ TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLay
     for (int i = 0; i < level.StaticCount(); ++i)
         if (level.StaticItem(i)->Visible) {
             fixed += RowHeightOf(level.StaticItem(i), m);
-            MeasureColumns(l, level.StaticItem(i), in, m, measure);
+            MeasureColumns(l, level.StaticItem(i), in, m, measure, true);
         }
     const int avail = std::max(in.AvailableHeight, fixed + 3 * m.RowHeight() + 2 * m.UPDOWNHEIGHT);
     int f = fixed;
@@ -149,7 +154,7 @@ TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLay
                 l.AllFit = false;
                 break;
             }
-            MeasureColumns(l, c, in, m, measure);
+            MeasureColumns(l, c, in, m, measure, false);
             placed.push_back(i);
             l.VisItemsEnd = i;
             f += h;
@@ -237,6 +242,27 @@ QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction)
         direction = -1;
     }
     return {left, top};
+}
+
+} // namespace bvx
+
+namespace bvx {
+
+QPoint PlaceHint(const QRect &menu, int rowTop, const QSize &hint, const QRect &monitor,
+                 int direction)
+{
+    constexpr int gap = 6;
+    const int right = menu.right() + 1 + gap;
+    const int left = menu.left() - gap - hint.width();
+    int x = right;
+    if (direction > 0 && right + hint.width() <= monitor.right() + 1)
+        x = right;
+    else if (left >= monitor.left())
+        x = left;
+    int y = menu.top() + rowTop;
+    if (y + hint.height() > monitor.bottom() + 1)
+        y = monitor.bottom() + 1 - hint.height();
+    return QPoint(x, y);
 }
 
 } // namespace bvx

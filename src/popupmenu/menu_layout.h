@@ -95,4 +95,11 @@ struct TPlaceInput {
 };
 QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction);
 
+// Where an entry's hint goes: 6 px right of a right-opening window when it
+// fits there on the monitor, else 6 px left of the window when it fits
+// there, else right; its top at the entry's row, raised to end at the
+// monitor's bottom.
+QPoint PlaceHint(const QRect &menu, int rowTop, const QSize &hint, const QRect &monitor,
+                 int direction);
+
 } // namespace bvx

@@ -76,6 +76,34 @@ TMenuColours ResolveColours(const TExPopupMenu &menu, const TExMenuItem &level)
     return c;
 }
 
+std::vector<QRect> ExtraButtonRects(const QRect &row, const TExCustomMenuItem &item,
+                                    const QFont &font)
+{
+    QFont small = font;
+    small.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
+    const QFontMetrics sm(small);
+    const int h = std::max(row.height() - 8, sm.boundingRect(u'T').height() + 8);
+    const int top = row.top() + (row.height() - h) / 2;
+    std::vector<QRect> rects(item.ExtraButtons.size());
+    int right = row.right() + 1;
+    for (int i = int(rects.size()) - 1; i >= 0; --i) {
+        right -= 6;
+        const int left = right - sm.horizontalAdvance(item.ExtraButtons[size_t(i)].Text) - 8;
+        rects[size_t(i)] = QRect(QPoint(left, top), QPoint(right - 1, top + h - 1));
+        right = left;
+    }
+    return rects;
+}
+
+bool ShowsExtraButtons(const TExMenuItem &level, const TMenuRow &row)
+{
+    const TExPopupMenu *menu = level.Menu();
+    if (row.Static || row.Item->IsSplitter() || row.Item->ExtraButtons.empty() ||
+        static_cast<const TExMenuItem *>(row.Item)->IsFolder())
+        return false;
+    return !menu || !menu->AutoHideExtraButtons || level.ExtraButtonsActive();
+}
+
 TColor RowFill(const TExCustomMenuItem *item, const TMenuColours &c)
 {
     if (item && item->MenuColor != clMenu)
@@ -183,7 +211,7 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
         const int cap = menu ? menu->CapIndex() : 0;
         for (int slot = 0; slot < TExMenuItem::ColumnCount; ++slot) {
             const int colW = row.Static ? l.ClientWidth - 8 : l.TabWidths[size_t(slot)];
-            const QString text = item->Caption(slot);
+            const QString text = row.Static ? item->Caption(slot) : item->FullCaption(slot);
             if (!text.isEmpty()) {
                 TColor tc;
                 if (item->OwnTextColor && item->TextColor(slot) != 0)
@@ -229,23 +257,27 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
             tri.lineTo(ax, ay + 4);
             tri.closeSubpath();
             p.fillPath(tri, light ? QColor(Qt::black) : QColor(Qt::white));
-        } else if (isSel && !row.Static && !item->ExtraButtons.empty() &&
-                   (!menu || !menu->AutoHideExtraButtons || level.ExtraButtonsActive())) {
-            // Extra buttons at the row's right end; the chosen one stands out.
+        } else if (isSel && ShowsExtraButtons(level, row)) {
+            // Extra buttons at the row's right end over a strip of the
+            // selection; the selected one in the button colour.
             QFont small = font;
             small.setPointSizeF(std::max(1.0, font.pointSizeF() - 1));
-            const QFontMetrics sm(small);
             p.setFont(small);
-            int bx = r.right() - 2;
-            for (int i = int(item->ExtraButtons.size()) - 1; i >= 0; --i) {
-                const QString t = item->ExtraButtons[size_t(i)].Text;
-                const int bw = sm.horizontalAdvance(t) + 14;
-                const QRect br(bx - bw, r.top() + 2, bw, r.height() - 4);
-                const bool chosen = level.ExtraButtonsActive() && level.SelExtraButton() == i;
-                p.fillRect(br, Q(chosen ? 0xA76C39 : AdjustBrightness(fill, -20)));
-                p.setPen(Q(chosen ? 0xFFFFFF : c.Text));
-                p.drawText(br, Qt::AlignCenter, t);
-                bx -= bw + 2;
+            const TColor strip = BlendColors(fill, c.SelBack, 0.5);
+            const TColor other = AdjustBrightness(AdjustSaturation(c.BtnSelBack, -35), 25);
+            const std::vector<QRect> rects = ExtraButtonRects(r, *item, font);
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const QRect &br = rects[i];
+                p.fillRect(QRect(QPoint(br.left() - 6, r.top()), QPoint(br.right(), r.bottom())),
+                           Q(strip));
+                const TColor bfill = level.SelExtraButton() == int(i) ? c.BtnSelBack : other;
+                p.fillRect(br, Q(bfill));
+                p.setPen(Q(bfill));
+                p.drawRect(br.adjusted(0, 0, -1, -1));
+                p.setPen(Q(ContrastTextColor(bfill)));
+                const QFontMetrics sm(small);
+                p.drawText(br, Qt::AlignCenter | Qt::TextSingleLine,
+                           sm.elidedText(item->ExtraButtons[i].Text, Qt::ElideRight, br.width()));
             }
             p.setFont(font);
         }

@@ -9,12 +9,14 @@
 #include <QFont>
 #include <QImage>
 
+#include <vector>
+
 namespace bvx {
 
 // Colours of one level's window (plain RGB values, Windows byte order).
 struct TMenuColours {
     TColor Back = 0, SelRect = 0, SelBack = 0, Separator = 0, Border = 0, Text = 0,
-           TitleBar = 0, NotFound = 0, Search = 0xFFFFFF;
+           TitleBar = 0, NotFound = 0, Search = 0xFFFFFF, BtnSelBack = 0xA76C39;
     bool Own = false; // the level has its own MenuColor
     TColor OwnColor = 0;
 };
@@ -35,6 +37,15 @@ TColor RowFill(const TExCustomMenuItem *item, const TMenuColours &c);
 // The selection's fill (and the frame colour with an inset frame).
 TColor SelectionFill(TColor fill, const TMenuColours &c);
 TColor SelectionFrame(TColor selFill, const TMenuColours &c);
+
+// Rectangles of an entry's extra buttons in its row (client coordinates),
+// right to left from 6 px before the row's end, in the font one point
+// smaller than the menu's.
+std::vector<QRect> ExtraButtonRects(const QRect &row, const TExCustomMenuItem &item,
+                                    const QFont &font);
+// The selected entry shows its extra buttons: a leaf, not static, with
+// buttons, and (with AutoHideExtraButtons) once the keyboard entered them.
+bool ShowsExtraButtons(const TExMenuItem &level, const TMenuRow &row);
 
 void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
                 const TMenuMetrics &m, const TMenuColours &c, const QFont &font,

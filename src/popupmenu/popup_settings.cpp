@@ -77,4 +77,38 @@ bool ApplyPopupSetting(TExPopupMenu &m, const QString &n, const QVariant &value)
     return true;
 }
 
+int QuickKeyCount(int kind)
+{
+    switch (kind) {
+    case 1:
+    case 2: return 9;
+    case 3: return 26;
+    case 4: return 12;
+    default: return 0;
+    }
+}
+
+int QuickKeyVK(int n, int kind)
+{
+    switch (kind) {
+    case 1: return 48 + n;
+    case 2: return 96 + n;
+    case 3: return 64 + n;
+    case 4: return 111 + n;
+    default: return 0;
+    }
+}
+
+void SetupPopupQuickKeys(TExPopupMenu &menu, int kind, int modifier, int column)
+{
+    menu.ClearStaticHotkeys();
+    menu.StaticHotkeyPosition = column;
+    menu.ShowAddStr = false;
+    // Key-state bits of the modifier choice.
+    static const uint8_t kState[] = {0, 0x02, 0x04, 0x08, 0x10};
+    const uint8_t state = modifier >= 0 && modifier < 5 ? kState[modifier] : 0;
+    for (int n = 1; n <= QuickKeyCount(kind); ++n)
+        menu.AddStaticHotkey(KeyStateToHotkeyCode(uint8_t(QuickKeyVK(n, kind)), state));
+}
+
 } // namespace bvx

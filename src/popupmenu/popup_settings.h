@@ -15,4 +15,14 @@ bool ApplyPopupSetting(TExPopupMenu &menu, const QString &name, const QVariant &
 // Names of the "Popup" section the engine reads.
 QStringList PopupSettingNames();
 
+// Numbered quick keys of pop-up entries by kind: 1 digits and 2 numeric pad
+// (9 each), 3 letters (26), 4 function keys (12); other kinds have none.
+int QuickKeyCount(int kind);
+// Virtual key of the N-th key of a kind (counted from 1; 0 for other kinds).
+int QuickKeyVK(int n, int kind);
+// Gives a pop-up the quick keys of a kind with a modifier (0 none, 1 Shift,
+// 2 Alt, 3 Ctrl, 4 Win) shown in a caption column; the extra text after
+// the entries goes away.
+void SetupPopupQuickKeys(TExPopupMenu &menu, int kind, int modifier, int column);
+
 } // namespace bvx

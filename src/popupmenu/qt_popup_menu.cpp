@@ -5,13 +5,13 @@
 
 #include "phrasedata/services.h"
 #include "popupmenu/menu_window.h"
+#include "popupmenu/preview_hints.h"
 #include "ui/graphics_colours.h"
 #include "ui/key_map.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +139,7 @@ TQtPopupMenu::~TQtPopupMenu()
         w->form->deleteLater();
     }
     fWindows.clear();
+    FreeHints();
     if (fHint)
         fHint->deleteLater();
 }
@@ -188,6 +189,16 @@ QRect TQtPopupMenu::RowRect(const TExCustomMenuItem *item) const
 QWidget *TQtPopupMenu::HintWindow() const
 {
     return fHint;
+}
+
+TRichHintWnd *TQtPopupMenu::RichHintWindow() const
+{
+    return fRichHint;
+}
+
+TCtrlHintWnd *TQtPopupMenu::CtrlHintWindow() const
+{
+    return fCtrlHint;
 }
 
 QFont TQtPopupMenu::MenuFont() const
@@ -331,8 +342,8 @@ void TQtPopupMenu::LevelClosed(TExMenuItem *level)
                     changed(level);
             break;
         }
-    if (fHint && fHint->property("bvxLevel").value<void *>() == level)
-        fHint->hide();
+    if (fHintOwner == level)
+        FreeHints();
 }
 
 void TQtPopupMenu::HideWindows(int)
@@ -366,9 +377,9 @@ void TQtPopupMenu::SelectionChanged(TExMenuItem *level)
         Repaint(*w);
     if (w->hintTimer) {
         w->hintTimer->stop();
-        if (fHint)
-            fHint->hide();
-        if (ItemHints && level->SelectedItem() && level->SelectedItem()->OnItemHint)
+        if (fLastHintItem != level->SelectedItem() || fLastHintButton != level->SelExtraButton())
+            FreeHints();
+        if (HintsOn() && level->SelectedItem() && (!level->SelStatic() || ShowStaticItemHints))
             w->hintTimer->start(std::max(0, HintDelay));
     }
 }
@@ -620,7 +631,16 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
         Repaint(w);
     }
     const TMenuRow *row = w.layout.RowAt(p);
-    if (!row || !TExMenuItem::Selectable(row->Item) || w.level->SelectedItem() == row->Item)
+    if (row && row->Item == w.level->SelectedItem()) {
+        // Over the selected row the button under the mouse is chosen; left
+        // of all buttons the first, between them the choice stays.
+        bool leftOfAll = false;
+        const int button = ExtraButtonAt(w, p, leftOfAll);
+        if (button >= 0 || leftOfAll)
+            w.level->SelectExtraButton(std::max(0, button));
+        return;
+    }
+    if (!row || !TExMenuItem::Selectable(row->Item))
         return;
     w.level->Select(row->Item, false, false, false);
     TExMenuItem *folder = AsItem(row->Item);
@@ -653,6 +673,14 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
         SkipClick = false;
         return;
     }
+    bool leftOfAll = false;
+    const int button = e->button() == Qt::RightButton ? ExtraButtonAt(w, p, leftOfAll) : -1;
+    if (button >= 0 && PassThrough.OnExtraButtonMouse) {
+        // A right click on an extra button goes to the owner with its value.
+        auto mouse = PassThrough.OnExtraButtonMouse;
+        mouse(this, item, item->ExtraButtons[size_t(button)].Value);
+        return;
+    }
     if (auto mouse = item->OnMouse) {
         std::weak_ptr<bool> alive = fAlive;
         if (mouse(item, ButtonOf(e->button()), ShiftBits(e->modifiers()), g.x(), g.y()))
@@ -668,12 +696,28 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
         level->OpenSubMenu(folder, false);
         return;
     }
-    level->Select(item, false, false, false);
+    // Selecting it again would choose its first extra button.
+    if (level->SelectedItem() != item)
+        level->Select(item, false, false, false);
     // Executed after the mouse event, while the level is open.
     Later([this, level, item] {
         if (WindowOf(level) && level->SelectedItem() == item)
             level->ExecuteSelected();
     });
+}
+
+int TQtPopupMenu::ExtraButtonAt(TLevelWindow &w, const QPoint &p, bool &leftOfAll) const
+{
+    leftOfAll = false;
+    const TMenuRow *row = w.layout.RowAt(p);
+    if (!row || row->Item != w.level->SelectedItem() || !ShowsExtraButtons(*w.level, *row))
+        return -1;
+    const std::vector<QRect> rects = ExtraButtonRects(row->Rect, *row->Item, MenuFont());
+    for (size_t i = 0; i < rects.size(); ++i)
+        if (p.x() >= rects[i].left() && p.x() <= rects[i].right())
+            return int(i);
+    leftOfAll = !rects.empty() && p.x() < rects.front().left();
+    return -1;
 }
 
 void TQtPopupMenu::Wheel(TLevelWindow &w, QWheelEvent *e)
@@ -801,19 +845,77 @@ void TQtPopupMenu::HideHints()
 {
     for (auto &w : fWindows)
         w->hintTimer->stop();
+    FreeHints();
+}
+
+void TQtPopupMenu::FreeHints()
+{
+    fLastHintItem = nullptr;
+    fHintOwner = nullptr;
     if (fHint)
         fHint->hide();
+    // Later: a preview may be inside its own event.
+    if (TRichHintWnd *rich = fRichHint) {
+        rich->OnTextClick = rich->OnEditClick = nullptr;
+        rich->OnHintMouseUp = nullptr;
+        rich->OnLinkClick = nullptr;
+        rich->OnCloseClick = nullptr;
+        rich->hide();
+        rich->deleteLater();
+    }
+    if (TCtrlHintWnd *ctrl = fCtrlHint) {
+        ctrl->hide();
+        ctrl->deleteLater();
+    }
+    fRichHint = nullptr;
+    fCtrlHint = nullptr;
 }
 
 void TQtPopupMenu::ShowHint(TLevelWindow &w)
 {
-    TExCustomMenuItem *item = w.level->SelectedItem();
-    if (!item || !item->OnItemHint)
+    TExMenuItem *level = w.level;
+    TExCustomMenuItem *item = level->SelectedItem();
+    if (!w.form->isVisible() || !item || item == fLastHintItem)
+        return;
+    FreeHints();
+    fLastHintItem = item;
+    fLastHintButton = level->SelExtraButton();
+    fHintOwner = level;
+    const bool isStatic = level->SelStatic();
+    if (!HintsOn() || (isStatic && !ShowStaticItemHints))
         return;
     TMenuHint hint;
-    auto handler = item->OnItemHint;
-    handler(item, hint);
-    if (!WindowOf(w.level) || w.level->SelectedItem() != item)
+    hint.Format = hfPlain;
+    std::weak_ptr<bool> alive = fAlive;
+    // The hint may describe the selected extra button.
+    level->ProcSelExtraButton();
+    if (auto handler = item->OnItemHint)
+        handler(item, hint);
+    if (alive.expired() || !WindowOf(level) || level->SelectedItem() != item)
+        return;
+    level->ResetSelExtraButton();
+    if (alive.expired() || !WindowOf(level) || level->SelectedItem() != item ||
+        hint.Format == hfNone)
+        return;
+    if (hint.Title.isEmpty() && !ToolbarMode && !isStatic)
+        hint.Title = ExecuteKeyText();
+    if (hint.Text.isEmpty() && !item->IsSplitter()) {
+        // Without a text of its own an entry's hint is its caption.
+        auto *entry = static_cast<TExMenuItem *>(item);
+        QString caption = entry->Caption(CapIndex());
+        if (caption.isEmpty())
+            caption = entry->MenuText();
+        hint.Text = caption.toUtf8();
+        if (hint.Format == hfRV)
+            hint.Format = hfPlain;
+    }
+    const QString text = QString::fromUtf8(hint.Text);
+    const bool plain = hint.Format == hfPlain || hint.Format == hfCustomPlain;
+    if (!(plain && hint.Title.isEmpty() && hint.BottomText.isEmpty())) {
+        ShowPreview(w, item, hint, text);
+        return;
+    }
+    if (text.isEmpty())
         return;
     if (!fHint) {
         fHint = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
@@ -824,41 +926,90 @@ void TQtPopupMenu::ShowHint(TLevelWindow &w)
         fHint->setAutoFillBackground(true);
         fHint->setPalette(QToolTip::palette());
     }
-    fHint->setProperty("bvxLevel", QVariant::fromValue(static_cast<void *>(w.level)));
-    const QString path = QString::fromUtf8(hint.Text);
-    QImage preview;
-    if (hint.Format == hfFile && !path.endsWith(QStringLiteral(".mov"), Qt::CaseInsensitive)) {
-        QImageReader reader(path);
-        reader.setAllocationLimit(64);
-        const QSize s = reader.size();
-        if (s.isValid()) {
-            reader.setScaledSize(s.scaled(QSize(240, 240), Qt::KeepAspectRatio));
-            preview = reader.read();
-        }
-    }
-    if (!preview.isNull()) {
-        fHint->setPixmap(QPixmap::fromImage(preview));
-    } else {
-        QString text = hint.Format == hfRV ? QString::fromUtf8(hint.Text) : path;
-        if (hint.Format == hfPlain || hint.Format == hfCustomPlain)
-            text = CutHint(text, HintLength);
-        if (!hint.Title.isEmpty())
-            text = hint.Title + u'\n' + text;
-        if (text.trimmed().isEmpty())
-            return;
-        fHint->setText(text);
-    }
-    fHint->setMaximumWidth(350);
+    fHint->setTextFormat(Qt::PlainText);
+    fHint->setFont(MenuFont());
+    fHint->setText(CutHint(text, HintLength));
+    fHint->setMaximumWidth(200);
     fHint->adjustSize();
+    PlaceAndShowHint(w, item, fHint);
+}
+
+void TQtPopupMenu::ShowPreview(TLevelWindow &w, TExCustomMenuItem *item, const TMenuHint &hint,
+                               const QString &text)
+{
+    TExMenuItem *level = w.level;
+    QWidget *shown = nullptr;
+    if (hint.Format == hfFile) {
+        if (text.isEmpty())
+            return;
+        fCtrlHint = CreateFileHint(hint.Title, item, text);
+        shown = fCtrlHint;
+    } else if (hint.Format == hfCtrl) {
+        auto *ctrl = static_cast<QWidget *>(hint.HintCtrl);
+        if (!ctrl)
+            return;
+        fCtrlHint = CreateCtrlHint(hint.Title, item, ctrl);
+        shown = fCtrlHint;
+    } else {
+        TRichHintContent c;
+        c.Title = hint.Title;
+        c.BottomText = hint.BottomText;
+        if (hint.Format == hfRV)
+            c.Rich = hint.Text;
+        else if (text.isEmpty())
+            return;
+        else
+            c.Plain = text;
+        c.EditAllowed = hint.Format == hfCustomPlain;
+        TRichHintWnd *rich = CreateRichHint(item, level->SelExtraButton(), c,
+                                            bool(PassThrough.OnHintEditClick));
+        // Reports reach the owner only while the entry's hint is still the one shown.
+        const auto current = [this, item, level] {
+            return fLastHintItem == item && fHintOwner == level && WindowOf(level);
+        };
+        rich->OnTextClick = [this, current, item](TRichHintWnd *, TExCustomMenuItem *) {
+            if (current())
+                if (auto click = PassThrough.OnMenuTextClick)
+                    click(this, item);
+        };
+        rich->OnEditClick = [this, current, item](TRichHintWnd *, TExCustomMenuItem *) {
+            if (current())
+                if (auto edit = PassThrough.OnHintEditClick)
+                    edit(this, item);
+        };
+        rich->OnHintMouseUp = [this, current, item](TRichHintWnd *, Qt::MouseButton, Qt::KeyboardModifiers,
+                                                    int, int, bool, TExCustomMenuItem *) {
+            if (current())
+                if (auto up = PassThrough.OnHintMouseUp)
+                    up(this, item);
+        };
+        rich->OnLinkClick = [this, current, item](TRichHintWnd *, const QString &link) {
+            if (current())
+                if (auto click = PassThrough.OnMenuLinkClick)
+                    click(this, item, link);
+        };
+        rich->OnCloseClick = [this](TRichHintWnd *) {
+            HideHints();
+            if (PassThrough.OnHintCloseClick)
+                DelayAction(50, [this] {
+                    if (auto close = PassThrough.OnHintCloseClick)
+                        close(this);
+                });
+        };
+        fRichHint = rich;
+        shown = rich;
+    }
+    PlaceAndShowHint(w, item, shown);
+}
+
+void TQtPopupMenu::PlaceAndShowHint(TLevelWindow &w, TExCustomMenuItem *item, QWidget *hint)
+{
     const TMenuRow *row = w.layout.RowOf(item);
     const QRect g = w.form->geometry();
-    const int top = g.top() + (row ? row->Rect.top() : 0);
-    const QRect mon = MonitorAt(g.topLeft());
-    int left = g.right() + 1;
-    if (left + fHint->width() > mon.right() + 1)
-        left = g.left() - fHint->width(); // no room on the right
-    fHint->move(left, std::min(top, mon.bottom() + 1 - fHint->height()));
-    fHint->show();
+    hint->move(PlaceHint(g, row ? row->Rect.top() : 0, hint->size(), MonitorAt(g.topLeft()),
+                         w.direction));
+    hint->show();
+    hint->raise();
 }
 
 } // namespace bvx

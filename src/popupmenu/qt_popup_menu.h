@@ -27,6 +27,8 @@ class QWidget;
 namespace bvx {
 
 class TExForm;
+class TRichHintWnd;
+class TCtrlHintWnd;
 
 class TQtPopupMenu : public TExPopupMenu {
 public:
@@ -46,8 +48,14 @@ public:
     const TLevelLayout *LayoutOf(const TExMenuItem *level) const;
     // An entry's row in its level's window (client coordinates; empty when not shown).
     QRect RowRect(const TExCustomMenuItem *item) const;
-    // The shared hint window (nil when none was shown).
+    // The shared plain hint window (nil when none was shown).
     QWidget *HintWindow() const;
+    // The preview of the hinted entry: formatted text, or a control or file
+    // (nil while none shows).
+    TRichHintWnd *RichHintWindow() const;
+    TCtrlHintWnd *CtrlHintWindow() const;
+    // Entry hints show (item hints on and a hint length above 0).
+    bool HintsOn() const { return ItemHints && HintLength > 0; }
     TMenuMetrics Metrics() const;
     QFont MenuFont() const;
 
@@ -78,15 +86,28 @@ private:
     void WireForm(TLevelWindow &w);
     void MouseMoved(TLevelWindow &w, QMouseEvent *e);
     void MouseReleased(TLevelWindow &w, QMouseEvent *e);
+    // The extra button of the selected row under a point (-1: none).
+    int ExtraButtonAt(TLevelWindow &w, const QPoint &p, bool &leftOfAll) const;
     void Wheel(TLevelWindow &w, QWheelEvent *e);
     bool Key(TLevelWindow &w, QKeyEvent *e);
     void ShowHint(TLevelWindow &w);
+    // Hides the plain hint and frees the previews.
+    void FreeHints();
+    void ShowPreview(TLevelWindow &w, TExCustomMenuItem *item, const TMenuHint &hint,
+                     const QString &text);
+    void PlaceAndShowHint(TLevelWindow &w, TExCustomMenuItem *item, QWidget *hint);
     void UserMoved(TLevelWindow &w);
     // Runs f after the current input event while the menu lives.
     void Later(std::function<void()> f, int ms = 0);
 
     std::vector<std::unique_ptr<TLevelWindow>> fWindows;
     QPointer<QLabel> fHint;
+    QPointer<TRichHintWnd> fRichHint;
+    QPointer<TCtrlHintWnd> fCtrlHint;
+    // The entry whose hint shows and its level (a second request for it does nothing).
+    TExCustomMenuItem *fLastHintItem = nullptr;
+    int fLastHintButton = 0;
+    TExMenuItem *fHintOwner = nullptr;
     std::unique_ptr<QTimer> fDelayTimer;
     QEventLoop *fModalLoop = nullptr;
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);

@@ -32,6 +32,7 @@ TEST(MenuHint, Phrases)
         int viewMode; // -1: as the content gives it
         THintFormat format;
         QByteArray text;
+        bool preview = true; // the rich-text form makes previews
     } cases[] = {
         {"own hint whatever the view", "d", "long text", "my hint", "{\\rtf1 x}", 1,
          hfCustomPlain, "my hint"},
@@ -42,12 +43,16 @@ TEST(MenuHint, Phrases)
          "preview(Hello world|)"},
         {"old RTF converted for the preview", "d", "x", "", "{\\rtf1 x}", 1, hfRV,
          "preview(x|rvf:{\\rtf1 x})"},
+        // No formatted preview of a plain text: the text itself, not an empty preview.
+        {"longer plain text without a preview", "Hello", "Hello world", "", "", 0, hfPlain,
+         "Hello world", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TreeFixture t;
         PreviewRichText rich;
-        Services().richText = &rich;
+        test::IdentityRichText identity;
+        Services().richText = c.preview ? static_cast<RichTextServices *>(&rich) : &identity;
         TQozFolder *f = t.Folder(t.file, QStringLiteral("Folder"));
         TQozPhrase *p = t.Phrase(f, c.desc);
         p->SetDataStream(c.plain, c.rtf, false, false, {}, {}, nullptr, nullptr, {});
