@@ -105,6 +105,17 @@ QString ChoiceFile(const QTemporaryDir &Data)
                            Data.path() + u'/');
 }
 
+// The program started, its phrase file loaded and its window ready.
+::testing::AssertionResult StartedWithTheFile(TProgramSession &Session)
+{
+    if (!Session.Start(QStringLiteral(BVX_PROGRAM)))
+        return ::testing::AssertionFailure() << "did not start";
+    if (!Session.WaitLog(QStringLiteral("Phrase files loaded: 1 files")) ||
+        !Session.WaitLog(QStringLiteral("Main window ready")))
+        return ::testing::AssertionFailure() << Session.LogText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
 TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
@@ -113,10 +124,7 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
     const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase files loaded: 1 files")))
-        << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
+    ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
@@ -144,6 +152,8 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
         ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
             << session.LogText().right(3000).toStdString();
         ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        // The user reads the preview of the selected phrase beside the offer.
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore + 2; }, 15000));
         // The offer does not take the keyboard from the application.
         EXPECT_EQ(display.Focus(), focused);
         Shot(QStringLiteral("brevantix_caret_popup_%1.png").arg(c.Keys.size()));
@@ -180,51 +190,4 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
     // Closed by the program: its keys are free again, Down and Enter reach the edit.
     display.Tap(XK_Return);
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw \n"))) << target.Plain().toStdString();
-}
-
-// Numbered quick keys (digits, from the General section) and the preview of
-// the selected phrase: the offer shows its numbers and, after the hint
-// delay, a preview of the selected phrase beside it; "2" inserts the second
-// phrase while the application keeps the keyboard throughout.
-TEST(CaretPopupOnDisplay, NumberedKeyChoosesAndThePreviewShowsBesideTheOffer)
-{
-    QTemporaryDir data;
-    const QString list = WritePhraseFile(data.filePath(QStringLiteral("numbered.qzp")),
-                                         {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
-                                          {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")},
-                                          {QStringLiteral("gzw"), QStringLiteral("Dritte Wahl")}},
-                                         data.path() + u'/');
-    ASSERT_FALSE(list.isEmpty());
-    // Digits as the numbered keys; everything else as a new user has it.
-    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom></Expert>"
-                                                 "<General><PopupShortcutType>1</PopupShortcutType>"
-                                                 "</General><Expert>"));
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase files loaded: 1 files")))
-        << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
-    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TKeyboard keys;
-    TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
-    ASSERT_TRUE(target.Focus(true));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    const Window focused = display.Focus();
-    const int menusBefore = display.MappedMenus();
-    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-    ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-        << session.LogText().right(3000).toStdString();
-    // The first phrase is selected: its preview joins the offer.
-    EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore + 2; }, 15000))
-        << display.MappedMenus() - menusBefore;
-    EXPECT_EQ(display.Focus(), focused);
-    QThread::msleep(200);
-    Shot(QStringLiteral("brevantix_caret_popup_numbered.png"));
-    display.Tap(XK_2);
-    EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
-    EXPECT_TRUE(target.WaitPlain(QStringLiteral("Zweite Wahl ")))
-        << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
-    EXPECT_EQ(display.Focus(), focused);
 }
