@@ -39,25 +39,6 @@ void TqozMWnd4::CreateItemMoves()
     m.TempFolder = [this] { return fPaths.TempFolder; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
-    // The trash commands stand in the tree menu while it shows a trash item.
-    if (fTreeMenus && fTreeMenus->TreePopup())
-        connect(fTreeMenus->TreePopup(), &QMenu::aboutToShow, this, [this] {
-            QMenu *menu = fTreeMenus->TreePopup();
-            TCustomQozData *item = fPhraseViews->GetCurrentData();
-            const bool inTrash = item && item->IsInTrash() && !(item->IsFolder() && item->IsTrashFolder());
-            const bool trash = item && item->IsFolder() && item->IsTrashFolder();
-            for (const auto &[name, show] : {std::pair{"RestoreFromTrashAct", inTrash},
-                                             std::pair{"RestoreAllFromTrashAct", inTrash || trash},
-                                             std::pair{"EmptyTrashAct", inTrash || trash}}) {
-                QAction *a = NamedAction(QLatin1String(name));
-                if (show && !menu->actions().contains(a))
-                    menu->addAction(a);
-                else if (!show && a->property("bvxTrashEntry").toBool())
-                    menu->removeAction(a);
-                if (show)
-                    a->setProperty("bvxTrashEntry", true);
-            }
-        });
 }
 
 } // namespace bvx

@@ -569,6 +569,13 @@ private:
     // "Refresh" (F5) and "Refresh All" (Shift+F5) (refresh_actions.cpp).
     void CreateRefreshActions();
     void CreateTreeMenus();
+    // Item commands of the tree menus: the current row's name is edited in
+    // place, a link's item is shown, a special file's "clear on exit".
+    void RenameActExecute();
+    void JumpToLinkItemActExecute();
+    void ClearItemClick(bool Checked);
+    // Opens the name of Item's row in Tree for editing; false when no row shows it.
+    bool EditRowName(TCustomQozData *Item, int Tree);
     void CreateItemMoves();
     void CreateWindowActions();
     // The actions of the catalogue and the ribbon over them (action_states.cpp).

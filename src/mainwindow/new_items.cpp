@@ -172,18 +172,9 @@ void TqozMWnd4::FinishNewItem(TCustomQozData *Item, bool Rename)
     const int tree = fPhraseViews->SelectDataNode(Item, true, true, Item->IsFolder());
     fPhraseViews->ListModel().Flush();
     DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
-    if (!Rename || tree < 0)
-        return;
     // The name of the new item is edited in its row.
-    TPhraseTreeView *view = tree == TPhraseViews::ttDirTree ? fPhraseViews->DirTree() : fPhraseViews->PhrasesTree();
-    const QModelIndex index = tree == TPhraseViews::ttDirTree ? fPhraseViews->DirModel().IndexOfNode(Item)
-                                                              : fPhraseViews->ListModel().IndexOfNode(Item);
-    if (!index.isValid())
-        return;
-    view->setFocus();
-    view->scrollTo(index);
-    view->setCurrentIndex(index);
-    view->edit(index);
+    if (Rename && tree >= 0)
+        EditRowName(Item, tree);
 }
 
 TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)

@@ -12,6 +12,7 @@
 #include "mainwindow/password_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/tree_menus.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
 #include "popupmenu/find_box.h"
@@ -135,13 +136,72 @@ void TqozMWnd4::CreateTreeMenus()
                 QHeaderView *h = fPhraseViews->PhrasesTree()->header();
                 fTreeMenus->PopupColumnMenu(Global, h->logicalIndexAt(h->mapFromGlobal(Global)));
             });
+    // The menu of the clicked row; its entries are the window's actions, in
+    // the states of that row.
+    m.BeforePopup = [this] { UpdateMenuStatesFocused(); };
+    m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
+    connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
+    connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,
+            &TqozMWnd4::JumpToLinkItemActExecute);
+    connect(NamedAction(QStringLiteral("ClearItem")), &QAction::triggered, this, &TqozMWnd4::ClearItemClick);
     // The clicked row counts while the menu's command runs, then the focused one again.
-    connect(m.TreePopup(), &QMenu::aboutToHide, this, [this] {
-        QTimer::singleShot(0, this, [this] {
-            if (fPhraseViews)
-                fPhraseViews->ContextFocus = nullptr;
+    for (int kind = tpkTree; kind <= tpkSpecial; ++kind)
+        connect(m.PopupOfKind(TTreePopupKind(kind)), &QMenu::aboutToHide, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (fPhraseViews)
+                    fPhraseViews->ContextFocus = nullptr;
+            });
         });
-    });
+}
+
+bool TqozMWnd4::EditRowName(TCustomQozData *Item, int Tree)
+{
+    if (!Item || !fPhraseViews || (Tree != TPhraseViews::ttDirTree && Tree != TPhraseViews::ttPhrasesTree))
+        return false;
+    TPhraseTreeView *view = Tree == TPhraseViews::ttDirTree ? fPhraseViews->DirTree() : fPhraseViews->PhrasesTree();
+    const QModelIndex index = Tree == TPhraseViews::ttDirTree ? fPhraseViews->DirModel().IndexOfNode(Item)
+                                                              : fPhraseViews->ListModel().IndexOfNode(Item);
+    if (!index.isValid())
+        return false;
+    view->setFocus();
+    view->scrollTo(index);
+    view->setCurrentIndex(index);
+    view->edit(index);
+    return true;
+}
+
+void TqozMWnd4::RenameActExecute()
+{
+    if (!fPhraseViews)
+        return;
+    TCustomQozData *item = fPhraseViews->GetCurrentData();
+    if (!item || !item->CheckCanChangeLink())
+        return;
+    EditRowName(item, int(fPhraseViews->ActiveTree()));
+}
+
+void TqozMWnd4::JumpToLinkItemActExecute()
+{
+    TCustomQozData *link = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TCustomQozData *target = link && link->IsLink() ? link->LinkData() : nullptr;
+    if (!target)
+        return;
+    if (fPhraseViews->SelectDataNode(target, true, true, false) >= 0)
+        DoLog(QStringLiteral("Jumped to the linked item: ") + target->GetDataPath(QStringLiteral("/"), false), 0);
+}
+
+void TqozMWnd4::ClearItemClick(bool Checked)
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    auto *x = dynamic_cast<TExtendedFile *>(item);
+    if (!x && item)
+        x = dynamic_cast<TExtendedFile *>(item->ParentFile());
+    if (!x)
+        return;
+    x->SetClearOnExit(Checked);
+    DoLog(QStringLiteral("Clear on exit %1: %2")
+              .arg(Checked ? QStringLiteral("on") : QStringLiteral("off"), x->NonEmptyDescription()),
+          0);
 }
 
 void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)

@@ -5,6 +5,7 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
@@ -173,23 +174,127 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     fPassAct = fTreePopup->addAction(Text(1916, "&Password protection"));
     fPassAct->setObjectName(QStringLiteral("PassAct"));
     connect(fPassAct, &QAction::triggered, this, &TTreeMenus::PassActExecute);
-    connect(fTreePopup, &QMenu::aboutToShow, this, [this] {
-        TCustomQozData *cur = fViews.GetCurrentData();
-        TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
-        fPassAct->setEnabled(dynamic_cast<TQozFile *>(file) != nullptr);
-        fColorMenu->setEnabled(!fViews.SelectedItems().isEmpty());
-        fMergeMenu->menuAction()->setVisible(fViews.SelectedItems().size() > 1);
-        fListSubsAct->setChecked(fViews.ListSubfolders());
-    });
+    fKindMenus[tpkTree] = fTreePopup;
+    for (const auto &[kind, name] : {std::pair{tpkTrash, "TrashPopup"}, std::pair{tpkImported, "TEPopup"},
+                                     std::pair{tpkLink, "LinkPopup"}, std::pair{tpkSpecial, "ExFilePopup"}}) {
+        fOwnedKinds[kind] = std::make_unique<QMenu>();
+        fKindMenus[kind] = fOwnedKinds[kind].get();
+        fKindMenus[kind]->setObjectName(QLatin1String(name));
+    }
+    for (QMenu *m : fKindMenus)
+        connect(m, &QMenu::aboutToShow, this, &TTreeMenus::UpdateOwnEntries);
 
     PickColor = [](const QColor &Start) { return QColorDialog::getColor(Start); };
 }
 
 TTreeMenus::~TTreeMenus() = default;
 
+TTreePopupFacts TreePopupFactsOf(TCustomQozData *Item)
+{
+    TTreePopupFacts f;
+    if (!Item)
+        return f;
+    f.Special = dynamic_cast<TExtendedFile *>(Item) || dynamic_cast<TExtendedFile *>(Item->ParentFile());
+    f.Trash = (Item->IsFolder() && Item->IsTrashFolder()) || Item->IsInTrash();
+    f.Imported = !f.Trash && Item->IsTextExpander();
+    f.Link = Item->IsLink();
+    return f;
+}
+
+TTreePopupKind TreePopupKind(const TTreePopupFacts &F)
+{
+    if (F.Special)
+        return tpkSpecial;
+    if (F.Trash)
+        return tpkTrash;
+    if (F.Imported)
+        return tpkImported;
+    if (F.Link)
+        return tpkLink;
+    return tpkTree;
+}
+
+QMenu *TTreeMenus::CurrentPopup() const
+{
+    return fKindMenus[TreePopupKind(TreePopupFactsOf(fViews.GetCurrentData()))];
+}
+
 void TTreeMenus::PopupTreeMenu(const QPoint &Global)
 {
-    fTreePopup->popup(Global);
+    if (BeforePopup)
+        BeforePopup();
+    QMenu *menu = CurrentPopup();
+    if (Log) {
+        // The entries the keyboard walks, in their order.
+        UpdateOwnEntries();
+        QStringList entries;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                entries << QString(a->text()).remove(u'&');
+        Log(QStringLiteral("Tree menu %1: %2").arg(menu->objectName(), entries.join(QStringLiteral(" | "))));
+    }
+    menu->popup(Global);
+}
+
+void TTreeMenus::UpdateOwnEntries()
+{
+    TCustomQozData *cur = fViews.GetCurrentData();
+    TCustomQozFile *file = cur ? cur->ParentFile() : nullptr;
+    fPassAct->setEnabled(dynamic_cast<TQozFile *>(file) != nullptr);
+    fColorMenu->setEnabled(!fViews.SelectedItems().isEmpty());
+    fMergeMenu->menuAction()->setVisible(fViews.SelectedItems().size() > 1);
+    fListSubsAct->setChecked(fViews.ListSubfolders());
+}
+
+void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name)> &Named)
+{
+    // Each menu: window actions by name, "-" a separator, "=" the entries of
+    // this class that the menu shows (kept where they stand in the tree menu).
+    QAction *colors = fColorMenu->menuAction(), *merge = fMergeMenu->menuAction();
+    const auto entries = [&](QMenu *Menu, std::initializer_list<const char *> Names, const QList<QAction *> &Own) {
+        QList<QAction *> list;
+        for (const char *n : Names) {
+            const QLatin1String name(n);
+            if (name == QLatin1String("-")) {
+                auto *sep = new QAction(Menu);
+                sep->setSeparator(true);
+                list << sep;
+            } else if (name == QLatin1String("=")) {
+                list << Own;
+            } else if (QAction *a = Named(name)) {
+                list << a;
+            }
+        }
+        return list;
+    };
+    const auto fill = [&](QMenu *Menu, std::initializer_list<const char *> Names, const QList<QAction *> &Own) {
+        Menu->addActions(entries(Menu, Names, Own));
+    };
+    // The tree menu keeps its first entries (select all, colour, merge) and
+    // gets the item commands after them.
+    fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
+                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct",
+                                                   "-", "RenameAct", "DelAct"},
+                                      {}));
+    fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},
+         {fSelectAllAct, fResizeAct});
+    fill(LinkPopup(), {"JumpToLinkItemAct", "-", "CutNodeAct", "CopyNodeAct", "-", "RenameAct", "DelAct",
+                       "-", "="},
+         {fSelectAllAct, colors, fResizeAct});
+    fill(TEPopup(), {"CopyNodeAct", "DuplicateAct", "-", "RenameAct", "DelAct", "-", "="},
+         {fSelectAllAct, colors, merge, fResizeAct});
+    fill(ExFilePopup(), {"ClearItem", "-", "CopyNodeAct", "RenameAct", "DelAct", "-", "="},
+         {fSelectAllAct, fResizeAct, fPassAct});
+    // The window's own buttons for the password and "List subfolders" run
+    // the same commands as the menu entries.
+    if (QAction *pass = Named(QStringLiteral("PassAct")); pass && pass != fPassAct)
+        connect(pass, &QAction::triggered, this, &TTreeMenus::PassActExecute);
+    if (QAction *subs = Named(QStringLiteral("ListSubfoldersToggleAct")); subs && subs != fListSubsAct) {
+        connect(subs, &QAction::triggered, this, [this, subs] {
+            ListSubfoldersToggleActExecute();
+            subs->setChecked(fViews.ListSubfolders());
+        });
+    }
 }
 
 void TTreeMenus::UpdateColumnMenu()

@@ -74,6 +74,22 @@ struct TPasswordEdit {
     bool OnStart = true, OnView = false, OnOpen = false, SavePassword = false;
 };
 
+// Which menu a right click on a row opens: the row's item decides.
+enum TTreePopupKind : int {
+    tpkTree = 0,     // folders, phrases, files
+    tpkTrash = 1,    // the trash folder or an item in it
+    tpkImported = 2, // an imported snippet
+    tpkLink = 3,     // a link to another item
+    tpkSpecial = 4,  // a special file (clipboard history, last used …) or one of its items
+};
+struct TTreePopupFacts {
+    bool Special = false; // the item is or lies in a special file
+    bool Trash = false;   // the item is the trash folder or lies in the trash
+    bool Imported = false, Link = false;
+};
+TTreePopupKind TreePopupKind(const TTreePopupFacts &F);
+TTreePopupFacts TreePopupFactsOf(TCustomQozData *Item);
+
 class TTreeMenus : public QObject
 {
     Q_OBJECT
@@ -84,7 +100,23 @@ public:
     // The tree's context menu and the column menu of the phrase list's header.
     QMenu *TreePopup() const { return fTreePopup; }
     QMenu *ColPopup() const { return fColPopup; }
-    // Shows the tree menu at a screen position (the trees' right click).
+    // The menus of the other kinds of rows (TTreePopupKind).
+    QMenu *TrashPopup() const { return fKindMenus[tpkTrash]; }
+    QMenu *TEPopup() const { return fKindMenus[tpkImported]; }
+    QMenu *LinkPopup() const { return fKindMenus[tpkLink]; }
+    QMenu *ExFilePopup() const { return fKindMenus[tpkSpecial]; }
+    QMenu *PopupOfKind(TTreePopupKind Kind) const { return fKindMenus[Kind]; }
+    // The menu for the current item (the clicked row).
+    QMenu *CurrentPopup() const;
+    // Puts the window's item commands, found by their action names, into
+    // the menus; the actions stay the window's (their states follow the
+    // focused item there).
+    void AttachActions(const std::function<QAction *(const QString &Name)> &Named);
+    // Runs before a tree menu shows: the window's action states follow the
+    // clicked row.
+    std::function<void()> BeforePopup;
+    // Shows the menu of the current item at a screen position (the trees'
+    // right click).
     void PopupTreeMenu(const QPoint &Global);
     // Fills and shows the column menu at a screen position, opened on the
     // header's column Clicked.
@@ -164,6 +196,7 @@ public:
 
 private:
     void ApplyColor(const QList<TCustomQozData *> &Items, int Color, bool AskSubfolders);
+    void UpdateOwnEntries();
     bool Open(const QString &Target);
 
     TTreeMenusViews &fViews;
@@ -174,6 +207,9 @@ private:
     QAction *fMergeUpAct = nullptr;
     QAction *fSelectAllAct = nullptr, *fResizeAct = nullptr, *fPassAct = nullptr, *fListSubsAct = nullptr;
     std::unique_ptr<QMenu> fOwnedTree, fOwnedCol;
+    // The menu of each kind (the tree menu at tpkTree) and the ones owned here.
+    QMenu *fKindMenus[5] = {};
+    std::unique_ptr<QMenu> fOwnedKinds[5];
 };
 
 class TMainFile;

@@ -1,6 +1,7 @@
 // The folder tree, the phrase list and the detail area as a user meets them:
 // the real views offscreen over a phrase file, driven by clicks and keys.
 #include "mainwindow/phrase_views.h"
+#include "menu_clicks.h"
 
 #include "mainwindow/password_dialog.h"
 #include "mainwindow/tree_menus.h"
@@ -29,6 +30,8 @@
 #include <gtest/gtest.h>
 
 using namespace bvx;
+using bvx::test::ClickEntry;
+using bvx::test::RightClick;
 
 namespace
 {
@@ -554,39 +557,6 @@ struct TMenus {
     bool Yes = true;
     QStringList Asked, Informed, Opened;
 };
-
-// A right click on a row of a view, as the user does it: the menu that opens.
-QMenu *RightClick(QTreeView *View, const QModelIndex &Index)
-{
-    const QPoint at = View->visualRect(Index).center();
-    QTest::mousePress(View->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(View->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent e(QContextMenuEvent::Mouse, at, View->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(View->viewport(), &e);
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
-}
-
-void ClickEntry(QMenu *Menu, const QString &Name)
-{
-    ASSERT_TRUE(Menu);
-    QAction *a = Menu->findChild<QAction *>(Name);
-    if (!a)
-        for (QAction *x : Menu->actions())
-            if (x->objectName() == Name)
-                a = x;
-    ASSERT_TRUE(a) << Name.toStdString();
-    if (a->menu()) {
-        // A sub-menu opens with the arrow key on its entry.
-        Menu->setActiveAction(a);
-        QTest::keyClick(Menu, Qt::Key_Right);
-    } else {
-        QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(a).center());
-    }
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 } // namespace
 

@@ -66,11 +66,13 @@ TEST(ItemMovesOnDisplay, DeleteMovesAPhraseToTheTrashAndRestoreBringsItBack)
         << session.LogText().toStdString();
     QThread::msleep(300);
     SaveScreen(QStringLiteral("brevantix_trash.png"));
-    // The tree menu's "Restore", its last entry for an item in the trash
+    // The trash menu's "Restore", its first entry for an item in the trash
     // ("Restore all" and "Empty" show for the trash folder itself).
     keys({"Menu"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree menu TrashPopup: Restore"), 10000))
+        << session.LogText().toStdString();
     QThread::msleep(300);
-    for (const char *k : {"Up", "Return"}) {
+    for (const char *k : {"Down", "Return"}) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(150);
     }

@@ -6,6 +6,7 @@
 #include "platform/ipc/instance_channel.h"
 
 #include <QDir>
+#include <QThread>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -13,6 +14,8 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -123,6 +126,52 @@ TEST(MainWindowOnDisplay, TheTreeMenuColoursAPhrase)
         for (int x = 0; x < shot.width(); x += 2)
             red += shot.pixelColor(x, y) == QColor(0xFF, 0, 0);
     EXPECT_GT(red, 200) << "no red row on the screen";
+}
+
+TEST(MainWindowOnDisplay, ARightClickOnAPhraseOpensItsMenuAndRenameNamesIt)
+{
+    QTemporaryDir data;
+    const QString list = WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Right", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000));
+    // The phrase list below the ribbon: "..", dear, Bye; a right click on dear.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 39), QStringLiteral("click"), QStringLiteral("3")});
+    const QString opened = QStringLiteral("Tree menu TreePopup: ");
+    ASSERT_TRUE(session.WaitLog(opened, 10000)) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear (1)"), 10000));
+    const QString log = session.LogText();
+    const QStringList entries =
+        log.mid(log.indexOf(opened) + opened.size()).section(u'\n', 0, 0).split(QStringLiteral(" | "));
+    // The item commands of a phrase, each usable.
+    for (const char *e : {"Select All", "Color", "Copy", "Cut", "Duplicate", "Rename", "Delete", "New phrase"})
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [&](const QString &t) { return t.startsWith(QLatin1String(e), Qt::CaseInsensitive); }))
+            << e << " in " << entries.join(u',').toStdString();
+    QThread::msleep(300);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                         QStringLiteral("/brevantix_row_menu.png"));
+    // The open menu has the keyboard: down to "Rename", then the new name in the row.
+    const qsizetype rename = entries.indexOf(QStringLiteral("Rename"));
+    ASSERT_GE(rename, 0) << entries.join(u',').toStdString();
+    for (qsizetype i = 0; i <= rename; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(100);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("greeting")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/greeting (1)"), 10000))
+        << session.LogText().toStdString();
 }
 
 TEST(MainWindowOnDisplay, TheRibbonSwitchesTabsAndItsActionsFollowTheFocusedItem)

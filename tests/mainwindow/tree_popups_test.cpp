@@ -1,0 +1,198 @@
+// The trees' context menus in the real main window (offscreen) over the
+// phrase database a new user's first start makes: a right click on a row
+// opens the menu for that kind of row, its entries are the window's item
+// commands in the states of that row, and they act on the clicked row.
+#include "mainwindow/main_window.h"
+#include "menu_clicks.h"
+#include "window_home.h"
+
+#include "mainwindow/phrase_views.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/main_popups.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using bvx::test::ClickEntry;
+using bvx::test::RightClick;
+
+namespace
+{
+
+class TreePopups : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = fHome.StartWindow();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+        fMenus = fWnd->TreeMenus();
+        ASSERT_TRUE(fMenus);
+    }
+    void TearDown() override
+    {
+        if (QWidget *open = QApplication::activePopupWidget())
+            open->close();
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
+    {
+        TCustomQozFolder *f = Parent->AsFolder();
+        return f->InsertNew(f->LastChild(), Kind, QLatin1String(Name), QString(), false);
+    }
+    // Shows Item in its tree, then right-clicks its row there: the menu that opens.
+    QMenu *RightClickRow(TCustomQozData *Item)
+    {
+        Settle();
+        TPhraseViews *v = fWnd->PhraseViews();
+        v->DirModel().Flush();
+        const int tree = v->SelectDataNode(Item, true, true, Item->IsFolder());
+        v->ListModel().Flush();
+        EXPECT_GE(tree, 0);
+        Settle();
+        if (tree == TPhraseViews::ttDirTree)
+            return RightClick(v->DirTree(), v->DirModel().IndexOfNode(Item));
+        return RightClick(v->PhrasesTree(), v->ListModel().IndexOfNode(Item));
+    }
+    static bool Shows(QMenu *Menu, const QString &Name)
+    {
+        for (QAction *a : Menu->actions())
+            if (a->objectName() == Name && a->isVisible())
+                return true;
+        return false;
+    }
+    static void Close(QMenu *Menu)
+    {
+        if (Menu)
+            Menu->hide();
+        Settle();
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    TTreeMenus *fMenus = nullptr;
+};
+
+} // namespace
+
+TEST_F(TreePopups, EachKindOfRowOpensItsOwnMenu)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *link = Add(letters, dtPhrase, "to dear");
+    link->LinkTo(dear);
+    TCustomQozFolder *trash = fFile->GetTrashFolder();
+    ASSERT_TRUE(trash);
+    TCustomQozData *old = Add(trash, dtPhrase, "old");
+    ASSERT_TRUE(old->IsInTrash());
+    TExtendedFile *history = fWnd->PhraseFiles()->MainFile().EnsureClipboardCache();
+    ASSERT_TRUE(history);
+    struct Case {
+        const char *name;
+        TCustomQozData *row;
+        const char *menu;
+        std::vector<const char *> shown, absent;
+    };
+    const Case cases[] = {
+        {"phrase", dear, "TreePopup",
+         {"SelectAllNodesAct", "ColorMenu", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct", "RenameAct",
+          "DelAct", "ResizeToFitAct", "PassAct", "NewPhraseAct"},
+         {"RestoreFromTrashAct", "JumpToLinkItemAct", "ClearItem"}},
+        {"folder", letters, "TreePopup", {"RenameAct", "DelAct", "ListSubfoldersToggleAct"}, {"EmptyTrashAct"}},
+        {"the trash folder", trash, "TrashPopup", {"RestoreAllFromTrashAct", "EmptyTrashAct"},
+         {"RestoreFromTrashAct", "CutNodeAct", "NewPhraseAct"}},
+        {"phrase in the trash", old, "TrashPopup", {"RestoreFromTrashAct", "DelAct"},
+         {"EmptyTrashAct", "PasteNodeAct", "RenameAct"}},
+        {"link", link, "LinkPopup", {"JumpToLinkItemAct", "RenameAct", "DelAct", "ColorMenu"},
+         {"PasteNodeAct", "NewPhraseAct"}},
+        {"special file", history, "ExFilePopup", {"ClearItem", "SelectAllNodesAct"},
+         {"CutNodeAct", "NewPhraseAct", "ColorMenu"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QMenu *menu = RightClickRow(c.row);
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QLatin1String(c.menu));
+        EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), c.row);
+        for (const char *n : c.shown)
+            EXPECT_TRUE(Shows(menu, QLatin1String(n))) << n;
+        for (const char *n : c.absent)
+            EXPECT_FALSE(Shows(menu, QLatin1String(n))) << n;
+        Close(menu);
+    }
+    // An item in the trash cannot be restored twice: its entry's state is
+    // the window's rule for the clicked row, not the last shown one's.
+    QMenu *menu = RightClickRow(dear);
+    EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("CutNodeAct"))->isEnabled());
+    Close(menu);
+    menu = RightClickRow(old);
+    EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("RestoreFromTrashAct"))->isEnabled());
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("CutNodeAct"))->isEnabled());
+    Close(menu);
+}
+
+TEST_F(TreePopups, TheEntriesActOnTheClickedRow)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *other = Add(fFile, dtFolder, "Other");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *bye = Add(letters, dtPhrase, "bye");
+    TCustomQozData *link = Add(other, dtPhrase, "to dear");
+    link->LinkTo(dear);
+    TPhraseViews *v = fWnd->PhraseViews();
+
+    // "Jump to item" on the link shows its item in its own folder.
+    ClickEntry(RightClickRow(link), QStringLiteral("JumpToLinkItemAct"));
+    Settle();
+    EXPECT_EQ(v->GetCurrentData(), dear);
+    EXPECT_EQ(v->GetCurrentData(TPhraseViews::ttDirTree), letters);
+
+    // "Rename" opens the clicked row's name, not the focused one's.
+    ClickEntry(RightClickRow(bye), QStringLiteral("RenameAct"));
+    Settle();
+    EXPECT_TRUE(v->PhrasesTree()->Editing());
+    EXPECT_EQ(v->PhrasesTree()->currentIndex(), v->ListModel().IndexOfNode(bye));
+    v->PhrasesTree()->setFocus(); // leaves the editor
+    Settle();
+
+    // "Clear" of a special file's menu switches its clearing on exit.
+    TExtendedFile *history = fWnd->PhraseFiles()->MainFile().EnsureClipboardCache();
+    ASSERT_TRUE(history);
+    const bool was = history->ClearOnExit();
+    ClickEntry(RightClickRow(history), QStringLiteral("ClearItem"));
+    EXPECT_EQ(history->ClearOnExit(), !was);
+    ClickEntry(RightClickRow(history), QStringLiteral("ClearItem"));
+    EXPECT_EQ(history->ClearOnExit(), was);
+
+    // The window's own "Password" and "List subfolders" buttons run the
+    // menu's commands.
+    int edits = 0;
+    fMenus->EditPassword = [&edits](TPasswordEdit &) {
+        ++edits;
+        return false;
+    };
+    RightClickRow(dear)->hide();
+    Settle();
+    fWnd->NamedAction(QStringLiteral("PassAct"))->trigger();
+    EXPECT_EQ(edits, 1);
+    const bool subs = v->ListSubfolders();
+    fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->trigger();
+    EXPECT_EQ(v->ListSubfolders(), !subs);
+    EXPECT_EQ(fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->isChecked(), !subs);
+}
