@@ -8,9 +8,6 @@
 #include "phrasedata_sql/db_fixture.h"
 #include "phrasefiles/file_queries.h"
 
-#include "database/any_db_data.h"
-#include "database/db_settings.h"
-#include "foundation/sql_text.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -35,7 +32,7 @@ protected:
         if (!s)
             GTEST_SKIP() << "no test server";
         fServer = *s;
-        ASSERT_TRUE(CreateServerDatabase()) << fError.toStdString();
+        ASSERT_TRUE(CreateClientDatabase(GetParam(), fServer, fError)) << fError.toStdString();
         fWnd = fHome.StartWindow();
         fWnd->show();
         ASSERT_TRUE(fWnd->PhraseFiles());
@@ -50,30 +47,6 @@ protected:
     {
         fWnd.reset();
         Log.SetActive(false);
-    }
-    // The database made with the server's administrator, for the program's
-    // own client login.
-    bool CreateServerDatabase()
-    {
-        TAnyDBData admin;
-        const auto open = [&](bool Create) {
-            return admin.OpenPhrasesDatabase(fServer.path, QStringLiteral("anna"), QString(), false, GetParam(),
-                                             Create, true, {}, QString(), fServer.user, fServer.password, false);
-        };
-        if (open(true) != 0 || (!admin.Database.Connected() && open(false) != 0)) {
-            fError = admin.LastDBError;
-            return false;
-        }
-        admin.Database.Close();
-        QString dbPart = fServer.path;
-        const QString host = ExtractSQLHost(dbPart);
-        TAnyDBData users;
-        const bool made = users.CreateUser(fServer.user, fServer.password, SQLClientLogin(), SQLClientPassword(),
-                                           host, false, false, GetParam());
-        const bool granted = users.GrantAccessToUser(fServer.path, fServer.user, fServer.password,
-                                                     SQLClientLogin(), false, false, GetParam());
-        fError = QStringLiteral("user %1, grant %2: ").arg(made).arg(granted) + users.LastDBError;
-        return granted && (made || GetParam() == dtMySQL);
     }
     TQozPhrase *AddPhrase(TCustomQozFolder *Folder, const QString &Name)
     {

@@ -50,15 +50,10 @@ protected:
         fWnd.reset();
         Log.SetActive(false);
     }
-    static void Settle()
+    static void Settle() { test::SettleEvents(); }
+    static TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
     {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
-    {
-        TCustomQozFolder *f = Parent->AsFolder();
-        return f->InsertNew(f->LastChild(), Kind, QLatin1String(Name), QString(), false);
+        return test::AddItem(Parent, Kind, Name);
     }
     // Makes Item the current item of its tree.
     void Focus(TCustomQozData *Item)

@@ -8,12 +8,27 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace bvx::test
 {
+
+// Lets the queued events of the window run.
+inline void SettleEvents()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// A new item at the end of Parent.
+inline TCustomQozData *AddItem(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
+{
+    TCustomQozFolder *f = Parent->AsFolder();
+    return f->InsertNew(f->LastChild(), Kind, QLatin1String(Name), QString(), false);
+}
 
 struct TWindowHome {
     QTemporaryDir Home;

@@ -40,36 +40,10 @@ protected:
         server = *s;
         FileServices().database = &store;
         if (GetParam() != dtSQLite) {
-            ASSERT_TRUE(CreateServerDatabase()) << error.toStdString();
+            ASSERT_TRUE(CreateClientDatabase(GetParam(), server, error)) << error.toStdString();
         }
         location = (GetParam() == dtSQLite ? QStringLiteral("12|") : QStringLiteral("0%1|").arg(GetParam())) +
                    server.path;
-    }
-
-    // The database created with the server's administrator, opened to the
-    // program's client login.
-    bool CreateServerDatabase()
-    {
-        TAnyDBData admin;
-        auto open = [&](bool create) {
-            return admin.OpenPhrasesDatabase(server.path, QStringLiteral("anna"), QString(), false, GetParam(),
-                                             create, true, {}, QString(), server.user, server.password, false);
-        };
-        if (open(true) != 0 || (!admin.Database.Connected() && open(false) != 0)) {
-            error = admin.LastDBError;
-            return false;
-        }
-        admin.Database.Close();
-        QString dbPart = server.path;
-        const QString host = ExtractSQLHost(dbPart);
-        TAnyDBData users;
-        const bool made = users.CreateUser(server.user, server.password, SQLClientLogin(), SQLClientPassword(),
-                                           host, false, false, GetParam());
-        const bool granted = users.GrantAccessToUser(server.path, server.user, server.password,
-                                                     SQLClientLogin(), false, false, GetParam());
-        error = QStringLiteral("user %1, grant %2: ").arg(made).arg(granted) + users.LastDBError;
-        // A MariaDB user is made before its rights, which the grant gives.
-        return granted && (made || GetParam() == dtMySQL);
     }
 
     TQozFile *Open()
