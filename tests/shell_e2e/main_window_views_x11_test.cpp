@@ -160,8 +160,10 @@ TEST(MainWindowOnDisplay, ARightClickOnAPhraseOpensItsMenuAndRenameNamesIt)
     screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                                          QStringLiteral("/brevantix_row_menu.png"));
     // The open menu has the keyboard: down to "Rename", then the new name in the row.
-    const qsizetype rename = entries.indexOf(QStringLiteral("Rename"));
-    ASSERT_GE(rename, 0) << entries.join(u',').toStdString();
+    const qsizetype rename = std::find_if(entries.begin(), entries.end(),
+                                          [](const QString &t) { return t.startsWith(QLatin1String("Rename")); }) -
+                             entries.begin();
+    ASSERT_LT(rename, entries.size()) << entries.join(u',').toStdString();
     for (qsizetype i = 0; i <= rename; ++i) {
         Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
         QThread::msleep(100);
