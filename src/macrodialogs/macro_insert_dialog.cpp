@@ -236,14 +236,19 @@ void TMacroInsertDialog::SetParameters(TMacroBaseFrame *MacroFrame, const QStrin
             fExtraControl->setParent(this), fExtraControl->show();
         FitConstraints();
         MacroFrame->show();
-        // Tab goes from the name into the frame's controls, then to the buttons.
+        // Tab goes from the name into the frame's controls in their own
+        // order, then to the buttons. The order is read before it is changed:
+        // moving one control alone would leave the others behind the buttons.
+        QList<QWidget *> frameOrder;
+        for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+            if (MacroFrame->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+                w->isVisibleTo(MacroFrame) && !frameOrder.contains(w))
+                frameOrder << w;
         QWidget *last = dlgVarNameCombo;
-        for (QWidget *w : MacroFrame->findChildren<QWidget *>())
-            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisibleTo(MacroFrame)) {
-                if (last == dlgVarNameCombo)
-                    setTabOrder(dlgVarNameCombo, w);
-                last = w;
-            }
+        for (QWidget *w : frameOrder) {
+            setTabOrder(last, w);
+            last = w;
+        }
         for (QWidget *w : {fExtraControl, static_cast<QWidget *>(EmbedBtn), static_cast<QWidget *>(OKBtn),
                            static_cast<QWidget *>(CancelBtn)})
             if (w)

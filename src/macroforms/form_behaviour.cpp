@@ -6,11 +6,18 @@
 #include "macroforms/form_window.h"
 
 #include "macros/text_macros.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
 #include "platform/ipc/window_messages.h"
 #include "ui/balloons.h"
 #include "ui/language.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDBusConnection>
@@ -214,6 +221,7 @@ void TFormScrollBox::FitFieldWidths()
             o->setFixedWidth(std::max(client - 2 * m.FormMargin, 20));
             if (fixed <= 0)
                 f->resize(o->width(), f->height());
+            PlaceClipButton(f);
             for (QLabel *l : o->findChildren<QLabel *>(QStringLiteral("FieldLabel"), Qt::FindDirectChildrenOnly))
                 l->setFixedWidth(fixed > 0 ? fixed : o->width());
         } else if (fixed <= 0) {
@@ -288,6 +296,110 @@ bool OpenFormLink(const QString &Link)
     }
     qWarning("Form link not opened: scheme %s", qPrintable(scheme));
     return false;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+// ---- the clipboard-history button ------------------------------------------
+
+void AddClipboardHistoryEntries(TExMenuItem &Level, TCustomQozFolder *Folder, const QString &ReqType,
+                                bool SingleLine, QStringList &Offered)
+{
+    const bool filtered = ReqType != u"utNone" && !ReqType.isEmpty();
+    for (TCustomQozData *d = Folder ? Folder->FirstChild() : nullptr; d; d = d->NextData()) {
+        TCustomQozFolder *folder = d->IsFolder() ? d->AsFolder() : nullptr;
+        if (folder && !folder->ShowInPopup())
+            continue;
+        QString caption = d->Description();
+        if (filtered && d->DataType() == dtPhrase) {
+            const QString match = RegexMatchText(static_cast<TQozPhrase *>(d)->GetPlainText(false), ReqType, SingleLine);
+            if (match.isEmpty() || Offered.contains(match))
+                continue;
+            Offered << match;
+            caption = match;
+        }
+        TExMenuItemParams p;
+        p.separator = d->DataType() == dtSeparator;
+        p.caption = caption.replace(u'&', QStringLiteral("&&"));
+        p.data = d;
+        TExCustomMenuItem *entry = Level.InsertLast(CreateExMenuItem(p));
+        if (folder)
+            if (auto *sub = dynamic_cast<TExMenuItem *>(entry))
+                AddClipboardHistoryEntries(*sub, folder, ReqType, SingleLine, Offered);
+    }
+}
+
+QString ClipboardEntryText(TCustomQozData *Node)
+{
+    if (Node && Node->DataType() == dtPhrase)
+        return static_cast<TQozPhrase *>(Node)->GetPlainText(false);
+    return {};
+}
+
+void TFormScrollBox::ClipboardButtonClick(QWidget *Button)
+{
+    if (!fForm || !fForm->isVisible() || !Button)
+        return;
+    const int p = Button->property("FormPos").toInt();
+    if (p < 0 || p >= ControlCount)
+        return;
+    const QString reqType = ControlRequired[p];
+    const bool singleLine = qobject_cast<QLineEdit *>(Controls[p]) != nullptr;
+    TCustomQozFolder *history = ClipboardHistoryHook ? ClipboardHistoryHook() : nullptr;
+    QString text;
+    if (history && history->FirstChild()) {
+        const auto &create = Services().createPopupMenu;
+        std::unique_ptr<TExPopupMenu> menu = create ? create() : std::make_unique<TExPopupMenu>();
+        menu->QuickSearchCount = 0;
+        menu->QuickSearchMustStart = false;
+        QStringList offered;
+        menu->BeginUpdate();
+        AddClipboardHistoryEntries(menu->Items(), history, reqType, singleLine, offered);
+        menu->EndUpdate(false);
+        const QPoint at = Button->mapToGlobal(QPoint(0, Button->height() + 1));
+        TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(fForm->winId()));
+        text = ClipboardEntryText(chosen ? chosen->Data : nullptr);
+    } else {
+        text = QGuiApplication::clipboard()->text();
+    }
+    InsertClipboardText(p, text);
+}
+
+void TFormScrollBox::InsertClipboardText(int APos, QString Text)
+{
+    if (APos < 0 || APos >= ControlCount)
+        return;
+    const QString reqType = ControlRequired[APos];
+    auto *edit = qobject_cast<QLineEdit *>(Controls[APos]);
+    auto *memo = qobject_cast<QPlainTextEdit *>(Controls[APos]);
+    if (!edit && !memo)
+        return;
+    if (reqType != u"utNone" && !reqType.isEmpty())
+        Text = RegexMatchText(Text, reqType, edit != nullptr);
+    if (Text.isEmpty())
+        return;
+    if (edit)
+        Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\n', u' ');
+    // A whole address or path replaces the field; other text goes in at the caret.
+    static const QStringList whole = {QStringLiteral("email"), QStringLiteral("url"), QStringLiteral("filepath"),
+                                      QStringLiteral("folderpath")};
+    const bool replace = whole.contains(reqType);
+    if (edit) {
+        if (replace)
+            edit->setText(Text);
+        else
+            edit->insert(Text);
+        edit->setFocus();
+    } else {
+        if (replace)
+            memo->setPlainText(Text);
+        else
+            memo->insertPlainText(Text);
+        memo->setFocus();
+    }
 }
 
 } // namespace bvx

@@ -2,10 +2,12 @@
 
 #include "macroforms/form_field_builder.h"
 #include "macroforms/form_window.h"
+#include "macros/macro_dialog_runner.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "ui/language.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,9 +17,11 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <array>
@@ -188,7 +192,7 @@ void TParamSection::Clear()
 
 // ---- the designer ----------------------------------------------------------
 
-TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formular(new TFormular(this))
+TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : TMacroBaseFrame(AOwner), Formular(new TFormular(this))
 {
     Formular->SetIgnoreVisibility(true);
     Formular->setWindowFlag(Qt::Dialog);
@@ -207,8 +211,7 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
         tables->addAction(KindCaption(k))->setData(k);
     connect(menu, &QMenu::triggered, this, [this](QAction *A) {
         SetCurFormType(A->data().toInt());
-        if (OnParamsChange)
-            OnParamsChange(FormTypeBtn);
+        DoParamsChange();
     });
     FormTypeBtn->setMenu(menu);
     top->addRow(Tr(3594, "Type:"), FormTypeBtn);
@@ -229,8 +232,7 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
     TextEdit->setObjectName(QStringLiteral("TextEdit"));
     connect(TextEdit, &QLineEdit::textChanged, this, [this] {
         MarkSplitRisk(TextEdit, true);
-        if (OnParamsChange)
-            OnParamsChange(TextEdit);
+        DoParamsChange();
     });
     top->addRow(Tr(1700, "Text:"), TextEdit);
     HorizCheck = new QCheckBox(Tr(1169, "Horizontal"), this);
@@ -285,13 +287,35 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
     RowBasePanel = new QWidget(this);
     auto *rowBase = new QVBoxLayout(RowBasePanel);
     rowBase->setContentsMargins(0, 0, 0, 0);
-    rowBase->addWidget(new QLabel(Tr(3596, "Rows:"), RowBasePanel));
+    // Column captions over the table rows and over the entries, as wide as
+    // the value fields below them.
+    const auto captionRow = [](QWidget *Parent, QList<QLabel *> &Labels, QWidget *&ButtonSpace) {
+        auto *row = new QWidget(Parent);
+        auto *l = new QHBoxLayout(row);
+        l->setContentsMargins(6, 0, 6, 0);
+        for (int i = 0; i < 3; ++i) {
+            auto *label = new QLabel(row);
+            label->setObjectName(QStringLiteral("MainParamLbl%1").arg(i + 1));
+            l->addWidget(label, 1);
+            Labels << label;
+        }
+        ButtonSpace = new QWidget(row);
+        ButtonSpace->setFixedWidth(56);
+        l->addWidget(ButtonSpace);
+        return row;
+    };
+    QWidget *rowSpace = nullptr;
+    rowBase->addWidget(captionRow(RowBasePanel, RowLbls, rowSpace));
+    RowLbls[0]->setText(Tr(3596, "Rows:"));
+    RowLbls[1]->setText(Tr(3658, "Values:"));
+    RowLbls[2]->setText(Tr(3657, "Values unchecked:"));
     RowPanel = new QWidget(RowBasePanel);
     RowLayout = new QVBoxLayout(RowPanel);
     RowLayout->setContentsMargins(6, 0, 0, 0);
     RowLayout->setSpacing(0);
     rowBase->addWidget(RowPanel);
     main->addWidget(RowBasePanel);
+    main->addWidget(captionRow(this, ParamLbls, ParamBtnSpace));
     ParamPanel = new QWidget(this);
     ParamLayout = new QVBoxLayout(ParamPanel);
     ParamLayout->setContentsMargins(6, 0, 0, 0);
@@ -309,10 +333,6 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : QWidget(AOwner), Formu
     sep->addRow(Tr(3591, "Row delimiter:"), RowDelimEdit);
     sep->addRow(SortCheck);
     main->addWidget(SepPanel);
-    auto *preview = new QPushButton(Tr(3601, "Preview"), this);
-    preview->setObjectName(QStringLiteral("PreviewBtn"));
-    connect(preview, &QPushButton::clicked, this, &TMacroDlgSuperForm::PreviewBtnClick);
-    main->addWidget(preview, 0, Qt::AlignLeft);
     main->addStretch(1);
     Clear();
 }
@@ -414,7 +434,98 @@ void TMacroDlgSuperForm::UpdateTypeLayout()
     RowBasePanel->setVisible(ParamTable);
     SortCheck->setVisible(ParamConcat && !ParamTable);
     SepPanel->setVisible(ParamConcat || ParamTable);
+    // The captions of the value columns of this kind.
+    struct TCaption {
+        int Id;
+        const char *Text;
+    };
+    static const TCaption kDefault{1705, "Default"}, kChecked{1741, "Checked value:"},
+        kUnchecked{1742, "Unchecked value:"}, kItems{1751, "Items:"}, kValues{1752, "Values:"},
+        kColumns{3600, "Columns:"}, kFields{3592, "Fields:"};
+    QList<TCaption> captions;
+    switch (t) {
+    case 0: case 1: captions = {kDefault}; break;
+    case 2: case 3: captions = {kChecked, kUnchecked}; break;
+    case 4: case 6: captions = {kItems, kValues}; break;
+    case 5: case 7: captions = {kItems, kChecked, kUnchecked}; break;
+    case 8: captions = {kFields}; break;
+    case 9: case 10: captions = {kColumns, kDefault}; break;
+    default: captions = {kColumns, kChecked, kUnchecked}; break;
+    }
+    for (int i = 0; i < ParamLbls.size(); ++i) {
+        ParamLbls[i]->setVisible(i < captions.size());
+        if (i < captions.size())
+            ParamLbls[i]->setText(Tr(captions[i].Id, captions[i].Text));
+    }
+    ParamBtnSpace->setVisible(ParamMultiItem);
     RebuildSections();
+    ReportSize();
+}
+
+void TMacroDlgSuperForm::ReportSize()
+{
+    if (!SizeCallback)
+        return;
+    if (QLayout *l = layout())
+        l->activate();
+    SizeCallback(std::max(sizeHint().height(), minimumSizeHint().height()));
+}
+
+bool TMacroDlgSuperForm::ResizeUI(int &NewWidth, int &NewHeight)
+{
+    if (QLayout *l = layout())
+        l->activate();
+    const int need = minimumSizeHint().height();
+    const bool raised = NewHeight < need;
+    if (raised)
+        NewHeight = need;
+    resize(NewWidth, NewHeight);
+    return raised;
+}
+
+QWidget *TMacroDlgSuperForm::GetAdditionalBottomLeftControl()
+{
+    auto *preview = new QPushButton(Tr(3601, "Preview"));
+    preview->setObjectName(QStringLiteral("PreviewBtn"));
+    connect(preview, &QPushButton::clicked, this, &TMacroDlgSuperForm::PreviewBtnClick);
+    // The host owns the button; it goes with the frame.
+    connect(this, &QObject::destroyed, preview, &QObject::deleteLater);
+    return preview;
+}
+
+void TMacroDlgSuperForm::ProcKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    const Qt::KeyboardModifiers mods = Shift & ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier || (Key != Qt::Key_N && Key != Qt::Key_Return && Key != Qt::Key_Enter))
+        return;
+    QWidget *focus = window()->focusWidget();
+    if (!focus || fRowAddPending)
+        return;
+    for (bool table : {false, true})
+        for (TParamSection *s : table ? RowSections : Sections)
+            if (s->isAncestorOf(focus) && s->AddBtn) {
+                // The host hands a key to the frame once per widget it passes;
+                // the row is added once, after the key.
+                fRowAddPending = true;
+                QPointer<TParamSection> row(s);
+                QTimer::singleShot(0, this, [this, row, table] {
+                    fRowAddPending = false;
+                    if (row)
+                        AddParamSection(row, false, table)->ValCols.first()->setFocus();
+                });
+                return;
+            }
+}
+
+void TMacroDlgSuperForm::ProcMouseActivate(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &)
+{
+    if (QMenu *m = FormTypeBtn->menu(); m && m->isVisible())
+        m->close();
+}
+
+void InstallFormDesigner()
+{
+    MacroFrameSlot(QStringLiteral("TMacroDlgSuperForm")) = [] { return new TMacroDlgSuperForm; };
 }
 
 void TMacroDlgSuperForm::RebuildSections()
@@ -456,13 +567,13 @@ TParamSection *TMacroDlgSuperForm::AddParamSection(TParamSection *After, bool Be
     at = at < 0 ? int(list.size()) : (Before ? at : at + 1);
     list.insert(at, s);
     layout->insertWidget(at, s);
+    s->show();
     s->OnAddBtnClick = [this, TableRow](TParamSection *Row, bool Before) {
         AddParamSection(Row, Before, TableRow)->ValCols.first()->setFocus();
     };
     s->OnDelBtnClick = [this, TableRow](TParamSection *Row) { RemoveSection(Row, TableRow); };
     s->OnChange = [this, s] {
-        if (OnParamsChange)
-            OnParamsChange(s);
+        DoParamsChange();
     };
     return s;
 }
@@ -479,7 +590,7 @@ void TMacroDlgSuperForm::RemoveSection(TParamSection *Section, bool TableRow)
     Section->hide();
 }
 
-QString TMacroDlgSuperForm::GetParameters() const
+QString TMacroDlgSuperForm::GetParameters()
 {
     QStringList out;
     const int t = fCurFormType;
@@ -687,11 +798,10 @@ void TMacroDlgSuperForm::SetParameters(const QString &Value)
     SetCurFormType(kind);
     VisGroupEdit->setEnabled(VisGroupCheck->isChecked() || VisGroupEdit->currentText().isEmpty());
     ReqCombo->setEnabled(EditCheck->isHidden() || EditCheck->isChecked());
-    if (OnParamsChange)
-        OnParamsChange(FormTypeBtn);
+    DoParamsChange();
 }
 
-QString TMacroDlgSuperForm::GetAutoVarName() const
+QString TMacroDlgSuperForm::GetAutoVarName()
 {
     QString s = TextEdit->text().isEmpty() ? FormTypeBtn->text() : TextEdit->text();
     if (s.size() > 31)
@@ -705,6 +815,7 @@ void TMacroDlgSuperForm::PreviewBtnClick()
     Formular->Clear(false);
     Formular->CancelBtn->hide();
     Formular->PreviewBtn->hide();
+    Formular->SetEmbedParams(GetEmbedCallback ? GetEmbedCallback() : QString());
     Formular->SetShowSimplePreview(true);
     Formular->AddControl(254, GetParameters(), QString());
     Formular->ProcShowForm();

@@ -3,6 +3,8 @@
 // values, the rows and columns of a table, delimiters, default, requirement
 // and visibility group, turned into the macro's option text and back.
 
+#include "macrodialogs/macro_base_frame.h"
+
 #include <QList>
 #include <QStringList>
 #include <QWidget>
@@ -46,17 +48,27 @@ public:
     std::function<void()> OnChange;
 };
 
-class TMacroDlgSuperForm : public QWidget
+// The parameter frame of the "forminput" macro, hosted by the macro
+// parameter dialog like every other frame.
+class TMacroDlgSuperForm : public TMacroBaseFrame
 {
     Q_OBJECT
 public:
     explicit TMacroDlgSuperForm(QWidget *AOwner = nullptr);
     ~TMacroDlgSuperForm() override;
 
-    void Clear();
-    QString GetParameters() const;
-    void SetParameters(const QString &Value);
-    QString GetAutoVarName() const;
+    void Clear() override;
+    QString GetParameters() override;
+    void SetParameters(const QString &Value) override;
+    QString GetAutoVarName() override;
+    TFormBorderStyle GetMacroFormBorderStyle() override { return TFormBorderStyle::bsSizeable; }
+    bool ResizeUI(int &NewWidth, int &NewHeight) override;
+    // The preview button, placed by the host at its bottom left.
+    QWidget *GetAdditionalBottomLeftControl() override;
+    // Ctrl+N or Ctrl+Enter in a row's value field adds a row after it.
+    void ProcKeyDown(int Key, Qt::KeyboardModifiers Shift) override;
+    // A click into the frame closes an open kind menu.
+    void ProcMouseActivate(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &Pos) override;
     TFormCtrlType CurFormType() const { return fCurFormType; }
     void SetCurFormType(TFormCtrlType Value);
     // Adds an entry or table row after the one holding Control (the end
@@ -68,7 +80,6 @@ public:
 
     QList<TParamSection *> Sections;
     QList<TParamSection *> RowSections;
-    std::function<void(QObject *Sender)> OnParamsChange;
 
     QLineEdit *TextEdit;
     QToolButton *FormTypeBtn;
@@ -88,6 +99,8 @@ public:
     QCheckBox *ReqCheck;
 
 private:
+    // The height the frame wants, told to the host.
+    void ReportSize();
     void SaveSectionGrids();
     void RebuildSections();
     void UpdateTypeLayout();
@@ -107,11 +120,20 @@ private:
     QVBoxLayout *ParamLayout;
     QVBoxLayout *RowLayout;
     QWidget *RowBasePanel;
+    QList<class QLabel *> ParamLbls;
+    QList<class QLabel *> RowLbls;
+    QWidget *ParamBtnSpace = nullptr;
     QWidget *SepPanel;
     QWidget *DefPanel;
     QWidget *ReqPanel;
     QWidget *VisPanel;
     TFormular *Formular;
+    // A row added by key waits for the key's last delivery.
+    bool fRowAddPending = false;
 };
+
+// Puts the designer into the "forminput" row's frame slot; called at start-up
+// after the other macro frames are installed.
+void InstallFormDesigner();
 
 } // namespace bvx

@@ -14,6 +14,8 @@
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
 #include "ui/graphics_colours.h"
+#include "ui/dialog_windows.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -606,6 +610,7 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
                 e->DoChanged();
                 FieldChanged(e);
             });
+            AddClipButton(outer, e, n);
             field = e;
             break;
         }
@@ -634,6 +639,7 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
                 e->DoChanged();
                 FieldChanged(e);
             });
+            AddClipButton(outer, e, n);
             field = e;
             break;
         }
@@ -879,6 +885,49 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
     PlaceField(n, field, outer, inPanel, o.Width, o.Height, type);
 }
 
+void TFormScrollBox::AddClipButton(QWidget *Outer, QWidget *Field, int APos)
+{
+    if (!ClipboardHistoryAvailable || !Outer)
+        return;
+    const TFormMetrics &m = FormMetrics();
+    auto *b = new QToolButton(Outer);
+    b->setObjectName(QStringLiteral("ClipButton"));
+    b->setAutoRaise(true);
+    b->setFixedSize(m.ClipButtonWidth, m.ClipButtonHeight);
+    b->setFocusPolicy(Qt::NoFocus);
+    const QImage glyph = LoadResIcon(QStringLiteral("BUTTON_ICON_26"), ScaleFor96(16, this), 32);
+    if (glyph.isNull())
+        b->setText(QStringLiteral("\u2398"));
+    else
+        b->setIcon(QIcon(QPixmap::fromImage(glyph)));
+    b->setToolTip(AppLanguage().TranslateStr(3727).isEmpty() ? QStringLiteral("Clipboard history")
+                                                             : AppLanguage().TranslateStr(3727));
+    b->setProperty("FormPos", APos);
+    Field->setProperty("ClipButton", QVariant::fromValue<QObject *>(b));
+    connect(b, &QToolButton::clicked, this, [this, b] { ClipboardButtonClick(b); });
+}
+
+int TFormScrollBox::ClipButtonSpace(const QWidget *Field)
+{
+    const TFormMetrics &m = FormMetrics();
+    return Field->property("ClipButton").value<QObject *>() ? m.FormGap + m.ClipButtonWidth : 0;
+}
+
+void TFormScrollBox::PlaceClipButton(QWidget *Field)
+{
+    auto *b = qobject_cast<QWidget *>(Field->property("ClipButton").value<QObject *>());
+    if (!b)
+        return;
+    const TFormMetrics &m = FormMetrics();
+    // Without a width of its own the field makes room for the button.
+    if (Field->property("FixedWidth").toInt() <= 0 && b->parentWidget())
+        Field->resize(std::max(b->parentWidget()->width() - ClipButtonSpace(Field), 20), Field->height());
+    const bool memo = qobject_cast<QPlainTextEdit *>(Field) != nullptr;
+    b->move(Field->x() + Field->width() + m.FormGap,
+            memo ? Field->y() : Field->y() + (Field->height() - b->height()) / 2);
+    b->raise();
+}
+
 void TFormScrollBox::PlaceField(int n, QWidget *Field, QWidget *Outer, bool InPanel, int Width, int Height,
                                 int FieldType)
 {
@@ -900,6 +949,7 @@ void TFormScrollBox::PlaceField(int n, QWidget *Field, QWidget *Outer, bool InPa
             Field->setFixedHeight(Height);
     }
     Field->setProperty("FixedWidth", Width > 0 ? Width : -1);
+    PlaceClipButton(Field);
     o->move(m.FormMargin, o->y());
     // Initial visibility and the groups this field sets.
     if (!ControlVisGroups[n].isEmpty())

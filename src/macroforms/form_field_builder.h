@@ -16,6 +16,7 @@ namespace bvx
 {
 
 class TCustomQozData;
+class TCustomQozFolder;
 class TFormular;
 
 // Control types of the fields (-2 to 15).
@@ -81,6 +82,16 @@ struct TFormFieldOptions {
 // programs, a local path shown in the file manager; false when refused.
 bool OpenFormLink(const QString &Link);
 
+class TExMenuItem;
+// Adds the entries of a clipboard-history folder to a menu level: with a
+// required type only phrases whose text holds a match, each match once
+// (Offered keeps what was offered), captioned by the match; folders shown in
+// pop-up menus with their entries below them.
+void AddClipboardHistoryEntries(TExMenuItem &Level, TCustomQozFolder *Folder, const QString &ReqType,
+                                bool SingleLine, QStringList &Offered);
+// The text a chosen history entry gives to a field.
+QString ClipboardEntryText(TCustomQozData *Node);
+
 // Reads the options of Params for a field of ControlType ("-type" may change it).
 TFormFieldOptions ParseFormFieldOptions(int ControlType, const QString &Params);
 
@@ -126,12 +137,21 @@ public:
     void SetFormWordWrap(bool On);
     // Phrase lists drop the entries of a node that goes away.
     void NodeFreed(TCustomQozData *Node);
+    // The clipboard-history button of the edit field at a position: a menu
+    // of the history's entries (filtered by the field's required type), or
+    // the clipboard's text without a history.
+    void ClipboardButtonClick(QWidget *Button);
+    // Puts Text from the clipboard or its history into the edit field at APos.
+    void InsertClipboardText(int APos, QString Text);
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    void AddClipButton(QWidget *Outer, QWidget *Field, int APos);
+    static int ClipButtonSpace(const QWidget *Field);
+    void PlaceClipButton(QWidget *Field);
     void BuildField(int n, TFormFieldOptions &o, const QString &Label, TFormScrollBox *Group);
     QWidget *AddFieldPanel();
     int PlaceLabel(QWidget *Container, const QString &Label, const QString &Hint, int Width);

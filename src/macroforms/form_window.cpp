@@ -1,7 +1,9 @@
 #include "macroforms/form_window.h"
 
 #include "macroforms/form_field_builder.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_state.h"
+#include "phrasedata/menu_hints.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "platform/ipc/window_messages.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,7 +43,7 @@ bool PreviewOverrideShow = false;
 bool PreviewOverrideHideButton = false;
 bool ClipboardHistoryAvailable = true;
 TFormExpandTextProc FormExpandTextProc;
-std::function<bool()> ClipboardHistoryAvailableHook = [] { return false; };
+std::function<TCustomQozFolder *()> ClipboardHistoryHook;
 std::function<void(TCustomQozData *, int)> OnMacroPhraseEmbedded;
 
 namespace
@@ -59,8 +63,17 @@ void FormNodeFreed(TCustomQozData *Node)
     QHash<QString, TCustomQozData *> &phrases = MacroState().RepeatFormPhrases;
     for (auto it = phrases.begin(); it != phrases.end();)
         it = it.value() == Node ? phrases.erase(it) : std::next(it);
-    for (TFormular *f : gForms)
+    for (TFormular *f : gForms) {
+        if (f->LastHintData == Node)
+            f->DoUserInput();
         f->RootControl()->NodeFreed(Node);
+    }
+}
+
+void FormsUserInput()
+{
+    for (TFormular *f : gForms)
+        f->DoUserInput();
 }
 
 QString ExpandFormText(const QString &Text, bool Flag)
@@ -94,10 +107,17 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
     auto *main = new QHBoxLayout(MainPanel);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    ScrollBox = new TFormScrollBox(MainPanel, false, this);
+    // The fields and the formatted preview share the width; the user moves
+    // the splitter between them while the preview shows.
+    Splitter = new QSplitter(Qt::Horizontal, MainPanel);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    Splitter->setHandleWidth(0);
+    main->addWidget(Splitter, 1);
+    ScrollBox = new TFormScrollBox(Splitter, false, this);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
-    main->addWidget(ScrollBox, 1);
-    PreviewPanel = new QWidget(MainPanel);
+    Splitter->addWidget(ScrollBox);
+    PreviewPanel = new QWidget(Splitter);
     PreviewPanel->setObjectName(QStringLiteral("PreviewPanel"));
     auto *pl = new QVBoxLayout(PreviewPanel);
     pl->setContentsMargins(0, 12, 12, 12);
@@ -107,7 +127,13 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
     pl->addWidget(PreviewMacroEditor);
     PreviewPanel->setMinimumWidth(200);
     PreviewPanel->hide();
-    main->addWidget(PreviewPanel);
+    Splitter->addWidget(PreviewPanel);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] {
+        if (!PreviewPanel->isHidden())
+            FormPreviewWidth = PreviewPanel->width();
+    });
     outer->addWidget(MainPanel, 1);
 
     BottomPanel = new QWidget(this);
@@ -160,6 +186,10 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
             CustomHeight = height();
         fUserResizing = false;
     });
+    HintTimer.setSingleShot(true);
+    HintTimer.setInterval(4000);
+    connect(&HintTimer, &QTimer::timeout, this, &TFormular::CloseRichHint);
+    qApp->installEventFilter(this);
     fHandle = RegisterMessageWindow(this);
     gForms << this;
     Clear(false);
@@ -169,6 +199,7 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
 
 TFormular::~TFormular()
 {
+    CloseRichHint();
     gForms.removeAll(this);
     UnregisterMessageWindow(fHandle);
 }
@@ -217,7 +248,8 @@ void TFormular::Clear(bool IgnoreSplitter)
     ScrollBox->resize(w, m.FormMargin);
     fOwnResize = false;
     InitWidth = w;
-    ClipboardHistoryAvailable = ClipboardHistoryAvailableHook && ClipboardHistoryAvailableHook();
+    const TCustomQozFolder *history = ClipboardHistoryHook ? ClipboardHistoryHook() : nullptr;
+    ClipboardHistoryAvailable = history && history->FirstChild();
 }
 
 void TFormular::AddControl(int ControlType, const QString &Params, const QString &AEmbedParams)
@@ -270,16 +302,79 @@ bool TFormular::IsFormattedPhraseAtPos(int APos)
 
 void TFormular::RestoreRootParent()
 {
-    if (ScrollBox->parentWidget() != MainPanel) {
-        ScrollBox->setParent(MainPanel);
-        static_cast<QHBoxLayout *>(MainPanel->layout())->insertWidget(0, ScrollBox, 1);
+    if (ScrollBox->parentWidget() != Splitter) {
+        Splitter->insertWidget(0, ScrollBox);
+        Splitter->setStretchFactor(0, 1);
         ScrollBox->show();
     }
 }
 
 void TFormular::DoUserInput()
 {
-    // The phrase hint is a tooltip here; user input closes it.
+    CloseRichHint();
+}
+
+void TFormular::CloseRichHint()
+{
+    HintTimer.stop();
+    LastHintData = nullptr;
+    LastHintControl = nullptr;
+    delete HintWndRich.data();
+}
+
+bool TFormular::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::ToolTip && Watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(Watched);
+        // The phrase field, or the part of it the pointer is over.
+        for (QWidget *c = w; c && c != ScrollBox; c = c->parentWidget())
+            if (ControlTag(c) == 9 && ScrollBox->isAncestorOf(c))
+                return ShowPhraseHint(c, static_cast<QHelpEvent *>(Event)->globalPos());
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+bool TFormular::ShowPhraseHint(QWidget *Control, const QPoint &GlobalPos)
+{
+    HintTimer.stop();
+    const int p = ScrollBox->IndexOfControl(Control);
+    auto *phrase = dynamic_cast<TQozPhrase *>(p >= 0 ? ScrollBox->GetPhraseForPos(p) : nullptr);
+    if (!phrase)
+        return false;
+    if ((phrase != LastHintData || Control != LastHintControl) && GlobalPos != LastHintPt) {
+        CloseRichHint();
+        QByteArray text;
+        THintFormat format = hfNone;
+        phrase->GetHintText(text, format);
+        auto *hint = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        hint->setObjectName(QStringLiteral("HintWndRich"));
+        hint->setAttribute(Qt::WA_ShowWithoutActivating);
+        hint->setAttribute(Qt::WA_DeleteOnClose);
+        hint->setWordWrap(true);
+        hint->setMargin(4);
+        hint->setMaximumWidth(ScaleFor96(500, this));
+        hint->setForegroundRole(QPalette::ToolTipText);
+        hint->setBackgroundRole(QPalette::ToolTipBase);
+        hint->setAutoFillBackground(true);
+        hint->setFrameShape(QFrame::Box);
+        QByteArray html;
+        if (format == hfRV && RVFToHTML(text, html)) {
+            hint->setTextFormat(Qt::RichText);
+            hint->setText(QString::fromUtf8(html));
+        } else {
+            hint->setTextFormat(Qt::PlainText);
+            hint->setText(QString::fromUtf8(text));
+        }
+        hint->adjustSize();
+        hint->move(GlobalPos + QPoint(0, ScaleFor96(20, this)));
+        hint->show();
+        HintWndRich = hint;
+        LastHintData = phrase;
+        LastHintControl = Control;
+        LastHintPt = GlobalPos;
+    }
+    HintTimer.start();
+    return true;
 }
 
 void TFormular::SetStayOnTop(bool Value)
@@ -312,13 +407,21 @@ void TFormular::SetShowExtendedPreview(bool Value)
         int w = FormPreviewWidth;
         if (w < PreviewPanel->minimumWidth())
             w = ScaleFor96(400, this);
+        const int fields = ScrollBox->width();
         resize(width() + w + ScaleFor96(12, this), height());
-        PreviewPanel->setFixedWidth(w);
         PostWindowMessage(fHandle, kFormPreviewMessage, 0, 0);
         PreviewPanel->show();
+        // The fields keep at least 200 pixels beside the preview.
+        ScrollBox->setMinimumWidth(ScaleFor96(200, this));
+        Splitter->setHandleWidth(ScaleFor96(12, this));
+        if (QLayout *l = layout())
+            l->activate();
+        Splitter->setSizes({fields, w});
     } else {
         const int w = PreviewPanel->width();
         PreviewPanel->hide();
+        ScrollBox->setMinimumWidth(0);
+        Splitter->setHandleWidth(0);
         resize(width() - w - ScaleFor96(12, this), height());
     }
     fOwnResize = false;

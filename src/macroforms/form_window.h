@@ -26,6 +26,7 @@ namespace bvx
 {
 
 class TCustomQozData;
+class TCustomQozFolder;
 class TFormScrollBox;
 
 // The process-wide state of the forms, kept between runs. The first five go
@@ -47,11 +48,15 @@ extern bool ClipboardHistoryAvailable;
 // flag goes to the interpreter unchanged. Unset: texts stay as they are.
 using TFormExpandTextProc = std::function<void(const QString &Text, QString &Result, bool Flag)>;
 extern TFormExpandTextProc FormExpandTextProc;
-// Whether the clipboard history holds entries (edit fields then get a
-// clipboard button); no history exists yet, so it answers false.
-extern std::function<bool()> ClipboardHistoryAvailableHook;
+// The clipboard history (its entries are the node's children), or null when
+// the program keeps none. Edit fields get a clipboard button while it holds
+// entries.
+extern std::function<TCustomQozFolder *()> ClipboardHistoryHook;
 // The phrase-use count of a chosen phrase list entry (kind 2).
 extern std::function<void(TCustomQozData *Phrase, int Kind)> OnMacroPhraseEmbedded;
+
+// The user typed or clicked somewhere: every open form closes its phrase hint.
+void FormsUserInput();
 
 // A node goes away: open forms and the repeat store forget it.
 void FormNodeFreed(TCustomQozData *Node);
@@ -134,18 +139,30 @@ public:
     QPushButton *CancelBtn = nullptr;
     QCheckBox *OnTopCheck = nullptr;
     QCheckBox *SavePosCheck = nullptr;
+    QSplitter *Splitter = nullptr;
     QWidget *PreviewPanel = nullptr;
     QTextEdit *PreviewMacroEditor = nullptr;
     QTimer PreviewTimer;
+    // The hint of the phrase chosen in a phrase field, closed after 4 s or
+    // on the user's next input.
+    QPointer<QWidget> HintWndRich;
+    QPoint LastHintPt;
+    TCustomQozData *LastHintData = nullptr;
+    QWidget *LastHintControl = nullptr;
+    QTimer HintTimer;
 
 protected:
     bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
     void hideEvent(QHideEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // A phrase field's hint: true when the ordinary hint is to be suppressed.
+    bool ShowPhraseHint(QWidget *Control, const QPoint &GlobalPos);
+    void CloseRichHint();
     void OkBtnClick();
     void PreviewRefresh(int Position);
     void PreviewTimerTimer();

@@ -1,6 +1,8 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
+
+#include "macroforms/form_window.h"
 #include "mainwindow/item_moves.h"
 
 #include "popupmenu/find_box.h"
@@ -185,6 +187,9 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     }
     default:
+        // Keys and clicks anywhere close the phrase hint of an open form.
+        if (Msg == WM_HOOKCHAR || Msg == WM_HOOKKEYDOWN || Msg == WM_MOUSEHOOK)
+            FormsUserInput();
         // Typed characters, keys and found phrases go to the typed-text road.
         fExpansion->IsDisabled = fIsDisabled;
         fExpansion->AppLoaded = fAppLoaded;

@@ -11,6 +11,7 @@
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_section_frame.h"
 #include "foundation/clipboard.h"
+#include "macroforms/form_designer.h"
 #include "macroforms/form_window.h"
 #include "macrodialogs/frame_registration.h"
 #include "macrodialogs/macro_edit_frame.h"
@@ -266,6 +267,7 @@ void TqozMWnd4::InstallMacroDialogHooks()
     // The parameter frames, their host and the macro editor field; the host
     // sees global variables of the outer data context.
     InstallMacroDialogs();
+    InstallFormDesigner();
     TMacroHostEnvironment &h = MacroHostEnvironment();
     h.CurrentFile = []() -> TCustomQozFile * { return MacroContextFile(); };
     h.FindVariable = [](const QString &Name) { return MacroContextVariable(Name); };
@@ -306,6 +308,13 @@ void TqozMWnd4::InstallFormHooks()
     // running expansion while it is up.
     OnMacroDialogActivate = [this](QWidget *) { fExpansion->PauseKeyboardBlock(); };
     OnMacroDialogHide = [this](QWidget *) { fExpansion->ResumeKeyboardBlock(); };
+    // The edit fields' clipboard button offers the clipboard history.
+    ClipboardHistoryHook = [this]() -> TCustomQozFolder * {
+        if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())
+            return nullptr;
+        TExtendedFile *history = fPhraseFiles->MainFile().ClipboardCache();
+        return history && !history->Loading() ? history : nullptr;
+    };
 }
 
 namespace

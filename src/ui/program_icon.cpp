@@ -39,6 +39,7 @@ QString ThemeIconName(const QString &ResName)
         {"BUTTON_ICON_18", "list-add"},     // add a row or section
         {"BUTTON_ICON_19", "list-remove"},  // remove a row or section
         {"BUTTON_ICON_20", "edit-clear"},   // clear the text of an edit
+        {"BUTTON_ICON_26", "edit-paste"},   // paste from the clipboard history
         // The rows of the trigger list.
         {"BUTTON_ICON_27", "format-text-bold"},      // case-sensitive autotext
         {"BUTTON_ICON_31", "media-playback-start"},  // pastes automatically

@@ -420,6 +420,101 @@ TEST(PhraseEditorOnDisplay, TheInsertMacroMenuNamesItsGroupsAndRowsInWords)
         << stored.Plain.toStdString();
 }
 
+TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpands)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("form.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Asking"),
+                                            QStringLiteral("Hello "), id, QStringLiteral("hfd"));
+    ASSERT_FALSE(list.isEmpty());
+    const auto key = [](const char *Name, int Times = 1) {
+        for (int i = 0; i < Times; ++i) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+            QThread::msleep(150);
+        }
+    };
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Asking"), &window));
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+                 QString::number(panel.y() + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(500);
+        // Insert Macro > the second group > the form field (after the input box).
+        key("Down");
+        key("Right");
+        key("Down");
+        key("Right");
+        key("Down");
+        ScreenShot("brevantix_form_designer_menu");
+        key("Return");
+        QString dialog;
+        ASSERT_TRUE(WaitFor([&] {
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("^Forminput$")})
+                         .section(u'\n', -1);
+            return !dialog.isEmpty();
+        }, 10000)) << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        // From the name field past the kind button into the label field.
+        key("Tab", 2);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Name")});
+        QThread::msleep(400);
+        ScreenShot("brevantix_form_designer");
+        key("Return");
+        QThread::msleep(500);
+        ScreenShot("brevantix_form_designer_inserted");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Asking")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Asking"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Hello {#forminput -text Name -type 0 -def  -variablename Name}"))
+        << stored.Plain.toStdString();
+
+    // The abbreviation brings the form up with the designed field; the answer
+    // goes into the target.
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    const auto shown = [&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(again.Process().processId())})
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open() && target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    const QStringList before = shown();
+    const qsizetype lifted = again.LogText().count(QLatin1String("UnBlocking keyboard: 1"));
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hfd ")));
+    QString form;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QString &w : shown())
+            if (!before.contains(w))
+                form = w;
+        return !form.isEmpty();
+    }, 15000)) << again.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), form});
+    ASSERT_TRUE(WaitFor([&] { return again.LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted; }));
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ann")});
+    QThread::msleep(300);
+    ScreenShot("brevantix_form_designer_form");
+    key("Return");
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.Window())});
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello Ann ")))
+        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}
+
 TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpands)
 {
     QTemporaryDir data;

@@ -1,18 +1,22 @@
 // The designer of a "forminput" field: option text read into its controls
 // and written back, kind changes that keep the entries, and the rows' buttons.
 #include "macroforms/form_designer.h"
+#include "macrodialogs/macro_insert_dialog.h"
+#include "macros/macro_dialog_runner.h"
 #include "macros/macro_state.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 using namespace bvx;
 
@@ -128,4 +132,66 @@ TEST(FormDesigner, TextsTheFormWouldCutAreMarked)
     const QAction *mark = d.Sections[0]->ValCols[0]->findChild<QAction *>(QStringLiteral("SplitWarning"));
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
+}
+
+TEST(FormDesigner, TheParameterDialogHostsTheDesigner)
+{
+    InstallFormDesigner();
+    std::unique_ptr<QWidget> made(CreateMacroFrame(134));
+    auto *frame = qobject_cast<TMacroDlgSuperForm *>(made.get());
+    ASSERT_NE(frame, nullptr) << "the forminput row makes the designer";
+    made.release();
+    TMacroInsertDialog dlg;
+    dlg.SetParameters(frame, QStringLiteral("-text Colour -type 4 -items Red|Green -vals r|g"), 134, true, false,
+                      false);
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.GetParameters().left(50), QStringLiteral("-text Colour -type 4 -items Red|Green -vals r|g"));
+    // The preview button sits at the host's bottom left.
+    auto *preview = dlg.findChild<QPushButton *>(QStringLiteral("PreviewBtn"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_LT(preview->x(), dlg.OKBtn->x());
+    EXPECT_GT(preview->y(), frame->y());
+    // The label names the suggested variable.
+    EXPECT_EQ(frame->GetAutoVarName(), QStringLiteral("Colour"));
+    // Tab leads from the name past the kind button into the label.
+    dlg.activateWindow();
+    dlg.dlgVarNameCombo->setFocus();
+    QWidget *w = dlg.dlgVarNameCombo;
+    QStringList chain;
+    for (int i = 0; i < 4; ++i) {
+        w = w->nextInFocusChain();
+        chain << w->objectName() + QLatin1Char(':') + QLatin1String(w->metaObject()->className());
+    }
+    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(dlg.focusWidget(), frame->TextEdit) << chain.join(u' ').toStdString();
+
+    // Ctrl+N in the first entry's value adds one row right after it, even
+    // though the key passes several watched widgets on its way.
+    ASSERT_EQ(frame->Sections.size(), 2);
+    QLineEdit *first = frame->Sections[0]->ValCols[1];
+    first->setFocus();
+    ASSERT_EQ(dlg.focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->Sections.size(), 3);
+    EXPECT_TRUE(frame->Sections[1]->Empty());
+    EXPECT_EQ(frame->Sections[2]->SectionData().first(), QStringLiteral("Green"));
+    EXPECT_EQ(dlg.focusWidget(), frame->Sections[1]->ValCols[0]);
+    // A plain N is typed, not a new row.
+    QTest::keyClick(frame->Sections[1]->ValCols[0], Qt::Key_N);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->Sections.size(), 3);
+
+    // A kind with more parts asks the host for more height.
+    const int before = dlg.height();
+    frame->SetParameters(QStringLiteral("-type 2 -rowlabels a|b|c|d|e|f"));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_GT(dlg.height(), before);
+    ASSERT_EQ(frame->RowSections.size(), 6);
+    QWidget *lastRow = frame->RowSections.last();
+    EXPECT_LE(lastRow->mapTo(frame, QPoint(0, lastRow->height())).y(), frame->height())
+        << "the sixth row stays inside the dialog";
 }
