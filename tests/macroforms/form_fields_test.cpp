@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QToolButton>
@@ -324,6 +326,54 @@ TEST(FormWindow, FormattedPreviewPanelAndItsButton)
         EXPECT_FALSE(form.ShowExtendedPreview());
         form.hide();
         EXPECT_TRUE(FormShowPreview);
+    }
+    FormShowPreview = false;
+    FormPreviewWidth = -1;
+}
+
+TEST(FormWindow, TheSplitterSizesThePreviewAndKeepsTheFields)
+{
+    FormPreviewWidth = -1;
+    FormShowPreview = false;
+    {
+        TFormular form;
+        form.Clear(false);
+        form.ParseFormsProc = [](int) { return QString(); };
+        form.AddControl(3, "-text Name -single", QString());
+        form.show();
+        QApplication::processEvents();
+        form.PreviewBtn->click();
+        QApplication::processEvents();
+        QSplitterHandle *handle = form.Splitter->handle(1);
+        ASSERT_TRUE(handle->isVisible());
+        EXPECT_EQ(handle->width(), ScaleFor96(12, &form));
+        // Dragging the handle by the given pixels, as the mouse does.
+        const auto drag = [&](int Dx) {
+            const QPoint from(handle->width() / 2, 10);
+            const auto send = [&](QEvent::Type Type, const QPoint &At, Qt::MouseButtons Buttons) {
+                QMouseEvent e(Type, At, handle->mapToGlobal(At), Qt::LeftButton, Buttons, Qt::NoModifier);
+                QApplication::sendEvent(handle, &e);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            send(QEvent::MouseMove, from + QPoint(Dx, 0), Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, from + QPoint(Dx, 0), Qt::NoButton);
+            QApplication::processEvents();
+        };
+        const int before = form.PreviewPanel->width();
+        drag(-50);
+        EXPECT_EQ(form.PreviewPanel->width(), before + 50);
+        EXPECT_EQ(FormPreviewWidth, before + 50) << "the width the user chose is kept";
+        drag(-5000);
+        EXPECT_GE(form.RootControl()->width(), ScaleFor96(200, &form)) << "the fields keep 200 pixels";
+        const int chosen = FormPreviewWidth;
+        // Without the preview there is nothing to drag and the width stays.
+        form.PreviewBtn->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(handle->isVisible());
+        EXPECT_EQ(FormPreviewWidth, chosen);
+        form.PreviewBtn->click();
+        QApplication::processEvents();
+        EXPECT_EQ(form.PreviewPanel->width(), chosen) << "shown again at the chosen width";
     }
     FormShowPreview = false;
     FormPreviewWidth = -1;
