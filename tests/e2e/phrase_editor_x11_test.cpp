@@ -108,6 +108,18 @@ void OpenEditorMenu(TProgramSession &Session, const QString &Id, const QString &
     QThread::msleep(500);
 }
 
+// Waits for the program's dialog captioned Caption (a pattern) to show.
+bool WaitForDialog(TProgramSession &Session, const QString &Caption)
+{
+    const bool shown = WaitFor([&] {
+        return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Caption})
+                    .isEmpty();
+    }, 10000);
+    if (!shown)
+        ADD_FAILURE() << Session.LogText().right(3000).toStdString();
+    return shown;
+}
+
 } // namespace
 
 TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExpansion)
@@ -452,13 +464,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         key("Down");
         ScreenShot("brevantix_form_designer_menu");
         key("Return");
-        QString dialog;
-        ASSERT_TRUE(WaitFor([&] {
-            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QStringLiteral("^Forminput$")})
-                         .section(u'\n', -1);
-            return !dialog.isEmpty();
-        }, 10000)) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Forminput$")));
         QThread::msleep(500);
         // From the name field past the kind button into the label field.
         key("Tab", 2);
@@ -541,13 +547,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(300);
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
-        QString dialog;
-        ASSERT_TRUE(WaitFor([&] {
-            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QStringLiteral("^Datetime$")})
-                         .section(u'\n', -1);
-            return !dialog.isEmpty();
-        }, 10000)) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Datetime$")));
         QThread::msleep(500);
         // The name "Today", then Tab to the presets and Down to the second one.
         const auto key = [](const char *Name) {
