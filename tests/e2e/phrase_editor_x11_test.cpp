@@ -496,7 +496,11 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open() && target.Focus(false));
+    ASSERT_TRUE(keys.Open());
+    // Without a tray the program's window opens at start: the user then
+    // clicks back into the target.
+    keys.FocusWindow(target.Window());
+    ASSERT_TRUE(target.Focus(false));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(target.Clear());
     const QStringList before = shown();
@@ -504,8 +508,10 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hfd ")));
     QString form;
     ASSERT_TRUE(WaitFor([&] {
+        // The form is the new window that is not the program window (whose
+        // caption tells the version).
         for (const QString &w : shown())
-            if (!before.contains(w))
+            if (!before.contains(w) && !Xdotool({QStringLiteral("getwindowname"), w}).contains(QLatin1String("Brevantix v")))
                 form = w;
         return !form.isEmpty();
     }, 15000)) << again.LogText().right(3000).toStdString();
