@@ -464,7 +464,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         key("Down");
         ScreenShot("brevantix_form_designer_menu");
         key("Return");
-        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Forminput$")));
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Form input$")));
         QThread::msleep(500);
         // From the name field past the kind button into the label field.
         key("Tab", 2);
