@@ -553,7 +553,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(300);
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
-        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Datetime$")));
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Date and time$")));
         QThread::msleep(500);
         // The name "Today", then Tab to the presets and Down to the second one.
         const auto key = [](const char *Name) {
