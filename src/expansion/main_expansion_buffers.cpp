@@ -179,7 +179,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
             fRoad.SameKeyRun = 0;
             fRoad.Speedometer.Skip();
         } else {
-            fRoad.Speedometer.CountChar(Clock().Ticks());
+            fRoad.Speedometer.CountChar();
         }
     }
     fSink.Log(QStringLiteral("Start char processing"), 3);

@@ -30,7 +30,11 @@ int ToIntOr(const QString &S, int Fallback)
 
 } // namespace
 
-TMainExpansion::TMainExpansion(TMainWindowSink &Sink) : fSink(Sink) {}
+TMainExpansion::TMainExpansion(TMainWindowSink &Sink) : fSink(Sink)
+{
+    // The meter keeps the road's time, so a road on a test clock measures on it.
+    fRoad.Speedometer.SetClock([this] { return Clock().Ticks(); });
+}
 
 qint64 TMainExpansion::CopyData(uint32_t Code, const QString &Text)
 {

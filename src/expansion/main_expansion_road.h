@@ -6,6 +6,8 @@
 // there yet have do-nothing defaults (pop-ups, balloons, sounds, learning,
 // statistics, forms, phrase choice).
 
+#include "ui/typing_speedometer.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -174,19 +176,6 @@ struct TRoadPorts {
     std::function<QString()> ClipboardText;
     // Phrase files are loading or saving.
     std::function<bool()> DataBusy;
-};
-
-// Recent typing speed from the times of counted characters.
-class TSpeedometer
-{
-public:
-    void CountChar(int64_t Ticks);
-    void Skip();
-    // Characters per second over the last Count intervals; 0 when unknown.
-    double RecentTypingSpeedForChars(int Count) const;
-
-private:
-    std::deque<int64_t> fTimes;
 };
 
 // One step of a key-press macro.

@@ -294,27 +294,6 @@ void TMainExpansion::SendKeySequence(const TSimRec &Seq)
     }
 }
 
-void TSpeedometer::CountChar(int64_t Ticks)
-{
-    fTimes.push_back(Ticks);
-    if (fTimes.size() > 16)
-        fTimes.pop_front();
-}
-
-void TSpeedometer::Skip()
-{
-    fTimes.clear();
-}
-
-double TSpeedometer::RecentTypingSpeedForChars(int Count) const
-{
-    const int n = qMin(Count, int(fTimes.size()) - 1);
-    if (n < 1)
-        return 0;
-    const int64_t span = fTimes.back() - fTimes[fTimes.size() - 1 - size_t(n)];
-    return span <= 0 ? 0 : n * 1000.0 / double(span);
-}
-
 // Default ports.
 
 uint64_t TX11RoadWindows::ForegroundWindow()

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace bvx::test
 {
 namespace
@@ -197,8 +199,14 @@ TEST_F(Road, TimingTypeZeroWaitsForAPause)
     keys.Events.clear();
     RunPosted();
     EXPECT_EQ(keys.Events.count(QStringLiteral("BS")), 2);
-    // Ten characters a second: round(1000 / 10) + 600.
-    EXPECT_EQ(clock.Now - typedAt, 700);
+    // The meter's speed over the last four characters: the three of " tm"
+    // in 201 ms and the earlier burst "tms" in 251 ms, averaged; the wait is
+    // round(1000 / speed) + 600.
+    const double speed = (3 / 0.201 + 3 / 0.251) / 2;
+    EXPECT_TRUE(sink.HasLog(QStringLiteral("Extra timing delay: %1 speed: %2")
+                                .arg(std::lround(1000 / speed))
+                                .arg(speed, 0, 'f', 2)));
+    EXPECT_EQ(clock.Now - typedAt, std::lround(1000 / speed) + 600);
 }
 
 TEST_F(Road, CursorMacroLeavesTheCaretWhereItStood)
@@ -313,6 +321,24 @@ TEST_F(Road, NoKeyloggerInTheLog)
     RunPosted();
     for (const QString &l : sink.Logs)
         EXPECT_FALSE(l.contains(QStringLiteral("secret"))) << l.toStdString();
+}
+
+TEST_F(Road, TheTypingSpeedMeterCountsTypedCharactersAndEndsOnRepeatsAndEnter)
+{
+    TSpeedometer &meter = exp.Road().Speedometer;
+    // Four characters 100 ms apart: one running measure on the road's clock.
+    Type(QStringLiteral("qwer"));
+    EXPECT_EQ(meter.MeasureIndex(), 0);
+    EXPECT_EQ(meter.Measure(0).Count, 4);
+    EXPECT_DOUBLE_EQ(meter.RecentTypingSpeedForChars(4), 4 / 0.301);
+    // A key held down (the same key over and over) ends the measure.
+    Type(QStringLiteral("zzzzz"));
+    EXPECT_EQ(meter.MeasureIndex(), 1);
+    EXPECT_EQ(meter.Measure(0).Count, 8);
+    // Enter ends the next one.
+    Type(QStringLiteral("ab\r"));
+    EXPECT_EQ(meter.MeasureIndex(), 2);
+    EXPECT_DOUBLE_EQ(meter.Measure(1).Speed, 2 / 0.101);
 }
 
 } // namespace
