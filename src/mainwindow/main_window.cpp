@@ -37,6 +37,7 @@
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "ui/language.h"
+#include "ui/network_watcher.h"
 #include "ui/tray_icon.h"
 #include "popupmenu/popup_settings.h"
 
@@ -171,6 +172,9 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     case WM_SAVEONSHUTDOWN:
         SaveOnShutdown();
+        break;
+    case WM_WTSSESSION_CHANGE:
+        WMSessionChange(WParam);
         break;
     case WM_WINDOWREADY:
         WMWindowReady();

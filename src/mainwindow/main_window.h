@@ -49,6 +49,7 @@ class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
 class TLogindSession;
+class TNetworkEvents;
 class TPhraseFilesWiring;
 class TExPopupMenu;
 class TExCustomMenuItem;
@@ -210,7 +211,13 @@ public:
     bool WMQueryEndSession();
     void SaveOnShutdown();
     void SessionLockChanged(bool Locked);
+    // WM_WTSSESSION_CHANGE: a change of the login session.
+    void WMSessionChange(uintptr_t Event);
     void ProgramDriveRemoved();
+    // The domain watcher: directory features follow the domain network.
+    void StartDomainWatcher();
+    void DoDomainAuthChanged(TNetworkEvents *Sender, bool Authenticated);
+    TNetworkEvents *NetworkEvents() const { return fNetworkEvents.get(); }
     bool SessionEnding() const { return fOsShutDown; }
     bool ShutdownInhibited() const;
 
@@ -642,6 +649,7 @@ private:
     std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
+    std::unique_ptr<TNetworkEvents> fNetworkEvents;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QTimer DelayWndEventTimer;
     QTimer PopupHideTimer;

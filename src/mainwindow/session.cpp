@@ -5,6 +5,7 @@
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/logind_session.h"
 #include "ui/language.h"
+#include "ui/session_notification.h"
 
 #include <QCoreApplication>
 
@@ -67,6 +68,36 @@ void TqozMWnd4::SessionLockChanged(bool Locked)
 {
     DoLog(Locked ? QStringLiteral("Session locked") : QStringLiteral("Session UNlocked"), 0);
     if (!Locked && fCmd.doWatchClipboard)
+        DoLog(QStringLiteral("Clipboard viewer reconnected"), 0);
+}
+
+void TqozMWnd4::WMSessionChange(uintptr_t Event)
+{
+    switch (Event) {
+    case WTS_SESSION_LOCK:
+        SessionLockChanged(true);
+        return;
+    case WTS_SESSION_UNLOCK:
+        SessionLockChanged(false);
+        return;
+    case WTS_CONSOLE_CONNECT:
+        DoLog(QStringLiteral("Connected to the console"), 0);
+        break;
+    case WTS_REMOTE_CONNECT:
+        DoLog(QStringLiteral("Connected to a remote Session"), 0);
+        break;
+    case WTS_CONSOLE_DISCONNECT:
+        DoLog(QStringLiteral("Disconnected from console"), 0);
+        return;
+    case WTS_REMOTE_DISCONNECT:
+        DoLog(QStringLiteral("Disconnected from remote Session"), 0);
+        return;
+    default:
+        DoLog(QStringLiteral("Session change: %1").arg(Event), 0);
+        return;
+    }
+    // Connected again: the clipboard viewer joins again.
+    if (fCmd.doWatchClipboard)
         DoLog(QStringLiteral("Clipboard viewer reconnected"), 0);
 }
 

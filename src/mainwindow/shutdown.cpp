@@ -5,6 +5,8 @@
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/main_file.h"
+#include "ui/network_watcher.h"
+#include "ui/session_notification.h"
 #include "ui/tray_icon.h"
 
 #include "foundation/logger.h"
@@ -52,6 +54,10 @@ void TqozMWnd4::FormDestroy()
             t->stop();
         fIsDisabled = true;
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
+        if (fNetworkEvents)
+            fNetworkEvents->Stop();
+        UnregisterSessionNotification(fHandle);
+        SetSessionNotificationSource(nullptr);
         fSession.reset();
         if (fServer)
             fServer->Close();

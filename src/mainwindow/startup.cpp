@@ -23,6 +23,7 @@
 #include "phrasefiles/main_file.h"
 #include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
+#include "ui/session_notification.h"
 #include "ui/shortcut_text_switch.h"
 #include "ui/tray_icon.h"
 #include "popupmenu/popup_settings.h"
@@ -251,8 +252,9 @@ void TqozMWnd4::FormCreate()
         if (Starting)
             WMQueryEndSession();
     });
-    connect(fSession.get(), &TLogindSession::Locked, this, [this] { SessionLockChanged(true); });
-    connect(fSession.get(), &TLogindSession::Unlocked, this, [this] { SessionLockChanged(false); });
+    // Lock, unlock and the session's activity arrive as WM_WTSSESSION_CHANGE.
+    SetSessionNotificationSource(fSession.get());
+    RegisterSessionNotification(fHandle, 0);
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { WMQueryEndSession(); });
     // 12. Start tick; expansion off until the end.
     fStartTick.start();
@@ -340,6 +342,8 @@ void TqozMWnd4::FormCreate()
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
+    // 27. The domain watcher.
+    StartDomainWatcher();
     // 32. Clipboard changes reach the clipboard triggers.
     InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.

@@ -1,105 +1,30 @@
 // The end of the session, lock and unlock, told by a stand-in login manager
 // on a private session bus.
 #include "foundation/logger.h"
+#include "foundation/system_users.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "support/login_stand_in.h"
 #include "support/private_bus.h"
 #include "support/wait_events.h"
+#include "ui/network_watcher.h"
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusObjectPath>
-#include <QDBusUnixFileDescriptor>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <functional>
-#include <mutex>
 
 using namespace bvx;
 
 namespace
 {
-
-const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/_1");
-
-// The manager's calls and signals the program uses. Inhibit hands out the
-// write end of a pipe; the read end tells when the program lets it go.
-class TLoginManagerStandIn : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
-public:
-    ~TLoginManagerStandIn() override
-    {
-        if (fReadEnd >= 0)
-            ::close(fReadEnd);
-    }
-    int Inhibits() const { return fInhibits; }
-    QString LastCall() const
-    {
-        std::lock_guard lock(fLock);
-        return fLastCall;
-    }
-    // True while a handed-out inhibitor is still held by the program.
-    bool InhibitorHeld() const
-    {
-        std::lock_guard lock(fLock);
-        if (fReadEnd < 0)
-            return false;
-        pollfd p{fReadEnd, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
-
-public slots:
-    QDBusObjectPath GetSessionByPID(uint) { return QDBusObjectPath(kSessionPath); }
-    QDBusObjectPath GetSession(const QString &) { return QDBusObjectPath(kSessionPath); }
-    QDBusUnixFileDescriptor Inhibit(const QString &What, const QString &Who, const QString &Why, const QString &Mode)
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0)
-            return {};
-        QDBusUnixFileDescriptor fd(fds[1]); // a copy of the descriptor
-        ::close(fds[1]);
-        std::lock_guard lock(fLock);
-        if (fReadEnd >= 0)
-            ::close(fReadEnd);
-        fReadEnd = fds[0];
-        fLastCall = QStringList{What, Who, Why, Mode}.join(QLatin1Char('|'));
-        ++fInhibits;
-        return fd;
-    }
-
-signals:
-    void PrepareForShutdown(bool Start);
-
-private:
-    mutable std::mutex fLock;
-    int fReadEnd = -1;
-    QString fLastCall;
-    std::atomic<int> fInhibits{0};
-};
-
-class TLoginSessionStandIn : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-signals:
-    void Lock();
-    void Unlock();
-};
 
 bool WaitFor(const std::function<bool()> &Cond, int Ms = 10000)
 {
@@ -121,31 +46,15 @@ protected:
         QDir().mkpath(fHome.filePath("program"));
         LoggerMemoryMode = true;
         Log.SetActive(true);
-        fManager = new TLoginManagerStandIn;
-        fSession = new TLoginSessionStandIn;
-        fService = QDBusConnection::connectToBus(fBus.Address(), QStringLiteral("login-stand-in"));
-        ASSERT_TRUE(fService.registerObject(QStringLiteral("/org/freedesktop/login1"), fManager,
-                                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(fService.registerObject(kSessionPath, fSession, QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(fService.registerService(QStringLiteral("org.freedesktop.login1")));
-        // The stand-in answers on a thread of its own: the program's calls block.
-        fServiceThread.start();
-        fManager->moveToThread(&fServiceThread);
-        fSession->moveToThread(&fServiceThread);
+        fLogin = std::make_unique<test::TLoginStandIn>(fBus.Address());
+        ASSERT_TRUE(fLogin->Valid());
+        fManager = &fLogin->Manager();
     }
     void TearDown() override
     {
         fWnd.reset();
         Log.SetActive(false);
-        fService.unregisterService(QStringLiteral("org.freedesktop.login1"));
-        fService.unregisterObject(QStringLiteral("/org/freedesktop/login1"));
-        fService.unregisterObject(kSessionPath);
-        QDBusConnection::disconnectFromBus(QStringLiteral("login-stand-in"));
-        // Freed on their own thread, where their signals are relayed.
-        QMetaObject::invokeMethod(fManager, [this] { delete fManager; }, Qt::BlockingQueuedConnection);
-        QMetaObject::invokeMethod(fSession, [this] { delete fSession; }, Qt::BlockingQueuedConnection);
-        fServiceThread.quit();
-        fServiceThread.wait();
+        fLogin.reset();
     }
     TqozMWnd4 &Start(QStringList Extra = {})
     {
@@ -175,19 +84,13 @@ protected:
         file->SetModified(true);
         return file;
     }
-    void Emit(const std::function<void()> &Signal)
-    {
-        QMetaObject::invokeMethod(fManager, Signal, Qt::QueuedConnection);
-    }
     int Logged(const char *Text) const { return Log.LogStrings().filter(QLatin1String(Text)).size(); }
     QString Config() const { return fWnd->Paths().UserDataFolder + QStringLiteral("config.xml"); }
 
     static inline test::TPrivateSessionBus fBus;
     QTemporaryDir fHome;
-    QThread fServiceThread;
-    TLoginManagerStandIn *fManager = nullptr;
-    TLoginSessionStandIn *fSession = nullptr;
-    QDBusConnection fService{QString()};
+    std::unique_ptr<test::TLoginStandIn> fLogin;
+    test::TLoginManagerStandIn *fManager = nullptr;
     std::unique_ptr<TqozMWnd4> fWnd;
 };
 
@@ -220,7 +123,7 @@ TEST_F(LoginSession, ShutdownSavesModifiedFilesUnderADelayInhibitor)
         ASSERT_EQ(main.AnyFileModified(true), c.ModifiedFile);
         QFile::remove(Config());
         const int doneBefore = Logged("Saving data on shutdown done");
-        Emit([this] { emit fManager->PrepareForShutdown(true); });
+        fLogin->EmitPrepareForShutdown(true);
         ASSERT_TRUE(WaitFor([&] { return w.SessionEnding(); }));
         if (c.Inhibits) {
             ASSERT_TRUE(WaitFor([&] { return Logged("Saving data on shutdown done") > doneBefore; }));
@@ -246,14 +149,46 @@ TEST_F(LoginSession, ShutdownSavesModifiedFilesUnderADelayInhibitor)
     }
 }
 
-TEST_F(LoginSession, LockAndUnlockAreLogged)
+TEST_F(LoginSession, LockAndUnlockAreLoggedOnceEach)
 {
     Start();
     const int locked = Logged("Session locked"), unlocked = Logged("Session UNlocked");
-    QMetaObject::invokeMethod(fSession, [this] { emit fSession->Lock(); }, Qt::QueuedConnection);
+    fLogin->EmitLock();
     EXPECT_TRUE(WaitFor([&] { return Logged("Session locked") > locked; }));
-    QMetaObject::invokeMethod(fSession, [this] { emit fSession->Unlock(); }, Qt::QueuedConnection);
+    fLogin->EmitUnlock();
     EXPECT_TRUE(WaitFor([&] { return Logged("Session UNlocked") > unlocked; }));
+    // The session becoming inactive and active again.
+    fLogin->EmitActive(false);
+    EXPECT_TRUE(WaitFor([&] { return Logged("Disconnected from console") == 1; }));
+    fLogin->EmitActive(true);
+    EXPECT_TRUE(WaitFor([&] { return Logged("Connected to the console") == 1; }));
+    // Each notice arrived through the one subscription, once.
+    EXPECT_EQ(Logged("Session locked"), locked + 1);
+    EXPECT_EQ(Logged("Session UNlocked"), unlocked + 1);
 }
 
-#include "session_logind_test.moc"
+TEST_F(LoginSession, TheDomainNetworkReachedRenewsTheDirectoryIdentity)
+{
+    TqozMWnd4 &w = Start();
+    EXPECT_EQ(Logged("Start the domain watcher..."), 1);
+    TNetworkEvents *watcher = w.NetworkEvents();
+    ASSERT_NE(watcher, nullptr);
+    TMainFile &main = w.PhraseFiles()->MainFile();
+    main.UpdateUserADInfo(QStringLiteral("someone"), QStringLiteral("old groups"), QStringLiteral("OLD"));
+    watcher->SetSettleDelay(0);
+    // Not reached: nothing changes.
+    watcher->SetDomainCheck([] { return false; });
+    watcher->NetworkConnectivityChanged();
+    ASSERT_TRUE(WaitFor([&] { return !watcher->UpdateRunning(); }));
+    EXPECT_EQ(Logged("Domain authenticated"), 0);
+    EXPECT_EQ(main.GetWorkDomain(), QStringLiteral("OLD"));
+    // Reached: the user's groups and domain are read again.
+    watcher->SetDomainCheck([] { return true; });
+    watcher->NetworkConnectivityChanged();
+    ASSERT_TRUE(WaitFor([&] { return Logged("Domain authenticated") == 1; }));
+    EXPECT_EQ(Logged("Domain: "), 1);
+    EXPECT_EQ(Logged("Groups: "), 1);
+    EXPECT_EQ(main.GetWorkDomain(), GetWorkgroupName());
+    EXPECT_EQ(main.GetUserGroups(), GetUserGroups());
+    EXPECT_TRUE(watcher->IsDomainAuthenticated());
+}

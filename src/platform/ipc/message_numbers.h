@@ -11,6 +11,8 @@ namespace bvx {
 constexpr uint32_t WM_QUERYENDSESSION = 0x0011;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ENDSESSION = 0x0016;
+// A change of the login session (wParam: the session event).
+constexpr uint32_t WM_WTSSESSION_CHANGE = 0x02B1;
 constexpr uint32_t WM_USER = 0x0400;
 
 // Mouse messages (carried by WM_MOUSEHOOK and by the tray icon's message).
