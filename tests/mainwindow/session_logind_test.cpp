@@ -153,15 +153,16 @@ TEST_F(LoginSession, LockAndUnlockAreLoggedOnceEach)
 {
     Start();
     const int locked = Logged("Session locked"), unlocked = Logged("Session UNlocked");
+    const int inactive = Logged("Disconnected from console"), active = Logged("Connected to the console");
     fLogin->EmitLock();
     EXPECT_TRUE(WaitFor([&] { return Logged("Session locked") > locked; }));
     fLogin->EmitUnlock();
     EXPECT_TRUE(WaitFor([&] { return Logged("Session UNlocked") > unlocked; }));
     // The session becoming inactive and active again.
     fLogin->EmitActive(false);
-    EXPECT_TRUE(WaitFor([&] { return Logged("Disconnected from console") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Logged("Disconnected from console") == inactive + 1; }));
     fLogin->EmitActive(true);
-    EXPECT_TRUE(WaitFor([&] { return Logged("Connected to the console") == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return Logged("Connected to the console") == active + 1; }));
     // Each notice arrived through the one subscription, once.
     EXPECT_EQ(Logged("Session locked"), locked + 1);
     EXPECT_EQ(Logged("Session UNlocked"), unlocked + 1);
@@ -169,8 +170,10 @@ TEST_F(LoginSession, LockAndUnlockAreLoggedOnceEach)
 
 TEST_F(LoginSession, TheDomainNetworkReachedRenewsTheDirectoryIdentity)
 {
+    const int started = Logged("Start the domain watcher..."), authed = Logged("Domain authenticated");
+    const int domains = Logged("Domain: "), groups = Logged("Groups: ");
     TqozMWnd4 &w = Start();
-    EXPECT_EQ(Logged("Start the domain watcher..."), 1);
+    EXPECT_EQ(Logged("Start the domain watcher..."), started + 1);
     TNetworkEvents *watcher = w.NetworkEvents();
     ASSERT_NE(watcher, nullptr);
     TMainFile &main = w.PhraseFiles()->MainFile();
@@ -180,14 +183,14 @@ TEST_F(LoginSession, TheDomainNetworkReachedRenewsTheDirectoryIdentity)
     watcher->SetDomainCheck([] { return false; });
     watcher->NetworkConnectivityChanged();
     ASSERT_TRUE(WaitFor([&] { return !watcher->UpdateRunning(); }));
-    EXPECT_EQ(Logged("Domain authenticated"), 0);
+    EXPECT_EQ(Logged("Domain authenticated"), authed);
     EXPECT_EQ(main.GetWorkDomain(), QStringLiteral("OLD"));
     // Reached: the user's groups and domain are read again.
     watcher->SetDomainCheck([] { return true; });
     watcher->NetworkConnectivityChanged();
-    ASSERT_TRUE(WaitFor([&] { return Logged("Domain authenticated") == 1; }));
-    EXPECT_EQ(Logged("Domain: "), 1);
-    EXPECT_EQ(Logged("Groups: "), 1);
+    ASSERT_TRUE(WaitFor([&] { return Logged("Domain authenticated") == authed + 1; }));
+    EXPECT_EQ(Logged("Domain: "), domains + 1);
+    EXPECT_EQ(Logged("Groups: "), groups + 1);
     EXPECT_EQ(main.GetWorkDomain(), GetWorkgroupName());
     EXPECT_EQ(main.GetUserGroups(), GetUserGroups());
     EXPECT_TRUE(watcher->IsDomainAuthenticated());
