@@ -3,6 +3,7 @@
 // selects is added, Back and Forward move through the list, and items deleted
 // from the tree are removed. The items are references the history does not own.
 
+#include <cstddef>
 #include <deque>
 
 namespace bvx
