@@ -90,7 +90,10 @@ public:
         QFile f(dir.filePath(files.first()));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    bool WaitLog(const QString &Text, int Ms = 30000) const
+    // A sanitizer build on a busy machine takes long to open the enciphered
+    // databases of a first start (the key derivation allocates on every
+    // round), so the default wait is generous.
+    bool WaitLog(const QString &Text, int Ms = 90000) const
     {
         return WaitFor([&] { return !Running() || LogText().contains(Text); }, Ms) &&
                LogText().contains(Text);
