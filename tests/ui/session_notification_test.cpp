@@ -87,8 +87,12 @@ TEST_F(SessionNotification, ChangesOfTheSessionReachTheRegisteredWindowOnce)
     ASSERT_TRUE(RegisterSessionNotification(w.Handle, 0)); // again: still once
     login.EmitLock();
     ASSERT_TRUE(test::WaitWithEvents([&] { return !w.Events.isEmpty(); }));
+    // Each change is waited for before the next: the unlock signal and the
+    // activity property travel apart on the bus, so their order is not fixed.
     login.EmitUnlock();
+    ASSERT_TRUE(test::WaitWithEvents([&] { return w.Events.size() >= 2; }));
     login.EmitActive(false);
+    ASSERT_TRUE(test::WaitWithEvents([&] { return w.Events.size() >= 3; }));
     login.EmitActive(true);
     ASSERT_TRUE(test::WaitWithEvents([&] { return w.Events.size() >= 4; }));
     w.Settle();
