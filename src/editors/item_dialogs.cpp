@@ -1,13 +1,22 @@
-// The picture-size question and the tag chooser of the item editors.
+// The picture-size question, the tag chooser and the attachment chooser of
+// the item editors.
 #include "editors/item_dialogs.h"
 
+#include "phrasedata/data_utils.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/global_variables.h"
+#include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 #include "ui/tag_view.h"
 
 #include <QButtonGroup>
 #include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QToolButton>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -179,6 +188,148 @@ QString TAddTagDlg::SelectedTag(int Index) const
     if (TagView->SelectedCount() == 0)
         return Index == 0 ? TagNameEdit->text() : QString();
     return TagView->GetSelectedTag(Index);
+}
+
+std::function<QStringList(QWidget *Parent)> &AttachmentFileChooser()
+{
+    static std::function<QStringList(QWidget *)> chooser;
+    return chooser;
+}
+
+std::function<QList<TCustomQozData *>(QWidget *Parent)> &AttachmentPhraseChooser()
+{
+    static std::function<QList<TCustomQozData *>(QWidget *)> chooser;
+    return chooser;
+}
+
+TSelAttachDlg::TSelAttachDlg(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("SelAttachDlg"));
+    setWindowTitle(DlgText(4375, "Attachments"));
+    auto *grid = new QGridLayout(this);
+    auto *group = new QButtonGroup(this);
+    const auto row = [&](int Row, QRadioButton *&Radio, QLabel *&Label, TButtonEdit *&Edit, QToolButton *&Btn,
+                         const char *Name, int TextId, const char *Caption) {
+        Radio = new QRadioButton(this);
+        Radio->setObjectName(QLatin1String(Name) + QStringLiteral("Radio"));
+        group->addButton(Radio);
+        Label = new QLabel(DlgText(TextId, Caption), this);
+        Label->setObjectName(QLatin1String(Name) + QStringLiteral("Lbl"));
+        Edit = new TButtonEdit(this);
+        Edit->setObjectName(QLatin1String(Name) + QStringLiteral("Edit"));
+        Edit->setMinimumWidth(320);
+        Label->setBuddy(Edit);
+        Btn = new QToolButton(this);
+        Btn->setText(QStringLiteral("…"));
+        Btn->setIcon(QIcon::fromTheme(QStringLiteral("document-open")));
+        grid->addWidget(Radio, Row, 0);
+        grid->addWidget(Label, Row, 1);
+        grid->addWidget(Edit, Row, 2);
+        grid->addWidget(Btn, Row, 3);
+    };
+    row(0, FileRadio, FileLbl, FileEdit, BrowseBtn, "File", 1235, "Files:");
+    BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
+    row(1, PhraseRadio, PhraseLbl, PhraseEdit, SelPhraseBtn, "Phrase", 1239, "Phrases:");
+    SelPhraseBtn->setObjectName(QStringLiteral("SelPhraseBtn"));
+    SelPhraseBtn->setEnabled(bool(AttachmentPhraseChooser()));
+    auto *box = new QDialogButtonBox(this);
+    OKBtn = box->addButton(DlgText(813, "OK"), QDialogButtonBox::AcceptRole);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = box->addButton(DlgText(814, "Cancel"), QDialogButtonBox::RejectRole);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    grid->addWidget(box, 2, 0, 1, 4);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(BrowseBtn, &QToolButton::clicked, this, &TSelAttachDlg::BrowseBtnClick);
+    connect(SelPhraseBtn, &QToolButton::clicked, this, &TSelAttachDlg::SelPhraseBtnClick);
+    FileRadio->setChecked(true);
+}
+
+QString TSelAttachDlg::AttachmentMacro(TCustomQozData *Phrase)
+{
+    return QStringLiteral("{#insert -id ") + Phrase->GetUniqueDataPath() + QStringLiteral(" -variablename ") +
+           TGlobalVariable::PrepareVariableName(Phrase->Description()) + u'}';
+}
+
+void TSelAttachDlg::BrowseBtnClick()
+{
+    const QStringList files = AttachmentFileChooser() ? AttachmentFileChooser()(this)
+                                                      : QFileDialog::getOpenFileNames(this);
+    if (files.isEmpty())
+        return;
+    QString v = FileEdit->Value();
+    for (const QString &f : files) {
+        if (!v.isEmpty())
+            v += u'|';
+        v += f;
+    }
+    FileEdit->SetValue(v);
+    FileRadio->setChecked(true);
+}
+
+void TSelAttachDlg::SelPhraseBtnClick()
+{
+    if (!AttachmentPhraseChooser())
+        return;
+    const QList<TCustomQozData *> phrases = AttachmentPhraseChooser()(this);
+    if (phrases.isEmpty())
+        return;
+    QStringList macros;
+    for (TCustomQozData *p : phrases)
+        macros << AttachmentMacro(p);
+    PhraseEdit->SetValue(macros.join(u'|'));
+    PhraseRadio->setChecked(true);
+}
+
+void TSelAttachDlg::SetValue(const QString &Value)
+{
+    bool phrase = false;
+    // Back from the second-last character: a " -id " before any "}" or line break.
+    qsizetype id = -1;
+    for (qsizetype i = Value.size() - 2; i >= 0; --i) {
+        const QChar c = Value[i];
+        if (c == u'}' || c == u'\r' || c == u'\n')
+            break;
+        if (Value.mid(i, 5) == QLatin1String(" -id ")) {
+            id = i;
+            break;
+        }
+    }
+    if (id >= 0 && Value.startsWith(QLatin1String("{#"))) {
+        const QString name = Value.mid(2).section(u' ', 0, 0);
+        if (name.compare(QLatin1String("insert"), Qt::CaseInsensitive) == 0) {
+            QString path = Value.mid(id + 5);
+            qsizetype end = path.indexOf(QLatin1String(" -"));
+            const qsizetype close = path.indexOf(u'}');
+            if (end < 0 || (close >= 0 && close < end))
+                end = close;
+            if (end >= 0)
+                path = path.left(end);
+            TCustomQozPhrase *found = FindPhraseByPath(path.trimmed());
+            phrase = found && found->IconIndex() == kAttachmentIcon;
+        }
+    }
+    (phrase ? PhraseEdit : FileEdit)->SetValue(Value);
+    (phrase ? PhraseRadio : FileRadio)->setChecked(true);
+}
+
+QString TSelAttachDlg::Value() const
+{
+    if (FileRadio->isChecked() && !FileEdit->Value().isEmpty())
+        return FileEdit->Value();
+    if (PhraseRadio->isChecked())
+        return PhraseEdit->Value();
+    return {};
+}
+
+QString SelectAttachments(const QString &Value, QWidget *Owner)
+{
+    TSelAttachDlg dlg(Owner);
+    dlg.SetValue(Value);
+    if (RunModal(dlg) != QDialog::Accepted)
+        return Value;
+    return dlg.Value();
 }
 
 } // namespace bvx

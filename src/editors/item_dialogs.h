@@ -1,20 +1,26 @@
 #pragma once
 // Small modal dialogs of the item editors: the question before an oversized
-// picture goes into a phrase, and the chooser of tags to add to a phrase.
+// picture goes into a phrase, the chooser of tags to add to a phrase, and
+// the attachments of a phrase sent as a mail.
 
 #include <QDialog>
 #include <QStringList>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
+class QToolButton;
 
 namespace bvx
 {
 
 class TTagView;
+class TButtonEdit;
+class TCustomQozData;
 
 // "Image too big": insert unchanged, reduce automatically, or open the file.
 class TImgSizeDlg : public QDialog
@@ -62,5 +68,38 @@ private:
     void Filter();
     QStringList fTagList;
 };
+
+// The attachments of a mail: files ("a|b") or attachment phrases, each
+// "{#insert -id <path> -variablename <name>}", joined by "|".
+class TSelAttachDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // The icon index that marks a phrase as an attachment phrase.
+    static constexpr int kAttachmentIcon = 133;
+    explicit TSelAttachDlg(QWidget *Parent = nullptr);
+    // Phrase mode when Value is an insert macro of an existing attachment
+    // phrase; file mode otherwise.
+    void SetValue(const QString &Value);
+    QString Value() const;
+    void BrowseBtnClick();
+    void SelPhraseBtnClick();
+    // The insert macro of an attachment phrase.
+    static QString AttachmentMacro(TCustomQozData *Phrase);
+
+    QRadioButton *FileRadio = nullptr, *PhraseRadio = nullptr;
+    QLabel *FileLbl = nullptr, *PhraseLbl = nullptr;
+    TButtonEdit *FileEdit = nullptr, *PhraseEdit = nullptr;
+    QToolButton *BrowseBtn = nullptr, *SelPhraseBtn = nullptr;
+    QPushButton *OKBtn = nullptr, *CancelBtn = nullptr;
+};
+
+// The files of the file button (unset: a file dialog) and the phrases of the
+// phrase button (unset: none offered; the main window installs its picker).
+std::function<QStringList(QWidget *Parent)> &AttachmentFileChooser();
+std::function<QList<TCustomQozData *>(QWidget *Parent)> &AttachmentPhraseChooser();
+
+// The attachment dialog on Value: its value after OK, else Value unchanged.
+QString SelectAttachments(const QString &Value, QWidget *Owner = nullptr);
 
 } // namespace bvx

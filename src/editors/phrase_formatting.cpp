@@ -114,6 +114,8 @@ bool TPhraseFrame::CanFormat() const
 
 bool TPhraseFrame::EditKey(QKeyEvent *E)
 {
+    if (GenderSuggestionKey(E))
+        return true;
     const Qt::KeyboardModifiers mods = E->modifiers() & ~Qt::KeypadModifier;
     // The macro keys open their macro's dialog.
     if (const int row = MacroShortcutRow(E); row >= 0) {

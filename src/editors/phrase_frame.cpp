@@ -3,11 +3,13 @@
 // browsing of earlier versions.
 #include "editors/phrase_frame.h"
 
+#include "editors/paste_target_frame.h"
 #include "editors/spell_checker.h"
 #include "foundation/logger.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/macro_runs.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -135,6 +137,8 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     UnlockContentBtn->setObjectName(QStringLiteral("UnlockContentBtn"));
     UnlockContentBtn->hide();
     data->addWidget(UnlockContentBtn, 0, Qt::AlignHCenter);
+    TargetEdit = new TPasteTargetFrame(ClientPanel);
+    client->addWidget(TargetEdit);
     connect(UnlockContentBtn, &QPushButton::clicked, this, [this] {
         auto *file = curData ? curData->ParentFile() : nullptr;
         if (file && file->GetContentVisible()) {
@@ -166,6 +170,8 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreatePopupMenu();
     CreateMacroKeys();
     CreateTagBar();
+    CreateDrops();
+    CreateTypingAids();
     RichMemo->OnPaste = [this](const QMimeData *Data) {
         DoDefPaste(Data);
         return true;
@@ -185,6 +191,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     };
     RichMemo->OnFocusOut = [this] {
         DoStopLiveSpelling();
+        HideGenderSuggestion();
         if (OnCtrlExit)
             OnCtrlExit(RichMemo);
     };
@@ -217,11 +224,16 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnPaste = nullptr;
     RichMemo->OnCtrlClick = nullptr;
     RichMemo->OnDoubleClick = nullptr;
+    RichMemo->OnDrop = nullptr;
+    RichMemo->OnCopy = nullptr;
+    RichMemo->AfterKey = nullptr;
     RichMemo->disconnect(this);
     DescEdit->disconnect(this);
     PhraseTabs->disconnect(this);
     DescLbl->removeEventFilter(this);
     TagPanel->removeEventFilter(this);
+    TabPanel->removeEventFilter(this);
+    PhraseTabs->removeEventFilter(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));
 }
 
@@ -238,6 +250,7 @@ void TPhraseFrame::Translate()
     CloseOtherTabsAct->setText(FrameText(3714, "Close all other tabs"));
     CloseCurrentTabAct->setText(FrameText(0, "Close current tab"));
     RTFDLabel->setText(FrameText(3384, "Not supported format!"));
+    TargetEdit->Translate();
     HTMLNotice->setText(FrameText(0, "This phrase holds HTML. It is kept as stored; it cannot be edited here yet."));
     OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
                                     "such objects cannot be opened on this system."));
@@ -315,9 +328,11 @@ void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
     if (!Data || Data->DataType() != dtPhrase) {
         curData = nullptr;
         ClientPanel->hide();
+        TargetEdit->hide();
         return;
     }
     ClientPanel->show();
+    TargetEdit->show();
     SavingPhraseData = false;
     OleChanged = FilesChanged = false;
     FCompareMode = CompareMode;
@@ -331,6 +346,12 @@ void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
         DescEdit->setText(Data->Description());
         if (LoadType == 1)
             return;
+        // The output target: the target first, its parameters read by it.
+        if (auto *node = dynamic_cast<TQozData *>(Data)) {
+            TargetEdit->SetExecTarget(node->ExecPasteTarget());
+            TargetEdit->SetExecTargetParams(node->ExecPasteParams());
+        }
+        TargetEdit->setEnabled(!DisableEdit && !Data->HistoryLoaded());
         if (LoadType == 2)
             return;
         const QString plain = phrase->GetPlainText(false);
@@ -365,6 +386,7 @@ void TPhraseFrame::LoadMode()
     {
         TFlagScope skipText(SkipTextChange);
         TFlagScope skipStyle(SkipStyleChange);
+        const TEditedContext context(phrase);
         fDoc.Clear();
         fViewMode = phrase->ViewMode();
         if (fViewMode == 4 && phrase->OLEStream().isEmpty())
@@ -377,8 +399,16 @@ void TPhraseFrame::LoadMode()
             LoadPhraseText(phrase->GetPlainText(false));
             break;
         case 1:
-            if (!LoadRichText(fDoc, phrase->RichText(), phrase->NewRichFormat()))
+            if (!LoadRichText(fDoc, phrase->RichText(), phrase->NewRichFormat())) {
                 SetRichError(RichMacroSettings().LastRichLoadError);
+                break;
+            }
+            // Macros are shown in the program's current display and colours.
+            if (!ConvertLegacyMacroLabels(fDoc)) {
+                UpdateMacroDisplay(fDoc);
+                RecolorMacros();
+            }
+            RepaintTokens();
             break;
         case 2:
             ShowPicture();
@@ -502,9 +532,32 @@ bool TPhraseFrame::SaveData()
     TFlagScope saving(fIsSaving);
     SavePhraseData();
     phrase->SetDescription(DescEdit->text());
+    bool result = false;
+    if (PasteTargetChanged()) {
+        phrase->SetExecPasteTarget(TargetEdit->ExecTarget());
+        phrase->SetExecPasteParams(TargetEdit->ExecTargetParams());
+        Log.Add(QStringLiteral("Output target stored: %1 (%2)").arg(phrase->Description()).arg(phrase->ExecPasteTarget()),
+                true, 0);
+        result = true;
+    }
     phrase->SaveAllSQL(true);
     fWasNew = false;
-    return false;
+    return result;
+}
+
+bool TPhraseFrame::PasteTargetChanged()
+{
+    auto *node = dynamic_cast<TQozData *>(curData);
+    if (!node || !node->CheckCanChange(false, false) || TargetEdit->IsEmpty())
+        return false;
+    // An unset target reads as the first choice: nothing changed then.
+    const int stored = std::max(1, node->ExecPasteTarget());
+    if (TargetEdit->ExecTarget() != stored)
+        return true;
+    // Targets without parameters compare by the target alone (the node reads
+    // its folder's parameters while it has no target of its own).
+    const int t = TargetEdit->ExecTarget();
+    return (t == 2 || t == 4 || t == 5) && TargetEdit->ExecTargetParams() != node->ExecPasteParams();
 }
 
 void TPhraseFrame::CheckRichFormat()

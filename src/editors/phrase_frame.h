@@ -9,11 +9,13 @@
 #include "editors/base_data_frame.h"
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rich_text_edit.h"
+#include "macros/macro_state.h"
 
 #include <QColor>
 #include <QFont>
 #include <QTimer>
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -30,11 +32,13 @@ namespace bvx
 {
 
 class TQozPhrase;
+class TPasteTargetFrame;
 struct TMacroMenuHandlers;
 struct TMacroSpan;
 class TSpellChecker;
 class TTagView;
 class TLiveSpelling;
+class TGenderSuggestionPopup;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
 // 3 HTML, 4 document object, 5 unsupported format, 6 embedded file.
@@ -71,12 +75,37 @@ protected:
     bool event(QEvent *E) override;
     // Pastes and drops go through the frame's paste modes.
     void insertFromMimeData(const QMimeData *Source) override;
+    void dropEvent(QDropEvent *E) override;
+    // Copies go through the frame: labels as their code.
+    QMimeData *createMimeDataFromSelection() const override;
 
 public:
+    // A key the editor has just handled.
+    std::function<void(QKeyEvent *)> AfterKey;
+    // What a copy of the selection holds (null: the editor's own).
+    std::function<QMimeData *()> OnCopy;
+    // A drop the frame takes before the editor's own (true: taken).
+    std::function<bool(const QMimeData *, const QPoint &Pos)> OnDrop;
     // What pasting takes (true: the frame pasted it).
     std::function<bool(const QMimeData *)> OnPaste;
     // The editor's own paste of Source, without the frame's modes.
     void OwnPaste(const QMimeData *Source) { RichTextEdit::insertFromMimeData(Source); }
+};
+
+// Variables are looked up in the file of the phrase being edited while no
+// macro run has a context of its own.
+class TEditedContext
+{
+public:
+    explicit TEditedContext(TCustomQozData *Node) : fSaved(MacroState().OuterContext)
+    {
+        if (!GetMacroDataContext(true))
+            MacroState().OuterContext = Node;
+    }
+    ~TEditedContext() { MacroState().OuterContext = fSaved; }
+
+private:
+    TCustomQozData *fSaved;
 };
 
 class TPhraseFrame : public TBaseDataFrame
@@ -96,6 +125,8 @@ public:
     void LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool ResetMultipleEdit,
                   bool CompareMode, bool DisableEdit) override;
     bool SaveData() override;
+    // The target editor shows another target than the node's.
+    bool PasteTargetChanged();
     void Translate() override;
     void DoAccClick() override {}
     void DoAppsClick() override {}
@@ -209,6 +240,8 @@ public:
     QAction *CloseCurrentTabAct = nullptr, *CloseTabAct = nullptr, *CloseOtherTabsAct = nullptr;
     QList<bool> TabLocks;
     int ClickedTabIndex = -1;
+    // A drag is over the tab control.
+    bool MouseOnTabPanel() const { return fMouseOnTabPanel; }
 
     // Spelling (phrase_spelling.cpp): the dictionary the window loads, live
     // marks while the editor has the focus and no selection.
@@ -321,10 +354,67 @@ public:
     // Ctrl+click on an insert or embed macro at Pos shows its phrase: by its
     // -id path, else by the autotext it names (true: one was asked for).
     bool MacroCtrlClick(const QPoint &Pos);
+    // The phrase an insert or embed macro refers to: its -id path, else the
+    // autotext given first (false: no reference).
+    static bool MacroReference(const QString &MacroText, QString &Reference, bool &IsId);
+    bool ReferenceAtCaret(QString &Reference, bool &IsId);
+    // "Switch to item" selects the referred phrase in the tree; "Open in a
+    // new tab" opens it in a selected, locked tab.
+    void DoSwitchToItem(bool OpenInTab);
     std::function<void(const QString &Path)> SelectItemByPath;
     std::function<void(const QString &Autotext)> SelectItemByAutotext;
     // The ribbon's macro entry of a tag (a command, or one of its sub-entries).
     void RibbonMacroClick(int Row, int SubEntry);
+
+    // Colours of macros and variable labels (phrase_colors.cpp). Every macro
+    // run gets the colour of its macro by the colour mode; the text of an
+    // enclosing macro after a nested one gets the enclosing colour again.
+    void RecolorMacros();
+    // Variable labels take their variable's colour; a label whose variable
+    // no longer exists becomes its "{{name}}" as text.
+    void RefreshVariableLabels();
+    // After a load: macro code standing as text becomes runs and labels, and
+    // the labels are refreshed.
+    void RepaintTokens();
+
+    // Insertions from outside (phrase_drops.cpp). A reference to a phrase of
+    // the tree ("{#insert -id …}"); a folder opens the insert dialog first.
+    void InsertAutotext(TCustomQozData *AData, bool IsFolder);
+    // The content of a file at the caret: ".rtf" with its formatting, ".doc"
+    // and ".docx" converted to RTF by the office program, anything else as
+    // text (its macros become macros). False when nothing went in.
+    bool InsertTextFile(const QString &AFileName);
+    // One macro or variable reference at the caret; the whole content
+    // replaced by a text (one undo step).
+    void InsertText(const QString &AText);
+    void ReplacePhraseText(const QString &AText);
+    // The tree node a drop carries (unset or null: none of ours).
+    std::function<TCustomQozData *(const QMimeData *Data)> TreeDropNode;
+    // Files dropped on the editor, handed to the main window after the drop
+    // (unset: the editor inserts pictures and pastes the rest).
+    std::function<void(const QStringList &Files, TCustomQozData *Item)> OnFilesDropped;
+    // Converts a word-processor file to RTF (unset: the office program,
+    // LoadWordFileAsRichText); false with a message text on failure.
+    std::function<bool(const QString &FileName, QByteArray &Rtf, QString &Error)> ConvertWordFile;
+
+    // The gender-neutral wording offered for a pronoun or article just typed
+    // (while DoSalutaSense says so): its table, the row of a word, and the
+    // macro that replaces the word.
+    struct TGenderWords {
+        QStringView Masculine, Feminine, Neutral;
+    };
+    static const std::array<TGenderWords, 18> &GenderWords();
+    static int FindGenderRow(const QString &Word, bool &Neutral);
+    static QString GenderSwitchMacro(int Row, bool Neutral, bool Upper);
+    bool ShowGenderSuggestion(const QString &TextBeforeCaret);
+    void HideGenderSuggestion();
+    bool GenderSuggestionVisible() const;
+    void GenderSuggestionClick();
+    // The suggestion's keys while it shows (true: taken).
+    bool GenderSuggestionKey(QKeyEvent *E);
+    std::function<bool()> DoSalutaSense;
+    // The key that takes the suggestion (a Windows key code; unset: Tab).
+    std::function<int()> ExecKey;
 
     // An AI engine is registered: the generate entry is offered.
     std::function<bool()> AIEngineAvailable;
@@ -352,6 +442,8 @@ public:
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
     QPushButton *UnlockContentBtn = nullptr;
+    // The output target of the phrase, under its triggers.
+    TPasteTargetFrame *TargetEdit = nullptr;
     QWidget *ClientPanel = nullptr;
     QWidget *DataPanel = nullptr;
     QWidget *TabPanel = nullptr;
@@ -413,6 +505,17 @@ private:
     bool MacroSpanAtCaret(TMacroSpan &Span);
     void ReplaceMacroSpan(const TMacroSpan &Span, const QString &Text);
     bool MacroDoubleClick();
+    bool EditorDrop(const QMimeData *Data, const QPoint &Pos);
+    void CreateDrops();
+    void CreateTypingAids();
+    // A "{#" just typed and closed nowhere after it becomes "{#}" with the
+    // caret inside (true: it did).
+    bool CompleteMacroOpening();
+    TGenderSuggestionPopup *fSuggPopup = nullptr;
+    int fSuggestionRow = -1, fSuggestionGenderLength = 0;
+    bool fLastSugNeutral = false, fSuggestionGenderUpper = false, fSuggestionSelectionMove = false;
+    bool TabBarDragEvent(QObject *Watched, QEvent *Event);
+    bool fMouseOnTabPanel = false;
     void AfterPaste();
     void OwnPaste(const QMimeData *Data);
     QColor AskColor(const QColor &Initial, const QString &Caption);

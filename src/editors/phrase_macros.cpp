@@ -11,6 +11,8 @@
 #include "macros/macro_menu.h"
 #include "macros/macro_options.h"
 #include "macros/macro_table.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/global_variables.h"
 
 #include <QAction>
@@ -250,6 +252,50 @@ void TPhraseFrame::EditMacro()
     ReplaceMacroSpan(span, text);
 }
 
+bool TPhraseFrame::MacroReference(const QString &MacroText, QString &Reference, bool &IsId)
+{
+    const QString text = RemoveVariableNameOption(MacroText);
+    int skip = 0;
+    if (text.startsWith(QLatin1String("{#insert "), Qt::CaseInsensitive))
+        skip = 9;
+    else if (text.startsWith(QLatin1String("{#embed "), Qt::CaseInsensitive))
+        skip = 8;
+    if (!skip)
+        return false;
+    const std::array<QString, 6> values = ParseInsertParams(MacroBody(text).mid(skip - 2));
+    IsId = !values[5].isEmpty();
+    Reference = IsId ? values[5] : values[0];
+    return !Reference.isEmpty();
+}
+
+bool TPhraseFrame::ReferenceAtCaret(QString &Reference, bool &IsId)
+{
+    TMacroSpan span;
+    return MacroSpanAtCaret(span) && MacroReference(span.Text, Reference, IsId);
+}
+
+void TPhraseFrame::DoSwitchToItem(bool OpenInTab)
+{
+    QString ref;
+    bool isId = false;
+    if (!ReferenceAtCaret(ref, isId))
+        return;
+    if (OpenInTab) {
+        TCustomQozData *node = isId ? static_cast<TCustomQozData *>(FindPhraseByPath(ref))
+                                    : static_cast<TCustomQozData *>(FindPhraseByAutotext(ref));
+        if (node)
+            AddTabData(node, true, true);
+        return;
+    }
+    // After the menu has closed, the main window selects the phrase.
+    QMetaObject::invokeMethod(this, [this, ref, isId] {
+        if (isId && SelectItemByPath)
+            SelectItemByPath(ref);
+        else if (!isId && SelectItemByAutotext)
+            SelectItemByAutotext(ref);
+    }, Qt::QueuedConnection);
+}
+
 bool TPhraseFrame::MacroCtrlClick(const QPoint &Pos)
 {
     if (EditDisabled || ViewControl->currentIndex() != kRichPage)
@@ -260,21 +306,16 @@ bool TPhraseFrame::MacroCtrlClick(const QPoint &Pos)
             break;
         if (pos < s.Start || pos > s.End)
             continue;
-        const QString text = RemoveVariableNameOption(s.Text);
-        int skip = 0;
-        if (text.startsWith(QLatin1String("{#insert "), Qt::CaseInsensitive))
-            skip = 9;
-        else if (text.startsWith(QLatin1String("{#embed "), Qt::CaseInsensitive))
-            skip = 8;
-        if (!skip)
+        QString ref;
+        bool isId = false;
+        if (!MacroReference(s.Text, ref, isId))
             return false;
-        const std::array<QString, 6> values = ParseInsertParams(MacroBody(text).mid(skip - 2));
-        if (!values[5].isEmpty() && SelectItemByPath) {
-            SelectItemByPath(values[5]);
+        if (isId && SelectItemByPath) {
+            SelectItemByPath(ref);
             return true;
         }
-        if (!values[0].isEmpty() && SelectItemByAutotext) {
-            SelectItemByAutotext(values[0]);
+        if (!isId && SelectItemByAutotext) {
+            SelectItemByAutotext(ref);
             return true;
         }
         return false;

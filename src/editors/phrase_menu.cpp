@@ -3,7 +3,11 @@
 #include "editors/phrase_frame.h"
 
 #include "editors/spell_checker.h"
+#include "macroforms/richtext/macro_runs.h"
+#include "macros/macro_table.h"
+#include "macros/macro_options.h"
 #include "phrasedata/phrase.h"
+#include "ui/text_format.h"
 
 #include <QAction>
 #include <QMenu>
@@ -62,6 +66,16 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
     }
     menu->addSeparator()->setObjectName(QStringLiteral("TopSepItem"));
 
+    // The macro at the caret: edited through its dialog, or the phrase it refers to.
+    TMacroSpan span;
+    if (!selected && MacroSpanAtCaret(span)) {
+        const QString body = span.Text.mid(2, span.Text.size() - 3);
+        const QString name = span.IsLocalLabel ? GetVariableNameOption(span.Text) : MacroNameOf(body);
+        QAction *edit = menu->addAction(FillText(MenuText(539, "Edit macro %s"), {name}));
+        edit->setObjectName(QStringLiteral("EditMacroItem"));
+        edit->setEnabled(DoEnabled());
+        connect(edit, &QAction::triggered, this, [this] { EditMacro(); });
+    }
     if (!selected) {
         QMenu *macros = menu->addMenu(MenuText(543, "Insert Macro"));
         macros->menuAction()->setObjectName(QStringLiteral("MacroItem"));
@@ -74,6 +88,16 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         QAction *gen = menu->addAction(MenuText(4164, "Generate using OpenAI"));
         gen->setObjectName(QStringLiteral("InsertOpenAIGenItem"));
         gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled());
+        QString ref;
+        bool isId = false;
+        if (ReferenceAtCaret(ref, isId)) {
+            QAction *sw = menu->addAction(MenuText(127, "Switch to item"));
+            sw->setObjectName(QStringLiteral("SwitchItem"));
+            connect(sw, &QAction::triggered, this, [this] { DoSwitchToItem(false); });
+            QAction *tab = menu->addAction(MenuText(3712, "Open in a new tab"));
+            tab->setObjectName(QStringLiteral("Openinanewtab1"));
+            connect(tab, &QAction::triggered, this, [this] { DoSwitchToItem(true); });
+        }
     }
     menu->addSeparator();
 

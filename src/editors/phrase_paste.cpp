@@ -196,6 +196,9 @@ void TPhraseFrame::DoRichPaste(const QMimeData *Data)
         caret.endEditBlock();
         RichMemo->setTextCursor(caret);
     }
+    // Pasted labels of variables that do not exist here become their text.
+    if (!IsInMacro())
+        RefreshVariableLabels();
     AfterPaste();
 }
 

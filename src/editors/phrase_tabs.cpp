@@ -4,6 +4,8 @@
 // done its own work.
 #include "editors/phrase_frame.h"
 
+#include "phrasedata/data_utils.h"
+
 #include "foundation/text_shortening.h"
 #include "phrasedata/nodes.h"
 #include "ui/theme_icons.h"
@@ -12,6 +14,8 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -104,11 +108,60 @@ void TPhraseFrame::CreateTabs()
 
     // A double click on the description label opens or closes the phrase's tab.
     DescLbl->installEventFilter(this);
+    // Dragging over a tab shows its phrase; a dropped phrase opens in a tab.
+    TabPanel->setAcceptDrops(true);
+    PhraseTabs->setAcceptDrops(true);
+    TabPanel->installEventFilter(this);
+    PhraseTabs->installEventFilter(this);
     ClearTabs();
+}
+
+bool TPhraseFrame::TabBarDragEvent(QObject *Watched, QEvent *Event)
+{
+    if (Watched != PhraseTabs && Watched != TabPanel)
+        return false;
+    switch (Event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *e = static_cast<QDragMoveEvent *>(Event);
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        const QPoint at = static_cast<QWidget *>(Watched)->mapTo(TabPanel, e->position().toPoint());
+        const QPoint onTabs = PhraseTabs->mapFrom(TabPanel, at);
+        fMouseOnTabPanel = PhraseTabs->rect().contains(onTabs);
+        const int index = PhraseTabs->tabAt(onTabs);
+        if (index >= 0 && index != PhraseTabs->currentIndex())
+            PhraseTabs->setCurrentIndex(index);
+        return true;
+    }
+    case QEvent::DragLeave:
+        fMouseOnTabPanel = false;
+        return true;
+    case QEvent::Drop: {
+        auto *e = static_cast<QDropEvent *>(Event);
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        fMouseOnTabPanel = false;
+        // A node of our trees, or a text naming one by its unique path.
+        TCustomQozData *node = TreeDropNode ? TreeDropNode(e->mimeData()) : nullptr;
+        if (!node && e->mimeData()->hasText()) {
+            node = FindActiveDataByPath(e->mimeData()->text().trimmed());
+            if (node && node->IsInTrash())
+                node = nullptr;
+        }
+        if (node)
+            AddTabData(node, true, true);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TPhraseFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (TabBarDragEvent(Watched, Event))
+        return true;
     if (Watched == DescLbl && Event->type() == QEvent::MouseButtonDblClick && curData) {
         if (TabExists(curData))
             RemoveTabForData(curData);

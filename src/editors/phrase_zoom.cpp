@@ -89,6 +89,8 @@ void TPhraseRichEdit::keyPressEvent(QKeyEvent *E)
         return;
     }
     RichTextEdit::keyPressEvent(E);
+    if (AfterKey)
+        AfterKey(E);
 }
 
 int TPhraseFrame::GetDocumentPPI() const

@@ -221,6 +221,19 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
     return true;
 }
 
+TCustomQozData *TItemMoves::DraggedItem(const QMimeData *Data) const
+{
+    if (!Data || !Data->hasFormat(QLatin1String(kTreeDragFormat)))
+        return nullptr;
+    const QList<QByteArray> lines = Data->data(QLatin1String(kTreeDragFormat)).split('\n');
+    if (lines.size() < 2 || lines.first() != InstanceId.toUtf8())
+        return nullptr;
+    for (TCustomQozData *item : DragItems)
+        if (QByteArray::number(quintptr(item)) == lines.at(1))
+            return item;
+    return nullptr;
+}
+
 bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
 {
     if (Watched == fViews.DirTree() || Watched == fViews.PhrasesTree()) {

@@ -1,5 +1,6 @@
 #include "mainwindow/editor_frames.h"
 
+#include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
 #include "expansion/event_monitor.h"
@@ -11,6 +12,9 @@
 #include "phrasedata/phrase.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLayout>
+#include <QTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QSignalBlocker>
@@ -33,6 +37,11 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     };
     fViews->DockFrame(fTriggers);
     fTriggers->hide();
+    // The output target sits under the triggers.
+    if (QLayout *own = fPhraseFrame->ClientPanel->layout())
+        own->removeWidget(fPhraseFrame->TargetEdit);
+    fViews->DockFrame(fPhraseFrame->TargetEdit);
+    fPhraseFrame->TargetEdit->hide();
     // A tab chosen in the editor selects its phrase in the tree, which loads it.
     fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
         return fViews->SelectDataNode(Node, true, true, false) >= 0;
@@ -131,6 +140,16 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
     if (Item && Item->DataType() == dtPhrase) {
         fPhraseFrame->show();
         fPhraseFrame->LoadData(Item, 0, true, false, false);
+        // Where the target row stands once laid out (the display tests reach it there).
+        QTimer::singleShot(0, fPhraseFrame->TargetEdit, [this] {
+            QComboBox *combo = fPhraseFrame->TargetEdit->TrgCombo;
+            if (!combo->isVisible())
+                return;
+            const QPoint at = combo->mapToGlobal(combo->rect().center());
+            if (at != fTargetShownAt && fLog)
+                fLog(QStringLiteral("Target editor shown: %1,%2").arg(at.x()).arg(at.y()));
+            fTargetShownAt = at;
+        });
     } else {
         fPhraseFrame->hide();
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);

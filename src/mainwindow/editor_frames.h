@@ -4,6 +4,8 @@
 
 #include "mainwindow/phrase_views.h"
 
+#include <QPoint>
+
 #include <functional>
 
 class QAction;
@@ -50,6 +52,7 @@ private:
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
     TTriggersFrame *fTriggers;  // docked under the editor
     TCustomQozData *fTriggersData = nullptr;
+    QPoint fTargetShownAt;
     void LoadTriggers(TCustomQozData *Item);
     void SaveTriggers();
 };

@@ -127,6 +127,9 @@ private:
     void DeleteCutItems();
 
     bool StartDrag(TPhraseViews::TTree Tree);
+    // The first item of a drag this program started from its trees (null:
+    // another program's drag or none).
+    TCustomQozData *DraggedItem(const QMimeData *Data) const;
     // The drop target under a position of a tree's viewport.
     TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
 

@@ -496,6 +496,10 @@ public:
     static QString GetOpenFileMacro(const QString &FileName);
     static QString GetInsertFileMacro(const QString &FileName);
     static QString GetDropFileMacro(const QString &FileName);
+    // A file dropped on the phrase editor goes into the phrase shown: a
+    // folder as the macro that opens it, a web shortcut as its address, a
+    // picture by the picture size rule, anything else as its text.
+    bool InsertDroppedFile(const QString &FileName);
     // A phrase of what is selected in the window that had the focus, made in
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).

@@ -5,10 +5,12 @@
 // another process.
 #include "mainwindow/main_window.h"
 
+#include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QTimer>
 
@@ -551,6 +554,33 @@ QString TqozMWnd4::GetDropFileMacro(const QString &FileName)
                        ext == QLatin1String("lnk") || ext == QLatin1String("url") ||
                        (info.isExecutable() && info.isFile() && ext.isEmpty());
     return opens ? GetOpenFileMacro(FileName) : GetInsertFileMacro(FileName);
+}
+
+bool TqozMWnd4::InsertDroppedFile(const QString &FileName)
+{
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (!frame || !frame->curData)
+        return false;
+    const QFileInfo info(FileName);
+    const QString ext = info.suffix().toLower();
+    if (info.isDir()) {
+        frame->InsertText(GetOpenFileMacro(FileName));
+        return true;
+    }
+    if (ext == QLatin1String("url")) {
+        // The address as text.
+        const QSettings shortcut(FileName, QSettings::IniFormat);
+        QMimeData text;
+        text.setText(shortcut.value(QStringLiteral("InternetShortcut/URL")).toString());
+        frame->DoPlainPaste(&text);
+        return true;
+    }
+    static const QStringList pictures = {QStringLiteral("bmp"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                                         QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+                                         QStringLiteral("png")};
+    if (pictures.contains(ext))
+        return frame->InsertPictureFile(FileName);
+    return frame->InsertTextFile(FileName);
 }
 
 // The outside commands of other processes.

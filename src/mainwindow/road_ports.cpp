@@ -2,6 +2,8 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
+
+#include "editors/item_dialogs.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/editor_frames.h"
 
@@ -415,6 +417,9 @@ void TqozMWnd4::RemoveMacroStateHooks()
     if (Services().macros == &MacroCoreServices())
         Services().macros = nullptr;
     FindMacroVariableHook = nullptr;
+    DataPathHook() = nullptr;
+    DataAutotextHook() = nullptr;
+    AttachmentPhraseChooser() = nullptr;
     VariableSingleMacroHook = nullptr;
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();

@@ -2,10 +2,15 @@
 // docked beside them.
 #include "mainwindow/main_window.h"
 
+#include "dialogs/data_select.h"
+#include "phrasedata/data_utils.h"
+#include "editors/item_dialogs.h"
+#include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
@@ -71,6 +76,49 @@ void TqozMWnd4::CreatePhraseViews()
     frame->RenameTagEverywhere = [this](const QString &Old, const QString &New) {
         if (fPhraseFiles)
             fPhraseFiles->MainFile().RenameTag(Old, New);
+    };
+    // A phrase or folder dragged from the trees onto the editor.
+    frame->TreeDropNode = [this](const QMimeData *Data) -> TCustomQozData * {
+        TCustomQozData *item = ItemMoves() ? ItemMoves()->DraggedItem(Data) : nullptr;
+        return item && (item->IsFolder() || item->DataType() == dtPhrase) ? item : nullptr;
+    };
+    // Files dropped on the editor go into its phrase one after the other;
+    // one answer about oversized pictures serves the whole drop.
+    frame->OnFilesDropped = [this, frame](const QStringList &Files, TCustomQozData *Item) {
+        if (frame->curData != Item)
+            return;
+        frame->PictureSizeAnswer = 0;
+        for (const QString &file : Files)
+            if (!file.isEmpty() && frame->curData == Item)
+                InsertDroppedFile(file);
+        frame->PictureSizeAnswer = 0;
+    };
+    // The data model's lookups of items by unique path and by autotext.
+    DataPathHook() = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
+        return fPhraseFiles ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly) : nullptr;
+    };
+    DataAutotextHook() = [this](std::vector<TCustomQozData *> &List, const QString &Text) {
+        if (fPhraseFiles)
+            for (TCustomQozData *d : fPhraseFiles->NodesWithAutotext(Text))
+                List.push_back(d);
+    };
+    // The gender-neutral wording offered while typing, taken with the execute key.
+    frame->DoSalutaSense = [this] { return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SalutaSense")); };
+    frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };
+    frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
+    // Attachment phrases are chosen in the item picker.
+    AttachmentPhraseChooser() = [this](QWidget *Parent) {
+        QList<TCustomQozData *> chosen;
+        if (!fPhraseFiles)
+            return chosen;
+        TDataSelectDlg dlg(Parent);
+        dlg.SetRootData(&fPhraseFiles->MainFile(), nullptr, atEmbeddedFiles, true, false, true, true);
+        if (RunModal(dlg) != QDialog::Accepted)
+            return chosen;
+        for (int i = 0; i < dlg.SelectedCount(); ++i)
+            if (TCustomQozData *d = dlg.SelectedDataAtIndex(i); d && d->DataType() == dtPhrase)
+                chosen << d;
+        return chosen;
     };
 }
 

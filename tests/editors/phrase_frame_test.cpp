@@ -1,6 +1,16 @@
 // The phrase panel offscreen, as a user meets it: real phrases of a phrase
 // file, the real editor driven by keys, checked by what the phrase stores.
+#include "editors/office_convert.h"
+#include "phrasedata/data_utils.h"
+#include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macros/macro_table.h"
+#include "ui/button_edit.h"
+#include <QComboBox>
+#include <QDropEvent>
+#include <QSet>
 #include "editors/spell_checker.h"
 #include "macros/macro_dialog_runner.h"
 #include "editors/item_dialogs.h"
@@ -1385,4 +1395,399 @@ TEST_F(PhraseFrameTest, CtrlClickOnAnInsertMacroAsksForItsPhraseByIdElseByAutote
         fFrame.SaveData();
         EXPECT_FALSE(p->ContentModified);
     }
+}
+
+namespace
+{
+// A formatted phrase written with the macros uncoloured: its text with a
+// nested macro, a known and a gone variable, and a table cell with a macro.
+QByteArray UncolouredDocument()
+{
+    RichDocument doc;
+    ApplyDefaultFont(doc);
+    const int mode = RichMacroSettings().MacroColorMode;
+    RichMacroSettings().MacroColorMode = 0;
+    InsertPhraseText(doc, QStringLiteral("On {#datetime -f d {#clipboard} x} ok "), 0, false);
+    InsertMacroLabel(doc, QStringLiteral("{{Known}}"));
+    doc.InsertText(QStringLiteral(" "));
+    InsertMacroLabel(doc, QStringLiteral("{{Gone}}"));
+    doc.InsertParagraphBreak();
+    QTextTable *table = doc.Caret().insertTable(1, 1);
+    doc.Caret() = table->cellAt(0, 0).firstCursorPosition();
+    InsertPhraseText(doc, QStringLiteral("{#clipboard}"), 0, false);
+    RichMacroSettings().MacroColorMode = mode;
+    return GetRichViewRVF(doc);
+}
+} // namespace
+
+TEST_F(PhraseFrameTest, LoadedMacrosTakeTheirColoursAndGoneVariablesBecomeText)
+{
+    const int savedMode = RichMacroSettings().MacroColorMode;
+    const auto savedHook = FindMacroVariableHook;
+    FindMacroVariableHook = [](const QString &Name) { return Name == u"Known"; };
+    RichMacroSettings().MacroColorMode = 2;
+    const QByteArray stored = UncolouredDocument();
+    TQozPhrase *p = Add(QStringLiteral("Coloured"), QString(), stored);
+    ASSERT_EQ(p->ViewMode(), 1);
+    Load(p);
+    const QColor datetime = RichColor(GetMacroHighlightColor(QStringLiteral("{#datetime -f d}")));
+    const QColor clipboard = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboard}")));
+    ASSERT_NE(datetime, clipboard);
+    // Each run by its own macro; the enclosing macro's text after the nested
+    // one has the enclosing colour again; the cell's macro too.
+    QStringList runs;
+    ForEachRichItem(fFrame.Doc().Document(), [&](const TRichItem &It) {
+        if (It.Kind == TRichItemKind::Text && IsMacroRunItem(It))
+            runs << It.Text + u'=' + It.Format.background().color().name();
+    });
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("{#datetime -f d =") + datetime.name(),
+                                 QStringLiteral("{#clipboard}=") + clipboard.name(),
+                                 QStringLiteral(" x}=") + datetime.name(),
+                                 QStringLiteral("{#clipboard}=") + clipboard.name()}));
+    // The known variable's label has its colour; the gone one is its text.
+    QStringList labels;
+    ForEachRichItem(fFrame.Doc().Document(), [&](const TRichItem &It) {
+        if (It.IsLabel())
+            labels << It.Tag + u'=' + It.Format.background().color().name();
+    });
+    EXPECT_EQ(labels,
+              QStringList{QStringLiteral("{{Known}}=") + RichColor(VariableMacroColor(QStringLiteral("Known"))).name()});
+    EXPECT_TRUE(fFrame.RichMemo->toPlainText().contains(QStringLiteral("{{Gone}}")));
+    ForEachRichItem(fFrame.Doc().Document(), [&](const TRichItem &It) {
+        if (It.Text.contains(QStringLiteral("{{Gone}}")))
+            EXPECT_EQ(It.Format.background().style(), Qt::NoBrush);
+    });
+    // What the user sees: the colour of each run and of the label's chip at
+    // the place the editor reports for them.
+    QApplication::processEvents();
+    const QImage shot = fFrame.RichMemo->viewport()->grab().toImage();
+    Shot("phrase_frame_macro_colours");
+    const QString text = fFrame.RichMemo->toPlainText();
+    const auto pixelAfter = [&](int Pos, int Dx) {
+        QTextCursor c(fFrame.RichMemo->document());
+        c.setPosition(Pos);
+        const QRect r = fFrame.RichMemo->cursorRect(c);
+        const qreal dpr = shot.devicePixelRatio();
+        return shot.pixelColor(int((r.left() + Dx) * dpr), int(r.center().y() * dpr));
+    };
+    // The blanks inside the runs show nothing but the run's background.
+    const int blankInDate = int(text.indexOf(QStringLiteral("{#datetime"))) + 10;
+    EXPECT_EQ(pixelAfter(blankInDate, 2), datetime);
+    const int blankAfterNested = int(text.indexOf(QStringLiteral(" x}")));
+    EXPECT_EQ(pixelAfter(blankAfterNested, 2), datetime);
+    const int label = int(text.indexOf(QChar::ObjectReplacementCharacter));
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(pixelAfter(label, 3), RichColor(VariableMacroColor(QStringLiteral("Known"))));
+    // Colours are how the phrase is shown: viewing it stores nothing.
+    fFrame.SaveData();
+    EXPECT_FALSE(p->ContentModified);
+    EXPECT_EQ(p->StoredRichText(), stored);
+    // In one-colour mode every macro has the one colour.
+    RichMacroSettings().MacroColorMode = 1;
+    Load(p);
+    QSet<QString> colours;
+    ForEachRichItem(fFrame.Doc().Document(), [&](const TRichItem &It) {
+        if (It.Kind == TRichItemKind::Text && IsMacroRunItem(It))
+            colours << It.Format.background().color().name();
+    });
+    EXPECT_EQ(colours, QSet<QString>{RichColor(kMacroLabelColor).name()});
+    RichMacroSettings().MacroColorMode = savedMode;
+    FindMacroVariableHook = savedHook;
+}
+
+namespace
+{
+// A drop on the editor at the place of Position, as a drag ends there.
+void DropAt(TPhraseFrame &Frame, QMimeData &Data, int Position)
+{
+    QTextCursor c(Frame.RichMemo->document());
+    c.setPosition(Position);
+    const QPointF at = Frame.RichMemo->cursorRect(c).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::LinkAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Frame.RichMemo->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction | Qt::LinkAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Frame.RichMemo->viewport(), &drop);
+}
+} // namespace
+
+TEST_F(PhraseMacroTest, TreeItemsDroppedOnTheEditorBecomeInsertMacrosWhereTheyFall)
+{
+    // The insert macro's dialog is the test's.
+    MacroFrameSlot(MacroFrameClassOf(10)) = [] { return new QWidget; };
+    TQozPhrase *target = Add(QStringLiteral("Dear Sir"), QStringLiteral("Dear Sir,"));
+    TCustomQozData *folder = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+    QMimeData fromTree;
+    fromTree.setData(QStringLiteral("application/x-test-node"), "1");
+    fromTree.setText(QStringLiteral("Dear Sir"));
+    TCustomQozData *dragged = target;
+    fFrame.TreeDropNode = [&](const QMimeData *Data) -> TCustomQozData * {
+        return Data->hasFormat(QStringLiteral("application/x-test-node")) ? dragged : nullptr;
+    };
+    TQozPhrase *p = Add(QStringLiteral("Reply"), QStringLiteral("Hello  end"));
+    Load(p);
+    DropAt(fFrame, fromTree, 6);
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello {#insert -id ") + target->GetUniqueDataPath() +
+                                          QStringLiteral(" -variablename Dear Sir} end"));
+    // A folder: the insert dialog opens on it; Cancel inserts nothing.
+    dragged = folder;
+    fAsked.clear();
+    DropAt(fFrame, fromTree, 0);
+    EXPECT_EQ(fAsked, QStringList{QStringLiteral("10: -id ") + folder->GetUniqueDataPath() +
+                                  QStringLiteral(" -variablename Letters")});
+    fFrame.SaveData();
+    EXPECT_TRUE(p->GetPlainText(false).startsWith(QStringLiteral("Hello {#insert")));
+    // Another program's text is the editor's own drop: its characters.
+    dragged = nullptr;
+    QMimeData text;
+    text.setText(QStringLiteral("plain "));
+    DropAt(fFrame, text, 0);
+    fFrame.SaveData();
+    EXPECT_TRUE(p->GetPlainText(false).startsWith(QStringLiteral("plain Hello")));
+    // Files go to the main window after the drop, with the phrase they fell on.
+    QStringList handed;
+    TCustomQozData *into = nullptr;
+    fFrame.OnFilesDropped = [&](const QStringList &Files, TCustomQozData *Item) {
+        handed = Files;
+        into = Item;
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
+    DropAt(fFrame, files, 0);
+    EXPECT_TRUE(handed.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.png")}));
+    EXPECT_EQ(into, p);
+    MacroFrameSlot(MacroFrameClassOf(10)) = nullptr;
+}
+
+TEST_F(PhraseFrameTest, InsertedFilesGoInAsTextRtfOrConvertedWordDocuments)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &Name, const QByteArray &Bytes) {
+        QFile f(dir.filePath(Name));
+        f.open(QIODevice::WriteOnly);
+        f.write(Bytes);
+        return f.fileName();
+    };
+    // A stand-in office program: writes the RTF where it is told and notes its arguments.
+    const QString office = write(QStringLiteral("soffice"),
+                                 "#!/bin/sh\n"
+                                 "echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\n"
+                                 "while [ \"$1\" != \"--outdir\" ]; do shift; done\n"
+                                 "out=\"$2\"; for last; do :; done\n"
+                                 "base=$(basename \"$last\"); base=${base%.*}\n"
+                                 "printf '{\\\\rtf1 From {\\\\b word}}' > \"$out/$base.rtf\"\n");
+    QFile::setPermissions(office, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString savedOffice = OfficeProgram();
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *office; // "" the stand-in, else a program that does not exist
+        const char *plain;  // the phrase afterwards ("" unchanged "Start: ")
+        int viewMode;
+        bool message;
+    } cases[] = {
+        {"notes.txt", "Gr\xC3\xBC\xC3\x9F" "e {#datetime -f yyyy}", "", "Start: Grüße {#datetime -f yyyy}", 0, false},
+        {"latin.txt", "caf\xE9", "", "Start: café", 0, false},
+        {"styled.rtf", "{\\rtf1 Big {\\b bold} text}", "", "Start: Big bold text", 1, false},
+        {"letter.docx", "PK...", "", "Start: From word", 1, false},
+        {"old.doc", "\xD0\xCF", "/nonexistent/soffice", "", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OfficeProgram() = *c.office ? QString::fromUtf8(c.office) : office;
+        fMessages.clear();
+        TQozPhrase *p = Add(QString::fromUtf8(c.name), QStringLiteral("Start: "));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        const bool inserted = fFrame.InsertTextFile(write(QString::fromUtf8(c.name), c.bytes));
+        EXPECT_EQ(inserted, !c.message);
+        EXPECT_EQ(fMessages.size(), c.message ? 1 : 0);
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), *c.plain ? QString::fromUtf8(c.plain) : QStringLiteral("Start: "));
+        EXPECT_EQ(p->ViewMode(), c.viewMode);
+        if (QString::fromUtf8(c.name).endsWith(u'x')) {
+            // The conversion had a private profile and output folder.
+            QFile args(dir.filePath(QStringLiteral("args.txt")));
+            ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+            const QString line = QString::fromUtf8(args.readAll());
+            EXPECT_TRUE(line.startsWith(QStringLiteral("--headless -env:UserInstallation=file:///"))) << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("--convert-to rtf --outdir "))) << line.toStdString();
+        }
+        if (c.viewMode == 1) {
+            QString bold, normal;
+            SplitBold(p->StoredRichText(), bold, normal);
+            EXPECT_TRUE(bold == u"bold" || bold == u"word") << bold.toStdString();
+        }
+    }
+    OfficeProgram() = savedOffice;
+    // A file that cannot be read inserts nothing and says so.
+    fMessages.clear();
+    TQozPhrase *p = Add(QStringLiteral("Missing"), QStringLiteral("x"));
+    Load(p);
+    EXPECT_FALSE(fFrame.InsertTextFile(dir.filePath(QStringLiteral("none.txt"))));
+    EXPECT_EQ(fMessages.size(), 1);
+}
+
+TEST_F(PhraseFrameTest, TheOutputTargetIsShownWithThePhraseAndStoredOnlyWhenChanged)
+{
+    TQozPhrase *p = Add(QStringLiteral("Plain target"), QStringLiteral("x"));
+    Load(p);
+    // Target 0 reads as the first choice; viewing stores nothing.
+    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 1);
+    EXPECT_FALSE(fFrame.SaveData());
+    EXPECT_EQ(p->ExecPasteTarget(), 1);
+    EXPECT_FALSE(p->ContentModified);
+    // Save as file: the target and its file name are stored.
+    fFrame.TargetEdit->TrgCombo->setCurrentIndex(3);
+    fFrame.TargetEdit->ParamEdit->SetValue(QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
+    EXPECT_TRUE(fFrame.SaveData());
+    EXPECT_EQ(p->ExecPasteTarget(), 4);
+    EXPECT_EQ(p->ExecPasteParams(), QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
+    // Shown again with the next load; unchanged, nothing is written again.
+    TQozPhrase *other = Add(QStringLiteral("Other"), QStringLiteral("y"));
+    Load(other);
+    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 1);
+    Load(p);
+    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 4);
+    EXPECT_EQ(fFrame.TargetEdit->ExecTargetParams(), QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
+    EXPECT_FALSE(fFrame.SaveData());
+    // Any window of any program is an empty editor: never stored.
+    fFrame.TargetEdit->TrgCombo->setCurrentIndex(1);
+    EXPECT_TRUE(fFrame.TargetEdit->IsEmpty());
+    EXPECT_FALSE(fFrame.SaveData());
+    EXPECT_EQ(p->ExecPasteTarget(), 4);
+}
+
+TEST_F(PhraseFrameTest, TheMenuOfAReferenceMacroSwitchesToItsPhraseOrOpensItInATab)
+{
+    TQozPhrase *target = Add(QStringLiteral("Dear Sir"), QStringLiteral("Dear Sir,"));
+    TQozPhrase *p = Add(QStringLiteral("Reply"),
+                        QStringLiteral("See {#insert -id ") + target->GetUniqueDataPath() + QStringLiteral("} now"));
+    QStringList asked;
+    fFrame.SelectItemByPath = [&](const QString &Path) { asked << Path; };
+    DataPathHook() = [&](const QString &Path, bool Active) { return fx.main->FindDataByPath(Path, Active); };
+    Load(p);
+    const auto menuAt = [&](int Position) {
+        QTextCursor c(fFrame.RichMemo->document());
+        c.setPosition(Position);
+        fFrame.RichMemo->setTextCursor(c);
+        return fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect(c).center());
+    };
+    const auto entry = [](QMenu *Menu, const char *Name) -> QAction * {
+        for (QAction *a : Menu->actions())
+            if (a->objectName() == QLatin1String(Name))
+                return a;
+        return nullptr;
+    };
+    // Outside the macro: none of its entries.
+    QMenu *outside = menuAt(1);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(entry(outside, "EditMacroItem"), nullptr);
+    EXPECT_EQ(entry(outside, "SwitchItem"), nullptr);
+    // Inside: edit it, switch to its phrase (after the menu), or open it in a locked tab.
+    QMenu *inside = menuAt(8);
+    ASSERT_NE(inside, nullptr);
+    ASSERT_NE(entry(inside, "EditMacroItem"), nullptr);
+    EXPECT_EQ(entry(inside, "EditMacroItem")->text(), QStringLiteral("Edit macro insert"));
+    ASSERT_NE(entry(inside, "SwitchItem"), nullptr);
+    entry(inside, "SwitchItem")->trigger();
+    EXPECT_TRUE(asked.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{target->GetUniqueDataPath()});
+    fFrame.SelectItemInTree = [&](TCustomQozData *Node, bool) {
+        fFrame.LoadData(Node, 0, true, false, false);
+        return true;
+    };
+    QMenu *again = menuAt(8);
+    ASSERT_NE(entry(again, "Openinanewtab1"), nullptr);
+    entry(again, "Openinanewtab1")->trigger();
+    EXPECT_EQ(fFrame.TabsCount(), 2);
+    EXPECT_EQ(fFrame.curData, target);
+    EXPECT_TRUE(fFrame.TabLocked(fFrame.TabIndexOf(target)));
+    DataPathHook() = nullptr;
+}
+
+TEST_F(PhraseFrameTest, ATypedMacroOpeningIsClosedAndCopiesHoldLabelsAsCode)
+{
+    const struct {
+        const char *before; // the content, the caret at its end …
+        const char *after;  // … "{#" typed there, then "clipboard"
+        int caret;          // where the caret stood right after "{#"
+    } cases[] = {
+        {"Hi ", "Hi {#clipboard}", 5},
+        {"", "{#clipboard}", 2},
+        {"\\\\\\", "\\\\\\{#clipboard", 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.before);
+        TQozPhrase *p = Add(QStringLiteral("Typed"), QString::fromUtf8(c.before));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Keys(QStringLiteral("{#"));
+        EXPECT_EQ(fFrame.RichMemo->textCursor().position(), c.caret);
+        Keys(QStringLiteral("clipboard"));
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QString::fromUtf8(c.after));
+    }
+    // Before a "}" that closes it, nothing is added.
+    TQozPhrase *closed = Add(QStringLiteral("Closed"), QStringLiteral("clipboard} end"));
+    Load(closed);
+    Keys(QStringLiteral("{#"));
+    fFrame.SaveData();
+    EXPECT_EQ(closed->GetPlainText(false), QStringLiteral("{#clipboard} end"));
+    // A copied variable label is its reference, a local label its macro.
+    TQozPhrase *labels = Add(QStringLiteral("Labels"), QStringLiteral("To "));
+    Load(labels);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    fFrame.GlobalVarClick(QStringLiteral("Name"));
+    fFrame.DoInsertMacroText(QStringLiteral("{#ENTER -variablename Enter}"));
+    fFrame.RichMemo->selectAll();
+    fFrame.RichMemo->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("To {{Name}}{#ENTER -variablename Enter}"));
+}
+
+TEST_F(PhraseFrameTest, AGenderedWordJustTypedIsOfferedInANeutralForm)
+{
+    bool on = true;
+    fFrame.DoSalutaSense = [&] { return on; };
+    const struct {
+        const char *word;
+        const char *macro;
+    } cases[] = {
+        {"Er", "{#mtgenderswitch Sie|Er -variablename Er/Sie}"},
+        {"es", "{#mtgenderswitch sie|er|es -variablename er/sie/es}"},
+        // The first row that matches wins: "ihr" has no neutral form there.
+        {"ihr", "{#mtgenderswitch ihr|ihn -variablename ihn/ihr}"},
+        {"seines", "{#mtgenderswitch ihres|seines -variablename seines/ihres}"},
+        {"dasjenige", "{#mtgenderswitch diejenige|derjenige|dasjenige -variablename derjenige/diejenige/dasjenige}"},
+        {"his", "{#mtgenderswitch her|his -variablename his/her}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        TQozPhrase *p = Add(QStringLiteral("Gender"), QStringLiteral("Dann "));
+        Load(p);
+        Key(Qt::Key_End, Qt::ControlModifier);
+        Keys(QString::fromUtf8(c.word));
+        ASSERT_TRUE(fFrame.GenderSuggestionVisible());
+        // The execute key (Tab for a new user) takes it.
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(fFrame.GenderSuggestionVisible());
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Dann ") + QString::fromUtf8(c.macro));
+    }
+    // Any other key passes it by; switched off, nothing is offered.
+    TQozPhrase *p = Add(QStringLiteral("Passed"), QStringLiteral("Dann "));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Keys(QStringLiteral("Er"));
+    ASSERT_TRUE(fFrame.GenderSuggestionVisible());
+    Keys(QStringLiteral(" kam"));
+    EXPECT_FALSE(fFrame.GenderSuggestionVisible());
+    on = false;
+    Keys(QStringLiteral(" sie"));
+    EXPECT_FALSE(fFrame.GenderSuggestionVisible());
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Dann Er kam sie"));
 }
