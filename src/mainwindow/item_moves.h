@@ -97,6 +97,9 @@ public:
     void InstallDragDrop();
     // The items being dragged out of this program's trees (empty: none).
     QList<TCustomQozData *> DragItems;
+    // The first item of a drag this program started from its trees (null:
+    // another program's drag or none).
+    TCustomQozData *DraggedItem(const QMimeData *Data) const;
     // The effect of a drop of Items onto Target with the keys held: Ctrl
     // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
     // deNone where nothing would change or the drop is refused.
@@ -127,9 +130,6 @@ private:
     void DeleteCutItems();
 
     bool StartDrag(TPhraseViews::TTree Tree);
-    // The first item of a drag this program started from its trees (null:
-    // another program's drag or none).
-    TCustomQozData *DraggedItem(const QMimeData *Data) const;
     // The drop target under a position of a tree's viewport.
     TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
 
