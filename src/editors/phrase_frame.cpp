@@ -332,7 +332,8 @@ void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
         return;
     }
     ClientPanel->show();
-    TargetEdit->show();
+    // Only phrase databases keep an output target; phrase files have no place for it.
+    TargetEdit->setVisible(Data->IsSQL());
     SavingPhraseData = false;
     OleChanged = FilesChanged = false;
     FCompareMode = CompareMode;
@@ -548,7 +549,7 @@ bool TPhraseFrame::SaveData()
 bool TPhraseFrame::PasteTargetChanged()
 {
     auto *node = dynamic_cast<TQozData *>(curData);
-    if (!node || !node->CheckCanChange(false, false) || TargetEdit->IsEmpty())
+    if (!node || !node->IsSQL() || !node->CheckCanChange(false, false) || TargetEdit->IsEmpty())
         return false;
     // An unset target reads as the first choice: nothing changed then.
     const int stored = std::max(1, node->ExecPasteTarget());

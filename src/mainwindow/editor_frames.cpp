@@ -140,16 +140,6 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
     if (Item && Item->DataType() == dtPhrase) {
         fPhraseFrame->show();
         fPhraseFrame->LoadData(Item, 0, true, false, false);
-        // Where the target row stands once laid out (the display tests reach it there).
-        QTimer::singleShot(0, fPhraseFrame->TargetEdit, [this] {
-            QComboBox *combo = fPhraseFrame->TargetEdit->TrgCombo;
-            if (!combo->isVisible())
-                return;
-            const QPoint at = combo->mapToGlobal(combo->rect().center());
-            if (at != fTargetShownAt && fLog)
-                fLog(QStringLiteral("Target editor shown: %1,%2").arg(at.x()).arg(at.y()));
-            fTargetShownAt = at;
-        });
     } else {
         fPhraseFrame->hide();
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);

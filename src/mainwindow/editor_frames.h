@@ -52,7 +52,6 @@ private:
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
     TTriggersFrame *fTriggers;  // docked under the editor
     TCustomQozData *fTriggersData = nullptr;
-    QPoint fTargetShownAt;
     void LoadTriggers(TCustomQozData *Item);
     void SaveTriggers();
 };

@@ -1630,34 +1630,19 @@ TEST_F(PhraseFrameTest, InsertedFilesGoInAsTextRtfOrConvertedWordDocuments)
     EXPECT_EQ(fMessages.size(), 1);
 }
 
-TEST_F(PhraseFrameTest, TheOutputTargetIsShownWithThePhraseAndStoredOnlyWhenChanged)
+TEST_F(PhraseFrameTest, APhraseFileHasNoOutputTargetToEditOrStore)
 {
+    // Only phrase databases keep a target: a phrase file's phrase shows no
+    // target editor, and whatever it holds is never written.
     TQozPhrase *p = Add(QStringLiteral("Plain target"), QStringLiteral("x"));
     Load(p);
-    // Target 0 reads as the first choice; viewing stores nothing.
-    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 1);
+    EXPECT_FALSE(fFrame.TargetEdit->isVisibleTo(&fFrame));
+    fFrame.TargetEdit->TrgCombo->setCurrentIndex(3);
+    fFrame.TargetEdit->ParamEdit->SetValue(QStringLiteral("/tmp/out.txt"));
+    EXPECT_FALSE(fFrame.PasteTargetChanged());
     EXPECT_FALSE(fFrame.SaveData());
     EXPECT_EQ(p->ExecPasteTarget(), 1);
     EXPECT_FALSE(p->ContentModified);
-    // Save as file: the target and its file name are stored.
-    fFrame.TargetEdit->TrgCombo->setCurrentIndex(3);
-    fFrame.TargetEdit->ParamEdit->SetValue(QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
-    EXPECT_TRUE(fFrame.SaveData());
-    EXPECT_EQ(p->ExecPasteTarget(), 4);
-    EXPECT_EQ(p->ExecPasteParams(), QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
-    // Shown again with the next load; unchanged, nothing is written again.
-    TQozPhrase *other = Add(QStringLiteral("Other"), QStringLiteral("y"));
-    Load(other);
-    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 1);
-    Load(p);
-    EXPECT_EQ(fFrame.TargetEdit->ExecTarget(), 4);
-    EXPECT_EQ(fFrame.TargetEdit->ExecTargetParams(), QStringLiteral("/tmp/out {#datetime -f yyyy}.txt"));
-    EXPECT_FALSE(fFrame.SaveData());
-    // Any window of any program is an empty editor: never stored.
-    fFrame.TargetEdit->TrgCombo->setCurrentIndex(1);
-    EXPECT_TRUE(fFrame.TargetEdit->IsEmpty());
-    EXPECT_FALSE(fFrame.SaveData());
-    EXPECT_EQ(p->ExecPasteTarget(), 4);
 }
 
 TEST_F(PhraseFrameTest, TheMenuOfAReferenceMacroSwitchesToItsPhraseOrOpensItInATab)
