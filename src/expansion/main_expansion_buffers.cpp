@@ -168,6 +168,12 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
 {
     if (!AppLoaded)
         return false;
+    // Typed into one of the program's own key fields: the field has it.
+    if (fSink.TriggerControlFocused(true)) {
+        ResendEnter(Char, KeyCode, Extended);
+        fSink.Log(QStringLiteral("ProcChar skipped -> focused: ") + QString(QChar(Char)), 0);
+        return false;
+    }
     if (KeyCode == vkTab || KeyCode == vkReturn || KeyCode == vkCtrlBack) {
         fRoad.Speedometer.Skip();
     } else if (KeyCode != vkBack) {

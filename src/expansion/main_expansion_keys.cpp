@@ -84,6 +84,11 @@ void TMainExpansion::OnHotKey(TExShortcut Code, int Count)
         else if (m)
             m->CurrentMenu()->ProcExtraKey();
     }
+    // A key field of the program has the focus: the hotkey is its value.
+    if (fSink.TriggerControlFocused(false)) {
+        fSink.GiveHotkeyToFocusedControl(Code);
+        return;
+    }
     if (fSink.IsTempDisabled()) {
         if (Code != 0 && Code == h.EnDis)
             fSink.SetTempDisabled(false);

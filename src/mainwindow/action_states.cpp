@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 namespace bvx
@@ -160,8 +161,23 @@ void TqozMWnd4::CreateActionCatalogue()
         });
     });
     connect(fRibbon, &QTabWidget::currentChanged, this, [this](int Index) {
-        if (Index >= 0)
-            DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
+        if (Index < 0)
+            return;
+        DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
+        // Where the tab's buttons are, once laid out (the debug log of the display runs).
+        QTimer::singleShot(0, this, [this, Index] {
+            if (fRibbon->currentIndex() != Index)
+                return;
+            QStringList where;
+            for (QToolButton *b : fRibbon->widget(Index)->findChildren<QToolButton *>()) {
+                if (!b->isVisible())
+                    continue;
+                const QString name = b->defaultAction() ? b->defaultAction()->objectName() : b->objectName();
+                const QPoint c = b->mapTo(this, b->rect().center());
+                where << QStringLiteral("%1 %2,%3").arg(name).arg(c.x()).arg(c.y());
+            }
+            DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
+        });
     });
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
@@ -171,6 +187,7 @@ void TqozMWnd4::CreateActionCatalogue()
             UpdateMenuStatesFocused();
     });
     InstallSplitterLimits();
+    CreateViewCommands();
     // The window hears of the menu loops of its menus while it is active.
     new TPopupListWatch(
         [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);

@@ -61,7 +61,8 @@ void TqozMWnd4::CreateFindBox()
             s->addWidget(list);
             list->hide();
             dir->show();
-            phrases->show();
+            // One-tree view keeps the phrase list hidden.
+            phrases->setVisible(!fPhraseViews->OneTree());
             if (treeSizes->size() == s->count())
                 s->setSizes(*treeSizes);
         }
@@ -78,6 +79,7 @@ void TqozMWnd4::CreateFindBox()
             fEditorFrames->PhraseFrame()->SetSearchHighlightText(Text);
     };
     p.Text = [](int Id) { return AppLanguage().TranslateStr(Id); };
+    p.LastSelected = [this] { return fPhraseViews->LastSelected; };
     p.Log = [this](const QString &S) { DoLog(S, 3); };
     p.StoreSearchWhere = [this](const QString &S) {
         fSettings.SetValue(QStringLiteral("Search"), QStringLiteral("SearchWhere"), S);

@@ -185,6 +185,11 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
     case WM_NOTICEDISMISSED:
         WMNoticeDismissed();
         break;
+    case WM_FITPANELS:
+        DoLog(QStringLiteral("Fit panels: %1").arg(WParam), 0);
+        if (WParam == 1 || WParam == 2 || WParam == 4)
+            fPhraseViews->ResizeToFit();
+        break;
     case WM_SKIPBALLOON: {
         QString text = AppLanguage().TranslateStr(784);
         ShowBubble(text.isEmpty() ? tr("The abbreviation was not expanded.") : text, 27, false);
@@ -464,6 +469,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
             PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
         return;
     }
+    if (s == QLatin1String("Dialogs") && n == QLatin1String("AppsLight")) {
+        ApplySkin();
+        return;
+    }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
         ApplyLanguage();
         return;
@@ -476,6 +485,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
             if (m)
                 ApplyPopupSetting(*m, n, New);
+        if (n.endsWith(QLatin1String("Color")) || n.endsWith(QLatin1String("ColorSelected")))
+            UpdatePopupColors();
         return;
     }
     if (s != QLatin1String("General"))

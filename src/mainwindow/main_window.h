@@ -13,6 +13,7 @@
 #include "expansion/main_expansion.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/paths.h"
+#include "mainwindow/theme.h"
 #include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
 #include "ui/dpi_icons.h"
@@ -54,6 +55,7 @@ class TPhraseFilesWiring;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TQozLevel;
+class TCustomQozFolder;
 class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
@@ -87,6 +89,9 @@ struct TMainWindowOptions {
     // icon; a window made for a test shows only when the test says so.
     bool ShowWithoutTray = false;
 };
+
+// The main window fits a panel to its content (wParam: which panel).
+constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
@@ -392,8 +397,24 @@ public:
     // (window_state.cpp).
     void ApplicationEventsMinimize();
     bool CancelActExecute();
-    // The desktop turned light or dark: the trees' colours follow.
+    // The desktop turned light or dark: the stored look follows it when
+    // the theme follows the desktop, and the window takes it.
     void DoThemeChanged(bool AppsLight, bool SystemLight);
+    // The light or dark look (theme.cpp): style, palette, theme colours,
+    // tree and label colours, the ribbon's scheme and icons, the account
+    // button and the pop-up colours, from Dialogs/AppsLight.
+    void ApplySkin();
+    void UpdateAzureButton();
+    void UpdatePopupColors();
+    // The colour a caret pop-up column without one shows.
+    TColor NearestPopupBackground(int Column) const;
+    TColor NearestPopupHighlight(int Column) const;
+    // The signed-in directory user (none installed: not signed in).
+    std::function<TAccountState()> AccountState;
+    bool AppsLight = true;
+    QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
+    TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
+    QToolButton *AzureAccountBtn = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -455,6 +476,23 @@ public:
     TRibbon *Ribbon() const { return fRibbon; }
     // The stored widths of the tree panel and the folder tree on the splitter.
     void ApplyPanelWidths(int Panel1, int LeftPanel);
+    // One tree (Mode 0) or two trees side by side (1), stored as UI/TreeViewMode
+    // (views_layout.cpp); "1 Tree" and "2 Trees" switch to their view, or
+    // back to the other when it shows already.
+    void SetSplitViewMode(int Mode);
+    int SplitViewMode() const { return fSplitViewMode; }
+    void OneTreeActExecute();
+    void TwoTreesActExecute();
+    // The sort menu (sort_commands.cpp): the selected folders, or the
+    // selected item's folder, take the order of the menu item Sender.
+    void SortAscActExecute(QAction *Sender);
+    QList<TCustomQozFolder *> SortTargets() const;
+    // Keys of the window (form_keys.cpp): Escape clears the search, else
+    // saves and closes or, set to cancel, discards the changes; true when
+    // the key was used.
+    bool TntFormKeyDown(int Key);
+    bool TriggerControlFocused(bool AllowToolPopup) const override;
+    void GiveHotkeyToFocusedControl(TExShortcut Code) override;
     // The flat list (search results) is shown in place of the trees.
     bool ListViewMode() const;
 
@@ -592,6 +630,12 @@ private:
     // The actions of the catalogue and the ribbon over them (action_states.cpp).
     void CreateActionCatalogue();
     // Panels and splitters (views_layout.cpp).
+    void CreateViewCommands();
+    void CreateFormKeys();
+    // A double click on a splitter posts WM_FITPANELS (1 the tree panel, 2
+    // the folder tree, 4 the result list in one-tree view); Ctrl+click fits both.
+    void InstallSplitterClicks();
+    void CreateSortCommands();
     void InstallSplitterLimits();
     void StorePanelWidths();
     TSplitterInput SplitterInput() const;
@@ -638,6 +682,7 @@ private:
     std::unique_ptr<TItemMoves> fItemMoves;
     TRibbon *fRibbon = nullptr;
     bool fInSplitterFix = false;
+    int fSplitViewMode = 1;
     bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;

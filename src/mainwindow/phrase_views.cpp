@@ -118,7 +118,7 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     setObjectName(QStringLiteral("PhraseViews"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    fSplitter = new QSplitter(Qt::Horizontal, this);
+    fSplitter = new TViewSplitter(Qt::Horizontal, this);
     layout->addWidget(fSplitter);
 
     fDirTree = new TPhraseTreeView(fSplitter);

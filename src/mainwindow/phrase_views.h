@@ -75,6 +75,32 @@ protected:
     void drawRow(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override;
 };
 
+// The splitters between the trees and before the editor: a handle paints
+// a one-pixel line in its middle; a double click and a click with Ctrl
+// alone are reported with the handle's index.
+class TViewSplitterHandle : public QSplitterHandle
+{
+    Q_OBJECT
+public:
+    using QSplitterHandle::QSplitterHandle;
+
+protected:
+    void paintEvent(QPaintEvent *E) override;
+    void mouseDoubleClickEvent(QMouseEvent *E) override;
+    void mousePressEvent(QMouseEvent *E) override;
+};
+
+class TViewSplitter : public QSplitter
+{
+    Q_OBJECT
+public:
+    using QSplitter::QSplitter;
+    std::function<void(int Index)> OnHandleDoubleClick, OnHandleCtrlClick;
+
+protected:
+    QSplitterHandle *createHandle() override { return new TViewSplitterHandle(orientation(), this); }
+};
+
 class TPhraseViews : public QWidget
 {
     Q_OBJECT
@@ -92,7 +118,7 @@ public:
     TPhraseTreeView *DirTree() const { return fDirTree; }
     TPhraseTreeView *PhrasesTree() const { return fPhrasesTree; }
     QWidget *DetailArea() const { return fDetail; }
-    QSplitter *Splitter() const { return fSplitter; }
+    TViewSplitter *Splitter() const { return fSplitter; }
     // Docks a frame in the detail area (it stays the caller's).
     void DockFrame(QWidget *Frame);
 
@@ -143,6 +169,10 @@ public:
     void SetPhraseLockWidth(int Width) { fLockWidth = Width; }
     // Panels lose any maximum width.
     void ClearPanelMaxWidths();
+    // One tree (folders and their items in the folder tree, the phrase list
+    // hidden) or two trees side by side; the selected item stays selected.
+    void SetOneTree(bool One);
+    bool OneTree() const { return fDirModel->ShowItems(); }
 
     // Browse history.
     void GoBack();
@@ -192,7 +222,7 @@ private:
 
     TPhraseTreeModel *fDirModel;
     TFolderContentsModel *fListModel;
-    QSplitter *fSplitter;
+    TViewSplitter *fSplitter;
     TPhraseTreeView *fDirTree;
     TPhraseTreeView *fPhrasesTree;
     QWidget *fDetail;

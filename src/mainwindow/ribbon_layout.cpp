@@ -1,11 +1,13 @@
 #include "mainwindow/ribbon_layout.h"
 
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QToolButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -143,17 +145,17 @@ constexpr TActionEntry kActions[] = {
     {"PrintSelAct", 0, "Print selection"},
     // Sorting.
     {"SortItem", 0, "Sort"},
-    {"SortPosItem", 0, "By position"},
-    {"SortDescItem", 0, "By description"},
-    {"SortDescLengthItem", 0, "By description length"},
-    {"SortTextItem", 0, "By text"},
-    {"SortTextLengthItem", 0, "By text length"},
-    {"SortCreatedItem", 0, "By creation date"},
-    {"SortModItem", 0, "By modification date"},
-    {"SortLastUsedItem", 0, "By last use"},
-    {"SortUsedCountItem", 0, "By use count"},
-    {"SortAscItem", 0, "Ascending"},
-    {"SortDescendingItem", 0, "Descending"},
+    {"SortPosItem", 42, "By position"},
+    {"SortDescItem", 256, "By description"},
+    {"SortDescLengthItem", 202, "By description length"},
+    {"SortTextItem", 257, "By text"},
+    {"SortTextLengthItem", 203, "By text length"},
+    {"SortCreatedItem", 3533, "By creation date"},
+    {"SortModItem", 3534, "By modification date"},
+    {"SortLastUsedItem", 3535, "By last use"},
+    {"SortUsedCountItem", 3536, "By use count"},
+    {"SortAscItem", 2610, "Ascending"},
+    {"SortDescendingItem", 2611, "Descending"},
     // Special files.
     {"ClearItem", 0, "Clear"},
     {"Export3", 0, "Export"},
@@ -178,6 +180,39 @@ constexpr TActionEntry kActions[] = {
     {"AboutAct", 572, "About"},
     {"StatsAct", 0, "Statistics"},
     {"SupportAct", 0, "Support"},
+};
+
+struct TIconDef {
+    const char *Action, *Icon;
+};
+// Pictures of the ribbon's buttons, from the desktop's icon theme.
+constexpr TIconDef kIcons[] = {
+    {"SaveAct", "document-save"}, {"SaveAsAct", "document-save-as"},
+    {"NewLocalFileAct", "document-new"}, {"OpenLocalFileAct", "document-open"},
+    {"DelFileAct", "window-close"}, {"NewPhraseAct", "document-new"},
+    {"NewFolderAct", "folder-new"}, {"NewSepAct", "list-add"},
+    {"RenameAct", "document-edit"}, {"DelAct", "edit-delete"},
+    {"UpAct", "go-up"}, {"DownAct", "go-down"},
+    {"CutNodeAct", "edit-cut"}, {"CopyNodeAct", "edit-copy"}, {"PasteNodeAct", "edit-paste"},
+    {"EmptyTrash2Act", "user-trash"}, {"RestoreFromTrashAct", "edit-undo"},
+    {"RestoreAllFromTrashAct", "edit-redo"}, {"ManageLevelsAct", "view-list"},
+    {"HistoryAct", "document-open-recent"}, {"OfflineRibbonAct", "network-offline"},
+    {"SyncCloudDBAct", "view-refresh"}, {"StopSyncCloudAct", "process-stop"},
+    {"SyncAllAct", "emblem-synchronizing"}, {"ImportAct", "document-import"},
+    {"ExportActRibbon", "document-export"}, {"CSVAct", "x-office-spreadsheet"},
+    {"PrintAct", "document-print"}, {"WrapAct", "format-justify-fill"},
+    {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
+    {"RulersAct", "view-grid"}, {"rvActionFontBold1", "format-text-bold"},
+    {"rvActionFontItalic1", "format-text-italic"}, {"rvActionFontUnderline1", "format-text-underline"},
+    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
+    {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
+    {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
+    {"rvActionInsertPicture1", "insert-image"}, {"OneTreeAct", "view-dual"},
+    {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
+    {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"},
+    {"StatsAct", "utilities-system-monitor"}, {"AboutAct", "help-about"},
+    {"SortItem", "view-sort-ascending"}, {"SortAscItem", "view-sort-ascending"},
+    {"SortDescendingItem", "view-sort-descending"},
 };
 
 struct TGroupDef {
@@ -247,6 +282,57 @@ QString Translated(int Tag, const char *Caption)
 }
 
 } // namespace
+
+QString ActionIconName(const QString &Action)
+{
+    for (const TIconDef &d : kIcons)
+        if (Action == QLatin1String(d.Action))
+            return QLatin1String(d.Icon);
+    return {};
+}
+
+bool ActionIconThemed(const QString &Action)
+{
+    return Action != QLatin1String("HistoryAct");
+}
+
+QIcon ThemedIcon(const QString &ThemeName, bool Dark)
+{
+    // The theme's pictures where the desktop names no icon theme (ThemeIconImage sets it up).
+    static const bool searchPaths = [] {
+        (void)ThemeIconImage(QStringLiteral("BUTTON_ICON_2"), 16);
+        return true;
+    }();
+    (void)searchPaths;
+    QIcon icon = QIcon::fromTheme(ThemeName);
+    if (icon.isNull())
+        icon = QIcon::fromTheme(ThemeName + QStringLiteral("-symbolic"));
+    if (icon.isNull() || !Dark)
+        return icon;
+    // The theme's dark-grey symbolic shapes, drawn in a light grey.
+    QIcon light;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pm = icon.pixmap(QSize(size, size));
+        if (pm.isNull())
+            continue;
+        QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), QColor(0xE6, 0xE6, 0xE6));
+        p.end();
+        light.addPixmap(QPixmap::fromImage(img));
+    }
+    return light;
+}
+
+void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bool Dark)
+{
+    for (const TIconDef &d : kIcons) {
+        const QString action = QLatin1String(d.Action);
+        if (QAction *a = Named(action))
+            a->setIcon(ThemedIcon(QLatin1String(d.Icon), Dark && ActionIconThemed(action)));
+    }
+}
 
 TRibbonMacroTag SplitRibbonMacroTag(int Tag)
 {

@@ -4,6 +4,7 @@
 // in the menus and in the pop-ups alike. The catalogue names every action
 // the window offers, its text tag and its caption before translation.
 
+#include <QIcon>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -34,6 +35,16 @@ TRibbonMacroTag SplitRibbonMacroTag(int Tag);
 
 // Every action of the window, by object name.
 std::span<const TActionEntry> ActionCatalogue();
+
+// The desktop icon-theme name of an action's picture (empty: none).
+QString ActionIconName(const QString &Action);
+// Whether an action's picture follows the look: the tree pictures (the
+// history entry) keep their own colours in the dark look.
+bool ActionIconThemed(const QString &Action);
+// An icon of the desktop's theme; Dark: drawn light for a dark ground.
+QIcon ThemedIcon(const QString &ThemeName, bool Dark);
+// Gives every action with a picture its icon for the look.
+void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bool Dark);
 
 // A captioned group of the ribbon (its object name is the group's, e.g. "TrashBar").
 class TRibbonGroup : public QWidget

@@ -60,6 +60,10 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     if (r.Loaded) {
         ApplySearchSettings();
         ApplyAISettings();
+        // The stored look (followed from the desktop when that is set) and tree view.
+        ApplySkin();
+        if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+            SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
     }
     return r.Loaded;
 }

@@ -481,7 +481,7 @@ void TPhraseTreeModel::ReadChildren(TreeEntry *Parent, std::vector<TRowSpec> &Ou
     if (!node || Parent->Link || !node->IsFolder())
         return;
     for (TCustomQozData *c = node->AsFolder()->FirstChild(); c; c = c->NextData()) {
-        if (!c->IsFolder() || c->MarkedForDelete || !c->CheckCanRead())
+        if ((!c->IsFolder() && !fShowItems) || c->MarkedForDelete || !c->CheckCanRead())
             continue;
         TCustomQozData *target = c->IsLink() ? c->CachedLinkData() : nullptr;
         Out.push_back({target ? target : c, c->IsLink() ? c : nullptr});
@@ -554,7 +554,17 @@ bool TPhraseTreeModel::hasChildren(const QModelIndex &Parent) const
         return fMain != nullptr;
     if (e->Fetched)
         return !e->Children.empty();
-    return !e->Link && e->Shown && e->Shown->IsFolder() && e->Shown->AsFolder()->HasSubFolders();
+    if (e->Link || !e->Shown || !e->Shown->IsFolder())
+        return false;
+    return fShowItems ? e->Shown->AsFolder()->FirstChild() != nullptr : e->Shown->AsFolder()->HasSubFolders();
+}
+
+void TPhraseTreeModel::SetShowItems(bool On)
+{
+    if (On == fShowItems)
+        return;
+    fShowItems = On;
+    SetMainFile(fMain);
 }
 
 bool TPhraseTreeModel::canFetchMore(const QModelIndex &Parent) const

@@ -169,6 +169,10 @@ public:
     std::function<void(TCustomQozData *)> OnRenamed;
     // Expanded rows show the opened-folder picture.
     void SetRowExpanded(const QModelIndex &Index, bool Expanded);
+    // One-tree view: the folders' phrases and other items are rows too
+    // (the rows are read again).
+    void SetShowItems(bool On);
+    bool ShowItems() const { return fShowItems; }
 
 protected:
     void ReadChildren(TreeEntry *Parent, std::vector<TRowSpec> &Out) override;
@@ -177,6 +181,7 @@ protected:
 private:
     TCustomQozData *fMain = nullptr;
     QSet<quint64> fExpanded;
+    bool fShowItems = false;
 };
 
 // The phrase list: the listed folder's children (with the ".." entry unless

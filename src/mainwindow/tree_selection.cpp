@@ -200,7 +200,8 @@ int TPhraseViews::SelectDataNode(TCustomQozData *Data, bool UpdateFocus, bool Fo
     QModelIndex idx;
     if (Data == main) {
         tree = ttDirTree;
-    } else if (FolderMode) {
+    } else if (FolderMode || fDirModel->ShowItems()) {
+        // Folders, and in one-tree view every item, are rows of the folder tree.
         idx = fDirModel->RevealNode(Data);
         if (!idx.isValid())
             return -1;
@@ -398,6 +399,32 @@ void TPhraseViews::SetListSubfolders(bool On)
     fInChange = was;
     if (shown)
         SelectDataNode(shown, true, true, true);
+}
+
+void TPhraseViews::SetOneTree(bool One)
+{
+    if (One == OneTree())
+        return;
+    TCustomQozData *keep = LastSelected;
+    if (fHost && keep)
+        fHost->SaveCurrentData(false, false);
+    SelDelayTimer.stop();
+    const bool was = fInChange;
+    fInChange = true;
+    PrevFolder = nullptr;
+    fListModel->SetFolder(nullptr);
+    ResetPhraseSortOrder();
+    fPhrasesTree->setVisible(!One);
+    fDirTree->setRootIsDecorated(true);
+    fDirModel->SetShowItems(One);
+    LastSelected = nullptr;
+    fInChange = was;
+    if (keep && SelectDataNode(keep, true, true, false) >= 0)
+        return;
+    // The item is gone from view: the first row.
+    SelectRow(ttDirTree, fDirModel->index(0, 0));
+    LastFocusTree = ttDirTree;
+    DoChangeSelection(ttDirTree);
 }
 
 void TPhraseViews::ResetPhraseSortOrder()

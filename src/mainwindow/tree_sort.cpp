@@ -178,6 +178,7 @@ TPhraseSortState::TClick TPhraseSortState::HeaderClick(TCustomQozData *Folder, i
     else if (CurSortMode == 2)
         CurSortMode = 0;
     SortColumn = Column;
+    DescendingOrder = CurSortMode == 1;
     if (CurSortMode == 2) {
         PhraseSortOpts.remove(Folder);
         return hcStoredOrder;
@@ -192,7 +193,8 @@ bool TPhraseSortState::UpdateSortOpts(TCustomQozData *Folder)
     if (!Folder || it == PhraseSortOpts.constEnd())
         return false;
     SortColumn = it.value() & 0xFF;
-    CurSortMode = (it.value() >> 8) ? 1 : 0;
+    CurSortMode = it.value() >> 8;
+    DescendingOrder = CurSortMode != 0;
     return true;
 }
 

@@ -60,15 +60,17 @@ public:
     // A double click on the header: the click that comes with it is ignored.
     void HeaderDblClick() { SkipHeaderClick = true; }
     // Stored order, no glyph.
-    void ResetPhraseSortOrder() { CurSortMode = 2; }
-    // Takes the remembered sort of Folder; false when it has none.
+    void ResetPhraseSortOrder() { CurSortMode = 2, DescendingOrder = false; }
+    // Takes the remembered sort of Folder; false when it has none. The high
+    // byte becomes CurSortMode; any value but 0 sorts descending.
     bool UpdateSortOpts(TCustomQozData *Folder);
     // The folder is gone: its memory goes with it.
     void Forget(TCustomQozData *Folder) { PhraseSortOpts.remove(Folder); }
     bool Sorted() const { return CurSortMode != 2; }
-    bool Descending() const { return CurSortMode == 1; }
+    bool Descending() const { return DescendingOrder; }
 
     int CurSortMode = 2; // 0 ascending, 1 descending, 2 stored order
+    bool DescendingOrder = false;
     int SortColumn = 0;
     bool SkipHeaderClick = false;
     // Direction in the high byte, column in the low byte, per folder.

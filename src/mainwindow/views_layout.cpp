@@ -5,8 +5,15 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/window_layout.h"
 
+#include "popupmenu/find_box.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
+
+#include <cmath>
 
 namespace bvx
 {
@@ -137,6 +144,116 @@ void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
     fInSplitterFix = true;
     s->setSizes(all);
     fInSplitterFix = false;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetSplitViewMode(int Mode)
+{
+    const bool one = Mode == 0;
+    // The result list gives way to the trees first.
+    if (fMainPopups && fMainPopups->ListVisible())
+        fMainPopups->FindClearBtnClick();
+    fSplitViewMode = one ? 0 : 1;
+    fPhraseViews->SetOneTree(one);
+    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(one);
+    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
+    // Subfolders are listed only where a phrase list shows.
+    NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->setEnabled(!one);
+    if (fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
+    // The stored proportions of the view.
+    if (isVisible()) {
+        const QString mw = QStringLiteral("Main Window");
+        const int area = fPhraseViews->Splitter()->width();
+        if (one) {
+            ApplyPanelWidths(int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter")) / 100.0)), 0);
+        } else {
+            const int panel = int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter2")) / 100.0));
+            ApplyPanelWidths(panel, int(std::ceil(panel * fSettings.Float(mw, QStringLiteral("TreeSplitter")) / 100.0)));
+        }
+    }
+    DoLog(one ? QStringLiteral("Tree view: one tree") : QStringLiteral("Tree view: two trees"), 0);
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::OneTreeActExecute()
+{
+    // "1 Tree" while one tree shows: two trees.
+    SetSplitViewMode(fSplitViewMode == 0 ? 1 : 0);
+}
+
+void TqozMWnd4::TwoTreesActExecute()
+{
+    SetSplitViewMode(fSplitViewMode == 1 ? 0 : 1);
+}
+
+void TqozMWnd4::CreateViewCommands()
+{
+    connect(NamedAction(QStringLiteral("OneTreeAct")), &QAction::triggered, this, [this] { OneTreeActExecute(); });
+    connect(NamedAction(QStringLiteral("TwoTreesAct")), &QAction::triggered, this, [this] { TwoTreesActExecute(); });
+    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(fSplitViewMode == 0);
+    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(fSplitViewMode == 1);
+    CreateSortCommands();
+    CreateFormKeys();
+    InstallSplitterClicks();
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TViewSplitterHandle::paintEvent(QPaintEvent *)
+{
+    // No background; a line in the active border colour down the middle.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Active, QPalette::Mid));
+    if (orientation() == Qt::Horizontal)
+        p.drawLine(width() / 2, 0, width() / 2, height());
+    else
+        p.drawLine(0, height() / 2, width(), height() / 2);
+}
+
+void TViewSplitterHandle::mouseDoubleClickEvent(QMouseEvent *E)
+{
+    auto *s = qobject_cast<TViewSplitter *>(splitter());
+    if (s && s->OnHandleDoubleClick && E->button() == Qt::LeftButton) {
+        s->OnHandleDoubleClick(s->indexOf(this));
+        return;
+    }
+    QSplitterHandle::mouseDoubleClickEvent(E);
+}
+
+void TViewSplitterHandle::mousePressEvent(QMouseEvent *E)
+{
+    auto *s = qobject_cast<TViewSplitter *>(splitter());
+    if (s && s->OnHandleCtrlClick && E->button() == Qt::LeftButton && E->modifiers() == Qt::ControlModifier) {
+        s->OnHandleCtrlClick(s->indexOf(this));
+        return;
+    }
+    QSplitterHandle::mousePressEvent(E);
+}
+
+void TqozMWnd4::InstallSplitterClicks()
+{
+    TViewSplitter *s = fPhraseViews->Splitter();
+    // The splitter before the editor fits the tree panel (4: the result list
+    // in one-tree view), the one between the trees the folder tree.
+    s->OnHandleDoubleClick = [this, s](int Index) {
+        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        uintptr_t what = 0;
+        if (Index == ix.List && !fPhraseViews->PhrasesTree()->isHidden())
+            what = 2;
+        else if (Index == ix.Editor || Index == s->indexOf(fPhraseViews->DetailArea()))
+            what = fPhraseViews->OneTree() && ListViewMode() ? 4 : 1;
+        if (what)
+            PostToSelf(WM_FITPANELS, what, 0);
+    };
+    s->OnHandleCtrlClick = [this](int) { fPhraseViews->ResizeToFit(); };
 }
 
 } // namespace bvx

@@ -258,10 +258,16 @@ void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)
               .arg(AppsLight ? QStringLiteral("light") : QStringLiteral("dark"),
                    SystemLight ? QStringLiteral("light") : QStringLiteral("dark")),
           0);
-    TRowLook look = fPhraseViews->DirModel().Look();
-    look.AppsLight = AppsLight;
-    look.AutoDarkColors = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("AutoDarkColors"));
-    fPhraseViews->SetLook(look);
+    (void)SystemLight;
+    // The stored look follows the desktop unless the user fixed it; a change
+    // of the value applies the look (ApplySettingChange).
+    const QString dialogs = QStringLiteral("Dialogs");
+    if (!fSettings.Bool(dialogs, QStringLiteral("AutoThemeChange")))
+        return;
+    if (fSettings.Bool(dialogs, QStringLiteral("AppsLight")) != AppsLight)
+        fSettings.SetValue(dialogs, QStringLiteral("AppsLight"), AppsLight);
+    if (this->AppsLight != AppsLight)
+        ApplySkin();
 }
 
 void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &NoticeText)

@@ -8,6 +8,7 @@
 
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
+#include "ui/input_dialogs.h"
 #include "ui/search_edit.h"
 
 #include <QAction>
@@ -18,7 +19,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTreeView>
+#include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -337,6 +341,26 @@ void TMainPopups::ClearSearchSel()
     }
 }
 
+QString TMainPopups::SearchBubbleText(int Count) const
+{
+    // The fields searched: the chosen ones, those added from the info label
+    // and those the query names.
+    const TQozSearchTypes fields = ExtraSearchTypes | CurrentSearchType | TagSearchFlag;
+    QStringList names;
+    if (fields & SearchTypeBit(6)) {
+        names << (fPorts.Text && !fPorts.Text(1).isEmpty() ? fPorts.Text(1) : ShortCheck->text());
+    } else {
+        for (int f : kLabelOrder)
+            if (fields & SearchTypeBit(f))
+                names << FieldName(f);
+    }
+    QString text = fPorts.Text ? fPorts.Text(2945) : QString();
+    if (!text.contains(QLatin1String("%d")) && !text.contains(QLatin1String("%1")))
+        text = QStringLiteral("%1 items found in %2");
+    text.replace(QLatin1String("%d"), QLatin1String("%1")).replace(QLatin1String("%s"), QLatin1String("%2"));
+    return text.arg(Count).arg(JoinStrings(names, QStringLiteral(", "), LastItemSeparator));
+}
+
 void TMainPopups::SetFindAll(bool Value, int Count)
 {
     fCurrentFindAll = Value;
@@ -344,32 +368,51 @@ void TMainPopups::SetFindAll(bool Value, int Count)
         SearchBubble->hide();
         return;
     }
-    QStringList fields;
-    for (int f : kLabelOrder)
-        if (CurrentSearchType & SearchTypeBit(f))
-            fields << FieldName(f);
-    QString text = fPorts.Text ? fPorts.Text(2945) : QString();
-    if (!text.contains(QLatin1String("%d")) && !text.contains(QLatin1String("%1")))
-        text = QStringLiteral("%1 items found in %2");
-    text.replace(QLatin1String("%d"), QLatin1String("%1")).replace(QLatin1String("%s"), QLatin1String("%2"));
-    SearchBubble->setText(text.arg(Count).arg(fields.join(QStringLiteral(", "))));
+    SearchBubble->setText(SearchBubbleText(Count));
     SearchBubble->adjustSize();
+}
+
+QList<TCustomQozData *> TMainPopups::SearchListItems(const std::vector<TCustomQozData *> &Found)
+{
+    QList<TCustomQozData *> items;
+    QSet<TCustomQozData *> seen;
+    for (TCustomQozData *d : Found) {
+        // A link is listed through its target, once.
+        TCustomQozData *target = d->IsLink() && d->CachedLinkData() ? d->CachedLinkData() : d;
+        if (!seen.contains(target)) {
+            seen.insert(target);
+            items << target;
+        }
+    }
+    // By compare path, ignoring case; keys taken once.
+    std::vector<std::pair<QString, TCustomQozData *>> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (TCustomQozData *d : items)
+        keyed.emplace_back(d->GetComparePath(), d);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &A, const auto &B) {
+        return QString::compare(A.first, B.first, Qt::CaseInsensitive) < 0;
+    });
+    items.clear();
+    for (const auto &k : keyed)
+        items << k.second;
+    return items;
 }
 
 void TMainPopups::ShowResults()
 {
-    QList<TCustomQozData *> items;
-    for (TCustomQozData *d : SearchState().ResultList) {
-        // Links are listed through their targets.
-        TCustomQozData *target = d->IsLink() && d->CachedLinkData() ? d->CachedLinkData() : d;
-        if (!items.contains(target))
-            items << target;
-    }
-    ListModel->SetItems(items);
+    // The item shown before stays selected when it is among the results,
+    // else the first result is.
+    TCustomQozData *anchor = fPorts.LastSelected ? fPorts.LastSelected() : nullptr;
+    ListModel->SetItems(SearchListItems(SearchState().ResultList));
     if (!fListShown) {
         fListShown = true;
         if (fPorts.ShowList)
             fPorts.ShowList(true);
+    }
+    if (ListModel->rowCount() > 0) {
+        const int row = std::max(0, ListModel->RowOf(anchor));
+        ListTree->selectionModel()->setCurrentIndex(ListModel->index(row, 0),
+                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
     if (fCurrentFindAll && ListTree->isVisible()) {
         // The bubble sits at the bottom of the list, above its rows.

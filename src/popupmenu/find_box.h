@@ -74,6 +74,8 @@ public:
         std::function<void(const QString &)> StoreSearchWhere;
         std::function<int()> MinCharSearch;
         std::function<int()> SearchThresold;
+        // The item the window shows (the result list starts on it).
+        std::function<TCustomQozData *()> LastSelected;
     };
 
     explicit TMainPopups(QWidget *Parent, TPorts Ports);
@@ -141,6 +143,11 @@ public:
     void BackgroundSearchCallback(TCustomQozData *InFile, const QString &SearchID,
                                   TSearchType SearchType, int Count, bool &Stop);
     void UpdateSearchInfoLbl();
+    // The result-count balloon's text for Count results.
+    QString SearchBubbleText(int Count) const;
+    // The rows of the result list: links through their targets, each item
+    // once, in compare-path order ignoring case.
+    static QList<TCustomQozData *> SearchListItems(const std::vector<TCustomQozData *> &Found);
     // Leaves search mode: the trees come back, the results go.
     void ClearSearchSel();
     // The stored field choice: each non-zero digit position checks its

@@ -1,0 +1,512 @@
+// The window's looks and views as a user meets them: the light and dark
+// looks, the pop-up column colours and the account badge, one or two
+// trees, the sort menu and the search result list, on the real window
+// offscreen over a phrase file.
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
+#include "mainwindow/sort_commands.h"
+#include "mainwindow/theme.h"
+#include "mainwindow/tree_sort.h"
+#include "window_home.h"
+
+#include "phrasedata/data_utils.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "expansion/trigger_autotext_row.h"
+#include "popupmenu/find_box.h"
+#include "popupmenu/phrase_search.h"
+#include "ui/search_edit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &S, std::ostream *Os) { *Os << '"' << S.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace
+{
+
+QString Shots()
+{
+    return qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+}
+
+// The share of an image's pixels darker than a grey of 80.
+double DarkShare(const QImage &Image)
+{
+    qint64 dark = 0, all = 0;
+    for (int y = 0; y < Image.height(); y += 3)
+        for (int x = 0; x < Image.width(); x += 3, ++all)
+            dark += qGray(Image.pixel(x, y)) < 80;
+    return all ? double(dark) / double(all) : 0;
+}
+
+// The mean grey of an icon's opaque pixels.
+int IconGrey(const QIcon &Icon)
+{
+    const QImage img = Icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    qint64 sum = 0, n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 200)
+                sum += qGray(img.pixel(x, y)), ++n;
+    return n ? int(sum / n) : -1;
+}
+
+} // namespace
+
+TEST(WindowLooks, EachLookHasItsColoursNamesAndEditColours)
+{
+    const QPalette system = QApplication::style()->standardPalette();
+    const TSkin light = SkinFor(true, system), dark = SkinFor(false, system);
+    EXPECT_EQ(light.GoodColorStr, QStringLiteral("green"));
+    EXPECT_EQ(light.BadColorStr, QStringLiteral("red"));
+    EXPECT_EQ(light.BackCtrlColor, FromQColor(system.color(QPalette::Base)));
+    EXPECT_EQ(light.TextCtrlColor, FromQColor(system.color(QPalette::Text)));
+    EXPECT_EQ(light.RibbonScheme, QStringLiteral("Colorful"));
+    EXPECT_EQ(dark.GoodColorStr, QStringLiteral("#C0DCC0"));
+    EXPECT_EQ(dark.BadColorStr, QStringLiteral("purple"));
+    EXPECT_EQ(dark.BackCtrlColor, 0x1F1F1Fu);
+    EXPECT_EQ(dark.TextCtrlColor, 0xFFFFFFu);
+    EXPECT_EQ(dark.SearchLabelColor, 0x303132u);
+    EXPECT_EQ(dark.RibbonScheme, QStringLiteral("Black"));
+    // The shared colours of both looks (0x00BBGGRR).
+    struct Case {
+        int Entry;
+        TColor Light, Dark;
+    } cases[] = {{1, 0xD3D9F6, 0x161F7A}, {5, 0x663300, 0xC0C0C0}, {9, 0x80EEFF, 0x80EEFF},
+                 {11, 0xF8F0E6, 0x4A3114}, {12, 0xD9D9D9, 0x3D3D3D}};
+    for (const Case &c : cases) {
+        SetThemeColors(true);
+        EXPECT_EQ(ThemeColor(c.Entry), c.Light) << c.Entry;
+        SetThemeColors(false);
+        EXPECT_EQ(ThemeColor(c.Entry), c.Dark) << c.Entry;
+    }
+    EXPECT_EQ(ThemeColor(0), 0u);
+    EXPECT_EQ(ThemeColor(13), 0u);
+    SetThemeColors(true);
+}
+
+TEST(WindowLooks, PopupColumnsWithoutColourTakeTheNearestColouredOne)
+{
+    constexpr TColor N = kNoPopupColor, menu = 0xFF000004;
+    struct Case {
+        std::array<TColor, 4> Colors;
+        int Column;
+        TColor Expected;
+    } cases[] = {
+        {{1, 2, 3, 4}, 2, 3},         // coloured: its own
+        {{1, N, N, 4}, 1, 4},         // upward first
+        {{1, N, N, N}, 2, 1},         // then downward
+        {{N, N, 7, N}, 3, 7},         // downward from the last
+        {{N, N, N, N}, 0, menu},      // none: the menu colour
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(NearestPopupColor(c.Colors, c.Column, menu), c.Expected) << c.Column;
+    // A caret pop-up showing only the description (0) and the quick keys (1):
+    // columns 2 and 3 take the quick-key colours.
+    std::array<TPopupColorSet, 4> sets;
+    for (int i = 0; i < 4; ++i)
+        sets[size_t(i)] = {TColor(0x10 + i), TColor(0x20 + i), TColor(0x100 + i), TColor(0x200 + i)};
+    const TPopupColumnColors c = CaretPopupColors(sets, 0, 255, 255, 1, menu, 0xFF00001D);
+    EXPECT_EQ(c.Background, (std::array<TColor, 4>{0x100, 0x103, 0x103, 0x103}));
+    EXPECT_EQ(c.Highlight, (std::array<TColor, 4>{0x200, 0x203, 0x203, 0x203}));
+    EXPECT_EQ(c.Text[1], 0x13u);
+}
+
+TEST(WindowLooks, TheAccountButtonShowsTheUserOrAnInitialsBadge)
+{
+    const auto text = [](int Id) { return QStringLiteral("T%1 %s").arg(Id); };
+    TAccountState out;
+    TAccountButtonLook look = AccountButtonLook(out, 96, QImage(), text);
+    EXPECT_EQ(look.Caption, QStringLiteral("T4360 %s"));
+    EXPECT_EQ(look.Hint, look.Caption);
+    // Signed in without a photo or names: a round badge and text 4362.
+    TAccountState in;
+    in.Authorized = true;
+    in.Initials = QStringLiteral("JD");
+    look = AccountButtonLook(in, 96, QImage(), text);
+    EXPECT_TRUE(look.Badge);
+    EXPECT_EQ(look.Caption, QStringLiteral("T4362 %s"));
+    EXPECT_EQ(look.Hint, look.Caption);
+    const QImage badge = InitialsBadge(QStringLiteral("JD"), 96).convertToFormat(QImage::Format_ARGB32);
+    badge.save(Shots() + QStringLiteral("/brevantix_account_badge.png"));
+    ASSERT_EQ(badge.size(), QSize(96, 96));
+    // The disc in 0xDEB887 (RGB), transparent corners, white letters inside.
+    const QColor disc = QColor::fromRgb(badge.pixel(48, 4));
+    EXPECT_EQ(disc, QColor(0xDE, 0xB8, 0x87));
+    EXPECT_EQ(qAlpha(badge.pixel(1, 1)), 0);
+    int white = 0;
+    for (int y = 30; y < 66; ++y)
+        for (int x = 20; x < 76; ++x)
+            white += QColor::fromRgb(badge.pixel(x, y)) == QColor(Qt::white);
+    EXPECT_GT(white, 30);
+    // With a name: the name and the hint formatted with it; a broken photo gives the badge.
+    in.UserName = QStringLiteral("jdoe");
+    in.Photo = QByteArray("not a picture");
+    look = AccountButtonLook(in, 192, QImage(), text);
+    EXPECT_EQ(look.Caption, QStringLiteral("jdoe"));
+    EXPECT_EQ(look.Hint, QStringLiteral("T4363 jdoe"));
+    EXPECT_TRUE(look.Badge);
+    EXPECT_EQ(look.Glyph.size(), QSize(48, 48));
+}
+
+TEST(WindowLooks, SortCommandsSetTheirPartAndKeepTheRest)
+{
+    const TFolderSorting byTextLength{12, 1, true};
+    struct Case {
+        const char *Command;
+        TFolderSorting Expected;
+    } cases[] = {
+        {"SortPosItem", {-1, 1, false}},
+        {"SortDescItem", {0, 0, true}},
+        {"SortDescLengthItem", {0, 1, true}},
+        {"SortTextItem", {12, 0, true}},
+        {"SortCreatedItem", {3, 0, true}},
+        {"SortModItem", {4, 0, true}},
+        {"SortLastUsedItem", {5, 0, true}},
+        {"SortUsedCountItem", {6, 0, true}},
+        {"SortAscItem", {12, 1, false}},
+        {"SortDescendingItem", {12, 1, true}},
+        {"SomethingElse", {12, 1, true}},
+    };
+    for (const Case &c : cases) {
+        const TFolderSorting s = SortingFor(QLatin1String(c.Command), byTextLength);
+        EXPECT_EQ(s.Field, c.Expected.Field) << c.Command;
+        EXPECT_EQ(s.Mode, c.Expected.Mode) << c.Command;
+        EXPECT_EQ(s.Descending, c.Expected.Descending) << c.Command;
+    }
+    // A folder's remembered list sort: column in the low byte, mode in the high one.
+    TPhraseSortState state;
+    int folder = 0;
+    auto *key = reinterpret_cast<TCustomQozData *>(&folder);
+    state.PhraseSortOpts.insert(key, 0x0203);
+    ASSERT_TRUE(state.UpdateSortOpts(key));
+    EXPECT_EQ(state.SortColumn, 3);
+    EXPECT_EQ(state.CurSortMode, 2);
+    EXPECT_TRUE(state.Descending());
+    state.PhraseSortOpts.insert(key, 0x0005);
+    ASSERT_TRUE(state.UpdateSortOpts(key));
+    EXPECT_EQ(state.SortColumn, 5);
+    EXPECT_FALSE(state.Descending());
+}
+
+namespace
+{
+
+class WindowLooksOnScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = fHome.StartWindow();
+        fFile = fHome.AddFile(*fWnd, QStringLiteral("Looks"), QStringLiteral("looks.qzp"));
+        ASSERT_NE(fFile, nullptr);
+        fFolder = test::AddItem(fFile, dtFolder, "Letters");
+        for (const char *n : {"dear", "Bye", "cheers"})
+            fPhrases << test::AddItem(fFolder, dtPhrase, n);
+        fWnd->resize(1100, 700);
+        fWnd->show();
+        test::SettleEvents();
+    }
+    void TearDown() override
+    {
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    QAction *Act(const char *Name) { return fWnd->NamedAction(QLatin1String(Name)); }
+    QStringList Children(TCustomQozData *Folder)
+    {
+        QStringList names;
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            names << c->Description();
+        return names;
+    }
+    void Select(TCustomQozData *Item)
+    {
+        fWnd->PhraseViews()->SelectDataNode(Item, true, true, false);
+        test::SettleEvents();
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    TCustomQozData *fFolder = nullptr;
+    QList<TCustomQozData *> fPhrases;
+};
+
+} // namespace
+
+TEST_F(WindowLooksOnScreen, DarkAndBackToLight)
+{
+    TPhraseViews &v = *fWnd->PhraseViews();
+    const int lightIcon = IconGrey(Act("NewPhraseAct")->icon());
+    ASSERT_GE(lightIcon, 0) << "the ribbon's new-phrase button has no picture";
+    const QImage historyLight = Act("HistoryAct")->icon().pixmap(16, 16).toImage();
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), false);
+    test::SettleEvents();
+    EXPECT_FALSE(fWnd->AppsLight);
+    EXPECT_EQ(fWnd->GoodColorStr, QStringLiteral("#C0DCC0"));
+    EXPECT_EQ(fWnd->BadColorStr, QStringLiteral("purple"));
+    EXPECT_EQ(fWnd->TextCtrlColor, 0xFFFFFFu);
+    EXPECT_TRUE(DarkAppTheme);
+    EXPECT_EQ(LinkColor, 0xC0C0C0u);
+    EXPECT_EQ(v.DirTree()->palette().color(QPalette::Active, QPalette::Highlight), ToQColor(0x4A3114));
+    EXPECT_EQ(v.DirTree()->palette().color(QPalette::Inactive, QPalette::Highlight), ToQColor(0x3D3D3D));
+    // The ribbon's pictures turn light; the tree pictures keep their colours.
+    EXPECT_GT(IconGrey(Act("NewPhraseAct")->icon()), lightIcon + 60);
+    EXPECT_EQ(Act("HistoryAct")->icon().pixmap(16, 16).toImage(), historyLight);
+    EXPECT_EQ(fWnd->Ribbon()->property("ColorScheme").toString(), QStringLiteral("Black"));
+    const QImage dark = fWnd->grab().toImage();
+    dark.save(Shots() + QStringLiteral("/brevantix_dark_window.png"));
+    EXPECT_GT(DarkShare(dark), 0.5);
+    // Back to light: the colour names and the system colours return.
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), true);
+    test::SettleEvents();
+    EXPECT_EQ(fWnd->GoodColorStr, QStringLiteral("green"));
+    EXPECT_EQ(fWnd->BadColorStr, QStringLiteral("red"));
+    EXPECT_EQ(fWnd->BackCtrlColor, FromQColor(QApplication::style()->standardPalette().color(QPalette::Base)));
+    EXPECT_FALSE(DarkAppTheme);
+    EXPECT_EQ(IconGrey(Act("NewPhraseAct")->icon()), lightIcon);
+    EXPECT_LT(DarkShare(fWnd->grab().toImage()), 0.3);
+    // The desktop's scheme is followed while the theme follows the desktop, not after.
+    fWnd->DoThemeChanged(false, false);
+    EXPECT_FALSE(fWnd->AppsLight);
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"), false);
+    fWnd->DoThemeChanged(true, true);
+    EXPECT_FALSE(fWnd->AppsLight);
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), true);
+}
+
+TEST_F(WindowLooksOnScreen, TheAccountButtonAndTheCaretPopupColours)
+{
+    ASSERT_NE(fWnd->AzureAccountBtn, nullptr);
+    EXPECT_FALSE(fWnd->AzureAccountBtn->text().isEmpty());
+    fWnd->AccountState = [] {
+        TAccountState s;
+        s.Authorized = true;
+        s.DisplayName = QStringLiteral("Jane <b>Doe</b>");
+        s.Initials = QStringLiteral("JD");
+        return s;
+    };
+    fWnd->UpdateAzureButton();
+    EXPECT_EQ(fWnd->AzureAccountBtn->text(), QStringLiteral("Jane <b>Doe</b>"));
+    EXPECT_FALSE(fWnd->AzureAccountBtn->icon().isNull());
+    // Autotext and hotkey columns hidden: they show the nearest coloured column's colour.
+    auto &cols = MenuColumns();
+    const MenuColumnLayout saved = cols;
+    cols.description = 0, cols.autotext = 255, cols.hotkey = 255, cols.number = 1;
+    fWnd->Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("PopupHotBackgroundColor"), 0x00FF00);
+    fWnd->UpdatePopupColors();
+    for (int column : {2, 3}) {
+        EXPECT_EQ(fWnd->CursorPopup()->GetBackgroundColor(column), 0x00FF00u) << column;
+        EXPECT_EQ(fWnd->NearestPopupBackground(column), 0x00FF00u) << column;
+    }
+    EXPECT_EQ(fWnd->NormalColor, fWnd->CursorPopup()->GetBackgroundColor(0));
+    cols = saved;
+}
+
+TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStart)
+{
+    TPhraseViews &v = *fWnd->PhraseViews();
+    ASSERT_EQ(fWnd->SplitViewMode(), 1);
+    EXPECT_TRUE(Act("TwoTreesAct")->isChecked());
+    Select(fPhrases[0]);
+    ASSERT_EQ(v.LastSelected, fPhrases[0]);
+    // "1 Tree": the phrase list goes, the folder tree shows the phrase, still selected.
+    Act("OneTreeAct")->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    EXPECT_TRUE(v.PhrasesTree()->isHidden());
+    EXPECT_TRUE(Act("OneTreeAct")->isChecked());
+    EXPECT_FALSE(Act("TwoTreesAct")->isChecked());
+    EXPECT_FALSE(Act("ListSubfoldersToggleAct")->isEnabled());
+    const QModelIndex row = v.DirModel().IndexOfNode(fPhrases[0]);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_EQ(v.DirTree()->currentIndex(), row);
+    EXPECT_EQ(v.LastSelected, fPhrases[0]);
+    // A click on another phrase in the folder tree shows it.
+    const QModelIndex bye = v.DirModel().IndexOfNode(fPhrases[1]);
+    ASSERT_TRUE(bye.isValid());
+    QTest::mouseClick(v.DirTree()->viewport(), Qt::LeftButton, {}, v.DirTree()->visualRect(bye).center());
+    QTest::qWait(300);
+    test::SettleEvents();
+    EXPECT_EQ(v.LastSelected, fPhrases[1]);
+    fWnd->grab().save(Shots() + QStringLiteral("/brevantix_one_tree.png"));
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")), 0);
+    // The panel keeps its minimum in one-tree view.
+    QSplitter *s = v.Splitter();
+    s->setSizes({40, 0, s->width() - 40});
+    emit s->splitterMoved(40, 1);
+    EXPECT_GE(v.DirTree()->width(), 180);
+    // The next start shows one tree again.
+    fWnd->SaveSettings(QString(), true);
+    fWnd.reset();
+    fWnd = fHome.StartWindow();
+    fWnd->show();
+    test::SettleEvents();
+    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
+    // "1 Tree" while one tree shows: two trees; "2 Trees" while two show: one.
+    Act("OneTreeAct")->trigger();
+    EXPECT_EQ(fWnd->SplitViewMode(), 1);
+    EXPECT_FALSE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
+    EXPECT_FALSE(fWnd->PhraseViews()->DirModel().IndexOfNode(fPhrases.value(0)).isValid());
+    Act("TwoTreesAct")->trigger();
+    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    Act("TwoTreesAct")->trigger();
+    EXPECT_EQ(fWnd->SplitViewMode(), 1);
+}
+
+TEST_F(WindowLooksOnScreen, SortingAPhraseSortsItsFolder)
+{
+    Select(fPhrases[2]);
+    ASSERT_EQ(fWnd->PhraseViews()->LastSelected, fPhrases[2]);
+    QMenu *menu = Act("SortItem")->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().size(), 12); // eleven items and a separator
+    Act("SortDescItem")->trigger();
+    EXPECT_EQ(Children(fFolder), (QStringList{"Bye", "cheers", "dear"}));
+    auto *folder = fFolder->AsFolder();
+    EXPECT_EQ(folder->SortField(), 0);
+    EXPECT_FALSE(folder->SortDir());
+    // The phrase list shows the new order, the phrase stays selected.
+    TPhraseViews &v = *fWnd->PhraseViews();
+    EXPECT_EQ(v.ListModel().IndexOfNode(fPhrases[1]).row() < v.ListModel().IndexOfNode(fPhrases[0]).row(), true);
+    EXPECT_EQ(v.LastSelected, fPhrases[2]);
+    Act("SortDescendingItem")->trigger();
+    EXPECT_EQ(Children(fFolder), (QStringList{"dear", "cheers", "Bye"}));
+    EXPECT_TRUE(folder->SortDir());
+    // By length, keeping the direction.
+    Act("SortDescLengthItem")->trigger();
+    EXPECT_EQ(Children(fFolder).constFirst().size(), 6);
+    EXPECT_EQ(folder->SortMode(), 1);
+    // "By position" in a phrase file: the items stay, only the stored direction changes.
+    const QStringList before = Children(fFolder);
+    Act("SortPosItem")->trigger();
+    EXPECT_EQ(Children(fFolder), before);
+    EXPECT_FALSE(folder->SortDir());
+    EXPECT_EQ(folder->SortField(), 0);
+    EXPECT_EQ(folder->SortMode(), 1);
+    // The menu marks the folder's order.
+    emit menu->aboutToShow();
+    EXPECT_TRUE(Act("SortDescLengthItem")->isChecked());
+    EXPECT_TRUE(Act("SortAscItem")->isChecked());
+    EXPECT_FALSE(Act("SortDescItem")->isChecked());
+}
+
+TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCountsInItsBalloon)
+{
+    TMainPopups &box = *fWnd->MainPopups();
+    // A link to "dear" in another folder: found twice, listed once.
+    TCustomQozData *other = test::AddItem(fFile, dtFolder, "Archive");
+    TCustomQozData *note = test::AddItem(other, dtPhrase, "note");
+    auto *link = static_cast<TQozPhrase *>(test::AddItem(other, dtPhrase, "to dear"));
+    link->LinkTo(fPhrases[0]);
+    ASSERT_TRUE(link->IsLink());
+    const QList<TCustomQozData *> items =
+        TMainPopups::SearchListItems({fPhrases[2], link, fPhrases[0], fPhrases[1], note});
+    // Archive/note, then Letters/Bye, cheers, dear (the link's target, once).
+    EXPECT_EQ(items, (QList<TCustomQozData *>{note, fPhrases[1], fPhrases[2], fPhrases[0]}));
+    // The search, with the shown phrase among the results.
+    Select(fPhrases[2]);
+    box.FindEdit->SetText(QStringLiteral("e"));
+    box.SearchDelayTimerTimer();
+    test::SettleEvents();
+    ASSERT_TRUE(box.ListVisible());
+    EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[2]);
+    EXPECT_TRUE(fWnd->ListViewMode());
+    const int count = box.ListModel->rowCount();
+    EXPECT_EQ(box.SearchBubble->text(), box.SearchBubbleText(count));
+    EXPECT_TRUE(box.SearchBubble->text().startsWith(QString::number(count))) << box.SearchBubble->text().toStdString();
+    // Several fields are named with the last-item separator.
+    TMainPopups::ExtraSearchTypes = SearchTypeBit(5) | SearchTypeBit(3);
+    const QString fields = box.SearchBubbleText(2);
+    EXPECT_TRUE(fields.contains(QStringLiteral(", ")) && fields.contains(QStringLiteral(" and ")))
+        << fields.toStdString();
+    TMainPopups::ExtraSearchTypes = 0;
+    fWnd->grab().save(Shots() + QStringLiteral("/brevantix_result_list.png"));
+    // One tree: leaving the list keeps the phrase list hidden.
+    box.FindClearBtnClick();
+    test::SettleEvents();
+    Act("OneTreeAct")->trigger();
+    box.FindEdit->SetText(QStringLiteral("e"));
+    box.SearchDelayTimerTimer();
+    test::SettleEvents();
+    ASSERT_TRUE(box.ListVisible());
+    box.FindClearBtnClick();
+    test::SettleEvents();
+    EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
+    EXPECT_FALSE(fWnd->PhraseViews()->DirTree()->isHidden());
+}
+
+TEST_F(WindowLooksOnScreen, EscapeClearsTheSearchFirstThenSavesAndCloses)
+{
+    QAction *escape = fWnd->findChild<QAction *>(QStringLiteral("FormEscapeAct"));
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->shortcut(), QKeySequence(Qt::Key_Escape));
+    TMainPopups &box = *fWnd->MainPopups();
+    box.FindEdit->SetText(QStringLiteral("dear"));
+    box.SearchDelayTimerTimer();
+    test::SettleEvents();
+    escape->trigger();
+    EXPECT_TRUE(box.FindEdit->Text().isEmpty());
+    EXPECT_TRUE(fWnd->isVisible());
+    // A row's name being edited keeps the key.
+    TPhraseViews &v = *fWnd->PhraseViews();
+    Select(fPhrases[0]);
+    v.PhrasesTree()->edit(v.ListModel().IndexOfNode(fPhrases[0]));
+    test::SettleEvents();
+    ASSERT_TRUE(v.PhrasesTree()->Editing());
+    EXPECT_FALSE(fWnd->TntFormKeyDown(Qt::Key_Escape));
+    EXPECT_TRUE(fWnd->isVisible());
+    QTest::keyClick(v.PhrasesTree()->focusWidget() ? v.PhrasesTree()->focusWidget() : v.PhrasesTree(), Qt::Key_Escape);
+    test::SettleEvents();
+    // The second Escape saves the changes and closes the window.
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"), false);
+    escape->trigger();
+    test::SettleEvents();
+    EXPECT_FALSE(fWnd->isVisible());
+    EXPECT_FALSE(fFile->Modified());
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Escape: saved and closed")));
+}
+
+TEST_F(WindowLooksOnScreen, TypingInATriggerRowIsLeftToTheRow)
+{
+    auto *row = new TTriggerAtextSectionFrame(fWnd->PhraseViews()->DetailArea(), nullptr);
+    row->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    EXPECT_FALSE(fWnd->TriggerControlFocused(false));
+    row->FocusMainControl();
+    test::SettleEvents();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(row->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_TRUE(fWnd->TriggerControlFocused(false));
+    // The typed character is not taken as the start of an autotext.
+    EXPECT_FALSE(fWnd->Expansion().ProcChar(u'b', 0x42, 0));
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("ProcChar skipped -> focused: b")));
+    // The find box is one of the program's own fields; a tree is not.
+    fWnd->MainPopups()->FindEdit->SetFocus();
+    test::SettleEvents();
+    EXPECT_TRUE(fWnd->TriggerControlFocused(false));
+    fWnd->PhraseViews()->DirTree()->setFocus();
+    test::SettleEvents();
+    EXPECT_FALSE(fWnd->TriggerControlFocused(false));
+    delete row;
+}

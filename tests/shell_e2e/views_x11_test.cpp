@@ -1,0 +1,184 @@
+// The running program's views on the display: the desktop turning dark
+// (the settings portal on a private bus) darkens the window, "1 Tree" on the
+// ribbon shows the phrases in the folder tree, and the sort menu of the
+// ribbon orders a folder.
+#include "shell_e2e/program_window.h"
+#include "support/private_bus.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString WriteLettersFile(const QString &Path, const QString &DataFolder)
+{
+    return WritePhraseFileWith(Path, DataFolder, [](TTriggerRegistrySink &, TQozFile *file) {
+        TCustomQozFolder *letters =
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)->AsFolder();
+        for (const char *name : {"dear", "Bye"}) {
+            auto *p = static_cast<TQozPhrase *>(
+                letters->InsertNew(letters->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {}, nullptr,
+                       nullptr, {});
+        }
+    });
+}
+
+QImage Shot(const QString &Name)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QImage shot = screen->grabWindow(0).toImage();
+    shot.save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
+    return shot;
+}
+
+// The window's place on the screen.
+QRect WindowRect(const QString &Window)
+{
+    const QString out = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window});
+    QRect r;
+    for (const QString &line : out.split(u'\n')) {
+        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (key == QLatin1String("X"))
+            r.moveLeft(value.toInt());
+        else if (key == QLatin1String("Y"))
+            r.moveTop(value.toInt());
+        else if (key == QLatin1String("WIDTH"))
+            r.setWidth(value.toInt());
+        else if (key == QLatin1String("HEIGHT"))
+            r.setHeight(value.toInt());
+    }
+    return r;
+}
+
+double DarkShare(const QImage &Shot, const QRect &Area)
+{
+    qint64 dark = 0, all = 0;
+    const QRect a = Area.intersected(Shot.rect());
+    for (int y = a.top(); y <= a.bottom(); y += 4)
+        for (int x = a.left(); x <= a.right(); x += 4, ++all)
+            dark += qGray(Shot.pixel(x, y)) < 80;
+    return all ? double(dark) / double(all) : 0;
+}
+
+// The centre of a ribbon button as the last "Ribbon buttons:" line gives it.
+QPoint ButtonAt(TProgramSession &Session, const QString &Name)
+{
+    const QString log = Session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const QRegularExpression re(QStringLiteral("\\b%1 (\\d+),(\\d+)").arg(Name));
+    const QRegularExpressionMatch m = re.match(line);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+// Clicks along the tab bar until the tab is current.
+bool ClickTab(TProgramSession &Session, const QString &Window, const QString &Tab)
+{
+    const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
+    const qsizetype before = Session.LogText().count(wanted);
+    for (int x = 20; x < 500; x += 20) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(x),
+                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
+            return WaitFor([&] { return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
+                                        Session.LogText().lastIndexOf(wanted); },
+                           5000);
+    }
+    return false;
+}
+
+void Click(const QString &Window, QPoint At)
+{
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
+             QString::number(At.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+} // namespace
+
+TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
+{
+    TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    QDBusConnection portal = QDBusConnection::connectToBus(bus.Address(), QStringLiteral("views-portal"));
+    ASSERT_TRUE(portal.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    QTemporaryDir data;
+    const QString list = WriteLettersFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    session.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Theme applied: light"), 10000)) << session.LogText().toStdString();
+    QThread::msleep(400);
+    const QRect rect = WindowRect(window);
+    ASSERT_GT(rect.width(), 300);
+    const double lightShare = DarkShare(Shot(QStringLiteral("brevantix_views_light.png")), rect);
+
+    // The desktop prefers dark: the window follows.
+    QDBusMessage m = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                QStringLiteral("org.freedesktop.portal.Settings"),
+                                                QStringLiteral("SettingChanged"));
+    m << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+      << QVariant::fromValue(QDBusVariant(QVariant::fromValue(uint(1))));
+    ASSERT_TRUE(portal.send(m));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Theme applied: dark"), 10000)) << session.LogText().toStdString();
+    QThread::msleep(600);
+    const double darkShare = DarkShare(Shot(QStringLiteral("brevantix_views_dark.png")), rect);
+    EXPECT_GT(darkShare, 0.5);
+    EXPECT_GT(darkShare, lightShare + 0.3);
+
+    // "1 Tree" on the View tab: the phrases are rows of the folder tree.
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabView"))) << session.LogText().toStdString();
+    const QPoint oneTree = ButtonAt(session, QStringLiteral("OneTreeAct"));
+    ASSERT_FALSE(oneTree.isNull()) << session.LogText().toStdString();
+    Click(window, oneTree);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree view: one tree"), 10000)) << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Click(window, QPoint(60, ribbon + 8));
+    ASSERT_TRUE(WaitFor([&] { return session.LogText().count(QStringLiteral("LoadFrame: Test phrases (1)")) >= 2; },
+                        10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Right", "Down", "Right", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear (0)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_views_one_tree.png"));
+
+    // The sort menu under "More" of the Edit group: "Ascending" sorts the phrase's folder.
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases"))) << session.LogText().toStdString();
+    const QPoint more = ButtonAt(session, QStringLiteral("EditRecordsBarMore"));
+    ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
+    Click(window, more);
+    QThread::msleep(400);
+    // Up from the top: the last entry (Sort); into it, up twice from its top: Ascending.
+    for (const char *k : {"Up", "Right", "Up", "Up"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    Shot(QStringLiteral("brevantix_views_sort_menu.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Sorted Letters: field 0, mode 0, ascending"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_views_sorted.png"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("views-portal"));
+}
