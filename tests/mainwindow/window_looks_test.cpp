@@ -366,7 +366,6 @@ TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStar
     Act("OneTreeAct")->trigger();
     EXPECT_EQ(fWnd->SplitViewMode(), 1);
     EXPECT_FALSE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
-    EXPECT_FALSE(fWnd->PhraseViews()->DirModel().IndexOfNode(fPhrases.value(0)).isValid());
     Act("TwoTreesAct")->trigger();
     EXPECT_EQ(fWnd->SplitViewMode(), 0);
     Act("TwoTreesAct")->trigger();

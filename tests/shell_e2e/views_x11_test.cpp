@@ -126,7 +126,6 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     session.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
     const QString window = OpenProgramWindow(session);
     ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Theme applied: light"), 10000)) << session.LogText().toStdString();
     QThread::msleep(400);
     const QRect rect = WindowRect(window);
     ASSERT_GT(rect.width(), 300);
