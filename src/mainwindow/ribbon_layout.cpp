@@ -304,9 +304,10 @@ QIcon ThemedIcon(const QString &ThemeName, bool Dark)
         return true;
     }();
     (void)searchPaths;
-    QIcon icon = QIcon::fromTheme(ThemeName);
+    // The one-colour form first: the ribbon's pictures look alike and can be drawn light.
+    QIcon icon = QIcon::fromTheme(ThemeName + QStringLiteral("-symbolic"));
     if (icon.isNull())
-        icon = QIcon::fromTheme(ThemeName + QStringLiteral("-symbolic"));
+        icon = QIcon::fromTheme(ThemeName);
     if (icon.isNull() || !Dark)
         return icon;
     // The theme's dark-grey symbolic shapes, drawn in a light grey.

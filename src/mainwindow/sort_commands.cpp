@@ -98,7 +98,6 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
     TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
     if (main)
         main->BeginUpdate();
-    bool inMemory = false;
     QStringList done;
     for (TCustomQozFolder *f : folders) {
         const TFolderSorting s = SortingFor(Sender->objectName(), {f->SortField(), f->SortMode(), f->SortDir()});
@@ -111,7 +110,6 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
         } else {
             f->SetSortingNoSort(s.Field, s.Mode, s.Descending);
             f->Sort(s.Descending, false, s.Field, s.Mode);
-            inMemory = true;
         }
         done << f->NonEmptyDescription();
         DoLog(QStringLiteral("Sorted %1: field %2, mode %3, %4")
@@ -132,10 +130,10 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
         fPhraseViews->ResetPhraseSortOrder();
         fPhraseViews->ListModel().SetFolder(listed);
     }
-    if (inMemory && shown)
+    // The sorted item stays selected where it was.
+    if (shown)
         fPhraseViews->SelectDataNode(shown, true, true, shown->IsFolder() && fPhraseViews->ActiveTree() == 0);
-    else
-        UpdateMenuStatesFocused();
+    UpdateMenuStatesFocused();
 }
 
 void TqozMWnd4::CreateSortCommands()

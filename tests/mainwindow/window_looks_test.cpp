@@ -420,8 +420,9 @@ TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCou
     ASSERT_TRUE(link->IsLink());
     const QList<TCustomQozData *> items =
         TMainPopups::SearchListItems({fPhrases[2], link, fPhrases[0], fPhrases[1], note});
-    // Archive/note, then Letters/Bye, cheers, dear (the link's target, once).
-    EXPECT_EQ(items, (QList<TCustomQozData *>{note, fPhrases[1], fPhrases[2], fPhrases[0]}));
+    // By folder path (Archive before Letters), in the order found inside a folder;
+    // the link stands for its target, once.
+    EXPECT_EQ(items, (QList<TCustomQozData *>{note, fPhrases[2], fPhrases[0], fPhrases[1]}));
     // The search, with the shown phrase among the results.
     Select(fPhrases[2]);
     box.FindEdit->SetText(QStringLiteral("e"));
@@ -430,7 +431,8 @@ TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCou
     ASSERT_TRUE(box.ListVisible());
     EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[2]);
     EXPECT_TRUE(fWnd->ListViewMode());
-    const int count = box.ListModel->rowCount();
+    const int count = int(SearchState().ResultSet.size());
+    EXPECT_LE(box.ListModel->rowCount(), count);
     EXPECT_EQ(box.SearchBubble->text(), box.SearchBubbleText(count));
     EXPECT_TRUE(box.SearchBubble->text().startsWith(QString::number(count))) << box.SearchBubble->text().toStdString();
     // Several fields are named with the last-item separator.

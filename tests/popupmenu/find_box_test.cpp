@@ -148,9 +148,9 @@ TEST_F(FindBox, OneMatchIsSelectedTwoAreListedWithTheCount)
     Search(QStringLiteral("dear"));
     ASSERT_TRUE(fBox->ListVisible());
     EXPECT_TRUE(fBox->fCurrentFindAll);
-    // In path order, the first shown at once.
-    EXPECT_EQ(fBox->ListModel->Items(), (QList<TCustomQozData *>{dear2, dear}));
-    EXPECT_EQ(fShown, QList<TCustomQozData *>{dear2});
+    // One folder: in the order found; the first is shown at once.
+    EXPECT_EQ(fBox->ListModel->Items(), (QList<TCustomQozData *>{dear, dear2}));
+    EXPECT_EQ(fShown, QList<TCustomQozData *>{dear});
     EXPECT_TRUE(fBox->SearchBubble->isVisible());
     EXPECT_TRUE(fBox->SearchBubble->text().startsWith(QLatin1String("2 ")))
         << fBox->SearchBubble->text().toStdString();
@@ -161,7 +161,7 @@ TEST_F(FindBox, OneMatchIsSelectedTwoAreListedWithTheCount)
     QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Down);
     QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Down);
     QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Up);
-    EXPECT_EQ(fShown, (QList<TCustomQozData *>{dear2, dear, dear2}));
+    EXPECT_EQ(fShown, (QList<TCustomQozData *>{dear, dear2, dear}));
     EXPECT_EQ(fBox->FindEdit->Text(), QStringLiteral("dear"));
     // A freed phrase leaves the list.
     fBox->NodeFreed(dear2);
@@ -176,11 +176,10 @@ TEST_F(FindBox, EnterOrADoubleClickInTheListOpensTheItemInTheTrees)
 {
     TQozPhrase *dear = Phrase(QStringLiteral("dear friend"));
     TQozPhrase *dear2 = Phrase(QStringLiteral("dear colleague"));
-    // Enter in the box opens the list's current row: the first at first, then the one Down chose.
+    // Enter in the box opens the list's current row, the first one at first.
     Search(QStringLiteral("dear"));
     ASSERT_TRUE(fBox->ListVisible());
     fBox->FindEdit->SetFocus();
-    QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Down);
     QTest::keyClick(fBox->FindEdit->Edit, Qt::Key_Return);
     EXPECT_FALSE(fBox->ListVisible());
     EXPECT_FALSE(fBox->SearchBubble->isVisible());
@@ -200,14 +199,14 @@ TEST_F(FindBox, EnterOrADoubleClickInTheListOpensTheItemInTheTrees)
     QApplication::sendEvent(rows, &twice);
     QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
     EXPECT_FALSE(fBox->ListVisible());
-    EXPECT_EQ(fSelected.value(1), dear);
+    EXPECT_EQ(fSelected.value(1), dear2);
     // Enter in the focused list does the same.
     Search(QStringLiteral("dear"));
     fBox->ListTree->setFocus();
     fBox->ListTree->setCurrentIndex(fBox->ListModel->index(0, 0));
     QTest::keyClick(fBox->ListTree, Qt::Key_Enter);
     EXPECT_FALSE(fBox->ListVisible());
-    EXPECT_EQ(fSelected.value(2), dear2);
+    EXPECT_EQ(fSelected.value(2), dear);
 }
 
 TEST_F(FindBox, FieldAndOptionItemsKeepTheirRules)

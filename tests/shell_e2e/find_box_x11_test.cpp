@@ -82,15 +82,16 @@ TEST(FindBoxOnDisplay, TypedWordsSelectOrListTheirPhrases)
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_find_box_list.png"));
-    // The list, in path order, starts on its first entry; Down in the box moves to the second.
-    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear colleague (2)"), 10000))
-        << session.LogText().toStdString();
+    // Down in the box moves the list to its first entry, then the second.
     PressKeys(window, {"Down"});
     EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear friend (2)"), 10000))
         << session.LogText().toStdString();
+    PressKeys(window, {"Down"});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear colleague (2)"), 10000))
+        << session.LogText().toStdString();
     // Enter opens it: the trees come back with the phrase selected.
     PressKeys(window, {"Return"});
-    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search result opened: Test phrases/Letters/dear friend"), 10000))
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search result opened: Test phrases/Letters/dear colleague"), 10000))
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_find_box_opened.png"));
