@@ -111,6 +111,8 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
             f->SetSortingNoSort(s.Field, s.Mode, s.Descending);
             f->Sort(s.Descending, false, s.Field, s.Mode);
         }
+        // The folder tree's rows of the folder in the new order (its folders, in one tree all items).
+        fPhraseViews->DirModel().ReadChildrenAgain(f);
         done << f->NonEmptyDescription();
         DoLog(QStringLiteral("Sorted %1: field %2, mode %3, %4")
                   .arg(f->NonEmptyDescription())

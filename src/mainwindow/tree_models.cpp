@@ -559,6 +559,13 @@ bool TPhraseTreeModel::hasChildren(const QModelIndex &Parent) const
     return fShowItems ? e->Shown->AsFolder()->FirstChild() != nullptr : e->Shown->AsFolder()->HasSubFolders();
 }
 
+void TNodeTreeModel::ReadChildrenAgain(TCustomQozData *Folder)
+{
+    TreeEntry *e = Folder && Folder == fRoot->Shown ? fRoot.get() : fByKey.value(Folder);
+    if (e && e->Fetched && (e == fRoot.get() || e->InRows))
+        SyncChildren(e);
+}
+
 void TPhraseTreeModel::SetShowItems(bool On)
 {
     if (On == fShowItems)

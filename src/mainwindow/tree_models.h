@@ -74,6 +74,9 @@ public:
     TCustomQozData *RowItemAt(const QModelIndex &Index) const;
     // Re-reads the folders whose children changed now, not at the next turn of the loop.
     void Flush();
+    // Reads the rows of Folder's children again, in the node tree's order
+    // (after a sort); nothing when its rows were never read.
+    void ReadChildrenAgain(TCustomQozData *Folder);
     // A node is being freed: its rows go and the registry forgets it.
     virtual void NodeFreed(TCustomQozData *Node);
     int EntryCount() const { return int(fHandles.size()); }

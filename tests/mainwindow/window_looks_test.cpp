@@ -407,6 +407,15 @@ TEST_F(WindowLooksOnScreen, SortingAPhraseSortsItsFolder)
     EXPECT_TRUE(Act("SortDescLengthItem")->isChecked());
     EXPECT_TRUE(Act("SortAscItem")->isChecked());
     EXPECT_FALSE(Act("SortDescItem")->isChecked());
+    // In one tree the folder tree's rows follow the new order.
+    Act("OneTreeAct")->trigger();
+    test::SettleEvents();
+    Act("SortDescItem")->trigger();
+    Act("SortDescendingItem")->trigger();
+    const TPhraseTreeModel &dir = v.DirModel();
+    EXPECT_LT(dir.IndexOfNode(fPhrases[0]).row(), dir.IndexOfNode(fPhrases[2]).row());
+    EXPECT_LT(dir.IndexOfNode(fPhrases[2]).row(), dir.IndexOfNode(fPhrases[1]).row());
+    EXPECT_EQ(v.LastSelected, fPhrases[2]);
 }
 
 TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCountsInItsBalloon)

@@ -152,24 +152,27 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree view: one tree"), 10000)) << session.LogText().toStdString();
     const int ribbon = RibbonHeight(session);
     ASSERT_GT(ribbon, 0);
+    // The file stays shown, now from the folder tree; a click there gives the tree the keys.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (0)"), 10000)) << session.LogText().toStdString();
     Click(window, QPoint(60, ribbon + 8));
-    ASSERT_TRUE(WaitFor([&] { return session.LogText().count(QStringLiteral("LoadFrame: Test phrases (1)")) >= 2; },
-                        10000))
-        << session.LogText().toStdString();
+    QThread::msleep(400);
     PressKeys(window, {"Right", "Down", "Right", "Down"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/dear (0)"), 10000))
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_views_one_tree.png"));
 
-    // The sort menu under "More" of the Edit group: "Ascending" sorts the phrase's folder.
+    // The sort menu under "More" of the Edit group, for the folder: "By description" sorts it.
+    PressKeys(window, {"Up"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (0)"), 10000))
+        << session.LogText().toStdString();
     ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases"))) << session.LogText().toStdString();
     const QPoint more = ButtonAt(session, QStringLiteral("EditRecordsBarMore"));
     ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
     Click(window, more);
     QThread::msleep(400);
-    // Up from the top: the last entry (Sort); into it, up twice from its top: Ascending.
-    for (const char *k : {"Up", "Right", "Up", "Up"}) {
+    // Up from the top: the last entry (Sort); into it, and down to "By description".
+    for (const char *k : {"Up", "Right", "Down"}) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(200);
     }
@@ -179,5 +182,11 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_views_sorted.png"));
+    // The folder's rows in the new order: Bye right below the folder's row, which a click gives the keys.
+    Click(window, QPoint(60, ribbon + 27));
+    QThread::msleep(300);
+    PressKeys(window, {"Down"});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/Bye (0)"), 10000))
+        << session.LogText().toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("views-portal"));
 }
