@@ -144,16 +144,6 @@ public:
     virtual void CopyTextToClipboard(const QString &Text) { (void)Text; }
     // Commands of parts the window does not have yet, by name.
     virtual void RunWindowCommand(const QString &Name) { (void)Name; }
-    // Keys typed now are meant for one of the program's own key-entry
-    // fields (a trigger row, a hotkey or search field): no trigger fires.
-    // AllowToolPopup: a floating toolbar's own field counts too.
-    virtual bool TriggerControlFocused(bool AllowToolPopup) const
-    {
-        (void)AllowToolPopup;
-        return false;
-    }
-    // A hotkey pressed meanwhile goes to that field as its value.
-    virtual void GiveHotkeyToFocusedControl(TExShortcut Code) { (void)Code; }
 };
 
 // The data of the mail item the mail add-in sent last.

@@ -1,5 +1,6 @@
 // Typed-text buffers: one per top-level window, mirroring what the user
 // types, deletes and selects there, and the processing of one typed character.
+#include "expansion/own_key_fields.h"
 #include "expansion/main_expansion.h"
 
 #include "expansion/event_monitor.h"
@@ -169,7 +170,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
     if (!AppLoaded)
         return false;
     // Typed into one of the program's own key fields: the field has it.
-    if (fSink.TriggerControlFocused(true)) {
+    if (OwnKeyFields().Focused && OwnKeyFields().Focused(true)) {
         ResendEnter(Char, KeyCode, Extended);
         fSink.Log(QStringLiteral("ProcChar skipped -> focused: ") + QString(QChar(Char)), 0);
         return false;

@@ -1,5 +1,6 @@
 // Key input from the hook library, the caret pop-up's keys and the main
 // window's hotkeys.
+#include "expansion/own_key_fields.h"
 #include "expansion/main_expansion.h"
 
 #include "expansion/event_monitor.h"
@@ -85,8 +86,9 @@ void TMainExpansion::OnHotKey(TExShortcut Code, int Count)
             m->CurrentMenu()->ProcExtraKey();
     }
     // A key field of the program has the focus: the hotkey is its value.
-    if (fSink.TriggerControlFocused(false)) {
-        fSink.GiveHotkeyToFocusedControl(Code);
+    if (OwnKeyFields().Focused && OwnKeyFields().Focused(false)) {
+        if (OwnKeyFields().GiveHotkey)
+            OwnKeyFields().GiveHotkey(Code);
         return;
     }
     if (fSink.IsTempDisabled()) {
@@ -402,6 +404,17 @@ void TMainExpansion::ReleasePostponedHotkeys(uint8_t Modifiers)
         if (code == Hotkeys.Skip)
             fSink.StartTimedDisable();
     }
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+TOwnKeyFields &OwnKeyFields()
+{
+    static TOwnKeyFields fields;
+    return fields;
 }
 
 } // namespace bvx

@@ -4,6 +4,7 @@
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/main_window.h"
 
+#include "expansion/own_key_fields.h"
 #include "expansion/trigger_section_frame.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
@@ -28,6 +29,10 @@ void TqozMWnd4::CreateFormKeys()
     escape->setShortcutContext(Qt::WindowShortcut);
     connect(escape, &QAction::triggered, this, [this] { TntFormKeyDown(Qt::Key_Escape); });
     addAction(escape);
+    // The typed-text road asks the window about its own key fields.
+    OwnKeyFields().Focused = [this](bool AllowToolPopup) { return TriggerControlFocused(AllowToolPopup); };
+    OwnKeyFields().GiveHotkey = [this](TExShortcut Code) { GiveHotkeyToFocusedControl(Code); };
+    connect(this, &QObject::destroyed, [] { OwnKeyFields() = {}; });
 }
 
 bool TqozMWnd4::TntFormKeyDown(int Key)

@@ -491,8 +491,8 @@ public:
     // saves and closes or, set to cancel, discards the changes; true when
     // the key was used.
     bool TntFormKeyDown(int Key);
-    bool TriggerControlFocused(bool AllowToolPopup) const override;
-    void GiveHotkeyToFocusedControl(TExShortcut Code) override;
+    bool TriggerControlFocused(bool AllowToolPopup) const;
+    void GiveHotkeyToFocusedControl(TExShortcut Code);
     // The flat list (search results) is shown in place of the trees.
     bool ListViewMode() const;
 
