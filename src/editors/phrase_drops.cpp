@@ -83,6 +83,11 @@ void TPhraseRichEdit::dropEvent(QDropEvent *E)
     RichTextEdit::dropEvent(E);
 }
 
+bool TPhraseRichEdit::canInsertFromMimeData(const QMimeData *Source) const
+{
+    return Source && (Source->hasUrls() || Source->hasImage() || RichTextEdit::canInsertFromMimeData(Source));
+}
+
 void TPhraseFrame::CreateDrops()
 {
     RichMemo->OnDrop = [this](const QMimeData *Data, const QPoint &Pos) { return EditorDrop(Data, Pos); };

@@ -76,6 +76,8 @@ protected:
     // Pastes and drops go through the frame's paste modes.
     void insertFromMimeData(const QMimeData *Source) override;
     void dropEvent(QDropEvent *E) override;
+    // Files and pictures are taken too, not only text.
+    bool canInsertFromMimeData(const QMimeData *Source) const override;
     // Copies go through the frame: labels as their code.
     QMimeData *createMimeDataFromSelection() const override;
 

@@ -1553,6 +1553,12 @@ TEST_F(PhraseMacroTest, TreeItemsDroppedOnTheEditorBecomeInsertMacrosWhereTheyFa
     };
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))});
+    // The editor takes a drag of files at all (text is not all it accepts).
+    {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fFrame.RichMemo->viewport(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+    }
     DropAt(fFrame, files, 0);
     EXPECT_TRUE(handed.isEmpty());
     QApplication::processEvents();

@@ -1,0 +1,248 @@
+// What comes into the phrase editor of the running program and what it
+// shows: a phrase dragged from the tree over its tab onto another phrase
+// becomes an insert macro there, loaded macros show their colours, typing
+// "{#" closes the macro and a gendered word is offered in its neutral form.
+#include "e2e_session.h"
+#include "e2e_xdotool.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QThread>
+
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+struct TStored {
+    bool Found = false;
+    QString Plain;
+    int Target = -1;
+    QString Params;
+    QString UniquePath;
+};
+
+// A phrase of the file as the program's phrase-file code reads it back.
+TStored ReadStored(const QString &Path, const QString &DataFolder, const QString &Description)
+{
+    TStored out;
+    WithPhraseFile(Path, DataFolder, [&](TMainFile &, TTriggerRegistrySink &, TQozFile *file) {
+        for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
+            if (n->DataType() == dtPhrase && n->Description() == Description) {
+                auto *p = static_cast<TQozPhrase *>(n);
+                out = {true, p->GetPlainText(false), p->ExecPasteTarget(), p->ExecPasteParams(),
+                       p->GetUniqueDataPath()};
+            }
+    });
+    return out;
+}
+
+void ScreenShot(const char *Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                             QLatin1String(Name) + QStringLiteral(".png"));
+}
+
+// The program with a new user's config; a second start with -editid= shows
+// the phrase in its editor. Gives the window and the top left of the panels
+// below the ribbon, on the screen.
+bool OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description, QString &Window,
+                  QPoint &Panel)
+{
+    if (!Session.Start(QStringLiteral(BVX_PROGRAM)) || !Session.WaitLog(QStringLiteral("Main window ready")))
+        return false;
+    if (Session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + Id}) != 0 ||
+        !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000))
+        return false;
+    WaitFor([&] {
+        Window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(Session.Process().processId())})
+                     .section(u'\n', -1);
+        return !Window.isEmpty();
+    }, 20000);
+    if (Window.isEmpty())
+        return false;
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
+    QThread::msleep(300);
+    const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), Window})
+                                .section(QStringLiteral("Position: "), 1)
+                                .section(u' ', 0, 0)
+                                .split(u',');
+    const int ribbon = RibbonHeight(Session);
+    if (pos.size() != 2 || ribbon <= 0)
+        return false;
+    Panel = QPoint(pos[0].toInt(), pos[1].toInt() + ribbon);
+    return true;
+}
+
+void MoveTo(const QPoint &P, int Pause = 80)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(P.x()), QString::number(P.y())});
+    QThread::msleep(Pause);
+}
+
+// Steps from A to B with the button held, as a hand drags.
+void DragSteps(const QPoint &A, const QPoint &B, int Steps)
+{
+    for (int i = 1; i <= Steps; ++i)
+        MoveTo(A + (B - A) * i / Steps, 60);
+}
+
+} // namespace
+
+TEST(PhraseEditorInsertsOnDisplay, APhraseDraggedOverATabOntoAnotherPhraseBecomesAnInsertMacro)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("drag.qzp"));
+    QString dear, bye;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        for (const auto &[desc, text, id] : {std::tuple{QStringLiteral("dear"), QStringLiteral("Dear Sir"), &dear},
+                                             std::tuple{QStringLiteral("bye"), QStringLiteral("Goodbye"), &bye}}) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(file->LastChild(), dtPhrase, desc, QString(), false));
+            p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+            *id = QString::number(p->ID());
+        }
+    });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, dear, QStringLiteral("dear"), window, panel))
+            << session.LogText().toStdString();
+        // "dear" in a locked tab: a double click on the description label.
+        MoveTo(panel + QPoint(700, 10));
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        QThread::msleep(400);
+        // The press on "bye" in the phrase list shows it (in a tab of its own);
+        // the drag goes over dear's tab, which shows dear, and down into its text.
+        const int byeLoads = session.LogText().count(QStringLiteral("LoadFrame: Test phrases/bye"));
+        const QPoint byeRow = panel + QPoint(270, 53);
+        MoveTo(byeRow);
+        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        QThread::msleep(300);
+        EXPECT_TRUE(WaitFor([&] {
+            return session.LogText().count(QStringLiteral("LoadFrame: Test phrases/bye")) > byeLoads;
+        }, 5000)) << session.LogText().right(2000).toStdString();
+        const int dearLoads = session.LogText().count(QStringLiteral("LoadFrame: Test phrases/dear"));
+        const QPoint dearTab = panel + QPoint(480, 14);
+        DragSteps(byeRow, dearTab, 8);
+        MoveTo(dearTab + QPoint(2, 0), 600);
+        EXPECT_TRUE(WaitFor([&] {
+            return session.LogText().count(QStringLiteral("LoadFrame: Test phrases/dear")) > dearLoads;
+        }, 5000)) << session.LogText().right(2000).toStdString();
+        const QPoint text = panel + QPoint(700, 117);
+        DragSteps(dearTab, text, 6);
+        MoveTo(text, 400);
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        QThread::msleep(800);
+        ScreenShot("brevantix_phrase_tree_drop");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: dear")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStored target = ReadStored(path, data.path() + u'/', QStringLiteral("bye"));
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("dear"));
+    ASSERT_TRUE(stored.Found && target.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Dear Sir{#insert -id ") + target.UniquePath +
+                                QStringLiteral(" -variablename bye}"));
+    EXPECT_EQ(target.Plain, QStringLiteral("Goodbye"));
+}
+
+TEST(PhraseEditorInsertsOnDisplay, MacrosOfAFormattedPhraseShowTheColoursOfTheirMacros)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("colours.qzp"));
+    // Stored without colours, as an older program or another colour mode wrote it.
+    RichDocument doc;
+    ApplyDefaultFont(doc);
+    RichMacroSettings().MacroColorMode = 0;
+    InsertPhraseText(doc, QStringLiteral("Today {#datetime -f dddd} and {#clipboard} end"), 0, false);
+    doc.Caret().insertTable(1, 1);
+    const QByteArray rich = GetRichViewRVF(doc);
+    RichMacroSettings().MacroColorMode = 2;
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Coloured"), QString(), false));
+        p->SetData(GetRichViewText(doc), rich, true, false, {}, {}, nullptr, nullptr, {});
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    const QColor datetime = RichColor(GetMacroHighlightColor(QStringLiteral("{#datetime -f dddd}")));
+    const QColor clipboard = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboard}")));
+    ASSERT_NE(datetime, clipboard);
+    TProgramSession session(list, QString());
+    QString window;
+    QPoint panel;
+    ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Coloured"), window, panel))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    ScreenShot("brevantix_phrase_macro_colours");
+    // The editor's first lines (right of the trees) show both colours as
+    // backgrounds of their runs.
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    int dt = 0, cb = 0;
+    for (int y = panel.y() + 60; y < panel.y() + 140 && y < shot.height(); ++y)
+        for (int x = panel.x() + 450; x < panel.x() + 1100 && x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            dt += c == datetime;
+            cb += c == clipboard;
+        }
+    EXPECT_GT(dt, 200);
+    EXPECT_GT(cb, 100);
+    session.Stop();
+    // Seen, not edited: the stored document is the same.
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Phrase content stored: Coloured")))
+        << session.LogText().right(2000).toStdString();
+}
+
+TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNeutralForm)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("typing.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Note"), QStringLiteral("Start"),
+                                            id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Note"), window, panel))
+            << session.LogText().toStdString();
+        const auto type = [](const QString &Text) {
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), Text});
+            QThread::msleep(200);
+        };
+        const auto key = [](const char *Key) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Key)});
+            QThread::msleep(200);
+        };
+        key("ctrl+End");
+        // "{#" gets its "}" at once; the name goes in between.
+        type(QStringLiteral(" {#"));
+        type(QStringLiteral("clipboard"));
+        key("End");
+        // "Er" offers the neutral wording, which Tab (a new user's key) takes.
+        type(QStringLiteral(" Er"));
+        QThread::msleep(300);
+        ScreenShot("brevantix_phrase_gender_offer");
+        key("Tab");
+        QThread::msleep(300);
+        ScreenShot("brevantix_phrase_typing_aids");
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Note"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Start {#clipboard} {#mtgenderswitch Sie|Er -variablename Er/Sie}"));
+}
