@@ -357,8 +357,11 @@ void TExplodeForm::BrowseParentBtnClick()
         return;
     QString autotext = folder->FirstAutotext();
     if (autotext.isEmpty()) {
+        // Kept as the folder's autotext trigger of the current level: the
+        // one-field autotext is no longer written to phrase files, so the
+        // folder would lose the name the macro uses at the next start.
         autotext = GenUniqueAutotext(folder);
-        folder->SetAutotext(autotext);
+        folder->AddDefaultAutotextTriggerWithText(autotext);
         folder->SaveMainSQL();
     }
     ParentEdit->setText(autotext);

@@ -194,14 +194,14 @@ TEST(TextFrames, ExplodeBrowseNamesTheChosenFolderByItsAutotext)
     TreeFixture t;
     TQozFolder *plain = t.Folder(t.file, QStringLiteral("My Parts"));
     TQozFolder *named = t.Folder(t.file, QStringLiteral("Named"));
-    named->SetAutotext(QStringLiteral("nm"));
+    named->AddDefaultAutotextTriggerWithText(QStringLiteral("nm"));
     // The program's lookups: an empty autotext is the main file.
     DataAutotextHook() = [&](std::vector<TCustomQozData *> &List, const QString &Text) {
         if (Text.isEmpty())
             List.push_back(t.main.get());
-        else if (Text == named->Autotext())
+        else if (Text == named->FirstAutotext())
             List.push_back(named);
-        else if (Text == plain->Autotext())
+        else if (Text == plain->FirstAutotext())
             List.push_back(plain);
     };
     TExplodeForm f;
@@ -219,7 +219,7 @@ TEST(TextFrames, ExplodeBrowseNamesTheChosenFolderByItsAutotext)
     EXPECT_EQ(script.Rows, QStringList{QStringLiteral("Phrases")});
     const QString hidden = f.ParentEdit->text();
     EXPECT_TRUE(hidden.startsWith(QStringLiteral("##MyPar_"))) << hidden.toStdString();
-    EXPECT_EQ(plain->Autotext(), hidden);
+    EXPECT_EQ(plain->FirstAutotext(), hidden);
     EXPECT_EQ(f.GetParameters(), QStringLiteral("a;b -delim ; -folder ") + hidden);
     EXPECT_EQ(changes, 1);
 
@@ -229,7 +229,8 @@ TEST(TextFrames, ExplodeBrowseNamesTheChosenFolderByItsAutotext)
     QTest::mouseClick(f.BrowseParentBtn, Qt::LeftButton);
     EXPECT_EQ(script.Preselected, plain);
     EXPECT_EQ(f.ParentEdit->text(), QStringLiteral("nm"));
-    EXPECT_EQ(named->Autotext(), QStringLiteral("nm"));
+    EXPECT_EQ(named->FirstAutotext(), QStringLiteral("nm"));
+    EXPECT_EQ(named->GetTriggersForSearch().size(), 1u);
 
     // Cancel changes nothing.
     script = TPickerScript{};
