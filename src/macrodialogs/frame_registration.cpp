@@ -39,6 +39,7 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TMacroDlgTextCopy", [] { return new TMacroDlgTextCopy; }},
         {"TMacroDlgTextPos", [] { return new TMacroDlgTextPos; }},
         {"TMacroDlgTextReplace", [] { return new TMacroDlgTextReplace; }},
+        {"TExplodeForm", [] { return new TExplodeForm; }},
         {"TCondDlg", [] { return new TCondDlg; }},
         {"TMacroDlgSetTemp", [] { return new TMacroDlgSetTemp; }},
         {"TMacroDlgGetTemp", [] { return new TMacroDlgGetTemp; }},

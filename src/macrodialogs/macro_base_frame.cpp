@@ -1,6 +1,7 @@
 #include "macrodialogs/macro_base_frame.h"
 
 #include "macrodialogs/macro_edit_frame.h"
+#include "macros/macro_menu.h"
 #include "macros/macro_table.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -166,6 +167,28 @@ QLabel *TMacroBaseFrame::MakeLabel(const char *Name, int TextId, const QString &
     auto *l = new QLabel(MacroText(TextId, Default), Parent ? Parent : this);
     l->setObjectName(QLatin1String(Name));
     return l;
+}
+
+void InstallEditMacroMenu(QLineEdit *Edit)
+{
+    Edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(Edit, &QWidget::customContextMenuRequested, Edit, [Edit](const QPoint &At) {
+        EditContextMacroPopup(Edit, Edit->mapToGlobal(At));
+    });
+}
+
+bool EditContextMacroPopup(QLineEdit *Edit, const QPoint &ScreenPos)
+{
+    // Kinds 0, 1, 2, 6 and 7: what a field's text may hold.
+    constexpr TQozMacroTypes kinds = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 6) | (1u << 7);
+    TMacroPopup popup;
+    QString chosen;
+    if (!popup.GetMacroString(ScreenPos, kinds, chosen, false, false, QString(), false))
+        return false;
+    Edit->insert(chosen);
+    if (Edit->window()->isVisible())
+        Edit->setFocus();
+    return true;
 }
 
 } // namespace bvx

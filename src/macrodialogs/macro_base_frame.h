@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QLineEdit;
+
 namespace bvx
 {
 
@@ -61,6 +63,14 @@ private:
     bool fReadOnly = false;
     bool fOuterEmbedMode = false;
 };
+
+// The macro menu of a plain edit field of a frame: a right click opens the
+// macro menu (text functions, phrase references, interpreter and form-field
+// macros, without a parameter dialog) at the pointer, and a chosen macro goes
+// in at the caret, the caret behind it.
+void InstallEditMacroMenu(QLineEdit *Edit);
+// The menu at ScreenPos for Edit; false when nothing was chosen.
+bool EditContextMacroPopup(QLineEdit *Edit, const QPoint &ScreenPos);
 
 // The translated text Id, or Default when the language data lacks it.
 QString MacroText(int Id, const QString &Default = QString());

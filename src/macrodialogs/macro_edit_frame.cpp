@@ -10,8 +10,10 @@
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
 #include "phrasefiles/global_variables.h"
+#include "platform/richtext/rtf_io.h"
 #include "macrodialogs/macro_base_frame.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -35,6 +37,12 @@ int &EditorZoom()
 {
     static int zoom = 0;
     return zoom;
+}
+
+std::function<void(int)> &EditorZoomChanged()
+{
+    static std::function<void(int)> hook;
+    return hook;
 }
 
 namespace
@@ -133,6 +141,7 @@ TMacroRichMemo::TMacroRichMemo(TMacroEditFrame *Owner) : RichTextEdit(Owner), fO
 {
     setObjectName(QStringLiteral("RichMemo"));
     setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
     setAcceptDrops(true);
 }
 
@@ -148,6 +157,48 @@ void TMacroRichMemo::mouseDoubleClickEvent(QMouseEvent *E)
     RichTextEdit::mouseDoubleClickEvent(E);
     if (!isReadOnly())
         fOwner->EditAtCaret();
+}
+
+namespace
+{
+// The document position of the character under a viewport point, or -1.
+int CharacterAt(QTextEdit *Edit, const QPoint &ViewportPos)
+{
+    QAbstractTextDocumentLayout *layout = Edit->document()->documentLayout();
+    const QPoint at = ViewportPos + QPoint(Edit->horizontalScrollBar()->value(), Edit->verticalScrollBar()->value());
+    return layout ? layout->hitTest(at, Qt::ExactHit) : -1;
+}
+} // namespace
+
+void TMacroRichMemo::mouseMoveEvent(QMouseEvent *E)
+{
+    RichTextEdit::mouseMoveEvent(E);
+    if (!fOwner || E->buttons() != Qt::NoButton)
+        return;
+    const int pos = CharacterAt(this, E->position().toPoint());
+    const bool hand = !isReadOnly() && pos >= 0 && fOwner->TaggedAt(pos);
+    if (hand == fHandShown)
+        return;
+    // The editor's own cursor comes back when the pointer leaves the item.
+    if (hand)
+        fNormalCursor = viewport()->cursor();
+    viewport()->setCursor(hand ? QCursor(Qt::PointingHandCursor) : fNormalCursor);
+    fHandShown = hand;
+}
+
+void TMacroRichMemo::mouseReleaseEvent(QMouseEvent *E)
+{
+    RichTextEdit::mouseReleaseEvent(E);
+    if (!fOwner || E->button() != Qt::LeftButton || textCursor().hasSelection())
+        return;
+    const int pos = CharacterAt(this, E->position().toPoint());
+    int start = 0, end = 0;
+    if (pos >= 0 && fOwner->LabelAt(pos, &start, &end)) {
+        QTextCursor c = textCursor();
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
 }
 
 void TMacroRichMemo::contextMenuEvent(QContextMenuEvent *E)
@@ -356,8 +407,11 @@ void TMacroEditFrame::SetZoom(int Value)
     if (fSkipZoom || fSingleLineMode)
         return;
     Value = qBound(0, Value, 192);
+    const bool changed = Value != EditorZoom();
     fZoom = Value;
     EditorZoom() = Value;
+    if (changed && EditorZoomChanged())
+        EditorZoomChanged()(Value);
     QFont f = QFont();
     f.setPointSizeF(f.pointSizeF() * (96 + Value) / 96.0);
     fMemo->setFont(f);
@@ -434,6 +488,65 @@ void TMacroEditFrame::DoPastePlain(const QMimeData *Data)
     if (fSingleLineMode)
         t.remove(u'\r').remove(u'\n');
     InsertPlain(t);
+}
+
+QByteArray TMacroEditFrame::RVF()
+{
+    return fHintMode ? QByteArray() : GetRichViewRVF(fDoc);
+}
+
+void TMacroEditFrame::SetRVF(const QByteArray &Value)
+{
+    fHintMode = false;
+    fMemo->setPalette(QPalette());
+    const bool ro = fMemo->isReadOnly();
+    fMemo->setReadOnly(false);
+    ++fSkipTextChange;
+    fDoc.Document()->setUndoRedoEnabled(false);
+    fDoc.Clear();
+    fDoc.SetCurTextStyleNo(0);
+    LoadRichText(fDoc, Value, true);
+    fDoc.Document()->setUndoRedoEnabled(true);
+    QTextCursor c(fDoc.Document());
+    c.movePosition(QTextCursor::Start);
+    fMemo->setTextCursor(c);
+    --fSkipTextChange;
+    fMemo->setReadOnly(ro);
+    UpdateHint();
+}
+
+void TMacroEditFrame::DoPasteRich(const QMimeData *Data)
+{
+    if (!Data || fMemo->isReadOnly())
+        return;
+    QByteArray rtf;
+    for (const char *type : {"text/rtf", "text/richtext", "application/rtf"})
+        if (rtf.isEmpty() && Data->hasFormat(QLatin1String(type)))
+            rtf = Data->data(QLatin1String(type));
+    const auto rtfText = [&rtf] {
+        RichDocument d;
+        return ReadRTF(d, rtf).Ok ? d.Document()->toPlainText() : QString();
+    };
+    if (fHintMode)
+        SetHintMode(false);
+    if (!fInMacro && !rtf.isEmpty()) {
+        ++fSkipTextChange;
+        SyncCaret();
+        if (fDoc.Caret().hasSelection())
+            fDoc.Caret().removeSelectedText();
+        if (!ReadRTF(fDoc, rtf).Ok)
+            fDoc.Caret().insertText(rtfText());
+        ShowCaret();
+        --fSkipTextChange;
+        MemoChanged();
+    } else if (!fInMacro && !fInComment && !fInVariable && Data->hasText()) {
+        InsertPlain(fSingleLineMode ? Data->text().remove(u'\r').remove(u'\n') : Data->text());
+    } else if (!rtf.isEmpty()) {
+        // Inside a macro only the characters go in, in its format.
+        fMemo->textCursor().insertText(rtfText(), fMemo->currentCharFormat());
+    } else {
+        fMemo->RichTextEdit::insertFromMimeData(Data);
+    }
 }
 
 void TMacroEditFrame::HandleDrop(const QMimeData *Data, bool &Handled)
@@ -744,6 +857,29 @@ QString TMacroEditFrame::ItemHintAt(int Position)
     const QString caption = MacroCaption(row);
     const QString hint = MacroText(MacroRow(row).MacroType == 2 ? 3211 : 3212, QStringLiteral("%s"));
     return Shorten256(MaskMacroSecrets(QString(hint).replace(QLatin1String("%s"), caption) + u'\n' + code));
+}
+
+bool TMacroEditFrame::LabelAt(int Position, int *Start, int *End)
+{
+    const TRichItemList items = ParagraphItems(fDoc.Document(), Position);
+    const int i = ItemAfter(items, Position);
+    if (i < 0 || !items[i].IsLabel() ||
+        !(items[i].Tag.startsWith(QLatin1String("{#")) || items[i].Tag.startsWith(QLatin1String("{{"))))
+        return false;
+    if (Start)
+        *Start = items[i].Position;
+    if (End)
+        *End = items[i].EndPosition();
+    return true;
+}
+
+bool TMacroEditFrame::TaggedAt(int Position)
+{
+    const TRichItemList items = ParagraphItems(fDoc.Document(), Position);
+    for (const TRichItem &it : items)
+        if (it.Kind != TRichItemKind::Table && it.Position <= Position && Position < it.EndPosition())
+            return it.IsLabel() || !it.Tag.isEmpty();
+    return false;
 }
 
 void TMacroEditFrame::DeleteTopLine()

@@ -8,6 +8,7 @@
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rich_text_edit.h"
 
+#include <QCursor>
 #include <QFrame>
 
 #include <functional>
@@ -29,6 +30,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *E) override;
     void mouseDoubleClickEvent(QMouseEvent *E) override;
+    // The hand over labels and tagged items; a click on a label selects it whole.
+    void mouseMoveEvent(QMouseEvent *E) override;
+    void mouseReleaseEvent(QMouseEvent *E) override;
     void contextMenuEvent(QContextMenuEvent *E) override;
     void focusInEvent(QFocusEvent *E) override;
     void focusOutEvent(QFocusEvent *E) override;
@@ -41,6 +45,8 @@ protected:
 private:
     friend class TMacroEditFrame;
     TMacroEditFrame *fOwner;
+    bool fHandShown = false;
+    QCursor fNormalCursor;
 };
 
 // What the macro field needs of the program window; unset, the step is left out.
@@ -51,8 +57,10 @@ struct TMacroEditEnvironment {
 };
 TMacroEditEnvironment &MacroEditEnvironment();
 
-// The zoom shared by every multi-line macro and phrase editor.
+// The zoom shared by every multi-line macro and phrase editor, and who keeps
+// it when a field changes it (the program's settings).
 int &EditorZoom();
+std::function<void(int Zoom)> &EditorZoomChanged();
 
 class TMacroEditFrame : public QFrame
 {
@@ -83,10 +91,22 @@ public:
     // anything else as a macro run.
     void DoInsertMacroText(const QString &InsertStr);
     void DoPastePlain(const QMimeData *Data);
+    // A paste that keeps formatting: RTF outside macros as formatted text,
+    // text outside macros, comments and variables with its macro code as
+    // runs; inside them only the characters; anything else the editor's own.
+    void DoPasteRich(const QMimeData *Data);
+    // The content in the program's own formatted form; setting it replaces
+    // the content (a read-only field too) without a change event.
+    QByteArray RVF();
+    void SetRVF(const QByteArray &Value);
     // Deletes the first line.
     void DeleteTopLine();
     // The hint of the item at a document position, "" when it has none.
     QString ItemHintAt(int Position);
+    // The item holding the character at a document position: whether it is
+    // a variable or macro label, and whether it has a tag at all.
+    bool LabelAt(int Position, int *Start = nullptr, int *End = nullptr);
+    bool TaggedAt(int Position);
 
     TMacroRichMemo *Editor() const { return fMemo; }
     RichDocument &Document() { return fDoc; }

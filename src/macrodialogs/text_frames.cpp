@@ -2,12 +2,18 @@
 
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/option_scanner.h"
+#include "dialogs/data_select.h"
 #include "macros/macro_syntax.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/nodes.h"
+#include "ui/dpi_icons.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -271,6 +277,95 @@ int TMacroDlgTextReplace::GetCurMacroIndex(int)
 TFormBorderStyle TMacroDlgTextReplace::GetMacroFormBorderStyle()
 {
     return OuterEmbedMode() ? TFormBorderStyle::bsDialog : TMacroBaseFrame::GetMacroFormBorderStyle();
+}
+
+// ---- explode ------------------------------------------------------------------------
+
+TExplodeForm::TExplodeForm(QWidget *Parent) : TMacroBaseFrame(Parent)
+{
+    setObjectName(QStringLiteral("ExplodeForm"));
+    auto *g = new QGridLayout(this);
+    g->addWidget(MakeLabel("TntLabel4", 1546, QStringLiteral("Text:")), 0, 0, 1, 3);
+    MacroEditor = Editor(this, "MacroEditor", false);
+    g->addWidget(MacroEditor, 1, 0, 1, 3);
+    g->setRowStretch(1, 1);
+    DelimEdit = new QLineEdit(this);
+    DelimEdit->setObjectName(QStringLiteral("DelimEdit"));
+    ParentEdit = new QLineEdit(this);
+    ParentEdit->setObjectName(QStringLiteral("ParentEdit"));
+    BrowseParentBtn = new QToolButton(this);
+    BrowseParentBtn->setObjectName(QStringLiteral("BrowseParentBtn"));
+    BrowseParentBtn->setText(QStringLiteral("…"));
+    QIcon glyph;
+    if (LoadResIconForDPI(glyph, QStringLiteral("BUTTON_ICON_%s2"), PixelsPerInch(), 32, false))
+        BrowseParentBtn->setIcon(glyph);
+    g->addWidget(MakeLabel("TntLabel3", 1547, QStringLiteral("Delimiters:")), 2, 0);
+    g->addWidget(DelimEdit, 2, 1, 1, 2);
+    g->addWidget(MakeLabel("TntLabel1", 1434, QStringLiteral("Parent folder:")), 3, 0);
+    g->addWidget(ParentEdit, 3, 1);
+    g->addWidget(BrowseParentBtn, 3, 2);
+    for (QLineEdit *e : {DelimEdit, ParentEdit}) {
+        e->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(e, &QWidget::customContextMenuRequested, this,
+                [this, e](const QPoint &At) { DelimEditContextPopup(e, e->mapToGlobal(At)); });
+        connect(e, &QLineEdit::textEdited, this, [this] { DoParamsChange(); });
+    }
+    MacroEditor->OnChange = [this](TMacroEditFrame *) { DoParamsChange(); };
+    connect(BrowseParentBtn, &QToolButton::clicked, this, &TExplodeForm::BrowseParentBtnClick);
+    resize(S(332), S(209));
+}
+
+void TExplodeForm::SetParameters(const QString &Value)
+{
+    TMacroBaseFrame::SetParameters(Value);
+    const TOptionScan s = ScanFrameOptions(Value, {QStringLiteral("-delim"), QStringLiteral("-folder")},
+                                           osNoLeadingBlank | osCutOneBefore);
+    // A delimiter of blanks only is kept: trimmed, it would be lost and the
+    // macro would no longer split.
+    const QString delim = s.Value(0);
+    DelimEdit->setText(delim.trimmed().isEmpty() ? delim : delim.trimmed());
+    ParentEdit->setText(s.Value(1).trimmed());
+    MacroEditor->SetText(s.Main);
+}
+
+QString TExplodeForm::GetParameters()
+{
+    QString out = MacroEditor->Text();
+    if (!DelimEdit->text().isEmpty())
+        AppendOption(out, QStringLiteral("delim"), DelimEdit->text());
+    if (!ParentEdit->text().isEmpty())
+        AppendOption(out, QStringLiteral("folder"), ParentEdit->text());
+    return out;
+}
+
+void TExplodeForm::DelimEditContextPopup(QLineEdit *Sender, const QPoint &ScreenPos)
+{
+    if (EditContextMacroPopup(Sender, ScreenPos))
+        DoParamsChange();
+}
+
+void TExplodeForm::BrowseParentBtnClick()
+{
+    TCustomQozData *root = FindFolderByAutotext(QString());
+    if (!root)
+        return;
+    const QString current = ParentEdit->text().trimmed();
+    TCustomQozData *preselected = current.isEmpty() ? nullptr : FindFolderByAutotext(current);
+    auto *folder = dynamic_cast<TQozData *>(SelectData(MacroText(2796, QStringLiteral("Select the parent folder")),
+                                                       root, preselected, atFolders, true, true, false));
+    if (!folder)
+        return;
+    QString autotext = folder->FirstAutotext();
+    if (autotext.isEmpty()) {
+        // Kept as the folder's autotext trigger of the current level: the
+        // one-field autotext is no longer written to phrase files, so the
+        // folder would lose the name the macro uses at the next start.
+        autotext = GenUniqueAutotext(folder);
+        folder->AddDefaultAutotextTriggerWithText(autotext);
+        folder->SaveMainSQL();
+    }
+    ParentEdit->setText(autotext);
+    DoParamsChange();
 }
 
 } // namespace bvx

@@ -1,13 +1,16 @@
 #pragma once
 // Frames of the text-function macros: a plain text (trim, case, length and
 // the like), a part of a text (substr), the position of a text (pos,
-// regexpos) and replacing in a text (replace, regexrep). In an output
-// adjustment the source is the value so far and its editor is hidden.
+// regexpos), replacing in a text (replace, regexrep) and splitting a text
+// into new phrases of a folder (explode). In an output adjustment the source
+// is the value so far and its editor is hidden.
 
 #include "macrodialogs/macro_base_frame.h"
 
 class QCheckBox;
 class QLabel;
+class QLineEdit;
+class QToolButton;
 
 namespace bvx
 {
@@ -87,6 +90,25 @@ public:
 
 private:
     void RegExCheckClick();
+};
+
+// explode: the text, its delimiter characters and the folder the parts go
+// to, named by the folder's autotext.
+class TExplodeForm : public TMacroBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TExplodeForm(QWidget *Parent = nullptr);
+    QString GetParameters() override;
+    void SetParameters(const QString &Value) override;
+    // The item picker over every phrase file; the chosen folder's autotext
+    // (a new hidden one for a folder without) goes into ParentEdit.
+    void BrowseParentBtnClick();
+    void DelimEditContextPopup(QLineEdit *Sender, const QPoint &ScreenPos);
+
+    TMacroEditFrame *MacroEditor;
+    QLineEdit *DelimEdit, *ParentEdit;
+    QToolButton *BrowseParentBtn;
 };
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "macroforms/form_window.h"
+#include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/item_moves.h"
 
 #include "popupmenu/find_box.h"
@@ -270,6 +271,7 @@ void TqozMWnd4::WMWindowReady()
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();
         frame->SetZoom(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue")));
         frame->OnZoomChanged = [this](int Zoom) {
+            EditorZoom() = Zoom;
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
         };
         // Formatted clipboard text goes into a plain phrase plain unless the

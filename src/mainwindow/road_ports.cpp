@@ -6,6 +6,7 @@
 #include "editors/item_dialogs.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/editor_frames.h"
+#include "editors/phrase_frame.h"
 
 #include "expansion/device_macros.h"
 #include "expansion/event_monitor.h"
@@ -274,6 +275,30 @@ void TqozMWnd4::InstallMacroDialogHooks()
     h.CurrentFile = []() -> TCustomQozFile * { return MacroContextFile(); };
     h.FindVariable = [](const QString &Name) { return MacroContextVariable(Name); };
     EditorZoom() = fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue"));
+    // A macro field's zoom is the editors' one: the phrase editor and the
+    // next start show it.
+    EditorZoomChanged() = [this](int Zoom) {
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+        if (fEditorFrames && fEditorFrames->PhraseFrame())
+            fEditorFrames->PhraseFrame()->SetZoom(Zoom);
+    };
+    // Items found by autotext or path for the frames (the explode frame's
+    // parent folder, a form field's source folder); an empty autotext names
+    // the main file, the root of every phrase file.
+    DataAutotextHook() = [this](std::vector<TCustomQozData *> &List, const QString &Text) {
+        if (!fPhraseFiles)
+            return;
+        if (Text.isEmpty()) {
+            List.push_back(&fPhraseFiles->MainFile());
+            return;
+        }
+        for (TCustomQozData *n : fPhraseFiles->NodesWithAutotext(Text))
+            if (!n->IsInTrash())
+                List.push_back(n);
+    };
+    DataPathHook() = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly) : nullptr;
+    };
     // A phrase dragged from this program's tree into a macro field.
     MacroEditEnvironment().TreeDropNode = [this](const QMimeData *Data, QString &Id, QString &Description) {
         const QByteArray data = Data->data(QStringLiteral("application/x-brevantix-tree-data"));
@@ -426,6 +451,9 @@ void TqozMWnd4::RemoveMacroStateHooks()
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
     InstalledBrowserCommandHook = nullptr;
+    DataAutotextHook() = nullptr;
+    DataPathHook() = nullptr;
+    EditorZoomChanged() = nullptr;
     InputFormHooks().TestInput = nullptr;
     InputFormHooks().KindIndex = nullptr;
     MacroMenuEnvironment() = TMacroMenuEnvironment();

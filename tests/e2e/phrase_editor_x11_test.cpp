@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <tuple>
+#include <iostream>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -625,4 +626,106 @@ TEST(PhraseEditorOnDisplay, FormattedTextPastedIntoAPlainPhraseAsksAndKeepsItsFo
             bold += it.Text;
     });
     EXPECT_EQ(bold, QStringLiteral("Big"));
+}
+
+TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePickerAndSplitsIntoIt)
+{
+    // Where the dialog's browse button sits, from its bottom right corner.
+    constexpr int kBrowseFromRight = 30, kBrowseFromBottom = 80;
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("explode.qzp"));
+    // Long enough to fill the editor's first line, so a click on that line
+    // lands inside the macro.
+    const QString items = QStringLiteral("one;two;three;four;five;six;seven;eight;nine;ten;eleven;twelve;"
+                                         "thirteen;fourteen;fifteen;sixteen;seventeen;eighteen;nineteen;twenty");
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Parts"), QString(), false);
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Split"), QString(), false));
+        p->SetData(QStringLiteral("{#explode ") + items + QStringLiteral(" -delim ;}"), {}, false, false, {}, {},
+                   nullptr, nullptr, {});
+        p->AddDefaultAutotextTriggerWithText(QStringLiteral("spl"));
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    const auto key = [](const char *Name, int Times = 1) {
+        for (int i = 0; i < Times; ++i) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+            QThread::msleep(150);
+        }
+    };
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Split"), &window));
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700), QString::number(panel.y() + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Split text$")));
+        QThread::msleep(500);
+        ScreenShot("brevantix_explode_dialog");
+        // The browse button right of the parent folder, the frame's last row
+        // above the dialog's buttons; the picker opens on its search box.
+        const QString dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QStringLiteral("^Split text$")})
+                                   .section(u'\n', 0, 0);
+        const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), dialog});
+        const QStringList at = geometry.section(QStringLiteral("Position: "), 1).section(u' ', 0, 0).split(u',');
+        const QStringList size = geometry.section(QStringLiteral("Geometry: "), 1).section(u'\n', 0, 0).split(u'x');
+        ASSERT_EQ(at.size(), 2);
+        ASSERT_EQ(size.size(), 2);
+        std::cerr << "explode dialog " << geometry.toStdString() << std::endl;
+        Xdotool({QStringLiteral("mousemove"), QString::number(at[0].toInt() + size[0].toInt() - kBrowseFromRight),
+                 QString::number(at[1].toInt() + size[1].toInt() - kBrowseFromBottom)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Select the parent folder$")));
+        QThread::msleep(500);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Parts")});
+        QThread::msleep(800);
+        key("Down");
+        ScreenShot("brevantix_explode_picker");
+        key("Return");
+        QThread::msleep(500);
+        ScreenShot("brevantix_explode_chosen");
+        key("Return");
+        QThread::msleep(500);
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Split")))
+            << session.LogText().right(3000).toStdString();
+    }
+    // The phrase names the folder by a new hidden autotext, which the file
+    // keeps as the folder's.
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Split"));
+    ASSERT_TRUE(stored.Found);
+    const QString prefix = QStringLiteral("{#explode ") + items + QStringLiteral(" -delim ; -folder ");
+    EXPECT_TRUE(stored.Plain.startsWith(prefix) && stored.Plain.endsWith(u'}')) << stored.Plain.toStdString();
+    const QString folderAutotext = stored.Plain.mid(prefix.size()).chopped(1);
+    EXPECT_TRUE(folderAutotext.startsWith(QStringLiteral("##Parts_"))) << folderAutotext.toStdString();
+    QStringList named;
+    WithPhraseFile(path, data.path() + u'/', [&](TMainFile &, TTriggerRegistrySink &sink, TQozFile *) {
+        for (TCustomQozData *n : sink.NodesWithAutotext(folderAutotext))
+            named << n->Description();
+    });
+    EXPECT_EQ(named, QStringList{QStringLiteral("Parts")});
+
+    // The abbreviation splits the text into phrases of that folder.
+    {
+        TProgramSession again(list, QString());
+        ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+        EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("spl "), QStringLiteral(" ")))
+            << again.LogText().right(3000).toStdString();
+        QThread::msleep(1000);
+        again.Stop();
+    }
+    QStringList parts;
+    WithPhraseFile(path, data.path() + u'/', [&](TMainFile &, TTriggerRegistrySink &, TQozFile *file) {
+        for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
+            if (n->DataType() == dtFolder)
+                for (TCustomQozData *c = static_cast<TCustomQozFolder *>(n)->FirstChild(); c; c = c->NextData())
+                    parts << c->Description();
+    });
+    EXPECT_EQ(parts, items.split(u';'));
 }

@@ -122,6 +122,70 @@ TEST(MacroEditField, HintsShowTheMacroWithItsSecretsMasked)
     EXPECT_EQ(f.ItemHintAt(-5), QString());
 }
 
+namespace
+{
+// The middle of the character at document position Pos, in viewport pixels.
+QPoint CharacterMiddle(TMacroEditFrame &F, int Pos)
+{
+    QTextCursor c(F.Document().Document());
+    c.setPosition(Pos);
+    const QRect left = F.Editor()->cursorRect(c);
+    c.setPosition(Pos + 1);
+    const QRect right = F.Editor()->cursorRect(c);
+    return QPoint((left.left() + right.left()) / 2, left.center().y());
+}
+
+void SendMouse(QWidget *To, QEvent::Type Type, const QPoint &At, Qt::MouseButton Button)
+{
+    QMouseEvent e(Type, QPointF(At), To->mapToGlobal(QPointF(At)), Button,
+                  Type == QEvent::MouseButtonRelease || Type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(Button),
+                  Qt::NoModifier);
+    QApplication::sendEvent(To, &e);
+}
+} // namespace
+
+TEST(MacroEditField, LabelsShowTheHandAndAClickSelectsThemWhole)
+{
+    TShownField f;
+    f.Field.SetText(QStringLiteral("ab {#clipboard} "));
+    f.Field.Editor()->moveCursor(QTextCursor::End);
+    f.Field.DoInsertMacroText(QStringLiteral("{{Total}}"));
+    int label = -1;
+    for (const TRichItem &it : RichItems(f.Field.Document().Document()))
+        if (it.IsLabel())
+            label = it.Position;
+    ASSERT_GE(label, 0);
+    EXPECT_EQ(f.Field.Text(), QStringLiteral("ab {#clipboard} {{Total}}"));
+    QWidget *view = f.Field.Editor()->viewport();
+    struct TCase {
+        int Pos;
+        Qt::CursorShape Shape;
+    };
+    // Plain text, a macro run (an item with a tag), the label.
+    for (const TCase c : {TCase{0, Qt::IBeamCursor}, TCase{5, Qt::PointingHandCursor},
+                          TCase{label, Qt::PointingHandCursor}}) {
+        SCOPED_TRACE(c.Pos);
+        SendMouse(view, QEvent::MouseMove, CharacterMiddle(f.Field, c.Pos), Qt::NoButton);
+        EXPECT_EQ(view->cursor().shape(), c.Shape);
+    }
+    // A click on the label selects it whole; one on the macro run only moves the caret.
+    const QPoint onLabel = CharacterMiddle(f.Field, label);
+    SendMouse(view, QEvent::MouseButtonPress, onLabel, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, onLabel, Qt::LeftButton);
+    QTextCursor sel = f.Field.Editor()->textCursor();
+    EXPECT_EQ(sel.selectionStart(), label);
+    EXPECT_EQ(sel.selectionEnd(), label + 1);
+    const QPoint onRun = CharacterMiddle(f.Field, 5);
+    SendMouse(view, QEvent::MouseButtonPress, onRun, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, onRun, Qt::LeftButton);
+    EXPECT_FALSE(f.Field.Editor()->textCursor().hasSelection());
+    // A read-only field shows no hand.
+    f.Field.SetEditorReadOnly(true);
+    SendMouse(view, QEvent::MouseMove, CharacterMiddle(f.Field, 0), Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, onLabel, Qt::NoButton);
+    EXPECT_NE(view->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST(MacroEditField, ValueFieldKeepsOneLine)
 {
     TEditValueFrame v;
@@ -132,5 +196,82 @@ TEST(MacroEditField, ValueFieldKeepsOneLine)
     EXPECT_TRUE(v.MacroEditor()->SingleLineMode());
     v.SetValue(QString());
     EXPECT_EQ(v.Value(), QString());
+    EXPECT_EQ(changes, 0);
+}
+
+TEST(MacroEditField, AChangedZoomIsHandedToTheProgramAndTakenByTheNextField)
+{
+    EditorZoom() = 0;
+    QList<int> kept;
+    EditorZoomChanged() = [&kept](int Zoom) { kept << Zoom; };
+    {
+        TMacroEditFrame f;
+        f.ZoomIn();
+        f.ZoomIn();
+        f.ZoomOut();
+        EXPECT_EQ(f.Zoom(), 20);
+        // A single-line field never zooms.
+        TMacroEditFrame line;
+        line.SetSingleLineMode(true);
+        line.ZoomIn();
+        EXPECT_EQ(line.Zoom(), 0);
+        // A new multi-line field opens at the kept zoom without reporting it again.
+        TMacroEditFrame next;
+        EXPECT_EQ(next.Zoom(), 20);
+    }
+    EXPECT_EQ(kept, (QList<int>{20, 40, 20}));
+    EditorZoomChanged() = nullptr;
+    EditorZoom() = 0;
+}
+
+namespace
+{
+bool HasBoldText(TMacroEditFrame &F, const QString &Text)
+{
+    for (const TRichItem &it : RichItems(F.Document().Document()))
+        if (it.Text == Text && it.Format.fontWeight() >= QFont::Bold)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST(MacroEditField, RichPastesKeepFormattingOutsideMacrosAndTheNativeFormRoundTrips)
+{
+    QMimeData rtf;
+    rtf.setData(QStringLiteral("text/rtf"), QByteArrayLiteral("{\\rtf1\\ansi {\\b Big} day}"));
+    QMimeData code;
+    code.setText(QStringLiteral(" {#clipboard}"));
+    TShownField f;
+    f.Field.DoPasteRich(&rtf);
+    EXPECT_EQ(f.Field.Text(), QStringLiteral("Big day"));
+    EXPECT_TRUE(HasBoldText(f.Field, QStringLiteral("Big")));
+    f.Field.DoPasteRich(&code);
+    EXPECT_EQ(f.Field.Text(), QStringLiteral("Big day {#clipboard}"));
+    EXPECT_EQ(MacroRuns(f.Field), QStringList{QStringLiteral("{#clipboard}")});
+
+    // Inside a macro the formatted text gives only its characters, in the run.
+    TShownField g;
+    g.Field.SetText(QStringLiteral("{#length }"));
+    QTextCursor in = g.Field.Editor()->textCursor();
+    in.setPosition(9);
+    g.Field.Editor()->setTextCursor(in);
+    g.Field.DoPasteRich(&rtf);
+    EXPECT_EQ(g.Field.Text(), QStringLiteral("{#length Big day}"));
+    EXPECT_EQ(MacroRuns(g.Field).join(QString()), QStringLiteral("{#length Big day}"));
+    EXPECT_FALSE(HasBoldText(g.Field, QStringLiteral("Big")));
+
+    // The native form carries formatting and macros into another field,
+    // read-only or not, without a change event.
+    const QByteArray native = f.Field.RVF();
+    ASSERT_FALSE(native.isEmpty());
+    TMacroEditFrame h;
+    int changes = 0;
+    h.OnChange = [&changes](TMacroEditFrame *) { ++changes; };
+    h.SetEditorReadOnly(true);
+    h.SetRVF(native);
+    EXPECT_EQ(h.Text(), QStringLiteral("Big day {#clipboard}"));
+    EXPECT_TRUE(HasBoldText(h, QStringLiteral("Big")));
+    EXPECT_EQ(MacroRuns(h), QStringList{QStringLiteral("{#clipboard}")});
+    EXPECT_TRUE(h.EditorReadOnly());
     EXPECT_EQ(changes, 0);
 }
