@@ -76,6 +76,7 @@ class THiddenDlg;
 class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
+class TCustomQozFolder;
 class TQozPhrase;
 namespace x11
 {
@@ -551,6 +552,11 @@ public:
     void FrameDeleteTag(TCustomQozData *Data, const QString &Tag);
     QList<TQozPhrase *> OtherSelectedPhrases(TCustomQozData *FrameItem) const;
     bool ConfirmMultipleEdit();
+    // "Paste with delimiter" of a clipboard-history folder: its phrases as
+    // insert macros joined by the delimiter of the clicked entry.
+    void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
+    QString DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter);
+    void ConnectItemEditingEvents();
     // Template phrases a new phrase may be poured into.
     QList<TQozPhrase *> UsableTemplates() const;
     // A phrase that opens or inserts FileName.
