@@ -77,6 +77,7 @@ class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
 class TCustomQozFolder;
+class TQozFile;
 class TQozPhrase;
 namespace x11
 {
@@ -495,6 +496,12 @@ public:
     void NewVarActExecute();
     // Links to the selected items, right after the first of them.
     void NewPhraseLinkActExecute();
+    // Links of many items of a database in one pass (db_links.cpp): of Items,
+    // else of the selection of Tree; into TargetFolder, else each beside its
+    // target; after After, else where the first target of a folder stood.
+    // The count made; a failing statement throws after the clean-up.
+    int CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, TCustomQozData *TargetFolder,
+                       const QList<TCustomQozData *> *Items);
     // A phrase of captured content in Folder (a file or folder; the main
     // file: the last chosen target) after After (null: its default place).
     void AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,

@@ -448,6 +448,21 @@ void TqozMWnd4::NewPhraseLinkActExecute()
     SetTempDisabled(true);
     TMainFile &main = fPhraseFiles->MainFile();
     main.BeginUpdate();
+    // Several items of a database: one pass of statements.
+    if (auto *db = dynamic_cast<TQozFile *>(anchor->ParentFile());
+        selection.size() > 1 && db && db->FileType() == ftSQL) {
+        StartWaitProgress(TextOr(2949, "Please wait..."), false, 0);
+        try {
+            CreateLinksSQL(db, int(fPhraseViews->ActiveTree()), nullptr, nullptr, nullptr);
+        } catch (const std::exception &) {
+            // Logged; the links made so far stay.
+        }
+        StopWaitProgress();
+        main.EndUpdate();
+        SetTempDisabled(false);
+        folder->UpdateFloat();
+        return;
+    }
     StartWaitProgress(TextOr(2949, "Please wait..."), true, int(selection.size()));
     TCustomQozData *after = anchor, *last = nullptr;
     int made = 0;

@@ -5,6 +5,7 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "database/db_connection.h"
 #include "dialogs/properties_dialog.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_autotext_row.h"
@@ -544,6 +545,72 @@ TEST_F(ItemEditing, LinkMakesALinkToEachSelectedItemAfterTheFirst)
     const int count = folder->AsFolder()->Count();
     fWnd->NamedAction(QStringLiteral("NewPhraseLinkAct"))->trigger();
     EXPECT_EQ(folder->AsFolder()->Count(), count);
+}
+
+TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbreviation)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "History");
+    auto *first = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "first"));
+    auto *second = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "second"));
+    Add(folder, dtFolder, "not a phrase");
+    second->AddDefaultAutotextTriggerWithText(QStringLiteral("sec"));
+    const QString text = fWnd->DelimitedFolderText(folder, QStringLiteral(","));
+    EXPECT_EQ(text, QStringLiteral("{#insert -id ") + first->GetUniqueDataPath() + QStringLiteral("},{#insert -id ") +
+                        second->GetUniqueDataPath() + u'}');
+    QStringList autotexts;
+    for (const TriggerEntry &e : first->GetTriggersForSearch())
+        autotexts << e.settings.AValue;
+    ASSERT_EQ(autotexts.size(), 1);
+    EXPECT_TRUE(autotexts[0].startsWith(QStringLiteral("##first_"))) << autotexts[0].toStdString();
+    // It stays: a second output keeps the same abbreviation.
+    fWnd->DelimitedFolderText(folder, QString());
+    EXPECT_EQ(first->GetTriggersForSearch().size(), 1u);
+    EXPECT_EQ(second->GetTriggersForSearch().size(), 1u);
+}
+
+TEST_F(ItemEditing, LinksOfADatabaseInOnePassStandWhereTheFirstTargetStood)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Block");
+    QList<TCustomQozData *> all;
+    for (const char *n : {"x", "a", "b", "c", "y"}) {
+        TCustomQozData *p = Add(folder, dtPhrase, n);
+        p->SaveAllSQL(true);
+        all << p;
+    }
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    auto names = [](TCustomQozData *F) {
+        QStringList list;
+        for (TCustomQozData *c = F->AsFolder()->FirstChild(); c; c = c->NextData())
+            list << (c->IsLink() ? QStringLiteral("L") + (c->LinkData() ? c->LinkData()->Description() : QString())
+                                 : c->Description());
+        return list.join(u',');
+    };
+    const QList<TCustomQozData *> targets{all[1], all[2], all[3]};
+    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, nullptr, &targets), 3);
+    EXPECT_EQ(names(folder), QStringLiteral("x,La,Lb,Lc,a,b,c,y"));
+    // Into another folder without After: at its top, in order.
+    TCustomQozData *into = Add(fFile, dtFolder, "Into");
+    Add(into, dtPhrase, "z")->SaveAllSQL(true);
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    const QList<TCustomQozData *> two{all[0], all[4]};
+    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, into, &two), 2);
+    EXPECT_EQ(names(into), QStringLiteral("Lx,Ly,z"));
+    // The database holds the same order, the links pointing at their targets.
+    TDBQuery *q = fFile->Query2();
+    ASSERT_TRUE(q);
+    q->SetSQL(QStringLiteral("SELECT \"desc\", atexttype, allowedapps FROM data WHERE pid = :pid ORDER BY pos"));
+    q->SetParam(QStringLiteral("pid"), folder->IDStr());
+    q->Open();
+    QStringList rows;
+    for (; !q->Eof(); q->Next())
+        rows << (q->AsInteger(1) == 2 ? QStringLiteral("L") + q->AsString(0) + u'>' +
+                                            (q->AsString(2) == all[1]->IDStr()   ? QStringLiteral("a")
+                                             : q->AsString(2) == all[2]->IDStr() ? QStringLiteral("b")
+                                             : q->AsString(2) == all[3]->IDStr() ? QStringLiteral("c")
+                                                                                 : QStringLiteral("?"))
+                                      : q->AsString(0));
+    q->Close();
+    EXPECT_EQ(rows.join(u','), QStringLiteral("x,La>a,Lb>b,Lc>c,a,b,c,y"));
 }
 
 // ---- comments ------------------------------------------------------------------

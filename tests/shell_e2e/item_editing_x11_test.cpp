@@ -34,7 +34,7 @@ void Screenshot(const char *Name)
 }
 
 // A visible window of the program whose name matches Name (empty: none came).
-QString WindowNamed(TProgramRun &Run, const QString &Name)
+QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
 {
     QString window;
     WaitFor([&] {
@@ -42,7 +42,7 @@ QString WindowNamed(TProgramRun &Run, const QString &Name)
                                          QStringLiteral("--pid"), QString::number(Run.Process().processId())})
                                     .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &id : ids)
-            if (Xdotool({QStringLiteral("getwindowname"), id}).contains(Name, Qt::CaseInsensitive)) {
+            if (id != Except && Xdotool({QStringLiteral("getwindowname"), id}).contains(Name, Qt::CaseInsensitive)) {
                 window = id;
                 return true;
             }
@@ -144,7 +144,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     // The phrase database's properties.
     Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Properties: "), 10000)) << run.LogText().right(3000).toStdString();
-    const QString props = WindowNamed(run, QStringLiteral("phrases"));
+    const QString props = WindowNamed(run, QStringLiteral("phrases"), window);
     QThread::msleep(500);
     Screenshot("brevantix_properties.png");
     ASSERT_FALSE(props.isEmpty());
