@@ -51,11 +51,12 @@ QString TqozMWnd4::DelimitedFolderText(TCustomQozData *Folder, const QString &De
 void TqozMWnd4::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item)
 {
     Q_UNUSED(Menu);
-    if (!Folder || !Item)
+    auto *entry = dynamic_cast<TExMenuItem *>(Item);
+    if (!Folder || !entry)
         return;
     static const char *const kDelimiters[] = {"{#ENTER}", "{#TAB}", " ", ","};
     QString delimiter;
-    const int index = Item->Tag;
+    const int index = entry->Tag;
     if (index >= 1 && index <= 4) {
         delimiter = QString::fromLatin1(kDelimiters[index - 1]);
     } else if (index >= 5) {

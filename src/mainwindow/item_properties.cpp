@@ -16,6 +16,7 @@
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QToolButton>
 #include <QRegularExpression>
 
 namespace bvx
@@ -126,7 +130,7 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
     auto *file = dynamic_cast<TQozFile *>(Item->IsFileNode() ? Item : Item->ParentFile());
     const bool isFile = Item->IsFileNode();
     const bool dbFile = file && file->IsSQL();
-    const bool special = file && file->IsSpecialFile();
+    const bool special = file && file->DataType() == dtExtendedFile;
     const bool sqlite = file && file->IsSQLite();
     const bool hidden = fCmd.doHidden;
     auto *folder = Item->AsFolder();

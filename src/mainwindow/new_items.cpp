@@ -12,6 +12,7 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
 #include "dialogs/data_select.h"
+#include "expansion/trigger_list_frame.h"
 #include "foundation/text_addresses.h"
 #include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -473,8 +474,8 @@ void TqozMWnd4::NewPhraseLinkActExecute()
             break;
         }
         UpdateWaitProgress(0);
-        // Links of links and of items the user may not read are not made.
-        if (item->IsLink() || !item->CanReadNode() || item->DataType() == dtMainFile || item->IsFileNode())
+        // Links of links, and of items that may not be copied, are not made.
+        if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile || item->IsFileNode())
             continue;
         const QString desc = FormatText(3420, item->NonEmptyDescription());
         TCustomQozData *link = folder->AsFolder()->InsertNew(after, item->DataType(), desc, QString(), true);
@@ -700,7 +701,6 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
                 int format = dlg->SelectedFormat();
                 QString plain = PlainText;
                 QByteArray rich = RichText;
-                bool richIsRVF = false;
                 if (TQozPhrase *tmpl = dlg->Template()) {
                     fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"),
                                        tmpl->GetUniqueDataPath());

@@ -505,6 +505,10 @@ void TNewPhraseDesc::showEvent(QShowEvent *E)
 
 void TNewPhraseDesc::hideEvent(QHideEvent *E)
 {
+    // Which control had the focus when the dialog closed.
+    if (CanUpdateFocus)
+        if (QWidget *focus = focusWidget())
+            fDlgFocus = focus == DescEdit ? 0 : 1;
     TemplatesUpdated = false;
     CanUpdateFocus = false;
     QDialog::hideEvent(E);

@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -150,7 +152,7 @@ TEST_F(ItemEditing, TheDescriptionDialogOffersTheFormatsOfTheCaptureAndStoresThe
         bool rowShown = false;
         PlayDialog([&](TNewPhraseDesc &D) {
             offered = Formats(D);
-            rowShown = !D.SaveCombo->isHidden();
+            rowShown = D.SaveCombo->isVisibleTo(&D);
             if (c.choose >= 0)
                 D.SetSelectedFormat(c.choose);
             D.DescEdit->setText(QString::fromLatin1(c.name));
@@ -162,10 +164,8 @@ TEST_F(ItemEditing, TheDescriptionDialogOffersTheFormatsOfTheCaptureAndStoresThe
         const QList<TQozPhrase *> made = PhrasesNamed(folder, QString::fromLatin1(c.name));
         ASSERT_EQ(made.size(), 1);
         EXPECT_EQ(made[0]->GetPlainText(false), c.storedText);
-        EXPECT_EQ(made[0]->NewRichFormat(), c.newRich);
-        if (c.newRich) {
-            EXPECT_FALSE(made[0]->RichText().isEmpty());
-        }
+        // Formatted content read from the HTML (a database keeps it as RTF).
+        EXPECT_EQ(!made[0]->RichText().isEmpty(), c.newRich);
     }
     EXPECT_TRUE(fQuestions.isEmpty()) << fQuestions.join(u'|').toStdString();
 }
@@ -214,7 +214,14 @@ TEST_F(ItemEditing, TheSameDescriptionAsksWhetherToReplaceAndCancelMakesNothing)
 TEST_F(ItemEditing, APictureAloneIsDescribedAsAPictureAndTheLastFormatFallsBack)
 {
     TCustomQozData *folder = Add(fFile, dtFolder, "Pictures");
-    const QByteArray png = QByteArray::fromHex("89504e470d0a1a0a");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
     QString shownDesc;
     PlayDialog([&](TNewPhraseDesc &D) {
         shownDesc = D.DescEdit->text();
@@ -226,10 +233,13 @@ TEST_F(ItemEditing, APictureAloneIsDescribedAsAPictureAndTheLastFormatFallsBack)
     // With the dialog off the phrase holds the picture.
     DlgFlags[0] = false;
     fWnd->AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
-    auto *last = dynamic_cast<TQozPhrase *>(folder->AsFolder()->LastChild());
+    // New phrases go to the folder's default place, the top.
+    auto *last = dynamic_cast<TQozPhrase *>(folder->AsFolder()->FirstChild());
     ASSERT_TRUE(last);
     EXPECT_EQ(last->Description(), pictureDesc);
-    EXPECT_FALSE(last->GraphicStream().isEmpty());
+    QImage stored;
+    EXPECT_TRUE(last->GetGraphic(stored));
+    EXPECT_EQ(stored.size(), QSize(4, 4));
     DlgFlags[0] = true;
     // The last format was the document, which a web address does not offer:
     // the last offered choice is preselected.
@@ -277,7 +287,17 @@ TEST_F(ItemEditing, ATargetChosenInTheDialogIsRememberedWithTheHistory)
               second->GetUniqueDataPath());
     fWnd->PathsToDataList(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
                           history);
-    EXPECT_EQ(history.first(), second);
+    EXPECT_EQ(history, (QList<TCustomQozData *>{first, second}));
+    // The next time the last chosen folder heads the list.
+    listed.clear();
+    PlayDialog([&](TNewPhraseDesc &D) {
+        for (int i = 0; i < D.TargetCombo->count(); ++i)
+            listed << D.TargetCombo->itemText(i);
+        return int(mrCancel);
+    });
+    fWnd->AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QString(), QStringLiteral("x"), {}, QString(),
+                       QString(), nullptr, nullptr);
+    EXPECT_EQ(listed.join(u','), QStringLiteral("Second,First"));
 }
 
 TEST_F(ItemEditing, TriggersTypedInTheDialogAndShiftOkOpenTheWindowOnThePhrase)
@@ -611,6 +631,38 @@ TEST_F(ItemEditing, LinksOfADatabaseInOnePassStandWhereTheFirstTargetStood)
                                       : q->AsString(0));
     q->Close();
     EXPECT_EQ(rows.join(u','), QStringLiteral("x,La>a,Lb>b,Lc>c,a,b,c,y"));
+}
+
+TEST_F(ItemEditing, TagsChangedInTheFrameReachTheOtherSelectedPhrasesAfterTheQuestion)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Tagged");
+    auto *one = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "one"));
+    auto *two = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "two"));
+    auto *three = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "three"));
+    Focus(one);
+    TPhraseViews *v = fWnd->PhraseViews();
+    for (TQozPhrase *p : {one, two})
+        v->PhrasesTree()->selectionModel()->select(v->ListModel().IndexOfNode(p),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+    // Cancel: the others keep their tags.
+    SetModalRunner([](QDialog &) { return int(mrCancel); });
+    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
+    // OK: the other selected phrase gets it, the unselected one does not.
+    SetModalRunner([](QDialog &) { return int(mrOk); });
+    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    EXPECT_TRUE(two->Tags().contains(QStringLiteral("urgent")));
+    EXPECT_FALSE(three->Tags().contains(QStringLiteral("urgent")));
+    fWnd->FrameDeleteTag(one, QStringLiteral("urgent"));
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
+    // One phrase alone: the frame changes it itself, nothing is asked.
+    Focus(three);
+    int asked = 0;
+    SetModalRunner([&asked](QDialog &) { ++asked; return int(mrOk); });
+    fWnd->FrameAddTags(three, {QStringLiteral("solo")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("solo")));
 }
 
 // ---- comments ------------------------------------------------------------------
