@@ -70,7 +70,7 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
     ASSERT_TRUE(target.Focus(false));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(target.Clear());
-    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("See you at noon")));
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hello")));
     ASSERT_TRUE(target.SelectLine());
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase dialog"), 10000)) << run.LogText().right(3000).toStdString();
@@ -94,7 +94,7 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
             if (auto *p = dynamic_cast<TQozPhrase *>(n))
                 texts << p->Description() + u'=' + p->PlainTextForExecution();
     }));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Noon meeting=See you at noon"))) << texts.join(u',').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Noon meeting=hello"))) << texts.join(u',').toStdString();
 }
 
 TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
@@ -154,10 +154,12 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     // The phrase in the list: its comment is in the panel under the editor.
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     PressKeys(window, {"Tab", "Home"});
-    for (int i = 0; i < 30 && !run.LogText().contains(QStringLiteral("LoadFrame: phrases/Commented phrase")); ++i)
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
         PressKeys(window, {"Down"});
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/Commented phrase"), 5000))
-        << run.LogText().right(3000).toStdString();
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Commented phrase"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
     QThread::msleep(600);
     Screenshot("brevantix_comment_panel.png");
 

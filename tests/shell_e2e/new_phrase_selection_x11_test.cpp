@@ -96,6 +96,8 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
         << ClipboardText().toStdString() << "\n" << run.LogText().right(4000).toStdString();
     // The hotkey itself never reached the application, and typing goes on.
     EXPECT_EQ(target.Line(), QStringLiteral("hello"));
+    // The dialog had the focus: the user goes back to the application.
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.Window())});
     ASSERT_TRUE(target.Focus(false));
     ASSERT_TRUE(target.Clear());
     EXPECT_TRUE(TypeSeen(keys, target, QStringLiteral("ab")));
