@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -36,6 +37,7 @@ class QMenu;
 class QMimeData;
 class QMouseEvent;
 class QProgressBar;
+class QPushButton;
 class QSlider;
 class QToolButton;
 
@@ -71,6 +73,14 @@ struct TTrayState;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
+class TNewPhraseDesc;
+class THiddenDlg;
+class TCommentsList;
+class TCommentMemo;
+class TAutotextEvent;
+class TCustomQozFolder;
+class TQozFile;
+class TQozPhrase;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -522,11 +532,78 @@ public:
     void NewDynFolderActExecute();
     void NewSepActExecute();
     void NewVarActExecute();
+    // Links to the selected items, right after the first of them.
+    void NewPhraseLinkActExecute();
+    // Links of many items of a database in one pass (db_links.cpp): of Items,
+    // else of the selection of Tree; into TargetFolder, else each beside its
+    // target; after After, else where the first target of a folder stood.
+    // The count made; a failing statement throws after the clean-up.
+    int CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, TCustomQozData *TargetFolder,
+                       const QList<TCustomQozData *> *Items);
     // A phrase of captured content in Folder (a file or folder; the main
     // file: the last chosen target) after After (null: its default place).
     void AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
                       const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
                       const QString &PictureExt, const QByteArray *PictureStream, const QByteArray *OLEStream);
+    // The recent target folders as stored (unique paths, one a line) and
+    // back; paths that no longer resolve are skipped.
+    static void DataListToPaths(const QList<TCustomQozData *> &List, QString &Text);
+    void PathsToDataList(const QString &Text, QList<TCustomQozData *> &List);
+    // The link macro of a web address.
+    static void GetURLMacro(const QString &Text, QString &Macro);
+    // The shared description dialog of new phrases, made on first use.
+    TNewPhraseDesc *NewPhraseDescDialog();
+    // Item properties (item_properties.cpp): the properties window of the
+    // current item; OK stores the folder options it offers.
+    void CreateItemPropertyActions();
+    void FolderPropsActExecute();
+    void FillProperties(THiddenDlg &Dlg, TCustomQozData *Item);
+    // The editor's zoom: one step bigger, smaller, or back to none.
+    void FontBiggerActExecute();
+    void FontSmallerActExecute();
+    void FontDefaultActExecute();
+    void StepEditorZoom(int Step);
+    // The comment panel (comments_panel.cpp): the comments and versions of
+    // the current database item, shown while "Comments" is on.
+    void CreateCommentsPanel();
+    void LoadCommentsFor(TCustomQozData *Item);
+    void AddCommentActExecute();
+    void HideCommentMemo();
+    void SaveComBtnClick();
+    QWidget *ComPanel = nullptr;
+    TCommentsList *CommentsList = nullptr;
+    TCommentMemo *ComMemo = nullptr;
+    QPushButton *AddComPaintBox = nullptr;
+    // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
+    // every autotext trigger changes those of the selected items (Recurse:
+    // also below selected folders); the count of changed items.
+    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse);
+    bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
+                            bool Recurse, bool &StopEnum);
+    bool IsItemAffected(TCustomQozData *Item, bool Recurse);
+    bool MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected);
+    // The text a mode makes of an autotext; Changed false when it stays.
+    static QString ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
+                                    bool &Changed);
+    // Case and trimming of the selected items' texts (AMode 2: autotexts).
+    void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
+    void DoTrimText(int AMode, int TrimMode);
+    bool AskRecurse(bool &Recurse);
+    void CreateBulkAutotextActions();
+    // Tags added or removed in the phrase frame reach the other selected
+    // phrases after the multiple-edit confirmation (frame_changes.cpp).
+    void CreateFrameChangeHandlers();
+    void FrameAddTags(TCustomQozData *Data, const QStringList &Tags);
+    void FrameDeleteTag(TCustomQozData *Data, const QString &Tag);
+    QList<TQozPhrase *> OtherSelectedPhrases(TCustomQozData *FrameItem) const;
+    bool ConfirmMultipleEdit();
+    // "Paste with delimiter" of a clipboard-history folder: its phrases as
+    // insert macros joined by the delimiter of the clicked entry.
+    void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
+    QString DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter);
+    void ConnectItemEditingEvents();
+    // Template phrases a new phrase may be poured into.
+    QList<TQozPhrase *> UsableTemplates() const;
     // A phrase that opens or inserts FileName.
     void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After);
     // The macro of a file: opening it (a folder, dictionary, program, web
@@ -707,6 +784,9 @@ private:
     QElapsedTimer fStartTick;
     QStringList fForwarded;
     TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
+    QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
+    QList<TCustomQozData *> fBulkSelection;
+    std::shared_ptr<TNewPhraseDesc> fNewPhraseDesc; // a window of its own, without owner
     QList<TCustomQozData *> fLastUsedQueue;
     QTimer fLastUsedTimer;
     QStringList fPluginsLoaded;

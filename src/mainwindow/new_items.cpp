@@ -11,6 +11,10 @@
 #include "foundation/text_shortening.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
+#include "dialogs/data_select.h"
+#include "expansion/trigger_list_frame.h"
+#include "foundation/text_addresses.h"
+#include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
@@ -19,6 +23,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/main_popups.h"
+#include "ui/dialog_windows.h"
 #include "ui/optional_messages.h"
 
 #include <QAction>
@@ -28,6 +33,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTimer>
 
@@ -103,6 +109,7 @@ void TqozMWnd4::CreateNewItemActions()
         {"NewDynFolderAct", "New dynamic folder", {}, &TqozMWnd4::NewDynFolderActExecute},
         {"NewSepAct", "New &Separator", {}, &TqozMWnd4::NewSepActExecute},
         {"NewVarAct", "Varia&ble", {}, &TqozMWnd4::NewVarActExecute},
+        {"NewPhraseLinkAct", "Link", {}, &TqozMWnd4::NewPhraseLinkActExecute},
     };
     for (const TDef &d : defs) {
         QAction *a = NamedAction(QLatin1String(d.Name));
@@ -112,6 +119,10 @@ void TqozMWnd4::CreateNewItemActions()
             a->setShortcut(d.Key);
         connect(a, &QAction::triggered, this, d.Run);
     }
+    CreateItemPropertyActions();
+    CreateCommentsPanel();
+    CreateBulkAutotextActions();
+    CreateFrameChangeHandlers();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.
@@ -120,6 +131,7 @@ void TqozMWnd4::CreateNewItemActions()
         tree->addSeparator();
         tree->addAction(NamedAction(QStringLiteral("NewPhraseAct")));
         tree->addAction(NamedAction(QStringLiteral("NewFolderAct")));
+        tree->addAction(NamedAction(QStringLiteral("NewPhraseLinkAct")));
     }
 }
 
@@ -420,6 +432,70 @@ void TqozMWnd4::NewFilePhraseActExecute()
     FinishNewItem(phrase, true);
 }
 
+void TqozMWnd4::NewPhraseLinkActExecute()
+{
+    if (!fPhraseViews || !fPhraseFiles)
+        return;
+    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    if (selection.isEmpty())
+        return;
+    TCustomQozData *anchor = selection.first();
+    TCustomQozData *folder = anchor->ParentData();
+    // Snippet folders hold no links.
+    if (!folder || InSnippetFolder(folder) || !folder->AsFolder())
+        return;
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    SetTempDisabled(true);
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    // Several items of a database: one pass of statements.
+    if (auto *db = dynamic_cast<TQozFile *>(anchor->ParentFile());
+        selection.size() > 1 && db && db->FileType() == ftSQL) {
+        StartWaitProgress(TextOr(2949, "Please wait..."), false, 0);
+        try {
+            CreateLinksSQL(db, int(fPhraseViews->ActiveTree()), nullptr, nullptr, nullptr);
+        } catch (const std::exception &) {
+            // Logged; the links made so far stay.
+        }
+        StopWaitProgress();
+        main.EndUpdate();
+        SetTempDisabled(false);
+        folder->UpdateFloat();
+        return;
+    }
+    StartWaitProgress(TextOr(2949, "Please wait..."), true, int(selection.size()));
+    TCustomQozData *after = anchor, *last = nullptr;
+    int made = 0;
+    bool cancelled = false;
+    for (TCustomQozData *item : selection) {
+        if (ProgressCancelRequested) {
+            cancelled = true;
+            break;
+        }
+        UpdateWaitProgress(0);
+        // Links of links, and of items that may not be copied, are not made.
+        if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile || item->IsFileNode())
+            continue;
+        const QString desc = FormatText(3420, item->NonEmptyDescription());
+        TCustomQozData *link = folder->AsFolder()->InsertNew(after, item->DataType(), desc, QString(), true);
+        if (!link)
+            continue;
+        link->LinkTo(item);
+        link->SaveAllSQL(true);
+        after = last = link;
+        ++made;
+    }
+    StopWaitProgress();
+    main.EndUpdate();
+    SetTempDisabled(false);
+    DoLog(QStringLiteral("Links made: %1").arg(made), 0);
+    if (last && !cancelled) {
+        folder->UpdateFloat();
+        FinishNewItem(last, false);
+    }
+}
+
 // ---------------------------------------------------------------- captured content
 
 TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
@@ -434,12 +510,89 @@ TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
     return main->MainPhraseFile();
 }
 
+void TqozMWnd4::DataListToPaths(const QList<TCustomQozData *> &List, QString &Text)
+{
+    Text.clear();
+    for (TCustomQozData *d : List) {
+        if (!Text.isEmpty())
+            Text += u'\r';
+        Text += d->GetUniqueDataPath();
+    }
+}
+
+void TqozMWnd4::PathsToDataList(const QString &Text, QList<TCustomQozData *> &List)
+{
+    List.clear();
+    if (!fPhraseFiles)
+        return;
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : Text.split(lineBreak, Qt::SkipEmptyParts))
+        if (TCustomQozData *d = fPhraseFiles->MainFile().FindDataByPath(line, false))
+            List << d;
+}
+
+void TqozMWnd4::GetURLMacro(const QString &Text, QString &Macro)
+{
+    Macro = QStringLiteral("{#url ") + Text.trimmed() + u'}';
+}
+
+namespace
+{
+
+// The captured content poured into a template: each content macro of the
+// template's text takes the captured text; without one it is appended.
+QString PourIntoTemplate(const QString &Template, const QString &Content)
+{
+    static const QRegularExpression contentMacro(QStringLiteral("\\{#content(\\s[^}]*)?\\}"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (!contentMacro.match(Template).hasMatch())
+        return Template + Content;
+    QString result = Template;
+    // The captured text is data, not a replacement pattern.
+    for (QRegularExpressionMatch m = contentMacro.match(result); m.hasMatch();
+         m = contentMacro.match(result, m.capturedStart() + Content.size()))
+        result.replace(m.capturedStart(), m.capturedLength(), Content);
+    return result;
+}
+
+} // namespace
+
+TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
+{
+    if (!fNewPhraseDesc) {
+        fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
+        fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
+            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+        };
+        fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
+            if (!fPhraseFiles)
+                return nullptr;
+            return SelectData(TextOr(2797, "Select folder"), &fPhraseFiles->MainFile(), Current, atFolders, true,
+                              true, true);
+        };
+    }
+    return fNewPhraseDesc.get();
+}
+
+QList<TQozPhrase *> TqozMWnd4::UsableTemplates() const
+{
+    QList<TQozPhrase *> list;
+    if (!fPhraseFiles)
+        return list;
+    for (TCustomQozFolder *f : fPhraseFiles->MainFile().TemplateFolders())
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(c))
+                list << p;
+    return list;
+}
+
 void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
                              const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
                              const QString &PictureExt, const QByteArray *PictureStream,
                              const QByteArray *OLEStream)
 {
-    if (Folder && Folder->DataType() == dtMainFile)
+    const bool fromMain = Folder && Folder->DataType() == dtMainFile;
+    if (fromMain)
         Folder = DefaultNewPhraseFolder();
     auto *file = dynamic_cast<TQozFile *>(FileOf(Folder));
     if (!file || file->GetReadOnly(true))
@@ -452,6 +605,13 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     }
     if (After && After->ParentData() != Folder)
         After = nullptr;
+    const bool withDialog = IsDlgEnabled(0);
+    // One description dialog at a time: a second request brings it to the front.
+    if (withDialog && fNewPhraseDesc && fNewPhraseDesc->isVisible()) {
+        fNewPhraseDesc->raise();
+        fNewPhraseDesc->activateWindow();
+        return;
+    }
     if (!file->BeginChanges(false)) {
         file->EndChanges();
         return;
@@ -459,30 +619,139 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     TMainFile &main = fPhraseFiles->MainFile();
     main.BeginUpdate();
     TQozPhrase *phrase = nullptr;
-    {
-        QString desc = Description;
-        if (desc.isEmpty())
-            desc = DescriptionOf(PlainText, maxDescLength);
-        const bool picture = PictureStream && !PictureStream->isEmpty();
-        if (desc.isEmpty())
-            desc = !RichText.isEmpty() ? TextOr(1002, "New Formatted Phrase")
-                   : !HTMLText.isEmpty() ? TextOr(999, "New HTML Phrase")
-                   : picture             ? TextOr(1003, "New Picture Phrase")
-                                         : TextOr(1001, "New Phrase");
+    int result = 1;
+    const bool picture = PictureStream && !PictureStream->isEmpty();
+    QString desc = Description;
+    if (desc.isEmpty())
+        desc = DescriptionOf(PlainText, maxDescLength);
+    if (desc.isEmpty())
+        desc = !RichText.isEmpty() ? TextOr(1002, "New Formatted Phrase")
+               : !HTMLText.isEmpty() ? TextOr(999, "New HTML Phrase")
+               : picture             ? TextOr(1003, "New Picture Phrase")
+                                     : TextOr(1001, "New Phrase");
+    // Formatted content read from the captured HTML, when there is no RTF.
+    auto richFromHTML = [&HTMLText] {
+        QByteArray rich;
+        HTMLToRVF(HTMLText.toUtf8(), rich);
+        return rich;
+    };
+    if (!withDialog) {
         phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, desc));
         if (phrase) {
             fPhraseViews->ResetPhraseSortOrder();
-            if (!RichText.isEmpty() || HTMLText.isEmpty()) {
+            if (!RichText.isEmpty() || HTMLText.isEmpty())
                 phrase->SetDataStream(PlainText, RichText, false, false, QString(), PictureExt, OLEStream,
                                       PictureStream, HTMLText);
-            } else {
-                // HTML alone: formatted content read from the HTML.
-                QByteArray rich;
-                HTMLToRVF(HTMLText.toUtf8(), rich);
-                phrase->SetDataStream(PlainText, rich, true, false, QString(), PictureExt, OLEStream,
+            else
+                phrase->SetDataStream(PlainText, richFromHTML(), true, false, QString(), PictureExt, OLEStream,
                                       PictureStream, QString());
-            }
             phrase->SaveAllSQL(true);
+        }
+    } else {
+        TNewPhraseDesc *dlg = NewPhraseDescDialog();
+        dlg->DescEdit->setText(desc);
+        dlg->FormatsAvailable(IsWebAddress(PlainText), !PlainText.isEmpty(), !RichText.isEmpty() || !HTMLText.isEmpty(),
+                              !HTMLText.isEmpty(), picture, OLEStream && !OLEStream->isEmpty());
+        dlg->TriggersEdit->Clear();
+        QList<TCustomQozData *> history;
+        PathsToDataList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")), history);
+        history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
+        dlg->SetTargetList(history);
+        dlg->SetAllowedApps(QString());
+        dlg->SetDeclinedApps(QString());
+        dlg->Touched = false;
+        dlg->SetTargetData(Folder);
+        dlg->SetTemplateList(UsableTemplates());
+        dlg->SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        const QString lastTemplate = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"));
+        if (!lastTemplate.isEmpty())
+            dlg->SetTemplate(dynamic_cast<TQozPhrase *>(main.FindDataByPath(lastTemplate, false)));
+        dlg->SetDlgFocusControl(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        DoLog(QStringLiteral("New phrase dialog"), 0);
+        result = RunModal(*dlg);
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"), dlg->DlgFocusControl());
+        if (result == 1 || result == 6) {
+            TCustomQozData *target = dlg->TargetData();
+            if (target && target != Folder && target->IsFolder()) {
+                if (fromMain)
+                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"),
+                                       target->GetUniqueDataPath());
+                Folder = target;
+                After = nullptr;
+            }
+            QString paths;
+            DataListToPaths(dlg->TargetList(), paths);
+            fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
+            const QString edited = dlg->DescEdit->text();
+            auto *folder = Folder->AsFolder();
+            // The same description in the folder: replace its content or add a second one.
+            if (TQozPhrase *same = folder ? folder->FindPhrase(edited) : nullptr;
+                same && ShowMessageBox(this, FormatText(2213, edited), TextOr(840, "Question"),
+                                       MB_YESNO | MB_ICONQUESTION) == IDYES)
+                phrase = same;
+            else
+                phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, edited));
+            if (phrase) {
+                fPhraseViews->ResetPhraseSortOrder();
+                bool registered = false;
+                if (dlg->AutotextActive &&
+                    dlg->TriggersEdit->Save(phrase, phrase->IsActive(true), registered,
+                                            phrase->CurrentTriggerSaveLevel(-1)))
+                    phrase->SetTriggersModified(true);
+                int format = dlg->SelectedFormat();
+                QString plain = PlainText;
+                QByteArray rich = RichText;
+                if (TQozPhrase *tmpl = dlg->Template()) {
+                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"),
+                                       tmpl->GetUniqueDataPath());
+                    // The template's text with the content poured in; its
+                    // picture and HTML kinds keep their format.
+                    const int mode = tmpl->ViewMode();
+                    format = mode == npfPicture || mode == npfHTML ? mode : npfPlain;
+                    plain = PourIntoTemplate(tmpl->GetPlainText(false), PlainText);
+                    rich.clear();
+                } else {
+                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"), QString());
+                }
+                switch (format) {
+                case npfRich:
+                    if (!rich.isEmpty() || HTMLText.isEmpty())
+                        phrase->SetDataStream(plain, rich, false, false, QString(), PictureExt, nullptr,
+                                              PictureStream, QString());
+                    else
+                        phrase->SetDataStream(plain, richFromHTML(), true, false, QString(), PictureExt, nullptr,
+                                              PictureStream, QString());
+                    break;
+                case npfPicture:
+                    phrase->SetDataStream(QString(), {}, false, false, QString(), PictureExt, nullptr,
+                                          PictureStream, QString());
+                    break;
+                case npfHTML:
+                    phrase->SetDataStream(plain, richFromHTML(), true, false, QString(), PictureExt, nullptr,
+                                          PictureStream, QString());
+                    break;
+                case npfObject:
+                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), OLEStream, nullptr,
+                                          QString());
+                    break;
+                case npfLink: {
+                    QString macro;
+                    GetURLMacro(plain, macro);
+                    phrase->SetDataStream(macro, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+                    break;
+                }
+                default:
+                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+                    break;
+                }
+                if (dlg->SelectionAvailable() && fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")))
+                    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), dlg->SelectedFormat());
+                phrase->SetAllowedApps(dlg->AllowedApps());
+                phrase->SetDeclinedApps(dlg->DeclinedApps());
+                phrase->SaveAllSQL(true);
+                phrase->UpdateAppVisibility(fAppExe, fAppTitle);
+                DlgFlags[0] = !dlg->NoInsertDlgCheck->isChecked();
+            }
         }
     }
     if (TCustomQozData *parent = phrase ? phrase->ParentData() : Folder)
@@ -497,6 +766,9 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
     ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")), QString(), 2000,
                      QString());
+    // OK with Shift: the window opens on the new phrase.
+    if (result == 6)
+        EditPopupData(phrase);
 }
 
 void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After)
@@ -507,11 +779,54 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         After = nullptr;
     const QString name = FileName.section(u'/', -1, -1, QString::SectionSkipEmpty);
     const QString desc = DescriptionOf(name.isEmpty() ? FileName : name, maxDescLength);
-    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(TargetFile, After, dtPhrase, desc));
-    if (!phrase)
-        return;
-    phrase->SetDataStream(GetDropFileMacro(FileName), {}, false, false, QString(), QString(), nullptr, nullptr,
-                          QString());
+    const QString content = GetDropFileMacro(FileName);
+    TQozPhrase *phrase = nullptr;
+    if (IsDlgEnabled(0)) {
+        // A dialog of its own: a file handed over may come while the shared one is open.
+        TNewPhraseDesc dlg;
+        dlg.EditApps = [this](QString &Allowed, QString &Declined) {
+            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+        };
+        dlg.DescEdit->setText(desc);
+        dlg.FormatsAvailable(false, true, false, false, false, false);
+        dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        QList<TCustomQozData *> history;
+        PathsToDataList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")), history);
+        history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
+        dlg.SetTargetList(history);
+        TCustomQozData *target = TargetFile;
+        const QString last = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+        if (TCustomQozData *d = last.isEmpty() ? nullptr : fPhraseFiles->MainFile().FindDataByPath(last, false);
+            d && d->IsFolder() && d->CheckCanChange(false, false))
+            target = d;
+        dlg.SetTargetData(target);
+        dlg.SetDlgFocusControl(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        DoLog(QStringLiteral("New phrase dialog"), 0);
+        const int result = RunModal(dlg);
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"), dlg.DlgFocusControl());
+        if (result != 1)
+            return;
+        QString paths;
+        DataListToPaths(dlg.TargetList(), paths);
+        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
+        target = dlg.TargetData() ? dlg.TargetData() : TargetFile;
+        phrase = dynamic_cast<TQozPhrase *>(InsertInto(target, nullptr, dtPhrase, dlg.DescEdit->text()));
+        if (!phrase)
+            return;
+        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+        bool registered = false;
+        if (dlg.AutotextActive &&
+            dlg.TriggersEdit->Save(phrase, phrase->IsActive(true), registered, phrase->CurrentTriggerSaveLevel(-1)))
+            phrase->SetTriggersModified(true);
+        phrase->SetAllowedApps(dlg.AllowedApps());
+        phrase->SetDeclinedApps(dlg.DeclinedApps());
+        DlgFlags[0] = !dlg.NoInsertDlgCheck->isChecked();
+    } else {
+        phrase = dynamic_cast<TQozPhrase *>(InsertInto(TargetFile, After, dtPhrase, desc));
+        if (!phrase)
+            return;
+        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+    }
     phrase->SaveAllSQL(true);
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);

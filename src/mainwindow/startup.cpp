@@ -285,6 +285,7 @@ void TqozMWnd4::FormCreate()
     }
     fPhraseManagerReady = true;
     ConnectPhraseMenus();
+    ConnectItemEditingEvents();
     // 20. The built-in AI engines and their macros, then the engine plug-ins.
     RegisterBuiltInAIEngines();
     InstallAIMacros();

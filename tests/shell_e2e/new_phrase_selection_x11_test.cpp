@@ -41,6 +41,19 @@ void PressNewPhraseHotkey()
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
 }
 
+// The description dialog of the new phrase, once it shows (empty when it does not).
+QString DescriptionDialog()
+{
+    QString window;
+    WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("Input phrase description")})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 10000);
+    return window;
+}
+
 } // namespace
 
 TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardComesBack)
@@ -67,6 +80,13 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hello")));
     ASSERT_TRUE(target.SelectLine());
     PressNewPhraseHotkey();
+    // A new user's program asks for the description first; OK keeps the one offered.
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase dialog"), 10000)) << run.LogText().right(3000).toStdString();
+    const QString dialog = DescriptionDialog();
+    ASSERT_FALSE(dialog.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: "), 10000)) << run.LogText().right(3000).toStdString();
     const QString log = run.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("New phrase from the selection in bvx_text_target")))
@@ -76,6 +96,9 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
         << ClipboardText().toStdString() << "\n" << run.LogText().right(4000).toStdString();
     // The hotkey itself never reached the application, and typing goes on.
     EXPECT_EQ(target.Line(), QStringLiteral("hello"));
+    // The dialog had the focus: the user goes back to the application.
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.Window())});
+    ASSERT_TRUE(target.Focus(false));
     ASSERT_TRUE(target.Clear());
     EXPECT_TRUE(TypeSeen(keys, target, QStringLiteral("ab")));
 

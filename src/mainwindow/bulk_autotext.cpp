@@ -1,0 +1,260 @@
+// Bulk changes of the autotexts of the selected items: the trigger registry
+// walks every autotext trigger and EnumModifyAutotext changes those whose
+// item belongs to the selection (selected items, the contents of selected
+// folders, with Recurse everything below them); the changed items are saved
+// once at the end.
+#include "mainwindow/main_window.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/tree_menus.h"
+#include "phrasefiles/file_texts.h"
+#include "phrasefiles/main_file.h"
+#include "ui/optional_messages.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString TextOr(int Id, const char *Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+bool IsBlank(QChar C)
+{
+    return C.unicode() <= 32;
+}
+
+} // namespace
+
+QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
+                                   bool &Changed)
+{
+    Changed = true;
+    switch (Mode) {
+    case 0:
+        return DataStr + Text;
+    case 1:
+        return Text + DataStr;
+    case 2:
+        if (DataInt >= Text.size()) {
+            Changed = false;
+            return Text;
+        }
+        return Text.mid(DataInt);
+    case 3:
+        if (DataInt >= Text.size()) {
+            Changed = false;
+            return Text;
+        }
+        return Text.left(Text.size() - DataInt);
+    case 6:
+        return Text.toUpper();
+    case 7:
+        return Text.toLower();
+    case 8:
+        return Text.isEmpty() ? Text : Text.left(1).toUpper() + Text.mid(1);
+    case 9:
+        return Text.isEmpty() ? Text : Text.left(1).toLower() + Text.mid(1);
+    case 10:
+    case 11:
+    case 12: {
+        qsizetype from = 0, to = Text.size();
+        if (Mode != 12)
+            while (from < to && IsBlank(Text[from]))
+                ++from;
+        if (Mode != 11)
+            while (to > from && IsBlank(Text[to - 1]))
+                --to;
+        return Text.mid(from, to - from);
+    }
+    default:
+        // 4, 5, 13 and 14 keep the text.
+        return Text;
+    }
+}
+
+bool TqozMWnd4::MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected)
+{
+    if (!Item)
+        return false;
+    if (Item == Selected || MarkAncestorsUpTo(Item->ParentData(), Selected)) {
+        fModifiedItems.insert(Item);
+        return true;
+    }
+    return false;
+}
+
+bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
+{
+    if (fModifiedItems.contains(Item))
+        return true;
+    for (TCustomQozData *sel : fBulkSelection) {
+        if (sel == Item || sel == Item->ParentData())
+            return true;
+        if (Recurse && Item->ParentData() && MarkAncestorsUpTo(Item->ParentData()->ParentData(), sel))
+            return true;
+    }
+    return false;
+}
+
+bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
+                                   int ADataInt, bool Recurse, bool &StopEnum)
+{
+    auto *item = dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
+    if (!fPhraseViews || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
+        return false;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (ProgressCancelRequested) {
+        StopEnum = true;
+        return false;
+    }
+    if (!IsItemAffected(item, Recurse))
+        return false;
+    if (Mode == 14) {
+        const TTriggerEvent *defs = nullptr;
+        for (TCustomQozData *n = item->ParentData(); n && !defs; n = n->ParentData())
+            defs = EventMonitor().GetDefaultsForData(n);
+        if (defs)
+            ATrigger->AssignDefs(defs);
+    } else {
+        bool changed = false;
+        const QString next = ModifiedAutotext(ATrigger->AValue, Mode, ADataStr, ADataInt, changed);
+        if (!changed)
+            return false;
+        ATrigger->AValue = next;
+    }
+    item->SetTriggersModified(true);
+    fModifiedItems.insert(item);
+    return true;
+}
+
+int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse)
+{
+    if (!fPhraseViews || !fPhraseFiles)
+        return 0;
+    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    if (selection.isEmpty())
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    SetTempDisabled(true);
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    StartWaitProgress(TextOr(2949, "Please wait..."), true, 0);
+    fBulkSelection = selection;
+    fModifiedItems.clear();
+    int count = 0;
+    try {
+        EventMonitor().ModifyEnumAutotextTriggers(
+            [this](TAutotextEvent *T, TEnumModAtextMode M, const QString &S, int I, bool R, bool &Stop) {
+                return EnumModifyAutotext(T, M, S, I, R, Stop);
+            },
+            Mode, DataStr, DataInt, Recurse);
+        // Ancestors marked on the way are no changed items of their own.
+        for (TCustomQozData *d : std::as_const(fModifiedItems)) {
+            auto *node = dynamic_cast<TQozData *>(d);
+            if (node && node->TriggersModified()) {
+                node->SaveMainSQL();
+                ++count;
+            }
+        }
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    fBulkSelection.clear();
+    fModifiedItems.clear();
+    StopWaitProgress();
+    main.EndUpdate();
+    SetTempDisabled(false);
+    DoLog(QStringLiteral("Autotexts changed: %1 in %2 ms").arg(count).arg(timer.elapsed()), 0);
+    return count;
+}
+
+bool TqozMWnd4::AskRecurse(bool &Recurse)
+{
+    Recurse = false;
+    if (!fPhraseViews)
+        return false;
+    bool subFolders = false;
+    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+        if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
+            subFolders = true;
+    TCheckBoxDlgResult answer;
+    if (subFolders) {
+        ShowCheckBoxDlgEx(this, TextOr(840, "Question"), TextOr(843, "Change the selected items?"),
+                          TextOr(2371, "Include subfolders"), false, DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
+        Recurse = answer.Checked;
+        return answer.ModalResult == mrYes;
+    }
+    return ShowMessageBox(this, TextOr(843, "Change the selected items?"), TextOr(840, "Question"),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
+{
+    // Descriptions and phrase texts belong to the data tools.
+    if (AMode != 2) {
+        Forward(QStringLiteral("DoCaseText %1").arg(AMode));
+        return;
+    }
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    ModifySelectedAutotexts(DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7), QString(), 0, recurse);
+}
+
+void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
+{
+    if (AMode != 2) {
+        Forward(QStringLiteral("DoTrimText %1").arg(AMode));
+        return;
+    }
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    ModifySelectedAutotexts(TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10, QString(), 0, recurse);
+}
+
+void TqozMWnd4::CreateBulkAutotextActions()
+{
+    struct TDef {
+        const char *Name;
+        const char *Caption;
+        std::function<void()> Run;
+    };
+    const TDef defs[] = {
+        {"ExtFirstUp2", "Set first letter to UPPERCASE", [this] { DoCaseText(2, true, true); }},
+        {"ExtUp2", "Set to UPPERCASE", [this] { DoCaseText(2, true, false); }},
+        {"ExtFirstLow2", "Set first letter to lowercase", [this] { DoCaseText(2, false, true); }},
+        {"ExtLow2", "Set to lowercase", [this] { DoCaseText(2, false, false); }},
+        {"ExtTrimLeft2", "Strip leading spaces", [this] { DoTrimText(2, 1); }},
+        {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
+    };
+    QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TextOr(3990, "Autotexts")) : nullptr;
+    if (menu)
+        menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
+    for (const TDef &d : defs) {
+        QAction *a = NamedAction(QLatin1String(d.Name));
+        if (a->text().isEmpty())
+            a->setText(QString::fromUtf8(d.Caption));
+        connect(a, &QAction::triggered, this, d.Run);
+        if (menu)
+            menu->addAction(a);
+    }
+}
+
+} // namespace bvx

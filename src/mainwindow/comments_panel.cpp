@@ -1,0 +1,152 @@
+// The comment panel under the detail frames: the comments and stored versions
+// of the current database item as bubbles, a box that opens the entry field
+// for a new comment, and the field itself (Enter stores, Escape closes).
+#include "mainwindow/main_window.h"
+
+#include "mainwindow/comments_list.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasefiles/main_file.h"
+#include "ui/dialog_windows.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString TextOr(int Id, const char *Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+// Escape in the entry field closes it.
+class TComMemoKeys : public QObject
+{
+public:
+    TComMemoKeys(QObject *Parent, std::function<void()> Close) : QObject(Parent), fClose(std::move(Close)) {}
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(E)->key() == Qt::Key_Escape) {
+            fClose();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fClose;
+};
+
+} // namespace
+
+void TqozMWnd4::CreateCommentsPanel()
+{
+    if (!fPhraseViews || ComPanel)
+        return;
+    ComPanel = new QWidget;
+    ComPanel->setObjectName(QStringLiteral("ComPanel"));
+    auto *layout = new QVBoxLayout(ComPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    CommentsList = new TCommentsList(ComPanel);
+    CommentsList->setObjectName(QStringLiteral("CommentsList"));
+    CommentsList->setMinimumHeight(ScaleFor96(90, this));
+    CommentsList->AskYesNo = [this](const QString &Caption, const QString &Text) {
+        return ShowMessageBox(this, Text, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    };
+    CommentsList->OnHideMemo = [this] { HideCommentMemo(); };
+    AddComPaintBox = new QPushButton(ComPanel);
+    AddComPaintBox->setObjectName(QStringLiteral("AddComPaintBox"));
+    AddComPaintBox->setIcon(QIcon::fromTheme(QStringLiteral("mail-message-new")));
+    AddComPaintBox->setFlat(true);
+    AddComPaintBox->setStyleSheet(QStringLiteral("QPushButton { background: #ffe4b2; color: black; border-radius: 4px;"
+                                                 " text-align: left; padding: 6px 12px; }"));
+    ComMemo = new TCommentMemo(ComPanel);
+    ComMemo->setObjectName(QStringLiteral("ComMemo"));
+    ComMemo->setMaximumHeight(ScaleFor96(60, this));
+    ComMemo->hide();
+    ComMemo->installEventFilter(new TComMemoKeys(ComMemo, [this] { HideCommentMemo(); }));
+    layout->addWidget(CommentsList, 1);
+    layout->addWidget(AddComPaintBox);
+    layout->addWidget(ComMemo);
+    fPhraseViews->DockFrame(ComPanel);
+    ComPanel->hide();
+
+    QAction *add = NamedAction(QStringLiteral("AddCommentAct"));
+    if (add->text().isEmpty())
+        add->setText(TextOr(3132, "New comment"));
+    AddComPaintBox->setText(add->text());
+    connect(add, &QAction::triggered, this, &TqozMWnd4::AddCommentActExecute);
+    connect(AddComPaintBox, &QPushButton::clicked, this, &TqozMWnd4::AddCommentActExecute);
+    QAction *del = NamedAction(QStringLiteral("DelCommentAct"));
+    if (del->text().isEmpty())
+        del->setText(TextOr(164, "&Delete"));
+    connect(del, &QAction::triggered, CommentsList, &TCommentsList::DelCommentActExecute);
+    connect(ComMemo, &TCommentMemo::Submitted, this, [this] { SaveComBtnClick(); });
+
+    QAction *show = NamedAction(QStringLiteral("ShowComsAct"));
+    if (show->text().isEmpty())
+        show->setText(TextOr(3133, "Comments"));
+    show->setCheckable(true);
+    show->setChecked(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
+    connect(show, &QAction::toggled, this, [this](bool On) {
+        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("ShowComments"), On);
+        LoadCommentsFor(fPhraseViews->LastSelected);
+    });
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) { LoadCommentsFor(Item); });
+}
+
+void TqozMWnd4::LoadCommentsFor(TCustomQozData *Item)
+{
+    if (!ComPanel)
+        return;
+    // Comments live in database phrase files only.
+    const bool shown = Item && Item->DataType() != dtMainFile && Item->IsSQL() && !Item->IsFileNode() &&
+                       fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments"));
+    HideCommentMemo();
+    if (!shown) {
+        CommentsList->LoadComments(nullptr);
+        ComPanel->hide();
+        return;
+    }
+    CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
+    CommentsList->LoadComments(Item);
+    ComPanel->show();
+}
+
+void TqozMWnd4::AddCommentActExecute()
+{
+    if (!ComPanel || !CommentsList->LastComData())
+        return;
+    AddComPaintBox->hide();
+    ComMemo->show();
+    ComMemo->setFocus();
+}
+
+void TqozMWnd4::HideCommentMemo()
+{
+    if (!ComMemo || ComMemo->isHidden())
+        return;
+    ComMemo->hide();
+    AddComPaintBox->show();
+    CommentsList->setFocus();
+}
+
+void TqozMWnd4::SaveComBtnClick()
+{
+    if (!CommentsList)
+        return;
+    if (CommentsList->SaveComBtnClick(ComMemo->toPlainText())) {
+        ComMemo->clear();
+        DoLog(QStringLiteral("Comment saved: ") + CommentsList->LastComData()->NonEmptyDescription(), 0);
+    }
+    HideCommentMemo();
+}
+
+} // namespace bvx

@@ -1,0 +1,708 @@
+// Making and changing items in the real main window (offscreen) over the
+// phrase database a new user's first start makes: the description dialog of
+// new phrases played as the user fills it, the properties window, the bulk
+// autotext commands, links and the comment panel.
+#include "mainwindow/main_window.h"
+#include "window_home.h"
+
+#include "database/db_connection.h"
+#include "dialogs/properties_dialog.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_autotext_row.h"
+#include "expansion/trigger_list_frame.h"
+#include "ui/button_edit.h"
+#include "mainwindow/comments_list.h"
+#include "mainwindow/new_phrase_dialog.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
+#include "ui/optional_messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class ItemEditing : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        DlgFlags[0] = true;
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+        SetMessageSink([this](QWidget *, const QString &Text, const QString &, int) {
+            fQuestions << Text;
+            return fAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        SetMessageSink({});
+        DlgFlags[0] = true;
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    static void Settle() { test::SettleEvents(); }
+    static TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
+    {
+        return test::AddItem(Parent, Kind, Name);
+    }
+    void Focus(TCustomQozData *Item)
+    {
+        Settle();
+        fWnd->PhraseViews()->DirModel().Flush();
+        TPhraseViews *v = fWnd->PhraseViews();
+        const int tree = v->SelectDataNode(Item, true, true, Item->IsFolder());
+        ASSERT_GE(tree, 0);
+        (tree == TPhraseViews::ttDirTree ? v->DirTree() : v->PhrasesTree())->setFocus();
+        v->LastFocusTree = TPhraseViews::TTree(tree);
+        Settle();
+    }
+    // The description dialog is played by Play; its modal result is returned.
+    void PlayDialog(std::function<int(TNewPhraseDesc &)> Play)
+    {
+        SetModalRunner([this, Play](QDialog &D) {
+            auto *dlg = dynamic_cast<TNewPhraseDesc *>(&D);
+            if (!dlg)
+                return int(mrCancel);
+            ++fDialogs;
+            dlg->show();
+            Settle();
+            const int r = Play(*dlg);
+            dlg->hide();
+            return r;
+        });
+    }
+    QList<TQozPhrase *> PhrasesNamed(TCustomQozData *Folder, const QString &Name) const
+    {
+        QList<TQozPhrase *> list;
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(c); p && p->Description().compare(Name, Qt::CaseInsensitive) == 0)
+                list << p;
+        return list;
+    }
+    QStringList Formats(TNewPhraseDesc &D) const
+    {
+        QStringList codes;
+        for (int i = 0; i < D.SaveCombo->count(); ++i)
+            codes << QString::number(D.SaveCombo->itemData(i).toInt());
+        return codes;
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    QStringList fQuestions;
+    int fAnswer = IDYES;
+    int fDialogs = 0;
+};
+
+TEST_F(ItemEditing, TheDescriptionDialogOffersTheFormatsOfTheCaptureAndStoresTheChoice)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Captured");
+    struct Case {
+        const char *name;
+        QString plain;
+        QString html;
+        const char *formats; // offered codes in list order
+        bool saveRowShown;
+        int choose; // format picked, -1: keep the preselected one
+        QString storedText;
+        bool newRich;
+    };
+    const Case cases[] = {
+        {"plain text only", QStringLiteral("just words"), QString(), "0", false, -1, QStringLiteral("just words"), false},
+        {"a web address", QStringLiteral("https://example.org/page"), QString(), "5,0", true, npfLink,
+         QStringLiteral("{#url https://example.org/page}"), false},
+        {"a web address kept plain", QStringLiteral("www.example.org"), QString(), "5,0", true, npfPlain,
+         QStringLiteral("www.example.org"), false},
+        {"HTML only, formatted", QStringLiteral("bold words"), QStringLiteral("<b>bold</b> words"), "0,1", true,
+         npfRich, QStringLiteral("bold words"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList offered;
+        bool rowShown = false;
+        PlayDialog([&](TNewPhraseDesc &D) {
+            offered = Formats(D);
+            rowShown = D.SaveCombo->isVisibleTo(&D);
+            if (c.choose >= 0)
+                D.SetSelectedFormat(c.choose);
+            D.DescEdit->setText(QString::fromLatin1(c.name));
+            return int(mrOk);
+        });
+        fWnd->AddNewPhrase(folder, nullptr, QString(), c.plain, {}, c.html, QString(), nullptr, nullptr);
+        EXPECT_EQ(offered.join(u','), QString::fromLatin1(c.formats));
+        EXPECT_EQ(rowShown, c.saveRowShown);
+        const QList<TQozPhrase *> made = PhrasesNamed(folder, QString::fromLatin1(c.name));
+        ASSERT_EQ(made.size(), 1);
+        EXPECT_EQ(made[0]->GetPlainText(false), c.storedText);
+        // Formatted content read from the HTML (a database keeps it as RTF).
+        EXPECT_EQ(!made[0]->RichText().isEmpty(), c.newRich);
+    }
+    EXPECT_TRUE(fQuestions.isEmpty()) << fQuestions.join(u'|').toStdString();
+}
+
+TEST_F(ItemEditing, TheSameDescriptionAsksWhetherToReplaceAndCancelMakesNothing)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Notes");
+    auto *old = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "Greeting"));
+    old->SetData(QStringLiteral("old text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    PlayDialog([](TNewPhraseDesc &D) {
+        D.DescEdit->setText(QStringLiteral("GREETING"));
+        return int(mrOk);
+    });
+    // Yes: the phrase there takes the new content, none is added.
+    fAnswer = IDYES;
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("new text"), {}, QString(), QString(), nullptr, nullptr);
+    ASSERT_EQ(fQuestions.size(), 1);
+    EXPECT_EQ(PhrasesNamed(folder, QStringLiteral("greeting")).size(), 1);
+    EXPECT_EQ(old->GetPlainText(false), QStringLiteral("new text"));
+    // No: a second phrase of that description.
+    fAnswer = IDNO;
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("third"), {}, QString(), QString(), nullptr, nullptr);
+    EXPECT_EQ(fQuestions.size(), 2);
+    EXPECT_EQ(PhrasesNamed(folder, QStringLiteral("greeting")).size(), 2);
+    EXPECT_EQ(old->GetPlainText(false), QStringLiteral("new text"));
+    // Cancel: nothing, but the focused control is remembered.
+    const int count = folder->AsFolder()->Count();
+    PlayDialog([](TNewPhraseDesc &D) {
+        D.TargetCombo->setFocus();
+        Settle();
+        return int(mrCancel);
+    });
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("never"), {}, QString(), QString(), nullptr, nullptr);
+    EXPECT_EQ(folder->AsFolder()->Count(), count);
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")), 1);
+    // Switched off: no dialog, no question, always a new phrase.
+    DlgFlags[0] = false;
+    const int dialogs = fDialogs;
+    fWnd->AddNewPhrase(folder, nullptr, QStringLiteral("Greeting"), QStringLiteral("x"), {}, QString(), QString(),
+                       nullptr, nullptr);
+    EXPECT_EQ(fDialogs, dialogs);
+    EXPECT_EQ(fQuestions.size(), 2);
+    EXPECT_EQ(PhrasesNamed(folder, QStringLiteral("greeting")).size(), 3);
+}
+
+TEST_F(ItemEditing, APictureAloneIsDescribedAsAPictureAndTheLastFormatFallsBack)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Pictures");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    QString shownDesc;
+    PlayDialog([&](TNewPhraseDesc &D) {
+        shownDesc = D.DescEdit->text();
+        return int(mrOk);
+    });
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
+    const QString pictureDesc = TranslateStr(1003).isEmpty() ? QStringLiteral("New Picture Phrase") : TranslateStr(1003);
+    EXPECT_EQ(shownDesc, pictureDesc);
+    // With the dialog off the phrase holds the picture.
+    DlgFlags[0] = false;
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
+    // New phrases go to the folder's default place, the top.
+    auto *last = dynamic_cast<TQozPhrase *>(folder->AsFolder()->FirstChild());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Description(), pictureDesc);
+    QImage stored;
+    EXPECT_TRUE(last->GetGraphic(stored));
+    EXPECT_EQ(stored.size(), QSize(4, 4));
+    DlgFlags[0] = true;
+    // The last format was the document, which a web address does not offer:
+    // the last offered choice is preselected.
+    fWnd->Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), 4);
+    int selected = -1;
+    PlayDialog([&](TNewPhraseDesc &D) {
+        selected = D.SelectedFormat();
+        return int(mrCancel);
+    });
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("http://example.org"), {}, QString(), QString(),
+                       nullptr, nullptr);
+    EXPECT_EQ(selected, int(npfPlain));
+}
+
+TEST_F(ItemEditing, ATargetChosenInTheDialogIsRememberedWithTheHistory)
+{
+    TCustomQozData *first = Add(fFile, dtFolder, "First");
+    TCustomQozData *second = Add(fFile, dtFolder, "Second");
+    TCustomQozData *gone = Add(fFile, dtFolder, "Gone");
+    QString paths;
+    TqozMWnd4::DataListToPaths({second, gone, first}, paths);
+    fWnd->Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
+    gone->Delete(false);
+    Settle();
+    QList<TCustomQozData *> history;
+    fWnd->PathsToDataList(paths, history);
+    EXPECT_EQ(history, (QList<TCustomQozData *>{second, first}));
+
+    fWnd->Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"), first->GetUniqueDataPath());
+    QStringList listed;
+    PlayDialog([&](TNewPhraseDesc &D) {
+        for (int i = 0; i < D.TargetCombo->count(); ++i)
+            listed << D.TargetCombo->itemText(i);
+        // The user picks "Second".
+        D.TargetCombo->setCurrentIndex(D.TargetCombo->findText(QStringLiteral("Second")));
+        return int(mrOk);
+    });
+    // Another program's text goes to the last chosen folder first.
+    fWnd->AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QStringLiteral("Handed over"),
+                       QStringLiteral("from outside"), {}, QString(), QString(), nullptr, nullptr);
+    EXPECT_EQ(listed.join(u','), QStringLiteral("First,Second"));
+    EXPECT_EQ(PhrasesNamed(second, QStringLiteral("Handed over")).size(), 1);
+    EXPECT_TRUE(PhrasesNamed(first, QStringLiteral("Handed over")).isEmpty());
+    EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget")),
+              second->GetUniqueDataPath());
+    fWnd->PathsToDataList(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+                          history);
+    EXPECT_EQ(history, (QList<TCustomQozData *>{first, second}));
+    // The next time the last chosen folder heads the list.
+    listed.clear();
+    PlayDialog([&](TNewPhraseDesc &D) {
+        for (int i = 0; i < D.TargetCombo->count(); ++i)
+            listed << D.TargetCombo->itemText(i);
+        return int(mrCancel);
+    });
+    fWnd->AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QString(), QStringLiteral("x"), {}, QString(),
+                       QString(), nullptr, nullptr);
+    EXPECT_EQ(listed.join(u','), QStringLiteral("Second,First"));
+}
+
+TEST_F(ItemEditing, TriggersTypedInTheDialogAndShiftOkOpenTheWindowOnThePhrase)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Typed");
+    fWnd->hide();
+    PlayDialog([](TNewPhraseDesc &D) {
+        D.DescEdit->setText(QStringLiteral("Signature"));
+        EXPECT_FALSE(D.OptPanel->isHidden());
+        EXPECT_GE(D.TriggersEdit->SectionCount(), 1);
+        auto *row = qobject_cast<TTriggerAtextSectionFrame *>(D.TriggersEdit->Section(0));
+        EXPECT_TRUE(row);
+        if (row) {
+            QLineEdit *e = row->AbbrevEditEx->SimpleEditor();
+            e->setFocus();
+            QTest::keyClicks(e, QStringLiteral("sgn"));
+        }
+        // OK pressed with Shift held.
+        return 6;
+    });
+    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("Best regards"), {}, QString(), QString(), nullptr,
+                       nullptr);
+    const QList<TQozPhrase *> made = PhrasesNamed(folder, QStringLiteral("Signature"));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(fWnd->EditPhrasesItem(), made[0]);
+    EXPECT_TRUE(fWnd->isVisible());
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, made[0]);
+    QStringList autotexts;
+    for (const TriggerEntry &e : made[0]->GetTriggersForSearch())
+        autotexts << e.settings.AValue;
+    EXPECT_TRUE(autotexts.contains(QStringLiteral("sgn"))) << autotexts.join(u',').toStdString();
+}
+
+TEST_F(ItemEditing, ShiftOnTheOkButtonClosesWithSaveAndEdit)
+{
+    TNewPhraseDesc dlg;
+    dlg.FormatsAvailable(false, true, false, false, false, false);
+    dlg.show();
+    Settle();
+    QTest::mouseClick(dlg.OkBtn, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_EQ(dlg.result(), 6);
+    dlg.show();
+    Settle();
+    QTest::mouseClick(dlg.OkBtn, Qt::LeftButton);
+    EXPECT_EQ(dlg.result(), 1);
+    dlg.show();
+    Settle();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_EQ(dlg.result(), 2);
+}
+
+TEST_F(ItemEditing, DeleteInTheTargetListRemovesTheEntryButNeverTheLastOne)
+{
+    TCustomQozData *a = Add(fFile, dtFolder, "A");
+    TCustomQozData *b = Add(fFile, dtFolder, "B");
+    TCustomQozData *c = Add(fFile, dtFolder, "C");
+    TNewPhraseDesc dlg;
+    dlg.SetTargetList({a, b, c});
+    dlg.TargetCombo->setCurrentIndex(2);
+    QTest::keyClick(dlg.TargetCombo, Qt::Key_Delete);
+    EXPECT_EQ(dlg.TargetList(), (QList<TCustomQozData *>{a, b}));
+    EXPECT_EQ(dlg.TargetData(), b);
+    QTest::keyClick(dlg.TargetCombo, Qt::Key_Delete);
+    EXPECT_EQ(dlg.TargetList(), (QList<TCustomQozData *>{a}));
+    QTest::keyClick(dlg.TargetCombo, Qt::Key_Delete);
+    EXPECT_EQ(dlg.TargetList(), (QList<TCustomQozData *>{a}));
+}
+
+TEST_F(ItemEditing, TheRestrictionOfTheTargetFolderFillsTheDialogUntilTheUserChangesIt)
+{
+    auto *limited = static_cast<TQozData *>(Add(fFile, dtFolder, "Mail only"));
+    limited->SetAllowedApps(QStringLiteral("thunderbird"));
+    TCustomQozData *open = Add(fFile, dtFolder, "Anywhere");
+    TNewPhraseDesc dlg;
+    dlg.SetTargetList({limited, open});
+    dlg.show();
+    Settle();
+    EXPECT_EQ(dlg.AllowedApps(), QStringLiteral("thunderbird"));
+    EXPECT_TRUE(dlg.AllowAppsCheck->isChecked());
+    // The user unticks the restriction, then picks the other folder and back.
+    dlg.AllowAppsCheck->click();
+    EXPECT_TRUE(dlg.AllowedApps().isEmpty());
+    dlg.TargetCombo->setCurrentIndex(1);
+    dlg.UpdateForTarget();
+    dlg.TargetCombo->setCurrentIndex(0);
+    dlg.UpdateForTarget();
+    EXPECT_TRUE(dlg.AllowedApps().isEmpty());
+    EXPECT_FALSE(dlg.AllowAppsCheck->isChecked());
+}
+
+// ---- properties --------------------------------------------------------------
+
+TEST_F(ItemEditing, PropertiesShowCountsAndAccessAndOkStoresTheHiddenOptions)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Props");
+    Add(folder, dtPhrase, "one");
+    Add(folder, dtPhrase, "two");
+    Add(folder, dtFolder, "sub");
+    Focus(folder);
+    QString items, folders, title;
+    bool hiddenShown = true;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<THiddenDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        title = dlg->windowTitle();
+        items = dlg->ItemsDataLbl->text();
+        folders = dlg->FoldersDataLbl->text();
+        hiddenShown = !dlg->HiddenGroup->isHidden();
+        return int(mrOk);
+    });
+    fWnd->NamedAction(QStringLiteral("FolderPropsAct"))->trigger();
+    EXPECT_TRUE(title.contains(QStringLiteral("Props"))) << title.toStdString();
+    EXPECT_TRUE(items.contains(u'2')) << items.toStdString();
+    EXPECT_TRUE(folders.contains(u'1')) << folders.toStdString();
+    // Hidden options are offered only with "-hidden" and outside databases.
+    EXPECT_FALSE(hiddenShown);
+
+    // A local phrase file with the hidden options: OK stores the boxes.
+    auto w = std::make_unique<TqozMWnd4>(fHome.Options({QStringLiteral("-hidden")}));
+    fWnd.reset();
+    w->AskUser = [](const QString &) { return false; };
+    w->ShowMessage = [](const QString &) {};
+    w->FormCreate();
+    w->WMWindowReady();
+    w->show();
+    TQozFile *local = fHome.AddFile(*w, QStringLiteral("Local"), QStringLiteral("local.qzp"));
+    ASSERT_TRUE(local);
+    TCustomQozData *f = Add(local, dtFolder, "Options");
+    Settle();
+    w->PhraseViews()->DirModel().Flush();
+    ASSERT_GE(w->PhraseViews()->SelectDataNode(f, true, true, true), 0);
+    w->PhraseViews()->DirTree()->setFocus();
+    w->PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
+    Settle();
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<THiddenDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        hiddenShown = !dlg->HiddenGroup->isHidden();
+        dlg->SilentCheck->setChecked(true);
+        dlg->HideSearchCheck->setChecked(true);
+        return int(mrOk);
+    });
+    w->NamedAction(QStringLiteral("FolderPropsAct"))->trigger();
+    EXPECT_TRUE(hiddenShown);
+    EXPECT_TRUE(f->AsFolder()->Silent());
+    EXPECT_TRUE(f->AsFolder()->HideSearch());
+    // Cancel changes nothing.
+    SetModalRunner([&](QDialog &D) {
+        if (auto *dlg = dynamic_cast<THiddenDlg *>(&D))
+            dlg->SilentCheck->setChecked(false);
+        return int(mrCancel);
+    });
+    w->NamedAction(QStringLiteral("FolderPropsAct"))->trigger();
+    EXPECT_TRUE(f->AsFolder()->Silent());
+    w.reset();
+}
+
+// ---- bulk autotext changes -----------------------------------------------------
+
+TEST(BulkAutotext, EachModeChangesTheTextAsItSays)
+{
+    struct Case {
+        int mode;
+        const char *text;
+        const char *str;
+        int n;
+        const char *result;
+        bool changed;
+    };
+    const Case cases[] = {
+        {0, "abc", "x", 0, "xabc", true},     {1, "abc", "x", 0, "abcx", true},
+        {2, "abc", "", 1, "bc", true},        {2, "ab", "", 3, "ab", false},
+        {2, "ab", "", 2, "ab", false},        {3, "abc", "", 2, "a", true},
+        {3, "ab", "", 5, "ab", false},        {6, "aBc", "", 0, "ABC", true},
+        {7, "aBC", "", 0, "abc", true},       {8, "abc", "", 0, "Abc", true},
+        {9, "ABC", "", 0, "aBC", true},       {10, "  ab \t", "", 0, "ab", true},
+        {11, "  ab  ", "", 0, "ab  ", true},  {12, "  ab  ", "", 0, "  ab", true},
+        {4, "ab", "", 0, "ab", true},         {13, "ab", "", 0, "ab", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);
+        bool changed = false;
+        EXPECT_EQ(TqozMWnd4::ModifiedAutotext(QString::fromLatin1(c.text), c.mode, QString::fromLatin1(c.str), c.n,
+                                              changed),
+                  QString::fromLatin1(c.result));
+        EXPECT_EQ(changed, c.changed);
+    }
+}
+
+TEST_F(ItemEditing, CaseCommandsChangeTheAutotextsOfTheSelectionDeepOnlyWithSubfolders)
+{
+    TCustomQozData *top = Add(fFile, dtFolder, "Top");
+    auto *direct = static_cast<TQozData *>(Add(top, dtPhrase, "direct"));
+    TCustomQozData *mid = Add(top, dtFolder, "Mid");
+    auto *child = static_cast<TQozData *>(Add(mid, dtPhrase, "child"));
+    TCustomQozData *low = Add(mid, dtFolder, "Low");
+    auto *deep = static_cast<TQozData *>(Add(low, dtPhrase, "deep"));
+    auto *outside = static_cast<TQozData *>(Add(fFile, dtPhrase, "outside"));
+    const std::pair<TQozData *, const char *> texts[] = {
+        {direct, "dir"}, {child, "chi"}, {deep, "dee"}, {outside, "out"}};
+    for (const auto &[node, text] : texts) {
+        node->AddAutotextTrigger(QLatin1String(text), 0);
+        node->SaveAllSQL(true);
+    }
+    auto autotext = [](TQozData *N) {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                return a->AValue;
+        return QString();
+    };
+    Focus(top);
+    // A selection with sub-folders asks; without the box only the folder's own items change.
+    fAnswer = IDYES;
+    SetModalRunner([](QDialog &D) {
+        if (auto *box = D.findChild<QCheckBox *>())
+            box->setChecked(false);
+        return int(mrYes);
+    });
+    fWnd->NamedAction(QStringLiteral("ExtUp2"))->trigger();
+    EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
+    EXPECT_EQ(autotext(child), QStringLiteral("chi"));
+    EXPECT_EQ(autotext(deep), QStringLiteral("dee"));
+    EXPECT_EQ(autotext(outside), QStringLiteral("out"));
+    EXPECT_TRUE(fWnd->ForwardedActions().isEmpty() || !fWnd->ForwardedActions().last().startsWith(QStringLiteral("DoCase")));
+    // With the sub-folders box everything below changes.
+    SetModalRunner([](QDialog &D) {
+        if (auto *box = D.findChild<QCheckBox *>())
+            box->setChecked(true);
+        return int(mrYes);
+    });
+    fWnd->NamedAction(QStringLiteral("ExtFirstUp2"))->trigger();
+    EXPECT_EQ(autotext(child), QStringLiteral("Chi"));
+    EXPECT_EQ(autotext(deep), QStringLiteral("Dee"));
+    EXPECT_EQ(autotext(outside), QStringLiteral("out"));
+    // The change is stored: the registry finds the new autotext.
+    EXPECT_NE(EventMonitor().FindAutotextValueIgnore(QStringLiteral("Dee"), nullptr), nullptr);
+    // No: nothing changes.
+    SetModalRunner([](QDialog &) { return int(mrNo); });
+    fWnd->NamedAction(QStringLiteral("ExtLow2"))->trigger();
+    EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
+}
+
+// ---- links ---------------------------------------------------------------------
+
+TEST_F(ItemEditing, LinkMakesALinkToEachSelectedItemAfterTheFirst)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Linked");
+    TCustomQozData *target = Add(folder, dtPhrase, "target");
+    TCustomQozData *next = Add(folder, dtPhrase, "next");
+    Focus(target);
+    fWnd->NamedAction(QStringLiteral("NewPhraseLinkAct"))->trigger();
+    Settle();
+    TCustomQozData *link = target->NextData();
+    ASSERT_TRUE(link);
+    ASSERT_NE(link, next);
+    EXPECT_TRUE(link->IsLink());
+    EXPECT_EQ(link->LinkData(), target);
+    EXPECT_EQ(link->NextData(), next);
+    // A link is not linked again.
+    Focus(link);
+    const int count = folder->AsFolder()->Count();
+    fWnd->NamedAction(QStringLiteral("NewPhraseLinkAct"))->trigger();
+    EXPECT_EQ(folder->AsFolder()->Count(), count);
+}
+
+TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbreviation)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "History");
+    auto *first = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "first"));
+    auto *second = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "second"));
+    Add(folder, dtFolder, "not a phrase");
+    second->AddDefaultAutotextTriggerWithText(QStringLiteral("sec"));
+    const QString text = fWnd->DelimitedFolderText(folder, QStringLiteral(","));
+    EXPECT_EQ(text, QStringLiteral("{#insert -id ") + first->GetUniqueDataPath() + QStringLiteral("},{#insert -id ") +
+                        second->GetUniqueDataPath() + u'}');
+    QStringList autotexts;
+    for (const TriggerEntry &e : first->GetTriggersForSearch())
+        autotexts << e.settings.AValue;
+    ASSERT_EQ(autotexts.size(), 1);
+    EXPECT_TRUE(autotexts[0].startsWith(QStringLiteral("##first_"))) << autotexts[0].toStdString();
+    // It stays: a second output keeps the same abbreviation.
+    fWnd->DelimitedFolderText(folder, QString());
+    EXPECT_EQ(first->GetTriggersForSearch().size(), 1u);
+    EXPECT_EQ(second->GetTriggersForSearch().size(), 1u);
+}
+
+TEST_F(ItemEditing, LinksOfADatabaseInOnePassStandWhereTheFirstTargetStood)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Block");
+    QList<TCustomQozData *> all;
+    for (const char *n : {"x", "a", "b", "c", "y"}) {
+        TCustomQozData *p = Add(folder, dtPhrase, n);
+        p->SaveAllSQL(true);
+        all << p;
+    }
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    auto names = [](TCustomQozData *F) {
+        QStringList list;
+        for (TCustomQozData *c = F->AsFolder()->FirstChild(); c; c = c->NextData())
+            list << (c->IsLink() ? QStringLiteral("L") + (c->LinkData() ? c->LinkData()->Description() : QString())
+                                 : c->Description());
+        return list.join(u',');
+    };
+    const QList<TCustomQozData *> targets{all[1], all[2], all[3]};
+    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, nullptr, &targets), 3);
+    EXPECT_EQ(names(folder), QStringLiteral("x,La,Lb,Lc,a,b,c,y"));
+    // Into another folder without After: at its top, in order.
+    TCustomQozData *into = Add(fFile, dtFolder, "Into");
+    Add(into, dtPhrase, "z")->SaveAllSQL(true);
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    const QList<TCustomQozData *> two{all[0], all[4]};
+    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, into, &two), 2);
+    EXPECT_EQ(names(into), QStringLiteral("Lx,Ly,z"));
+    // The database holds the same order, the links pointing at their targets.
+    TDBQuery *q = fFile->Query2();
+    ASSERT_TRUE(q);
+    q->SetSQL(QStringLiteral("SELECT \"desc\", atexttype, allowedapps FROM data WHERE pid = :pid ORDER BY pos"));
+    q->SetParam(QStringLiteral("pid"), folder->IDStr());
+    q->Open();
+    QStringList rows;
+    for (; !q->Eof(); q->Next())
+        rows << (q->AsInteger(1) == 2 ? QStringLiteral("L") + q->AsString(0) + u'>' +
+                                            (q->AsString(2) == all[1]->IDStr()   ? QStringLiteral("a")
+                                             : q->AsString(2) == all[2]->IDStr() ? QStringLiteral("b")
+                                             : q->AsString(2) == all[3]->IDStr() ? QStringLiteral("c")
+                                                                                 : QStringLiteral("?"))
+                                      : q->AsString(0));
+    q->Close();
+    EXPECT_EQ(rows.join(u','), QStringLiteral("x,La>a,Lb>b,Lc>c,a,b,c,y"));
+}
+
+TEST_F(ItemEditing, TagsChangedInTheFrameReachTheOtherSelectedPhrasesAfterTheQuestion)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Tagged");
+    auto *one = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "one"));
+    auto *two = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "two"));
+    auto *three = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "three"));
+    Focus(one);
+    TPhraseViews *v = fWnd->PhraseViews();
+    for (TQozPhrase *p : {one, two})
+        v->PhrasesTree()->selectionModel()->select(v->ListModel().IndexOfNode(p),
+                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+    // Cancel: the others keep their tags.
+    SetModalRunner([](QDialog &) { return int(mrCancel); });
+    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
+    // OK: the other selected phrase gets it, the unselected one does not.
+    SetModalRunner([](QDialog &) { return int(mrOk); });
+    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    EXPECT_TRUE(two->Tags().contains(QStringLiteral("urgent")));
+    EXPECT_FALSE(three->Tags().contains(QStringLiteral("urgent")));
+    fWnd->FrameDeleteTag(one, QStringLiteral("urgent"));
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
+    // One phrase alone: the frame changes it itself, nothing is asked.
+    Focus(three);
+    int asked = 0;
+    SetModalRunner([&asked](QDialog &) { ++asked; return int(mrOk); });
+    fWnd->FrameAddTags(three, {QStringLiteral("solo")});
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(two->Tags().contains(QStringLiteral("solo")));
+}
+
+// ---- comments ------------------------------------------------------------------
+
+TEST_F(ItemEditing, TheCommentPanelShowsForDatabaseItemsAndEnterStoresAComment)
+{
+    auto *phrase = static_cast<TQozPhrase *>(Add(fFile, dtPhrase, "Discussed"));
+    phrase->SetData(QStringLiteral("text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SaveAllSQL(true);
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    Focus(phrase);
+    EXPECT_TRUE(fWnd->ComPanel->isHidden());
+    fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
+    Settle();
+    ASSERT_FALSE(fWnd->ComPanel->isHidden());
+    EXPECT_EQ(fWnd->CommentsList->LastComData(), phrase);
+    const int before = fWnd->CommentsList->Model().rowCount();
+    QTest::mouseClick(fWnd->AddComPaintBox, Qt::LeftButton);
+    ASSERT_FALSE(fWnd->ComMemo->isHidden());
+    QTest::keyClicks(fWnd->ComMemo, QStringLiteral("  looks good  "));
+    QTest::keyClick(fWnd->ComMemo, Qt::Key_Return);
+    EXPECT_TRUE(fWnd->ComMemo->isHidden());
+    ASSERT_EQ(fWnd->CommentsList->Model().rowCount(), before + 1);
+    EXPECT_EQ(fWnd->CommentsList->Model().Entry(before).Text, QStringLiteral("looks good"));
+    // Stored: a new load finds it.
+    fWnd->CommentsList->LoadComments(phrase);
+    bool found = false;
+    for (int i = 0; i < fWnd->CommentsList->Model().rowCount(); ++i)
+        found = found || fWnd->CommentsList->Model().Entry(i).Text == QStringLiteral("looks good");
+    EXPECT_TRUE(found);
+    // Escape closes the field without storing; the setting is kept.
+    fWnd->AddCommentActExecute();
+    QTest::keyClicks(fWnd->ComMemo, QStringLiteral("draft"));
+    QTest::keyClick(fWnd->ComMemo, Qt::Key_Escape);
+    EXPECT_TRUE(fWnd->ComMemo->isHidden());
+    EXPECT_EQ(fWnd->CommentsList->Model().rowCount(), before + 1);
+    EXPECT_TRUE(fWnd->Settings().Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
+    // A folder of the file has no panel... a file node neither.
+    Focus(fFile);
+    EXPECT_TRUE(fWnd->ComPanel->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// A new user makes and looks at items in the real program on the display:
+// the new-phrase hotkey over a selection asks for the phrase's description
+// before the phrase is made; the properties window of the phrase database
+// opens with Alt+Return; the comment panel shows a phrase's comments.
+#include "e2e/e2e_keyboard.h"
+#include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
+#include "e2e/e2e_xdotool.h"
+#include "shell_e2e/program_window.h"
+#include "tools/text_target_client.h"
+
+#include "phrasedata/phrase.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+void Screenshot(const char *Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                             QLatin1String(Name));
+}
+
+// A visible window of the program whose name matches Name (empty: none came).
+QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
+{
+    QString window;
+    WaitFor([&] {
+        const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(Run.Process().processId())})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &id : ids)
+            if (id != Except && Xdotool({QStringLiteral("getwindowname"), id}).contains(Name, Qt::CaseInsensitive)) {
+                window = id;
+                return true;
+            }
+        return false;
+    }, 10000);
+    return window;
+}
+
+} // namespace
+
+TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hello")));
+    ASSERT_TRUE(target.SelectLine());
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase dialog"), 10000)) << run.LogText().right(3000).toStdString();
+    const QString dialog = WindowNamed(run, QStringLiteral("description"));
+    ASSERT_FALSE(dialog.isEmpty()) << run.LogText().right(2000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(400);
+    // The offered description is selected: typing replaces it.
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Noon meeting")});
+    QThread::msleep(400);
+    Screenshot("brevantix_new_phrase_description.png");
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("New phrase: ")));
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: "), 10000)) << run.LogText().right(3000).toStdString();
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QStringList texts;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(n))
+                texts << p->Description() + u'=' + p->PlainTextForExecution();
+    }));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Noon meeting=hello"))) << texts.join(u',').toStdString();
+}
+
+TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A first start makes the user's files; a phrase with a comment is added to them.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        auto *p = static_cast<TQozPhrase *>(
+            f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Commented phrase"), QString(), false));
+        p->SetData(QStringLiteral("Reviewed text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+        ComListData c;
+        p->SaveComment(QStringLiteral("Checked with the team"), &c);
+    }));
+    // The user had switched comments on.
+    QFile config(data + QStringLiteral("config.xml"));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    QString xml = QString::fromUtf8(config.readAll());
+    config.close();
+    ASSERT_TRUE(xml.contains(QStringLiteral("ShowComments")));
+    xml.replace(QRegularExpression(QStringLiteral("<ShowComments>[^<]*</ShowComments>")),
+                QStringLiteral("<ShowComments>1</ShowComments>"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    config.write(xml.toUtf8());
+    config.close();
+
+    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+
+    // The phrase database's properties.
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Properties: "), 10000)) << run.LogText().right(3000).toStdString();
+    const QString props = WindowNamed(run, QStringLiteral("phrases"), window);
+    QThread::msleep(500);
+    Screenshot("brevantix_properties.png");
+    ASSERT_FALSE(props.isEmpty());
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), props, QStringLiteral("Escape")});
+    QThread::msleep(300);
+
+    // The phrase in the list: its comment is in the panel under the editor.
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    PressKeys(window, {"Tab", "Home"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Commented phrase"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    QThread::msleep(600);
+    Screenshot("brevantix_comment_panel.png");
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+}
