@@ -1,5 +1,6 @@
 #include "macrodialogs/macro_edit_frame.h"
 
+
 #include "foundation/text_shortening.h"
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
@@ -328,6 +329,15 @@ QString TMacroEditFrame::Text() const
 
 void TMacroEditFrame::SetText(const QString &Value)
 {
+    ReplaceDocument([&] {
+        InsertPhraseText(fDoc, fSingleLineMode ? QString(Value).remove(u'\r').remove(u'\n') : Value, 0, false);
+    });
+}
+
+// Puts new content in the field without a change event or an undo step and
+// leaves the caret at the start.
+void TMacroEditFrame::ReplaceDocument(const std::function<void()> &Fill)
+{
     fHintMode = false;
     fMemo->setPalette(QPalette());
     const bool ro = fMemo->isReadOnly();
@@ -337,7 +347,7 @@ void TMacroEditFrame::SetText(const QString &Value)
     fDoc.Document()->setUndoRedoEnabled(false);
     fDoc.Clear();
     fDoc.SetCurTextStyleNo(0);
-    InsertPhraseText(fDoc, fSingleLineMode ? QString(Value).remove(u'\r').remove(u'\n') : Value, 0, false);
+    Fill();
     fDoc.Document()->setUndoRedoEnabled(true);
     QTextCursor c(fDoc.Document());
     c.movePosition(QTextCursor::Start);
@@ -497,22 +507,7 @@ QByteArray TMacroEditFrame::RVF()
 
 void TMacroEditFrame::SetRVF(const QByteArray &Value)
 {
-    fHintMode = false;
-    fMemo->setPalette(QPalette());
-    const bool ro = fMemo->isReadOnly();
-    fMemo->setReadOnly(false);
-    ++fSkipTextChange;
-    fDoc.Document()->setUndoRedoEnabled(false);
-    fDoc.Clear();
-    fDoc.SetCurTextStyleNo(0);
-    LoadRichText(fDoc, Value, true);
-    fDoc.Document()->setUndoRedoEnabled(true);
-    QTextCursor c(fDoc.Document());
-    c.movePosition(QTextCursor::Start);
-    fMemo->setTextCursor(c);
-    --fSkipTextChange;
-    fMemo->setReadOnly(ro);
-    UpdateHint();
+    ReplaceDocument([&] { LoadRichText(fDoc, Value, true); });
 }
 
 void TMacroEditFrame::DoPasteRich(const QMimeData *Data)

@@ -130,6 +130,7 @@ private:
     void InsertPlain(const QString &Text);
     void SetPlainContent(const QString &S);
     void UpdateHint();
+    void ReplaceDocument(const std::function<void()> &Fill);
     void HandleDrop(const QMimeData *Data, bool &Handled);
     void SyncCaret();
     void ShowCaret();
