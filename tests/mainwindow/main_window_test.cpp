@@ -13,6 +13,7 @@
 #include "foundation/logger.h"
 #include "foundation/xml_config_file.h"
 #include "settings/settings_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/shortcut_text_switch.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,17 @@ TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
 {
     TqozMWnd4 &w = Start();
     TMainExpansion &x = w.Expansion();
+    // A recording becomes a new phrase through the description dialog of a
+    // new user's settings; the user takes it with OK.
+    QStringList shown;
+    SetModalRunner([&shown](QDialog &D) {
+        shown << D.metaObject()->className();
+        return int(mrOk);
+    });
+    struct TRestoreRunner
+    {
+        ~TRestoreRunner() { SetModalRunner({}); }
+    } restoreRunner;
     EXPECT_EQ(x.CopyData(cdExecPhrase, "first"), 0);
     EXPECT_EQ(x.CopyData(cdExecPhrase, "second"), 0);
     EXPECT_EQ(x.CopyData(cdRecording, "/tmp/rec.sqx"), 1);     // answered once queued
@@ -129,6 +141,7 @@ TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->GetPlainText(false), "{#sequorix /tmp/rec.sqx -variablename Rec}");
     EXPECT_EQ(w.EditPhrasesItem(), rec);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("bvx::TNewPhraseDesc")});
     x.CopyData(cdLogLine, QString());
     Settle();
     EXPECT_EQ(Log.LogStrings().last().section(' ', 3), QStringLiteral("Outlook Plugin: "));
