@@ -46,6 +46,34 @@ int WordStartLeftOf(const QString &Text, int Pos)
 }
 } // namespace
 
+void BoundInputBuffer(AutoWordRec &B, int MaxAutotextLength)
+{
+    const int size = int(B.Text.size());
+    if (size <= kInputBufferLimit)
+        return;
+    const int pos = qBound(0, B.Pos, size);
+    const int minLeft = qMax(kInputBufferKeepLeft, MaxAutotextLength);
+    const int right = qMin(size - pos, qMax(0, kInputBufferKeep - minLeft));
+    const int left = qMin(pos, qMax(minLeft, kInputBufferKeep - right));
+    const int cut = pos - left;
+    B.Text = B.Text.mid(cut, left + right);
+    B.Pos = left;
+    const int newSize = int(B.Text.size());
+    B.SelStart = qBound(0, B.SelStart - cut, newSize);
+    B.SelCount = qBound(0, B.SelCount, newSize - B.SelStart);
+    B.SentenceStart = qMax(1, B.SentenceStart - cut);
+    if (B.CorrectionPos > 0) {
+        B.CorrectionPos -= cut;
+        if (B.CorrectionEnd >= 0)
+            B.CorrectionEnd -= cut;
+        if (B.CorrectionPos < 1) { // the corrected text is gone
+            B.CorrectionPos = 0;
+            B.CorrectionEnd = -1;
+            B.CorrectionText.clear();
+        }
+    }
+}
+
 AutoWordRec *TMainExpansion::FindInputBuffer(uint64_t Wnd)
 {
     for (AutoWordRec &b : fRoad.Buffers)
@@ -259,6 +287,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
         b.Pos = qBound(0, b.Pos, int(b.Text.size()));
         b.Text.insert(b.Pos, QChar(Char));
         ++b.Pos;
+        BoundInputBuffer(b, RoadSettings.MaxAutotextLength);
         fRoad.TypedAfter += QChar(Char);
     } else if (!fRoad.TypedAfter.isEmpty()) {
         fRoad.TypedAfter.chop(1);
@@ -497,6 +526,7 @@ void TMainExpansion::PasteUpdate(uint64_t Wnd)
     b->Pos = qBound(0, b->Pos, int(b->Text.size()));
     b->Text.insert(b->Pos, text);
     b->Pos += int(text.size());
+    BoundInputBuffer(*b, RoadSettings.MaxAutotextLength);
 }
 
 } // namespace bvx

@@ -263,6 +263,7 @@ void TMainExpansion::InsertIntoBuffer(const QString &Inserted, bool WordpadPictu
         const int pos = std::clamp(buffer->Pos, 0, int(buffer->Text.size()));
         buffer->Text.insert(pos, Inserted);
         buffer->Pos = pos + int(Inserted.size());
+        BoundInputBuffer(*buffer, RoadSettings.MaxAutotextLength);
         if (LearningActiveInApp && LearnTypedText && LearningActiveInApp(buffer->AppName))
             LearnTypedText(*buffer);
     }

@@ -45,6 +45,15 @@ struct AutoWordRec {
     QString CorrectionText;
 };
 
+// Typed-text buffers never grow without bound: past kInputBufferLimit
+// characters a buffer is cut back to kInputBufferKeep, keeping at least
+// kInputBufferKeepLeft (and never fewer than MaxAutotextLength) left of the
+// caret; positions into it move with the cut.
+constexpr int kInputBufferLimit = 4096;
+constexpr int kInputBufferKeep = 2048;
+constexpr int kInputBufferKeepLeft = 1024;
+void BoundInputBuffer(AutoWordRec &Buffer, int MaxAutotextLength);
+
 // Settings the road reads; the main window fills them from the settings model.
 struct TRoadSettings {
     QString GlobalPrefix;

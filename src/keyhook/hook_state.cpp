@@ -198,10 +198,12 @@ void UpdateKeyState(HookState &s, THookPort &port, uint32_t key, bool down, uint
         port.Post(WM_HOOKMODIFIERS, key, ModifierBits(s));
 }
 
-void BufferBlockedKeys(HookState &s, const char16_t *chars, int count)
+void BufferBlockedKeys(HookState &s, const char16_t *chars, int count, uint16_t passedKey)
 {
-    for (int i = 0; i < count && s.BufferCount < kBlockedBufferSize; ++i)
+    for (int i = 0; i < count && s.BufferCount < kBlockedBufferSize; ++i) {
+        s.BufferPassed[s.BufferCount] = passedKey;
         s.Buffer[s.BufferCount++] = chars[i];
+    }
 }
 
 void SetKeyboardBlocked(HookState &s, THookPort &port, bool on)
@@ -224,7 +226,20 @@ void SetKeyboardBlocked(HookState &s, THookPort &port, bool on)
 void FlushBlockedKeys(HookState &s, THookPort &port)
 {
     port.Send(WM_HOOKFLUSHBUFFER, static_cast<uintptr_t>(s.BufferCount), 0);
-    int count = s.BufferCount;
+    int count = 0;
+    bool found = false;
+    for (int i = 0; i < s.BufferCount; ++i) {
+        if (s.BufferPassed[i]) {
+            found = port.Send(WM_HOOKCHECKCHAR, s.Buffer[i], 0) > 0 || found;
+            port.Post(WM_HOOKCHAR, s.Buffer[i], s.BufferPassed[i] & ~kPassedKey);
+        } else {
+            s.Buffer[count++] = s.Buffer[i];
+        }
+        s.BufferPassed[i] = 0;
+    }
+    s.BufferCount = static_cast<int16_t>(count);
+    if (found) // the held keys wait for the output that abbreviation starts
+        return;
     for (int i = 0; i < count; ++i) {
         char16_t ch = s.Buffer[i];
         intptr_t answer = port.Send(WM_HOOKCHECKCHAR, ch, 0);
@@ -271,12 +286,15 @@ bool HandleKeyEvent(HookState &s, THookPort &port, const THookKeyEvent &ev)
         else
             port.Post(WM_HOOKINFO, HookInfoBlockedKey, vk);
         // A key that got past the grab (typed while our own input had it
-        // lifted) already reached the target: typing it again would double it.
-        if (ev.Down && ev.Swallowable) {
+        // lifted) already reached the target: typing it again would double
+        // it, so it is only reported at the release.
+        if (ev.Down) {
             char16_t chars[2];
             int n = port.ToUnicode(vk, ev.Scan, s.SnapshotKeyState, chars);
+            const auto passed = static_cast<uint16_t>(
+                ev.Swallowable ? 0 : (kPassedKey | vk | (ev.Extended ? 0x100 : 0)));
             if (n > 0)
-                BufferBlockedKeys(s, chars, n > 2 ? 2 : n);
+                BufferBlockedKeys(s, chars, n > 2 ? 2 : n, passed);
         }
         return true;
     }

@@ -61,6 +61,10 @@ struct HookState {
     uint8_t HotkeyTable[65536] = {};
     int16_t BufferCount = 0;
     char16_t Buffer[16] = {};
+    // Per buffered character: for one of a key that got past the grab (it
+    // reached the target while the grab was lifted for our own input) the
+    // key parameter of its report with kPassedKey, 0 for one the grab held back.
+    uint16_t BufferPassed[16] = {};
     uint8_t SnapshotKeyState[256] = {};
     bool ReplayPending = false;
     uint8_t KeyState[256] = {};
@@ -79,6 +83,7 @@ struct HookState {
 };
 
 constexpr int kBlockedBufferSize = 16;
+constexpr uint16_t kPassedKey = 0x8000;
 constexpr uint64_t kStuckKeyMs = 3000;
 
 void ResetHookState(HookState &s);
@@ -108,7 +113,11 @@ void TrackKeyDown(HookState &s, THookPort &port, uint16_t key, uint64_t now);
 void TrackKeyUp(HookState &s, uint16_t key);
 void RefreshHeldKeyTimes(HookState &s, uint64_t now);
 void SetKeyboardBlocked(HookState &s, THookPort &port, bool on);
-void BufferBlockedKeys(HookState &s, const char16_t *chars, int count);
+// passedKey: the key parameter when the key got past the grab, else 0.
+void BufferBlockedKeys(HookState &s, const char16_t *chars, int count, uint16_t passedKey = 0);
+// Reports the buffered characters of keys that got past the grab (they are in
+// the target already), then types the held ones again until the main window
+// finds an abbreviation complete; the rest stay buffered.
 void FlushBlockedKeys(HookState &s, THookPort &port);
 // May change ch; true: swallow the key. Swallowable false: the key already
 // reached the target, so a correction first erases it.

@@ -3,6 +3,7 @@
 #include "keyhook/hook_messages.h"
 #include "keyhook/hook_port.h"
 #include "keyhook/hook_state.h"
+#include "keyhook/own_input_tag.h"
 #include "platform/x11/virtual_keys.h"
 #include "platform/x11/x11_grab_registry.h"
 #include "platform/x11/x11_injector.h"
@@ -11,7 +12,6 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -100,9 +100,6 @@ public:
     // Reads what arrived on the control connection without acting on layout
     // changes (safe inside the record callback).
     void ReadDisplayEvents();
-    // Whether the key event came from an XTest device (another program's
-    // synthesized input), from the raw event of the same key.
-    bool FromXTest(uint32_t keycode, bool down);
     void CheckPendingGrabs();
     void ResyncGrabs();
     void ReleaseGrabs();
@@ -132,15 +129,21 @@ private:
     std::array<uint32_t, 64> fAllowed{};
     size_t fAllowedNext = 0;
     std::vector<TGrabCopy> fPending;
-    struct TRawKey {
-        uint32_t Keycode;
-        bool Down;
-        bool XTest;
+    // The synthesized-input request seen last, until the device event that
+    // follows it: that event is the one it made, if any.
+    struct TFakeRequest {
+        bool Valid = false;
+        bool Ours = false;
+        int Type = 0;
+        uint32_t Detail = 0;
+        uint32_t Tag = 0;
+        bool Skip = false;
     };
-    void SelectRawEvents();
-    int fXiOpcode = 0;
-    std::set<int> fXTestDevices;
-    std::deque<TRawKey> fRaw;
+    void OnKey(const TX11InputEvent &ev, bool xtest, bool own, uint32_t tag, bool skip);
+    TFakeRequest fFake;
+    // Our keyboard grab is in force at the server at this point of the stream.
+    bool fServerGrab = false;
+    bool fGrabAsked = false;
     bool fReloadPending = false;
     std::set<TCombo> fCombos;
     std::map<TCombo, uint16_t> fComboCode;
@@ -183,50 +186,7 @@ bool THookThread::TRun::Open()
                           XkbGroupStateMask | XkbModifierLockMask);
     fNumLockMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
     fGrabs = std::make_unique<TX11GrabRegistry>(fDisplay);
-    SelectRawEvents();
     return true;
-}
-
-void THookThread::TRun::SelectRawEvents()
-{
-    int event, error;
-    int major = 2, minor = 2;
-    if (!XQueryExtension(fDisplay, "XInputExtension", &fXiOpcode, &event, &error) ||
-        XIQueryVersion(fDisplay, &major, &minor) != Success) {
-        fXiOpcode = 0;
-        return;
-    }
-    int count = 0;
-    if (XIDeviceInfo *devices = XIQueryDevice(fDisplay, XIAllDevices, &count)) {
-        for (int i = 0; i < count; ++i)
-            if (devices[i].use == XISlaveKeyboard && std::strstr(devices[i].name, "XTEST"))
-                fXTestDevices.insert(devices[i].deviceid);
-        XIFreeDeviceInfo(devices);
-    }
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    XISetMask(bits, XI_RawKeyPress);
-    XISetMask(bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
-    XISelectEvents(fDisplay, DefaultRootWindow(fDisplay), &mask, 1);
-    XSync(fDisplay, False);
-}
-
-bool THookThread::TRun::FromXTest(uint32_t keycode, bool down)
-{
-    if (!fXiOpcode)
-        return false;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        ReadDisplayEvents();
-        while (!fRaw.empty()) {
-            TRawKey raw = fRaw.front();
-            fRaw.pop_front();
-            if (raw.Keycode == keycode && raw.Down == down)
-                return raw.XTest;
-        }
-        // The raw event was sent with the recorded one; a round trip brings it in.
-        XSync(fDisplay, False);
-    }
-    return false;
 }
 
 void THookThread::TRun::InitKeyState()
@@ -282,38 +242,36 @@ void THookThread::TRun::HandleKey(const TX11InputEvent &ev, uint32_t vk, bool do
 
 void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
 {
+    const bool ours = ev.Client != 0 && ev.Client == fInjector->ClientId();
+    switch (ev.Kind) {
+    case TX11InputEvent::FakeInput:
+        fFake = {true, ours, ev.Type, ev.Detail, 0, false};
+        if (ours && (ev.Type == KeyPress || ev.Type == KeyRelease) &&
+            !fInjector->TakeRequest(ev.Detail, ev.Type == KeyPress, fFake.Tag, fFake.Skip))
+            fFake.Tag = OwnInputTag; // ours all the same
+        return;
+    case TX11InputEvent::GrabKeyboard:
+        if (ours)
+            fGrabAsked = true;
+        return;
+    case TX11InputEvent::GrabReply:
+        if (ours && fGrabAsked) {
+            fServerGrab = ev.Detail == GrabSuccess;
+            fGrabAsked = false;
+        }
+        return;
+    case TX11InputEvent::UngrabKeyboard:
+        if (ours)
+            fServerGrab = false;
+        return;
+    case TX11InputEvent::Device:
+        break;
+    }
+    const TFakeRequest fake = fFake;
+    fFake.Valid = false;
     if (ev.Type == KeyPress || ev.Type == KeyRelease) {
-        bool down = ev.Type == KeyPress;
-        uint32_t tag = 0;
-        bool skip = false;
-        // Every key event has its raw event; take it also for our own.
-        bool xtest = FromXTest(ev.Detail, down);
-        bool own = fInjector->MatchLedger(ev.Detail, down, xtest, tag, skip);
-        if (skip)
-            return;
-        bool injected = own || xtest;
-        // Our own input is sent with the keyboard grab lifted.
-        bool keyboardGrab = fInjector->KeyboardGrabbed() && !own;
-        bool passiveGrab = fGrabs->IsKeyGrabbed(ev.Detail, ev.State);
-        bool swallowable = keyboardGrab || passiveGrab;
-        uint32_t vk = fKeymap->VirtualKeyOf(ev.Detail);
-        bool altGr = ev.Detail == fKeymap->Level3Keycode() && fKeymap->Level3Keycode() != 0;
-        bool swallow = false;
-        // AltGr comes with a left Ctrl around it, so that Ctrl+Alt translates.
-        if (altGr && down)
-            HandleKey(ev, VK_LCONTROL, true, injected, tag, swallowable, swallow);
-        HandleKey(ev, vk, down, injected, tag, swallowable, swallow);
-        if (altGr && !down) {
-            bool ignored = false;
-            HandleKey(ev, VK_LCONTROL, false, injected, tag, swallowable, ignored);
-        }
-        if (passiveGrab && down) {
-            XAllowEvents(fDisplay, swallow ? AsyncKeyboard : ReplayKeyboard, ev.Time);
-            XFlush(fDisplay);
-            NoteAllowed(ev.Time);
-        }
-        if (keyboardGrab && !swallow) // the grab caught a key that passes: hand it on
-            fInjector->PassOn(ev.Detail, down);
+        const bool made = fake.Valid && fake.Type == ev.Type && fake.Detail == ev.Detail;
+        OnKey(ev, made, made && fake.Ours, fake.Tag, fake.Skip);
     } else if (ev.Type == ButtonPress || ev.Type == ButtonRelease) {
         uint32_t button = XButtonToHookButton(ev.Detail);
         bool down = ev.Type == ButtonPress;
@@ -332,25 +290,48 @@ void THookThread::TRun::OnRecord(const TX11InputEvent &ev)
     }
 }
 
+// xtest: a synthesized-input request made the event; own: our request.
+void THookThread::TRun::OnKey(const TX11InputEvent &ev, bool xtest, bool own, uint32_t tag,
+                              bool skip)
+{
+    if (skip)
+        return;
+    const bool down = ev.Type == KeyPress;
+    if (!own)
+        tag = 0;
+    const bool injected = xtest;
+    // Our grab held the key back only if it was in force as the server took
+    // the key; keys taken while it was lifted for our own input went on.
+    const bool keyboardGrab = fServerGrab && !own;
+    const bool passiveGrab = fGrabs->IsKeyGrabbed(ev.Detail, ev.State);
+    const bool swallowable = keyboardGrab || passiveGrab;
+    uint32_t vk = fKeymap->VirtualKeyOf(ev.Detail);
+    bool altGr = ev.Detail == fKeymap->Level3Keycode() && fKeymap->Level3Keycode() != 0;
+    bool swallow = false;
+    // AltGr comes with a left Ctrl around it, so that Ctrl+Alt translates.
+    if (altGr && down)
+        HandleKey(ev, VK_LCONTROL, true, injected, tag, swallowable, swallow);
+    HandleKey(ev, vk, down, injected, tag, swallowable, swallow);
+    if (altGr && !down) {
+        bool ignored = false;
+        HandleKey(ev, VK_LCONTROL, false, injected, tag, swallowable, ignored);
+    }
+    if (passiveGrab && down) {
+        XAllowEvents(fDisplay, swallow ? AsyncKeyboard : ReplayKeyboard, ev.Time);
+        XFlush(fDisplay);
+        NoteAllowed(ev.Time);
+    }
+    if (keyboardGrab && !swallow) // the grab caught a key that passes: hand it on
+        fInjector->PassOn(ev.Detail, down);
+}
+
 void THookThread::TRun::ReadDisplayEvents()
 {
     bool &reload = fReloadPending;
     while (XEventsQueued(fDisplay, QueuedAfterReading) > 0) {
         XEvent ev;
         XNextEvent(fDisplay, &ev);
-        if (fXiOpcode && ev.type == GenericEvent && ev.xcookie.extension == fXiOpcode) {
-            if (XGetEventData(fDisplay, &ev.xcookie)) {
-                if (ev.xcookie.evtype == XI_RawKeyPress || ev.xcookie.evtype == XI_RawKeyRelease) {
-                    auto *raw = static_cast<XIRawEvent *>(ev.xcookie.data);
-                    if (fRaw.size() >= 256)
-                        fRaw.pop_front();
-                    fRaw.push_back({static_cast<uint32_t>(raw->detail),
-                                    ev.xcookie.evtype == XI_RawKeyPress,
-                                    fXTestDevices.count(raw->sourceid) != 0});
-                }
-                XFreeEventData(fDisplay, &ev.xcookie);
-            }
-        } else if (fXkbEventBase && ev.type == fXkbEventBase) {
+        if (fXkbEventBase && ev.type == fXkbEventBase) {
             auto *xkb = reinterpret_cast<XkbEvent *>(&ev);
             if (xkb->any.xkb_type == XkbStateNotify) {
                 fKeymap->SetGroup(xkb->state.group);

@@ -18,6 +18,40 @@ namespace
 
 using Road = RoadFixture;
 
+// A buffer past its limit is cut back around the caret; what is left of the
+// caret stays long enough for any abbreviation.
+TEST(InputBufferBound, CutsBackAroundTheCaret)
+{
+    struct Case {
+        const char *name;
+        int size, pos, maxLength;
+        int keptFrom, keptSize, newPos; // the part of the old text kept, the caret in it
+    } cases[] = {
+        {"at the limit nothing is cut", 4096, 4096, 32, 0, 4096, 4096},
+        {"caret at the end keeps the last 2048", 4097, 4097, 32, 2049, 2048, 2048},
+        {"caret in the middle keeps 1024 right of it", 5000, 2500, 32, 1476, 2048, 1024},
+        {"caret near the start keeps the text right of it", 5000, 10, 32, 0, 1034, 10},
+        {"a long abbreviation limit keeps more on the left", 5000, 4000, 1500, 2500, 2048, 1500},
+        {"a limit above the whole keep keeps that much", 6000, 6000, 3000, 3000, 3000, 3000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString text;
+        for (int i = 0; i < c.size; ++i)
+            text += QChar(u'a' + i % 26);
+        AutoWordRec b;
+        b.Text = text;
+        b.Pos = c.pos;
+        b.SentenceStart = 1;
+        b.SelStart = c.pos;
+        BoundInputBuffer(b, c.maxLength);
+        EXPECT_EQ(b.Text, text.mid(c.keptFrom, c.keptSize));
+        EXPECT_EQ(b.Pos, c.newPos);
+        EXPECT_EQ(b.SelStart, c.newPos) << "the selection moves with the cut";
+        EXPECT_EQ(b.SentenceStart, 1);
+    }
+}
+
 TEST_F(Road, CaretKeysMoveTheInsertionPoint)
 {
     AddPhrase(QStringLiteral("ax"), QStringLiteral("found"));

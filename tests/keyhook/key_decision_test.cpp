@@ -394,6 +394,55 @@ TEST_F(BlockedTyping, PositiveCheckStopsTheReplayAndKeepsTheRest)
                                             {WM_HOOKCHECKCHAR, 'b', 0}}));
 }
 
+TEST_F(BlockedTyping, KeysPastTheGrabAreReportedNotTypedAgain)
+{
+    // "a" and "c" were caught by the grab; "b" and "d" were typed while the
+    // grab was lifted for our own output, so the target has them already.
+    SetKeyboardBlocked(*s, port, true);
+    EXPECT_TRUE(Press('A'));
+    Press('B', false);
+    EXPECT_TRUE(Press('C'));
+    Press('D', false);
+    EXPECT_EQ(port.Chars(), u"") << "nothing is reported while typing is blocked";
+    SetKeyboardBlocked(*s, port, false);
+    EXPECT_EQ(Replayed(), u"ac") << "only the held keys are typed again";
+    EXPECT_EQ(port.Chars(), u"bd") << "the passed keys are reported as typed";
+    EXPECT_EQ(port.PostedOf(WM_HOOKCHAR),
+              (std::vector<TMsg>{{WM_HOOKCHAR, 'b', 'B'}, {WM_HOOKCHAR, 'd', 'D'}}));
+    // They reached the target before the replay: they are checked first.
+    EXPECT_EQ(port.Sent, (std::vector<TMsg>{{WM_HOOKFLUSHBUFFER, 4, 0},
+                                            {WM_HOOKCHECKCHAR, 'b', 0},
+                                            {WM_HOOKCHECKCHAR, 'd', 0},
+                                            {WM_HOOKCHECKCHAR, 'a', 0},
+                                            {WM_HOOKCHECKCHAR, 'c', 0}}));
+    EXPECT_EQ(s->BufferCount, 0);
+
+    // A held key kept after a positive check is not taken for a passed one later.
+    port = TFakeHookPort{};
+    port.CheckPositiveFor = u"a";
+    SetKeyboardBlocked(*s, port, true);
+    Press('A');
+    Press('E', false);
+    Press('C');
+    SetKeyboardBlocked(*s, port, false);
+    EXPECT_EQ(Replayed(), u"a");
+    EXPECT_EQ(port.Chars(), u"e");
+    ASSERT_EQ(s->BufferCount, 1);
+    EXPECT_EQ(s->Buffer[0], u'c');
+    EXPECT_EQ(s->BufferPassed[0], 0);
+
+    // An abbreviation completed by passed keys: the held ones wait for its output.
+    port = TFakeHookPort{};
+    port.CheckPositiveFor = u"d";
+    SetKeyboardBlocked(*s, port, true);
+    Press('A');
+    Press('D', false);
+    SetKeyboardBlocked(*s, port, false);
+    EXPECT_EQ(Replayed(), u"");
+    EXPECT_EQ(port.Chars(), u"d");
+    EXPECT_EQ(std::u16string(s->Buffer, s->BufferCount), u"ca");
+}
+
 TEST_F(BlockedTyping, ResetBeforeReleaseReplaysNothing)
 {
     SetKeyboardBlocked(*s, port, true);

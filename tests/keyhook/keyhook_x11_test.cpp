@@ -9,8 +9,11 @@
 #include "platform/x11/virtual_keys.h"
 #include "x11_test_support.h"
 
+#include <X11/extensions/XTest.h>
+
 #include <algorithm>
 #include <memory>
+#include <thread>
 
 namespace bvx::test {
 namespace {
@@ -325,6 +328,71 @@ TEST_F(HookOnDisplay, OwnPassThroughAndReplayedInput)
     EXPECT_FALSE(fMain.Has(WM_HOOKKEYDOWN, 'Y', 0));
     EXPECT_TRUE(fMain.Has(WM_HOOKKEYDOWN, 'W', 1)) << "replayed input is injected typing";
     EXPECT_EQ(fMain.Chars(), u"wz") << "own and pass-through input is never translated";
+}
+
+// Another program that types a key through XTest on a connection of its own,
+// each press and release in one request burst (two programs pressing the
+// same key of the one XTest keyboard at once would drop each other's events).
+void TypeKeyFromAnotherProgram(const std::string &display, KeySym key, int count)
+{
+    Display *dpy = XOpenDisplay(display.c_str());
+    ASSERT_NE(dpy, nullptr);
+    const KeyCode code = XKeysymToKeycode(dpy, key);
+    for (int i = 0; i < count; ++i) {
+        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    XCloseDisplay(dpy);
+}
+
+// The same key typed by us and by another program at the same time: the
+// hook tells each event by the request that made it.
+TEST_F(HookOnDisplay, AnotherProgramsKeysAmongOurOwnAreToldApart)
+{
+    const std::u16string ours(400, u'a');
+    std::thread typing([&] { SendCharsAsKeys(ours.data(), int(ours.size()), OwnInputTag); });
+    TypeKeyFromAnotherProgram(sXvfb->Name(), XK_a, 80);
+    typing.join();
+    Settle();
+    const std::string shown = TargetBeforeSentinel();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), 'a'), 480);
+    const std::u16string reported = fMain.Chars();
+    EXPECT_EQ(std::count(reported.begin(), reported.end(), u'a'), 80)
+        << "exactly the other program's keys are reported as typed";
+}
+
+// Keys typed while our output holds the keyboard: the grab keeps some back
+// (typed again at the release) and lets through those that come while it is
+// lifted for our own keys (reported at the release). Each reaches the target
+// and the report once.
+TEST_F(HookOnDisplay, KeysTypedDuringOurBlockedOutputAreNeitherLostNorDoubled)
+{
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        fTarget->Clear();
+        fMain.Messages.clear();
+        ASSERT_EQ(BlockKeyboard(1), -1);
+        const std::u16string ours(300, u'x');
+        std::thread typing([&] {
+            for (char16_t c : ours)
+                SendCharsAsKeys(&c, 1, OwnInputTag);
+        });
+        ASSERT_TRUE(Xdotool({"type", "--delay", "5", "bbbbbbbbbbbb"}));
+        typing.join();
+        SyncThread();
+        ASSERT_EQ(BlockKeyboard(0), 0);
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string t = fTarget->Utf8Text();
+            return std::count(t.begin(), t.end(), 'b') >= 12;
+        })) << "target shows '" << fTarget->Utf8Text() << "'";
+        Settle();
+        const std::string shown = TargetBeforeSentinel();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 'x'), 300);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), 'b'), 12) << shown;
+        EXPECT_EQ(fMain.Chars(), u"bbbbbbbbbbbbz") << Dump(fMain.Messages);
+    }
 }
 
 TEST_F(HookOnDisplay, ControlCodesAreTypedAsCtrlLettersNeverAsClicks)

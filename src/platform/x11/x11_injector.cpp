@@ -6,6 +6,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -21,14 +22,7 @@ namespace bvx {
 
 namespace {
 
-// An entry whose event has not come back after this long was dropped by the
-// server. Long outputs can run many seconds ahead of the observer under load,
-// and entries dropped early would let their events come back as the user's;
-// a dropped event is normally found sooner, by a later one of ours.
-constexpr auto kStaleAfter = std::chrono::seconds(60);
-// How far past an entry that did not come back a synthesized event is looked for.
-constexpr size_t kLookAhead = 16;
-// Only when nobody reads the ledger does it reach this size.
+// Only when nobody reads the ledger (no observer runs) does it reach this size.
 constexpr size_t kLedgerLimit = 1 << 18;
 // Time clients that cannot be asked get to read keys typed with a spare
 // keycode before it changes; the longest wait for a client's answer to a ping.
@@ -76,6 +70,7 @@ TX11Injector::TX11Injector(Display *display, const std::string &displayName)
     : fDisplay(display), fDisplayName(displayName), fKeymap(displayName)
 {
     AdoptX11Display(fDisplay);
+    fClientId = uint32_t(XAllocID(fDisplay) & XRecordIdBaseMask(fDisplay));
     XTestGrabControl(fDisplay, True); // our input goes out even while another client grabs the server
     int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
     if (XkbQueryExtension(fDisplay, &opcode, &fXkbEventBase, &error, &major, &minor)) {
@@ -109,30 +104,26 @@ void TX11Injector::BeginBurst()
     if (fBurstDepth++ == 0) {
         DrainLocked();
         if (fGrabbed && !fGrabLifted) {
+            // Requests are handled in order: the ungrab comes before the keys.
             XUngrabKeyboard(fDisplay, CurrentTime);
-            XSync(fDisplay, False);
             fGrabLifted = true;
         }
-        fRegrabPending = false;
     }
 }
 
+// Once the server has handled the burst its keys are with their clients, and
+// the grab holds what comes after them.
 void TX11Injector::EndBurst()
 {
     if (--fBurstDepth == 0) {
         XSync(fDisplay, False);
-        if (fGrabLifted) {
-            if (fLedger.empty())
-                Regrab();
-            else
-                fRegrabPending = true;
-        }
+        if (fGrabLifted)
+            Regrab();
     }
 }
 
 void TX11Injector::Regrab()
 {
-    fRegrabPending = false;
     fGrabLifted = false;
     if (!fGrabbed)
         return;
@@ -141,15 +132,16 @@ void TX11Injector::Regrab()
     XSync(fDisplay, False);
 }
 
-bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip,
-                                     bool optional)
+bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip)
 {
     if (keycode < 8 || keycode > 255)
         return false;
-    auto now = std::chrono::steady_clock::now();
-    if (fLedger.size() >= kLedgerLimit) // nobody reads the ledger: forget the oldest
-        fLedger.pop_front();
-    fLedger.push_back({keycode, down, tag, skip, optional, now});
+    {
+        std::lock_guard ledger(fLedgerMutex);
+        if (fLedger.size() >= kLedgerLimit) // nobody reads the ledger: forget the oldest
+            fLedger.pop_front();
+        fLedger.push_back({keycode, down, tag, skip});
+    }
     return XTestFakeKeyEvent(fDisplay, keycode, down ? True : False, CurrentTime) != 0;
 }
 
@@ -181,7 +173,7 @@ void TX11Injector::PassOn(uint32_t keycode, bool down)
     // A key still down on our device (another XTest client typed it) would
     // make the press a no-op: release it first.
     if (down)
-        SendKeycodeLocked(keycode, false, 0, true, true);
+        SendKeycodeLocked(keycode, false, 0, true);
     SendKeycodeLocked(keycode, down, 0, true);
     EndBurst();
 }
@@ -251,9 +243,9 @@ bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
     BeginBurst();
     bool ok = true;
     for (uint32_t kc : lifted)
-        SendKeycodeLocked(kc, false, tag, false, true);
+        SendKeycodeLocked(kc, false, tag, false);
     if (isDown(chord.Keycode))
-        SendKeycodeLocked(chord.Keycode, false, tag, false, true);
+        SendKeycodeLocked(chord.Keycode, false, tag, false);
     if (chord.Shift)
         ok &= SendKeycodeLocked(shift, true, tag, false);
     if (chord.Level3)
@@ -582,36 +574,19 @@ bool TX11Injector::SendButton(unsigned xButton, bool down)
     return ok;
 }
 
-bool TX11Injector::MatchLedger(uint32_t keycode, bool down, bool synthesized, uint32_t &tag,
-                               bool &skip)
+bool TX11Injector::TakeRequest(uint32_t keycode, bool down, uint32_t &tag, bool &skip)
 {
-    std::lock_guard lock(fMutex);
-    auto now = std::chrono::steady_clock::now();
-    const auto take = [&](size_t at) {
-        tag = fLedger[at].Tag;
-        skip = fLedger[at].Skip;
-        fLedger.erase(fLedger.begin(), fLedger.begin() + std::ptrdiff_t(at) + 1);
-        if (fLedger.empty() && fRegrabPending && fBurstDepth == 0)
-            Regrab();
-        return true;
-    };
-    while (!fLedger.empty()) {
-        const TLedgerEntry &e = fLedger.front();
-        if (e.Keycode == keycode && e.Down == down)
-            return take(0);
-        if (!e.Optional && now - e.Sent < kStaleAfter) {
-            // Events come back in the order they were sent: one of ours a
-            // little further on means the ones before it were dropped (the
-            // server drops a press of a key it holds down, and then its
-            // release comes next). Only a few entries for keys that may come
-            // from a real device, so that a user's key is not taken for ours.
-            const size_t depth = std::min(fLedger.size(), synthesized ? kLookAhead : size_t(2));
-            for (size_t i = 1; i < depth; ++i)
-                if (fLedger[i].Keycode == keycode && fLedger[i].Down == down)
-                    return take(i);
-            return false;
+    std::lock_guard lock(fLedgerMutex);
+    // Requests reach the server in the order they were entered, so the
+    // front entry is this request; the search only guards a ledger that
+    // lost entries for room.
+    for (size_t i = 0; i < fLedger.size(); ++i) {
+        if (fLedger[i].Keycode == keycode && fLedger[i].Down == down) {
+            tag = fLedger[i].Tag;
+            skip = fLedger[i].Skip;
+            fLedger.erase(fLedger.begin(), fLedger.begin() + std::ptrdiff_t(i) + 1);
+            return true;
         }
-        fLedger.pop_front(); // the server never showed it: drop
     }
     return false;
 }
@@ -623,10 +598,8 @@ bool TX11Injector::SetKeyboardGrab(bool on)
         return true;
     fGrabbed = on;
     if (fBurstDepth > 0 || fGrabLifted) {
-        if (!on) {
+        if (!on)
             fGrabLifted = false;
-            fRegrabPending = false;
-        }
         return true;
     }
     if (on) {
@@ -642,12 +615,6 @@ bool TX11Injector::SetKeyboardGrab(bool on)
         XSync(fDisplay, False);
     }
     return true;
-}
-
-bool TX11Injector::KeyboardGrabbed() const
-{
-    std::lock_guard lock(fMutex);
-    return fGrabbed && !fGrabLifted;
 }
 
 void TX11Injector::Sync()
@@ -783,9 +750,6 @@ void TX11Injector::DrainLocked()
     }
     if (reload)
         fKeymap.Reload();
-    if (fRegrabPending && fBurstDepth == 0 &&
-        (fLedger.empty() || std::chrono::steady_clock::now() - fLedger.front().Sent > kStaleAfter))
-        Regrab();
 }
 
 int TX11Injector::ConnectionFd() const

@@ -1,10 +1,12 @@
 #pragma once
 // Synthesized keyboard and mouse input through XTest. Every key event is
 // entered in a ledger with its tag before it is sent, because X events carry
-// no tag: the input observer takes the tag of its own events from the ledger.
-// While the keyboard is held by SetKeyboardGrab, each burst of input lifts
-// the grab and sends; the grab is taken again once the observer has seen the
-// burst's last event come back, so the burst cannot run into the grab.
+// no tag: the input observer sees each of our requests in the server's order
+// and takes the front entry of the ledger for it. While the keyboard is held
+// by SetKeyboardGrab, each burst of input lifts the grab, sends, waits until
+// the server has handled the burst and takes the grab again; the observer
+// sees the grab requests in the same order as the keys, so it knows which
+// keys the grab caught.
 
 #include "platform/x11/x11_keymap.h"
 
@@ -30,10 +32,6 @@ struct TLedgerEntry {
     // Sent again for a key that the keyboard grab caught but that passes:
     // the observer drops it, since it already decided the original.
     bool Skip = false;
-    // A release sent in case the key is down; the server drops it when the
-    // key is not down on our device, so it may never come back.
-    bool Optional = false;
-    std::chrono::steady_clock::time_point Sent;
 };
 
 class TX11Injector {
@@ -93,15 +91,16 @@ public:
     // The layout names of the groups ("us", "de(nodeadkeys)").
     std::vector<std::string> GroupLayouts();
 
-    // Whether keycode/down is the oldest event still expected back (or, for
-    // an event of a synthesizing device, one shortly after entries that never
-    // came back); if so the entry is taken and its tag and skip flag returned.
-    bool MatchLedger(uint32_t keycode, bool down, bool synthesized, uint32_t &tag, bool &skip);
+    // The server has handled our request for the key event keycode/down (the
+    // observer saw it): its ledger entry is taken and its tag and skip flag
+    // returned. False when the ledger has no entry for it.
+    bool TakeRequest(uint32_t keycode, bool down, uint32_t &tag, bool &skip);
+    // The resource-ID base of our connection, which the observer sees as the
+    // client of our requests.
+    uint32_t ClientId() const { return fClientId; }
 
     // Takes or releases the whole keyboard (blocked typing).
     bool SetKeyboardGrab(bool on);
-    // The keyboard grab is in force (not lifted for a burst).
-    bool KeyboardGrabbed() const;
 
     // A round trip: the server has processed every request sent before.
     void Sync();
@@ -117,8 +116,7 @@ private:
     TX11Injector(Display *display, const std::string &displayName);
     void BeginBurst();
     void EndBurst();
-    bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip,
-                           bool optional = false);
+    bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip);
     void DrainLocked();
     void HandleEventLocked(const XEvent &ev, bool &reload);
     bool WaitFocusClientLocked(int limitMs);
@@ -135,10 +133,10 @@ private:
     TX11Keymap fKeymap;
     int fXkbEventBase = 0;
     void Regrab();
+    uint32_t fClientId = 0;
 
     bool fGrabbed = false;    // typing is blocked
     bool fGrabLifted = false; // ... but the grab is lifted for our own input
-    bool fRegrabPending = false;
     int fBurstDepth = 0;
     // Spare-key remap: the core keymap before the first change, and the
     // characters now on spare keycodes.
@@ -149,9 +147,10 @@ private:
     std::vector<char32_t> fPlanned; // characters of the text that need spares, in order
     uint32_t fSpareLow = 0, fSpareHigh = 0;
 
-    // Every event sent and not yet seen back, oldest first. A long output runs
-    // far ahead of the observer: no entry may be forgotten for room, or its
-    // event would come back as the user's.
+    // Every key event sent whose request the observer has not seen yet,
+    // oldest first. A long output runs far ahead of the observer. It has a
+    // lock of its own, so that the observer never waits for an output.
+    std::mutex fLedgerMutex;
     std::deque<TLedgerEntry> fLedger;
 };
 
