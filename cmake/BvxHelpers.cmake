@@ -89,7 +89,10 @@ function(bvx_test name)
             list(APPEND props RUN_SERIAL TRUE)
         endif()
     else()
-        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        # Off the display as well: a program or window of these tests would
+        # otherwise take the session's key grabs on the display the display
+        # tests run on at the same time.
+        list(APPEND props ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
     endif()
     # Server tests share the private servers' logins and roles: one at a time.
     if("db" IN_LIST A_LABELS)
