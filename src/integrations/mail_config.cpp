@@ -1,0 +1,164 @@
+#include "integrations/mail_config.h"
+
+#include "foundation/errors.h"
+#include "platform/archive/zip_archive.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace bvx
+{
+
+namespace
+{
+
+TMailConfigData gConfig;
+QString gPassword;
+
+// A text's lines; a line end at the very end makes no empty last line.
+QStringList Lines(const QString &Text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// "true"/"false" in any case or a number (non-zero is true); anything else false.
+bool BoolText(const QString &Text)
+{
+    const QString t = Text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+        return true;
+    bool ok = false;
+    const qlonglong n = t.toLongLong(&ok);
+    return ok && n != 0;
+}
+
+// A record's "regex" and "value" children; false when its value is empty.
+bool ReadRecord(const QDomElement &E, bool &IsRegEx, QString &Value)
+{
+    IsRegEx = false;
+    Value.clear();
+    for (QDomElement c = E.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+        if (c.tagName() == QLatin1String("regex"))
+            IsRegEx = BoolText(c.text());
+        else if (c.tagName() == QLatin1String("value"))
+            Value = c.text().left(kMailConfigValueChars);
+    }
+    return !Value.isEmpty();
+}
+
+void SortNames(QStringList &Names)
+{
+    std::stable_sort(Names.begin(), Names.end(), [](const QString &A, const QString &B) {
+        return A.compare(B, Qt::CaseInsensitive) < 0;
+    });
+}
+
+} // namespace
+
+const TMailConfigData &MailConfig()
+{
+    return gConfig;
+}
+
+void ClearMailConfig()
+{
+    gConfig = TMailConfigData();
+}
+
+QString DefaultMailConfigPassword()
+{
+    return QStringLiteral("k#T7!wq$Zm2&rPe");
+}
+
+void SetMailConfigPassword(const QString &Password)
+{
+    gPassword = Password;
+}
+
+QString MailConfigPassword()
+{
+    return gPassword.isEmpty() ? DefaultMailConfigPassword() : gPassword;
+}
+
+void LoadMailConfigXml(const QByteArray &Xml)
+{
+    ClearMailConfig();
+    QDomDocument doc;
+    QString error;
+    int line = 0, column = 0;
+    if (!doc.setContent(Xml, &error, &line, &column))
+        throw EQozXMLError(
+            QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
+    const QDomElement root = doc.documentElement();
+    const QDomElement languages = root.firstChildElement(QStringLiteral("languages"));
+    for (QDomElement lang = languages.firstChildElement(QStringLiteral("lang")); !lang.isNull();
+         lang = lang.nextSiblingElement(QStringLiteral("lang"))) {
+        if (!lang.hasAttribute(QStringLiteral("id")))
+            continue;
+        const QString id = lang.attribute(QStringLiteral("id")).left(kMailConfigLanguageChars);
+        const char *registers[] = {"unofficial", "official"};
+        for (int reg = 0; reg < 2; ++reg) {
+            const QDomElement r = lang.firstChildElement(QLatin1String(registers[reg]));
+            if (r.isNull())
+                continue;
+            const QDomElement phrases = r.firstChildElement(QStringLiteral("phrases"));
+            for (QDomElement p = phrases.firstChildElement(); !p.isNull();
+                 p = p.nextSiblingElement()) {
+                TMailSalutation s;
+                s.Register = reg;
+                s.Language = id;
+                if (ReadRecord(p, s.IsRegEx, s.Value))
+                    gConfig.Salutations.push_back(std::move(s));
+            }
+        }
+        const QDomElement words = lang.firstChildElement(QStringLiteral("words"));
+        if (!words.isNull())
+            gConfig.LangWords.push_back({id, Lines(words.text())});
+    }
+    gConfig.Exclusions = Lines(root.firstChildElement(QStringLiteral("exclusions")).text());
+    const QDomElement firms = root.firstChildElement(QStringLiteral("firms"));
+    for (QDomElement f = firms.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
+        TCompanyPattern c;
+        if (ReadRecord(f, c.IsRegEx, c.Value))
+            gConfig.Companies.push_back(std::move(c));
+    }
+    const QDomElement names = root.firstChildElement(QStringLiteral("names"));
+    gConfig.FemaleNames = Lines(names.firstChildElement(QStringLiteral("female")).text());
+    gConfig.MaleNames = Lines(names.firstChildElement(QStringLiteral("male")).text());
+    SortNames(gConfig.FemaleNames);
+    SortNames(gConfig.MaleNames);
+}
+
+void LoadMailConfig(const QString &ArchiveFile)
+{
+    ClearMailConfig();
+    QFile f(ArchiveFile);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EQozFileError(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(ArchiveFile, f.errorString()));
+    const TZipReader zip(f.readAll());
+    LoadMailConfigXml(zip.Extract(QStringLiteral("mailconfig.xml"), MailConfigPassword().toUtf8()));
+}
+
+QString FindMailConfigFile(const QStringList &Folders)
+{
+    for (const QString &folder : Folders) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(QStringLiteral("mailconfig.dat"));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace bvx
