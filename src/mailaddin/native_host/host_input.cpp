@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <exception>
+#include <utility>
 
 #include <unistd.h>
 
@@ -91,32 +92,36 @@ bool ParseHostMessage(const QByteArray &Json, QString &LogText, TMailItemValues 
     const auto text = [](const QJsonObject &J, const char *Name) {
         return J.value(QLatin1String(Name)).toString();
     };
-    Item.FromName = text(m, "fromname");
-    Item.FromMail = text(m, "frommail");
-    Item.ReplyNames = text(m, "replynames");
-    Item.OnBehalf = text(m, "onbehalf");
-    Item.To = text(m, "to");
-    Item.Bcc = text(m, "bcc");
-    Item.Cc = text(m, "cc");
-    Item.Subject = text(m, "subj");
-    Item.Body = text(m, "body");
-    Item.HtmlBody = text(m, "htmlbody");
-    Item.RtfBody = text(m, "rtfbody");
-    Item.Companies = text(m, "companies");
+    using TItem = TMailItemValues;
+    static const std::pair<const char *, QString TItem::*> kTexts[] = {
+        {"fromname", &TItem::FromName},
+        {"frommail", &TItem::FromMail},
+        {"replynames", &TItem::ReplyNames},
+        {"onbehalf", &TItem::OnBehalf},
+        {"to", &TItem::To},
+        {"bcc", &TItem::Bcc},
+        {"cc", &TItem::Cc},
+        {"subj", &TItem::Subject},
+        {"body", &TItem::Body},
+        {"htmlbody", &TItem::HtmlBody},
+        {"rtfbody", &TItem::RtfBody},
+        {"companies", &TItem::Companies},
+        {"msgclass", &TItem::MessageClass},
+        {"cdate", &TItem::CreationDate},
+        {"rdate", &TItem::ReceivedDate}};
+    for (const auto &[name, member] : kTexts)
+        Item.*member = text(m, name);
     Item.Attachments = qMax(0, m.value(QLatin1String("attachments")).toInt());
-    Item.MessageClass = text(m, "msgclass");
-    Item.CreationDate = text(m, "cdate");
-    Item.ReceivedDate = text(m, "rdate");
     const QJsonValue contact = m.value(QLatin1String("contact"));
     Item.HasContact = contact.isObject();
     if (Item.HasContact) {
         const QJsonObject c = contact.toObject();
-        Item.Contact.FirstName = text(c, "firstname");
-        Item.Contact.LastName = text(c, "lastname");
-        Item.Contact.Company = text(c, "company");
-        Item.Contact.NickName = text(c, "nickname");
-        Item.Contact.JobTitle = text(c, "job");
-        Item.Contact.Address = text(c, "address");
+        static const std::pair<const char *, QString TMailContact::*> kCard[] = {
+            {"firstname", &TMailContact::FirstName}, {"lastname", &TMailContact::LastName},
+            {"company", &TMailContact::Company},     {"nickname", &TMailContact::NickName},
+            {"job", &TMailContact::JobTitle},        {"address", &TMailContact::Address}};
+        for (const auto &[name, member] : kCard)
+            Item.Contact.*member = text(c, name);
         const int g = c.value(QLatin1String("gender")).toInt();
         Item.Contact.Gender = g == 1 || g == 2 ? g : 0;
     }
