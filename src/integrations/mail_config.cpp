@@ -7,9 +7,10 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace bvx
 {
@@ -20,13 +21,24 @@ namespace
 TMailConfigData gConfig;
 QString gPassword;
 
-// A text's lines; a line end at the very end makes no empty last line.
+// A text's lines (CR LF, LF or CR ends one); a line end at the very end
+// makes no empty last line.
 QStringList Lines(const QString &Text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = Text.split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines << Text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines << Text.mid(start);
     return lines;
 }
 
@@ -55,11 +67,21 @@ bool ReadRecord(const QDomElement &E, bool &IsRegEx, QString &Value)
     return !Value.isEmpty();
 }
 
+// Sorted without regard to case: each name is folded once, not at every
+// comparison (the lists hold tens of thousands of names).
 void SortNames(QStringList &Names)
 {
-    std::stable_sort(Names.begin(), Names.end(), [](const QString &A, const QString &B) {
-        return A.compare(B, Qt::CaseInsensitive) < 0;
-    });
+    std::vector<std::pair<QString, qsizetype>> keys;
+    keys.reserve(size_t(Names.size()));
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        keys.emplace_back(Names[i].toCaseFolded(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &A, const auto &B) { return A.first < B.first; });
+    QStringList sorted;
+    sorted.reserve(Names.size());
+    for (const auto &k : keys)
+        sorted << Names[k.second];
+    Names = std::move(sorted);
 }
 
 } // namespace
