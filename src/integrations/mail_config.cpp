@@ -1,6 +1,7 @@
 #include "integrations/mail_config.h"
 
 #include "foundation/errors.h"
+#include "foundation/xml_event_reader.h"
 #include "platform/archive/zip_archive.h"
 
 #include <QDir>
@@ -20,27 +21,6 @@ namespace
 
 TMailConfigData gConfig;
 QString gPassword;
-
-// A text's lines (CR LF, LF or CR ends one); a line end at the very end
-// makes no empty last line.
-QStringList Lines(const QString &Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines << Text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << Text.mid(start);
-    return lines;
-}
 
 // "true"/"false" in any case or a number (non-zero is true); anything else false.
 bool BoolText(const QString &Text)
@@ -144,9 +124,9 @@ void LoadMailConfigXml(const QByteArray &Xml)
         }
         const QDomElement words = lang.firstChildElement(QStringLiteral("words"));
         if (!words.isNull())
-            gConfig.LangWords.push_back({id, Lines(words.text())});
+            gConfig.LangWords.push_back({id, SplitLines(words.text())});
     }
-    gConfig.Exclusions = Lines(root.firstChildElement(QStringLiteral("exclusions")).text());
+    gConfig.Exclusions = SplitLines(root.firstChildElement(QStringLiteral("exclusions")).text());
     const QDomElement firms = root.firstChildElement(QStringLiteral("firms"));
     for (QDomElement f = firms.firstChildElement(); !f.isNull(); f = f.nextSiblingElement()) {
         TCompanyPattern c;
@@ -154,8 +134,8 @@ void LoadMailConfigXml(const QByteArray &Xml)
             gConfig.Companies.push_back(std::move(c));
     }
     const QDomElement names = root.firstChildElement(QStringLiteral("names"));
-    gConfig.FemaleNames = Lines(names.firstChildElement(QStringLiteral("female")).text());
-    gConfig.MaleNames = Lines(names.firstChildElement(QStringLiteral("male")).text());
+    gConfig.FemaleNames = SplitLines(names.firstChildElement(QStringLiteral("female")).text());
+    gConfig.MaleNames = SplitLines(names.firstChildElement(QStringLiteral("male")).text());
     SortNames(gConfig.FemaleNames);
     SortNames(gConfig.MaleNames);
 }
