@@ -1,5 +1,6 @@
 // Mail-item data sent by the mail add-in as XML.
 #include "expansion/main_expansion.h"
+#include "macros/macro_shared.h"
 
 #include <QDomDocument>
 
@@ -8,15 +9,6 @@ namespace bvx
 
 namespace
 {
-
-int MailSecurityKindOf(const QString &MessageClass)
-{
-    if (MessageClass.contains(QLatin1String("SIGN")))
-        return 1;
-    if (MessageClass.contains(QLatin1String("SECURE")))
-        return 2;
-    return 0;
-}
 
 void ReadFields(const QDomElement &Parent, TMailItemData &M, bool Contact)
 {
@@ -49,7 +41,7 @@ void ReadFields(const QDomElement &Parent, TMailItemData &M, bool Contact)
         else if (n == QLatin1String("bcc")) M.Bcc = v;
         else if (n == QLatin1String("subj")) M.Subject = v;
         else if (n == QLatin1String("companies")) M.Companies = v;
-        else if (n == QLatin1String("msgclass")) M.SecurityKind = MailSecurityKindOf(v);
+        else if (n == QLatin1String("msgclass")) M.SecurityKind = MailSecurityKind(v);
         else if (n == QLatin1String("cdate")) M.CreationDate = v;
         else if (n == QLatin1String("rdate")) M.ReceivedDate = v;
         else if (n == QLatin1String("body")) M.Body = v;

@@ -5,6 +5,7 @@
 #include "foundation/codepage.h"
 #include "foundation/errors.h"
 
+#include <algorithm>
 #include <array>
 
 namespace bvx
@@ -125,29 +126,55 @@ QString DecodeStoredValue(const QString &S, int EncType)
     }
 }
 
+// The entity of a character that needs one, else null. Long texts (a mail's
+// body) pass through here, so the test is one comparison for most characters.
+static const QStringView *EntityOf(char16_t C)
+{
+    static const QStringView kTexts[] = {u"&amp;", u"&lt;", u"&gt;", u"&quot;", u"&apos;"};
+    if (C > u'>')
+        return nullptr;
+    switch (C) {
+    case u'&':
+        return &kTexts[0];
+    case u'<':
+        return &kTexts[1];
+    case u'>':
+        return &kTexts[2];
+    case u'"':
+        return &kTexts[3];
+    case u'\'':
+        return &kTexts[4];
+    default:
+        return nullptr;
+    }
+}
+
 QString XMLEscape(const QString &S)
 {
+    const char16_t *p = reinterpret_cast<const char16_t *>(S.utf16());
+    const qsizetype n = S.size();
+    // Branch-free, so that the compiler can take many characters at a time.
     qsizetype extra = 0;
-    for (QChar c : S)
-        for (const Entity &e : kEntities)
-            if (c == e.Char)
-                extra += e.Text.size() - 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        extra += 4 * (c == u'&') + 3 * (c == u'<') + 3 * (c == u'>') + 5 * (c == u'"') +
+                 5 * (c == u'\'');
+    }
     if (extra == 0)
         return S;
-    QString r;
-    r.reserve(S.size() + extra);
-    for (QChar c : S) {
-        bool replaced = false;
-        for (const Entity &e : kEntities) {
-            if (c == e.Char) {
-                r += e.Text;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            r += c;
+    // Written straight into the result: runs without entities whole.
+    QString r(n + extra, Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(r.data());
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QStringView *e = EntityOf(p[i]);
+        if (!e)
+            continue;
+        out = std::copy(p + run, p + i, out);
+        out = std::copy(e->utf16(), e->utf16() + e->size(), out);
+        run = i + 1;
     }
+    std::copy(p + run, p + n, out);
     return r;
 }
 

@@ -134,25 +134,6 @@ private:
     qsizetype fNext = 0;
 };
 
-QStringList SplitLines(const QString &Text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = Text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = Text[i];
-        if (c == u'\r' || c == u'\n') {
-            lines.append(Text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(Text.mid(start));
-    return lines;
-}
-
 class TXMLEventParser
 {
 public:
@@ -325,6 +306,25 @@ QString DecodeWithBom(const QByteArray &Bytes)
 }
 
 } // namespace
+
+QStringList SplitLines(const QString &Text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = Text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(Text.mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(Text.mid(start));
+    return lines;
+}
 
 void ParseFolderXML(QIODevice &Stream, TXMLDataEvent DataEvent, TXMLTagEvent TagEvent,
                     const TXMLReadProgress &Progress)

@@ -12,6 +12,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -51,6 +52,9 @@ void ParseFileXML(QIODevice &Stream, TXMLDataEvent DataEvent, TXMLTagEvent TagEv
                   const TXMLReadProgress &Progress = {});
 // The rest of Stream as lines (encoding from a byte-order mark, else 8-bit).
 void ParseXMLLines(QIODevice &Stream, TXMLDataEvent DataEvent, TXMLTagEvent TagEvent);
+// Text split into lines at CR LF, LF or CR; a line end at the very end makes
+// no empty last line.
+QStringList SplitLines(const QString &Text);
 // Text split into lines at CR LF, LF or CR.
 void ParseXMLText(const QString &Text, TXMLDataEvent DataEvent, TXMLTagEvent TagEvent);
 

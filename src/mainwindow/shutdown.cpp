@@ -1,5 +1,6 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
+#include "integrations/mail_config.h"
 
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -27,6 +28,7 @@ void TqozMWnd4::FormDestroy()
     if (fDestroyed)
         return;
     fDestroyed = true;
+    ClearMailConfig();
     QElapsedTimer tick;
     tick.start();
     // Phrases run in the last moment still join the tasks and last-used items.

@@ -12,6 +12,8 @@
 #include "foundation/logger.h"
 #include "foundation/system_users.h"
 #include "foundation/text_encoding.h"
+#include "foundation/errors.h"
+#include "integrations/mail_config.h"
 #include "keyhook/qozkey.h"
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
@@ -343,6 +345,17 @@ void TqozMWnd4::FormCreate()
     // 23.-33. Dictionaries, sync, user interface, learning, mail, clipboard.
     DoLog(QStringLiteral("Loading UI"), 0);
     DoLog(QStringLiteral("UI Loaded"), 0);
+    // 29. The mail data of the mail macros: the first "mailconfig.dat" found.
+    if (!fPaths.DoPortable) {
+        SetMailConfigPassword(fSettings.Str(QStringLiteral("General"), QStringLiteral("MailConfigPassword")));
+        const QString mailData = FindMailConfigFile({fPaths.UserDataFolder, fPaths.CommonDataFolder, fPaths.ProgramFolder});
+        try {
+            if (!mailData.isEmpty())
+                LoadMailConfig(mailData);
+        } catch (const Error &e) {
+            DoLog(QStringLiteral("Failed to load outlook plugin configuration: ") + e.Message(), 0);
+        }
+    }
     // 27. The domain watcher.
     StartDomainWatcher();
     // 32. Clipboard changes reach the clipboard triggers.

@@ -258,6 +258,19 @@ TEST_F(MainWindow, MailDataFromTheAddIn)
     EXPECT_EQ(x.MailItem().Attachments, 3);
     EXPECT_EQ(x.MailItem().Address, "Road 1\r\nTown");
     EXPECT_EQ(x.MailItem().Gender, 2);
+    // The message classes the add-in sends, in the case it sends them.
+    const struct {
+        const char *MessageClass;
+        int Kind;
+    } kinds[] = {{"IPM.Note", 0},
+                 {"IPM.Note.SMIME.MultipartSigned", 1},
+                 {"IPM.Note.Secure", 2},
+                 {"IPM.Schedule.Meeting.Request", 0}};
+    for (const auto &k : kinds) {
+        x.ProcMailData(QStringLiteral("<x><mail><msgclass>%1</msgclass></mail></x>")
+                           .arg(QLatin1String(k.MessageClass)));
+        EXPECT_EQ(x.MailItem().SecurityKind, k.Kind) << k.MessageClass;
+    }
     x.ProcMailData("<x><mail><subj>cut");
     EXPECT_EQ(x.MailItem(), TMailItemData());
     EXPECT_TRUE(Log.LogStrings().last().contains("Malformed XML for Outlook Email Data: "));

@@ -1,0 +1,74 @@
+#pragma once
+// A mail handed to the desktop's mail program (its compose window, through
+// xdg-email) or sent at once over SMTP from one of the user's mail accounts.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace bvx
+{
+
+// How an account's connection is protected.
+enum class TMailSecurity { None, StartTls, Tls };
+
+struct TMailAccount {
+    QString Key;   // the identity's key ("id1")
+    QString Email; // its sender address
+    QString Name;  // its full name
+    QString Host;
+    int Port = 0; // 0: the port of the protection (587 or 465)
+    TMailSecurity Security = TMailSecurity::StartTls;
+    QString User;
+    QString Password; // never logged
+};
+
+// The mail program's identities and their SMTP servers from a profile's
+// prefs.js (read only). DefaultKey gets the default identity's key.
+std::vector<TMailAccount> ReadMailAccounts(const QString &PrefsFile, QString *DefaultKey = nullptr);
+// The prefs.js of the mail program's default profile, or empty.
+QString DefaultMailProfilePrefs();
+
+class TAFQuickMail
+{
+public:
+    TAFQuickMail(); // reads the accounts of the default profile
+
+    QStringList TextToSend, FileNames, ToEmail, ToCCEmail, ToBCCEmail;
+    QString Subject;
+    QString FromEmail;       // empty: the default account
+    bool ShowDialog = false; // the compose window instead of sending at once
+
+    void SetErrorMessage(const QString &Text); // empty: "Error sending mail"
+    QString ErrorMessage() const { return fErrorMessage; }
+
+    // Accounts (the profile's; a caller may set others) and the default.
+    void SetAccounts(std::vector<TMailAccount> Accounts, const QString &DefaultKey);
+    const std::vector<TMailAccount> &Accounts() const { return fAccounts; }
+    QString DefaultEmail() const;
+    int ComboIndex() const { return fComboIndex; }
+
+    // Sends; true when the mail program took it or the server accepted it.
+    bool Execute();
+    void ResetAll();
+    // The arguments given to xdg-email for the compose window.
+    QStringList ComposeArguments() const;
+    // The account a mail leaves from: FromEmail's, else the default one.
+    const TMailAccount *SendingAccount() const;
+    // What went wrong in the last Execute (no password in it).
+    QString LastError() const { return fLastError; }
+
+private:
+    bool SendSmtp(const TMailAccount &Account);
+
+    QString fErrorMessage;
+    std::vector<TMailAccount> fAccounts;
+    int fComboIndex = -1;
+    QString fLastError;
+};
+
+// Mail can go out: xdg-email is installed or an account is known.
+bool MAPIAvailable(const std::vector<TMailAccount> &Accounts);
+
+} // namespace bvx
