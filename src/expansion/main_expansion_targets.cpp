@@ -9,6 +9,7 @@
 #include "foundation/system_files.h"
 #include "foundation/system_processes.h"
 #include "foundation/text_shortening.h"
+#include "foundation/text_splitting.h"
 #include "keyhook/own_input_tag.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_dispatch.h"
@@ -124,9 +125,13 @@ bool TMainExpansion::ApplyPasteTarget(TQozData *Phrase, QString &Text, bool &Han
         return true;
     }
     case ptMail: {
-        QString to = params.value(0);
-        const QString send = params.value(1);
-        const QString attach = params.mid(2).join(u'|');
+        // Recipients, the send flag and the attachments; a "|" of the
+        // recipients is stored doubled by the target editor.
+        TSplitResult fields;
+        SplitQuoted(Phrase->ExecPasteParams(), fields, u'|', 3, 3, QString());
+        QString to = fields.value(0);
+        const QString send = fields.value(1);
+        const QString attach = fields.value(2);
         const QString ref = QStringLiteral("{#insert -id %1}").arg(id);
         QString options;
         QStringList attachments;

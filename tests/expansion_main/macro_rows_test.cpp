@@ -279,6 +279,36 @@ TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
     EXPECT_TRUE(QFile::exists(views.SavePath));
 }
 
+TEST_F(Rows, MailTargetReadsTheFieldsTheTargetEditorWrites)
+{
+    TQozPhrase *p = AddPhrase(QStringLiteral("mt"), QStringLiteral("Hello"), 0, nullptr, file);
+    const QString body = QStringLiteral("-body {#insert -id %1}").arg(p->GetUUID());
+    struct Case {
+        QString params; // as stored: recipients ("|" doubled), send flag, attachments
+        QString options;
+    } cases[] = {
+        {QStringLiteral("ann@example.org|0"), QStringLiteral("-to ann@example.org -subject Mail %1").arg(body)},
+        {QStringLiteral("ann@example.org|-1"), QStringLiteral("-to ann@example.org -subject Mail %1 -send").arg(body)},
+        // A doubled bar is one bar of the recipients (a literal bar of the
+        // macro); the flag keeps its place.
+        {QStringLiteral("a||b@example.org|-1"),
+         QStringLiteral("-to a~pipe~b@example.org -subject Mail %1 -send").arg(body)},
+        // Every attachment after the flag, kept together as one literal value.
+        {QStringLiteral("ann@example.org|0|/tmp/a.pdf|/tmp/b.pdf"),
+         QStringLiteral("-to ann@example.org -subject Mail %1 -attach /tmp/a.pdf~pipe~/tmp/b.pdf").arg(body)},
+    };
+    p->SetDescription(QStringLiteral("Mail"));
+    p->SetExecPasteTarget(5);
+    for (const Case &c : cases) {
+        p->SetExecPasteParams(c.params);
+        QString text;
+        bool handled = true;
+        EXPECT_TRUE(exp.ApplyPasteTarget(p, text, handled)) << c.params.toStdString();
+        EXPECT_FALSE(handled);
+        EXPECT_EQ(text, QStringLiteral("{#mail %1}").arg(c.options)) << c.params.toStdString();
+    }
+}
+
 TEST_F(Rows, HtmlPhraseMacros)
 {
     struct Case {
