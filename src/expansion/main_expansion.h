@@ -376,6 +376,8 @@ public:
     // the output goes into: GetInputBuffer() unless set.
     std::function<AutoWordRec *()> OutputBuffer;
     std::function<void(int Count)> UpdateStatsChars;
+    // A phrase of plain text went out (with statistics on).
+    std::function<void()> UpdateStatsPhrases;
     std::function<bool(const QString &AppName)> LearningActiveInApp;
     std::function<void(AutoWordRec &Buffer)> LearnTypedText;
     std::function<void()> ActivateWordDocument;

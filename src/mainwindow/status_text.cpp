@@ -52,7 +52,7 @@ QString AppCaptionText(const TAppCaptionInput &In)
     return c;
 }
 
-QString FormatDuration(qint64 Seconds)
+QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
 {
     QString s;
     const qint64 days = Seconds / 86400;
@@ -67,7 +67,7 @@ QString FormatDuration(qint64 Seconds)
         s += QString::number(hours) + u' ' + (hours == 1 ? Text(517, "hour") : Text(514, "hours"));
         Seconds %= 3600;
     }
-    if (days == 0) {
+    if (days == 0 || MinutesWithDays) {
         const qint64 minutes = Seconds / 60;
         if (minutes > 0) {
             if (!s.isEmpty())

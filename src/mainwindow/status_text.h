@@ -8,9 +8,9 @@
 namespace bvx
 {
 
-// "1 day, 1 hour", "1 hour, 1 minute"; minutes only without days, seconds
-// never; less than a minute gives an empty text.
-QString FormatDuration(qint64 Seconds);
+// "1 day, 1 hour", "1 hour, 1 minute"; minutes only without days unless
+// MinutesWithDays, seconds never; less than a minute gives an empty text.
+QString FormatDuration(qint64 Seconds, bool MinutesWithDays = false);
 
 // Whether a notice request of Mode replaces the notice Current shown: 0
 // always clears; a progress notice (1) is never replaced by another; else a

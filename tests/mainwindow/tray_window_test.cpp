@@ -4,8 +4,11 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -314,4 +318,58 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
     fWnd->StatusBarAnchorClick(gone);
     fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), shown);
+}
+
+TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"), QStringLiteral("text"), false),
+              nullptr);
+    fWnd->hide();
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
+    fWnd->TrayPopup()->SetMaxPopupWidth(width);
+    fWnd->TrayPopup()->HideMenu(hrUserClose);
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
+    // The next pop-up opens as wide.
+    fWnd->TrayPopup()->SetMaxPopupWidth(200);
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
+    fWnd->TrayPopup()->HideMenu(hrProgram);
+}
+
+TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
+{
+    ASSERT_NE(fWnd->EditorFrames(), nullptr);
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *slider = Bar<QSlider>("ZoomTrackBar");
+    ASSERT_NE(slider, nullptr) << "the editor has the focus";
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), ZoomLabelText(frame->Zoom()));
+    // The slider zooms the editor; the editor's own zoom moves the slider.
+    slider->setValue(96);
+    EXPECT_EQ(frame->Zoom(), 96);
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), QStringLiteral("200 %"));
+    frame->SetZoom(192);
+    EXPECT_EQ(slider->value(), 192);
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), QStringLiteral("300 %"));
+    fWnd->grab().save(QStringLiteral("/tmp/zoom_status_bar.png"));
+    // Leaving the editor takes the panel away; a notice leaves no room for it.
+    fWnd->PhraseViews()->DirTree()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    fWnd->StartWaitProgress(QStringLiteral("Working"), true, 0);
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    fWnd->StopWaitProgress();
 }
