@@ -142,6 +142,10 @@ public:
     virtual void RefreshTrayIcon() {}
     virtual bool OpenMain() { return false; }
     virtual void CopyTextToClipboard(const QString &Text) { (void)Text; }
+    // Help bubbles of the main window: beside an item's node, at the trigger
+    // list of the shown item.
+    virtual void ShowNodeHint(TCustomQozData *Item, int Kind) { (void)Item, (void)Kind; }
+    virtual void ShowTriggersHint() {}
     // Commands of parts the window does not have yet, by name.
     virtual void RunWindowCommand(const QString &Name) { (void)Name; }
 };

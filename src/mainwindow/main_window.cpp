@@ -308,6 +308,14 @@ void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
     PostWindowMessage(fHandle, Msg, WParam, LParam);
 }
 
+void TqozMWnd4::RunWindowCommand(const QString &Name)
+{
+    if (Name == QLatin1String("OpenStats"))
+        StatsActExecute();
+    else
+        Forward(Name);
+}
+
 void TqozMWnd4::Forward(const QString &Action)
 {
     fForwarded << Action;

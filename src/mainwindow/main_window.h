@@ -299,7 +299,7 @@ public:
     void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
     void RefreshTrayIcon() override { UpdateTrayIcon(); }
     void CopyTextToClipboard(const QString &Text) override;
-    void RunWindowCommand(const QString &Name) override { Forward(Name); }
+    void RunWindowCommand(const QString &Name) override;
     void NewPhraseFromSelection() override;
     void EditPhrases() override;
     void OpenSettingsWindow() override;
@@ -344,6 +344,10 @@ public:
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
+    // Help bubbles beside a node or a detail frame, while this window is in front.
+    void ShowDataHint(TCustomQozData *AData, const QString &Text);
+    void ShowNodeHint(TCustomQozData *Item, int Kind) override;
+    void ShowTriggersHint() override;
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
     // The finished content of an item on the clipboard (content_output.cpp).

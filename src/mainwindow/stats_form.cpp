@@ -28,19 +28,6 @@ QString Text(int Id, const char *Fallback)
     return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
 }
 
-// Fills the "%d"/"%s" placeholders of T in order.
-QString Fill(QString T, const QStringList &Args)
-{
-    for (const QString &a : Args) {
-        const int d = T.indexOf(QLatin1String("%d")), s = T.indexOf(QLatin1String("%s"));
-        const int at = d < 0 ? s : (s < 0 ? d : std::min(d, s));
-        if (at < 0)
-            break;
-        T.replace(at, 2, a);
-    }
-    return T;
-}
-
 QString Money(double Value) { return QLocale().toCurrencyString(Value, QString(), 2); }
 
 template <class T> T *Named(T *W, const char *Name)
@@ -173,21 +160,21 @@ void TStatsForm::Refresh()
     if (s.TodayTimeSaved < 61) {
         TodayLbl->setText(Text(520, "No savings today yet."));
     } else {
-        QString t = Fill(Text(521, "%d phrases with %d characters saved you %s of typing today."),
+        QString t = FillPlaceholders(Text(521, "%d phrases with %d characters saved you %s of typing today."),
                          {QString::number(s.TodayPhrases), QString::number(s.TodayChars),
                           FormatDuration(s.TodayTimeSaved, true)});
         if (s.TodayMoneySaved > 0)
-            t += u' ' + Fill(Text(522, "That is worth %s."), {Money(s.TodayMoneySaved)});
+            t += u' ' + FillPlaceholders(Text(522, "That is worth %s."), {Money(s.TodayMoneySaved)});
         TodayLbl->setText(t);
     }
     const bool total = s.TotalTimeSaved >= 61 && s.TotalTimeSaved - s.TodayTimeSaved >= 601;
     TotalGroup->setVisible(total);
     if (total) {
-        QString t = Fill(Text(523, "%d phrases with %d characters saved you %s of typing in total."),
+        QString t = FillPlaceholders(Text(523, "%d phrases with %d characters saved you %s of typing in total."),
                          {QString::number(s.TotalPhrases), QString::number(s.TotalChars),
                           FormatDuration(s.TotalTimeSaved, true)});
         if (s.TotalMoneySaved > 0)
-            t += u' ' + Fill(Text(524, "That is worth %s."), {Money(s.TotalMoneySaved)});
+            t += u' ' + FillPlaceholders(Text(524, "That is worth %s."), {Money(s.TotalMoneySaved)});
         TotalLbl->setText(t);
     }
 }

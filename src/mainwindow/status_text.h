@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace bvx
 {
 
@@ -16,6 +18,9 @@ QString FormatDuration(qint64 Seconds, bool MinutesWithDays = false);
 // always clears; a progress notice (1) is never replaced by another; else a
 // lower mode never replaces a higher one, except the undo notices 16..18.
 bool StatusHintModeReplaces(int Current, int Mode);
+
+// T with its "%d"/"%s" placeholders filled by Args in order.
+QString FillPlaceholders(QString T, std::initializer_list<QString> Args);
 
 // The zoom slider's label: position 0 is "100 %".
 QString ZoomLabelText(int Position);

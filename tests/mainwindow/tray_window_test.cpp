@@ -15,9 +15,11 @@
 #include "phrasefiles/phrase_file.h"
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
+#include "ui/balloons.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLabel>
@@ -26,6 +28,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -372,4 +375,58 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     fWnd->StopWaitProgress();
+}
+
+TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStatistics)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
+    ASSERT_NE(phrase, nullptr);
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    TMainExpansion &x = fWnd->Expansion();
+
+    // The skip notice: the phrase is shown and its trigger list pointed out.
+    x.Road().BalloonPhrase = phrase;
+    x.BalloonKind = 15;
+    x.ProcBalloonClick(QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped"))) << qPrintable(OwnLog().right(2000));
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at the trigger list")));
+    ASSERT_TRUE(CurrentBubble);
+    EXPECT_TRUE(CurrentBubble->isVisible());
+    fWnd->grab().save(QStringLiteral("/tmp/triggers_bubble_window.png"));
+    CurrentBubble->grab().save(QStringLiteral("/tmp/triggers_bubble.png"));
+    CloseBubble();
+
+    // Beside the node, while the window is in front; hidden, nothing shows.
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->ShowNodeHint(phrase, 0);
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at skipped")));
+    EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
+    CloseBubble();
+    fWnd->hide();
+    const qsizetype bubbles = OwnLog().count(QStringLiteral("Help bubble at"));
+    fWnd->ShowNodeHint(phrase, 0);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Help bubble at")), bubbles);
+
+    // The statistics balloon opens the statistics window.
+    QString title;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("StatsForm")) {
+            poll.stop();
+            title = m->windowTitle();
+            QTest::keyClick(m, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    x.BalloonKind = 8;
+    x.ProcBalloonClick(QString());
+    EXPECT_EQ(title, QStringLiteral("Statistics"));
 }
