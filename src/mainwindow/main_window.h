@@ -204,6 +204,8 @@ public:
     void SetInEditMode(bool On);
     void UpdateStatusPanels();
     void ZoomTrackBarChange();
+    void UpdateDictionaryPanel();
+    QLabel *DictPanel = nullptr;
     void SyncZoomTrackBar(int Zoom);
     bool fInEditMode = false;
     void ResetStatusBar();

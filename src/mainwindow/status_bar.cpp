@@ -4,6 +4,7 @@
 #include "mainwindow/status_text.h"
 
 #include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
 #include "mainwindow/editor_frames.h"
 
 #include "foundation/text_shortening.h"
@@ -17,6 +18,7 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
@@ -268,6 +270,8 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
 
 void TqozMWnd4::ClearStatusExtras()
 {
+    delete DictPanel;
+    DictPanel = nullptr;
     delete ZoomTrackBar;
     ZoomTrackBar = nullptr;
     delete ZoomTrackLbl;
@@ -570,12 +574,38 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackLbl = new QLabel(bar);
     ZoomTrackLbl->setObjectName(QStringLiteral("ZoomTrackLbl"));
     ZoomTrackLbl->setFixedWidth(Scaled(this, 44));
+    DictPanel = new QLabel(bar);
+    DictPanel->setObjectName(QStringLiteral("DictPanel"));
+    DictPanel->setFixedWidth(Scaled(this, 200));
+    DictPanel->installEventFilter(new TStatusBarMouse([](QMouseEvent *) {}, [this] { Forward(QStringLiteral("ShowDictionaryMenu")); },
+                                                      DictPanel));
+    bar->addPermanentWidget(DictPanel);
     bar->addPermanentWidget(ZoomTrackBar);
     bar->addPermanentWidget(ZoomTrackLbl);
+    UpdateDictionaryPanel();
     ZoomTrackBar->setValue(frame->Zoom());
     connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
     ZoomTrackBarChange();
-    DoLog(QStringLiteral("Editor panels: zoom %1").arg(ZoomTrackLbl->text()), 3);
+    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2").arg(ZoomTrackLbl->text(), DictPanel->text()), 3);
+}
+
+void TqozMWnd4::UpdateDictionaryPanel()
+{
+    if (!DictPanel)
+        return;
+    // The dictionaries the spelling check finds, by name ("en_US").
+    QStringList dicts;
+    for (const QString &folder : TSpellChecker::DictionaryFolders())
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
+            if (!dicts.contains(f.completeBaseName()))
+                dicts << f.completeBaseName();
+    dicts.sort();
+    if (dicts.isEmpty()) {
+        DictPanel->clear();
+        return;
+    }
+    const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
+    DictPanel->setText(DictionaryLanguageName(dicts[std::max(0, selected)]));
 }
 
 void TqozMWnd4::ZoomTrackBarChange()

@@ -3,6 +3,8 @@
 
 #include "ui/language.h"
 
+#include <QLocale>
+
 namespace bvx
 {
 
@@ -86,6 +88,16 @@ bool StatusHintModeReplaces(int Current, int Mode)
     if (Current == 1)
         return false;
     return Mode >= Current || (Mode >= 16 && Mode <= 18);
+}
+
+QString DictionaryLanguageName(const QString &Dict)
+{
+    const QString code = Dict.left(5);
+    const QLocale l(code);
+    if (l.language() == QLocale::C || l.name() != code)
+        return QString();
+    return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
+                                        QLocale::territoryToString(l.territory()));
 }
 
 QString ZoomLabelText(int Position)

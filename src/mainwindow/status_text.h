@@ -22,6 +22,10 @@ bool StatusHintModeReplaces(int Current, int Mode);
 // T with its "%d"/"%s" placeholders filled by Args in order.
 QString FillPlaceholders(QString T, std::initializer_list<QString> Args);
 
+// The language a spelling dictionary ("en_US", "de_DE_frami") is for, in
+// English ("English (United States)"); empty when no locale matches.
+QString DictionaryLanguageName(const QString &Dict);
+
 // The zoom slider's label: position 0 is "100 %".
 QString ZoomLabelText(int Position);
 

@@ -44,6 +44,8 @@ void TqozMWnd4::ResetStats()
 void TqozMWnd4::SetDoStatistics(bool Value)
 {
     fSettings.SetValue(QStringLiteral("General"), QStringLiteral("DoStats"), Value);
+    // The phrase files count executions in their databases by the same switch.
+    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats"), Value);
     if (fExpansion)
         fExpansion->fDoStats = Value;
     UpdateStats();

@@ -358,6 +358,8 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     auto *slider = Bar<QSlider>("ZoomTrackBar");
     ASSERT_NE(slider, nullptr) << "the editor has the focus";
     EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), ZoomLabelText(frame->Zoom()));
+    // Beside it the language of the spelling dictionary, when the system has dictionaries.
+    ASSERT_NE(Bar<QLabel>("DictPanel"), nullptr);
     // The slider zooms the editor; the editor's own zoom moves the slider.
     slider->setValue(96);
     EXPECT_EQ(frame->Zoom(), 96);
@@ -370,6 +372,7 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     fWnd->PhraseViews()->DirTree()->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    EXPECT_EQ(Bar<QLabel>("DictPanel"), nullptr);
     fWnd->StartWaitProgress(QStringLiteral("Working"), true, 0);
     frame->RichMemo->setFocus();
     QCoreApplication::processEvents();

@@ -243,6 +243,7 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
 
         w->SetDoStatistics(false);
         EXPECT_FALSE(road.fDoStats);
+        EXPECT_FALSE(w->Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats")));
         EXPECT_EQ(w->TypingStats().TodayTimeSaved, 0);
         EXPECT_EQ(w->TypingStats().TodayChars, 1000) << "switching off keeps the counters";
         w->SetDoStatistics(true);
@@ -310,4 +311,12 @@ TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptio
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE action = 6")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT parenttype FROM actions WHERE action = 7")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE action = 9 AND fid IS NULL")), 1);
+}
+
+TEST(StatusTexts, ADictionaryNamesItsLanguageOnlyWhenALocaleMatches)
+{
+    EXPECT_EQ(DictionaryLanguageName(QStringLiteral("en_US")), QStringLiteral("English (United States)"));
+    EXPECT_EQ(DictionaryLanguageName(QStringLiteral("de_DE_frami")), QStringLiteral("German (Germany)"));
+    for (const char *none : {"", "xx_YY", "hyph_de"})
+        EXPECT_EQ(DictionaryLanguageName(QLatin1String(none)), QString()) << none;
 }

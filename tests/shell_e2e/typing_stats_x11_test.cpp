@@ -83,7 +83,8 @@ TEST(TypingStatsOnDisplay, AnExpandedPhraseCountsAndTheWindowShowsTheSaving)
     EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<TotalChars>60\\d</TotalChars>")))) << xml.toStdString();
 }
 
-// A click into the phrase editor puts the zoom slider into the status bar.
+// A click into the phrase editor puts the zoom slider and the spelling
+// language into the status bar.
 TEST(StatusPanelsOnDisplay, TheEditorBringsItsZoomSlider)
 {
     QTemporaryDir data;
@@ -107,7 +108,7 @@ TEST(StatusPanelsOnDisplay, TheEditorBringsItsZoomSlider)
                                  .split(u'x');
     ASSERT_EQ(size.size(), 2);
     Click(window, QPoint(size[0].toInt() - 150, ribbon + 200));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Editor panels: zoom 100 %"), 10000))
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Editor panels: zoom 100 %, dictionary "), 10000))
         << session.LogText().right(3000).toStdString();
     QThread::msleep(400);
     if (QScreen *screen = QGuiApplication::primaryScreen())
