@@ -47,7 +47,20 @@ void TMainExpansion::ProcBalloonClick(const QString &Text)
     case 9: fSink.OpenMain(); break;
     case 8: fSink.RunWindowCommand(QStringLiteral("OpenStats")); break;
     case 10: fSink.OpenSettings(6, -1); break;
+    case 11:
+        if (fRoad.BalloonPhrase) {
+            fSink.EditPopupData(fRoad.BalloonPhrase);
+            fSink.ShowNodeHint(fRoad.BalloonPhrase, 1);
+        }
+        break;
     case 13: fSink.OpenSettings(12, -1); break;
+    case 15:
+        // The skipped phrase: its trigger list is where the skip is set.
+        if (fRoad.BalloonPhrase) {
+            fSink.EditPopupData(fRoad.BalloonPhrase);
+            fSink.ShowTriggersHint();
+        }
+        break;
     case 20: fSink.OpenSettings(38, -1); break;
     case 25: fSink.OpenSettings(-1, -1); break;
     case 27: fSink.OpenSettings(42, -1); break;

@@ -142,6 +142,10 @@ public:
     virtual void RefreshTrayIcon() {}
     virtual bool OpenMain() { return false; }
     virtual void CopyTextToClipboard(const QString &Text) { (void)Text; }
+    // Help bubbles of the main window: beside an item's node, at the trigger
+    // list of the shown item.
+    virtual void ShowNodeHint(TCustomQozData *Item, int Kind) { (void)Item, (void)Kind; }
+    virtual void ShowTriggersHint() {}
     // Commands of parts the window does not have yet, by name.
     virtual void RunWindowCommand(const QString &Name) { (void)Name; }
 };
@@ -376,6 +380,8 @@ public:
     // the output goes into: GetInputBuffer() unless set.
     std::function<AutoWordRec *()> OutputBuffer;
     std::function<void(int Count)> UpdateStatsChars;
+    // A phrase of plain text went out (with statistics on).
+    std::function<void()> UpdateStatsPhrases;
     std::function<bool(const QString &AppName)> LearningActiveInApp;
     std::function<void(AutoWordRec &Buffer)> LearnTypedText;
     std::function<void()> ActivateWordDocument;

@@ -234,6 +234,12 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
     int method = 0;
     const bool byKeys = GetCurrentPasteMethod(Phrase, method, false, 0);
     const int mode = byKeys ? 1 : 0;
+    // Formatted phrases (rich text, pictures) do not count as typed phrases.
+    if (fDoStats && UpdateStatsPhrases) {
+        auto *q = dynamic_cast<TQozPhrase *>(Phrase);
+        if (!q || (q->ViewMode() != 1 && q->ViewMode() != 2))
+            UpdateStatsPhrases();
+    }
     QString result;
     if (UseTarget) {
         QString text;

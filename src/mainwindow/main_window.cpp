@@ -2,6 +2,8 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
 
+#include "database/sql_stats_thread.h"
+
 #include "macroforms/form_window.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/item_moves.h"
@@ -60,6 +62,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fPoster = std::make_unique<THookLibraryPoster>();
     fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
     fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
+    fExpansion->UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    fExpansion->UpdateStatsPhrases = [this] { UpdateStatsPhrases(); };
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(fHotkeyEngine.get());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
@@ -234,6 +238,7 @@ void TqozMWnd4::ApplyRoadSettings()
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
     r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
     r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
+    fExpansion->fDoStats = DoStatistics();
     fExpansion->SetAppMethods(fSettings.Str(ex, QStringLiteral("AppMethods")));
     if (fPhraseFiles)
         fPhraseFiles->ApplySettings(fSettings);
@@ -244,6 +249,7 @@ void TqozMWnd4::WMWindowReady()
 {
     ApplyRoadSettings();
     fAppLoaded = true;
+    InitSQLStatsServer();
     // The caption tells the version and the way the program runs.
     {
         TAppCaptionInput c;
@@ -273,6 +279,7 @@ void TqozMWnd4::WMWindowReady()
         frame->OnZoomChanged = [this](int Zoom) {
             EditorZoom() = Zoom;
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+            SyncZoomTrackBar(Zoom);
         };
         // Formatted clipboard text goes into a plain phrase plain unless the
         // user chose to keep its formatting.
@@ -299,6 +306,14 @@ void TqozMWnd4::WMWindowReady()
 void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
 {
     PostWindowMessage(fHandle, Msg, WParam, LParam);
+}
+
+void TqozMWnd4::RunWindowCommand(const QString &Name)
+{
+    if (Name == QLatin1String("OpenStats"))
+        StatsActExecute();
+    else
+        Forward(Name);
 }
 
 void TqozMWnd4::Forward(const QString &Action)
@@ -493,6 +508,11 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     }
     if (s != QLatin1String("General"))
         return;
+    if (n == QLatin1String("SQLStatsDatabase")) {
+        DeInitSQLStatsServer(false);
+        InitSQLStatsServer();
+        return;
+    }
     if (n == QLatin1String("PopupShortcutType") || n == QLatin1String("PopupModifier")) {
         UpdatePopupQuickKeys();
         return;

@@ -14,6 +14,7 @@
 #include "mainwindow/command_line.h"
 #include "mainwindow/paths.h"
 #include "mainwindow/theme.h"
+#include "mainwindow/typing_stats.h"
 #include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
 #include "ui/dpi_icons.h"
@@ -68,6 +69,8 @@ class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
 class TRibbon;
+class TSQLStatsThread;
+class ISQLStatsOwner;
 struct TSplitterInput;
 struct TTrayState;
 enum class TMouseButton;
@@ -197,6 +200,14 @@ public:
     void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
                           const QString &ButtonCaption);
     void ClearStatusExtras();
+    // The editor's panels (the zoom slider) while the phrase editor has the focus.
+    void SetInEditMode(bool On);
+    void UpdateStatusPanels();
+    void ZoomTrackBarChange();
+    void UpdateDictionaryPanel();
+    QLabel *DictPanel = nullptr;
+    void SyncZoomTrackBar(int Zoom);
+    bool fInEditMode = false;
     void ResetStatusBar();
     void StatusNoticeCloseClick();
     void WMNoticeDismissed();
@@ -215,11 +226,24 @@ public:
     bool ProgressCancelRequested = false;
     bool WaitWindowStarted = false;
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
-    // Statistics the status line shows.
-    void SetSavedTotals(int Phrases, qint64 Seconds, double Money)
-    {
-        fTotalPhrases = Phrases, fTotalTimeSaved = Seconds, fTotalMoneySaved = Money;
-    }
+    // Typing statistics: the counters, what they saved, their window.
+    void UpdateStats();
+    void UpdateStatsChars(int CharCount);
+    void UpdateStatsPhrases();
+    void ResetStats();
+    void SetDoStatistics(bool Value);
+    bool DoStatistics() const;
+    void StatsActExecute();
+    TTypingStats &TypingStats() { return fStats; }
+    // The statistics writer (with the statistics database setting) and the
+    // entries of what is done with items.
+    void InitSQLStatsServer();
+    void DeInitSQLStatsServer(bool ShuttingDown);
+    void SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData = 0, const QString &ActionDataStr = {},
+                        int ActionData2 = 0, const QString &ActionDataStr2 = {});
+    TSQLStatsThread *StatsWriter() const { return StatsSQLConnection.get(); }
+    bool SQLStatsConnected = false;
+    QString TargetAppExe() const { return fAppExe; }
     void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
 
     // Session.
@@ -277,7 +301,7 @@ public:
     void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
     void RefreshTrayIcon() override { UpdateTrayIcon(); }
     void CopyTextToClipboard(const QString &Text) override;
-    void RunWindowCommand(const QString &Name) override { Forward(Name); }
+    void RunWindowCommand(const QString &Name) override;
     void NewPhraseFromSelection() override;
     void EditPhrases() override;
     void OpenSettingsWindow() override;
@@ -322,6 +346,10 @@ public:
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
+    // Help bubbles beside a node or a detail frame, while this window is in front.
+    void ShowDataHint(TCustomQozData *AData, const QString &Text);
+    void ShowNodeHint(TCustomQozData *Item, int Kind) override;
+    void ShowTriggersHint() override;
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
     // The finished content of an item on the clipboard (content_output.cpp).
@@ -822,9 +850,10 @@ private:
     TCustomQozData *fLastSyncFile = nullptr;
     QString fLastCloudFiles, fNewLastCloudFiles;
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
-    int fTotalPhrases = 0;
-    qint64 fTotalTimeSaved = 0;
-    double fTotalMoneySaved = 0;
+    TTypingStats fStats;
+    std::unique_ptr<ISQLStatsOwner> fStatsOwner;
+    std::unique_ptr<TSQLStatsThread> StatsSQLConnection;
+    bool fStatsShuttingDown = false;
 };
 
 } // namespace bvx

@@ -60,9 +60,10 @@ public:
     explicit TMainWindowViews(TqozMWnd4 &W) : fW(W) {}
     void UpdateStats(TQozData *Data, int Action) override
     {
-        // 5: the phrase was run.
+        // 5: the phrase was run, 6: skipped.
         if (Action == 5)
             fW.QueueLastUsed(Data);
+        fW.SQLUpdateStats(Data, Action, 0, fW.TargetAppExe());
     }
     void HidePopupMenus() override
     {
@@ -167,6 +168,7 @@ void TqozMWnd4::CreatePopupMenus()
     fTrayPopup->OnHide = [this](int) {
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
+        TrayPopupHide();
     };
     // Phrases dragged out of either pop-up carry their finished text.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})

@@ -58,6 +58,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
     }
     if (r.Loaded) {
+        fStats = LoadTypingStats(fSettings);
+        ComputeStatsSavings(fStats, DoStatistics());
         ApplySearchSettings();
         ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
@@ -77,6 +79,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
     StoreAISettings();
+    StoreTypingStats(fSettings, fStats);
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

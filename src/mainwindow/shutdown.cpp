@@ -58,6 +58,7 @@ void TqozMWnd4::FormDestroy()
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
         if (fNetworkEvents)
             fNetworkEvents->Stop();
+        DeInitSQLStatsServer(true);
         UnregisterSessionNotification(fHandle);
         SetSessionNotificationSource(nullptr);
         fSession.reset();

@@ -3,6 +3,10 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_text.h"
 
+#include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
+#include "mainwindow/editor_frames.h"
+
 #include "foundation/text_shortening.h"
 #include "foundation/value_codec.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -14,12 +18,14 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
@@ -118,6 +124,13 @@ void TqozMWnd4::CreateStatusBar()
     fStatusLabel->installEventFilter(mouse);
     if (fPhraseViews)
         connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
+    // The editor's panels follow the focus within this window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (!Now || Now->window() != this || !fEditorFrames)
+            return;
+        TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+        SetInEditMode(frame && frame->isAncestorOf(Now));
+    });
 }
 
 void TqozMWnd4::SetStatusbarBarText(const QString &Html)
@@ -257,6 +270,8 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
 
 void TqozMWnd4::ClearStatusExtras()
 {
+    delete DictPanel;
+    DictPanel = nullptr;
     delete ZoomTrackBar;
     ZoomTrackBar = nullptr;
     delete ZoomTrackLbl;
@@ -398,6 +413,9 @@ void TqozMWnd4::StatusBarClick()
             Forward(QStringLiteral("DoUpdatesFound"));
         else
             Forward(QStringLiteral("UpdatesActExecute"));
+    } else if (fStatusBarMode == 1) {
+        // The line of the typing statistics.
+        StatsActExecute();
     }
 }
 
@@ -480,10 +498,10 @@ void TqozMWnd4::UpdateStatusBar()
         in.HtmlPath = item->GetHTMLDataPath(QStringLiteral(" \u00bb "));
         in.DataClicked = true;
     }
-    in.TotalPhrases = fTotalPhrases;
-    in.TotalTimeSaved = fTotalTimeSaved;
-    in.TotalMoneySaved = fTotalMoneySaved;
-    in.MoneyText = QLocale().toCurrencyString(fTotalMoneySaved, QString(), 0);
+    in.TotalPhrases = fStats.TotalPhrases;
+    in.TotalTimeSaved = fStats.TotalTimeSaved;
+    in.TotalMoneySaved = fStats.TotalMoneySaved;
+    in.MoneyText = QLocale().toCurrencyString(fStats.TotalMoneySaved, QString(), 0);
     const TStatusTextResult r = StatusText(in);
     fStatusBarMode = r.Mode;
     if (r.Text != StatusBarText())
@@ -516,6 +534,96 @@ QString TqozMWnd4::ItemStateText(TCustomQozData *Item) const
         return t;
     }
     return QString();
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetInEditMode(bool On)
+{
+    if (fInEditMode == On)
+        return;
+    fInEditMode = On;
+    UpdateStatusPanels();
+}
+
+void TqozMWnd4::UpdateStatusPanels()
+{
+    if (!fInEditMode) {
+        ClearStatusExtras();
+        return;
+    }
+    // The "saved" notice gives way to the editor's panels; others stay.
+    if (fStatusBarHintMode == 6)
+        SetStatusBarHintMode(0);
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (fStatusBarHintMode != 0 || ZoomTrackBar || !frame)
+        return;
+    QStatusBar *bar = statusBar();
+    ZoomTrackBar = new QSlider(Qt::Horizontal, bar);
+    ZoomTrackBar->setObjectName(QStringLiteral("ZoomTrackBar"));
+    ZoomTrackBar->setRange(TPhraseFrame::kZoomMin, TPhraseFrame::kZoomMax);
+    ZoomTrackBar->setSingleStep(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setPageStep(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setTickInterval(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setTickPosition(QSlider::TicksBothSides);
+    ZoomTrackBar->setFixedWidth(Scaled(this, 154));
+    ZoomTrackBar->setFocusPolicy(Qt::NoFocus);
+    ZoomTrackLbl = new QLabel(bar);
+    ZoomTrackLbl->setObjectName(QStringLiteral("ZoomTrackLbl"));
+    ZoomTrackLbl->setFixedWidth(Scaled(this, 44));
+    DictPanel = new QLabel(bar);
+    DictPanel->setObjectName(QStringLiteral("DictPanel"));
+    DictPanel->setFixedWidth(Scaled(this, 200));
+    DictPanel->installEventFilter(new TStatusBarMouse([](QMouseEvent *) {}, [this] { Forward(QStringLiteral("ShowDictionaryMenu")); },
+                                                      DictPanel));
+    bar->addPermanentWidget(DictPanel);
+    bar->addPermanentWidget(ZoomTrackBar);
+    bar->addPermanentWidget(ZoomTrackLbl);
+    UpdateDictionaryPanel();
+    ZoomTrackBar->setValue(frame->Zoom());
+    connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
+    ZoomTrackBarChange();
+    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2").arg(ZoomTrackLbl->text(), DictPanel->text()), 3);
+}
+
+void TqozMWnd4::UpdateDictionaryPanel()
+{
+    if (!DictPanel)
+        return;
+    // The dictionaries the spelling check finds, by name ("en_US").
+    QStringList dicts;
+    for (const QString &folder : TSpellChecker::DictionaryFolders())
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
+            if (!dicts.contains(f.completeBaseName()))
+                dicts << f.completeBaseName();
+    dicts.sort();
+    if (dicts.isEmpty()) {
+        DictPanel->clear();
+        return;
+    }
+    const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
+    DictPanel->setText(DictionaryLanguageName(dicts[std::max(0, selected)]));
+}
+
+void TqozMWnd4::ZoomTrackBarChange()
+{
+    if (!ZoomTrackBar)
+        return;
+    ZoomTrackLbl->setText(ZoomLabelText(ZoomTrackBar->value()));
+    if (fEditorFrames && fEditorFrames->PhraseFrame()->Zoom() != ZoomTrackBar->value())
+        fEditorFrames->PhraseFrame()->SetZoom(ZoomTrackBar->value());
+}
+
+void TqozMWnd4::SyncZoomTrackBar(int Zoom)
+{
+    if (!ZoomTrackBar || ZoomTrackBar->value() == Zoom)
+        return;
+    const QSignalBlocker block(ZoomTrackBar);
+    ZoomTrackBar->setValue(Zoom);
+    ZoomTrackLbl->setText(ZoomLabelText(Zoom));
 }
 
 } // namespace bvx

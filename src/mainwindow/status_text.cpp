@@ -3,6 +3,8 @@
 
 #include "ui/language.h"
 
+#include <QLocale>
+
 namespace bvx
 {
 
@@ -15,8 +17,9 @@ QString Text(int Id, const char *Fallback)
     return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
 }
 
-// Text Id with its "%d"/"%s" placeholders filled in order.
-QString Fill(QString T, std::initializer_list<QString> Args)
+} // namespace
+
+QString FillPlaceholders(QString T, std::initializer_list<QString> Args)
 {
     for (const QString &a : Args) {
         int at = -1;
@@ -31,8 +34,6 @@ QString Fill(QString T, std::initializer_list<QString> Args)
     }
     return T;
 }
-
-} // namespace
 
 QString AppCaptionText(const TAppCaptionInput &In)
 {
@@ -52,7 +53,7 @@ QString AppCaptionText(const TAppCaptionInput &In)
     return c;
 }
 
-QString FormatDuration(qint64 Seconds)
+QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
 {
     QString s;
     const qint64 days = Seconds / 86400;
@@ -67,7 +68,7 @@ QString FormatDuration(qint64 Seconds)
         s += QString::number(hours) + u' ' + (hours == 1 ? Text(517, "hour") : Text(514, "hours"));
         Seconds %= 3600;
     }
-    if (days == 0) {
+    if (days == 0 || MinutesWithDays) {
         const qint64 minutes = Seconds / 60;
         if (minutes > 0) {
             if (!s.isEmpty())
@@ -89,6 +90,16 @@ bool StatusHintModeReplaces(int Current, int Mode)
     return Mode >= Current || (Mode >= 16 && Mode <= 18);
 }
 
+QString DictionaryLanguageName(const QString &Dict)
+{
+    const QString code = Dict.left(5);
+    const QLocale l(code);
+    if (l.language() == QLocale::C || l.name() != code)
+        return QString();
+    return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
+                                        QLocale::territoryToString(l.territory()));
+}
+
 QString ZoomLabelText(int Position)
 {
     return QStringLiteral("%1 %").arg((Position + 96) * 100 / 96);
@@ -101,11 +112,11 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     if (t.isEmpty() && In.HasItem) {
         if (In.PhrasesFocused) {
             const int count = In.TopCount - (In.ParentRowShown ? 1 : 0);
-            t = In.SelCount < 2 ? Fill(Text(3998, "%d items"), {QString::number(count)})
-                                : Fill(Text(3997, "%d of %d items selected"),
+            t = In.SelCount < 2 ? FillPlaceholders(Text(3998, "%d items"), {QString::number(count)})
+                                : FillPlaceholders(Text(3997, "%d of %d items selected"),
                                        {QString::number(In.SelCount), QString::number(count)});
         } else if (In.SelCount >= 2) {
-            t = Fill(Text(2997, "%d items selected"), {QString::number(In.SelCount)});
+            t = FillPlaceholders(Text(2997, "%d items selected"), {QString::number(In.SelCount)});
         }
         if (!In.StateText.isEmpty())
             t = In.StateText;
@@ -120,7 +131,7 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
         return r;
     }
     r.Mode = 1;
-    const QString line = Fill(Text(9, "%d phrases saved you %s"),
+    const QString line = FillPlaceholders(Text(9, "%d phrases saved you %s"),
                               {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
     if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60) {
         r.Text = line + u' ' + Text(82, "and") + u' ' + In.MoneyText;
@@ -135,9 +146,9 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
                        const QString &TroubleshootUrl)
 {
-    QString t = Fill(Text(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
+    QString t = FillPlaceholders(Text(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
     if (DriverType == 1)
-        t += u' ' + Fill(Text(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
+        t += u' ' + FillPlaceholders(Text(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
     return t;
 }
 

@@ -5,17 +5,26 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 namespace bvx
 {
 
-// "1 day, 1 hour", "1 hour, 1 minute"; minutes only without days, seconds
-// never; less than a minute gives an empty text.
-QString FormatDuration(qint64 Seconds);
+// "1 day, 1 hour", "1 hour, 1 minute"; minutes only without days unless
+// MinutesWithDays, seconds never; less than a minute gives an empty text.
+QString FormatDuration(qint64 Seconds, bool MinutesWithDays = false);
 
 // Whether a notice request of Mode replaces the notice Current shown: 0
 // always clears; a progress notice (1) is never replaced by another; else a
 // lower mode never replaces a higher one, except the undo notices 16..18.
 bool StatusHintModeReplaces(int Current, int Mode);
+
+// T with its "%d"/"%s" placeholders filled by Args in order.
+QString FillPlaceholders(QString T, std::initializer_list<QString> Args);
+
+// The language a spelling dictionary ("en_US", "de_DE_frami") is for, in
+// English ("English (United States)"); empty when no locale matches.
+QString DictionaryLanguageName(const QString &Dict);
 
 // The zoom slider's label: position 0 is "100 %".
 QString ZoomLabelText(int Position);

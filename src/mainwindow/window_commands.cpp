@@ -98,6 +98,7 @@ void TqozMWnd4::CreateWindowActions()
     // Ctrl+S saves and the window stays; the button without Ctrl hides.
     connect(fSaveAct, &QAction::triggered, this, [this] { OkBtnClick(true); });
     connect(fHelpAct, &QAction::triggered, this, [this] { HelpKeyword(QString()); });
+    connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {

@@ -4,24 +4,31 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
+#include "ui/balloons.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -314,4 +321,115 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
     fWnd->StatusBarAnchorClick(gone);
     fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), shown);
+}
+
+TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"), QStringLiteral("text"), false),
+              nullptr);
+    fWnd->hide();
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
+    fWnd->TrayPopup()->SetMaxPopupWidth(width);
+    fWnd->TrayPopup()->HideMenu(hrUserClose);
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
+    // The next pop-up opens as wide.
+    fWnd->TrayPopup()->SetMaxPopupWidth(200);
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
+    fWnd->TrayPopup()->HideMenu(hrProgram);
+}
+
+TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
+{
+    ASSERT_NE(fWnd->EditorFrames(), nullptr);
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *slider = Bar<QSlider>("ZoomTrackBar");
+    ASSERT_NE(slider, nullptr) << "the editor has the focus";
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), ZoomLabelText(frame->Zoom()));
+    // Beside it the language of the spelling dictionary, when the system has dictionaries.
+    ASSERT_NE(Bar<QLabel>("DictPanel"), nullptr);
+    // The slider zooms the editor; the editor's own zoom moves the slider.
+    slider->setValue(96);
+    EXPECT_EQ(frame->Zoom(), 96);
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), QStringLiteral("200 %"));
+    frame->SetZoom(192);
+    EXPECT_EQ(slider->value(), 192);
+    EXPECT_EQ(Bar<QLabel>("ZoomTrackLbl")->text(), QStringLiteral("300 %"));
+    fWnd->grab().save(QStringLiteral("/tmp/zoom_status_bar.png"));
+    // Leaving the editor takes the panel away; a notice leaves no room for it.
+    fWnd->PhraseViews()->DirTree()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    EXPECT_EQ(Bar<QLabel>("DictPanel"), nullptr);
+    fWnd->StartWaitProgress(QStringLiteral("Working"), true, 0);
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    fWnd->StopWaitProgress();
+}
+
+TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStatistics)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
+    ASSERT_NE(phrase, nullptr);
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    TMainExpansion &x = fWnd->Expansion();
+
+    // The skip notice: the phrase is shown and its trigger list pointed out.
+    x.Road().BalloonPhrase = phrase;
+    x.BalloonKind = 15;
+    x.ProcBalloonClick(QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped"))) << qPrintable(OwnLog().right(2000));
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at the trigger list")));
+    ASSERT_TRUE(CurrentBubble);
+    EXPECT_TRUE(CurrentBubble->isVisible());
+    fWnd->grab().save(QStringLiteral("/tmp/triggers_bubble_window.png"));
+    CurrentBubble->grab().save(QStringLiteral("/tmp/triggers_bubble.png"));
+    CloseBubble();
+
+    // Beside the node, while the window is in front; hidden, nothing shows.
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->ShowNodeHint(phrase, 0);
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at skipped")));
+    EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
+    CloseBubble();
+    fWnd->hide();
+    const qsizetype bubbles = OwnLog().count(QStringLiteral("Help bubble at"));
+    fWnd->ShowNodeHint(phrase, 0);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Help bubble at")), bubbles);
+
+    // The statistics balloon opens the statistics window.
+    QString title;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("StatsForm")) {
+            poll.stop();
+            title = m->windowTitle();
+            QTest::keyClick(m, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    x.BalloonKind = 8;
+    x.ProcBalloonClick(QString());
+    EXPECT_EQ(title, QStringLiteral("Statistics"));
 }

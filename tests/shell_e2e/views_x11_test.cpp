@@ -76,41 +76,6 @@ double DarkShare(const QImage &Shot, const QRect &Area)
     return all ? double(dark) / double(all) : 0;
 }
 
-// The centre of a ribbon button as the last "Ribbon buttons:" line gives it.
-QPoint ButtonAt(TProgramSession &Session, const QString &Name)
-{
-    const QString log = Session.LogText();
-    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
-    if (at < 0)
-        return {};
-    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-    const QRegularExpression re(QStringLiteral("\\b%1 (\\d+),(\\d+)").arg(Name));
-    const QRegularExpressionMatch m = re.match(line);
-    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
-}
-
-// Clicks along the tab bar until the tab is current.
-bool ClickTab(TProgramSession &Session, const QString &Window, const QString &Tab)
-{
-    const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
-    const qsizetype before = Session.LogText().count(wanted);
-    for (int x = 20; x < 500; x += 20) {
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(x),
-                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
-        if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
-            return WaitFor([&] { return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
-                                        Session.LogText().lastIndexOf(wanted); },
-                           5000);
-    }
-    return false;
-}
-
-void Click(const QString &Window, QPoint At)
-{
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
-             QString::number(At.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
 } // namespace
 
 TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)

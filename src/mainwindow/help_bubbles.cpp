@@ -1,0 +1,91 @@
+// Help bubbles the main window shows beside a tree node or at the trigger
+// list of the shown item; only while the window is in front.
+#include "mainwindow/main_window.h"
+
+#include "expansion/trigger_list_frame.h"
+#include "mainwindow/editor_frames.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "ui/balloons.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString Text(int Id, const char *Fallback)
+{
+    const QString t = AppLanguage().TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+} // namespace
+
+// The node of Item selected in its tree, its text part on the screen; empty
+// when the window is not in front or the item has no node.
+static QRect NodeRect(TqozMWnd4 &W, TPhraseViews *Views, TCustomQozData *Item)
+{
+    if (!Views || !Item || !W.isVisible() || !QApplication::activeWindow())
+        return {};
+    const int tree = Views->SelectDataNode(Item, false, true, false);
+    if (tree < 0)
+        return {};
+    QTreeView *view = tree == TPhraseViews::ttPhrasesTree ? static_cast<QTreeView *>(Views->PhrasesTree())
+                                                          : static_cast<QTreeView *>(Views->DirTree());
+    QRect r = view->visualRect(view->currentIndex());
+    if (r.isEmpty())
+        return {};
+    r.setRight(std::min(r.right(), view->viewport()->width() - 1));
+    return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+void TqozMWnd4::ShowDataHint(TCustomQozData *AData, const QString &Text)
+{
+    const QRect r = NodeRect(*this, fPhraseViews, AData);
+    if (r.isEmpty())
+        return;
+    DoLog(QStringLiteral("Help bubble at ") + AData->Description(), 3);
+    ShowHelpBubbleAt(r, Text, false, bpNone, false, -1);
+}
+
+void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
+{
+    switch (Kind) {
+    case 0:
+        ShowDataHint(Item, Text(2211, "Here it is."));
+        break;
+    case 3: {
+        const QRect r = NodeRect(*this, fPhraseViews, Item);
+        if (!r.isEmpty())
+            ShowHelpBubbleAt(r, Text(2825, "This phrase is inserted as soon as you type its autotext."), true,
+                             bpNone, false, 44);
+        break;
+    }
+    default:
+        // Kind 1 is a step of the new-phrase wizard, which this window does not have.
+        break;
+    }
+}
+
+void TqozMWnd4::ShowTriggersHint()
+{
+    TTriggersFrame *triggers = fEditorFrames ? fEditorFrames->TriggersFrame() : nullptr;
+    if (!triggers || !triggers->isVisible() || !QApplication::activeWindow())
+        return;
+    const bool simple = fSettings.Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
+    DoLog(QStringLiteral("Help bubble at the trigger list"), 3);
+    ShowHelpBubble(triggers,
+                   simple ? Text(2846, "Type the abbreviation here that inserts this phrase.")
+                          : Text(2845, "The triggers of this phrase: its autotext, hotkeys and other events. "
+                                       "Whether an autotext waits for a delimiter or is skipped is set here."),
+                   true, true, 41);
+}
+
+} // namespace bvx
