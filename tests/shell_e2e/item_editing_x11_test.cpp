@@ -83,7 +83,10 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
     QThread::msleep(400);
     Screenshot("brevantix_new_phrase_description.png");
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("New phrase: ")));
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    // Through the keyboard of the display, press and release alike: the
+    // dialog closes on the press, and a release sent to a window that is no
+    // longer focused would leave Return down for whatever comes next.
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: "), 10000)) << run.LogText().right(3000).toStdString();
 
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
@@ -142,13 +145,14 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     QThread::msleep(300);
 
     // The phrase database's properties.
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("alt+Return")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Properties: "), 10000)) << run.LogText().right(3000).toStdString();
     const QString props = WindowNamed(run, QStringLiteral("phrases"), window);
     QThread::msleep(500);
     Screenshot("brevantix_properties.png");
     ASSERT_FALSE(props.isEmpty());
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), props, QStringLiteral("Escape")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), props});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QThread::msleep(300);
 
     // The phrase in the list: its comment is in the panel under the editor.

@@ -86,7 +86,9 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     ASSERT_FALSE(dialog.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
     QThread::msleep(300);
-    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), dialog, QStringLiteral("Return")});
+    // Press and release through the display's keyboard: the dialog closes
+    // on the press.
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: "), 10000)) << run.LogText().right(3000).toStdString();
     const QString log = run.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("New phrase from the selection in bvx_text_target")))
