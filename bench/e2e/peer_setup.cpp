@@ -46,6 +46,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no phrase file written\n");
         return 1;
     }
+    // A new user each time: the harness keeps its scratch home between runs,
+    // and the program's own settings file of an earlier run would make this
+    // one a returning user (without the boundary set a new user's file gets).
+    QFile::remove(QDir(QString::fromLocal8Bit(argv[1])).filePath(QStringLiteral(".config/Brevantix/config.xml")));
     QString expert;
     if (qEnvironmentVariableIsSet("BVX_USE_CLB_FROM"))
         expert = QStringLiteral("<UseClbFrom>%1</UseClbFrom>").arg(qEnvironmentVariableIntValue("BVX_USE_CLB_FROM"));
