@@ -3,7 +3,41 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace
+{
+
+// A key a display test leaves down on the display's keyboard (a release sent
+// to a window that lost the focus on the press, a program ended between the
+// two) repeats into every test after it. Each test's keys are let go when it
+// ends, and its output names them.
+class TReleaseKeysLeftDown : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo &Info) override
+    {
+        Display *d = XOpenDisplay(nullptr);
+        if (!d)
+            return;
+        char keys[32] = {};
+        XQueryKeymap(d, keys);
+        for (int kc = 8; kc < 256; ++kc) {
+            if (keys[kc / 8] & (1 << (kc % 8))) {
+                std::fprintf(stderr, "%s.%s left key %d down; released\n", Info.test_suite_name(), Info.name(), kc);
+                XTestFakeKeyEvent(d, unsigned(kc), False, CurrentTime);
+            }
+        }
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+};
+
+} // namespace
 
 // Allocations that system libraries keep for the life of the process.
 extern "C" const char *__lsan_default_suppressions()
@@ -34,5 +68,9 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // Tests off the display run without DISPLAY.
+    const char *display = std::getenv("DISPLAY");
+    if (display && *display)
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TReleaseKeysLeftDown);
     return RUN_ALL_TESTS();
 }
