@@ -25,12 +25,6 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 bool IsBlank(QChar C)
 {
     return C.unicode() <= 32;
@@ -154,7 +148,7 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     SetTempDisabled(true);
     TMainFile &main = fPhraseFiles->MainFile();
     main.BeginUpdate();
-    StartWaitProgress(TextOr(2949, "Please wait..."), true, 0);
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     fBulkSelection = selection;
     fModifiedItems.clear();
     int count = 0;
@@ -195,12 +189,12 @@ bool TqozMWnd4::AskRecurse(bool &Recurse)
             subFolders = true;
     TCheckBoxDlgResult answer;
     if (subFolders) {
-        ShowCheckBoxDlgEx(this, TextOr(840, "Question"), TextOr(843, "Change the selected items?"),
-                          TextOr(2371, "Include subfolders"), false, DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
+        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"), TranslateStrOr(843, "Change the selected items?"),
+                          TranslateStrOr(2371, "Include subfolders"), false, DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
         Recurse = answer.Checked;
         return answer.ModalResult == mrYes;
     }
-    return ShowMessageBox(this, TextOr(843, "Change the selected items?"), TextOr(840, "Question"),
+    return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"), TranslateStrOr(840, "Question"),
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -244,7 +238,7 @@ void TqozMWnd4::CreateBulkAutotextActions()
         {"ExtTrimLeft2", "Strip leading spaces", [this] { DoTrimText(2, 1); }},
         {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
     };
-    QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TextOr(3990, "Autotexts")) : nullptr;
+    QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
     if (menu)
         menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
     for (const TDef &d : defs) {

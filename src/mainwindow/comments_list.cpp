@@ -16,12 +16,6 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 QFont SizedFont(const QFont &Base, int Points)
 {
     QFont f = Base;
@@ -56,10 +50,10 @@ QString TCommentsModel::GetDisplayText(const ComListData &D)
     if (D.IsComment || !D.Text.isEmpty())
         return D.Text;
     if (D.IsCreate)
-        return TextOr(1045, "Created");
+        return TranslateStrOr(1045, "Created");
     if (D.HID == -1)
-        return TextOr(1042, "Current version");
-    return TextOr(1049, "Version");
+        return TranslateStrOr(1042, "Current version");
+    return TranslateStrOr(1049, "Version");
 }
 
 QString TCommentsModel::GetExtraText(const ComListData &D)
@@ -287,7 +281,7 @@ void TCommentsList::DelCommentActExecute()
     const QModelIndex focused = currentIndex();
     if (!focused.isValid() || !fLastComData)
         return;
-    if (AskYesNo && !AskYesNo(TextOr(840, "Question"), TextOr(3519, "Delete the selected entries?")))
+    if (AskYesNo && !AskYesNo(TranslateStrOr(840, "Question"), TranslateStrOr(3519, "Delete the selected entries?")))
         return;
     fSkipHistoryChange = true;
     QList<int> rows;

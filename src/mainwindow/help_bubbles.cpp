@@ -17,17 +17,6 @@
 namespace bvx
 {
 
-namespace
-{
-
-QString Text(int Id, const char *Fallback)
-{
-    const QString t = AppLanguage().TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
-} // namespace
-
 // The node of Item selected in its tree, its text part on the screen; empty
 // when the window is not in front or the item has no node.
 static QRect NodeRect(TqozMWnd4 &W, TPhraseViews *Views, TCustomQozData *Item)
@@ -59,12 +48,12 @@ void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
 {
     switch (Kind) {
     case 0:
-        ShowDataHint(Item, Text(2211, "Here it is."));
+        ShowDataHint(Item, AppTextOr(2211, "Here it is."));
         break;
     case 3: {
         const QRect r = NodeRect(*this, fPhraseViews, Item);
         if (!r.isEmpty())
-            ShowHelpBubbleAt(r, Text(2825, "This phrase is inserted as soon as you type its autotext."), true,
+            ShowHelpBubbleAt(r, AppTextOr(2825, "This phrase is inserted as soon as you type its autotext."), true,
                              bpNone, false, 44);
         break;
     }
@@ -82,8 +71,8 @@ void TqozMWnd4::ShowTriggersHint()
     const bool simple = fSettings.Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
     DoLog(QStringLiteral("Help bubble at the trigger list"), 3);
     ShowHelpBubble(triggers,
-                   simple ? Text(2846, "Type the abbreviation here that inserts this phrase.")
-                          : Text(2845, "The triggers of this phrase: its autotext, hotkeys and other events. "
+                   simple ? AppTextOr(2846, "Type the abbreviation here that inserts this phrase.")
+                          : AppTextOr(2845, "The triggers of this phrase: its autotext, hotkeys and other events. "
                                        "Whether an autotext waits for a delimiter or is skipped is set here."),
                    true, true, 41);
 }

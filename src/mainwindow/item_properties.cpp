@@ -36,16 +36,10 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 // A numbered text with its %d/%s places filled in order.
 QString Formatted(int Id, const char *Fallback, const QStringList &Args)
 {
-    QString t = TextOr(Id, Fallback);
+    QString t = TranslateStrOr(Id, Fallback);
     for (const QString &a : Args) {
         const int at = t.indexOf(QRegularExpression(QStringLiteral("%[ds]")));
         if (at < 0)
@@ -162,7 +156,7 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
             const QString device = file->LastEditDeviceName();
             Dlg.SetRow(Dlg.LastEditLbl, !device.isEmpty() && device.compare(QHostInfo::localHostName(), Qt::CaseInsensitive) != 0
                                             ? device
-                                            : TextOr(3389, "this computer"));
+                                            : TranslateStrOr(3389, "this computer"));
         }
         if (!special)
             Dlg.ParamsMemo->setPlainText(QStringLiteral("Version: %1").arg(IntToVersion(int(file->FileVersion()))));
@@ -174,9 +168,9 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
         Dlg.PathDataLbl->setToolTip(path);
         if (Item->IsInTrash()) {
             if (Dlg.PathLbl)
-                Dlg.PathLbl->setText(TextOr(3433, "Restore to:"));
+                Dlg.PathLbl->setText(TranslateStrOr(3433, "Restore to:"));
             if (Dlg.ModLbl)
-                Dlg.ModLbl->setText(TextOr(3434, "Deleted:"));
+                Dlg.ModLbl->setText(TranslateStrOr(3434, "Deleted:"));
         }
     }
 
@@ -215,7 +209,7 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
         }
     }
     const bool readOnly = (file && file->GetReadOnly(false)) || !Item->CheckCanChange(false, false);
-    Dlg.SetRow(Dlg.ReadOnlyDataLbl, readOnly ? TextOr(2207, "Yes") : TextOr(2208, "No"));
+    Dlg.SetRow(Dlg.ReadOnlyDataLbl, readOnly ? TranslateStrOr(2207, "Yes") : TranslateStrOr(2208, "No"));
     if (hiddenOptions) {
         Dlg.HideSubsCheck->setChecked(folder->HideSubitems());
         Dlg.HideInsertCheck->setChecked(folder->HideInsertMenu());

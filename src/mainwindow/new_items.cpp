@@ -44,12 +44,6 @@ namespace
 {
 
 // The language's text, or the program's own when the language has none.
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 // The first characters of a text as a one-line description.
 QString DescriptionOf(const QString &Text, int MaxLength)
 {
@@ -208,15 +202,15 @@ TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
     TCustomQozData *phrase = nullptr;
     if (InSnippetFolder(folder)) {
         if (folder->IsFileNode()) {
-            folder = AppendTo(folder, dtTEGroup, TextOr(1005, "New Folder"));
+            folder = AppendTo(folder, dtTEGroup, TranslateStrOr(1005, "New Folder"));
             after = nullptr;
         }
         if (folder)
-            phrase = InsertInto(folder, after, dtTEData, TextOr(1001, "New Phrase"));
+            phrase = InsertInto(folder, after, dtTEData, TranslateStrOr(1001, "New Phrase"));
     } else if (folder->IsTemplate()) {
-        phrase = InsertInto(folder, after, dtPhrase, TextOr(1047, "New Template"));
+        phrase = InsertInto(folder, after, dtPhrase, TranslateStrOr(1047, "New Template"));
     } else {
-        phrase = InsertInto(folder, after, dtPhrase, TextOr(1001, "New Phrase"));
+        phrase = InsertInto(folder, after, dtPhrase, TranslateStrOr(1001, "New Phrase"));
     }
     FinishNewItem(phrase, true);
     return phrase;
@@ -238,9 +232,9 @@ TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *A
     if (InSnippetFolder(Place)) {
         TCustomQozData *file = FileOf(Place);
         if (file)
-            folder = AppendTo(file, dtTEGroup, TextOr(1005, "New Folder"));
+            folder = AppendTo(file, dtTEGroup, TranslateStrOr(1005, "New Folder"));
     } else {
-        folder = InsertInto(Place, After, dtFolder, TextOr(1005, "New Folder"));
+        folder = InsertInto(Place, After, dtFolder, TranslateStrOr(1005, "New Folder"));
     }
     if (!folder)
         return nullptr;
@@ -257,7 +251,7 @@ TCustomQozData *TqozMWnd4::AddMergedPhrase(TCustomQozData *Parent, TCustomQozDat
 {
     if (fFrameHost)
         fFrameHost->SaveCurrentData(false, false);
-    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(Parent, After, dtPhrase, TextOr(1001, "New Phrase")));
+    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(Parent, After, dtPhrase, TranslateStrOr(1001, "New Phrase")));
     if (!phrase)
         return nullptr;
     phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
@@ -310,7 +304,7 @@ TCustomQozData *TqozMWnd4::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QStr
 
 void TqozMWnd4::NewTemplateFolderActExecute()
 {
-    TCustomQozData *folder = NewKindAtPlace(true, dtFolder, TextOr(1046, "New Template Folder"));
+    TCustomQozData *folder = NewKindAtPlace(true, dtFolder, TranslateStrOr(1046, "New Template Folder"));
     if (auto *f = folder ? folder->AsFolder() : nullptr) {
         f->SetCanExport(true);
         f->SetTemplate(true);
@@ -325,7 +319,7 @@ void TqozMWnd4::NewDynFolderActExecute()
     TCustomQozData *place = NewItemPlace(true, after);
     if (!place || InSnippetFolder(place))
         return;
-    TCustomQozData *folder = InsertInto(place, after, dtDynamicFolder, TextOr(1048, "New Dynamic Folder"));
+    TCustomQozData *folder = InsertInto(place, after, dtDynamicFolder, TranslateStrOr(1048, "New Dynamic Folder"));
     if (!folder) {
         DoLog(QStringLiteral("Dynamic folders cannot be made here"), 0);
         return;
@@ -344,7 +338,7 @@ void TqozMWnd4::NewSepActExecute()
 
 void TqozMWnd4::NewVarActExecute()
 {
-    TCustomQozData *var = NewKindAtPlace(false, dtVariable, TextOr(1006, "New Variable"));
+    TCustomQozData *var = NewKindAtPlace(false, dtVariable, TranslateStrOr(1006, "New Variable"));
     if (auto *v = dynamic_cast<TQozVariable *>(var)) {
         v->SetValue(0);
         v->SetIncrement(1);
@@ -362,13 +356,13 @@ void TqozMWnd4::NewRTFPhraseActExecute()
     TCustomQozData *phrase = nullptr;
     if (InSnippetFolder(place)) {
         if (place->IsFileNode()) {
-            place = AppendTo(place, dtFolder, TextOr(1005, "New Folder"));
+            place = AppendTo(place, dtFolder, TranslateStrOr(1005, "New Folder"));
             after = nullptr;
         }
         if (place)
-            phrase = InsertInto(place, after, dtTEData, TextOr(1002, "New Formatted Phrase"));
+            phrase = InsertInto(place, after, dtTEData, TranslateStrOr(1002, "New Formatted Phrase"));
     } else {
-        phrase = InsertInto(place, after, dtPhrase, TextOr(1002, "New Formatted Phrase"));
+        phrase = InsertInto(place, after, dtPhrase, TranslateStrOr(1002, "New Formatted Phrase"));
     }
     if (auto *p = dynamic_cast<TQozPhrase *>(phrase)) {
         p->SetViewMode(1);
@@ -379,7 +373,7 @@ void TqozMWnd4::NewRTFPhraseActExecute()
 
 void TqozMWnd4::NewHTMLPhraseActExecute()
 {
-    TCustomQozData *phrase = NewKindAtPlace(false, dtPhrase, TextOr(999, "New HTML Phrase"));
+    TCustomQozData *phrase = NewKindAtPlace(false, dtPhrase, TranslateStrOr(999, "New HTML Phrase"));
     if (auto *p = dynamic_cast<TQozPhrase *>(phrase)) {
         p->SetViewMode(3);
         phrase->SaveAllSQL(false);
@@ -397,7 +391,7 @@ void TqozMWnd4::NewBmpPhraseActExecute()
         for (const QByteArray &f : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(f);
         path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            TextOr(1003, "Pictures") + QStringLiteral(" (") +
+                                            TranslateStrOr(1003, "Pictures") + QStringLiteral(" (") +
                                                 patterns.join(u' ') + u')');
     }
     if (path.isEmpty())
@@ -406,7 +400,7 @@ void TqozMWnd4::NewBmpPhraseActExecute()
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray picture = f.readAll();
-    auto *phrase = dynamic_cast<TQozPhrase *>(NewKindAtPlace(false, dtPhrase, TextOr(1003, "New Picture Phrase")));
+    auto *phrase = dynamic_cast<TQozPhrase *>(NewKindAtPlace(false, dtPhrase, TranslateStrOr(1003, "New Picture Phrase")));
     if (!phrase)
         return;
     const QString ext = u'.' + QFileInfo(path).suffix();
@@ -417,7 +411,7 @@ void TqozMWnd4::NewBmpPhraseActExecute()
 
 void TqozMWnd4::NewFilePhraseActExecute()
 {
-    const QString path = PickFile ? PickFile(2) : QFileDialog::getOpenFileName(this, TextOr(4263, "Embed file"), QString(), QStringLiteral("*.*"));
+    const QString path = PickFile ? PickFile(2) : QFileDialog::getOpenFileName(this, TranslateStrOr(4263, "Embed file"), QString(), QStringLiteral("*.*"));
     if (path.isEmpty())
         return;
     QString desc = ReplaceControlChars(QFileInfo(path).completeBaseName());
@@ -452,7 +446,7 @@ void TqozMWnd4::NewPhraseLinkActExecute()
     // Several items of a database: one pass of statements.
     if (auto *db = dynamic_cast<TQozFile *>(anchor->ParentFile());
         selection.size() > 1 && db && db->FileType() == ftSQL) {
-        StartWaitProgress(TextOr(2949, "Please wait..."), false, 0);
+        StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
         try {
             CreateLinksSQL(db, int(fPhraseViews->ActiveTree()), nullptr, nullptr, nullptr);
         } catch (const std::exception &) {
@@ -464,7 +458,7 @@ void TqozMWnd4::NewPhraseLinkActExecute()
         folder->UpdateFloat();
         return;
     }
-    StartWaitProgress(TextOr(2949, "Please wait..."), true, int(selection.size()));
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, int(selection.size()));
     TCustomQozData *after = anchor, *last = nullptr;
     int made = 0;
     bool cancelled = false;
@@ -567,7 +561,7 @@ TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!fPhraseFiles)
                 return nullptr;
-            return SelectData(TextOr(2797, "Select folder"), &fPhraseFiles->MainFile(), Current, atFolders, true,
+            return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(), Current, atFolders, true,
                               true, true);
         };
     }
@@ -625,10 +619,10 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     if (desc.isEmpty())
         desc = DescriptionOf(PlainText, maxDescLength);
     if (desc.isEmpty())
-        desc = !RichText.isEmpty() ? TextOr(1002, "New Formatted Phrase")
-               : !HTMLText.isEmpty() ? TextOr(999, "New HTML Phrase")
-               : picture             ? TextOr(1003, "New Picture Phrase")
-                                     : TextOr(1001, "New Phrase");
+        desc = !RichText.isEmpty() ? TranslateStrOr(1002, "New Formatted Phrase")
+               : !HTMLText.isEmpty() ? TranslateStrOr(999, "New HTML Phrase")
+               : picture             ? TranslateStrOr(1003, "New Picture Phrase")
+                                     : TranslateStrOr(1001, "New Phrase");
     // Formatted content read from the captured HTML, when there is no RTF.
     auto richFromHTML = [&HTMLText] {
         QByteArray rich;
@@ -686,7 +680,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
             auto *folder = Folder->AsFolder();
             // The same description in the folder: replace its content or add a second one.
             if (TQozPhrase *same = folder ? folder->FindPhrase(edited) : nullptr;
-                same && ShowMessageBox(this, FormatText(2213, edited), TextOr(840, "Question"),
+                same && ShowMessageBox(this, FormatText(2213, edited), TranslateStrOr(840, "Question"),
                                        MB_YESNO | MB_ICONQUESTION) == IDYES)
                 phrase = same;
             else

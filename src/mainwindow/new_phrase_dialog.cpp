@@ -26,15 +26,9 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 QString FormatOr(int Id, const char *Fallback, const QString &Arg)
 {
-    QString t = TextOr(Id, Fallback);
+    QString t = TranslateStrOr(Id, Fallback);
     return t.contains(QLatin1String("%s")) ? t.replace(QLatin1String("%s"), Arg) : t + u' ' + Arg;
 }
 
@@ -187,15 +181,15 @@ TNewPhraseDesc::~TNewPhraseDesc() = default;
 
 void TNewPhraseDesc::Translate()
 {
-    setWindowTitle(TextOr(750, "Input phrase description"));
-    DescLbl->setText(TextOr(751, "&Description"));
-    SaveTargetLbl->setText(TextOr(746, "Save in"));
-    SaveRichCheck->setText(TextOr(754, "Save as"));
-    TemplateLbl->setText(TextOr(3213, "Template:"));
-    NoInsertDlgCheck->setText(TextOr(755, "&Don't show this message again"));
-    OkBtn->setText(TextOr(813, "&OK"));
-    CancelBtn->setText(TextOr(814, "Cancel"));
-    AllowAppsMoreLbl->setText(QStringLiteral("(<a href=\"more\">%1</a>)").arg(TextOr(80, "more").toHtmlEscaped()));
+    setWindowTitle(TranslateStrOr(750, "Input phrase description"));
+    DescLbl->setText(TranslateStrOr(751, "&Description"));
+    SaveTargetLbl->setText(TranslateStrOr(746, "Save in"));
+    SaveRichCheck->setText(TranslateStrOr(754, "Save as"));
+    TemplateLbl->setText(TranslateStrOr(3213, "Template:"));
+    NoInsertDlgCheck->setText(TranslateStrOr(755, "&Don't show this message again"));
+    OkBtn->setText(TranslateStrOr(813, "&OK"));
+    CancelBtn->setText(TranslateStrOr(814, "Cancel"));
+    AllowAppsMoreLbl->setText(QStringLiteral("(<a href=\"more\">%1</a>)").arg(TranslateStrOr(80, "more").toHtmlEscaped()));
     TriggersEdit->TranslateUI();
 }
 
@@ -209,13 +203,13 @@ void TNewPhraseDesc::FormatsAvailable(bool HasLink, bool HasPlain, bool HasRTF, 
     const QSignalBlocker block(SaveCombo);
     SaveCombo->clear();
     if (HasLink)
-        SaveCombo->addItem(TextOr(2250, "Web link"), int(npfLink));
+        SaveCombo->addItem(TranslateStrOr(2250, "Web link"), int(npfLink));
     if (HasPlain)
-        SaveCombo->addItem(TextOr(2251, "Plain text"), int(npfPlain));
+        SaveCombo->addItem(TranslateStrOr(2251, "Plain text"), int(npfPlain));
     if (HasRTF)
-        SaveCombo->addItem(TextOr(2252, "Formatted text"), int(npfRich));
+        SaveCombo->addItem(TranslateStrOr(2252, "Formatted text"), int(npfRich));
     if (HasWord)
-        SaveCombo->addItem(TextOr(2255, "Document"), int(npfObject));
+        SaveCombo->addItem(TranslateStrOr(2255, "Document"), int(npfObject));
     TemplatesUpdated = false;
     UpdateLayout();
 }
@@ -244,7 +238,7 @@ bool TNewPhraseDesc::SelectionAvailable() const
 
 void TNewPhraseDesc::SaveComboChange()
 {
-    SaveCombo->setToolTip(TextOr(2260, "Format") + QString::number(SelectedFormat()));
+    SaveCombo->setToolTip(TranslateStrOr(2260, "Format") + QString::number(SelectedFormat()));
     fTemplateRow->setVisible(SelectedFormat() == npfTemplate);
     UpdateLayout();
 }
@@ -318,7 +312,7 @@ void TNewPhraseDesc::BrowseBtnClick()
 void TNewPhraseDesc::UpdateForTarget()
 {
     TCustomQozData *target = TargetData();
-    QString hint = TextOr(744, "The folder the phrase is saved in");
+    QString hint = TranslateStrOr(744, "The folder the phrase is saved in");
     if (target && Depth(target) > 1)
         hint += QStringLiteral("\n\n") + TargetHint(target);
     TargetCombo->setToolTip(hint);
@@ -368,7 +362,7 @@ void TNewPhraseDesc::UpdateTemplateCombo()
         TemplateCombo->addItem(p->NonEmptyDescription());
     if (!fTemplateList.isEmpty() && SaveCombo->findData(int(npfTemplate)) < 0) {
         const QSignalBlocker block(SaveCombo);
-        SaveCombo->addItem(TextOr(2256, "Template"), int(npfTemplate));
+        SaveCombo->addItem(TranslateStrOr(2256, "Template"), int(npfTemplate));
     }
     UpdateLayout();
 }
@@ -421,20 +415,20 @@ void TNewPhraseDesc::UpdateAppsLabel()
     const QStringList allowed = AppNames(fAllowedList), declined = AppNames(fDeclinedList);
     QString text;
     if (!AppsEnabled())
-        text = TextOr(719, "Use in all applications");
+        text = TranslateStrOr(719, "Use in all applications");
     else if (HasOnlyTitleAppRestrictions() && allowed.isEmpty() && declined.isEmpty())
-        text = TextOr(740, "Use in some windows only");
+        text = TranslateStrOr(740, "Use in some windows only");
     else if (!allowed.isEmpty() && declined.isEmpty())
         text = FormatOr(720, "Use only in %s", JoinAppNames(allowed));
     else if (allowed.isEmpty() && !declined.isEmpty())
         text = FormatOr(721, "Use in all applications except %s", JoinAppNames(declined));
     else
-        text = TextOr(723, "Use in some applications only");
+        text = TranslateStrOr(723, "Use in some applications only");
     // A list too long for the row gives way to the short summary.
     const int room = width() - AllowAppsCheck->sizeHint().width() - AllowAppsMoreLbl->sizeHint().width() - 40;
     if (AppsEnabled() && fontMetrics().horizontalAdvance(text) > room && isVisible())
-        text = !allowed.isEmpty() && declined.isEmpty() ? TextOr(723, "Use in some applications only")
-               : allowed.isEmpty() && !declined.isEmpty() ? TextOr(722, "Use in most applications")
+        text = !allowed.isEmpty() && declined.isEmpty() ? TranslateStrOr(723, "Use in some applications only")
+               : allowed.isEmpty() && !declined.isEmpty() ? TranslateStrOr(722, "Use in most applications")
                                                           : text;
     AllowAppsLbl->setText(text);
     AllowAppsMoreLbl->setVisible(AppsEnabled() && !AllowAppsCheck->isHidden());

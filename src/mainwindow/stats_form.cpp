@@ -22,12 +22,6 @@ namespace bvx
 namespace
 {
 
-QString Text(int Id, const char *Fallback)
-{
-    const QString t = AppLanguage().TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 QString Money(double Value) { return QLocale().toCurrencyString(Value, QString(), 2); }
 
 template <class T> T *Named(T *W, const char *Name)
@@ -109,18 +103,18 @@ TStatsForm::TStatsForm(TStatsFormHost Host, QWidget *Parent) : QDialog(Parent), 
 
 void TStatsForm::Translate()
 {
-    setWindowTitle(Text(501, "Statistics"));
-    TipLbl->setText(Text(502, "Every phrase you insert saves you typing. Here is how much."));
-    TodayGroup->setTitle(Text(503, "Today savings"));
-    TotalGroup->setTitle(Text(504, "Total savings"));
-    OptsGroup->setTitle(Text(505, "Settings"));
-    Avg2Lbl->setText(Text(507, "characters per minute"));
-    ResetSpeedBtn->setText(Text(510, "Reset"));
-    HourRateLbl->setText(Text(508, "Your hourly rate:"));
-    DoStatsCheck->setText(Text(373, "Enable &Statistics"));
-    ResetBtn->setText(Text(519, "Reset Statistics"));
-    OkBtn->setText(Text(700, "&OK"));
-    HelpBtn->setText(Text(816, "&Help"));
+    setWindowTitle(AppTextOr(501, "Statistics"));
+    TipLbl->setText(AppTextOr(502, "Every phrase you insert saves you typing. Here is how much."));
+    TodayGroup->setTitle(AppTextOr(503, "Today savings"));
+    TotalGroup->setTitle(AppTextOr(504, "Total savings"));
+    OptsGroup->setTitle(AppTextOr(505, "Settings"));
+    Avg2Lbl->setText(AppTextOr(507, "characters per minute"));
+    ResetSpeedBtn->setText(AppTextOr(510, "Reset"));
+    HourRateLbl->setText(AppTextOr(508, "Your hourly rate:"));
+    DoStatsCheck->setText(AppTextOr(373, "Enable &Statistics"));
+    ResetBtn->setText(AppTextOr(519, "Reset Statistics"));
+    OkBtn->setText(AppTextOr(700, "&OK"));
+    HelpBtn->setText(AppTextOr(816, "&Help"));
     Refresh();
 }
 
@@ -156,25 +150,25 @@ void TStatsForm::keyPressEvent(QKeyEvent *E)
 void TStatsForm::Refresh()
 {
     const TTypingStats &s = *fHost.Stats;
-    Avg1Lbl->setText(s.Measured ? Text(509, "Your measured typing rate:") : Text(506, "Your average typing rate:"));
+    Avg1Lbl->setText(s.Measured ? AppTextOr(509, "Your measured typing rate:") : AppTextOr(506, "Your average typing rate:"));
     if (s.TodayTimeSaved < 61) {
-        TodayLbl->setText(Text(520, "No savings today yet."));
+        TodayLbl->setText(AppTextOr(520, "No savings today yet."));
     } else {
-        QString t = FillPlaceholders(Text(521, "%d phrases with %d characters saved you %s of typing today."),
+        QString t = FillPlaceholders(AppTextOr(521, "%d phrases with %d characters saved you %s of typing today."),
                          {QString::number(s.TodayPhrases), QString::number(s.TodayChars),
                           FormatDuration(s.TodayTimeSaved, true)});
         if (s.TodayMoneySaved > 0)
-            t += u' ' + FillPlaceholders(Text(522, "That is worth %s."), {Money(s.TodayMoneySaved)});
+            t += u' ' + FillPlaceholders(AppTextOr(522, "That is worth %s."), {Money(s.TodayMoneySaved)});
         TodayLbl->setText(t);
     }
     const bool total = s.TotalTimeSaved >= 61 && s.TotalTimeSaved - s.TodayTimeSaved >= 601;
     TotalGroup->setVisible(total);
     if (total) {
-        QString t = FillPlaceholders(Text(523, "%d phrases with %d characters saved you %s of typing in total."),
+        QString t = FillPlaceholders(AppTextOr(523, "%d phrases with %d characters saved you %s of typing in total."),
                          {QString::number(s.TotalPhrases), QString::number(s.TotalChars),
                           FormatDuration(s.TotalTimeSaved, true)});
         if (s.TotalMoneySaved > 0)
-            t += u' ' + FillPlaceholders(Text(524, "That is worth %s."), {Money(s.TotalMoneySaved)});
+            t += u' ' + FillPlaceholders(AppTextOr(524, "That is worth %s."), {Money(s.TotalMoneySaved)});
         TotalLbl->setText(t);
     }
 }
@@ -223,8 +217,8 @@ void TStatsForm::DoStatsCheckClick()
     EnableOpts(on && fHost.CanConfigGlobal);
     if (on || OptsLoading)
         return;
-    const QString caption = Text(840, "Note");
-    const QString question = Text(3996, "Delete the usage statistics stored so far?");
+    const QString caption = AppTextOr(840, "Note");
+    const QString question = AppTextOr(3996, "Delete the usage statistics stored so far?");
     bool yes = false;
     if (fHost.AskYesNo) {
         yes = fHost.AskYesNo(caption, question);

@@ -8,17 +8,6 @@
 namespace bvx
 {
 
-namespace
-{
-
-QString Text(int Id, const char *Fallback)
-{
-    const QString t = AppLanguage().TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
-} // namespace
-
 QString FillPlaceholders(QString T, std::initializer_list<QString> Args)
 {
     for (const QString &a : Args) {
@@ -49,7 +38,7 @@ QString AppCaptionText(const TAppCaptionInput &In)
     if (In.Debug)
         c += QStringLiteral(" - Debug");
     if (In.MasterUser)
-        c += Text(2470, " - Master user");
+        c += AppTextOr(2470, " - Master user");
     return c;
 }
 
@@ -58,14 +47,14 @@ QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
     QString s;
     const qint64 days = Seconds / 86400;
     if (days > 0) {
-        s = QString::number(days) + u' ' + (days == 1 ? Text(518, "day") : Text(515, "days"));
+        s = QString::number(days) + u' ' + (days == 1 ? AppTextOr(518, "day") : AppTextOr(515, "days"));
         Seconds %= 86400;
     }
     const qint64 hours = Seconds / 3600;
     if (hours > 0) {
         if (!s.isEmpty())
             s += QStringLiteral(", ");
-        s += QString::number(hours) + u' ' + (hours == 1 ? Text(517, "hour") : Text(514, "hours"));
+        s += QString::number(hours) + u' ' + (hours == 1 ? AppTextOr(517, "hour") : AppTextOr(514, "hours"));
         Seconds %= 3600;
     }
     if (days == 0 || MinutesWithDays) {
@@ -73,7 +62,7 @@ QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
         if (minutes > 0) {
             if (!s.isEmpty())
                 s += QStringLiteral(", ");
-            s += QString::number(minutes) + u' ' + Text(516, "min");
+            s += QString::number(minutes) + u' ' + AppTextOr(516, "min");
         }
     }
     return s;
@@ -112,11 +101,11 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     if (t.isEmpty() && In.HasItem) {
         if (In.PhrasesFocused) {
             const int count = In.TopCount - (In.ParentRowShown ? 1 : 0);
-            t = In.SelCount < 2 ? FillPlaceholders(Text(3998, "%d items"), {QString::number(count)})
-                                : FillPlaceholders(Text(3997, "%d of %d items selected"),
+            t = In.SelCount < 2 ? FillPlaceholders(AppTextOr(3998, "%d items"), {QString::number(count)})
+                                : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
                                        {QString::number(In.SelCount), QString::number(count)});
         } else if (In.SelCount >= 2) {
-            t = FillPlaceholders(Text(2997, "%d items selected"), {QString::number(In.SelCount)});
+            t = FillPlaceholders(AppTextOr(2997, "%d items selected"), {QString::number(In.SelCount)});
         }
         if (!In.StateText.isEmpty())
             t = In.StateText;
@@ -131,10 +120,10 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
         return r;
     }
     r.Mode = 1;
-    const QString line = FillPlaceholders(Text(9, "%d phrases saved you %s"),
+    const QString line = FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
                               {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
     if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60) {
-        r.Text = line + u' ' + Text(82, "and") + u' ' + In.MoneyText;
+        r.Text = line + u' ' + AppTextOr(82, "and") + u' ' + In.MoneyText;
     } else if (In.TotalTimeSaved < 61) {
         r.Mode = 0;
     } else {
@@ -146,9 +135,9 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
                        const QString &TroubleshootUrl)
 {
-    QString t = FillPlaceholders(Text(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
+    QString t = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
     if (DriverType == 1)
-        t += u' ' + FillPlaceholders(Text(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
+        t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
     return t;
 }
 

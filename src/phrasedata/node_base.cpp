@@ -30,6 +30,12 @@ QString TranslateStr(int id)
     return l ? l->TranslateStr(id) : QString();
 }
 
+QString TranslateStrOr(int id, const char *Fallback)
+{
+    const QString t = TranslateStr(id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
 void KeepInterfaceResponsive()
 {
     static QElapsedTimer timer;

@@ -248,6 +248,8 @@ struct DataModelServices {
 
 DataModelServices &Services();
 QString TranslateStr(int id);
+// The text of id, or Fallback where the language data has none.
+QString TranslateStrOr(int id, const char *Fallback);
 
 // Module-wide flags set by callers for the duration of one operation.
 struct DataModelFlags {

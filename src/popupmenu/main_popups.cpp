@@ -29,12 +29,6 @@ namespace bvx
 namespace
 {
 
-QString Text(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 QIcon Swatch(int Color)
 {
     QPixmap p(16, 16);
@@ -123,16 +117,16 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     fColPopup = fOwnedCol.get();
     fColPopup->setObjectName(QStringLiteral("ColPopup"));
 
-    fSelectAllAct = fTreePopup->addAction(Text(2236, "Select All"));
+    fSelectAllAct = fTreePopup->addAction(TranslateStrOr(2236, "Select All"));
     fSelectAllAct->setObjectName(QStringLiteral("SelectAllNodesAct"));
     fSelectAllAct->setShortcut(QKeySequence::SelectAll);
     fSelectAllAct->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(fSelectAllAct, &QAction::triggered, this, [this] { fViews.SelectAllNodes(); });
 
-    fColorMenu = fTreePopup->addMenu(Text(2261, "Color"));
+    fColorMenu = fTreePopup->addMenu(TranslateStrOr(2261, "Color"));
     fColorMenu->setObjectName(QStringLiteral("ColorMenu"));
     fColorMenu->menuAction()->setObjectName(QStringLiteral("ColorMenu"));
-    QAction *none = fColorMenu->addAction(Text(2262, "None"));
+    QAction *none = fColorMenu->addAction(TranslateStrOr(2262, "None"));
     none->setObjectName(QStringLiteral("None1"));
     connect(none, &QAction::triggered, this, &TTreeMenus::None1Click);
     fColorMenu->addSeparator();
@@ -144,7 +138,7 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
         connect(a, &QAction::triggered, this, [this, c] { ColorSelectItemColorChanged(c); });
     }
     fColorMenu->addSeparator();
-    QAction *more = fColorMenu->addAction(Text(2263, "More..."));
+    QAction *more = fColorMenu->addAction(TranslateStrOr(2263, "More..."));
     more->setObjectName(QStringLiteral("MoreItem"));
     connect(more, &QAction::triggered, this, &TTreeMenus::MoreItemClick);
 
@@ -157,21 +151,21 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     {
         const char *const names[] = {"Without delimiter", "New line", "Tab", "Space", "Comma", "Custom..."};
         for (int i = 0; i < 6; ++i) {
-            QAction *a = fMergeMenu->addAction(i == 0 ? Text(2477, names[0]) : QString::fromLatin1(names[i]));
+            QAction *a = fMergeMenu->addAction(i == 0 ? TranslateStrOr(2477, names[0]) : QString::fromLatin1(names[i]));
             a->setObjectName(QStringLiteral("Merge%1").arg(i + 1));
             connect(a, &QAction::triggered, this, [this, i] { Custom2Click(i + 1); });
         }
     }
 
     fTreePopup->addSeparator();
-    fListSubsAct = fTreePopup->addAction(Text(3424, "List subfolders"));
+    fListSubsAct = fTreePopup->addAction(TranslateStrOr(3424, "List subfolders"));
     fListSubsAct->setObjectName(QStringLiteral("ListSubfoldersToggleAct"));
     fListSubsAct->setCheckable(true);
     connect(fListSubsAct, &QAction::triggered, this, &TTreeMenus::ListSubfoldersToggleActExecute);
-    fResizeAct = fTreePopup->addAction(Text(2307, "Resize to fit contents"));
+    fResizeAct = fTreePopup->addAction(TranslateStrOr(2307, "Resize to fit contents"));
     fResizeAct->setObjectName(QStringLiteral("ResizeToFitAct"));
     connect(fResizeAct, &QAction::triggered, this, [this] { fViews.ResizeToFit(); });
-    fPassAct = fTreePopup->addAction(Text(1916, "&Password protection"));
+    fPassAct = fTreePopup->addAction(TranslateStrOr(1916, "&Password protection"));
     fPassAct->setObjectName(QStringLiteral("PassAct"));
     connect(fPassAct, &QAction::triggered, this, &TTreeMenus::PassActExecute);
     fKindMenus[tpkTree] = fTreePopup;
@@ -367,8 +361,8 @@ bool TTreeMenus::ColVisItem4Click(int Column, bool Show)
             s.SizeColumnShown = false;
         } else if (!s.LoadAllSQLData && !s.SizeColumnShown) {
             // Sizes need every phrase's content: the user agrees first.
-            if (!AskOkCancel || !AskOkCancel(Text(840, "Question"),
-                                             Text(4489, "Showing sizes loads the content of every "
+            if (!AskOkCancel || !AskOkCancel(TranslateStrOr(840, "Question"),
+                                             TranslateStrOr(4489, "Showing sizes loads the content of every "
                                                         "phrase. Continue?")))
                 return false;
             s.SizeColumnShown = true;
@@ -430,8 +424,8 @@ void TTreeMenus::ApplyColor(const QList<TCustomQozData *> &Items, int Color, boo
             fViews.SaveCurrentData();
         TCustomQozFolder *folder = item->IsFolder() && !item->IsLink() ? item->AsFolder() : nullptr;
         if (folder && subfolders < 0 && folder->HasSubFolders())
-            subfolders = AskYesNo && AskYesNo(Text(840, "Confirm"),
-                                               Text(3976, "Apply the colour to the subfolders too?")) ? 1 : 0;
+            subfolders = AskYesNo && AskYesNo(TranslateStrOr(840, "Confirm"),
+                                               TranslateStrOr(3976, "Apply the colour to the subfolders too?")) ? 1 : 0;
         if (!folder || subfolders != 1) {
             item->SetColor(stored);
             item->SaveMainSQL();
@@ -493,18 +487,18 @@ void TTreeMenus::PassActExecute()
         return;
     const auto inform = [this](int Id, const char *Fallback, bool Error) {
         if (Inform)
-            Inform(Error ? Text(825, "Error") : Text(837, "Information"), Text(Id, Fallback), Error);
+            Inform(Error ? TranslateStrOr(825, "Error") : TranslateStrOr(837, "Information"), TranslateStrOr(Id, Fallback), Error);
     };
     if (file->PassEnabled()) {
         // The password is asked for again; only the right one removes it.
         bool right = false;
         if (file->QozFileType() == ftSQL) {
             // A database checks it against its own row (the file's password hook asks).
-            right = file->ProcPWDRead(nullptr, true, Text(1932, "Enter the password of the phrase file"), false,
+            right = file->ProcPWDRead(nullptr, true, TranslateStrOr(1932, "Enter the password of the phrase file"), false,
                                       false, false);
         } else {
             QString typed;
-            if (!AskPassword || !AskPassword(Text(1932, "Enter the password of the phrase file"),
+            if (!AskPassword || !AskPassword(TranslateStrOr(1932, "Enter the password of the phrase file"),
                                              file->NonEmptyDescription(), typed))
                 return;
             // The archive opens with it, or it is the remembered password.
@@ -621,7 +615,7 @@ void TTreeMenus::OpenPhrasePathMenuClick(int Index, int Kind)
     case 2:
         // A file that would run code opens only when the user says so.
         if (desktop::IsRunnableTarget(address) &&
-            !(AskYesNo && AskYesNo(Text(840, "Confirm"),
+            !(AskYesNo && AskYesNo(TranslateStrOr(840, "Confirm"),
                                    QStringLiteral("\"%1\" is a program. Run it?").arg(address))))
             break;
         Open(address);

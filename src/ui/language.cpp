@@ -578,6 +578,12 @@ TFTLanguage &AppLanguage()
     return language;
 }
 
+QString AppTextOr(int Id, const char *Fallback)
+{
+    const QString t = AppLanguage().TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
 QString ShortCutToTextEx(quint16 ShortCut)
 {
     if (ShortCut == 0)

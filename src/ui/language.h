@@ -129,6 +129,8 @@ private:
 
 // The one translator of the program.
 TFTLanguage &AppLanguage();
+// The program language's text of Id, or Fallback where it has none.
+QString AppTextOr(int Id, const char *Fallback);
 
 // "#13" becomes a carriage return; "##13" stays "#13".
 QString ConvertLineBreaks(const QString &Text);
