@@ -23,12 +23,6 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 QString ShortPath(const QString &Path)
 {
     return ShortenText(Path, 96, 8, 6, u"/\\");
@@ -69,7 +63,7 @@ THiddenDlg::THiddenDlg(QWidget *Parent) : QDialog(Parent)
     LastEditLbl = AddRow(3388, "Last edited:", "LastEditLbl");
     SyncLogLbl = new QLabel(this);
     SyncLogLbl->setObjectName(QStringLiteral("SyncLogLbl"));
-    SyncLogLbl->setText(QStringLiteral("<a href=\"log\">%1</a>").arg(TextOr(387, "Show sync log").toHtmlEscaped()));
+    SyncLogLbl->setText(QStringLiteral("<a href=\"log\">%1</a>").arg(TranslateStrOr(387, "Show sync log").toHtmlEscaped()));
     SyncLogLbl->installEventFilter(this);
     fRows->addRow(QString(), SyncLogLbl);
     pathRow->addLayout(fRows, 1);
@@ -81,11 +75,11 @@ THiddenDlg::THiddenDlg(QWidget *Parent) : QDialog(Parent)
     main->addLayout(pathRow);
     connect(BrowsePathBtn, &QToolButton::clicked, this, [this] { done(hdBrowsePath); });
 
-    DBGroup = new QGroupBox(TextOr(3925, "Database Tools"), this);
+    DBGroup = new QGroupBox(TranslateStrOr(3925, "Database Tools"), this);
     DBGroup->setObjectName(QStringLiteral("DBGroup"));
     auto *db = new QGridLayout(DBGroup);
-    OptimizeBtn = new QPushButton(TextOr(2952, "Optimize"), DBGroup);
-    RepairBtn = new QPushButton(TextOr(3926, "Check for errors"), DBGroup);
+    OptimizeBtn = new QPushButton(TranslateStrOr(2952, "Optimize"), DBGroup);
+    RepairBtn = new QPushButton(TranslateStrOr(3926, "Check for errors"), DBGroup);
     LogMemo = new QPlainTextEdit(DBGroup);
     LogMemo->setReadOnly(true);
     LogMemo->hide();
@@ -96,7 +90,7 @@ THiddenDlg::THiddenDlg(QWidget *Parent) : QDialog(Parent)
     connect(OptimizeBtn, &QPushButton::clicked, this, [this] { done(hdOptimize); });
     connect(RepairBtn, &QPushButton::clicked, this, &THiddenDlg::RepairBtnClick);
 
-    HiddenGroup = new QGroupBox(TextOr(2209, "Hidden options:"), this);
+    HiddenGroup = new QGroupBox(TranslateStrOr(2209, "Hidden options:"), this);
     HiddenGroup->setObjectName(QStringLiteral("HiddenGroup"));
     auto *hidden = new QGridLayout(HiddenGroup);
     struct TBox {
@@ -128,10 +122,10 @@ THiddenDlg::THiddenDlg(QWidget *Parent) : QDialog(Parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    OKBtn = new QPushButton(TextOr(813, "&OK"), this);
+    OKBtn = new QPushButton(TranslateStrOr(813, "&OK"), this);
     OKBtn->setObjectName(QStringLiteral("OKBtn"));
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton(TextOr(814, "&Cancel"), this);
+    CancelBtn = new QPushButton(TranslateStrOr(814, "&Cancel"), this);
     CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
@@ -153,7 +147,7 @@ QLabel *THiddenDlg::AddRow(int Id, const char *Caption, const char *Name)
     value->setObjectName(QLatin1String(Name));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     value->setWordWrap(true);
-    fRows->addRow(TextOr(Id, Caption), value);
+    fRows->addRow(TranslateStrOr(Id, Caption), value);
     return value;
 }
 
@@ -200,10 +194,10 @@ void THiddenDlg::RepairBtnClick()
             LogMemo->show();
         }, error);
     if (ok || error.isEmpty())
-        ShowMessageBox(this, TextOr(3927, "No errors were found."), TextOr(837, "Information"),
+        ShowMessageBox(this, TranslateStrOr(3927, "No errors were found."), TranslateStrOr(837, "Information"),
                        MB_OK | MB_ICONINFORMATION);
     else
-        ShowMessageBox(this, error, TextOr(825, "Error"), MB_OK | MB_ICONWARNING);
+        ShowMessageBox(this, error, TranslateStrOr(825, "Error"), MB_OK | MB_ICONWARNING);
 }
 
 bool THiddenDlg::eventFilter(QObject *Watched, QEvent *E)

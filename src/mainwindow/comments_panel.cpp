@@ -20,12 +20,6 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 // Escape in the entry field closes it.
 class TComMemoKeys : public QObject
 {
@@ -80,19 +74,19 @@ void TqozMWnd4::CreateCommentsPanel()
 
     QAction *add = NamedAction(QStringLiteral("AddCommentAct"));
     if (add->text().isEmpty())
-        add->setText(TextOr(3132, "New comment"));
+        add->setText(TranslateStrOr(3132, "New comment"));
     AddComPaintBox->setText(add->text());
     connect(add, &QAction::triggered, this, &TqozMWnd4::AddCommentActExecute);
     connect(AddComPaintBox, &QPushButton::clicked, this, &TqozMWnd4::AddCommentActExecute);
     QAction *del = NamedAction(QStringLiteral("DelCommentAct"));
     if (del->text().isEmpty())
-        del->setText(TextOr(164, "&Delete"));
+        del->setText(TranslateStrOr(164, "&Delete"));
     connect(del, &QAction::triggered, CommentsList, &TCommentsList::DelCommentActExecute);
     connect(ComMemo, &TCommentMemo::Submitted, this, [this] { SaveComBtnClick(); });
 
     QAction *show = NamedAction(QStringLiteral("ShowComsAct"));
     if (show->text().isEmpty())
-        show->setText(TextOr(3133, "Comments"));
+        show->setText(TranslateStrOr(3133, "Comments"));
     show->setCheckable(true);
     show->setChecked(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
     connect(show, &QAction::toggled, this, [this](bool On) {

@@ -15,17 +15,6 @@
 namespace bvx
 {
 
-namespace
-{
-
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
-} // namespace
-
 QString TqozMWnd4::DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter)
 {
     QString text;
@@ -60,7 +49,7 @@ void TqozMWnd4::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *
     if (index >= 1 && index <= 4) {
         delimiter = QString::fromLatin1(kDelimiters[index - 1]);
     } else if (index >= 5) {
-        delimiter = InputExBox(TextOr(2448, "Delimiter"), TextOr(2449, "Text between the phrases:"), QString());
+        delimiter = InputExBox(TranslateStrOr(2448, "Delimiter"), TranslateStrOr(2449, "Text between the phrases:"), QString());
         if (delimiter.isEmpty())
             return;
     }

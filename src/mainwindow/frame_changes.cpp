@@ -16,12 +16,6 @@ namespace bvx
 namespace
 {
 
-QString TextOr(int Id, const char *Fallback)
-{
-    const QString t = TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 constexpr int kMultipleEditFlag = 19;
 
 } // namespace
@@ -60,8 +54,8 @@ bool TqozMWnd4::ConfirmMultipleEdit()
     if (!IsDlgEnabled(kMultipleEditFlag))
         return true;
     TCheckBoxDlgResult answer;
-    ShowCheckBoxDlgEx(this, TextOr(840, "Question"), TextOr(995, "Apply the change to all selected items?"),
-                      TextOr(830, "Don't ask again"), false, DlgButtons({dbOK, dbCancel}), dbCancel, 0, 0, answer);
+    ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"), TranslateStrOr(995, "Apply the change to all selected items?"),
+                      TranslateStrOr(830, "Don't ask again"), false, DlgButtons({dbOK, dbCancel}), dbCancel, 0, 0, answer);
     if (answer.ModalResult != mrOk)
         return false;
     if (answer.Checked)

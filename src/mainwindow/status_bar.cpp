@@ -54,12 +54,6 @@ QColor NoticeColor(int Kind)
     }
 }
 
-QString Tx(int Id, const char *Fallback)
-{
-    const QString t = AppLanguage().TranslateStr(Id);
-    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
-}
-
 // The bar reports where a mouse button comes up, for the hidden language switch.
 class TStatusBarMouse : public QObject
 {
@@ -168,16 +162,16 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     case 1:
         ShowStatusNotice(1, XMLEscape(fStatusString), true, QString(), QString());
         break;
-    case 3: ShowStatusNotice(1, Tx(3703, "A newer phrase file is available."), false, {}, {}); break;
-    case 4: ShowStatusNotice(1, Tx(3517, "Security software may slow down typing."), false, {}, {}); break;
+    case 3: ShowStatusNotice(1, AppTextOr(3703, "A newer phrase file is available."), false, {}, {}); break;
+    case 4: ShowStatusNotice(1, AppTextOr(3517, "Security software may slow down typing."), false, {}, {}); break;
     case 5:
-        ShowStatusNotice(1, Tx(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
+        ShowStatusNotice(1, AppTextOr(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
                          false, {}, {});
         break;
-    case 7: ShowStatusNotice(3, Tx(4490, "Synchronising"), false, {}, {}); break;
-    case 8: ShowStatusNotice(1, Tx(3923, "The backup folder is short of space."), false, {}, {}); break;
+    case 7: ShowStatusNotice(3, AppTextOr(4490, "Synchronising"), false, {}, {}); break;
+    case 8: ShowStatusNotice(1, AppTextOr(3923, "The backup folder is short of space."), false, {}, {}); break;
     case 9:
-        ShowStatusNotice(1, Tx(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
+        ShowStatusNotice(1, AppTextOr(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
         if (CloseNotifStatusBtn) {
             delete CloseNotifStatusBtn;
             CloseNotifStatusBtn = nullptr;
@@ -187,19 +181,19 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         UpdateTrayMenu();
         ShowStatusNotice(1,
                          fUpdateStatusCheckMode ? fUpdateStatusText
-                                                : Tx(3510, "An update is available. <a href=\"update\">Update</a>"),
+                                                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
                          false, QStringLiteral("software-update-available"), QString());
         break;
-    case 11: ShowStatusNotice(1, Tx(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
-    case 12: ShowStatusNotice(2, Tx(925, "Typing is blocked."), false, {}, {}); break;
-    case 15: ShowStatusNotice(1, Tx(4480, "Welcome"), false, {}, {}); break;
+    case 11: ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
+    case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
+    case 15: ShowStatusNotice(1, AppTextOr(4480, "Welcome"), false, {}, {}); break;
     case 16:
     case 17:
     case 18: {
         const int n = Mode - 16;
-        const QString what = Tx(330 + 2 * n, n == 0 ? "clipboard cache" : n == 1 ? "last used list" : "last sentences");
+        const QString what = AppTextOr(330 + 2 * n, n == 0 ? "clipboard cache" : n == 1 ? "last used list" : "last sentences");
         ShowStatusNotice(2,
-                         Tx(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
+                         AppTextOr(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
                              .replace(QLatin1String("%s"), what)
                              .replace(QLatin1String("%d"), QString::number(n)),
                          false, QStringLiteral("edit-undo"), QString());
@@ -517,19 +511,19 @@ QString TqozMWnd4::ItemStateText(TCustomQozData *Item) const
         return QString();
     const QString shortFile = XMLEscape(ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\"));
     if (file->CacheLoaded())
-        return Tx(2734, "Loaded from the offline copy: %s").replace(QLatin1String("%s"), shortFile);
+        return AppTextOr(2734, "Loaded from the offline copy: %s").replace(QLatin1String("%s"), shortFile);
     if (file->ReadOnlyFlag())
-        return Tx(2730, "The phrase file %s is read-only").replace(QLatin1String("%s"), shortFile);
+        return AppTextOr(2730, "The phrase file %s is read-only").replace(QLatin1String("%s"), shortFile);
     if (Item->IsFolder() && !Item->IsFileNode() && !Item->AsFolder()->ShowInPopup())
-        return Tx(3392, "%s is not shown in pop-ups")
+        return AppTextOr(3392, "%s is not shown in pop-ups")
             .replace(QLatin1String("%s"), XMLEscape(Item->Description()));
     if (Item == file && file->DataType() != dtExtendedFile) {
         // The file: its kind, where it lives and when it last changed.
-        QString t = Tx(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") + QStringLiteral(": ") +
+        QString t = AppTextOr(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") + QStringLiteral(": ") +
                     XMLEscape(file->GetCurrentFile(true));
         const QDateTime modified = QFileInfo(file->GetCurrentFile(false)).lastModified();
         if (modified.isValid())
-            t += QStringLiteral(" | ") + Tx(68, "Modified: %s").replace(QLatin1String("%s"),
+            t += QStringLiteral(" | ") + AppTextOr(68, "Modified: %s").replace(QLatin1String("%s"),
                                                                       QLocale().toString(modified, QLocale::ShortFormat));
         return t;
     }
