@@ -25,18 +25,29 @@ inline bool TypeSeen(TKeyboard &Keys, TTextTarget &Target, const QString &Text)
     return true;
 }
 
+// Brings the target to the front, empty, with Keys open on the display to
+// type into it; the failure says which step did not happen.
+inline ::testing::AssertionResult FocusEmptyTarget(TTextTarget &Target, TKeyboard &Keys)
+{
+    if (Target.Window() == 0u)
+        return ::testing::AssertionFailure() << "no target window";
+    if (!Keys.Open() || !Target.Focus(false))
+        return ::testing::AssertionFailure() << "the target has no keyboard";
+    Keys.SetActiveWindow(Target.Window());
+    if (!Target.Clear())
+        return ::testing::AssertionFailure() << "the target was not emptied";
+    return ::testing::AssertionSuccess();
+}
+
 // Opens the target, types Typed into it and waits until it shows Shown; the
 // failure says what the target showed.
 inline ::testing::AssertionResult TypedExpands(const QString &Target, const QString &Typed, const QString &Shown)
 {
     TTextTarget target(Target);
-    if (target.Window() == 0u)
-        return ::testing::AssertionFailure() << "no target window";
     TKeyboard keys;
-    if (!keys.Open() || !target.Focus(false))
-        return ::testing::AssertionFailure() << "the target has no keyboard";
-    keys.SetActiveWindow(target.Window());
-    if (!target.Clear() || !TypeSeen(keys, target, Typed))
+    if (::testing::AssertionResult ready = FocusEmptyTarget(target, keys); !ready)
+        return ready;
+    if (!TypeSeen(keys, target, Typed))
         return ::testing::AssertionFailure() << "typing showed: " << target.Line().toStdString();
     if (!target.WaitLine(Shown))
         return ::testing::AssertionFailure() << "the target shows: " << target.Line().toStdString();

@@ -72,12 +72,8 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
         << again.LogText().toStdString();
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
     // A new autotext needs nothing after it: the last letter expands it.
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kd")));
     keys.Type('r');

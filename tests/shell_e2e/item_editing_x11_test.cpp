@@ -64,12 +64,8 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
     ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
 
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("hello")));
     ASSERT_TRUE(target.SelectLine());
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});

@@ -67,12 +67,8 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
 
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
     // What the user had copied before.
     ASSERT_TRUE(target.OwnClipboard(QStringLiteral("copied before"), QString()));
     ASSERT_TRUE(WaitClipboard(QStringLiteral("copied before")));

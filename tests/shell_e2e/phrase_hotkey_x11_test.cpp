@@ -3,6 +3,7 @@
 // and writes it into the application in front.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
 #include "foundation/hotkey_codes.h"
 #include "tools/text_target_client.h"
 
@@ -52,12 +53,8 @@ TEST(PhraseHotkeyOnDisplay, ExpandsThePhraseIntoTheApplication)
         << session.LogText().toStdString();
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
 
     PressCtrlAlt(XK_g);
     EXPECT_TRUE(target.WaitLine(QStringLiteral("Viele Gruesse")))

@@ -36,12 +36,8 @@ TEST(TypingStatsOnDisplay, AnExpandedPhraseCountsAndTheWindowShowsTheSaving)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
 
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.Focus(false));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("lng")));
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral(" ")));
     ASSERT_TRUE(target.WaitLine(text + u' ')) << target.Line().left(80).toStdString() << "\n"
