@@ -68,11 +68,14 @@ public:
         for (char32_t c : text.toUcs4())
             if (c >= 0x20 && seen.insert(c).second)
                 chars.push_back(c);
-        PrepareSpareKeys(chars.data(), int(chars.size()));
+        if (!chars.empty())
+            PrepareSpareKeys(chars.data(), int(chars.size()));
+        BeginTypingText();
     }
     // The keymap goes back once the target has read the keys typed with it.
     void EndText() override
     {
+        EndTypingText();
         if (SpareKeysInUse() > 0)
             RestoreSpareKeys();
     }
@@ -155,11 +158,14 @@ int SendKeyList(const std::vector<uint16_t> &Keys, bool Down, bool, uint32_t Ext
 
 void SendBackspaces(int Count, int DelayMs)
 {
+    // One text of keys: the server is waited for once, after the last.
+    KeyInjection().BeginText(QString());
     for (int i = 0; i < Count; ++i) {
         PressKey(VK_BACK, OwnInputTag);
         if (DelayMs > 0)
             KeyInjection().Sleep(DelayMs);
     }
+    KeyInjection().EndText();
 }
 
 int TypeUnicodeText(const QString &Text, uint32_t ExtraInfo)

@@ -49,6 +49,25 @@ std::vector<KeySym> CoreKeymap()
     return out;
 }
 
+// Moves the key of sym from whatever modifier it has to Shift.
+bool MakeShiftKey(KeySym sym)
+{
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return false;
+    const KeyCode kc = XKeysymToKeycode(dpy, sym);
+    bool ok = false;
+    if (XModifierKeymap *map = kc ? XGetModifierMapping(dpy) : nullptr) {
+        for (int mod = 0; mod < 8; ++mod)
+            map = XDeleteModifiermapEntry(map, kc, mod);
+        map = XInsertModifiermapEntry(map, kc, ShiftMapIndex);
+        ok = XSetModifierMapping(dpy, map) == MappingSuccess;
+        XFreeModifiermap(map);
+    }
+    XCloseDisplay(dpy);
+    return ok;
+}
+
 bool SetLayout(const QStringList &args)
 {
     for (int attempt = 0; attempt < 3; ++attempt)
@@ -318,6 +337,37 @@ TEST_F(OutputOnDisplay, ModifierStateAndCapsLockAroundLayoutTyping)
     GetKeyStateFlags(flags);
     EXPECT_EQ(flags & kKeyFlagCapsLock, kKeyFlagCapsLock) << "Caps Lock is on again after";
     ASSERT_TRUE(Xdotool({"key", "Caps_Lock"}));
+}
+
+// Keys the user holds while a text is typed do not change it: Shift held, a
+// key made a Shift key after typing began (the modifier map is read again),
+// and Caps Lock locked.
+TEST_F(OutputOnDisplay, HeldAndLockedModifiersLeaveTypedTextAsWritten)
+{
+    Out.KeyMode = 0;
+    Out.PasteKeyByKey(QStringLiteral("x"), {}, false, {});
+    ASSERT_TRUE(fTarget->WaitLine(QStringLiteral("x")));
+    struct TCase {
+        const char *name;
+        KeySym madeShift;
+        QStringList hold, tearDown;
+    };
+    const TCase cases[] = {
+        {"Shift held", NoSymbol, {"keydown", "shift"}, {"keyup", "shift"}},
+        {"a key made Shift", XK_F12, {"keydown", "F12"}, {"keyup", "F12"}},
+        {"Caps Lock on", NoSymbol, {"key", "Caps_Lock"}, {"key", "Caps_Lock"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(fTarget->Clear());
+        if (c.madeShift != NoSymbol)
+            ASSERT_TRUE(MakeShiftKey(c.madeShift));
+        ASSERT_TRUE(Xdotool(c.hold));
+        Out.PasteKeyByKey(QStringLiteral("ab Cd"), {}, false, {});
+        EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("ab Cd"))) << fTarget->Line().toStdString();
+        ASSERT_TRUE(Xdotool(c.tearDown));
+    }
+    ASSERT_TRUE(SetLayout({"-layout", "us"}));
 }
 
 TEST_F(OutputOnDisplay, LayoutOfTheKeyboardAndSwitchingIt)

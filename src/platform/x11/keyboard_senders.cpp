@@ -84,6 +84,18 @@ void SyncKeyboardInput()
         injector->Sync();
 }
 
+void BeginTypingText()
+{
+    if (TX11Injector *injector = ActiveInjector())
+        injector->BeginTyping();
+}
+
+void EndTypingText()
+{
+    if (TX11Injector *injector = ActiveInjector())
+        injector->EndTyping();
+}
+
 int SpareKeysInUse()
 {
     TX11Injector *injector = ActiveInjector();
@@ -158,6 +170,7 @@ void SendCharsAsKeys(const char16_t *text, int count, uint32_t extraInfo)
     TX11Injector *injector = ActiveInjector();
     if (!injector)
         return;
+    injector->BeginTyping();
     for (int i = 0; i < count; ++i) {
         char16_t c = text[i];
         if (c == VK_BACK || c == VK_TAB || c == VK_RETURN) {
@@ -180,6 +193,7 @@ void SendCharsAsKeys(const char16_t *text, int count, uint32_t extraInfo)
             SendUnicodeChar(c, extraInfo);
         }
     }
+    injector->EndTyping();
 }
 
 } // namespace bvx

@@ -36,6 +36,11 @@ int SpareKeysInUse();
 
 // Returns once the X server has processed every input request sent so far.
 void SyncKeyboardInput();
+// Around the characters of one text: each character's keys go out without a
+// round trip of their own (the next character's begins with one), and the
+// end waits for the server to have handled them all.
+void BeginTypingText();
+void EndTypingText();
 
 // Pointer motion: to root pixels, or relative without acceleration.
 bool SendPointerMotion(int x, int y, bool relative);

@@ -4,16 +4,25 @@
 #include "platform/x11/x11_error_trap.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+// The XKB protocol header names a field "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -111,25 +120,35 @@ void TX11Injector::BeginBurst()
     }
 }
 
-// Once the server has handled the burst its keys are with their clients, and
-// the grab holds what comes after them.
-void TX11Injector::EndBurst()
+// Requests are handled in order, so the grab taken again after the burst holds
+// what comes after its keys. With sync the call returns once the server has
+// handled the burst; a character's burst leaves that to the round trip that
+// begins the next character (or to Sync at the end of the text).
+void TX11Injector::EndBurst(bool sync)
 {
     if (--fBurstDepth == 0) {
-        XSync(fDisplay, False);
         if (fGrabLifted)
             Regrab();
+        if (sync)
+            XSync(fDisplay, False);
+        else
+            XFlush(fDisplay);
     }
 }
 
+// The grab goes back without waiting for its answer: only the order of the
+// requests matters, and a grab another client holds (an open menu) is not
+// ours to break either way.
 void TX11Injector::Regrab()
 {
     fGrabLifted = false;
     if (!fGrabbed)
         return;
-    XGrabKeyboard(fDisplay, DefaultRootWindow(fDisplay), False, GrabModeAsync, GrabModeAsync,
-                  CurrentTime);
-    XSync(fDisplay, False);
+    xcb_connection_t *c = XGetXCBConnection(fDisplay);
+    const xcb_grab_keyboard_cookie_t cookie =
+        xcb_grab_keyboard(c, 0, xcb_window_t(DefaultRootWindow(fDisplay)), XCB_CURRENT_TIME,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    xcb_discard_reply(c, cookie.sequence);
 }
 
 bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip)
@@ -153,7 +172,7 @@ int TX11Injector::SendVirtualKeys(const uint16_t *keys, int count, bool down, ui
     for (int i = 0; i < count; ++i)
         if (SendKeycodeLocked(fKeymap.KeycodeOf(keys[i]), down, tag, false))
             ++sent;
-    EndBurst();
+    EndBurst(fTypingDepth == 0);
     return sent;
 }
 
@@ -211,12 +230,19 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
 
 bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
 {
-    XkbStateRec state{};
-    XkbGetState(fDisplay, XkbUseCoreKbd, &state);
-    unsigned numMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
+    // The lock state and the keys held now, asked together: one round trip,
+    // which also waits for the server to handle the previous character.
+    xcb_connection_t *c = XGetXCBConnection(fDisplay);
+    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
+    const xcb_xkb_get_state_cookie_t stateCookie = xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD);
+    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&free)> keymap(
+        xcb_query_keymap_reply(c, keymapCookie, nullptr), &free);
+    std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&free)> state(
+        xcb_xkb_get_state_reply(c, stateCookie, nullptr), &free);
+    const unsigned locked = state ? state->lockedMods : 0;
+    const unsigned numMask = ModifierKeysLocked().NumMask;
     TX11KeyChord chord;
-    if (!fKeymap.FindCharKey(ch, (state.locked_mods & LockMask) != 0,
-                             numMask && (state.locked_mods & numMask), chord))
+    if (!fKeymap.FindCharKey(ch, (locked & LockMask) != 0, numMask && (locked & numMask), chord))
         return false;
     uint32_t shift = fKeymap.KeycodeOf(VK_LSHIFT);
     uint32_t level3 = fKeymap.Level3Keycode();
@@ -225,21 +251,13 @@ bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
     // held modifiers (Caps Lock and Num Lock aside) for the character and
     // release the character's own key when it is still down.
     char down[32] = {};
-    XQueryKeymap(fDisplay, down);
+    if (keymap)
+        std::memcpy(down, keymap->keys, sizeof down);
     auto isDown = [&down](uint32_t kc) { return (down[kc / 8] >> (kc % 8)) & 1; };
     std::vector<uint32_t> lifted;
-    if (XModifierKeymap *modmap = XGetModifierMapping(fDisplay)) {
-        for (int mod = 0; mod < 8; ++mod) {
-            if ((1u << mod) == LockMask || (1u << mod) == numMask)
-                continue;
-            for (int i = 0; i < modmap->max_keypermod; ++i) {
-                KeyCode kc = modmap->modifiermap[mod * modmap->max_keypermod + i];
-                if (kc && isDown(kc))
-                    lifted.push_back(kc);
-            }
-        }
-        XFreeModifiermap(modmap);
-    }
+    for (uint32_t kc : ModifierKeysLocked().Keycodes)
+        if (isDown(kc))
+            lifted.push_back(kc);
     BeginBurst();
     bool ok = true;
     for (uint32_t kc : lifted)
@@ -258,8 +276,44 @@ bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
         ok &= SendKeycodeLocked(shift, false, tag, false);
     for (uint32_t kc : lifted)
         SendKeycodeLocked(kc, true, tag, false);
-    EndBurst();
+    EndBurst(fTypingDepth == 0);
     return ok;
+}
+
+void TX11Injector::BeginTyping()
+{
+    std::lock_guard lock(fMutex);
+    ++fTypingDepth;
+}
+
+void TX11Injector::EndTyping()
+{
+    std::lock_guard lock(fMutex);
+    if (fTypingDepth > 0 && --fTypingDepth == 0)
+        XSync(fDisplay, False);
+}
+
+// The modifier keys (Caps Lock and Num Lock aside) change only with the
+// modifier mapping, which every client hears of: they are read once and again
+// after each such notice.
+const TX11Injector::TModifierKeys &TX11Injector::ModifierKeysLocked()
+{
+    if (!fModifierKeys.Valid) {
+        fModifierKeys.Keycodes.clear();
+        fModifierKeys.NumMask = XkbKeysymToModifiers(fDisplay, XK_Num_Lock);
+        if (XModifierKeymap *modmap = XGetModifierMapping(fDisplay)) {
+            for (int mod = 0; mod < 8; ++mod) {
+                if ((1u << mod) == LockMask || (1u << mod) == fModifierKeys.NumMask)
+                    continue;
+                for (int i = 0; i < modmap->max_keypermod; ++i)
+                    if (KeyCode kc = modmap->modifiermap[mod * modmap->max_keypermod + i])
+                        fModifierKeys.Keycodes.push_back(kc);
+            }
+            XFreeModifiermap(modmap);
+        }
+        fModifierKeys.Valid = true;
+    }
+    return fModifierKeys;
 }
 
 bool TX11Injector::SendMotion(int x, int y, bool relative)
@@ -631,6 +685,8 @@ void TX11Injector::Drain()
 
 void TX11Injector::HandleEventLocked(const XEvent &ev, bool &reload)
 {
+    if (ev.type == MappingNotify)
+        fModifierKeys.Valid = false;
     if (fXkbEventBase && ev.type == fXkbEventBase) {
         auto *xkb = reinterpret_cast<const XkbEvent *>(&ev);
         if (xkb->any.xkb_type == XkbStateNotify)

@@ -74,6 +74,11 @@ public:
     // does not name pings among its protocols and did not answer the first
     // gets a short pause instead).
     bool WaitFocusClientCaughtUp(int limitMs);
+    // Around the characters of one text (they nest): a character's keys go
+    // out without waiting for the server, as the next character begins with
+    // a round trip; the end of the text waits for the server once.
+    void BeginTyping();
+    void EndTyping();
     // Characters that have a spare keycode at the moment.
     size_t SpareKeysInUse() const;
 
@@ -115,7 +120,7 @@ public:
 private:
     TX11Injector(Display *display, const std::string &displayName);
     void BeginBurst();
-    void EndBurst();
+    void EndBurst(bool sync = true);
     bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip);
     void DrainLocked();
     void HandleEventLocked(const XEvent &ev, bool &reload);
@@ -138,6 +143,13 @@ private:
     bool fGrabbed = false;    // typing is blocked
     bool fGrabLifted = false; // ... but the grab is lifted for our own input
     int fBurstDepth = 0;
+    int fTypingDepth = 0;
+    struct TModifierKeys {
+        std::vector<uint32_t> Keycodes; // of the modifiers, lock keys aside
+        unsigned NumMask = 0;           // the modifier bit of Num Lock
+        bool Valid = false;
+    } fModifierKeys;
+    const TModifierKeys &ModifierKeysLocked();
     // Spare-key remap: the core keymap before the first change, and the
     // characters now on spare keycodes.
     int fMinKeycode = 0, fMaxKeycode = 0, fSymsPerKeycode = 0;
