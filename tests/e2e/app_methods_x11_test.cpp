@@ -46,8 +46,10 @@ TEST(AppMethodsOnDisplay, TheTargetsEntryChoosesTypingOrPasting)
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
         // Without a tray the program's window opens at start: the user then
         // clicks back into the program they type in.
+        const TActivationSeen seen(session, window.Window());
         keys.FocusWindow(window.Window());
         ASSERT_TRUE(window.Focus(false));
+        ASSERT_TRUE(seen.Wait()) << session.LogText().right(3000).toStdString();
         keys.SetActiveWindow(window.Window());
         ASSERT_TRUE(window.Clear());
         ASSERT_TRUE(TypeSeen(keys, window, QStringLiteral("mfg")));

@@ -56,7 +56,7 @@ TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to open database")));
     ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
         << run.LogText().toStdString();
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qdb "), QStringLiteral("From the database ")))
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qdb "), QStringLiteral("From the database ")))
         << run.LogText().right(4000).toStdString();
 }
 
@@ -79,9 +79,9 @@ TEST(DefaultDatabaseOnDisplay, AVariableOnePhraseSetsIsReadByAnother)
     ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
         << run.LogText().toStdString();
     // The set macro saves the database file as it runs.
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("svr "), QStringLiteral("set ")))
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("svr "), QStringLiteral("set ")))
         << run.LogText().right(4000).toStdString();
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("wvr "), QStringLiteral("in Rome ")))
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("wvr "), QStringLiteral("in Rome ")))
         << run.LogText().right(4000).toStdString();
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Failed to save database file")));
 }

@@ -67,7 +67,7 @@ TEST(FileListOnDisplay, AddedFileIsOpenAgainAfterARestart)
             << db << "\n"
             << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("Phrase file opened")));
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qxf "), QStringLiteral("From the added file ")))
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qxf "), QStringLiteral("From the added file ")))
         << run.LogText().right(4000).toStdString();
 
     // The second exit writes the list again and keeps the file in it.

@@ -4,6 +4,7 @@
 // into the active window.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
+#include "e2e_typing.h"
 #include "tools/text_target_client.h"
 
 #include <QFile>
@@ -53,8 +54,10 @@ protected:
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")));
         // Without a tray the program's window opens at start: the user then
         // clicks back into the target.
+        const TActivationSeen seen(*fSession, fTarget->Window());
         fKeys.FocusWindow(fTarget->Window());
         ASSERT_TRUE(fTarget->Focus(false));
+        ASSERT_TRUE(seen.Wait()) << fSession->LogText().right(3000).toStdString();
         fKeys.SetActiveWindow(fTarget->Window());
     }
     ::testing::AssertionResult Shows(const QString &Text)

@@ -121,6 +121,6 @@ TEST(PasswordWindowOnDisplay, TheRightPasswordOpensAnEncryptedDatabase)
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("File loaded in ")));
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("opensesame"))) << "a password is never logged";
 
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qpw "), QStringLiteral("Behind the password ")))
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qpw "), QStringLiteral("Behind the password ")))
         << run.LogText().right(4000).toStdString();
 }

@@ -41,8 +41,10 @@ TEST(PasteDelayOnDisplay, OutputWaitsForTheTriggerKeyAtMostTheDelay)
         ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+        const TActivationSeen seen(session, target.Window());
         keys.FocusWindow(target.Window());
         ASSERT_TRUE(target.Focus(false));
+        ASSERT_TRUE(seen.Wait()) << session.LogText().right(3000).toStdString();
         keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("btw")))

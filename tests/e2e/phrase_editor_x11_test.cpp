@@ -183,7 +183,7 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
         << again.LogText().toStdString();
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "),
+    EXPECT_TRUE(TypedExpands(again, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "),
                              QStringLiteral("Hello world bold ")))
         << again.LogText().right(3000).toStdString();
 }
@@ -391,7 +391,7 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
     TProgramSession again(list, QString());
     ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell! o")))
+    EXPECT_TRUE(TypedExpands(again, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("grt "), QStringLiteral("Hell! o")))
         << again.LogText().right(3000).toStdString();
 }
 
@@ -581,7 +581,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
     TProgramSession again(list, QString());
     ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
     ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-    EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("dtd "),
+    EXPECT_TRUE(TypedExpands(again, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("dtd "),
                              QStringLiteral("On ") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) +
                                  u' '))
         << again.LogText().right(3000).toStdString();
@@ -715,7 +715,7 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
         TProgramSession again(list, QString());
         ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
-        EXPECT_TRUE(TypedExpands(QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("spl "), QStringLiteral(" ")))
+        EXPECT_TRUE(TypedExpands(again, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("spl "), QStringLiteral(" ")))
             << again.LogText().right(3000).toStdString();
         QThread::msleep(1000);
         again.Stop();
