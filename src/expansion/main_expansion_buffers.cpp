@@ -26,11 +26,6 @@ enum : uint8_t {
     vkCtrlBack = 127
 };
 
-QString Hex8(uint64_t W)
-{
-    return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 bool IsSentenceEnd(QChar C)
 {
     return QStringLiteral(".;!?\t\r\n").contains(C);

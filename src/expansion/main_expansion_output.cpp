@@ -15,11 +15,6 @@ namespace bvx {
 
 namespace {
 
-QString Hex8(TWnd Wnd)
-{
-    return QStringLiteral("%1").arg(Wnd, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 bool IsSentenceEnd(QChar c)
 {
     return c == u'.' || c == u'!' || c == u'?';

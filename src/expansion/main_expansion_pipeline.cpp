@@ -23,11 +23,6 @@ namespace bvx
 
 namespace
 {
-QString Hex8(uint64_t W)
-{
-    return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper();
-}
-
 constexpr int kMaxRecurseChain = 20;
 
 int UndoThresholdFor(int Length)

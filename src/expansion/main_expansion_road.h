@@ -21,6 +21,12 @@
 namespace bvx
 {
 
+// A window as the expansion's log lines name it: eight upper-case hex digits.
+inline QString Hex8(uint64_t W)
+{
+    return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper();
+}
+
 class TEventMonitor;
 class TTriggerEvent;
 class TAutotextEvent;

@@ -12,8 +12,6 @@ namespace bvx
 namespace
 {
 
-QString Hex8(uint64_t W) { return QStringLiteral("%1").arg(W, 8, 16, QLatin1Char('0')).toUpper(); }
-
 // Windows that never become the target: panels, the desktop, tool tips,
 // notifications and menus; the log text says which kind it was.
 QString IgnoredKind(const TActivatedWindow &W)
