@@ -37,6 +37,19 @@ class TReleaseKeysLeftDown : public ::testing::EmptyTestEventListener
     }
 };
 
+// A suite whose set-up failed has its tests skipped, and the test run counts
+// a skipped test as passed: such a test fails instead, after the set-up's
+// failure (printed above it).
+class TSuiteSetUpFailureFails : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        const ::testing::TestSuite *suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+        if (suite && suite->ad_hoc_test_result().Failed())
+            ADD_FAILURE() << "the test suite's set-up failed";
+    }
+};
+
 } // namespace
 
 // Allocations that system libraries keep for the life of the process.
@@ -68,6 +81,7 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TSuiteSetUpFailureFails);
     // Tests off the display run without DISPLAY.
     const char *display = std::getenv("DISPLAY");
     if (display && *display)
