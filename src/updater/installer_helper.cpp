@@ -2,6 +2,7 @@
 
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/single_instance.h"
+#include "integrations/signature_verifier.h"
 #include "updater/command_runner.h"
 
 #include <QCoreApplication>
@@ -123,7 +124,7 @@ THelperOutcome TInstallerHelper::InstallSetup(const QString &Setup)
         ::close(fd);
     if (!copied)
         return THelperOutcome::NoSetup;
-    if (!SetupIsGenuine(copy, fOptions.Signer, &why) || !ExtractSignedPackage(copy, deb, &why))
+    if (!SetupIsGenuine(copy, fOptions.Signer, &why) || !ExtractSignedContent(copy, deb, &why))
         return reject();
     const pid_t installer = SpawnCommand(fOptions.Elevation + fOptions.Installer + QStringList{deb});
     if (WaitForCommand(installer) != 0)

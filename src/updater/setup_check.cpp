@@ -5,15 +5,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 namespace bvx
 {
@@ -86,49 +82,6 @@ bool ReadSignerFile(const QString &Path, TSetupSigner &Signer)
 bool IsSetupName(const QString &Path)
 {
     return Path.endsWith(QLatin1String(".deb.p7m"), Qt::CaseInsensitive);
-}
-
-bool ExtractSignedPackage(const QString &P7m, const QString &Deb, QString *Message)
-{
-    auto fail = [Message](const QString &Why) {
-        if (Message)
-            *Message = Why;
-        return false;
-    };
-    std::unique_ptr<BIO, decltype(&BIO_free)> in(BIO_new_file(Native(P7m).constData(), "rb"), BIO_free);
-    if (!in)
-        return fail(QStringLiteral("Setup cannot be read"));
-    std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-        d2i_CMS_bio(in.get(), nullptr), CMS_ContentInfo_free);
-    if (!cms)
-        return fail(QStringLiteral("Setup is not a signed package"));
-    ASN1_OCTET_STRING **content = CMS_get0_content(cms.get());
-    if (!content || !*content)
-        return fail(QStringLiteral("Setup holds no package"));
-    const int fd = ::open(Native(Deb).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return fail(QStringLiteral("Package file cannot be written"));
-    const unsigned char *data = ASN1_STRING_get0_data(*content);
-    qint64 left = ASN1_STRING_length(*content);
-    bool ok = true;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(Native(Deb).constData());
-        return fail(QStringLiteral("Package file cannot be written"));
-    }
-    return true;
 }
 
 bool MakePrivateFolder(const QString &Path)

@@ -1,7 +1,7 @@
 #pragma once
 // What the service and the helper do with a setup before it runs: a private
-// copy, the signature check of that copy, the package taken out of its
-// signed envelope, and the package's name and version.
+// copy, the signature check of that copy (the program's own check), and the
+// package's name and version.
 
 #include <QString>
 #include <QStringList>
@@ -32,10 +32,6 @@ bool IsSetupName(const QString &Path);
 
 // Whether Path carries a valid signature of Signer; Message says why not.
 bool SetupIsGenuine(const QString &Path, const TSetupSigner &Signer, QString *Message);
-
-// Writes the package inside the signed setup P7m to Deb (mode 0600, a new
-// file). The setup must have been checked first.
-bool ExtractSignedPackage(const QString &P7m, const QString &Deb, QString *Message);
 
 // A folder only its owner may enter: made with mode 0700 when missing; an
 // existing one must be a real folder (not a link) owned by this process's

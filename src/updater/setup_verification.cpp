@@ -1,17 +1,20 @@
 #include "updater/setup_check.h"
 
+#include "integrations/signature_verifier.h"
+
 namespace bvx
 {
 
 bool SetupIsGenuine(const QString &Path, const TSetupSigner &Signer, QString *Message)
 {
-    // Until the program's signature check is built in, nothing counts as
-    // genuine: a setup that cannot be checked never runs.
-    Q_UNUSED(Path);
-    Q_UNUSED(Signer);
-    if (Message)
-        *Message = QStringLiteral("Signature check not available");
-    return false;
+    TSignatureTrust trust;
+    trust.CAFile = Signer.CAFile;
+    trust.CRLFile = Signer.CRLFile;
+    TSignatureVerificationResult result;
+    VerifyFileSignature(Path, Signer.Thumbprints, result, Signer.Publisher, trust);
+    if (!result.IsValid && Message)
+        *Message = result.ErrorMessage;
+    return result.IsValid;
 }
 
 } // namespace bvx

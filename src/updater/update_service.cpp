@@ -1,5 +1,6 @@
 #include "updater/update_service.h"
 
+#include "integrations/signature_verifier.h"
 #include "updater/command_runner.h"
 #include "updater/service_socket.h"
 #include "updater/unit_template.h"
@@ -70,15 +71,17 @@ TServiceCommand ParseServiceCommand(const QStringList &Args)
 {
     TServiceCommand command = TServiceCommand::Run;
     for (const QString &a : Args) {
-        if (a.size() < 2 || (a[0] != QLatin1Char('-') && a[0] != QLatin1Char('/')))
+        const bool isSwitch = a.size() >= 2 && (a[0] == QLatin1Char('-') || a[0] == QLatin1Char('/'));
+        const QString name = isSwitch ? a.mid(1) : a;
+        if (name.compare(QLatin1String("SILENT"), Qt::CaseInsensitive) == 0)
+            continue; // changes nothing, with or without its switch sign
+        if (!isSwitch || command != TServiceCommand::Run)
             return TServiceCommand::Invalid;
-        const QString name = a.mid(1);
-        if (name.compare(QLatin1String("INSTALL"), Qt::CaseInsensitive) == 0 && command == TServiceCommand::Run)
+        if (name.compare(QLatin1String("INSTALL"), Qt::CaseInsensitive) == 0)
             command = TServiceCommand::Install;
-        else if (name.compare(QLatin1String("UNINSTALL"), Qt::CaseInsensitive) == 0 &&
-                 command == TServiceCommand::Run)
+        else if (name.compare(QLatin1String("UNINSTALL"), Qt::CaseInsensitive) == 0)
             command = TServiceCommand::Uninstall;
-        else if (name.compare(QLatin1String("SILENT"), Qt::CaseInsensitive) != 0)
+        else
             return TServiceCommand::Invalid;
     }
     return command;
@@ -211,7 +214,7 @@ TInstallOutcome TUpdateService::InstallUpdate(TInstallRequest Request)
     Request.Fd = -1;
     if (!SetupIsGenuine(setup, fOptions.Signer, &why))
         return finish(TInstallOutcome::NotGenuine, why);
-    if (!ExtractSignedPackage(setup, deb, &why))
+    if (!ExtractSignedContent(setup, deb, &why))
         return finish(TInstallOutcome::NotGenuine, why);
     QString package, version;
     if (!ReadPackageFields(fOptions.Tools, deb, &package, &version) || package != fOptions.PackageName)
