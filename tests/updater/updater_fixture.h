@@ -14,13 +14,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace bvx::test
 {
 
-// Waits take no real time (beyond a short look at the condition); the time
-// they stand for is added up and each sleep is recorded.
+// Waits take almost no real time (a moment each, so that other processes
+// get on meanwhile); the time they stand for is added up and each sleep is
+// recorded.
 class TStepClock : public TUpdateClock
 {
 public:
@@ -30,6 +32,7 @@ public:
         std::lock_guard<std::mutex> lock(fSleepsMutex);
         fSleeps.push_back(Ms);
         fNow += Ms;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     void WaitMs(std::condition_variable &Cv, std::unique_lock<std::mutex> &Lock, int Ms) override
     {

@@ -1,0 +1,65 @@
+#include "updater_fixture.h"
+
+#include "support/program_run.h"
+#include "updater/service_socket.h"
+#include "updater/update_request.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace bvx;
+using bvx::test::TRecorders;
+using bvx::test::WaitFor;
+
+TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
+{
+    QTemporaryDir dir;
+    TRecorders tools;
+    const QString setup = dir.filePath("BrevantixSetup.deb.p7m");
+    {
+        QFile f(setup);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("signed setup bytes");
+    }
+    UpdateRequestOptions().ServiceSocket = dir.filePath("run/socket");
+    UpdateRequestOptions().Helper = tools.Add("qozinst");
+
+    // The service listens: it receives the file itself, and the helper is not started.
+    QString why;
+    const int listener = ListenServiceSocket(UpdateRequestOptions().ServiceSocket, &why);
+    ASSERT_GE(listener, 0) << why.toStdString();
+    ::fcntl(listener, F_SETFL, 0);
+    TReceivedRequest got;
+    std::thread service([&] {
+        const int conn = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        WriteServiceAnswer(conn, ReadInstallRequest(conn, got));
+        ::close(conn);
+    });
+    EXPECT_EQ(HandOverUpdate(setup), TUpdateHandOver::Service);
+    service.join();
+    ASSERT_GE(got.Fd, 0);
+    char buf[64] = {};
+    EXPECT_EQ(::pread(got.Fd, buf, sizeof buf, 0), 18);
+    EXPECT_STREQ(buf, "signed setup bytes");
+    ::close(got.Fd);
+    EXPECT_FALSE(UpdateFolderKept());
+
+    // No service: the helper gets the setup's path and the folder is kept for it.
+    ::close(listener);
+    QFile::remove(UpdateRequestOptions().ServiceSocket);
+    EXPECT_TRUE(InstallDownloadedUpdate(setup));
+    EXPECT_TRUE(WaitFor([&] { return tools.Calls("qozinst") == QStringList({"qozinst " + setup}); }));
+    EXPECT_TRUE(UpdateFolderKept());
+
+    // Nothing to hand over.
+    EXPECT_EQ(HandOverUpdate(dir.filePath("missing.deb.p7m")), TUpdateHandOver::None);
+    UpdateRequestOptions() = {};
+}
