@@ -9,6 +9,7 @@
 #include "ui/network_watcher.h"
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
+#include "updater/update_request.h"
 
 #include "foundation/logger.h"
 #include "platform/desktop/logind_session.h"
@@ -80,9 +81,10 @@ void TqozMWnd4::FormDestroy()
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
-    // Temporary folders go, unless an update waits in them.
+    // Temporary folders go, unless an update waits in them for the installer helper.
+    const bool keepUpdates = UpdateFolderKept();
     for (const QString &folder : {fPaths.TempFolder, fPaths.DoPortable ? QString() : fPaths.UpdateFolder}) {
-        if (folder.isEmpty() || !QDir(folder).exists())
+        if (folder.isEmpty() || !QDir(folder).exists() || (keepUpdates && folder == fPaths.UpdateFolder))
             continue;
         if (!QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);

@@ -45,10 +45,10 @@ TUpdateHandOver HandOverUpdate(const QString &SetupPath)
     const QString helper = o.Helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/qozinst")
                                               : o.Helper;
     // The folder stays before the helper runs: it may find the program gone at once.
-    gUpdateFolderKept = true;
+    KeepUpdateFolder(true);
     if (SpawnCommand({helper, SetupPath}) > 0)
         return TUpdateHandOver::Helper;
-    gUpdateFolderKept = false;
+    KeepUpdateFolder(false);
     return TUpdateHandOver::None;
 }
 
@@ -58,5 +58,7 @@ bool InstallDownloadedUpdate(const QString &SetupPath)
 }
 
 bool UpdateFolderKept() { return gUpdateFolderKept; }
+
+void KeepUpdateFolder(bool Keep) { gUpdateFolderKept = Keep; }
 
 } // namespace bvx

@@ -30,5 +30,6 @@ bool InstallDownloadedUpdate(const QString &SetupPath);
 // folder after the program ended, so the program must not remove that
 // folder when it closes.
 bool UpdateFolderKept();
+void KeepUpdateFolder(bool Keep);
 
 } // namespace bvx
