@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -46,7 +47,11 @@ TUpdateHandOver HandOverUpdate(const QString &SetupPath)
                                               : o.Helper;
     // The folder stays before the helper runs: it may find the program gone at once.
     KeepUpdateFolder(true);
-    if (SpawnCommand({helper, SetupPath}) > 0)
+    // The setup's folder is the program's update folder: the helper deletes
+    // a setup that fails its check only there.
+    QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
+    env << QStringLiteral("BREVANTIX_UPDATE_FOLDER=") + QFileInfo(SetupPath).absolutePath();
+    if (SpawnCommand({helper, SetupPath}, env) > 0)
         return TUpdateHandOver::Helper;
     KeepUpdateFolder(false);
     return TUpdateHandOver::None;

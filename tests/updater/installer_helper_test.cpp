@@ -236,3 +236,19 @@ TEST_F(InstallerHelperTest, AnInvalidSetupIsDeletedOnlyInTheUpdateFolder)
     EXPECT_EQ(helper.Run({fUpdates.filePath("none.deb.p7m")}), THelperOutcome::NoSetup);
     EXPECT_TRUE(fTools.Calls().isEmpty());
 }
+
+TEST_F(InstallerHelperTest, TheHelperProgramClosesTheProgramAndRestartsIt)
+{
+    StartProgram(false);
+    const QString target = fTools.Add("restarted");
+    QProcess helper;
+    helper.start(BVX_QOZINST, {target, "-restart"});
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_EQ(Commands(), "8 qozinst\n");
+    EXPECT_TRUE(CalledWith("restarted "));
+    // Without arguments it does nothing and says it was used wrongly.
+    helper.start(BVX_QOZINST, {});
+    ASSERT_TRUE(helper.waitForFinished(60000));
+    EXPECT_EQ(helper.exitCode(), 2);
+}

@@ -30,7 +30,8 @@ TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
         f.write("signed setup bytes");
     }
     UpdateRequestOptions().ServiceSocket = dir.filePath("run/socket");
-    UpdateRequestOptions().Helper = tools.Add("qozinst");
+    UpdateRequestOptions().Helper = tools.Add("qozinst", "printf '%s\\n' \"$BREVANTIX_UPDATE_FOLDER\" > '" +
+                                                            dir.filePath("folder") + "'");
 
     // The service listens: it receives the file itself, and the helper is not started.
     QString why;
@@ -58,6 +59,11 @@ TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
     EXPECT_TRUE(InstallDownloadedUpdate(setup));
     EXPECT_TRUE(WaitFor([&] { return tools.Calls("qozinst") == QStringList({"qozinst " + setup}); }));
     EXPECT_TRUE(UpdateFolderKept());
+    QFile folder(dir.filePath("folder"));
+    ASSERT_TRUE(WaitFor([&] { return folder.size() > 0; }));
+    ASSERT_TRUE(folder.open(QIODevice::ReadOnly));
+    EXPECT_EQ(folder.readAll().trimmed(), QFile::encodeName(dir.path()));
+    KeepUpdateFolder(false);
 
     // Nothing to hand over.
     EXPECT_EQ(HandOverUpdate(dir.filePath("missing.deb.p7m")), TUpdateHandOver::None);

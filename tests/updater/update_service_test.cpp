@@ -156,6 +156,8 @@ TEST(UpdateServiceCommandLine, SwitchesInAnyCaseWithEitherSign)
 
 TEST_F(UpdateServiceTest, UnitIsWrittenEnabledAndRemoved)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the unit is written for programs root owns";
     QTemporaryDir units;
     fOptions.UnitFolder = units.path();
     // A program root owns and only root may change: this test's own program.
@@ -461,6 +463,8 @@ TEST_F(UpdateServiceTest, SocketTakesOnlyTheInstallFrameWithOneRegularFile)
 
 TEST_F(UpdateServiceTest, RequestCarriesTheSendersOwnUser)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a sender of another user needs root";
     // A sender of another user: the service learns that user from the socket.
     QString why;
     const int listener = ListenServiceSocket(fOptions.SocketPath, &why);
@@ -516,4 +520,33 @@ TEST_F(UpdateServiceTest, SocketPathTakenByAnotherFileIsLeftAlone)
     const int second = ListenServiceSocket(fRoot.filePath("run2/socket"), &why);
     EXPECT_GE(second, 0) << why.toStdString();
     ::close(second);
+}
+
+TEST_F(UpdateServiceTest, TheSignerFileCountsOnlyWhenOnlyRootMayChangeIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a file root owns needs root";
+    const QString file = fRoot.filePath("update-signer.conf");
+    ASSERT_TRUE(WriteText(file, "# the maker's signer\nThumbprint=AA:BB\nthumbprint = cc dd\nPublisher=Brevantix\n"
+                                "SetupCAFile=/etc/brevantix/ca.pem\nbogus line\n"));
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    TSetupSigner signer;
+    signer.CRLFile = "/kept.crl";
+    ASSERT_TRUE(ReadSignerFile(file, signer));
+    EXPECT_EQ(signer.Thumbprints, QStringList({"AA:BB", "cc dd"}));
+    EXPECT_EQ(signer.Publisher, "Brevantix");
+    EXPECT_EQ(signer.CAFile, "/etc/brevantix/ca.pem");
+    EXPECT_EQ(signer.CRLFile, "/kept.crl");
+    // Writable by others: not taken, nothing changed.
+    for (const mode_t mode : {0664, 0646}) {
+        ::chmod(QFile::encodeName(file).constData(), mode);
+        TSetupSigner other;
+        EXPECT_FALSE(ReadSignerFile(file, other));
+        EXPECT_TRUE(other.Thumbprints.isEmpty());
+    }
+    // A file of another user neither.
+    ::chmod(QFile::encodeName(file).constData(), 0644);
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    TSetupSigner other;
+    EXPECT_FALSE(ReadSignerFile(file, other));
 }
