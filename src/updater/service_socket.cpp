@@ -42,24 +42,11 @@ void SetTimeouts(int Fd, int TimeoutMs)
     ::setsockopt(Fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
-bool WriteAll(int Fd, const char *Data, size_t Size)
+// Sends or receives all Size bytes; false when the peer went or timed out.
+bool TransferAll(int Fd, char *Data, size_t Size, bool Send)
 {
     while (Size > 0) {
-        const ssize_t n = ::send(Fd, Data, Size, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        Data += n;
-        Size -= size_t(n);
-    }
-    return true;
-}
-
-bool ReadAll(int Fd, char *Data, size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t n = ::recv(Fd, Data, Size, 0);
+        const ssize_t n = Send ? ::send(Fd, Data, Size, MSG_NOSIGNAL) : ::recv(Fd, Data, Size, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -105,10 +92,10 @@ bool SendInstallRequest(const QString &SocketPath, int Fd, quint32 *Answer, int 
             sent = ::sendmsg(s, &msg, MSG_NOSIGNAL);
         while (sent < 0 && errno == EINTR);
         ok = sent >= 0 && (sent == frame.size() ||
-                           WriteAll(s, frame.constData() + sent, size_t(frame.size() - sent)));
+                           TransferAll(s, frame.data() + sent, size_t(frame.size() - sent), true));
     }
     char reply[8];
-    ok = ok && ReadAll(s, reply, sizeof reply) && qFromLittleEndian<quint32>(reply) == 4;
+    ok = ok && TransferAll(s, reply, sizeof reply, false) && qFromLittleEndian<quint32>(reply) == 4;
     if (ok && Answer)
         *Answer = qFromLittleEndian<quint32>(reply + 4);
     ::close(s);
@@ -223,7 +210,7 @@ void WriteServiceAnswer(int Conn, TServiceAnswer Answer)
     char reply[8];
     qToLittleEndian<quint32>(4, reply);
     qToLittleEndian<quint32>(quint32(Answer), reply + 4);
-    WriteAll(Conn, reply, sizeof reply);
+    TransferAll(Conn, reply, sizeof reply, true);
 }
 
 } // namespace bvx

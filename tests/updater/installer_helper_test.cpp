@@ -27,13 +27,6 @@ namespace
 class InstallerHelperTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { sSetups = new TSetups; }
-    static void TearDownTestSuite()
-    {
-        delete sSetups;
-        sSetups = nullptr;
-    }
-
     void SetUp() override
     {
         fSavedRuntime = qgetenv("XDG_RUNTIME_DIR");
@@ -43,7 +36,7 @@ protected:
         fOptions.Installer = {fTools.Add("installer", "exit $(cat '" + fTools.Path("exitcode") +
                                                           "' 2>/dev/null || echo 0)")};
         fOptions.UpdateFolder = fUpdates.path();
-        fOptions.Signer = sSetups->Expected();
+        fOptions.Signer = fSetups->Expected();
     }
     void TearDown() override
     {
@@ -85,7 +78,7 @@ protected:
         return QFile::copy(Setup, to) ? to : QString();
     }
 
-    static TSetups *sSetups;
+    TSetups *fSetups = &bvx::test::SharedSetups();
     QTemporaryDir fRuntime, fUpdates, fElsewhere;
     QByteArray fSavedRuntime;
     TRecorders fTools;
@@ -93,8 +86,6 @@ protected:
     TStepClock fClock;
     QProcess fHolder;
 };
-
-TSetups *InstallerHelperTest::sSetups = nullptr;
 
 } // namespace
 
@@ -125,7 +116,7 @@ TEST_F(InstallerHelperTest, TheProgramIsClosedAndAwaitedBeforeTheRestart)
 TEST_F(InstallerHelperTest, AProgramThatDoesNotEndInThirtySecondsCancelsEverything)
 {
     StartProgram(true);
-    const QString setup = Place(sSetups->Make("18.1.0", &sSetups->Signers.own), fUpdates.path());
+    const QString setup = Place(fSetups->Make("18.1.0", &fSetups->Signers.own), fUpdates.path());
     const QString target = fTools.Add("restarted");
     for (const QStringList &args : {QStringList{target, "-restart"}, QStringList{fOptions.InstalledProgram, "-restartadmin"},
                                     QStringList{setup}}) {
@@ -178,7 +169,7 @@ TEST_F(InstallerHelperTest, ElevationStartsOnlyTheInstalledProgram)
 
 TEST_F(InstallerHelperTest, AGenuineSetupIsInstalledElevatedFromAPrivateCopyThenTheProgramStarts)
 {
-    const QString setup = Place(sSetups->Make("18.1.0", &sSetups->Signers.own), fUpdates.path());
+    const QString setup = Place(fSetups->Make("18.1.0", &fSetups->Signers.own), fUpdates.path());
     // The extension in capitals is a setup all the same.
     const QString upper = fUpdates.filePath("BREVANTIXSETUP.DEB.P7M");
     ASSERT_TRUE(QFile::copy(setup, upper));
@@ -205,7 +196,7 @@ TEST_F(InstallerHelperTest, AGenuineSetupIsInstalledElevatedFromAPrivateCopyThen
 
 TEST_F(InstallerHelperTest, AFailedInstallationStartsNothing)
 {
-    const QString setup = Place(sSetups->Make("18.1.0", &sSetups->Signers.own), fUpdates.path());
+    const QString setup = Place(fSetups->Make("18.1.0", &fSetups->Signers.own), fUpdates.path());
     QFile code(fTools.Path("exitcode"));
     ASSERT_TRUE(code.open(QIODevice::WriteOnly));
     code.write("1");
@@ -218,9 +209,9 @@ TEST_F(InstallerHelperTest, AFailedInstallationStartsNothing)
 
 TEST_F(InstallerHelperTest, AnInvalidSetupIsDeletedOnlyInTheUpdateFolder)
 {
-    const auto &s = sSetups->Signers;
-    const QString foreign = sSetups->Make("18.1.0", &s.foreign);
-    const QString unsignedSetup = sSetups->Make("18.1.0", nullptr);
+    const auto &s = fSetups->Signers;
+    const QString foreign = fSetups->Make("18.1.0", &s.foreign);
+    const QString unsignedSetup = fSetups->Make("18.1.0", nullptr);
     for (const QString &made : {foreign, unsignedSetup}) {
         SCOPED_TRACE(made.toStdString());
         const QString inUpdates = Place(made, fUpdates.path());

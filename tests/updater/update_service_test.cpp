@@ -56,16 +56,9 @@ TUserSession SeatSession()
 class UpdateServiceTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { sSetups = new TSetups; }
-    static void TearDownTestSuite()
-    {
-        delete sSetups;
-        sSetups = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(sSetups->Signers.ok);
+        ASSERT_TRUE(fSetups->Signers.ok);
         ASSERT_TRUE(fRoot.isValid());
         QDir().mkpath(fRoot.filePath("usr/bin"));
         fProgram = fRoot.filePath("usr/bin/brevantix");
@@ -74,7 +67,7 @@ protected:
         fOptions.StagingFolder = fRoot.filePath("staging");
         fOptions.SocketPath = fRoot.filePath("run/socket");
         fOptions.RebootMarker = fRoot.filePath("reboot-required");
-        fOptions.Signer = sSetups->Expected();
+        fOptions.Signer = fSetups->Expected();
         fOptions.Tools.DpkgQuery =
             fTools.Add("dpkg-query", "cat '" + fRoot.filePath("installed") + "' 2>/dev/null || exit 1");
         fOptions.Tools.Dpkg = fTools.Add(
@@ -117,7 +110,7 @@ protected:
         return fOutcomes.size();
     }
 
-    static TSetups *sSetups;
+    TSetups *fSetups = &bvx::test::SharedSetups();
     QTemporaryDir fRoot;
     TRecorders fTools;
     TServiceOptions fOptions;
@@ -128,8 +121,6 @@ protected:
     std::vector<TLaunchPlan> fPlans;
     std::vector<TInstallOutcome> fOutcomes;
 };
-
-TSetups *UpdateServiceTest::sSetups = nullptr;
 
 } // namespace
 
@@ -204,7 +195,7 @@ TEST_F(UpdateServiceTest, UnitIsRefusedForAProgramOthersMayChange)
 
 TEST_F(UpdateServiceTest, ANewerGenuineSetupIsInstalledOnceAndTheProgramStartsForTheRequester)
 {
-    const QString setup = sSetups->Make("18.1.0", &sSetups->Signers.own);
+    const QString setup = fSetups->Make("18.1.0", &fSetups->Signers.own);
     ASSERT_FALSE(setup.isEmpty());
     qputenv("BVX_SERVICE_ONLY", "secret-of-the-service");
     auto service = MakeService();
@@ -252,9 +243,9 @@ TEST_F(UpdateServiceTest, ANewerGenuineSetupIsInstalledOnceAndTheProgramStartsFo
 
 TEST_F(UpdateServiceTest, OnlyAGenuineNewerSetupOfTheProgramIsInstalledAndStarted)
 {
-    const auto &s = sSetups->Signers;
-    const QString signedTiny = sSetups->Dir.filePath("tiny.deb.p7m");
-    const QString tampered = sSetups->Dir.filePath("tampered.deb.p7m");
+    const auto &s = fSetups->Signers;
+    const QString signedTiny = fSetups->Dir.filePath("tiny.deb.p7m");
+    const QString tampered = fSetups->Dir.filePath("tampered.deb.p7m");
     ASSERT_TRUE(s.Sign(s.deb, s.own, signedTiny));
     ASSERT_TRUE(s.Tamper(signedTiny, tampered));
     const struct {
@@ -267,26 +258,26 @@ TEST_F(UpdateServiceTest, OnlyAGenuineNewerSetupOfTheProgramIsInstalledAndStarte
         TInstallOutcome Expected;
         int InstallerRuns;
     } cases[] = {
-        {"unsigned package", sSetups->Make("18.1.0", nullptr), "18.0.22", "0", false, true,
+        {"unsigned package", fSetups->Make("18.1.0", nullptr), "18.0.22", "0", false, true,
          TInstallOutcome::NotGenuine, 0},
-        {"foreign signer", sSetups->Make("18.1.0", &s.foreign), "18.0.22", "0", false, true,
+        {"foreign signer", fSetups->Make("18.1.0", &s.foreign), "18.0.22", "0", false, true,
          TInstallOutcome::NotGenuine, 0},
-        {"revoked signer", sSetups->Make("18.1.0", &s.revoked), "18.0.22", "0", false, true,
+        {"revoked signer", fSetups->Make("18.1.0", &s.revoked), "18.0.22", "0", false, true,
          TInstallOutcome::NotGenuine, 0},
         {"tampered package", tampered, "18.0.22", "0", false, true, TInstallOutcome::NotGenuine, 0},
-        {"same version", sSetups->Make("18.0.22", &s.own), "18.0.22", "0", false, true,
+        {"same version", fSetups->Make("18.0.22", &s.own), "18.0.22", "0", false, true,
          TInstallOutcome::NotNewer, 0},
-        {"older version", sSetups->Make("18.0.9", &s.own), "18.0.22", "0", false, true,
+        {"older version", fSetups->Make("18.0.9", &s.own), "18.0.22", "0", false, true,
          TInstallOutcome::NotNewer, 0},
-        {"program not installed", sSetups->Make("18.1.0", &s.own), "", "0", false, true,
+        {"program not installed", fSetups->Make("18.1.0", &s.own), "", "0", false, true,
          TInstallOutcome::NotNewer, 0},
-        {"another package", sSetups->Make("19.0.0", &s.own, "brevantix-tools"), "18.0.22", "0", false, true,
+        {"another package", fSetups->Make("19.0.0", &s.own, "brevantix-tools"), "18.0.22", "0", false, true,
          TInstallOutcome::NotOurPackage, 0},
-        {"installer fails", sSetups->Make("18.1.0", &s.own), "18.0.22", "1", false, true,
+        {"installer fails", fSetups->Make("18.1.0", &s.own), "18.0.22", "1", false, true,
          TInstallOutcome::InstallerFailed, 1},
-        {"restart required", sSetups->Make("18.1.0", &s.own), "18.0.22", "0", true, true,
+        {"restart required", fSetups->Make("18.1.0", &s.own), "18.0.22", "0", true, true,
          TInstallOutcome::RebootRequired, 1},
-        {"no session", sSetups->Make("18.1.0", &s.own), "18.0.22", "0", false, false,
+        {"no session", fSetups->Make("18.1.0", &s.own), "18.0.22", "0", false, false,
          TInstallOutcome::NoSession, 1},
     };
     for (const auto &c : cases) {
@@ -317,7 +308,7 @@ TEST_F(UpdateServiceTest, OnlyAGenuineNewerSetupOfTheProgramIsInstalledAndStarte
 
 TEST_F(UpdateServiceTest, RequestsDuringAnInstallationMakeOneMoreRun)
 {
-    const QString setup = sSetups->Make("18.1.0", &sSetups->Signers.own);
+    const QString setup = fSetups->Make("18.1.0", &fSetups->Signers.own);
     ASSERT_TRUE(WriteText(fRoot.filePath("block"), ""));
     TStepClock clock;
     auto service = MakeService(clock);

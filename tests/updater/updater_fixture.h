@@ -152,4 +152,12 @@ private:
     int fMade = 0;
 };
 
+// One set of signers and setups for all tests of a program: making the
+// authority and its signers takes a while.
+inline TSetups &SharedSetups()
+{
+    static TSetups setups;
+    return setups;
+}
+
 } // namespace bvx::test
