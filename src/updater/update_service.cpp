@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace bvx
 {
@@ -87,15 +88,46 @@ TServiceCommand ParseServiceCommand(const QStringList &Args)
     return command;
 }
 
-QString ServiceUnitText(const QString &Program)
+bool TakeServiceOptions(QStringList &Args, TServiceOptions &Options)
+{
+    const struct {
+        const char *Name;
+        QString TServiceOptions::*Field;
+    } known[] = {{"--unit-folder=", &TServiceOptions::UnitFolder},
+                 {"--systemctl=", &TServiceOptions::Systemctl},
+                 {"--socket=", &TServiceOptions::SocketPath},
+                 {"--staging=", &TServiceOptions::StagingFolder}};
+    QStringList rest;
+    for (const QString &a : Args) {
+        if (!a.startsWith(QLatin1String("--"))) {
+            rest << a;
+            continue;
+        }
+        bool taken = false;
+        for (const auto &k : known)
+            if (a.startsWith(QLatin1String(k.Name)) && a.size() > qsizetype(std::strlen(k.Name))) {
+                Options.*k.Field = a.mid(qsizetype(std::strlen(k.Name)));
+                taken = true;
+            }
+        if (!taken)
+            return false;
+    }
+    Args = rest;
+    return true;
+}
+
+QString ServiceUnitText(const QString &Program, const QStringList &Arguments)
 {
     QString text = QString::fromUtf8(kUpdateUnitTemplate);
     const QString key = QStringLiteral("ExecStart=");
     const qsizetype at = text.indexOf(QLatin1Char('\n') + key);
     if (at >= 0) {
+        QStringList words{UnitWord(Program)};
+        for (const QString &a : Arguments)
+            words << UnitWord(a);
         const qsizetype start = at + 1 + key.size();
         const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        text.replace(start, end - start, UnitWord(Program));
+        text.replace(start, end - start, words.join(QLatin1Char(' ')));
     }
     return text;
 }
@@ -114,8 +146,15 @@ bool InstallServiceUnit(const TServiceOptions &Options, const QString &Program, 
             *Message = QStringLiteral("%1 may be changed by users other than root").arg(Program);
         return false;
     }
+    // Places other than the usual ones go with the service's start.
+    const TServiceOptions usual;
+    QStringList arguments;
+    if (Options.SocketPath != usual.SocketPath && Options.SocketPath != DefaultServiceSocket())
+        arguments << QStringLiteral("--socket=") + Options.SocketPath;
+    if (Options.StagingFolder != usual.StagingFolder)
+        arguments << QStringLiteral("--staging=") + Options.StagingFolder;
     QSaveFile unit(QDir(Options.UnitFolder).filePath(QLatin1String(kUpdateUnitName)));
-    if (!unit.open(QIODevice::WriteOnly) || unit.write(ServiceUnitText(Program).toUtf8()) < 0 ||
+    if (!unit.open(QIODevice::WriteOnly) || unit.write(ServiceUnitText(Program, arguments).toUtf8()) < 0 ||
         !unit.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                              QFileDevice::ReadOther) ||
         !unit.commit()) {
@@ -332,10 +371,13 @@ bool TUpdateService::Run()
     return true;
 }
 
-int UpdateServiceMain(const QStringList &Args, TServiceOptions Options)
+int UpdateServiceMain(const QStringList &Arguments, TServiceOptions Options)
 {
     QString why;
-    switch (ParseServiceCommand(Args)) {
+    QStringList Args = Arguments;
+    const TServiceCommand command =
+        TakeServiceOptions(Args, Options) ? ParseServiceCommand(Args) : TServiceCommand::Invalid;
+    switch (command) {
     case TServiceCommand::Install: {
         char self[4096];
         const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -352,7 +394,8 @@ int UpdateServiceMain(const QStringList &Args, TServiceOptions Options)
         std::fprintf(stderr, "%s\n", why.toUtf8().constData());
         return 1;
     case TServiceCommand::Invalid:
-        std::fprintf(stderr, "Usage: qozUpdateService [-INSTALL|-UNINSTALL] [-SILENT]\n");
+        std::fprintf(stderr, "Usage: qozUpdateService [-INSTALL|-UNINSTALL] [-SILENT] [--unit-folder=DIR] "
+                             "[--systemctl=PROGRAM] [--socket=PATH] [--staging=DIR]\n");
         return 2;
     case TServiceCommand::Run:
         break;

@@ -48,13 +48,18 @@ struct TServiceOptions {
 enum class TServiceCommand { Run, Install, Uninstall, Invalid };
 TServiceCommand ParseServiceCommand(const QStringList &Args);
 
+// Takes the places options out of Args ("--unit-folder=", "--systemctl=",
+// "--socket=", "--staging="), for a system that keeps them elsewhere and for
+// tests. False for an unknown "--" option.
+bool TakeServiceOptions(QStringList &Args, TServiceOptions &Options);
+
 // Writes the unit for Program into the unit folder, reloads systemd and
 // enables and starts the unit. False, with Message, when a step failed.
 bool InstallServiceUnit(const TServiceOptions &Options, const QString &Program, QString *Message);
 // Stops and disables the unit, removes its file and reloads systemd.
 bool UninstallServiceUnit(const TServiceOptions &Options, QString *Message);
-// The unit's text for Program.
-QString ServiceUnitText(const QString &Program);
+// The unit's text for Program started with Arguments.
+QString ServiceUnitText(const QString &Program, const QStringList &Arguments = {});
 
 // How one installation ended.
 enum class TInstallOutcome {

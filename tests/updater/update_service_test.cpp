@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -151,6 +152,9 @@ TEST_F(UpdateServiceTest, UnitIsWrittenEnabledAndRemoved)
         GTEST_SKIP() << "the unit is written for programs root owns";
     QTemporaryDir units;
     fOptions.UnitFolder = units.path();
+    // The usual places: the service starts without options.
+    fOptions.SocketPath = DefaultServiceSocket();
+    fOptions.StagingFolder = TServiceOptions().StagingFolder;
     // A program root owns and only root may change: this test's own program.
     char self[4096];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
@@ -540,4 +544,52 @@ TEST_F(UpdateServiceTest, TheSignerFileCountsOnlyWhenOnlyRootMayChangeIt)
     ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
     TSetupSigner other;
     EXPECT_FALSE(ReadSignerFile(file, other));
+}
+
+TEST_F(UpdateServiceTest, TheServiceProgramRegistersItselfServesAndEndsOnSigterm)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the unit is written for programs root owns";
+    QTemporaryDir units;
+    QProcess service;
+    const QStringList places{"--socket=" + fOptions.SocketPath, "--staging=" + fOptions.StagingFolder};
+    service.start(BVX_UPDATE_SERVICE,
+                  QStringList{"--unit-folder=" + units.path(), "--systemctl=" + fOptions.Systemctl, "/Install", "SILENT"} +
+                      places);
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardError().toStdString();
+    QFile unit(units.filePath("brevantix-update.service"));
+    ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
+    const QString program = QFileInfo(BVX_UPDATE_SERVICE).absoluteFilePath();
+    EXPECT_TRUE(QString::fromUtf8(unit.readAll())
+                    .contains("\nExecStart=\"" + program + "\" \"" + places[0] + "\" \"" + places[1] + "\"\n"));
+    EXPECT_EQ(fTools.Calls("systemctl").size(), 2);
+
+    // As the service: a request is taken; this setup's signer is none the
+    // system trusts, so nothing is installed. SIGTERM ends it.
+    service.start(BVX_UPDATE_SERVICE, places);
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(fOptions.SocketPath); }));
+    const QString setup = fSetups->Make("18.1.0", &fSetups->Signers.own);
+    const int fd = OpenRead(setup);
+    quint32 answer = 99;
+    EXPECT_TRUE(SendInstallRequest(fOptions.SocketPath, fd, &answer));
+    ::close(fd);
+    EXPECT_EQ(answer, quint32(saAccepted));
+    QByteArray log;
+    ASSERT_TRUE(WaitFor([&] {
+        service.waitForReadyRead(10);
+        log += service.readAllStandardError();
+        return log.contains("Installation file is not genuine");
+    }));
+    service.terminate();
+    ASSERT_TRUE(service.waitForFinished(30000));
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(fOptions.SocketPath));
+    EXPECT_TRUE(fTools.Calls("installer").isEmpty());
+
+    // Unknown options and switches are refused.
+    service.start(BVX_UPDATE_SERVICE, {"--unit=x"});
+    ASSERT_TRUE(service.waitForFinished(60000));
+    EXPECT_EQ(service.exitCode(), 2);
 }
