@@ -70,7 +70,7 @@ int WaitForCommand(pid_t Pid)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TCommandResult RunCommand(const QStringList &Argv)
+TCommandResult RunAndWait(const QStringList &Argv)
 {
     TCommandResult r;
     int out[2];

@@ -21,7 +21,7 @@ struct TCommandResult {
 
 // Runs Argv (Argv[0] looked up in PATH when it has no "/") and waits for its
 // end, reading its standard output; standard input is /dev/null.
-TCommandResult RunCommand(const QStringList &Argv);
+TCommandResult RunAndWait(const QStringList &Argv);
 
 // Starts Argv in a session of its own and does not wait; 0 when it did not
 // start. Env empty: the caller's environment.

@@ -157,7 +157,7 @@ bool CopyDescriptorTo(int Fd, const QString &Target, qint64 MaxBytes, QString *M
 bool ReadPackageFields(const TPackageTools &Tools, const QString &Deb, QString *Package,
                        QString *Version)
 {
-    const TCommandResult r = RunCommand({Tools.DpkgDeb, QStringLiteral("--field"), Deb,
+    const TCommandResult r = RunAndWait({Tools.DpkgDeb, QStringLiteral("--field"), Deb,
                                          QStringLiteral("Package"), QStringLiteral("Version")});
     if (!r.Succeeded())
         return false;
@@ -179,7 +179,7 @@ bool ReadPackageFields(const TPackageTools &Tools, const QString &Deb, QString *
 QString InstalledVersion(const TPackageTools &Tools, const QString &Package)
 {
     const TCommandResult r =
-        RunCommand({Tools.DpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Version}"), Package});
+        RunAndWait({Tools.DpkgQuery, QStringLiteral("-W"), QStringLiteral("-f=${Version}"), Package});
     if (!r.Succeeded())
         return QString();
     const QString version = QString::fromUtf8(r.Output).trimmed();
@@ -190,13 +190,13 @@ bool VersionIsNewer(const TPackageTools &Tools, const QString &A, const QString 
 {
     if (!VersionPattern().match(A).hasMatch() || !VersionPattern().match(B).hasMatch())
         return false;
-    return RunCommand({Tools.Dpkg, QStringLiteral("--compare-versions"), A, QStringLiteral("gt"), B})
+    return RunAndWait({Tools.Dpkg, QStringLiteral("--compare-versions"), A, QStringLiteral("gt"), B})
         .Succeeded();
 }
 
 QString InstallPathLookup(const TPackageTools &Tools, const QString &Package, const QString &Program)
 {
-    const TCommandResult r = RunCommand({Tools.Dpkg, QStringLiteral("-L"), Package});
+    const TCommandResult r = RunAndWait({Tools.Dpkg, QStringLiteral("-L"), Package});
     if (!r.Succeeded())
         return QString();
     const QString tail = QStringLiteral("/bin/") + Program;

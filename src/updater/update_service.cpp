@@ -31,9 +31,9 @@ namespace
 constexpr int kSliceMs = 500;
 constexpr int kFilePollMs = 250;
 
-// A path as one ExecStart word: quoted, with backslash, quote and the
-// specifier and variable signs escaped.
-QString UnitWord(const QString &Path)
+// One word of the unit's ExecStart line: quoted, with backslash, quote and
+// the specifier and variable signs escaped.
+QString QuoteArg(const QString &Path)
 {
     QString out;
     for (const QChar c : Path) {
@@ -59,7 +59,7 @@ qint64 MarkerStamp(const QString &Path)
 
 bool SystemctlRun(const TServiceOptions &Options, const QStringList &Args, QString *Message)
 {
-    if (RunCommand(QStringList{Options.Systemctl} + Args).Succeeded())
+    if (RunAndWait(QStringList{Options.Systemctl} + Args).Succeeded())
         return true;
     if (Message)
         *Message = QStringLiteral("systemctl %1 failed").arg(Args.join(QLatin1Char(' ')));
@@ -67,6 +67,16 @@ bool SystemctlRun(const TServiceOptions &Options, const QStringList &Args, QStri
 }
 
 } // namespace
+
+bool WaitForFileExists(const QString &Path, int TimeoutMs, TUpdateClock &Clock)
+{
+    if (Path.isEmpty())
+        return false;
+    for (const qint64 until = Clock.NowMs() + TimeoutMs; !QFileInfo(Path).isFile(); Clock.SleepMs(kFilePollMs))
+        if (Clock.NowMs() >= until)
+            return false;
+    return true;
+}
 
 TServiceCommand ParseServiceCommand(const QStringList &Args)
 {
@@ -116,18 +126,23 @@ bool TakeServiceOptions(QStringList &Args, TServiceOptions &Options)
     return true;
 }
 
+QString BuildCommandLine(const QString &Program, const QStringList &Arguments)
+{
+    QStringList words{QuoteArg(Program)};
+    for (const QString &a : Arguments)
+        words << QuoteArg(a);
+    return words.join(QLatin1Char(' '));
+}
+
 QString ServiceUnitText(const QString &Program, const QStringList &Arguments)
 {
     QString text = QString::fromUtf8(kUpdateUnitTemplate);
     const QString key = QStringLiteral("ExecStart=");
     const qsizetype at = text.indexOf(QLatin1Char('\n') + key);
     if (at >= 0) {
-        QStringList words{UnitWord(Program)};
-        for (const QString &a : Arguments)
-            words << UnitWord(a);
         const qsizetype start = at + 1 + key.size();
         const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        text.replace(start, end - start, words.join(QLatin1Char(' ')));
+        text.replace(start, end - start, BuildCommandLine(Program, Arguments));
     }
     return text;
 }
@@ -263,19 +278,13 @@ TInstallOutcome TUpdateService::InstallUpdate(TInstallRequest Request)
         return finish(TInstallOutcome::NotNewer, QStringLiteral("%1, installed %2").arg(version, installed));
     const qint64 marker = MarkerStamp(fOptions.RebootMarker);
     Say(QStringLiteral("Installing %1 %2 for user %3").arg(package, version).arg(Request.Uid));
-    if (!RunCommand(fOptions.Installer + QStringList{deb}).Succeeded())
+    if (!RunAndWait(fOptions.Installer + QStringList{deb}).Succeeded())
         return finish(TInstallOutcome::InstallerFailed);
     const qint64 markerAfter = MarkerStamp(fOptions.RebootMarker);
     if (markerAfter >= 0 && markerAfter != marker)
         return finish(TInstallOutcome::RebootRequired);
     const QString program = InstallPathLookup(fOptions.Tools, fOptions.PackageName);
-    bool present = !program.isEmpty() && QFileInfo(program).isFile();
-    for (qint64 until = fClock.NowMs() + fOptions.ProgramWaitMs; !program.isEmpty() && !present &&
-                                                                  fClock.NowMs() < until;) {
-        fClock.SleepMs(kFilePollMs);
-        present = QFileInfo(program).isFile();
-    }
-    if (!present)
+    if (!WaitForFileExists(program, fOptions.ProgramWaitMs, fClock))
         return finish(TInstallOutcome::NoProgram, program);
     const std::optional<TUserSession> session = SessionLookup ? SessionLookup(Request.Uid) : std::nullopt;
     if (!session)
@@ -313,7 +322,7 @@ void TUpdateService::Stop()
 void TUpdateService::StartWorker()
 {
     if (!fWorker.joinable())
-        fWorker = std::thread([this] { Worker(); });
+        fWorker = std::thread([this] { MainServiceThread(); });
 }
 
 void TUpdateService::JoinWorker()
@@ -322,7 +331,7 @@ void TUpdateService::JoinWorker()
         fWorker.join();
 }
 
-void TUpdateService::Worker()
+void TUpdateService::MainServiceThread()
 {
     std::unique_lock<std::mutex> lock(fMutex);
     while (!fStop) {

@@ -60,6 +60,11 @@ bool InstallServiceUnit(const TServiceOptions &Options, const QString &Program, 
 bool UninstallServiceUnit(const TServiceOptions &Options, QString *Message);
 // The unit's text for Program started with Arguments.
 QString ServiceUnitText(const QString &Program, const QStringList &Arguments = {});
+// Program and Arguments as the ExecStart line of a unit, each word quoted.
+QString BuildCommandLine(const QString &Program, const QStringList &Arguments);
+
+// Polls every 250 ms until Path is a file; false when TimeoutMs passed first.
+bool WaitForFileExists(const QString &Path, int TimeoutMs, TUpdateClock &Clock);
 
 // How one installation ended.
 enum class TInstallOutcome {
@@ -116,7 +121,7 @@ public:
     void JoinWorker();
 
 private:
-    void Worker();
+    void MainServiceThread();
     void Say(const QString &Line) const;
 
     TServiceOptions fOptions;

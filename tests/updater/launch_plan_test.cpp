@@ -9,6 +9,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +67,8 @@ TEST(LaunchPlan, ThePlanRunsAsItsUserWithItsEnvironmentOnly)
     const QString program = tools.filePath("program");
     QFile f(program);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\n{ id -u; id -g; id -G; pwd; env | sort; } > '" + report + ".part'\nmv '" + report +
+    f.write(("#!/bin/sh\n{ id -u; id -g; id -G; pwd; grep SigBlk /proc/$$/status; env | sort; } > '" + report +
+             ".part'\nmv '" + report +
              ".part' '" + report + "'\n")
                 .toUtf8());
     f.close();
@@ -80,9 +82,16 @@ TEST(LaunchPlan, ThePlanRunsAsItsUserWithItsEnvironmentOnly)
     plan.Arguments = {program};
     plan.WorkingFolder = "/";
     plan.Environment = {"PATH=/usr/bin:/bin", "DISPLAY=:74"};
+    // The service runs with its stop signals blocked.
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, &before);
     qputenv("BVX_SERVICE_ONLY", "x");
-    ASSERT_TRUE(StartInUserSession(plan));
+    const bool started = StartInUserSession(plan);
     qunsetenv("BVX_SERVICE_ONLY");
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(started);
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(report); }));
     QFile r(report);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
@@ -92,6 +101,7 @@ TEST(LaunchPlan, ThePlanRunsAsItsUserWithItsEnvironmentOnly)
     EXPECT_EQ(lines[1], QString::number(nobody->pw_gid));
     EXPECT_EQ(lines[2], QString::number(nobody->pw_gid)); // root's groups are gone
     EXPECT_EQ(lines[3], "/");
+    EXPECT_EQ(lines[4].simplified(), "SigBlk: 0000000000000000");
     EXPECT_TRUE(lines.contains("DISPLAY=:74"));
     for (const QString &l : lines)
         EXPECT_FALSE(l.startsWith("BVX_SERVICE_ONLY"));

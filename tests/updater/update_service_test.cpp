@@ -593,3 +593,18 @@ TEST_F(UpdateServiceTest, TheServiceProgramRegistersItselfServesAndEndsOnSigterm
     ASSERT_TRUE(service.waitForFinished(60000));
     EXPECT_EQ(service.exitCode(), 2);
 }
+
+TEST(UpdateServiceWaits, TheInstalledProgramIsAwaitedThirtySecondsInQuarters)
+{
+    QTemporaryDir dir;
+    TStepClock clock;
+    EXPECT_FALSE(WaitForFileExists(dir.filePath("brevantix"), 30000, clock));
+    EXPECT_EQ(clock.SleptMs(), 30000);
+    EXPECT_EQ(clock.Sleeps(), std::vector<int>(120, 250));
+    TStepClock other;
+    ASSERT_TRUE(WriteText(dir.filePath("brevantix"), ""));
+    EXPECT_TRUE(WaitForFileExists(dir.filePath("brevantix"), 30000, other));
+    EXPECT_TRUE(other.Sleeps().empty());
+    EXPECT_FALSE(WaitForFileExists(QString(), 30000, other));
+    EXPECT_FALSE(WaitForFileExists(dir.path(), 0, other)); // a folder is no program
+}
