@@ -166,6 +166,7 @@ TUpdateThread::TUpdateThread(intptr_t MainWindow, TUpdateDoneProc ACallProc, boo
 
 TUpdateThread::~TUpdateThread()
 {
+    fAbort = true;
     Terminate();
     WaitFor();
 }
@@ -176,6 +177,7 @@ QByteArray TUpdateThread::FetchDocument(bool &Failed)
 {
     const THTTPProxy proxy = ProgramProxy();
     THTTPRequest r = Request(fReq);
+    r.Abort = &fAbort;
     THTTPResult result;
     if (!proxy.Address.isEmpty() && !proxy.User.isEmpty() && !proxy.Password.isEmpty()) {
         Log(QStringLiteral("Trying proxy authentication"));

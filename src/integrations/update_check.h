@@ -99,6 +99,7 @@ protected:
 private:
     QByteArray FetchDocument(bool &Failed);
     std::atomic<bool> fFinished{false};
+    std::atomic<bool> fAbort{false}; // ends a running request when the thread is freed
 };
 
 // Runs after WM_USER+46: unless Silent the user chooses an offer, then the
