@@ -11,6 +11,13 @@
 
 namespace bvx {
 
+// The maker's code-signing certificate (SHA-256 thumbprints, separated by
+// ";") and company name, the defaults of the settings of every program that
+// verifies setups. No signer is pinned until the maker's certificate is
+// configured: until then no setup passes.
+constexpr const char kSetupThumbprintsDefault[] = "";
+constexpr const char kSetupPublisherDefault[] = "Brevantix";
+
 // Filled by VerifyFileSignature.
 struct TSignatureVerificationResult {
     bool IsValid = false;         // every check passed

@@ -1,5 +1,7 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
+
+#include "integrations/update_check.h"
 #include "integrations/mail_config.h"
 
 #include "mainwindow/phrase_files_wiring.h"
@@ -9,7 +11,6 @@
 #include "ui/network_watcher.h"
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
-#include "updater/update_request.h"
 
 #include "foundation/logger.h"
 #include "platform/desktop/logind_session.h"
@@ -81,10 +82,10 @@ void TqozMWnd4::FormDestroy()
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
-    // Temporary folders go, unless an update waits in them for the installer helper.
-    const bool keepUpdates = UpdateFolderKept();
+    fUpdateThread.reset();
+    // Temporary folders go, unless an update waits in them.
     for (const QString &folder : {fPaths.TempFolder, fPaths.DoPortable ? QString() : fPaths.UpdateFolder}) {
-        if (folder.isEmpty() || !QDir(folder).exists() || (keepUpdates && folder == fPaths.UpdateFolder))
+        if (folder.isEmpty() || !QDir(folder).exists() || (fKeepUpdateFolder && folder == fPaths.UpdateFolder))
             continue;
         if (!QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);

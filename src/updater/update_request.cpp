@@ -11,17 +11,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 
 namespace bvx
 {
-
-namespace
-{
-
-std::atomic<bool> gUpdateFolderKept{false};
-
-} // namespace
 
 TUpdateRequestOptions &UpdateRequestOptions()
 {
@@ -45,15 +37,12 @@ TUpdateHandOver HandOverUpdate(const QString &SetupPath)
         return TUpdateHandOver::Service;
     const QString helper = o.Helper.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/qozinst")
                                               : o.Helper;
-    // The folder stays before the helper runs: it may find the program gone at once.
-    KeepUpdateFolder(true);
     // The setup's folder is the program's update folder: the helper deletes
     // a setup that fails its check only there.
-    QStringList env = QProcessEnvironment::systemEnvironment().toStringList();
-    env << QStringLiteral("BREVANTIX_UPDATE_FOLDER=") + QFileInfo(SetupPath).absolutePath();
-    if (SpawnCommand({helper, SetupPath}, env) > 0)
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVANTIX_UPDATE_FOLDER"), QFileInfo(SetupPath).absolutePath());
+    if (SpawnCommand({helper, SetupPath}, env.toStringList()) > 0)
         return TUpdateHandOver::Helper;
-    KeepUpdateFolder(false);
     return TUpdateHandOver::None;
 }
 
@@ -61,9 +50,5 @@ bool InstallDownloadedUpdate(const QString &SetupPath)
 {
     return HandOverUpdate(SetupPath) != TUpdateHandOver::None;
 }
-
-bool UpdateFolderKept() { return gUpdateFolderKept; }
-
-void KeepUpdateFolder(bool Keep) { gUpdateFolderKept = Keep; }
 
 } // namespace bvx

@@ -20,16 +20,12 @@ struct TUpdateRequestOptions {
 TUpdateRequestOptions &UpdateRequestOptions();
 
 // Hands SetupPath over for installation; the program should end itself
-// afterwards. None when neither the service nor the helper took it.
+// afterwards. None when neither the service nor the helper took it. The
+// helper reads the setup after the program ended: the program must then
+// keep its update folder.
 TUpdateHandOver HandOverUpdate(const QString &SetupPath);
 
 // The same as a yes or no: true when the setup was handed over.
 bool InstallDownloadedUpdate(const QString &SetupPath);
-
-// True once a setup went to the helper: it reads the setup from the update
-// folder after the program ended, so the program must not remove that
-// folder when it closes.
-bool UpdateFolderKept();
-void KeepUpdateFolder(bool Keep);
 
 } // namespace bvx

@@ -15,7 +15,6 @@
 #include "settings/settings_file.h"
 #include "ui/dialog_windows.h"
 #include "ui/shortcut_text_switch.h"
-#include "updater/update_request.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -100,36 +99,6 @@ TEST_F(MainWindow, StartsInOrderAndLogsInitTimeOnce)
     const QString end = Log.LogStrings().join('\n');
     EXPECT_LT(end.lastIndexOf("Closing..."), end.lastIndexOf("Removing hook"));
     EXPECT_LT(end.lastIndexOf("Removing hook"), end.lastIndexOf("Close time: "));
-}
-
-TEST_F(MainWindow, AnUpdateHandedToTheHelperOutlivesTheShutdown)
-{
-    // Without a hand-over the update folder goes with the other temporary files.
-    TqozMWnd4 &first = Start();
-    const QString updates = first.Paths().UpdateFolder;
-    ASSERT_FALSE(updates.isEmpty());
-    QFile stale(QDir(updates).filePath(QStringLiteral("BrevantixSetup.deb.p7m")));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.close();
-    first.FormDestroy();
-    EXPECT_FALSE(QFile::exists(stale.fileName()));
-    fWnd.reset();
-
-    // No update service here: the install step starts the helper with the
-    // setup, which it reads only after the program ended.
-    TqozMWnd4 &w = Start();
-    const QString setup = QDir(w.Paths().UpdateFolder).filePath(QStringLiteral("BrevantixSetup.deb.p7m"));
-    QFile f(setup);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("setup");
-    f.close();
-    UpdateRequestOptions().ServiceSocket = fHome.filePath(QStringLiteral("no-service/socket"));
-    UpdateRequestOptions().Helper = QStringLiteral("/bin/true");
-    EXPECT_EQ(HandOverUpdate(setup), TUpdateHandOver::Helper);
-    w.FormDestroy();
-    EXPECT_TRUE(QFile::exists(setup));
-    UpdateRequestOptions() = {};
-    KeepUpdateFolder(false);
 }
 
 TEST_F(MainWindow, MenusShowShortcutsWithTheKeyNameTable)

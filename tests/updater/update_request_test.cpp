@@ -51,19 +51,16 @@ TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
     EXPECT_EQ(::pread(got.Fd, buf, sizeof buf, 0), 18);
     EXPECT_STREQ(buf, "signed setup bytes");
     ::close(got.Fd);
-    EXPECT_FALSE(UpdateFolderKept());
 
-    // No service: the helper gets the setup's path and the folder is kept for it.
+    // No service: the helper gets the setup's path and its folder.
     ::close(listener);
     QFile::remove(UpdateRequestOptions().ServiceSocket);
     EXPECT_TRUE(InstallDownloadedUpdate(setup));
     EXPECT_TRUE(WaitFor([&] { return tools.Calls("qozinst") == QStringList({"qozinst " + setup}); }));
-    EXPECT_TRUE(UpdateFolderKept());
     QFile folder(dir.filePath("folder"));
     ASSERT_TRUE(WaitFor([&] { return folder.size() > 0; }));
     ASSERT_TRUE(folder.open(QIODevice::ReadOnly));
     EXPECT_EQ(folder.readAll().trimmed(), QFile::encodeName(dir.path()));
-    KeepUpdateFolder(false);
 
     // Nothing to hand over.
     EXPECT_EQ(HandOverUpdate(dir.filePath("missing.deb.p7m")), TUpdateHandOver::None);
