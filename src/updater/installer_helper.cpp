@@ -42,6 +42,7 @@ THelperOptions DefaultHelperOptions()
     const QString named = qEnvironmentVariable("BREVANTIX_UPDATE_FOLDER");
     if (!named.isEmpty() && QDir::isAbsolutePath(named))
         o.UpdateFolder = named;
+    o.Signer = DefaultSetupSigner();
     ReadSignerFile(DefaultSignerFile(), o.Signer);
     return o;
 }

@@ -17,6 +17,9 @@ struct TSetupSigner {
     QString CRLFile; // revocation lists beside the certificates' own
 };
 
+// The signer every program that verifies setups expects by default.
+TSetupSigner DefaultSetupSigner();
+
 // The signer values of a system-wide file (lines "Name=Value": Thumbprint,
 // which may repeat, Publisher, SetupCAFile, SetupCRLFile). The file counts
 // only when root owns it and nobody else may write it, so a user cannot

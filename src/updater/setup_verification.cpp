@@ -5,6 +5,14 @@
 namespace bvx
 {
 
+TSetupSigner DefaultSetupSigner()
+{
+    TSetupSigner s;
+    s.Thumbprints = QString::fromLatin1(kSetupThumbprintsDefault).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    s.Publisher = QString::fromLatin1(kSetupPublisherDefault);
+    return s;
+}
+
 bool SetupIsGenuine(const QString &Path, const TSetupSigner &Signer, QString *Message)
 {
     TSignatureTrust trust;

@@ -37,7 +37,7 @@ struct TServiceOptions {
     QString RebootMarker = QStringLiteral("/run/reboot-required");
     QString PackageName = QStringLiteral("brevantix");
     TPackageTools Tools;
-    TSetupSigner Signer;
+    TSetupSigner Signer = DefaultSetupSigner();
     qint64 MaxSetupBytes = qint64(1) << 30;
     int ProgramWaitMs = 30000; // for the installed program to appear
 };
