@@ -11,7 +11,7 @@
 #include "support/wait_events.h"
 #include "ui/tray_icon.h"
 #include "support/test_signers.h"
-#include "updater/service_socket.h"
+#include "updater/updater_fixture.h"
 #include "updater/update_request.h"
 
 #include <QDBusConnection>
@@ -132,19 +132,10 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
 TEST_F(UpdateInstall, TheRunningServiceGetsTheOpenSetup)
 {
     const QString setup = Setup(Signers().own);
-    QString why;
-    const int listener = ListenServiceSocket(UpdateRequestOptions().ServiceSocket, &why);
-    ASSERT_GE(listener, 0) << why.toStdString();
-    ::fcntl(listener, F_SETFL, 0);
-    TReceivedRequest got;
-    std::thread service([&] {
-        const int conn = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        WriteServiceAnswer(conn, ReadInstallRequest(conn, got));
-        ::close(conn);
-    });
+    TOneRequestService service(UpdateRequestOptions().ServiceSocket);
+    ASSERT_TRUE(service.Valid()) << service.Why().toStdString();
     EXPECT_TRUE(fWnd->DoInstallUpdate(QString(), true));
-    service.join();
-    ::close(listener);
+    const TReceivedRequest got = service.Received();
     ASSERT_GE(got.Fd, 0);
     struct stat st {};
     ASSERT_EQ(::fstat(got.Fd, &st), 0);

@@ -34,18 +34,10 @@ TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
                                                             dir.filePath("folder") + "'");
 
     // The service listens: it receives the file itself, and the helper is not started.
-    QString why;
-    const int listener = ListenServiceSocket(UpdateRequestOptions().ServiceSocket, &why);
-    ASSERT_GE(listener, 0) << why.toStdString();
-    ::fcntl(listener, F_SETFL, 0);
-    TReceivedRequest got;
-    std::thread service([&] {
-        const int conn = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        WriteServiceAnswer(conn, ReadInstallRequest(conn, got));
-        ::close(conn);
-    });
+    bvx::test::TOneRequestService service(UpdateRequestOptions().ServiceSocket);
+    ASSERT_TRUE(service.Valid()) << service.Why().toStdString();
     EXPECT_EQ(HandOverUpdate(setup), TUpdateHandOver::Service);
-    service.join();
+    const TReceivedRequest got = service.Received();
     ASSERT_GE(got.Fd, 0);
     char buf[64] = {};
     EXPECT_EQ(::pread(got.Fd, buf, sizeof buf, 0), 18);
@@ -53,7 +45,6 @@ TEST(UpdateRequest, TheRunningServiceGetsTheOpenSetupOtherwiseTheHelperItsPath)
     ::close(got.Fd);
 
     // No service: the helper gets the setup's path and its folder.
-    ::close(listener);
     QFile::remove(UpdateRequestOptions().ServiceSocket);
     EXPECT_TRUE(InstallDownloadedUpdate(setup));
     EXPECT_TRUE(WaitFor([&] { return tools.Calls("qozinst") == QStringList({"qozinst " + setup}); }));

@@ -2,6 +2,7 @@
 // What the updater tests share: a clock whose time passes on demand,
 // recording stand-ins for the system's tools, and signed setups.
 #include "support/test_signers.h"
+#include "updater/service_socket.h"
 #include "updater/setup_check.h"
 #include "updater/update_clock.h"
 
@@ -10,7 +11,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,5 +163,43 @@ inline TSetups &SharedSetups()
     static TSetups setups;
     return setups;
 }
+
+// A stand-in for the update service: listens at Path and answers one
+// request on a thread of its own.
+class TOneRequestService
+{
+public:
+    explicit TOneRequestService(const QString &Path)
+    {
+        fListener = ListenServiceSocket(Path, &fWhy);
+        if (fListener < 0)
+            return;
+        ::fcntl(fListener, F_SETFL, 0);
+        fThread = std::thread([this] {
+            const int conn = ::accept4(fListener, nullptr, nullptr, SOCK_CLOEXEC);
+            WriteServiceAnswer(conn, ReadInstallRequest(conn, fGot));
+            ::close(conn);
+        });
+    }
+    ~TOneRequestService() { Received(); }
+    bool Valid() const { return fListener >= 0; }
+    QString Why() const { return fWhy; }
+    // Waits for the request; the socket closes.
+    TReceivedRequest Received()
+    {
+        if (fThread.joinable())
+            fThread.join();
+        if (fListener >= 0)
+            ::close(fListener);
+        fListener = -1;
+        return fGot;
+    }
+
+private:
+    int fListener = -1;
+    QString fWhy;
+    TReceivedRequest fGot;
+    std::thread fThread;
+};
 
 } // namespace bvx::test
