@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -44,6 +45,50 @@ bool WriteText(const QString &Path, const QByteArray &Text)
 {
     QFile f(Path);
     return f.open(QIODevice::WriteOnly) && f.write(Text) == Text.size();
+}
+
+// Sends Frame (and Fd when not negative) to Addr and reads the answer code,
+// with system calls only, so that a forked child may use it too.
+quint32 SendFrameRaw(const sockaddr_un &Addr, const char *Frame, size_t Size, int Fd)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0 || ::connect(s, reinterpret_cast<const sockaddr *>(&Addr), sizeof Addr) != 0)
+        return 98;
+    iovec iov{const_cast<char *>(Frame), Size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    if (Fd >= 0) {
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        cmsghdr *c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        memcpy(CMSG_DATA(c), &Fd, sizeof(int));
+    }
+    char reply[8] = {};
+    const bool ok = ::sendmsg(s, &msg, MSG_NOSIGNAL) == ssize_t(Size) &&
+                    ::recv(s, reply, sizeof reply, MSG_WAITALL) == 8;
+    ::close(s);
+    return ok ? qFromLittleEndian<quint32>(reply + 4) : 99;
+}
+
+sockaddr_un AddressOf(const QString &Path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(Path);
+    memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    return addr;
+}
+
+QByteArray FrameOf(const QByteArray &Command)
+{
+    QByteArray frame(4, '\0');
+    qToLittleEndian<quint32>(quint32(Command.size()), frame.data());
+    return frame + Command;
 }
 
 TUserSession SeatSession()
@@ -417,35 +462,10 @@ TEST_F(UpdateServiceTest, SocketTakesOnlyTheInstallFrameWithOneRegularFile)
     // The frame without a descriptor, and another command with one.
     auto raw = [&](const QByteArray &Command, int Fd) {
         std::thread server([&] { seen = serve(got); });
-        const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const QByteArray p = QFile::encodeName(fOptions.SocketPath);
-        memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        EXPECT_EQ(::connect(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        QByteArray frame(4, '\0');
-        qToLittleEndian<quint32>(quint32(Command.size()), frame.data());
-        frame += Command;
-        iovec iov{frame.data(), size_t(frame.size())};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-        msghdr msg{};
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        if (Fd >= 0) {
-            msg.msg_control = control;
-            msg.msg_controllen = sizeof control;
-            cmsghdr *c = CMSG_FIRSTHDR(&msg);
-            c->cmsg_level = SOL_SOCKET;
-            c->cmsg_type = SCM_RIGHTS;
-            c->cmsg_len = CMSG_LEN(sizeof(int));
-            memcpy(CMSG_DATA(c), &Fd, sizeof(int));
-        }
-        EXPECT_EQ(::sendmsg(s, &msg, MSG_NOSIGNAL), frame.size());
-        char reply[8] = {};
-        EXPECT_EQ(::recv(s, reply, sizeof reply, MSG_WAITALL), 8);
-        ::close(s);
+        const QByteArray frame = FrameOf(Command);
+        const quint32 answer = SendFrameRaw(AddressOf(fOptions.SocketPath), frame.constData(), size_t(frame.size()), Fd);
         server.join();
-        return qFromLittleEndian<quint32>(reply + 4);
+        return answer;
     };
     EXPECT_EQ(raw("install", -1), quint32(saMalformed));
     fd = OpenRead(file);
@@ -470,12 +490,14 @@ TEST_F(UpdateServiceTest, RequestCarriesTheSendersOwnUser)
     const QString file = fRoot.filePath("setup.deb.p7m");
     ASSERT_TRUE(WriteText(file, "x"));
     const int fd = OpenRead(file);
+    // All the child needs is made before the fork.
+    const sockaddr_un addr = AddressOf(fOptions.SocketPath);
+    const QByteArray frame = FrameOf("install");
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
-        quint32 answer = 99;
-        ::_exit(SendInstallRequest(fOptions.SocketPath, fd, &answer) && answer == saAccepted ? 0 : 1);
+        ::_exit(SendFrameRaw(addr, frame.constData(), size_t(frame.size()), fd) == saAccepted ? 0 : 1);
     }
     const int conn = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     TReceivedRequest got;
