@@ -200,11 +200,11 @@ TEST_F(UpdateServiceTest, UnitIsWrittenEnabledAndRemoved)
     // The usual places: the service starts without options.
     fOptions.SocketPath = DefaultServiceSocket();
     fOptions.StagingFolder = TServiceOptions().StagingFolder;
-    // A program root owns and only root may change: this test's own program.
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    const QString program = QFile::decodeName(QByteArray(self, n));
+    // A program root owns and only root may change, in a folder of the same kind.
+    QTemporaryDir bin;
+    const QString program = bin.filePath("qozUpdateService");
+    ASSERT_TRUE(WriteText(program, "#!/bin/sh\n"));
+    ::chmod(QFile::encodeName(program).constData(), 0755);
     QString why;
     ASSERT_TRUE(InstallServiceUnit(fOptions, program, &why)) << why.toStdString();
     const QString unitPath = units.filePath("brevantix-update.service");
@@ -572,24 +572,27 @@ TEST_F(UpdateServiceTest, TheServiceProgramRegistersItselfServesAndEndsOnSigterm
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the unit is written for programs root owns";
-    QTemporaryDir units;
+    QTemporaryDir units, bin;
+    // The program as installed: in a folder and a file only root may change.
+    const QString program = bin.filePath("qozUpdateService");
+    ASSERT_TRUE(QFile::copy(BVX_UPDATE_SERVICE, program));
+    ::chmod(QFile::encodeName(program).constData(), 0755);
     QProcess service;
     const QStringList places{"--socket=" + fOptions.SocketPath, "--staging=" + fOptions.StagingFolder};
-    service.start(BVX_UPDATE_SERVICE,
+    service.start(program,
                   QStringList{"--unit-folder=" + units.path(), "--systemctl=" + fOptions.Systemctl, "/Install", "SILENT"} +
                       places);
     ASSERT_TRUE(service.waitForFinished(60000));
     EXPECT_EQ(service.exitCode(), 0) << service.readAllStandardError().toStdString();
     QFile unit(units.filePath("brevantix-update.service"));
     ASSERT_TRUE(unit.open(QIODevice::ReadOnly));
-    const QString program = QFileInfo(BVX_UPDATE_SERVICE).absoluteFilePath();
     EXPECT_TRUE(QString::fromUtf8(unit.readAll())
                     .contains("\nExecStart=\"" + program + "\" \"" + places[0] + "\" \"" + places[1] + "\"\n"));
     EXPECT_EQ(fTools.Calls("systemctl").size(), 2);
 
     // As the service: a request is taken; this setup's signer is none the
     // system trusts, so nothing is installed. SIGTERM ends it.
-    service.start(BVX_UPDATE_SERVICE, places);
+    service.start(program, places);
     ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(fOptions.SocketPath); }));
     const QString setup = fSetups->Make("18.1.0", &fSetups->Signers.own);
     const int fd = OpenRead(setup);
@@ -611,7 +614,7 @@ TEST_F(UpdateServiceTest, TheServiceProgramRegistersItselfServesAndEndsOnSigterm
     EXPECT_TRUE(fTools.Calls("installer").isEmpty());
 
     // Unknown options and switches are refused.
-    service.start(BVX_UPDATE_SERVICE, {"--unit=x"});
+    service.start(program, {"--unit=x"});
     ASSERT_TRUE(service.waitForFinished(60000));
     EXPECT_EQ(service.exitCode(), 2);
 }
