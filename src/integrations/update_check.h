@@ -74,7 +74,7 @@ TUpdateEnvironment &UpdateEnvironment();
 using TUpdateDoneProc = std::function<void(bool, bool, int)>;
 
 // One check. It starts when created and posts its messages to MainWindow.
-class TUpdateThread : public TThreadEx
+class TUpdateThread final : public TThreadEx
 {
 public:
     TUpdateThread(intptr_t MainWindow, TUpdateDoneProc ACallProc, bool isSilent, bool NeedBeta,
