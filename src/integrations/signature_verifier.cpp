@@ -5,10 +5,13 @@
 
 #include <openssl/cms.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -72,21 +75,146 @@ QString OpenSslErrorText()
     return QString::fromUtf8(buf);
 }
 
-// Reads the signed message; a file that is no CMS SignedData message with
-// its content inside counts as unsigned.
-CmsPtr ReadSignedMessage(const QString &fileName)
+// One DER element at p (at most max bytes): its header and content range.
+struct TDerItem {
+    const unsigned char *start = nullptr, *content = nullptr, *end = nullptr;
+    int tag = 0, cls = 0;
+    bool constructed = false;
+};
+
+bool ReadDer(const unsigned char *&p, const unsigned char *limit, TDerItem &item)
 {
-    BioPtr in(BIO_new_file(QFile::encodeName(fileName).constData(), "rb"));
-    if (!in)
-        throw ESignatureError(OpenSslErrorText());
-    CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
-    if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed)
+    if (p >= limit)
+        return false;
+    item.start = p;
+    long len = 0;
+    const int r = ASN1_get_object(&p, &len, &item.tag, &item.cls, long(limit - p));
+    // 0x80: a fault; 0x21: indefinite length, which the split below leaves to the library.
+    if ((r & 0x80) || r == 0x21 || len < 0 || len > limit - p)
+        return false;
+    item.constructed = (r & V_ASN1_CONSTRUCTED) != 0;
+    item.content = p;
+    item.end = p + len;
+    return true;
+}
+
+void PutHeader(QByteArray &out, int tag, int cls, qsizetype length)
+{
+    unsigned char header[16];
+    unsigned char *p = header;
+    ASN1_put_object(&p, 1, int(length), tag, cls);
+    out.append(reinterpret_cast<const char *>(header), p - header);
+}
+
+// The signed setup: the message and the package it carries. Where the
+// message has the usual definite-length form, the package is not copied:
+// the message is parsed without it (as if detached) and the package is read
+// where the file holds it, so a setup of many megabytes is read once.
+struct TSignedSetup {
+    QFile file;
+    QByteArray bytes; // the file, where it cannot be mapped
+    CmsPtr cms;
+    const unsigned char *content = nullptr;
+    qint64 contentLength = 0;
+    bool detached = false;
+};
+
+// The message with its eContent left out, or empty when the file does not
+// have the form looked for (the library then parses all of it).
+QByteArray SplitOffContent(const unsigned char *data, qint64 size, TSignedSetup &setup)
+{
+    const unsigned char *limit = data + size, *p = data;
+    TDerItem ci, type, explicit0, sd, version, algs, encap, eType, eExplicit, octets;
+    if (!ReadDer(p, limit, ci) || ci.end != limit || ci.tag != V_ASN1_SEQUENCE || !ci.constructed)
+        return {};
+    p = ci.content;
+    if (!ReadDer(p, ci.end, type) || type.tag != V_ASN1_OBJECT)
+        return {};
+    p = type.end;
+    if (!ReadDer(p, ci.end, explicit0) || explicit0.cls != V_ASN1_CONTEXT_SPECIFIC ||
+        explicit0.tag != 0 || explicit0.end != ci.end)
+        return {};
+    p = explicit0.content;
+    if (!ReadDer(p, explicit0.end, sd) || sd.tag != V_ASN1_SEQUENCE || sd.end != explicit0.end)
+        return {};
+    p = sd.content;
+    if (!ReadDer(p, sd.end, version) || version.tag != V_ASN1_INTEGER)
+        return {};
+    p = version.end;
+    if (!ReadDer(p, sd.end, algs) || algs.tag != V_ASN1_SET)
+        return {};
+    p = algs.end;
+    if (!ReadDer(p, sd.end, encap) || encap.tag != V_ASN1_SEQUENCE)
+        return {};
+    p = encap.content;
+    if (!ReadDer(p, encap.end, eType) || eType.tag != V_ASN1_OBJECT)
+        return {};
+    p = eType.end;
+    if (!ReadDer(p, encap.end, eExplicit) || eExplicit.cls != V_ASN1_CONTEXT_SPECIFIC ||
+        eExplicit.tag != 0 || eExplicit.end != encap.end)
+        return {};
+    p = eExplicit.content;
+    if (!ReadDer(p, eExplicit.end, octets) || octets.tag != V_ASN1_OCTET_STRING ||
+        octets.cls != V_ASN1_UNIVERSAL || octets.constructed || octets.end != eExplicit.end)
+        return {};
+    setup.content = octets.content;
+    setup.contentLength = octets.end - octets.content;
+
+    auto bytes = [](const unsigned char *from, const unsigned char *to) {
+        return QByteArray(reinterpret_cast<const char *>(from), qsizetype(to - from));
+    };
+    QByteArray encapOut;
+    const QByteArray eTypeBytes = bytes(eType.start, eType.end);
+    PutHeader(encapOut, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, eTypeBytes.size());
+    encapOut += eTypeBytes;
+    const QByteArray sdBody = bytes(sd.content, encap.start) + encapOut + bytes(encap.end, sd.end);
+    QByteArray sdOut;
+    PutHeader(sdOut, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, sdBody.size());
+    sdOut += sdBody;
+    QByteArray explicitOut;
+    PutHeader(explicitOut, 0, V_ASN1_CONTEXT_SPECIFIC, sdOut.size());
+    explicitOut += sdOut;
+    const QByteArray ciBody = bytes(type.start, type.end) + explicitOut;
+    QByteArray out;
+    PutHeader(out, V_ASN1_SEQUENCE, V_ASN1_UNIVERSAL, ciBody.size());
+    out += ciBody;
+    return out;
+}
+
+// Reads the signed setup; a file that is no CMS SignedData message with its
+// content inside counts as unsigned.
+void ReadSignedSetup(const QString &fileName, TSignedSetup &setup)
+{
+    setup.file.setFileName(fileName);
+    if (!setup.file.open(QIODevice::ReadOnly))
+        throw ESignatureError(setup.file.errorString());
+    const qint64 size = setup.file.size();
+    const unsigned char *data = size > 0 ? setup.file.map(0, size) : nullptr;
+    if (!data && size > 0) {
+        setup.bytes = setup.file.readAll();
+        data = reinterpret_cast<const unsigned char *>(setup.bytes.constData());
+    }
+    if (!data || size > std::numeric_limits<int>::max())
         FailTrust(SignatureStatus::kNoSignature);
-    STACK_OF(CMS_SignerInfo) *infos = CMS_get0_SignerInfos(cms.get());
-    ASN1_OCTET_STRING **content = CMS_get0_content(cms.get());
-    if (!infos || sk_CMS_SignerInfo_num(infos) == 0 || !content || !*content)
+    const QByteArray split = SplitOffContent(data, size, setup);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(split.constData());
+    if (!split.isEmpty())
+        setup.cms.reset(d2i_CMS_ContentInfo(nullptr, &p, long(split.size())));
+    setup.detached = bool(setup.cms);
+    if (!setup.cms) {
+        // Not the usual form: the library reads all of it, package included.
+        p = data;
+        setup.cms.reset(d2i_CMS_ContentInfo(nullptr, &p, long(size)));
+        ASN1_OCTET_STRING **content = setup.cms ? CMS_get0_content(setup.cms.get()) : nullptr;
+        setup.content = content && *content ? ASN1_STRING_get0_data(*content) : nullptr;
+        setup.contentLength = content && *content ? ASN1_STRING_length(*content) : 0;
+    }
+    CMS_ContentInfo *cms = setup.cms.get();
+    if (!cms || OBJ_obj2nid(CMS_get0_type(cms)) != NID_pkcs7_signed)
         FailTrust(SignatureStatus::kNoSignature);
-    return cms;
+    STACK_OF(CMS_SignerInfo) *infos = CMS_get0_SignerInfos(cms);
+    if (!infos || sk_CMS_SignerInfo_num(infos) == 0 || !setup.content)
+        FailTrust(SignatureStatus::kNoSignature);
 }
 
 void AddCrls(X509_STORE *store, const QString &fileName, CrlStackPtr &loaded)
@@ -207,10 +335,64 @@ int VerifyChain(X509_STORE *store, X509 *signer, STACK_OF(X509) *untrusted, unsi
 // The trust check: the content digest and the signature over it, then the
 // signer's chain to a trusted root with revocation tested for every
 // certificate of it. Hands back the signer certificate.
-CertPtr VerifyAuthenticode(CMS_ContentInfo *cms, const TSignatureTrust &trust)
+// The signature of every signer over its signed attributes, and the
+// content's digest against the digest those attributes hold. The digest is
+// taken over the content where the message holds it, in one pass; a signer
+// without signed attributes (its signature covers the content itself) goes
+// through the library's whole check instead.
+bool SignaturesHold(const TSignedSetup &setup)
 {
-    if (CMS_verify(cms, nullptr, nullptr, nullptr, nullptr,
-                   CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) != 1) {
+    CMS_ContentInfo *cms = setup.cms.get();
+    STACK_OF(CMS_SignerInfo) *infos = CMS_get0_SignerInfos(cms);
+    bool allWithAttributes = true;
+    for (int i = 0; i < sk_CMS_SignerInfo_num(infos); ++i)
+        if (CMS_signed_get_attr_count(sk_CMS_SignerInfo_value(infos, i)) <= 0)
+            allWithAttributes = false;
+    if (!allWithAttributes) {
+        BioPtr content(setup.detached ? BIO_new_mem_buf(setup.content, int(setup.contentLength))
+                                      : nullptr);
+        return CMS_verify(cms, nullptr, nullptr, content.get(), nullptr,
+                          CMS_NO_SIGNER_CERT_VERIFY | CMS_BINARY) == 1;
+    }
+    CMS_set1_signers_certs(cms, nullptr, 0);
+    for (int i = 0; i < sk_CMS_SignerInfo_num(infos); ++i) {
+        CMS_SignerInfo *si = sk_CMS_SignerInfo_value(infos, i);
+        X509 *signer = nullptr;
+        X509_ALGOR *digestAlg = nullptr;
+        CMS_SignerInfo_get0_algs(si, nullptr, &signer, &digestAlg, nullptr);
+        if (!signer)
+            throw ESignatureError(
+                QStringLiteral("Could not locate signer certificate in embedded signature."));
+        if (CMS_SignerInfo_verify(si) != 1)
+            return false;
+        // The signed content type must be the message's.
+        const auto *type = static_cast<const ASN1_OBJECT *>(CMS_signed_get0_data_by_OBJ(
+            si, OBJ_nid2obj(NID_pkcs9_contentType), -3, V_ASN1_OBJECT));
+        if (!type || OBJ_cmp(type, CMS_get0_eContentType(cms)) != 0)
+            return false;
+        const auto *wanted = static_cast<const ASN1_OCTET_STRING *>(CMS_signed_get0_data_by_OBJ(
+            si, OBJ_nid2obj(NID_pkcs9_messageDigest), -3, V_ASN1_OCTET_STRING));
+        const ASN1_OBJECT *digestObj = nullptr;
+        X509_ALGOR_get0(&digestObj, nullptr, nullptr, digestAlg);
+        const EVP_MD *md = EVP_get_digestbyobj(digestObj);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        if (!wanted || !md ||
+            EVP_Digest(setup.content, size_t(setup.contentLength), digest, &len, md, nullptr) != 1 ||
+            int(len) != ASN1_STRING_length(wanted) ||
+            memcmp(digest, ASN1_STRING_get0_data(wanted), len) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The trust check: the content digest and the signature over it, then the
+// signer's chain to a trusted root with revocation tested for every
+// certificate of it. Hands back the signer certificate.
+CertPtr VerifyAuthenticode(const TSignedSetup &setup, const TSignatureTrust &trust)
+{
+    CMS_ContentInfo *cms = setup.cms.get();
+    if (!SignaturesHold(setup)) {
         const unsigned long e = ERR_peek_last_error();
         if (ERR_GET_LIB(e) == ERR_LIB_CMS &&
             ERR_GET_REASON(e) == CMS_R_SIGNER_CERTIFICATE_NOT_FOUND) {
@@ -232,7 +414,12 @@ CertPtr VerifyAuthenticode(CMS_ContentInfo *cms, const TSignatureTrust &trust)
     std::unique_ptr<X509_STORE, StoreFree> store(X509_STORE_new());
     if (!store)
         throw ESignatureError(OpenSslErrorText());
-    X509_STORE_set_default_paths(store.get());
+    // The system's authorities by their hashed names, looked up as needed:
+    // the default bundle file would be parsed whole on every check.
+    if (X509_LOOKUP *dir = X509_STORE_add_lookup(store.get(), X509_LOOKUP_hash_dir())) {
+        const char *env = getenv(X509_get_default_cert_dir_env());
+        X509_LOOKUP_add_dir(dir, env && *env ? env : X509_get_default_cert_dir(), X509_FILETYPE_PEM);
+    }
     if (!trust.CAFile.isEmpty())
         X509_STORE_load_file(store.get(), QFile::encodeName(trust.CAFile).constData());
     ERR_clear_error();
@@ -297,8 +484,9 @@ void VerifySteps(const QString &fileName, const QStringList &expected,
     if (expected.isEmpty())
         throw ESignatureError(
             QStringLiteral("No expected publisher certificate thumbprint configured."));
-    const CmsPtr cms = ReadSignedMessage(fileName);
-    const CertPtr signer = VerifyAuthenticode(cms.get(), trust);
+    TSignedSetup setup;
+    ReadSignedSetup(fileName, setup);
+    const CertPtr signer = VerifyAuthenticode(setup, trust);
     result.SignerSubject = GetCertNameString(signer.get(), false);
     result.SignerIssuer = GetCertNameString(signer.get(), true);
     result.SignerSha256Thumbprint = GetCertSha256Thumbprint(signer.get());
@@ -370,20 +558,21 @@ bool ExtractSignedContent(const QString &SignedFile, const QString &OutFile, QSt
         ERR_clear_error();
         return false;
     };
-    BioPtr in(BIO_new_file(QFile::encodeName(SignedFile).constData(), "rb"));
-    if (!in)
-        return fail(QStringLiteral("Cannot open %1").arg(SignedFile));
-    CmsPtr cms(d2i_CMS_bio(in.get(), nullptr));
-    ASN1_OCTET_STRING **content = cms ? CMS_get0_content(cms.get()) : nullptr;
-    if (!content || !*content)
+    // The same reading as the verification's, so that the bytes written are
+    // the bytes that were checked.
+    TSignedSetup setup;
+    try {
+        ReadSignedSetup(SignedFile, setup);
+    } catch (const ESignatureError &) {
         return fail(QStringLiteral("The signed file carries no package."));
+    }
     QFile out(OutFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate,
                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(out.errorString());
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const qint64 len = ASN1_STRING_length(*content);
-    if (out.write(reinterpret_cast<const char *>(ASN1_STRING_get0_data(*content)), len) != len ||
+    const qint64 len = setup.contentLength;
+    if (out.write(reinterpret_cast<const char *>(setup.content), len) != len ||
         !out.flush()) {
         out.remove();
         return fail(out.errorString());

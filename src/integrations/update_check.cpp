@@ -1,9 +1,9 @@
 #include "integrations/update_check.h"
 
-#include "foundation/http_options.h"
 #include "foundation/system_files.h"
 #include "foundation/system_versions.h"
-#include "phrasefiles/web_download.h"
+#include "foundation/errors.h"
+#include "integrations/http_wrapper.h"
 #include "platform/ipc/message_numbers.h"
 #include "platform/ipc/window_messages.h"
 
@@ -78,32 +78,14 @@ QString ElementText(const QDomElement &root, const QStringList &path, bool *foun
     return e.text().trimmed();
 }
 
-THTTPRequest Request(const QString &url)
-{
-    const TUpdateEnvironment &env = UpdateEnvironment();
-    THTTPRequest r;
-    r.URL = url;
-    r.CAFile = env.HTTPCAFile;
-    r.UserAgent = env.UserAgent;
-    return r;
-}
-
-// Streams a setup to a file (0600) in the update folder.
+// Streams a setup into a file of the update folder, with the proxy fall-backs.
 bool DownloadSetup(const QString &url, const QString &file)
 {
-    THTTPRequest r = Request(url);
-    const THTTPProxy proxy = ProgramProxy();
-    r.Proxy = {proxy.Address, proxy.Port, proxy.User, proxy.Password};
-    const THTTPResult result = HTTPGet(r);
-    if (!result.Ok) {
-        Log(QStringLiteral("Update download failed: %1").arg(result.Error), 8);
+    if (!DownloadFile(url, file)) {
+        Log(QStringLiteral("Update download failed"), 8);
         return false;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate,
-                QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    return f.write(result.Data) == result.Data.size() && f.flush();
+    return true;
 }
 
 struct TDownloadRunner {
@@ -166,7 +148,6 @@ TUpdateThread::TUpdateThread(intptr_t MainWindow, TUpdateDoneProc ACallProc, boo
 
 TUpdateThread::~TUpdateThread()
 {
-    fAbort = true;
     Terminate();
     WaitFor();
 }
@@ -175,29 +156,36 @@ TUpdateThread::~TUpdateThread()
 // basic authentication, then no proxy at all.
 QByteArray TUpdateThread::FetchDocument(bool &Failed)
 {
-    const THTTPProxy proxy = ProgramProxy();
-    THTTPRequest r = Request(fReq);
-    r.Abort = &fAbort;
-    THTTPResult result;
+    THTTPWrapper http;
+    const TProxySettings proxy = http.Proxy();
+    QString text;
+    auto get = [&](bool last) {
+        try {
+            HTTPGetText(http, fReq, text);
+        } catch (const Error &e) {
+            text.clear();
+            if (last) {
+                Failed = true;
+                Log(QStringLiteral("Update check failed: %1").arg(e.Message()), 8);
+            }
+        }
+    };
     if (!proxy.Address.isEmpty() && !proxy.User.isEmpty() && !proxy.Password.isEmpty()) {
+        http.HTTPAdvancedAuthProxy();
         Log(QStringLiteral("Trying proxy authentication"));
-        r.Proxy = {proxy.Address, proxy.Port, proxy.User, proxy.Password};
-        result = HTTPGet(r);
+        get(false);
     }
-    if (!result.Ok && !proxy.Address.isEmpty() && !Terminated()) {
+    if (text.isEmpty() && !proxy.Address.isEmpty() && !Terminated()) {
+        http.HTTPBasicAuthProxy();
         Log(QStringLiteral("Trying basic proxy authentication"));
-        r.Proxy = {proxy.Address, proxy.Port, proxy.User, proxy.Password};
-        result = HTTPGet(r);
+        get(false);
     }
-    if (!result.Ok && !Terminated()) {
+    if (text.isEmpty() && !Terminated()) {
+        http.HTTPNoProxy();
         Log(QStringLiteral("Trying without proxy authentication"));
-        r.Proxy = {};
-        result = HTTPGet(r);
-        Failed = !result.Ok;
-        if (Failed)
-            Log(QStringLiteral("Update check failed: %1").arg(result.Error), 8);
+        get(true);
     }
-    return result.Ok ? result.Data : QByteArray();
+    return text.toUtf8();
 }
 
 void TUpdateThread::Execute()

@@ -60,8 +60,6 @@ struct TUpdateEnvironment {
     QStringList Thumbprints;  // pinned signer thumbprints
     QString Publisher;        // expected in the signer's subject; empty: not checked
     TSignatureTrust Trust;
-    QString HTTPCAFile;       // certificate bundle of the web requests; empty: the system's
-    QString UserAgent;
     bool BetaBuild = false;   // the running build is a beta build
     int LanguageId = 9;       // for the version-history page
     QString VersionText;      // the running version, shown in the dialog's caption
@@ -76,7 +74,7 @@ TUpdateEnvironment &UpdateEnvironment();
 using TUpdateDoneProc = std::function<void(bool, bool, int)>;
 
 // One check. It starts when created and posts its messages to MainWindow.
-class TUpdateThread : public TThreadEx
+class TUpdateThread final : public TThreadEx
 {
 public:
     TUpdateThread(intptr_t MainWindow, TUpdateDoneProc ACallProc, bool isSilent, bool NeedBeta,
@@ -99,7 +97,6 @@ protected:
 private:
     QByteArray FetchDocument(bool &Failed);
     std::atomic<bool> fFinished{false};
-    std::atomic<bool> fAbort{false}; // ends a running request when the thread is freed
 };
 
 // Runs after WM_USER+46: unless Silent the user chooses an offer, then the

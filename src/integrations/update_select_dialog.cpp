@@ -230,6 +230,8 @@ int ShowUpdateSelection()
                           k);
     if (dlg->SelUpdCombo->count() > 0)
         dlg->SelUpdCombo->setCurrentIndex(0);
+    if (const auto &log = UpdateEnvironment().Log)
+        log(QStringLiteral("Update selection shown: %1 offers").arg(dlg->SelUpdCombo->count()), 3);
     if (RunModal(*dlg) != QDialog::Accepted)
         return kNoUpdateKind;
     const int action = dlg->ChosenAction();

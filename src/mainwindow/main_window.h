@@ -726,6 +726,7 @@ private:
     void LoadPlugins();
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
+    void ApplyWebSettings();
     void StoreAISettings();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.

@@ -1,4 +1,5 @@
 #include "integrations/signature_verifier.h"
+#include "settings/settings_catalog.h"
 #include "support/test_signers.h"
 
 #include <QDateTime>
@@ -30,7 +31,7 @@ QString Status(const char *hex)
 // The signers, their signed setups and the tampered copy, made once.
 struct SignedSetups {
     TestSigners signers;
-    QString own, foreign, revoked, tampered;
+    QString own, foreign, revoked, tampered, streamed, streamedTampered;
     bool ok = false;
     SignedSetups()
     {
@@ -38,10 +39,13 @@ struct SignedSetups {
         foreign = signers.Path("foreign.deb.p7m");
         revoked = signers.Path("revoked.deb.p7m");
         tampered = signers.Path("tampered.deb.p7m");
+        streamed = signers.Path("streamed.deb.p7m");
+        streamedTampered = signers.Path("streamed-tampered.deb.p7m");
         ok = signers.ok && signers.Sign(signers.deb, signers.own, own) &&
              signers.Sign(signers.deb, signers.foreign, foreign) &&
              signers.Sign(signers.deb, signers.revoked, revoked) &&
-             signers.Tamper(own, tampered);
+             signers.Tamper(own, tampered) && signers.Sign(signers.deb, signers.own, streamed, true) &&
+             signers.Tamper(streamed, streamedTampered);
     }
     TSignatureTrust Trust() const
     {
@@ -101,6 +105,9 @@ TEST(SignatureVerifier, ChecksInOrderWithTheirMessages)
              foreignPrint,
          QStringLiteral("Other Maker Code Signing"), root, foreignPrint},
         {"tampered package", s.tampered, pinned, {}, {}, Status("80096010"), {}, {}, {}},
+        {"indefinite lengths", s.streamed, pinned, {}, {}, {}, ownSubject, root, ownThumb},
+        {"indefinite lengths, tampered", s.streamedTampered, pinned, {}, {}, Status("80096010"), {},
+         {}, {}},
         {"revoked signer", s.revoked, pinned, {}, {}, Status("800B010C"), {}, {}, {}},
         {"root not trusted", s.own, pinned, {}, [](TSignatureTrust &t) { t.CAFile.clear(); },
          Status("800B0109"), {}, {}, {}},
@@ -175,6 +182,8 @@ TEST(SignatureVerifier, ExtractsTheCarriedPackagePrivately)
     QString error;
     ASSERT_TRUE(ExtractSignedContent(s.own, out, &error)) << error.toStdString();
     EXPECT_EQ(TestSigners::ReadAll(out), TestSigners::ReadAll(s.signers.deb));
+    ASSERT_TRUE(ExtractSignedContent(s.streamed, out, &error)) << error.toStdString();
+    EXPECT_EQ(TestSigners::ReadAll(out), TestSigners::ReadAll(s.signers.deb));
     EXPECT_EQ(QFileInfo(out).permissions(),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                   QFileDevice::WriteUser);
@@ -189,4 +198,15 @@ TEST(SignatureVerifier, HexHelpers)
     EXPECT_TRUE(ThumbprintInList(QStringLiteral("ABCD"), {QStringLiteral("x"), QStringLiteral("a b:c d")}));
     EXPECT_FALSE(ThumbprintInList(QStringLiteral("ABCD"), {QStringLiteral("ABCDEF")}));
     EXPECT_FALSE(ThumbprintInList(QString(), {QString()}));
+}
+
+TEST(SignatureVerifier, TheProgramsSettingsDefaultToTheSharedSigner)
+{
+    const std::vector<TSettingKey> &keys = SettingsCatalog();
+    const int thumbprints = FindSettingKey(QStringLiteral("General"), QStringLiteral("SetupThumbprints"));
+    const int publisher = FindSettingKey(QStringLiteral("General"), QStringLiteral("Publisher"));
+    ASSERT_GE(thumbprints, 0);
+    ASSERT_GE(publisher, 0);
+    EXPECT_EQ(keys[size_t(thumbprints)].Default.toString(), QLatin1String(kSetupThumbprintsDefault));
+    EXPECT_EQ(keys[size_t(publisher)].Default.toString(), QLatin1String(kSetupPublisherDefault));
 }

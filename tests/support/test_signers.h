@@ -54,12 +54,16 @@ struct TestSigners {
 
     QString Path(const QString &name) const { return dir.filePath(name); }
 
-    // Signs `in` into a DER CMS message with the content attached.
-    bool Sign(const QString &in, const Signer &signer, const QString &out) const
+    // Signs `in` into a DER CMS message with the content attached; streamed,
+    // the message has indefinite lengths and the content in pieces (BER).
+    bool Sign(const QString &in, const Signer &signer, const QString &out, bool streamed = false) const
     {
-        return TestCA::Run({"cms", "-sign", "-binary", "-nodetach", "-md", "sha256", "-outform",
-                            "DER", "-in", in, "-signer", signer.cert, "-inkey", signer.key,
-                            "-out", out});
+        QStringList args{"cms", "-sign", "-binary", "-nodetach", "-md", "sha256", "-outform",
+                         "DER", "-in", in, "-signer", signer.cert, "-inkey", signer.key,
+                         "-out", out};
+        if (streamed)
+            args << "-stream";
+        return TestCA::Run(args);
     }
 
     // A copy of a signed file with one byte of the carried package changed.

@@ -1,0 +1,197 @@
+// The update check of the real program on the display: a user who switched
+// update checks on gets the notice of a newer version from a local update
+// server, clicks it, chooses the offer in the update window, and the setup
+// is downloaded, verified against the pinned signer and left in the update
+// folder when the program ends.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+// Before the X11 headers, whose macros clash with its names.
+#include <httplib.h>
+
+#include "e2e/e2e_keyboard.h"
+#include "support/fake_notifications.h"
+#include "support/private_bus.h"
+#include "support/program_run.h"
+#include "support/screen_grab.h"
+#include "support/test_signers.h"
+#include "support/tray_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace bvx::test;
+
+namespace
+{
+
+const QString kProgram = QStringLiteral(BVX_PROGRAM);
+
+// Sets General/<Name> of a settings file the program wrote.
+bool SetGeneral(const QString &Config, const std::vector<std::pair<QString, QString>> &Values)
+{
+    QFile f(Config);
+    QDomDocument doc;
+    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
+        return false;
+    f.close();
+    QDomElement root = doc.documentElement().firstChildElement(QStringLiteral("qozconfig"));
+    QDomElement general = root.firstChildElement(QStringLiteral("General"));
+    if (root.isNull() || general.isNull())
+        return false;
+    for (const auto &[name, value] : Values) {
+        QDomElement e = general.firstChildElement(name);
+        if (e.isNull())
+            e = general.appendChild(doc.createElement(name)).toElement();
+        while (e.hasChildNodes())
+            e.removeChild(e.firstChild());
+        e.appendChild(doc.createTextNode(value));
+    }
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    f.write(doc.toByteArray());
+    return true;
+}
+
+} // namespace
+
+TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
+{
+    TTrayHost tray;
+    ASSERT_TRUE(tray.Valid());
+    TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    TFakeNotifications notices(bus.Address());
+    ASSERT_TRUE(notices.Valid());
+    TKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Open());
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+
+    TestSigners signers;
+    ASSERT_TRUE(signers.ok);
+    const QString signedSetup = signers.Path("setup.deb.p7m");
+    ASSERT_TRUE(signers.Sign(signers.deb, signers.own, signedSetup));
+    httplib::Server server;
+    const int port = server.bind_to_any_port("127.0.0.1");
+    // The server ends with the test, also when an assertion ends it early.
+    struct TStop {
+        httplib::Server &s;
+        std::thread t;
+        ~TStop()
+        {
+            s.stop();
+            if (t.joinable())
+                t.join();
+        }
+    } stop{server, {}};
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    std::atomic<int> checks = 0, downloads = 0;
+    std::string query;
+    std::mutex lock;
+    const std::string document =
+        QStringLiteral("<?xml version=\"1.0\"?><updates><interval>5</interval><client><versions>"
+                       "<majorupdate>18.1.0</majorupdate></versions><installationtype><standard><files>"
+                       "<majorupdate>%1/dl/brevantix-18.1.0.deb.p7m</majorupdate></files></standard>"
+                       "</installationtype></client></updates>")
+            .arg(base)
+            .toStdString();
+    const std::string setup = TestSigners::ReadAll(signedSetup).toStdString();
+    server.Get("/updates.xml", [&](const httplib::Request &req, httplib::Response &res) {
+        ++checks;
+        {
+            std::lock_guard l(lock);
+            query = req.get_param_value("version");
+        }
+        res.set_content(document, "text/xml");
+    });
+    server.Get("/dl/brevantix-18.1.0.deb.p7m", [&](const httplib::Request &, httplib::Response &res) {
+        ++downloads;
+        res.set_content(setup, "application/octet-stream");
+    });
+    stop.t = std::thread([&] { server.listen_after_bind(); });
+    while (!server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    const QString shots = qEnvironmentVariable("BVX_SHOTS", run.Folder(QStringLiteral("shots")));
+    QDir().mkpath(shots);
+    auto wait = [&](const std::function<bool()> &cond, int ms = 60000) {
+        return WaitFor([&] {
+            QCoreApplication::processEvents();
+            return !run.Running() || cond();
+        }, ms) && cond();
+    };
+    auto waitLog = [&](const QString &text) {
+        const bool seen = wait([&] { return run.LogText().contains(text); });
+        if (!seen)
+            ADD_FAILURE() << "not logged: " << text.toStdString() << "\n" << run.LogText().toStdString();
+        return seen;
+    };
+
+    // A new user's first start checks nothing.
+    ASSERT_TRUE(run.Start(kProgram, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(waitLog(QStringLiteral("First ready")));
+    EXPECT_EQ(run.StartAgain(kProgram, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    EXPECT_EQ(checks, 0);
+
+    // The user switches update checks on, and a week has passed; the signer
+    // is the test maker's.
+    const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
+    ASSERT_TRUE(SetGeneral(config, {{"CheckUpdates", "1"},
+                                    {"NextUpdate", "1"},
+                                    {"UpdateRoot", base + "/updates.xml"},
+                                    {"SetupCAFile", signers.rootCert},
+                                    {"SetupCRLFile", signers.crl},
+                                    {"SetupThumbprints", TestSigners::Fingerprint(signers.own.cert).toLower()}}));
+    ASSERT_TRUE(run.Start(kProgram, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(waitLog(QStringLiteral("Connecting to Update Server")));
+    ASSERT_TRUE(waitLog(QStringLiteral("Update: Successfull")));
+    EXPECT_EQ(checks, 1);
+    {
+        std::lock_guard l(lock);
+        EXPECT_EQ(query, "18.0.0");
+    }
+    // The automatic check tells about the offer with a notice.
+    ASSERT_TRUE(wait([&] {
+        for (const auto &n : notices.Notices())
+            if (n.Body.contains(QStringLiteral("Updates are available")))
+                return true;
+        return false;
+    }));
+    quint32 id = 0;
+    for (const auto &n : notices.Notices())
+        if (n.Body.contains(QStringLiteral("Updates are available")))
+            id = n.Id;
+    EXPECT_EQ(downloads, 0);
+    notices.Click(id);
+    ASSERT_TRUE(waitLog(QStringLiteral("Balloon click: 31")));
+    ASSERT_TRUE(waitLog(QStringLiteral("Update selection shown: 1 offers")));
+    QThread::msleep(700); // mapped, now painted
+    GrabRootWindow(dpy).save(shots + QStringLiteral("/update_selection.png"));
+    // OK takes the preselected "download and install now".
+    keyboard.TypeKeysym(XK_Return);
+    ASSERT_TRUE(waitLog(QStringLiteral("Downloading update 18.1.0")));
+    ASSERT_TRUE(waitLog(QStringLiteral("Update verified: ")));
+    EXPECT_EQ(downloads, 1);
+
+    // The verified setup waits in the update folder after the program ended.
+    EXPECT_EQ(run.StartAgain(kProgram, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    const QString kept = run.Folder(QStringLiteral("XDG_CACHE_HOME/Brevantix/BrevantixTemp/BrevantixSetup.deb.p7m"));
+    EXPECT_TRUE(QFileInfo::exists(kept)) << run.LogText().toStdString();
+    EXPECT_EQ(TestSigners::ReadAll(kept), TestSigners::ReadAll(signedSetup));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("not genuine")));
+    XCloseDisplay(dpy);
+}
