@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "e2e/e2e_keyboard.h"
+#include "support/config_edit.h"
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "support/program_run.h"
@@ -34,32 +35,6 @@ namespace
 {
 
 const QString kProgram = QStringLiteral(BVX_PROGRAM);
-
-// Sets General/<Name> of a settings file the program wrote.
-bool SetGeneral(const QString &Config, const std::vector<std::pair<QString, QString>> &Values)
-{
-    QFile f(Config);
-    QDomDocument doc;
-    if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f))
-        return false;
-    f.close();
-    QDomElement root = doc.documentElement().firstChildElement(QStringLiteral("qozconfig"));
-    QDomElement general = root.firstChildElement(QStringLiteral("General"));
-    if (root.isNull() || general.isNull())
-        return false;
-    for (const auto &[name, value] : Values) {
-        QDomElement e = general.firstChildElement(name);
-        if (e.isNull())
-            e = general.appendChild(doc.createElement(name)).toElement();
-        while (e.hasChildNodes())
-            e.removeChild(e.firstChild());
-        e.appendChild(doc.createTextNode(value));
-    }
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.write(doc.toByteArray());
-    return true;
-}
 
 } // namespace
 
