@@ -3,9 +3,8 @@
 // server, clicks it, chooses the offer in the update window, and the setup
 // is downloaded, verified against the pinned signer and left in the update
 // folder when the program ends.
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-// Before the X11 headers, whose macros clash with its names.
-#include <httplib.h>
+// Before the X11 headers, whose macros clash with cpp-httplib's names.
+#include "update_server.h"
 
 #include "e2e/e2e_keyboard.h"
 #include "support/config_edit.h"
@@ -55,46 +54,8 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     ASSERT_TRUE(signers.ok);
     const QString signedSetup = signers.Path("setup.deb.p7m");
     ASSERT_TRUE(signers.Sign(signers.deb, signers.own, signedSetup));
-    httplib::Server server;
-    const int port = server.bind_to_any_port("127.0.0.1");
-    // The server ends with the test, also when an assertion ends it early.
-    struct TStop {
-        httplib::Server &s;
-        std::thread t;
-        ~TStop()
-        {
-            s.stop();
-            if (t.joinable())
-                t.join();
-        }
-    } stop{server, {}};
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    std::atomic<int> checks = 0, downloads = 0;
-    std::string query;
-    std::mutex lock;
-    const std::string document =
-        QStringLiteral("<?xml version=\"1.0\"?><updates><interval>5</interval><client><versions>"
-                       "<majorupdate>18.1.0</majorupdate></versions><installationtype><standard><files>"
-                       "<majorupdate>%1/dl/brevantix-18.1.0.deb.p7m</majorupdate></files></standard>"
-                       "</installationtype></client></updates>")
-            .arg(base)
-            .toStdString();
-    const std::string setup = TestSigners::ReadAll(signedSetup).toStdString();
-    server.Get("/updates.xml", [&](const httplib::Request &req, httplib::Response &res) {
-        ++checks;
-        {
-            std::lock_guard l(lock);
-            query = req.get_param_value("version");
-        }
-        res.set_content(document, "text/xml");
-    });
-    server.Get("/dl/brevantix-18.1.0.deb.p7m", [&](const httplib::Request &, httplib::Response &res) {
-        ++downloads;
-        res.set_content(setup, "application/octet-stream");
-    });
-    stop.t = std::thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TUpdateServer server(TestSigners::ReadAll(signedSetup).toStdString());
+    const QString base = server.Base();
 
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
@@ -119,7 +80,7 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     ASSERT_TRUE(waitLog(QStringLiteral("First ready")));
     EXPECT_EQ(run.StartAgain(kProgram, {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
-    EXPECT_EQ(checks, 0);
+    EXPECT_EQ(server.Checks, 0);
 
     // The user switches update checks on, and a week has passed; the signer
     // is the test maker's.
@@ -133,11 +94,8 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     ASSERT_TRUE(run.Start(kProgram, {QStringLiteral("-filedebug")}));
     ASSERT_TRUE(waitLog(QStringLiteral("Connecting to Update Server")));
     ASSERT_TRUE(waitLog(QStringLiteral("Update: Successfull")));
-    EXPECT_EQ(checks, 1);
-    {
-        std::lock_guard l(lock);
-        EXPECT_EQ(query, "18.0.0");
-    }
+    EXPECT_EQ(server.Checks, 1);
+    EXPECT_EQ(server.Query(), "18.0.0");
     // The automatic check tells about the offer with a notice.
     ASSERT_TRUE(wait([&] {
         for (const auto &n : notices.Notices())
@@ -149,7 +107,7 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     for (const auto &n : notices.Notices())
         if (n.Body.contains(QStringLiteral("Updates are available")))
             id = n.Id;
-    EXPECT_EQ(downloads, 0);
+    EXPECT_EQ(server.Downloads, 0);
     notices.Click(id);
     ASSERT_TRUE(waitLog(QStringLiteral("Balloon click: 31")));
     ASSERT_TRUE(waitLog(QStringLiteral("Update selection shown: 1 offers")));
@@ -159,7 +117,7 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     keyboard.TypeKeysym(XK_Return);
     ASSERT_TRUE(waitLog(QStringLiteral("Downloading update 18.1.0")));
     ASSERT_TRUE(waitLog(QStringLiteral("Update verified: ")));
-    EXPECT_EQ(downloads, 1);
+    EXPECT_EQ(server.Downloads, 1);
 
     // The verified setup waits in the update folder after the program ended.
     EXPECT_EQ(run.StartAgain(kProgram, {QStringLiteral("-shutdown")}), 0);

@@ -3,9 +3,7 @@
 // notice that it is ready, and the program hands it to the installer helper
 // qozinst and ends. The helper checks the setup once more against the
 // signer this computer trusts (none here), so it refuses and deletes it.
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-// Before the X11 headers, whose macros clash with its names.
-#include <httplib.h>
+#include "update_server.h"
 
 #include "support/config_edit.h"
 #include "support/fake_notifications.h"
@@ -20,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 
 using namespace bvx::test;
 
@@ -39,36 +36,8 @@ TEST(RunningProgramUpdates, AReadySetupGoesToTheInstallerHelperAndTheProgramEnds
     ASSERT_TRUE(signers.ok);
     const QString signedSetup = signers.Path("setup.deb.p7m");
     ASSERT_TRUE(signers.Sign(signers.deb, signers.own, signedSetup));
-    httplib::Server server;
-    const int port = server.bind_to_any_port("127.0.0.1");
-    struct TStop {
-        httplib::Server &s;
-        std::thread t;
-        ~TStop()
-        {
-            s.stop();
-            if (t.joinable())
-                t.join();
-        }
-    } stop{server, {}};
-    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    const std::string document =
-        QStringLiteral("<?xml version=\"1.0\"?><updates><interval>5</interval><client><versions>"
-                       "<majorupdate>18.1.0</majorupdate></versions><installationtype><standard><files>"
-                       "<majorupdate>%1/dl/brevantix-18.1.0.deb.p7m</majorupdate></files></standard>"
-                       "</installationtype></client></updates>")
-            .arg(base)
-            .toStdString();
-    const std::string setup = TestSigners::ReadAll(signedSetup).toStdString();
-    server.Get("/updates.xml", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_content(document, "text/xml");
-    });
-    server.Get("/dl/brevantix-18.1.0.deb.p7m", [&](const httplib::Request &, httplib::Response &res) {
-        res.set_content(setup, "application/octet-stream");
-    });
-    stop.t = std::thread([&] { server.listen_after_bind(); });
-    while (!server.is_running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    TUpdateServer server(TestSigners::ReadAll(signedSetup).toStdString());
+    const QString base = server.Base();
 
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
