@@ -203,6 +203,9 @@ void ReadSignedSetup(const QString &fileName, TSignedSetup &setup)
         // Not the usual form: the library reads all of it, package included.
         p = data;
         setup.cms.reset(d2i_CMS_ContentInfo(nullptr, &p, long(size)));
+        // The file is the message and nothing else.
+        if (p != data + size)
+            setup.cms.reset();
         ASN1_OCTET_STRING **content = setup.cms ? CMS_get0_content(setup.cms.get()) : nullptr;
         setup.content = content && *content ? ASN1_STRING_get0_data(*content) : nullptr;
         setup.contentLength = content && *content ? ASN1_STRING_length(*content) : 0;
