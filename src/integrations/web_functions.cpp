@@ -175,11 +175,13 @@ QString WebServiceNotConfiguredText()
 void ShortenURL(const QString &LongURL, const QString &Login, const QString &ApiKey, QString &ShortURL)
 {
     ShortURL.clear();
-    // Login and key are encoded too, so that neither can add query keys.
+    // "&" and "?" of the long address are encoded, not left out (the address
+    // stays whole); login and key are encoded too, so that neither can add
+    // query keys.
     const QString url = BaseOf(&TWebServiceURLs::Shortener) +
                         QStringLiteral("/v3/shorten?login=%1&apiKey=%2&uri=%3&format=xml")
                             .arg(URLEncode(Login, true, true, false), URLEncode(ApiKey, true, true, false),
-                                 URLEncode(LongURL, true, false, false));
+                                 URLEncode(LongURL, true, true, false));
     const QString answer = WithProxyFallBack<QString>(
         [&url](THTTPWrapper &http) {
             QString text;

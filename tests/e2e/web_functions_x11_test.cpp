@@ -89,7 +89,7 @@ TEST_F(WebFunctionsOnDisplay, TheShortAddressArrivesInTheTarget)
     Shot("web_shortener.png");
     const TRecordedRequest r = fServer->Last();
     EXPECT_EQ(r.Path, "/v3/shorten");
-    EXPECT_NE(r.Target.find("uri=https%3A%2F%2Flong.example%2Fpagex%3D1&format=xml"), std::string::npos) << r.Target;
+    EXPECT_NE(r.Target.find("uri=https%3A%2F%2Flong.example%2Fpage%3Fx%3D1&format=xml"), std::string::npos) << r.Target;
 }
 
 TEST_F(WebFunctionsOnDisplay, TheDetectedLanguageArrivesInTheTarget)
