@@ -125,37 +125,35 @@ QByteArray SplitOffContent(const unsigned char *data, qint64 size, TSignedSetup 
 {
     const unsigned char *limit = data + size, *p = data;
     TDerItem ci, type, explicit0, sd, version, algs, encap, eType, eExplicit, octets;
-    if (!ReadDer(p, limit, ci) || ci.end != limit || ci.tag != V_ASN1_SEQUENCE || !ci.constructed)
+    // The next element of Parent at p with Tag of Class; p moves behind it.
+    auto next = [&p](const TDerItem &parent, TDerItem &item, int tag, int cls = V_ASN1_UNIVERSAL) {
+        if (!ReadDer(p, parent.end, item) || item.tag != tag || item.cls != cls)
+            return false;
+        p = item.end;
+        return true;
+    };
+    TDerItem file;
+    file.end = limit;
+    if (!next(file, ci, V_ASN1_SEQUENCE) || ci.end != limit || !ci.constructed)
         return {};
     p = ci.content;
-    if (!ReadDer(p, ci.end, type) || type.tag != V_ASN1_OBJECT)
-        return {};
-    p = type.end;
-    if (!ReadDer(p, ci.end, explicit0) || explicit0.cls != V_ASN1_CONTEXT_SPECIFIC ||
-        explicit0.tag != 0 || explicit0.end != ci.end)
+    if (!next(ci, type, V_ASN1_OBJECT) || !next(ci, explicit0, 0, V_ASN1_CONTEXT_SPECIFIC) ||
+        explicit0.end != ci.end)
         return {};
     p = explicit0.content;
-    if (!ReadDer(p, explicit0.end, sd) || sd.tag != V_ASN1_SEQUENCE || sd.end != explicit0.end)
+    if (!next(explicit0, sd, V_ASN1_SEQUENCE) || sd.end != explicit0.end)
         return {};
     p = sd.content;
-    if (!ReadDer(p, sd.end, version) || version.tag != V_ASN1_INTEGER)
-        return {};
-    p = version.end;
-    if (!ReadDer(p, sd.end, algs) || algs.tag != V_ASN1_SET)
-        return {};
-    p = algs.end;
-    if (!ReadDer(p, sd.end, encap) || encap.tag != V_ASN1_SEQUENCE)
+    if (!next(sd, version, V_ASN1_INTEGER) || !next(sd, algs, V_ASN1_SET) ||
+        !next(sd, encap, V_ASN1_SEQUENCE))
         return {};
     p = encap.content;
-    if (!ReadDer(p, encap.end, eType) || eType.tag != V_ASN1_OBJECT)
-        return {};
-    p = eType.end;
-    if (!ReadDer(p, encap.end, eExplicit) || eExplicit.cls != V_ASN1_CONTEXT_SPECIFIC ||
-        eExplicit.tag != 0 || eExplicit.end != encap.end)
+    if (!next(encap, eType, V_ASN1_OBJECT) || !next(encap, eExplicit, 0, V_ASN1_CONTEXT_SPECIFIC) ||
+        eExplicit.end != encap.end)
         return {};
     p = eExplicit.content;
-    if (!ReadDer(p, eExplicit.end, octets) || octets.tag != V_ASN1_OCTET_STRING ||
-        octets.cls != V_ASN1_UNIVERSAL || octets.constructed || octets.end != eExplicit.end)
+    if (!next(eExplicit, octets, V_ASN1_OCTET_STRING) || octets.constructed ||
+        octets.end != eExplicit.end)
         return {};
     setup.content = octets.content;
     setup.contentLength = octets.end - octets.content;
@@ -205,6 +203,9 @@ void ReadSignedSetup(const QString &fileName, TSignedSetup &setup)
         // Not the usual form: the library reads all of it, package included.
         p = data;
         setup.cms.reset(d2i_CMS_ContentInfo(nullptr, &p, long(size)));
+        // The file is the message and nothing else.
+        if (p != data + size)
+            setup.cms.reset();
         ASN1_OCTET_STRING **content = setup.cms ? CMS_get0_content(setup.cms.get()) : nullptr;
         setup.content = content && *content ? ASN1_STRING_get0_data(*content) : nullptr;
         setup.contentLength = content && *content ? ASN1_STRING_length(*content) : 0;

@@ -210,3 +210,42 @@ TEST(SignatureVerifier, TheProgramsSettingsDefaultToTheSharedSigner)
     EXPECT_EQ(keys[size_t(thumbprints)].Default.toString(), QLatin1String(kSetupThumbprintsDefault));
     EXPECT_EQ(keys[size_t(publisher)].Default.toString(), QLatin1String(kSetupPublisherDefault));
 }
+
+TEST(SignatureVerifier, CutOrBentMessagesNeverPass)
+{
+    SignedSetups &s = Setups();
+    ASSERT_TRUE(s.ok);
+    const QByteArray whole = TestSigners::ReadAll(s.own);
+    const QStringList pinned{TestSigners::Fingerprint(s.signers.own.cert)};
+    const QString path = s.signers.Path("cut.deb.p7m");
+    auto write = [&](const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    // Every cut inside the headers and the signer part, a few inside the package.
+    std::vector<qsizetype> cuts;
+    for (qsizetype n = 0; n < qMin<qsizetype>(whole.size(), 96); ++n)
+        cuts.push_back(n);
+    for (qsizetype n = whole.size() - 1; n > whole.size() - 400 && n > 96; n -= 3)
+        cuts.push_back(n);
+    for (const qsizetype n : cuts) {
+        ASSERT_TRUE(write(whole.left(n)));
+        TSignatureVerificationResult r;
+        VerifyFileSignature(path, pinned, r, {}, s.Trust());
+        EXPECT_FALSE(r.IsValid) << "cut at " << n;
+    }
+    // Trailing bytes and a changed length byte of the outer element.
+    ASSERT_TRUE(write(whole + QByteArray(1, '\0')));
+    TSignatureVerificationResult r;
+    VerifyFileSignature(path, pinned, r, {}, s.Trust());
+    EXPECT_FALSE(r.IsValid);
+    QByteArray bent = whole;
+    bent[3] = char(bent[3] + 1);
+    ASSERT_TRUE(write(bent));
+    VerifyFileSignature(path, pinned, r, {}, s.Trust());
+    EXPECT_FALSE(r.IsValid);
+    // The whole file still passes.
+    ASSERT_TRUE(write(whole));
+    VerifyFileSignature(path, pinned, r, {}, s.Trust());
+    EXPECT_TRUE(r.IsValid) << r.ErrorMessage.toStdString();
+}
