@@ -3,6 +3,7 @@
 #include "database/sql_path_dialog.h"
 #include "dialogs/data_select.h"
 #include "dialogs/network_search.h"
+#include "integrations/update_select_dialog.h"
 #include "macroforms/form_window.h"
 #include "macros/macro_dispatch.h"
 #include "macros/text_macros.h"
@@ -98,6 +99,7 @@ void RegisterDialogWindows(std::function<QRect()> CaretThreadRect, TCaretQuery Q
     Add<TInputForm>();
     Add<TCalendarDialog>();
     Add<TWaitForm>();
+    Add<TUpdateSelDlg>();
     TInputFormHooks &input = InputFormHooks();
     input.TestInput = [](const QString &Text, const QString &Kind, bool SingleLine) {
         return RegexMatchText(Text, Kind, SingleLine);
@@ -134,6 +136,7 @@ void StoreFormSettings(TSettings &Settings)
 void UnregisterDialogWindows()
 {
     WindowFactory().Unregister<TInputExDlg>();
+    WindowFactory().Unregister<TUpdateSelDlg>();
     WindowFactory().Unregister<TServerSelectDlg>();
     WindowFactory().Unregister<TDDActDlg>();
     WindowFactory().Unregister<TOpenDialogEx>();

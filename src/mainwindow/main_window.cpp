@@ -2,6 +2,8 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
 
+#include "integrations/update_check.h"
+
 #include "database/sql_stats_thread.h"
 
 #include "macroforms/form_window.h"
@@ -201,6 +203,8 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     }
     default:
+        if (UpdateMessage(Msg, WParam, LParam))
+            break;
         // Keys and clicks anywhere close the phrase hint of an open form.
         if (Msg == WM_HOOKCHAR || Msg == WM_HOOKKEYDOWN || Msg == WM_MOUSEHOOK)
             FormsUserInput();

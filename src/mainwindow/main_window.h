@@ -52,6 +52,7 @@ class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
+class TUpdateThread;
 class TLogindSession;
 class TNetworkEvents;
 class TPhraseFilesWiring;
@@ -181,6 +182,21 @@ public:
     bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
+
+    // Update check (update_wiring.cpp): a check when one is due, the
+    // messages of the check and the download, the choice of an offer. A
+    // verified setup waiting in the update folder keeps that folder at
+    // shutdown (the install step sets the same flag).
+    void CheckForUpdates();
+    bool GetUpdates(bool isAuto, bool doMsg, bool Local);
+    bool GetUpdatesEnabled() const;
+    void DoUpdatesFound(bool Manual);
+    // Installs the verified setup (InstallPath, else the update folder's)
+    // through the update service or the installer helper and ends the
+    // program; false when nothing was handed over (update_install.cpp).
+    bool DoInstallUpdate(const QString &InstallPath, bool Silent);
+    void SetKeepUpdateFolder(bool Value) { fKeepUpdateFolder = Value; }
+    bool KeepUpdateFolder() const { return fKeepUpdateFolder; }
 
     // Tray icon gestures and the tray pop-up (tray_events.cpp).
     void TrayIconMouseDown(TMouseButton Button);
@@ -710,6 +726,7 @@ private:
     void LoadPlugins();
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
+    void ApplyWebSettings();
     void StoreAISettings();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
@@ -763,6 +780,14 @@ private:
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
     TProgramPaths fPaths;
+    // The running update check, the download's state and the shutdown hand-over.
+    std::unique_ptr<TUpdateThread> fUpdateThread;
+    bool fUpdateDownloading = false, fKeepUpdateFolder = false;
+    bool UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
+    void UpdateCheckDone(bool Success, int Interval);
+    void UpdateBalloonClick(int Kind);
+    void ApplyUpdateEnvironment();
+    void StoreUpdateState();
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;

@@ -1,5 +1,7 @@
 // The ordered end of the main window.
 #include "mainwindow/main_window.h"
+
+#include "integrations/update_check.h"
 #include "integrations/mail_config.h"
 
 #include "mainwindow/phrase_files_wiring.h"
@@ -80,9 +82,10 @@ void TqozMWnd4::FormDestroy()
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
+    fUpdateThread.reset();
     // Temporary folders go, unless an update waits in them.
     for (const QString &folder : {fPaths.TempFolder, fPaths.DoPortable ? QString() : fPaths.UpdateFolder}) {
-        if (folder.isEmpty() || !QDir(folder).exists())
+        if (folder.isEmpty() || !QDir(folder).exists() || (fKeepUpdateFolder && folder == fPaths.UpdateFolder))
             continue;
         if (!QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);

@@ -189,6 +189,10 @@ void TqozMWnd4::TrayIconBalloonClick()
     const QString name = fTray ? fTray->LastClickedName() : QString();
     if (!name.isEmpty())
         HideNotification(name);
+    if (fBalloonKind >= 31 && fBalloonKind <= 33) {
+        UpdateBalloonClick(fBalloonKind);
+        return;
+    }
     fExpansion->ProcBalloonClick(fTray ? fTray->BalloonHint() : QString());
 }
 

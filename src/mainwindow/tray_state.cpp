@@ -284,6 +284,7 @@ void TqozMWnd4::WMFirstReady()
     DoLog(QStringLiteral("First ready"), 0);
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")) && fCmd.doFirstStartHint)
         ShowFirstStartBubble();
+    CheckForUpdates();
 }
 
 } // namespace bvx

@@ -199,6 +199,19 @@ std::vector<TSettingKey> Build()
     b.I("General", "ProxyPort", L::A, -1, sfProxy);
     b.E("General", "ProxyUsername", L::A, sfProxy);
     b.E("General", "ProxyPassword", L::A, sfProxy);
+    // Web client (CA bundle, user agent) and the macros' web services; empty: default, not configured.
+    b.S("Web", "CAFile", L::A);
+    b.S("Web", "UserAgent", L::A);
+    b.S("Web", "ShortenerURL", L::A);
+    b.S("Web", "StatusUpdateURL", L::A);
+    b.S("Web", "LanguageDetectionURL", L::A);
+    // Where updates come from and the signer a downloaded setup must carry.
+    b.S("General", "UpdateRoot", L::FOrU, QStringLiteral("https://www.brevantix.com/updates/updates.xml"));
+    b.B("General", "UpdateOpenPage", L::FOrU, false);
+    b.S("General", "SetupCAFile", L::FOrU);
+    b.S("General", "SetupCRLFile", L::FOrU);
+    b.S("General", "SetupThumbprints", L::FOrU, QString());
+    b.S("General", "Publisher", L::FOrU, QStringLiteral("Brevantix"));
     b.B("General", "ConfigDisabled", L::A, false, sfNotWritten);
     b.B("General", "EditDisabled", L::A, false, sfNotWritten);
     b.B("General", "varman", L::A, false, sfNotWritten);

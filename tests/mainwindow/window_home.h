@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <map>
+#include <string>
+
 namespace bvx::test
 {
 
@@ -32,12 +35,25 @@ inline TCustomQozData *AddItem(TCustomQozData *Parent, TQozDataType Kind, const 
 
 struct TWindowHome {
     QTemporaryDir Home;
+    // The folders of the environment point back where they pointed before,
+    // not into this home after it is gone.
+    ~TWindowHome()
+    {
+        for (const auto &[name, value] : fSaved) {
+            if (value.isNull())
+                qunsetenv(name.c_str());
+            else
+                qputenv(name.c_str(), value);
+        }
+    }
     // Call first in SetUp: the folders and the log.
     bool Prepare()
     {
         if (!Home.isValid())
             return false;
         for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
+            if (!fSaved.count(v))
+                fSaved[v] = qEnvironmentVariableIsSet(v) ? qgetenv(v) : QByteArray();
             const QString folder = Home.path() + QLatin1Char('/') + QLatin1String(v);
             QDir().mkpath(folder);
             qputenv(v, QFile::encodeName(folder));
@@ -77,6 +93,9 @@ struct TWindowHome {
         }
         return file;
     }
+
+private:
+    std::map<std::string, QByteArray> fSaved; // null: was not set
 };
 
 } // namespace bvx::test

@@ -70,5 +70,12 @@ constexpr uint32_t WM_WINDOWREADY = WM_USER + 509;
 constexpr uint32_t WM_FIRSTREADY = WM_USER + 512;
 constexpr uint32_t WM_NOTICEDISMISSED = WM_USER + 508;
 constexpr uint32_t WM_SKIPBALLOON = WM_USER + 78;
+// The update check and download (wParam and lParam as the update code posts them).
+constexpr uint32_t WM_UPDATEERROR = WM_USER + 40;       // lParam 0 no connection, 2 setup not genuine
+constexpr uint32_t WM_UPDATECHECKDONE = WM_USER + 42;   // wParam success, lParam interval in days
+constexpr uint32_t WM_UPDATEVERIFIED = WM_USER + 44;    // a verified setup waits in the update folder
+constexpr uint32_t WM_UPDATESFOUND = WM_USER + 46;      // wParam service version, lParam silent
+constexpr uint32_t WM_NOUPDATEFOUND = WM_USER + 63;
+constexpr uint32_t WM_UPDATEDOWNLOADING = WM_USER + 81; // lParam the offered version
 
 } // namespace bvx

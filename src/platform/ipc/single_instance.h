@@ -28,6 +28,11 @@ public:
     bool Acquire();
     bool Owned() const { return fOwned; }
 
+    // True when another process holds the lock named Name. Only reads the
+    // system's lock table: it never creates the file or takes any lock, so
+    // the program starting meanwhile is not disturbed.
+    static bool HeldElsewhere(const QString &Name);
+
 private:
     std::unique_ptr<QLockFile> fLock;
     bool fOwned = false;

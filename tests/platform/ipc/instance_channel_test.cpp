@@ -1,10 +1,12 @@
 #include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
 #include "platform/ipc/single_instance.h"
 #include "platform/ipc/window_messages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -180,6 +182,47 @@ TEST_F(InstanceChannel, OneInstancePerUser)
     int st = 0;
     ::waitpid(pid, &st, 0);
     EXPECT_EQ(WEXITSTATUS(st), 1);
+}
+
+TEST_F(InstanceChannel, LockHeldElsewhereIsSeenWithoutTakingIt)
+{
+    const QString lockFile = NamedObjectFolder() + QStringLiteral("/Brevantix.instance");
+    // No program ran: nothing is held, and asking leaves no file behind.
+    EXPECT_FALSE(TSingleInstance::HeldElsewhere(QStringLiteral("Brevantix")));
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+
+    int toChild[2], toParent[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TSingleInstance child(QStringLiteral("Brevantix"));
+        const char ok = child.Acquire() ? '1' : '0';
+        (void)!::write(toParent[1], &ok, 1);
+        char c;
+        (void)!::read(toChild[0], &c, 1);
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(toParent[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    EXPECT_TRUE(TSingleInstance::HeldElsewhere(QStringLiteral("Brevantix")));
+    EXPECT_TRUE(TSingleInstance::HeldElsewhere(QStringLiteral("Global\\Brevantix")));
+    EXPECT_FALSE(TSingleInstance::HeldElsewhere(QStringLiteral("BrevantixMutex")));
+    // Asking did not take it: the holder keeps it and others still fail.
+    TSingleInstance mine(QStringLiteral("Brevantix"));
+    EXPECT_FALSE(mine.Acquire());
+
+    // The holder ends without removing its file: a left file is not held.
+    (void)!::write(toChild[1], "x", 1);
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]})
+        ::close(fd);
+    EXPECT_FALSE(TSingleInstance::HeldElsewhere(QStringLiteral("Brevantix")));
+    EXPECT_TRUE(mine.Acquire());
+    // This process's own lock is not held elsewhere.
+    EXPECT_FALSE(TSingleInstance::HeldElsewhere(QStringLiteral("Brevantix")));
 }
 
 TEST(WindowMessages, PostedInOrderSentWithAnswer)

@@ -1,0 +1,201 @@
+// The update check in the running program: when a check is due, the
+// messages of the check and the download, and the choice of an offer.
+#include "mainwindow/main_window.h"
+
+#include "foundation/date_utils.h"
+#include "foundation/logger.h"
+#include "foundation/system_versions.h"
+#include "integrations/update_check.h"
+#include "platform/desktop/launcher.h"
+#include "ui/language.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+namespace bvx
+{
+
+namespace
+{
+
+const QString kGeneral = QStringLiteral("General");
+
+TDateTime NowLocal() { return DateTimeFromQt(QDateTime::currentDateTime()); }
+
+} // namespace
+
+bool TqozMWnd4::GetUpdatesEnabled() const
+{
+    return !fCmd.doNoUpdateNag && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) > 0;
+}
+
+void TqozMWnd4::ApplyUpdateEnvironment()
+{
+    TUpdateEnvironment &env = UpdateEnvironment();
+    env.UpdateFolder = fPaths.UpdateFolder;
+    env.UserDataFolder = fPaths.UserDataFolder;
+    env.ProgramFolder = fPaths.ProgramFolder;
+    env.Thumbprints = fSettings.Str(kGeneral, QStringLiteral("SetupThumbprints"))
+                          .split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts);
+    env.Publisher = fSettings.Str(kGeneral, QStringLiteral("Publisher"));
+    env.Trust.CAFile = fSettings.Str(kGeneral, QStringLiteral("SetupCAFile"));
+    env.Trust.CRLFile = fSettings.Str(kGeneral, QStringLiteral("SetupCRLFile"));
+    env.BetaBuild = fCmd.BetaBuild;
+    env.LanguageId = AppLanguage().CurLanguageID();
+    env.VersionText = QCoreApplication::applicationVersion();
+    env.OpenPage = [](const QString &URL) { desktop::OpenWithDesktop(URL); };
+    env.Log = [](const QString &Text, int MsgType) { bvx::Log.Add(Text, true, MsgType); };
+    TUpdateState &st = UpdateState();
+    for (int k = kUpdateKindFirst; k <= kUpdateKindLast; ++k)
+        st.SkippedOf(k) = fSettings.Int(kGeneral, QStringLiteral("SkipUpdateVer%1").arg(k));
+    st.LastInstallCRC = fSettings.Str(kGeneral, QStringLiteral("LastInstallCRC")).toULongLong();
+}
+
+void TqozMWnd4::StoreUpdateState()
+{
+    const TUpdateState &st = UpdateState();
+    for (int k = kUpdateKindFirst; k <= kUpdateKindLast; ++k)
+        fSettings.SetValue(kGeneral, QStringLiteral("SkipUpdateVer%1").arg(k), st.Skipped[TUpdateState::Index(k)]);
+    fSettings.SetValue(kGeneral, QStringLiteral("LastInstallCRC"), QString::number(st.LastInstallCRC));
+}
+
+void TqozMWnd4::CheckForUpdates()
+{
+    if (!GetUpdatesEnabled())
+        return;
+    if (NowLocal() >= fSettings.Float(kGeneral, QStringLiteral("NextUpdate")))
+        GetUpdates(true, false, false);
+}
+
+bool TqozMWnd4::GetUpdates(bool isAuto, bool doMsg, bool Local)
+{
+    Q_UNUSED(doMsg);
+    if (!GetUpdatesEnabled())
+        return false;
+    if (fUpdateThread && !fUpdateThread->Finished())
+        return false; // one check at a time
+    fUpdateThread.reset();
+    ApplyUpdateEnvironment();
+    const QString version = QCoreApplication::applicationVersion();
+    QString request;
+    if (Local) {
+        request = fPaths.UserDataFolder + QStringLiteral("updates.xml");
+    } else {
+        fSettings.SetValue(kGeneral, QStringLiteral("LastUpdate"), NowLocal());
+        fSettings.SetValue(kGeneral, QStringLiteral("NextUpdate"), NowLocal() + 7.0);
+        DoLog(QStringLiteral("Connecting to Update Server"), 0);
+        QUrl url(fSettings.Str(kGeneral, QStringLiteral("UpdateRoot")));
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("version"), version);
+        query.addQueryItem(QStringLiteral("lang"), QString::number(AppLanguage().CurLanguageID()));
+        query.addQueryItem(QStringLiteral("type"), QStringLiteral("deb"));
+        url.setQuery(query);
+        request = url.toString(QUrl::FullyEncoded);
+    }
+    const int mode = qMin(fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")), 3);
+    fUpdateThread = std::make_unique<TUpdateThread>(
+        fHandle, nullptr, isAuto, fSettings.Bool(kGeneral, QStringLiteral("CheckBetaUpdates")), mode,
+        version, request);
+    return true;
+}
+
+void TqozMWnd4::UpdateCheckDone(bool Success, int Interval)
+{
+    if (Success) {
+        fSettings.SetValue(kGeneral, QStringLiteral("LastUpdateSuccess"), NowLocal());
+        if (Interval >= 1 && Interval <= 98)
+            fSettings.SetValue(kGeneral, QStringLiteral("NextUpdate"), NowLocal() + Interval);
+        else if (Interval == 99)
+            fSettings.SetValue(kGeneral, QStringLiteral("CheckUpdates"), 0);
+        else
+            fSettings.SetValue(kGeneral, QStringLiteral("NextUpdate"), NowLocal() + 7.0);
+        DoLog(QStringLiteral("Update: Successfull"), 0);
+    } else {
+        fSettings.SetValue(kGeneral, QStringLiteral("NextUpdate"), NowLocal() + 900.0 / 86400.0);
+        DoLog(QStringLiteral("Update: Failed"), 8);
+    }
+}
+
+void TqozMWnd4::DoUpdatesFound(bool Manual)
+{
+    ApplyUpdateEnvironment();
+    const bool silent = !Manual && fSettings.Bool(kGeneral, QStringLiteral("SilentUpdates"));
+    ProcUpdatesFound(fHandle, VersionToInt(3, QCoreApplication::applicationVersion()), silent,
+                     Manual, fSettings.Bool(kGeneral, QStringLiteral("UpdateOpenPage")));
+    StoreUpdateState();
+}
+
+void TqozMWnd4::UpdateBalloonClick(int Kind)
+{
+    DoLog(QStringLiteral("Balloon click: %1").arg(Kind), 3);
+    if (Kind == 31)
+        DoUpdatesFound(true);
+    else if (Kind == 32)
+        DoInstallUpdate(QString(), false);
+    else if (Kind == 33)
+        StartUpdateDownload(fHandle, true);
+}
+
+bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+    switch (Msg) {
+    case WM_UPDATECHECKDONE:
+        UpdateCheckDone(WParam != 0, int(LParam));
+        if (fUpdateThread && fUpdateThread->Finished())
+            fUpdateThread.reset();
+        break;
+    case WM_UPDATESFOUND: {
+        fSettings.SetValue(kGeneral, QStringLiteral("upSvcVersion"), int(WParam));
+        SetUpdateState(fNeedInstallUpdate, true);
+        const TUpdateState &st = UpdateState();
+        DoLog(QStringLiteral("Update found: %1").arg(IntToVersion(st.SelectedKind >= kUpdateKindFirst
+                                                                  ? st.Version[TUpdateState::Index(st.SelectedKind)]
+                                                                  : st.HighestOffered())),
+              0);
+        if (LParam == 0)
+            DoUpdatesFound(true);
+        else if (fSettings.Bool(kGeneral, QStringLiteral("SilentUpdates")))
+            DoUpdatesFound(false);
+        else
+            ShowBubble(AppTextOr(4470, "Updates are available. Click here to see them."), 31, false);
+        break;
+    }
+    case WM_NOUPDATEFOUND:
+        DoLog(QStringLiteral("No update found"), 0);
+        ShowBubble(tr("You have the latest version."), 0, true);
+        break;
+    case WM_UPDATEDOWNLOADING:
+        fUpdateDownloading = true;
+        StoreUpdateState();
+        DoLog(QStringLiteral("Downloading update %1").arg(IntToVersion(int(LParam))), 0);
+        break;
+    case WM_UPDATEVERIFIED:
+        fUpdateDownloading = false;
+        fKeepUpdateFolder = true;
+        SetUpdateState(true, true);
+        DoLog(QStringLiteral("Update verified: %1").arg(UpdateState().DownloadedFile), 0);
+        ShowBubble(tr("An update is ready to install."), 32, false);
+        break;
+    case WM_UPDATEERROR: {
+        // A download reports whether the user started it, a check whether it is silent.
+        const bool download = fUpdateDownloading;
+        const bool tell = download ? WParam != 0 : WParam == 0;
+        fUpdateDownloading = false;
+        if (LParam == 2) {
+            DoLog(QStringLiteral("Installation file is not genuine"), 8);
+            ShowBubble(tr("The downloaded update is not genuine and was deleted."), 33, true);
+        } else {
+            DoLog(download ? QStringLiteral("Update download failed") : QStringLiteral("Update server not reached"), 8);
+            if (tell)
+                ShowBubble(tr("The update server cannot be reached."), 0, true);
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvx
