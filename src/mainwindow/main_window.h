@@ -82,6 +82,7 @@ class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
 class TCustomQozFolder;
+class TAzureAD;
 class TQozFile;
 class TQozPhrase;
 namespace x11
@@ -711,6 +712,11 @@ private:
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
     void StoreAISettings();
+    // The directory sign-in: settings after every load, the stored sign-in at
+    // the first, saved with the settings (directory_wiring.cpp).
+    void ApplyDirectorySettings(bool FirstLoad);
+    void SaveDirectoryCredentials();
+    void StartDirectorySignIn();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
@@ -767,6 +773,7 @@ private:
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
+    std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
