@@ -7,6 +7,7 @@
 #include "macros/qstring_print.h"
 #include "phrasefiles/main_file.h"
 #include "support/program_run.h"
+#include "support/secret_service.h"
 
 #include <QCoreApplication>
 
@@ -54,6 +55,8 @@ class DirectoryQueries : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The real Secret Service on a private bus keeps the sign-in (else the file).
+        TestKeyring();
         ASSERT_TRUE(fServers.Ok());
         fServers.BrowserOnlyRecords();
         fAD.SetSettings(fServers.Settings());

@@ -13,6 +13,7 @@
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/secret_store.h"
 #include "support/program_run.h"
+#include "support/secret_service.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -43,12 +44,23 @@ class DirectorySignInFlow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The real Secret Service on a private bus keeps the sign-in (else the file).
+        TestKeyring();
         ASSERT_TRUE(fServers.Ok());
         fAD.SetSettings(fServers.Settings());
         fAD.SetClock([this] { return fClock.Now(); });
+        ClearStore();
         fAD.SetSecretStore(std::make_unique<TSecretStore>(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs));
         fAD.OnAuthEnd = [this] { ++fAuthEnds; };
         fAD.TokenWaitMs = 2000;
+    }
+    void TearDown() override { ClearStore(); }
+    // The sign-in of an earlier test leaves the shared Secret Service.
+    void ClearStore()
+    {
+        TSecretStore store(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs);
+        for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
+            store.Clear(QLatin1String(k));
     }
     QString ConfigFile() const { return fDir.filePath(u"config.xml"_qs); }
     QString ConfigText() const
@@ -183,6 +195,7 @@ TEST_F(DirectorySignInFlow, AStoredCodeIsExchangedWithoutTheBrowserAndLeavesConf
     EXPECT_FALSE(text.contains(QString::fromStdString(fServers.Token)));
     EXPECT_TRUE(text.contains(u"ExpireDT"_qs));
     TSecretStore store(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs);
+    EXPECT_EQ(store.UsesSecretService(), TestKeyring().Running());
     EXPECT_EQ(store.Lookup(u"AccToken"_qs).toStdString(), fServers.Token);
     EXPECT_EQ(store.Lookup(u"UsrName"_qs), u"ada@example.org"_qs);
 
@@ -237,10 +250,7 @@ TEST_F(DirectorySignInFlow, UserDataOlderThanThirtyDaysIsNotLoadedButTheTokensAr
         fServers.IssueToken();
         WriteOlderConfig(u"code"_qs, QString::fromStdString(fServers.Token), u"refresh"_qs,
                          DateTimeFromQt(fClock.Now()) - c.daysOld, u"ada@example.org"_qs);
-        // The store keeps nothing between the cases.
-        TSecretStore store(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs);
-        for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
-            store.Clear(QLatin1String(k));
+        ClearStore(); // nothing kept between the cases
         Load();
         EXPECT_TRUE(fAD.CheckConnection()) << c.daysOld;
         EXPECT_EQ(fAD.UserName().isEmpty(), !c.userLoaded) << c.daysOld;

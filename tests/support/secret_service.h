@@ -32,7 +32,9 @@ public:
                       {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
         if (!fDaemon.waitForStarted())
             return;
+        // The password goes out before the channel closes: it reads to the end.
         fDaemon.write("throwaway");
+        fDaemon.waitForBytesWritten(5000);
         fDaemon.closeWriteChannel();
         QDBusConnection bus = QDBusConnection::connectToBus(fBus.Address(), QStringLiteral("bvx-secret-probe"));
         QElapsedTimer t;
@@ -60,5 +62,13 @@ private:
     QProcess fDaemon;
     bool fRunning = false;
 };
+
+// The one Secret Service of a test process, started at the first call (which
+// must come before anything in the process uses a session bus).
+inline TPrivateSecretService &TestKeyring()
+{
+    static TPrivateSecretService service;
+    return service;
+}
 
 } // namespace bvx::test

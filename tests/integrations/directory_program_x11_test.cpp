@@ -1,0 +1,114 @@
+// The real program and the directory sign-in. A new user's program signs in
+// to nothing and opens no browser. With a sign-in an older config.xml holds
+// (a stored code, scrambled), it exchanges the code at the local identity
+// platform without a browser, fetches the user data from the local directory
+// service, and from then on the phrase files' user is the directory user; the
+// sign-in has moved from config.xml into the Secret Service.
+#include "directory_servers.h"
+
+#include "foundation/ciphers.h"
+#include "foundation/date_utils.h"
+#include "foundation/text_encoding.h"
+#include "foundation/text_numbers.h"
+#include "foundation/xml_config_file.h"
+#include "platform/desktop/secret_store.h"
+#include "support/program_run.h"
+#include "support/secret_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+QString Scrambled(const QString &V) { return Base64EncodeStr(ScrambleStr(V, QStringLiteral("Wq8_vLe3k!Rz7@"))); }
+
+QString FileText(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUser)
+{
+    // The Secret Service first: this process's session bus is its bus.
+    TPrivateSecretService &keyring = TestKeyring();
+    TDirectoryServers servers;
+    ASSERT_TRUE(servers.Ok());
+    servers.BrowserOnlyRecords();
+    servers.SetGraph([](const TDirectoryServers::TRequest &R) {
+        if (R.Method == "POST" && R.Path == "/v1.0/$batch")
+            return TDirectoryServers::TAnswer{
+                200,
+                R"({"responses":[{"id":"1","status":200,"body":{"@odata.context":"x/$metadata#users/$entity",)"
+                R"("id":"u-7","displayName":"Ada Lovelace","userPrincipalName":"ada@example.org"}},)"
+                R"({"id":"2","status":200,"body":{"@odata.context":"x/$metadata#groups","value":[)"
+                R"({"displayName":"Engineers","securityEnabled":true}]}},)"
+                R"({"id":"3","status":404,"body":{"error":{"code":"ImageNotFound"}}}]})",
+                {}};
+        return TDirectoryServers::TAnswer{404, "{}", {}};
+    });
+
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    if (!keyring.BusAddress().isEmpty())
+        run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.BusAddress());
+    const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
+    const QString program = QStringLiteral(BVX_PROGRAM);
+
+    // A new user: nothing signed in, no browser, no request.
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    run.Stop();
+    EXPECT_TRUE(QFileInfo::exists(config));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Directory user: ")));
+    EXPECT_TRUE(servers.Requests().empty());
+    EXPECT_TRUE(servers.Opened().isEmpty());
+
+    // The new user's config.xml pointed at the local services, with a sign-in in its older form.
+    {
+        TXMLConfigFile ini(config, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
+        const TDirectorySettings s = servers.Settings();
+        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("ClientId"), s.ClientId);
+        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("IdentityURL"), s.IdentityURL);
+        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("GraphURL"), s.GraphURL);
+        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("CAFile"), s.CAFile);
+        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("BrowserCommand"), s.BrowserCommand);
+        ini.WriteInteger(QStringLiteral("Directory"), QStringLiteral("RedirectPort"), 0);
+        ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AuthCode"),
+                        Scrambled(QString::fromStdString(servers.StoredCode)));
+        ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AccToken"), Scrambled(QString()));
+        ini.WriteBool(QStringLiteral("AzureAD"), QStringLiteral("Authorized"), true);
+        ini.UpdateFile(false);
+    }
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Directory user: ada@example.org"), 30000)) << run.LogText().toStdString();
+    run.Stop();
+    EXPECT_TRUE(servers.Opened().isEmpty()); // the stored code needed no browser
+    ASSERT_EQ(servers.Requests("/common/oauth2/v2.0/token").size(), 1u);
+    EXPECT_EQ(TDirectoryServers::Param(servers.Requests("/common/oauth2/v2.0/token")[0], "code"), servers.StoredCode);
+
+    // Saved at the end: nothing secret left in config.xml, nothing in the log.
+    const QString text = FileText(config);
+    for (const char *key : {"AuthCode", "AccToken", "RefreshToken", "UsrName"})
+        EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
+    EXPECT_TRUE(text.contains(QStringLiteral("UsrInfoDT")));
+    const QString log = run.LogText();
+    EXPECT_FALSE(log.contains(QString::fromStdString(servers.Token)));
+    EXPECT_FALSE(log.contains(QString::fromStdString(servers.Refresh())));
+    EXPECT_FALSE(log.contains(QString::fromStdString(servers.StoredCode)));
+    EXPECT_FALSE(log.contains(QStringLiteral("client-secret-value")));
+    const TSecretStore store(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    EXPECT_EQ(store.UsesSecretService(), keyring.Running());
+    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), servers.Token);
+    EXPECT_EQ(store.Lookup(QStringLiteral("UsrName")), QStringLiteral("ada@example.org"));
+    if (!keyring.Running())
+        EXPECT_TRUE(log.contains(QStringLiteral("No Secret Service on the session bus")));
+    else
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(config).absolutePath() + QStringLiteral("/secrets")));
+}
