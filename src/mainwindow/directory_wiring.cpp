@@ -3,6 +3,7 @@
 // with the settings, and the directory identity handed to the phrase files.
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/theme.h"
 
 #include "foundation/xml_config_file.h"
 #include "integrations/directory_signin.h"
@@ -11,6 +12,9 @@
 #include "settings/settings_file.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -54,11 +58,22 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
         fAzureAD->OnUserDataChanged = [this] {
             if (fPhraseFiles)
                 DoLog(QStringLiteral("Directory user: ") + fPhraseFiles->MainFile().GetUserName(), 0);
+            UpdateAzureButton();
             // The files' user checks follow the directory identity.
             if (fAppLoaded)
                 RefreshAllActExecute();
         };
+        fAzureAD->OnUserExtrasChanged = [this] { UpdateAzureButton(); };
         Services().signIn = fAzureAD.get();
+        AccountState = [this] {
+            TAccountState s;
+            s.Authorized = fAzureAD->IsAuthorized();
+            s.DisplayName = fAzureAD->UserDisplayName();
+            s.UserName = fAzureAD->UserName();
+            s.Initials = fAzureAD->UserInitials();
+            s.Photo = fAzureAD->UserPhoto();
+            return s;
+        };
     }
     TDirectorySettings d;
     d.Tenant = fSettings.Str(kDirectory, QStringLiteral("Tenant"));
@@ -98,6 +113,28 @@ void TqozMWnd4::StartDirectorySignIn()
         WaitProcessing([this] { return fAzureAD->CheckConnection(); }, 10000);
     }
     WaitProcessing([this] { return !fAzureAD->UserName().isEmpty(); }, 5000);
+}
+
+void TqozMWnd4::AzureAccountBtnClick()
+{
+    if (!fAzureAD)
+        return;
+    if (!fAzureAD->IsAuthorized()) {
+        // A new sign-in in the browser; its token brings the user data.
+        fAzureAD->ResetAuthorization();
+        fAzureAD->CheckAuthorization();
+        return;
+    }
+    QMenu menu(this);
+    QAction *signOut = menu.addAction(TranslateStrOr(4361, "Sign out"));
+    if (menu.exec(AzureAccountBtn ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomLeft()) : QCursor::pos()) ==
+        signOut) {
+        fAzureAD->SignOut();
+        UpdateAzureButton();
+        // The files' user checks go back to the local user.
+        if (fAppLoaded)
+            RefreshAllActExecute();
+    }
 }
 
 void TqozMWnd4::SaveDirectoryCredentials()

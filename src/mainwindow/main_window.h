@@ -444,6 +444,8 @@ public:
     // button and the pop-up colours, from Dialogs/AppsLight.
     void ApplySkin();
     void UpdateAzureButton();
+    // Signed out: starts the sign-in; signed in: offers the sign-out.
+    void AzureAccountBtnClick();
     void UpdatePopupColors();
     // The colour a caret pop-up column without one shows.
     TColor NearestPopupBackground(int Column) const;

@@ -3,7 +3,9 @@
 // (a stored code, scrambled), it exchanges the code at the local identity
 // platform without a browser, fetches the user data from the local directory
 // service, and from then on the phrase files' user is the directory user; the
-// sign-in has moved from config.xml into the Secret Service.
+// sign-in has moved from config.xml into the Secret Service. A user who
+// clicks the account button signs in through the browser and then sees
+// their name on it.
 #include "directory_servers.h"
 
 #include "foundation/ciphers.h"
@@ -12,8 +14,12 @@
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
 #include "platform/desktop/secret_store.h"
+#include "e2e/e2e_xdotool.h"
 #include "support/program_run.h"
+#include "support/screen_grab.h"
 #include "support/secret_service.h"
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +37,118 @@ QString FileText(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// A sign-in an earlier test left in the shared Secret Service would make a
+// new user's program sign in to the real service.
+void ForgetSignIn(const QString &Config)
+{
+    TSecretStore store(QFileInfo(Config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
+        store.Clear(QLatin1String(k));
+}
+
+// The next start's log is the only one.
+void ForgetLog(TProgramRun &Run)
+{
+    QDir(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix"))).removeRecursively();
+}
+
+// Points the config.xml a new user's first start wrote at the local services.
+void UseLocalServices(const QString &Config, const TDirectoryServers &Servers)
+{
+    TXMLConfigFile ini(Config, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
+    const TDirectorySettings s = Servers.Settings();
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("ClientId"), s.ClientId);
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("IdentityURL"), s.IdentityURL);
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("GraphURL"), s.GraphURL);
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("CAFile"), s.CAFile);
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("BrowserCommand"), s.BrowserCommand);
+    ini.WriteInteger(QStringLiteral("Directory"), QStringLiteral("RedirectPort"), 0);
+    ini.UpdateFile(false);
+}
+
+TDirectoryServers::TAnswer UserBatch(const TDirectoryServers::TRequest &R)
+{
+    if (R.Method == "POST" && R.Path == "/v1.0/$batch")
+        return TDirectoryServers::TAnswer{
+            200,
+            R"({"responses":[{"id":"1","status":200,"body":{"@odata.context":"x/$metadata#users/$entity",)"
+            R"("id":"u-7","displayName":"Ada Lovelace","userPrincipalName":"ada@example.org"}},)"
+            R"({"id":"2","status":200,"body":{"@odata.context":"x/$metadata#groups","value":[)"
+            R"({"displayName":"Engineers","securityEnabled":true}]}},)"
+            R"({"id":"3","status":404,"body":{"error":{"code":"ImageNotFound"}}}]})",
+            {}};
+    return TDirectoryServers::TAnswer{404, "{}", {}};
+}
+
+// The last place the log gives for the account button with Caption.
+QPoint AccountButtonAt(const QString &Log, const QString &Caption)
+{
+    const QRegularExpression re(QStringLiteral("Account button: %1 at (\\d+),(\\d+)").arg(QRegularExpression::escape(Caption)));
+    QPoint at;
+    for (auto it = re.globalMatch(Log); it.hasNext();) {
+        const auto m = it.next();
+        at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return at;
+}
+
 } // namespace
+
+TEST(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
+{
+    TPrivateSecretService &keyring = TestKeyring();
+    TDirectoryServers servers;
+    ASSERT_TRUE(servers.Ok());
+    servers.SetGraph(UserBatch);
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    if (!keyring.BusAddress().isEmpty())
+        run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.BusAddress());
+    const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ForgetSignIn(config);
+    // A new user's first start writes the config.xml.
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    run.Stop();
+    ForgetLog(run);
+    UseLocalServices(config, servers);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    // The second start opens the window, as a user does.
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    QString window;
+    ASSERT_TRUE(WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(run.Process().processId())})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return !AccountButtonAt(run.LogText(), QStringLiteral("Sign in")).isNull(); }, 20000))
+        << run.LogText().toStdString();
+    const QPoint at = AccountButtonAt(run.LogText(), QStringLiteral("Sign in"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    // The browser stand-in follows the sign-in page back to the program.
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000)) << run.LogText().toStdString();
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Directory user: ada@example.org")));
+    ASSERT_EQ(servers.Opened().size(), 1);
+    EXPECT_TRUE(servers.Opened().first().contains(QStringLiteral("code_challenge_method=S256")));
+
+    // What the user sees: the screen with the button, kept for a look.
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    QThread::msleep(500);
+    const QImage screen = GrabRootWindow(dpy);
+    XCloseDisplay(dpy);
+    const QString shot = qEnvironmentVariable("BVX_SHOT_DIR", QDir::tempPath()) + QStringLiteral("/signed_in_account_button.png");
+    EXPECT_TRUE(screen.save(shot)) << shot.toStdString();
+    run.Stop();
+    const TSecretStore store(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), servers.Token);
+    ForgetSignIn(config);
+}
 
 TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUser)
 {
@@ -40,18 +157,7 @@ TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUse
     TDirectoryServers servers;
     ASSERT_TRUE(servers.Ok());
     servers.BrowserOnlyRecords();
-    servers.SetGraph([](const TDirectoryServers::TRequest &R) {
-        if (R.Method == "POST" && R.Path == "/v1.0/$batch")
-            return TDirectoryServers::TAnswer{
-                200,
-                R"({"responses":[{"id":"1","status":200,"body":{"@odata.context":"x/$metadata#users/$entity",)"
-                R"("id":"u-7","displayName":"Ada Lovelace","userPrincipalName":"ada@example.org"}},)"
-                R"({"id":"2","status":200,"body":{"@odata.context":"x/$metadata#groups","value":[)"
-                R"({"displayName":"Engineers","securityEnabled":true}]}},)"
-                R"({"id":"3","status":404,"body":{"error":{"code":"ImageNotFound"}}}]})",
-                {}};
-        return TDirectoryServers::TAnswer{404, "{}", {}};
-    });
+    servers.SetGraph(UserBatch);
 
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
@@ -59,6 +165,7 @@ TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUse
         run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.BusAddress());
     const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
     const QString program = QStringLiteral(BVX_PROGRAM);
+    ForgetSignIn(config);
 
     // A new user: nothing signed in, no browser, no request.
     ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
@@ -68,17 +175,12 @@ TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUse
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Directory user: ")));
     EXPECT_TRUE(servers.Requests().empty());
     EXPECT_TRUE(servers.Opened().isEmpty());
+    ForgetLog(run);
 
     // The new user's config.xml pointed at the local services, with a sign-in in its older form.
+    UseLocalServices(config, servers);
     {
         TXMLConfigFile ini(config, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
-        const TDirectorySettings s = servers.Settings();
-        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("ClientId"), s.ClientId);
-        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("IdentityURL"), s.IdentityURL);
-        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("GraphURL"), s.GraphURL);
-        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("CAFile"), s.CAFile);
-        ini.WriteString(QStringLiteral("Directory"), QStringLiteral("BrowserCommand"), s.BrowserCommand);
-        ini.WriteInteger(QStringLiteral("Directory"), QStringLiteral("RedirectPort"), 0);
         ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AuthCode"),
                         Scrambled(QString::fromStdString(servers.StoredCode)));
         ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AccToken"), Scrambled(QString()));
@@ -111,4 +213,5 @@ TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUse
         EXPECT_TRUE(log.contains(QStringLiteral("No Secret Service on the session bus")));
     else
         EXPECT_FALSE(QFileInfo::exists(QFileInfo(config).absolutePath() + QStringLiteral("/secrets")));
+    ForgetSignIn(config);
 }
