@@ -332,7 +332,7 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
     curl_easy_reset(curl);
     QString error;
     // The image edit goes without the proxy.
-    if (!SetCurlWebOptions(curl, URL, fCAFile, Multipart ? THTTPProxy() : fProxy, error)) {
+    if (!SetCurlWebOptions(curl, URL, fCAFile, Multipart ? TProxySettings() : fProxy, error)) {
         fErrorMessage = error;
         return;
     }

@@ -124,7 +124,7 @@ public:
     void SetRoot(const QString &Root) { fRoot = Root; }
     QString Root() const { return fRoot; }
     void SetCAFile(const QString &File) { fCAFile = File; }
-    void SetProxy(const THTTPProxy &Proxy) { fProxy = Proxy; }
+    void SetProxy(const TProxySettings &Proxy) { fProxy = Proxy; }
     void SetRequestType(TOAIRequests Value);
     TOAIRequests RequestType() const { return fRequestType; }
     void SetAPIKey(const QString &Value) { fAPIKey = Value; }
@@ -162,7 +162,7 @@ private:
     void *fCurl = nullptr;
     QString fRoot = QStringLiteral("https://api.openai.com");
     QString fCAFile;
-    THTTPProxy fProxy;
+    TProxySettings fProxy;
     QString fBaseAddress;
     QString fErrorMessage;
     QByteArray fBodyContent;

@@ -3,6 +3,7 @@
 
 #include "foundation/text_encoding.h"
 #include "foundation/url_encoding.h"
+#include "foundation/web_texts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,13 +14,6 @@ namespace bvx
 
 namespace
 {
-
-QString BrToCRLF(QString S)
-{
-    static const QRegularExpression br(QStringLiteral("<br\\s*/?>"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return S.replace(br, QStringLiteral("\r\n"));
-}
 
 int ToIntOr(const QString &S, int Fallback)
 {

@@ -1,7 +1,6 @@
 // The AI engines and the settings that belong to them: keys, service roots,
-// presets, custom instructions, glossaries, do-not-translate words and the
-// program-wide proxy, handed to the engines (and the proxy to the web
-// downloads) after every settings load and collected again before a save.
+// presets, custom instructions, glossaries and do-not-translate words, handed
+// to the engines after every settings load and collected again before a save.
 #include "mainwindow/main_window.h"
 
 #include "ai/ai_presets.h"
@@ -10,8 +9,6 @@
 #include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
 #include "ui/language.h"
-#include "foundation/http_options.h"
-#include "phrasefiles/file_hooks.h"
 #include "platform/desktop/secret_store.h"
 
 #include <QDomDocument>
@@ -106,21 +103,6 @@ void TqozMWnd4::ApplyAISettings()
     QDomDocument doc;
     if (!fSettings.GlossariesXml.isEmpty() && doc.setContent(fSettings.GlossariesXml))
         LoadGlossariesFromXML(doc.documentElement());
-
-    THTTPProxy proxy;
-    const int proxyMode = fSettings.Int(QStringLiteral("General"), QStringLiteral("DoProxy"));
-    // Mode 2 is the desktop's proxy, the others the configured one or none.
-    if (proxyMode == 2) {
-        proxy = SystemProxy();
-    } else if (proxyMode != 0) {
-        proxy.Address = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyServer"));
-        proxy.Port = fSettings.Int(QStringLiteral("General"), QStringLiteral("ProxyPort"));
-        proxy.User = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyUsername"));
-        proxy.Password = fSettings.Str(QStringLiteral("General"), QStringLiteral("ProxyPassword"));
-    }
-    SetProgramProxy(proxy);
-    // Web downloads of phrase files take the same proxy.
-    FileServices().Proxy = {proxy.Address, proxy.Port, proxy.User, proxy.Password};
 
     InitAIEngines([this](const QString &Line) { DoLog(Line, 0); });
 }

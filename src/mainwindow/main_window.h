@@ -713,6 +713,7 @@ private:
     void LoadPlugins();
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
+    void ApplyWebSettings();
     void StoreAISettings();
     // The directory sign-in: settings after every load, the stored sign-in at
     // the first, saved with the settings (directory_wiring.cpp).

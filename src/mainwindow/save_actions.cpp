@@ -63,6 +63,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fStats = LoadTypingStats(fSettings);
         ComputeStatsSavings(fStats, DoStatistics());
         ApplySearchSettings();
+        // The proxy first: the text engines take it when they are set up.
+        ApplyWebSettings();
         ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         ApplySkin();

@@ -2,6 +2,7 @@
 #include "mainwindow/main_window.h"
 
 #include "ai/ai_macros.h"
+#include "integrations/web_functions.h"
 #include "ai/ai_registry.h"
 #include "dialogs/small_dialogs.h"
 #include "mainwindow/dialog_registry.h"
@@ -291,6 +292,7 @@ void TqozMWnd4::FormCreate()
     // 20. The built-in AI engines and their macros, then the engine plug-ins.
     RegisterBuiltInAIEngines();
     InstallAIMacros();
+    InstallWebMacros();
     LoadPlugins();
     // 21. Password of the built-in SQL client login.
     {

@@ -6,13 +6,13 @@
 
 #include "database/row_helpers.h"
 #include "foundation/hotkey_codes.h"
+#include "foundation/web_texts.h"
 #include "foundation/xml_config_file.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRect>
@@ -466,12 +466,6 @@ TDesktopRect DesktopRect()
         for (const QScreen *s : QGuiApplication::screens())
             r = r.united(s->geometry());
     return {r.x(), r.y(), r.width(), r.height()};
-}
-
-QString MD5Hex(const QString &text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 namespace {
@@ -1216,7 +1210,7 @@ void TCustomQozFolder::UpdateToolSettings()
 QString TCustomQozFolder::DesktopConfigPath()
 {
     const TCustomQozFile *file = ParentFile();
-    return QStringLiteral("desktop/file_") + MD5Hex(file ? file->CurrentLocation() : QString()) +
+    return QStringLiteral("desktop/file_") + MD5HexUtf8(file ? file->CurrentLocation() : QString()) +
            QStringLiteral("/folder_") + QString::number(ID());
 }
 

@@ -670,7 +670,5 @@ struct TDesktopRect {
 };
 TDesktopRect DesktopRect();
 
-// Upper-case hex MD5 of a text's UTF-8 bytes.
-QString MD5Hex(const QString &text);
 
 } // namespace bvx

@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
+#include "foundation/web_texts.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"

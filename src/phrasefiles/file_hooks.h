@@ -4,6 +4,8 @@
 // backups and merges, folders and program-wide switches. The main window
 // installs them; until then the neutral answer noted beside each is used.
 
+#include "foundation/http_options.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -51,13 +53,6 @@ public:
     virtual bool SaveDatabaseFile(TQozFile *file) = 0;
     // Connection test of a location (connection-path text).
     virtual bool DatabaseAnswers(const QString &location) = 0;
-};
-
-struct TProxySettings {
-    QString Address;
-    int Port = 0;
-    QString User;
-    QString Password;
 };
 
 struct PhraseFileServices {

@@ -3,9 +3,7 @@
 #include "foundation/value_codec.h"
 #include "phrasedata/services.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,13 +32,6 @@ QString FormatText(int id, const QString &arg)
     return t;
 }
 
-QString MaskURLCredentials(const QString &text)
-{
-    static const QRegularExpression userInfo(QStringLiteral("(://)[^/@\\s]+@"));
-    QString s = text;
-    return s.replace(userInfo, QStringLiteral("\\1***@"));
-}
-
 bool HasWritePermission(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -48,12 +39,6 @@ bool HasWritePermission(const QString &path)
     if (::stat(native.constData(), &st) == 0 && (st.st_mode & 0222) == 0)
         return false;
     return access(native.constData(), W_OK) == 0;
-}
-
-QString MD5HexUtf8(const QString &text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 } // namespace bvx

@@ -1,5 +1,5 @@
 #pragma once
-// Language texts of phrase files, log-safe web addresses and file attributes.
+// Language texts of phrase files and file attributes.
 
 #include <QString>
 
@@ -22,14 +22,9 @@ private:
 // language has no text, the number and the argument.
 QString FormatText(int id, const QString &arg);
 
-// A web address with "user:password@" replaced by "***@" for log lines.
-QString MaskURLCredentials(const QString &text);
-
 // The read-only attribute of a file is missing: the user may write it and it
 // has a write bit (no write bit at all also holds against a privileged user).
 bool HasWritePermission(const QString &path);
 
-// Upper-case hexadecimal MD5 of the UTF-8 bytes of a text.
-QString MD5HexUtf8(const QString &text);
 
 } // namespace bvx

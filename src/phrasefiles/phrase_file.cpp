@@ -2,6 +2,7 @@
 
 #include "database/any_db_data.h"
 #include "foundation/errors.h"
+#include "foundation/http_options.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"

@@ -5,6 +5,7 @@
 #include "foundation/value_codec.h"
 #include "foundation/xml_event_reader.h"
 #include "foundation/errors.h"
+#include "foundation/http_options.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"
 #include "phrasedata/services.h"

@@ -211,6 +211,12 @@ std::vector<TSettingKey> Build()
     b.I("General", "ProxyPort", L::A, -1, sfProxy);
     b.E("General", "ProxyUsername", L::A, sfProxy);
     b.E("General", "ProxyPassword", L::A, sfProxy);
+    // Web client (CA bundle, user agent) and the macros' web services; empty: default, not configured.
+    b.S("Web", "CAFile", L::A);
+    b.S("Web", "UserAgent", L::A);
+    b.S("Web", "ShortenerURL", L::A);
+    b.S("Web", "StatusUpdateURL", L::A);
+    b.S("Web", "LanguageDetectionURL", L::A);
     b.B("General", "ConfigDisabled", L::A, false, sfNotWritten);
     b.B("General", "EditDisabled", L::A, false, sfNotWritten);
     b.B("General", "varman", L::A, false, sfNotWritten);

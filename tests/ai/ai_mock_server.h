@@ -22,6 +22,7 @@ struct TRecordedRequest {
     std::string Body;
     httplib::Headers Headers;
     std::multimap<std::string, httplib::MultipartFormData> Files;
+    std::string Target; // the address as sent, query included
     std::string Header(const char *Name) const
     {
         const auto it = Headers.find(Name);
@@ -44,7 +45,7 @@ public:
             TCannedReply reply{404, "not found", "text/plain"};
             {
                 std::lock_guard lock(fLock);
-                fRequests.push_back({Req.method, Req.path, Req.body, Req.headers, Req.files});
+                fRequests.push_back({Req.method, Req.path, Req.body, Req.headers, Req.files, Req.target});
                 auto it = fReplies.find(Req.path);
                 if (it != fReplies.end() && !it->second.empty()) {
                     reply = it->second.front();

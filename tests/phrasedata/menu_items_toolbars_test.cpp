@@ -5,6 +5,7 @@
 #include "foundation/xml_config_file.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "test_doubles.h"
+#include "foundation/web_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -515,7 +516,7 @@ struct ToolbarTree {
     QString Node() const
     {
         return QStringLiteral("desktop/file_%1/folder_%2")
-            .arg(MD5Hex(t.file->location))
+            .arg(MD5HexUtf8(t.file->location))
             .arg(f->ID());
     }
 };

@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 
 #include "phrasefiles/file_texts.h"
+#include "foundation/web_texts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,6 +5,7 @@
 
 #include "foundation/xml_config_file.h"
 #include "phrasedata/menu_items_toolbars.h"
+#include "foundation/web_texts.h"
 
 #include <QDir>
 
@@ -38,7 +39,7 @@ struct DesktopFixture : FileFixture {
     }
     QString Node() const
     {
-        return QStringLiteral("desktop/file_%1/folder_%2").arg(MD5Hex(path)).arg(folder->ID());
+        return QStringLiteral("desktop/file_%1/folder_%2").arg(MD5HexUtf8(path)).arg(folder->ID());
     }
     // Desktop document as written on disk.
     TXMLConfigFile OnDisk() const { return TXMLConfigFile(desktopPath, "UTF-8", "<xml/>"); }
@@ -118,7 +119,7 @@ TEST(MainFileDesktop, TheFileNodeIsNamedAfterTheFileLocation)
     DesktopFixture fx;
     EXPECT_EQ(fx.file->CurrentLocation(), fx.path);
     EXPECT_EQ(fx.folder->DesktopConfigPath(),
-              QStringLiteral("desktop/file_%1/folder_%2").arg(MD5Hex(fx.path)).arg(fx.folder->ID()));
+              QStringLiteral("desktop/file_%1/folder_%2").arg(MD5HexUtf8(fx.path)).arg(fx.folder->ID()));
 }
 
 TEST(MainFileToolbars, HidingAndShowingSwitchEveryToolbar)

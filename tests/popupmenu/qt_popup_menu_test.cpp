@@ -5,6 +5,7 @@
 #include "phrasedata/test_doubles.h"
 #include "popupmenu/menu_window.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "foundation/web_texts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,7 +50,7 @@ struct QtMenus {
     }
     QString Node(TCustomQozFolder *f) const
     {
-        return QStringLiteral("desktop/file_%1/folder_%2").arg(MD5Hex(t.file->location)).arg(f->ID());
+        return QStringLiteral("desktop/file_%1/folder_%2").arg(MD5HexUtf8(t.file->location)).arg(f->ID());
     }
 };
 
