@@ -99,7 +99,7 @@ bool TAzureAD::WaitForToken(std::stop_token Stop)
 
 bool TAzureAD::OnGraphHost(const QString &URL) const
 {
-    const QUrl u(URL), graph(fSettings.GraphURL);
+    const QUrl u(URL), graph(Settings().GraphURL);
     return u.isValid() && u.scheme() == QLatin1String("https") && graph.scheme() == QLatin1String("https") &&
            u.host().compare(graph.host(), Qt::CaseInsensitive) == 0 && u.port(443) == graph.port(443);
 }
@@ -131,7 +131,7 @@ bool TAzureAD::GraphSend(bool Post, const QString &URL, const QByteArray &Body, 
         r.Body = Body;
     }
     r.Headers << "Authorization: Bearer " + fOAuth.AccToken().toUtf8();
-    r.CAFile = fSettings.CAFile;
+    r.CAFile = Settings().CAFile;
     const TDirectoryReply a = DirectoryRequest(r);
     r.Headers.clear();
     if (!a.Sent) {
@@ -228,13 +228,13 @@ void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType, const
 
 void TAzureAD::ListAllUsers(void *UserData)
 {
-    GetAllResults(fSettings.GraphURL + QStringLiteral("/v1.0/users?$select=id,userPrincipalName"), aitUsers,
+    GetAllResults(Settings().GraphURL + QStringLiteral("/v1.0/users?$select=id,userPrincipalName"), aitUsers,
                   QStringLiteral("userPrincipalName"), QString(), QString(), UserData);
 }
 
 void TAzureAD::ListAllGroups(void *UserData, bool Security)
 {
-    QString url = fSettings.GraphURL + QStringLiteral("/v1.0/groups?$select=id,displayName");
+    QString url = Settings().GraphURL + QStringLiteral("/v1.0/groups?$select=id,displayName");
     if (Security)
         url += QStringLiteral("&$filter=securityEnabled%20eq%20true");
     GetAllResults(url, aitGroups, QStringLiteral("displayName"), QString(), QString(), UserData);
@@ -242,7 +242,7 @@ void TAzureAD::ListAllGroups(void *UserData, bool Security)
 
 void TAzureAD::ListMemberOfGroups(void *UserData, bool Transitive, bool Security)
 {
-    QString url = fSettings.GraphURL + (Transitive ? QStringLiteral("/v1.0/me/transitiveMemberOf/microsoft.graph.group")
+    QString url = Settings().GraphURL + (Transitive ? QStringLiteral("/v1.0/me/transitiveMemberOf/microsoft.graph.group")
                                                    : QStringLiteral("/v1.0/me/memberOf/microsoft.graph.group"));
     url += QStringLiteral("?$select=id,displayName");
     if (Security)
@@ -256,7 +256,7 @@ void TAzureAD::GetUserValue(const QString &AProp, void *UserData, const QString 
 {
     fLastQueryResult.clear();
     // The user id and the property are data: encoded, they cannot change the path or query.
-    const QString url = fSettings.GraphURL +
+    const QString url = Settings().GraphURL +
                         (UserId.isEmpty() ? QStringLiteral("/v1.0/me") : QStringLiteral("/v1.0/users/") + Encoded(UserId)) +
                         QStringLiteral("?$select=") + Encoded(AProp);
     StartRequest([=, this](std::stop_token Stop) {
@@ -326,7 +326,7 @@ void TAzureAD::BufferUserData()
     // Collected on the task, applied on the main thread when the batch is done.
     auto answers = std::make_shared<TUserAnswers>();
     RunBatch(
-        fSettings.GraphURL + QStringLiteral("/v1.0/$batch"), body, answers.get(),
+        Settings().GraphURL + QStringLiteral("/v1.0/$batch"), body, answers.get(),
         [this, answers](const QString &AContext, const Json &Body, void *) { UserDataProc(AContext, Body, *answers); },
         [this, answers] { Post([this, answers] { ApplyUserAnswers(*answers); }); });
 }

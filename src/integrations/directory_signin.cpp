@@ -6,7 +6,6 @@
 #include "foundation/text_encoding.h"
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
-#include "platform/desktop/launcher.h"
 #include "platform/desktop/secret_store.h"
 
 #include <QMetaObject>
@@ -51,7 +50,7 @@ TAzureAD::TAzureAD(QObject *Parent) : QObject(Parent), fOAuth(this)
     fOAuth.Now = [this] { return fNow(); };
     fOAuth.OnNewToken = [this] { Post([this] { if (OnAuthEnd) OnAuthEnd(); }); };
     fOAuth.OnLog = [this](const QString &Text) { LogLine(Text); };
-    SetSettings(fSettings);
+    SetSettings(TDirectorySettings());
 }
 
 TAzureAD::~TAzureAD()
@@ -62,9 +61,18 @@ TAzureAD::~TAzureAD()
     }
 }
 
+TDirectorySettings TAzureAD::Settings() const
+{
+    std::lock_guard lock(fSettingsMutex);
+    return fSettings;
+}
+
 void TAzureAD::SetSettings(const TDirectorySettings &Settings)
 {
-    fSettings = Settings;
+    {
+        std::lock_guard lock(fSettingsMutex);
+        fSettings = Settings;
+    }
     TOAuthSettings o = fOAuth.Settings();
     const QString base = Settings.IdentityURL + u'/' + Settings.Tenant + QStringLiteral("/oauth2/v2.0/");
     o.AuthorizeURL = base + QStringLiteral("authorize");
@@ -162,14 +170,9 @@ void TAzureAD::SignOut()
 {
     ResetAuthorization();
     ResetBufferedData();
-    const TOAuthSettings o = fOAuth.Settings();
-    const QString url = fSettings.IdentityURL + u'/' + fSettings.Tenant + QStringLiteral("/oauth2/v2.0/logout");
+    const TDirectorySettings d = Settings();
     // The local sign-out holds whether or not a browser opens the page.
-    QStringList command = SplitCommandLine(o.BrowserCommand);
-    if (!command.isEmpty()) {
-        const QString program = command.takeFirst();
-        desktop::SpawnDetached(program, command << url);
-    }
+    fOAuth.OpenInBrowser(d.IdentityURL + u'/' + d.Tenant + QStringLiteral("/oauth2/v2.0/logout"));
     LogLine(QStringLiteral("Signed out of the directory"));
 }
 
@@ -203,7 +206,7 @@ QString TAzureAD::UserInitials() const
 void TAzureAD::LoadCredentials(TXMLConfigFile &ACfgFile, const QString &Section)
 {
     const QString section = Section.isEmpty() ? kDefaultSection : Section;
-    const QString pass = fSettings.CredentialPassPhrase;
+    const QString pass = Settings().CredentialPassPhrase;
     bool moved = false;
     // The store's value; a value still in config.xml moves into the store.
     const auto secret = [&](const char *Key) {
@@ -252,7 +255,7 @@ void TAzureAD::LoadCredentials(TXMLConfigFile &ACfgFile, const QString &Section)
 void TAzureAD::SaveCredentials(TXMLConfigFile &ACfgFile, const QString &Section)
 {
     const QString section = Section.isEmpty() ? kDefaultSection : Section;
-    const QString pass = fSettings.CredentialPassPhrase;
+    const QString pass = Settings().CredentialPassPhrase;
     const auto secret = [&](const char *Key, const QString &Value) {
         const QString name = QLatin1String(Key);
         // Left in its older scrambled place only when the store refuses it.

@@ -51,7 +51,7 @@ public:
     ~TAzureAD() override;
 
     void SetSettings(const TDirectorySettings &Settings);
-    TDirectorySettings Settings() const { return fSettings; }
+    TDirectorySettings Settings() const;
     // Where the credentials are kept (owned).
     void SetSecretStore(std::unique_ptr<TSecretStore> Store);
     // The clock of token expiry, throttling and the age of the user data.
@@ -136,6 +136,7 @@ private:
     // Runs F on the main thread later, unless this object is gone by then.
     void Post(std::function<void()> F);
 
+    mutable std::mutex fSettingsMutex; // a settings load meets a running request
     TDirectorySettings fSettings;
     std::function<QDateTime()> fNow = [] { return QDateTime::currentDateTime(); };
     std::unique_ptr<TSecretStore> fSecrets;

@@ -69,65 +69,23 @@ TOAuthClient::TOAuthClient(QObject *Parent) : QObject(Parent) {}
 
 TOAuthClient::~TOAuthClient() = default;
 
-void TOAuthClient::SetSettings(const TOAuthSettings &Settings)
-{
-    std::lock_guard lock(fMutex);
-    fSettings = Settings;
-}
-
-TOAuthSettings TOAuthClient::Settings() const
-{
-    std::lock_guard lock(fMutex);
-    return fSettings;
-}
-
-QString TOAuthClient::AuthCode() const
-{
-    std::lock_guard lock(fMutex);
-    return fAuthCode;
-}
-
-QString TOAuthClient::AccToken() const
-{
-    std::lock_guard lock(fMutex);
-    return fAccToken;
-}
-
-QString TOAuthClient::RefreshToken() const
-{
-    std::lock_guard lock(fMutex);
-    return fRefreshToken;
-}
-
-QDateTime TOAuthClient::ExpireDT() const
-{
-    std::lock_guard lock(fMutex);
-    return fExpireDT;
-}
+void TOAuthClient::SetSettings(const TOAuthSettings &Settings) { Put(fSettings, Settings); }
+TOAuthSettings TOAuthClient::Settings() const { return Get(fSettings); }
+QString TOAuthClient::AuthCode() const { return Get(fAuthCode); }
+QString TOAuthClient::AccToken() const { return Get(fAccToken); }
+QString TOAuthClient::RefreshToken() const { return Get(fRefreshToken); }
+QDateTime TOAuthClient::ExpireDT() const { return Get(fExpireDT); }
+void TOAuthClient::SetAccToken(const QString &Value) { Put(fAccToken, Value); }
+void TOAuthClient::SetRefreshToken(const QString &Value) { Put(fRefreshToken, Value); }
+void TOAuthClient::SetExpireDT(const QDateTime &Value) { Put(fExpireDT, Value); }
+QString TOAuthClient::LastError() const { return Get(fLastError); }
+QString TOAuthClient::RedirectURL() const { return Get(fRedirectURL); }
 
 void TOAuthClient::SetAuthCode(const QString &Value)
 {
     std::lock_guard lock(fMutex);
     fAuthCode = Value;
     fVerifier.clear(); // a code from elsewhere has no verifier of ours
-}
-
-void TOAuthClient::SetAccToken(const QString &Value)
-{
-    std::lock_guard lock(fMutex);
-    fAccToken = Value;
-}
-
-void TOAuthClient::SetRefreshToken(const QString &Value)
-{
-    std::lock_guard lock(fMutex);
-    fRefreshToken = Value;
-}
-
-void TOAuthClient::SetExpireDT(const QDateTime &Value)
-{
-    std::lock_guard lock(fMutex);
-    fExpireDT = Value;
 }
 
 void TOAuthClient::ClearTokens()
@@ -137,18 +95,6 @@ void TOAuthClient::ClearTokens()
     fAccToken.clear();
     fRefreshToken.clear();
     fVerifier.clear();
-}
-
-QString TOAuthClient::LastError() const
-{
-    std::lock_guard lock(fMutex);
-    return fLastError;
-}
-
-QString TOAuthClient::RedirectURL() const
-{
-    std::lock_guard lock(fMutex);
-    return fRedirectURL;
 }
 
 void TOAuthClient::SetError(const QString &Text)
@@ -257,22 +203,27 @@ void TOAuthClient::StartOnOwnThread()
                  u'=' + QString::fromLatin1(FormValue(v));
     url.setQuery(query, QUrl::StrictMode);
 
-    // The browser command is a program and its fixed arguments, never a shell line.
-    QStringList command = SplitCommandLine(s.BrowserCommand);
-    if (command.isEmpty()) {
-        SetError(QStringLiteral("no browser command"));
-        EndWaiting();
-        return;
-    }
-    const QString program = command.takeFirst();
-    command << url.toString(QUrl::FullyEncoded);
-    const desktop::TLaunchResult r = desktop::SpawnDetached(program, command);
-    if (!r.Started()) {
-        SetError(QStringLiteral("the browser did not start (%1)").arg(program));
+    if (!OpenInBrowser(url.toString(QUrl::FullyEncoded))) {
         EndWaiting();
         return;
     }
     LogLine(QStringLiteral("Sign-in page opened; waiting for the browser on port %1").arg(fListener->serverPort()));
+}
+
+bool TOAuthClient::OpenInBrowser(const QString &URL)
+{
+    // The browser command is a program and its fixed arguments, never a shell line.
+    QStringList command = SplitCommandLine(Settings().BrowserCommand);
+    if (command.isEmpty()) {
+        SetError(QStringLiteral("no browser command"));
+        return false;
+    }
+    const QString program = command.takeFirst();
+    if (!desktop::SpawnDetached(program, command << URL).Started()) {
+        SetError(QStringLiteral("the browser did not start (%1)").arg(program));
+        return false;
+    }
+    return true;
 }
 
 void TOAuthClient::NewConnection()

@@ -56,6 +56,9 @@ public:
     // The redirect address of the waiting sign-in.
     QString RedirectURL() const;
 
+    // Opens URL with the browser command; false (said in LastError) when it did not start.
+    bool OpenInBrowser(const QString &URL);
+
     // The grants, on the calling thread; true when a new access token came.
     bool GrantAuthToken();
     bool GrantRefresh();
@@ -89,6 +92,16 @@ private:
     bool Grant(const QByteArray &Form);
     void SetError(const QString &Text);
     void LogLine(const QString &Text) const;
+    template <class T> T Get(const T &Field) const
+    {
+        std::lock_guard lock(fMutex);
+        return Field;
+    }
+    template <class T> void Put(T &Field, const T &Value)
+    {
+        std::lock_guard lock(fMutex);
+        Field = Value;
+    }
 
     mutable std::mutex fMutex; // guards what the grants and readers share
     TOAuthSettings fSettings;

@@ -92,49 +92,72 @@ QPoint AccountButtonAt(const QString &Log, const QString &Caption)
     return at;
 }
 
+class DirectorySignInProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fServers.Ok());
+        fServers.SetGraph(UserBatch);
+        ASSERT_TRUE(fRun.Valid());
+        if (!fKeyring.BusAddress().isEmpty())
+            fRun.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), fKeyring.BusAddress());
+        ForgetSignIn(fConfig);
+    }
+    void TearDown() override { ForgetSignIn(fConfig); }
+    bool Start()
+    {
+        return fRun.Start(fProgram, {QStringLiteral("-filedebug")}) &&
+               fRun.WaitLog(QStringLiteral("Application is ready"));
+    }
+    // A new user's first start: nothing signed in, no browser, no request;
+    // it writes the config.xml, which is then pointed at the local services.
+    void NewUsersFirstStart()
+    {
+        ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
+        fRun.Stop();
+        EXPECT_TRUE(QFileInfo::exists(fConfig));
+        EXPECT_FALSE(fRun.LogText().contains(QStringLiteral("Directory user: ")));
+        EXPECT_TRUE(fServers.Requests().empty());
+        EXPECT_TRUE(fServers.Opened().isEmpty());
+        ForgetLog(fRun);
+        UseLocalServices(fConfig, fServers);
+    }
+
+    // The Secret Service first: this process's session bus is its bus.
+    TPrivateSecretService &fKeyring = TestKeyring();
+    TDirectoryServers fServers;
+    TProgramRun fRun;
+    const QString fConfig = fRun.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
+    const QString fProgram = QStringLiteral(BVX_PROGRAM);
+};
+
 } // namespace
 
-TEST(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
+TEST_F(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
 {
-    TPrivateSecretService &keyring = TestKeyring();
-    TDirectoryServers servers;
-    ASSERT_TRUE(servers.Ok());
-    servers.SetGraph(UserBatch);
-    TProgramRun run;
-    ASSERT_TRUE(run.Valid());
-    if (!keyring.BusAddress().isEmpty())
-        run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.BusAddress());
-    const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
-    const QString program = QStringLiteral(BVX_PROGRAM);
-    ForgetSignIn(config);
-    // A new user's first start writes the config.xml.
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    run.Stop();
-    ForgetLog(run);
-    UseLocalServices(config, servers);
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    NewUsersFirstStart();
+    ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
     // The second start opens the window, as a user does.
-    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    ASSERT_EQ(fRun.StartAgain(fProgram, {}), 0);
     QString window;
     ASSERT_TRUE(WaitFor([&] {
         window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(run.Process().processId())})
+                          QString::number(fRun.Process().processId())})
                      .section(u'\n', -1);
         return !window.isEmpty();
     }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return !AccountButtonAt(run.LogText(), QStringLiteral("Sign in")).isNull(); }, 20000))
-        << run.LogText().toStdString();
-    const QPoint at = AccountButtonAt(run.LogText(), QStringLiteral("Sign in"));
+    ASSERT_TRUE(WaitFor([&] { return !AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in")).isNull(); }, 20000))
+        << fRun.LogText().toStdString();
+    const QPoint at = AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     // The browser stand-in follows the sign-in page back to the program.
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000)) << run.LogText().toStdString();
-    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Directory user: ada@example.org")));
-    ASSERT_EQ(servers.Opened().size(), 1);
-    EXPECT_TRUE(servers.Opened().first().contains(QStringLiteral("code_challenge_method=S256")));
+    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000)) << fRun.LogText().toStdString();
+    EXPECT_TRUE(fRun.LogText().contains(QStringLiteral("Directory user: ada@example.org")));
+    ASSERT_EQ(fServers.Opened().size(), 1);
+    EXPECT_TRUE(fServers.Opened().first().contains(QStringLiteral("code_challenge_method=S256")));
 
     // What the user sees: the screen with the button, kept for a look.
     Display *dpy = XOpenDisplay(nullptr);
@@ -144,74 +167,47 @@ TEST(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
     XCloseDisplay(dpy);
     const QString shot = qEnvironmentVariable("BVX_SHOT_DIR", QDir::tempPath()) + QStringLiteral("/signed_in_account_button.png");
     EXPECT_TRUE(screen.save(shot)) << shot.toStdString();
-    run.Stop();
-    const TSecretStore store(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
-    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), servers.Token);
-    ForgetSignIn(config);
+    fRun.Stop();
+    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), fServers.Token);
 }
 
-TEST(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUser)
+TEST_F(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUser)
 {
-    // The Secret Service first: this process's session bus is its bus.
-    TPrivateSecretService &keyring = TestKeyring();
-    TDirectoryServers servers;
-    ASSERT_TRUE(servers.Ok());
-    servers.BrowserOnlyRecords();
-    servers.SetGraph(UserBatch);
-
-    TProgramRun run;
-    ASSERT_TRUE(run.Valid());
-    if (!keyring.BusAddress().isEmpty())
-        run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.BusAddress());
-    const QString config = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
-    const QString program = QStringLiteral(BVX_PROGRAM);
-    ForgetSignIn(config);
-
-    // A new user: nothing signed in, no browser, no request.
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    run.Stop();
-    EXPECT_TRUE(QFileInfo::exists(config));
-    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Directory user: ")));
-    EXPECT_TRUE(servers.Requests().empty());
-    EXPECT_TRUE(servers.Opened().isEmpty());
-    ForgetLog(run);
-
-    // The new user's config.xml pointed at the local services, with a sign-in in its older form.
-    UseLocalServices(config, servers);
+    fServers.BrowserOnlyRecords();
+    NewUsersFirstStart();
+    // A sign-in in the older form of config.xml.
     {
-        TXMLConfigFile ini(config, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
+        TXMLConfigFile ini(fConfig, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
         ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AuthCode"),
-                        Scrambled(QString::fromStdString(servers.StoredCode)));
+                        Scrambled(QString::fromStdString(fServers.StoredCode)));
         ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AccToken"), Scrambled(QString()));
         ini.WriteBool(QStringLiteral("AzureAD"), QStringLiteral("Authorized"), true);
         ini.UpdateFile(false);
     }
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Directory user: ada@example.org"), 30000)) << run.LogText().toStdString();
-    run.Stop();
-    EXPECT_TRUE(servers.Opened().isEmpty()); // the stored code needed no browser
-    ASSERT_EQ(servers.Requests("/common/oauth2/v2.0/token").size(), 1u);
-    EXPECT_EQ(TDirectoryServers::Param(servers.Requests("/common/oauth2/v2.0/token")[0], "code"), servers.StoredCode);
+    ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
+    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Directory user: ada@example.org"), 30000)) << fRun.LogText().toStdString();
+    fRun.Stop();
+    EXPECT_TRUE(fServers.Opened().isEmpty()); // the stored code needed no browser
+    ASSERT_EQ(fServers.Requests("/common/oauth2/v2.0/token").size(), 1u);
+    EXPECT_EQ(TDirectoryServers::Param(fServers.Requests("/common/oauth2/v2.0/token")[0], "code"), fServers.StoredCode);
 
     // Saved at the end: nothing secret left in config.xml, nothing in the log.
-    const QString text = FileText(config);
+    const QString text = FileText(fConfig);
     for (const char *key : {"AuthCode", "AccToken", "RefreshToken", "UsrName"})
         EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
     EXPECT_TRUE(text.contains(QStringLiteral("UsrInfoDT")));
-    const QString log = run.LogText();
-    EXPECT_FALSE(log.contains(QString::fromStdString(servers.Token)));
-    EXPECT_FALSE(log.contains(QString::fromStdString(servers.Refresh())));
-    EXPECT_FALSE(log.contains(QString::fromStdString(servers.StoredCode)));
+    const QString log = fRun.LogText();
+    EXPECT_FALSE(log.contains(QString::fromStdString(fServers.Token)));
+    EXPECT_FALSE(log.contains(QString::fromStdString(fServers.Refresh())));
+    EXPECT_FALSE(log.contains(QString::fromStdString(fServers.StoredCode)));
     EXPECT_FALSE(log.contains(QStringLiteral("client-secret-value")));
-    const TSecretStore store(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
-    EXPECT_EQ(store.UsesSecretService(), keyring.Running());
-    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), servers.Token);
+    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    EXPECT_EQ(store.UsesSecretService(), fKeyring.Running());
+    EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), fServers.Token);
     EXPECT_EQ(store.Lookup(QStringLiteral("UsrName")), QStringLiteral("ada@example.org"));
-    if (!keyring.Running())
+    if (!fKeyring.Running())
         EXPECT_TRUE(log.contains(QStringLiteral("No Secret Service on the session bus")));
     else
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(config).absolutePath() + QStringLiteral("/secrets")));
-    ForgetSignIn(config);
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets")));
 }
