@@ -53,6 +53,7 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
         fAzureAD->OnLog = [this](const QString &Text) { DoLog(Text, 0); };
         fAzureAD->OnAuthEnd = [this] {
             DoLog(QStringLiteral("Signed in to the directory"), 0);
+            UpdateAzureButton();
             fAzureAD->BufferUserData();
         };
         fAzureAD->OnUserDataChanged = [this] {
