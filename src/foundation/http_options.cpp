@@ -1,5 +1,7 @@
 #include "foundation/http_options.h"
 
+#include "foundation/locked_value.h"
+
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QUrl>
@@ -20,15 +22,9 @@ struct TProxyState {
     TProxySettings Configured;
 };
 
-std::mutex &ProxyMutex()
+TLockedValue<TProxyState> &ProxyState()
 {
-    static std::mutex m;
-    return m;
-}
-
-TProxyState &ProxyState()
-{
-    static TProxyState p;
+    static TLockedValue<TProxyState> p;
     return p;
 }
 
@@ -140,23 +136,17 @@ size_t OnHeader(char *ptr, size_t size, size_t n, void *user)
 
 void SetProxyState(int Mode, const TProxySettings &Configured)
 {
-    std::lock_guard lock(ProxyMutex());
-    ProxyState() = {Mode, Configured};
+    ProxyState().Set({Mode, Configured});
 }
 
 int ProxyStateMode()
 {
-    std::lock_guard lock(ProxyMutex());
-    return ProxyState().Mode;
+    return ProxyState().Get().Mode;
 }
 
 TProxySettings UpdateProxySettings()
 {
-    TProxyState s;
-    {
-        std::lock_guard lock(ProxyMutex());
-        s = ProxyState();
-    }
+    const TProxyState s = ProxyState().Get();
     TProxySettings p;
     switch (s.Mode) {
     case pmNoProxy:

@@ -1,12 +1,12 @@
 #include "integrations/http_wrapper.h"
 
 #include "foundation/errors.h"
+#include "foundation/locked_value.h"
 #include "foundation/url_encoding.h"
 
 #include <QBuffer>
 #include <QFile>
 
-#include <mutex>
 
 namespace bvx
 {
@@ -14,15 +14,9 @@ namespace bvx
 namespace
 {
 
-std::mutex &ClientMutex()
+TLockedValue<TWebClientSettings> &ClientSettings()
 {
-    static std::mutex m;
-    return m;
-}
-
-TWebClientSettings &ClientSettings()
-{
-    static TWebClientSettings s;
+    static TLockedValue<TWebClientSettings> s;
     return s;
 }
 
@@ -63,14 +57,12 @@ QString TrimmedURL(const QString &URL)
 
 void SetWebClientSettings(const TWebClientSettings &Settings)
 {
-    std::lock_guard lock(ClientMutex());
-    ClientSettings() = Settings;
+    ClientSettings().Set(Settings);
 }
 
 TWebClientSettings WebClientSettings()
 {
-    std::lock_guard lock(ClientMutex());
-    return ClientSettings();
+    return ClientSettings().Get();
 }
 
 THTTPWrapper::THTTPWrapper(THTTPProgress Callback) : fCallback(std::move(Callback)), fProxy(UpdateProxySettings())

@@ -1,6 +1,7 @@
 #include "integrations/web_functions.h"
 
 #include "foundation/errors.h"
+#include "foundation/locked_value.h"
 #include "foundation/url_encoding.h"
 #include "foundation/web_texts.h"
 #include "integrations/http_wrapper.h"
@@ -11,7 +12,6 @@
 #include <QDomDocument>
 
 #include <functional>
-#include <mutex>
 
 namespace bvx
 {
@@ -23,15 +23,9 @@ constexpr int kBitlyRow = 72;
 constexpr int kTwitterRow = 74;
 constexpr int kLangDetectRow = 82;
 
-std::mutex &URLMutex()
+TLockedValue<TWebServiceURLs> &URLs()
 {
-    static std::mutex m;
-    return m;
-}
-
-TWebServiceURLs &URLs()
-{
-    static TWebServiceURLs u;
+    static TLockedValue<TWebServiceURLs> u;
     return u;
 }
 
@@ -165,14 +159,12 @@ bool DoLangDetect(const QString &Params)
 
 void SetWebServiceURLs(const TWebServiceURLs &U)
 {
-    std::lock_guard lock(URLMutex());
-    URLs() = U;
+    URLs().Set(U);
 }
 
 TWebServiceURLs WebServiceURLs()
 {
-    std::lock_guard lock(URLMutex());
-    return URLs();
+    return URLs().Get();
 }
 
 QString WebServiceNotConfiguredText()
@@ -183,11 +175,13 @@ QString WebServiceNotConfiguredText()
 void ShortenURL(const QString &LongURL, const QString &Login, const QString &ApiKey, QString &ShortURL)
 {
     ShortURL.clear();
-    // Login and key are encoded too, so that neither can add query keys.
+    // "&" and "?" of the long address are encoded, not left out (the address
+    // stays whole); login and key are encoded too, so that neither can add
+    // query keys.
     const QString url = BaseOf(&TWebServiceURLs::Shortener) +
                         QStringLiteral("/v3/shorten?login=%1&apiKey=%2&uri=%3&format=xml")
                             .arg(URLEncode(Login, true, true, false), URLEncode(ApiKey, true, true, false),
-                                 URLEncode(LongURL, true, false, false));
+                                 URLEncode(LongURL, true, true, false));
     const QString answer = WithProxyFallBack<QString>(
         [&url](THTTPWrapper &http) {
             QString text;

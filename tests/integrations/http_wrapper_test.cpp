@@ -1,8 +1,11 @@
 // Web requests with the program's proxy modes against local web services
 // and a recording proxy: the fall-backs from one proxy mode to the next, the
-// progress codes, local file addresses and the core's status and headers.
+// progress codes, local file addresses, verified TLS and the core's status
+// and headers.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "ai/ai_mock_server.h"
 #include "recording_proxy.h"
+#include "support/test_ca.h"
 
 #include "foundation/errors.h"
 #include "integrations/http_wrapper.h"
@@ -328,4 +331,43 @@ TEST_F(WebRequests, TheProxyLoginNeverReachesErrorTexts)
     } catch (const Error &e) {
         EXPECT_FALSE(e.Message().contains(kPassword));
     }
+}
+
+TEST_F(WebRequests, SecureDownloadsTrustOnlyTheGivenAuthority)
+{
+    TestCA ca;
+    ASSERT_TRUE(ca.ok);
+    httplib::SSLServer tls(QFile::encodeName(ca.serverCert).constData(), QFile::encodeName(ca.serverKey).constData());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/setup.deb", [](const httplib::Request &, httplib::Response &Res) {
+        Res.set_content("signed bytes", "application/octet-stream");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread t([&] { tls.listen_after_bind(); });
+    while (!tls.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const QString url = QStringLiteral("https://127.0.0.1:%1/setup.deb").arg(port);
+    const QString target = File("setup.deb");
+    // The system store does not know the test authority.
+    SetWebClientSettings({});
+    EXPECT_FALSE(DownloadFile(url, target));
+    // The program's CA bundle does.
+    SetWebClientSettings({ca.ca, QString()});
+    EXPECT_TRUE(DownloadFile(url, target));
+    EXPECT_EQ(ReadAll(target), "signed bytes");
+    // TLS below 1.2 is refused.
+    httplib::SSLServer old(QFile::encodeName(ca.serverCert).constData(), QFile::encodeName(ca.serverKey).constData());
+    SSL_CTX_set_security_level(old.ssl_context(), 0);
+    SSL_CTX_set_min_proto_version(old.ssl_context(), TLS1_VERSION);
+    SSL_CTX_set_max_proto_version(old.ssl_context(), TLS1_1_VERSION);
+    old.Get("/setup.deb", [](const httplib::Request &, httplib::Response &Res) { Res.set_content("old", "text/plain"); });
+    const int oldPort = old.bind_to_any_port("127.0.0.1");
+    std::thread t2([&] { old.listen_after_bind(); });
+    while (!old.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(DownloadFile(QStringLiteral("https://127.0.0.1:%1/setup.deb").arg(oldPort), target));
+    old.stop();
+    t2.join();
+    tls.stop();
+    t.join();
 }

@@ -50,10 +50,10 @@ TEST_F(WebFunctions, ShortenerSendsTheEncodedAddressAndReadsTheXml)
     ShortenURL(QStringLiteral("https://long.example/a b?x=1&y=2"), QStringLiteral("ann"),
                QStringLiteral("key&more=1"), shortURL);
     EXPECT_EQ(shortURL, QStringLiteral("https://sh.example/abc"));
-    // "&" and "?" of the address are left out, blanks become "+"; the key
+    // The address stays whole ("&" and "?" encoded, blanks as "+"); the key
     // cannot add query keys of its own.
-    EXPECT_EQ(fService.Last().Target,
-              "/v3/shorten?login=ann&apiKey=key%26more%3D1&uri=https%3A%2F%2Flong.example%2Fa+bx%3D1y%3D2&format=xml");
+    EXPECT_EQ(fService.Last().Target, "/v3/shorten?login=ann&apiKey=key%26more%3D1&uri=https%3A%2F%2Flong.example%2Fa+b"
+                                      "%3Fx%3D1%26y%3D2&format=xml");
 
     struct Case {
         const char *Name;
