@@ -61,18 +61,11 @@ TAzureAD::~TAzureAD()
     }
 }
 
-TDirectorySettings TAzureAD::Settings() const
-{
-    std::lock_guard lock(fSettingsMutex);
-    return fSettings;
-}
+TDirectorySettings TAzureAD::Settings() const { return fSettings.Get(); }
 
 void TAzureAD::SetSettings(const TDirectorySettings &Settings)
 {
-    {
-        std::lock_guard lock(fSettingsMutex);
-        fSettings = Settings;
-    }
+    fSettings.Set(Settings);
     TOAuthSettings o = fOAuth.Settings();
     const QString base = Settings.IdentityURL + u'/' + Settings.Tenant + QStringLiteral("/oauth2/v2.0/");
     o.AuthorizeURL = base + QStringLiteral("authorize");

@@ -6,6 +6,7 @@
 // One object serves the program; the main window makes it at start-up and
 // installs it as the phrase data's directory sign-in.
 
+#include "foundation/locked_value.h"
 #include "integrations/directory_queries.h"
 #include "integrations/oauth_client.h"
 #include "phrasedata/services.h"
@@ -136,8 +137,7 @@ private:
     // Runs F on the main thread later, unless this object is gone by then.
     void Post(std::function<void()> F);
 
-    mutable std::mutex fSettingsMutex; // a settings load meets a running request
-    TDirectorySettings fSettings;
+    TLockedValue<TDirectorySettings> fSettings; // a settings load meets a running request
     std::function<QDateTime()> fNow = [] { return QDateTime::currentDateTime(); };
     std::unique_ptr<TSecretStore> fSecrets;
     TOAuthClient fOAuth;
