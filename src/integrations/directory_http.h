@@ -16,7 +16,7 @@ namespace bvx
 struct TDirectoryRequest {
     QByteArray Method = "GET"; // "GET" or "POST"
     QString URL;
-    QByteArray ContentType;    // of Body, for a POST
+    QByteArray ContentType; // of Body, for a POST
     QByteArray Body;
     QList<QByteArray> Headers; // "Name: value"
     QString CAFile;            // extra certificate authorities

@@ -24,7 +24,10 @@ Json Parse(const QByteArray &Text)
     return Json::parse(Text.constData(), Text.constData() + Text.size(), nullptr, false);
 }
 
-QString Encoded(const QString &S) { return QString::fromLatin1(QUrl::toPercentEncoding(S)); }
+QString Encoded(const QString &S)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(S));
+}
 
 } // namespace
 
@@ -100,11 +103,16 @@ bool TAzureAD::WaitForToken(std::stop_token Stop)
 bool TAzureAD::OnGraphHost(const QString &URL) const
 {
     const QUrl u(URL), graph(Settings().GraphURL);
-    return u.isValid() && u.scheme() == QLatin1String("https") && graph.scheme() == QLatin1String("https") &&
-           u.host().compare(graph.host(), Qt::CaseInsensitive) == 0 && u.port(443) == graph.port(443);
+    return u.isValid() && u.scheme() == QLatin1String("https") &&
+           graph.scheme() == QLatin1String("https") &&
+           u.host().compare(graph.host(), Qt::CaseInsensitive) == 0 &&
+           u.port(443) == graph.port(443);
 }
 
-bool TAzureAD::GraphGet(const QString &URL, QByteArray &Reply) { return GraphSend(false, URL, {}, Reply); }
+bool TAzureAD::GraphGet(const QString &URL, QByteArray &Reply)
+{
+    return GraphSend(false, URL, {}, Reply);
+}
 
 bool TAzureAD::GraphPost(const QString &URL, const QByteArray &Body, QByteArray &Reply)
 {
@@ -164,7 +172,8 @@ bool TAzureAD::GraphSend(bool Post, const QString &URL, const QByteArray &Body, 
 }
 
 bool TAzureAD::ReadPage(const Json &Page, QString &PageURL, const QString &ResProperty,
-                        const QString &FilterProperty, const QString &FilterValue, QStringList &List)
+                        const QString &FilterProperty, const QString &FilterValue,
+                        QStringList &List)
 {
     PageURL.clear();
     if (!Page.is_object())
@@ -174,7 +183,8 @@ bool TAzureAD::ReadPage(const Json &Page, QString &PageURL, const QString &ResPr
     const auto values = Page.find("value");
     if (values == Page.end() || !values->is_array())
         return true;
-    const std::string res = (ResProperty.isEmpty() ? QStringLiteral("displayName") : ResProperty).toStdString();
+    const std::string res =
+        (ResProperty.isEmpty() ? QStringLiteral("displayName") : ResProperty).toStdString();
     const std::string filter = FilterProperty.toStdString();
     for (const Json &e : *values) {
         if (!e.is_object())
@@ -184,7 +194,8 @@ bool TAzureAD::ReadPage(const Json &Page, QString &PageURL, const QString &ResPr
         bool passes = FilterProperty.isEmpty();
         if (!passes) {
             const auto f = e.find(filter);
-            passes = f != e.end() ? MatchesWildcard(FilterValue, JsonText(*f)) : FilterValue.isEmpty();
+            passes =
+                f != e.end() ? MatchesWildcard(FilterValue, JsonText(*f)) : FilterValue.isEmpty();
         }
         if (passes && !text.isEmpty())
             List << text;
@@ -192,8 +203,9 @@ bool TAzureAD::ReadPage(const Json &Page, QString &PageURL, const QString &ResPr
     return true;
 }
 
-void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType, const QString &ResProperty,
-                             const QString &FilterProperty, const QString &FilterValue, void *UserData)
+void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType,
+                             const QString &ResProperty, const QString &FilterProperty,
+                             const QString &FilterValue, void *UserData)
 {
     StartRequest([=, this](std::stop_token Stop) {
         QStringList list;
@@ -213,7 +225,8 @@ void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType, const
                     break;
                 // Next pages only from the directory's own host.
                 if (!OnGraphHost(page)) {
-                    SetLastError(QStringLiteral("a next page outside the directory service was not followed"));
+                    SetLastError(QStringLiteral(
+                        "a next page outside the directory service was not followed"));
                     break;
                 }
                 ok = GraphGet(page, reply);
@@ -228,8 +241,8 @@ void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType, const
 
 void TAzureAD::ListAllUsers(void *UserData)
 {
-    GetAllResults(Settings().GraphURL + QStringLiteral("/v1.0/users?$select=id,userPrincipalName"), aitUsers,
-                  QStringLiteral("userPrincipalName"), QString(), QString(), UserData);
+    GetAllResults(Settings().GraphURL + QStringLiteral("/v1.0/users?$select=id,userPrincipalName"),
+                  aitUsers, QStringLiteral("userPrincipalName"), QString(), QString(), UserData);
 }
 
 void TAzureAD::ListAllGroups(void *UserData, bool Security)
@@ -242,8 +255,9 @@ void TAzureAD::ListAllGroups(void *UserData, bool Security)
 
 void TAzureAD::ListMemberOfGroups(void *UserData, bool Transitive, bool Security)
 {
-    QString url = Settings().GraphURL + (Transitive ? QStringLiteral("/v1.0/me/transitiveMemberOf/microsoft.graph.group")
-                                                   : QStringLiteral("/v1.0/me/memberOf/microsoft.graph.group"));
+    QString url = Settings().GraphURL +
+                  (Transitive ? QStringLiteral("/v1.0/me/transitiveMemberOf/microsoft.graph.group")
+                              : QStringLiteral("/v1.0/me/memberOf/microsoft.graph.group"));
     url += QStringLiteral("?$select=id,displayName");
     if (Security)
         url += QStringLiteral(",securityEnabled");
@@ -257,7 +271,8 @@ void TAzureAD::GetUserValue(const QString &AProp, void *UserData, const QString 
     fLastQueryResult.clear();
     // The user id and the property are data: encoded, they cannot change the path or query.
     const QString url = Settings().GraphURL +
-                        (UserId.isEmpty() ? QStringLiteral("/v1.0/me") : QStringLiteral("/v1.0/users/") + Encoded(UserId)) +
+                        (UserId.isEmpty() ? QStringLiteral("/v1.0/me")
+                                          : QStringLiteral("/v1.0/users/") + Encoded(UserId)) +
                         QStringLiteral("?$select=") + Encoded(AProp);
     StartRequest([=, this](std::stop_token Stop) {
         if (!WaitForToken(Stop))
@@ -288,14 +303,15 @@ void TAzureAD::GetBatchResults(const QString &AURL, const QByteArray &AParams, v
     RunBatch(AURL, AParams, UserData, std::move(ACallback), nullptr);
 }
 
-void TAzureAD::RunBatch(const QString &AURL, const QByteArray &AParams, void *UserData, TAzureBatchCallback ACallback,
-                        std::function<void()> Done)
+void TAzureAD::RunBatch(const QString &AURL, const QByteArray &AParams, void *UserData,
+                        TAzureBatchCallback ACallback, std::function<void()> Done)
 {
     StartRequest([=, this](std::stop_token Stop) {
         if (!WaitForToken(Stop))
             return;
         QByteArray reply;
-        if (!GraphPost(AURL, AParams, reply) && (!WaitForToken(Stop) || !GraphPost(AURL, AParams, reply)))
+        if (!GraphPost(AURL, AParams, reply) &&
+            (!WaitForToken(Stop) || !GraphPost(AURL, AParams, reply)))
             return;
         const Json j = Parse(reply);
         if (!j.is_object() || !j.contains("responses") || !j["responses"].is_array())
@@ -316,18 +332,22 @@ void TAzureAD::RunBatch(const QString &AURL, const QByteArray &AParams, void *Us
 
 void TAzureAD::BufferUserData()
 {
-    const QByteArray body = QStringLiteral(R"({"requests": [{"id": "1", "method": "GET", "url": "%1"}, )"
-                                           R"({"id": "2", "method": "GET", "url": "%2"}, )"
-                                           R"({"id": "3", "method": "GET", "url": "%3"}]})")
-                                .arg(QStringLiteral("/me?$select=id,displayName,userPrincipalName"),
-                                     QStringLiteral("/me/transitiveMemberOf/microsoft.graph.group?$select=displayName,securityEnabled"),
-                                     QStringLiteral("/me/photos/240x240/$value"))
-                                .toUtf8();
+    const QByteArray body =
+        QStringLiteral(R"({"requests": [{"id": "1", "method": "GET", "url": "%1"}, )"
+                       R"({"id": "2", "method": "GET", "url": "%2"}, )"
+                       R"({"id": "3", "method": "GET", "url": "%3"}]})")
+            .arg(QStringLiteral("/me?$select=id,displayName,userPrincipalName"),
+                 QStringLiteral("/me/transitiveMemberOf/"
+                                "microsoft.graph.group?$select=displayName,securityEnabled"),
+                 QStringLiteral("/me/photos/240x240/$value"))
+            .toUtf8();
     // Collected on the task, applied on the main thread when the batch is done.
     auto answers = std::make_shared<TUserAnswers>();
     RunBatch(
         Settings().GraphURL + QStringLiteral("/v1.0/$batch"), body, answers.get(),
-        [this, answers](const QString &AContext, const Json &Body, void *) { UserDataProc(AContext, Body, *answers); },
+        [this, answers](const QString &AContext, const Json &Body, void *) {
+            UserDataProc(AContext, Body, *answers);
+        },
         [this, answers] { Post([this, answers] { ApplyUserAnswers(*answers); }); });
 }
 
@@ -340,15 +360,17 @@ void TAzureAD::UserDataProc(const QString &AContext, const Json &Body, TUserAnsw
         // Only security groups; their further pages are fetched here, on the task.
         Answers.Groups = true;
         QString page;
-        ReadPage(Body, page, QString(), QStringLiteral("securityEnabled"), QStringLiteral("true"), Answers.GroupNames);
+        ReadPage(Body, page, QString(), QStringLiteral("securityEnabled"), QStringLiteral("true"),
+                 Answers.GroupNames);
         QByteArray reply;
         while (!page.isEmpty() && OnGraphHost(page) && GraphGet(page, reply))
-            ReadPage(Parse(reply), page, QString(), QStringLiteral("securityEnabled"), QStringLiteral("true"),
-                     Answers.GroupNames);
+            ReadPage(Parse(reply), page, QString(), QStringLiteral("securityEnabled"),
+                     QStringLiteral("true"), Answers.GroupNames);
     } else {
         // The photo comes as Base64 text; an error answer (no photo) leaves it empty.
         Answers.Photo = true;
-        Answers.PhotoBytes = Body.is_string() ? QByteArray::fromBase64(JsonText(Body).toLatin1()) : QByteArray();
+        Answers.PhotoBytes =
+            Body.is_string() ? QByteArray::fromBase64(JsonText(Body).toLatin1()) : QByteArray();
     }
 }
 
@@ -360,7 +382,8 @@ void TAzureAD::ApplyUserAnswers(const TUserAnswers &Answers)
     bool dataChanged = false, extrasChanged = false;
     if (Answers.User && Answers.UserBody.is_object()) {
         const Json &b = Answers.UserBody;
-        const auto take = [&](const char *Member, const QString &Held, const std::function<void(const QString &)> &Set) {
+        const auto take = [&](const char *Member, const QString &Held,
+                              const std::function<void(const QString &)> &Set) {
             if (!b.contains(Member))
                 return;
             const QString v = JsonText(b[Member]);

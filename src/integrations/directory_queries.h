@@ -22,12 +22,13 @@ enum TAzureInfoType : int {
 };
 
 // UserData is handed back unchanged with the result.
-using TAzureADListResultEvent =
-    std::function<void(TAzureAD *Sender, const QStringList &List, TAzureInfoType InfoType, void *UserData)>;
-using TAzureADStringResultEvent = std::function<void(TAzureAD *Sender, const QString &Value, void *UserData)>;
+using TAzureADListResultEvent = std::function<void(TAzureAD *Sender, const QStringList &List,
+                                                   TAzureInfoType InfoType, void *UserData)>;
+using TAzureADStringResultEvent =
+    std::function<void(TAzureAD *Sender, const QString &Value, void *UserData)>;
 // Called for each answer of a batch, on the request's thread.
-using TAzureBatchCallback =
-    std::function<void(const QString &AContext, const nlohmann::ordered_json &Body, void *UserData)>;
+using TAzureBatchCallback = std::function<void(const QString &AContext,
+                                               const nlohmann::ordered_json &Body, void *UserData)>;
 
 // Text of a JSON value as the queries compare and collect it: strings as
 // they are, other values in their JSON form, null as empty.

@@ -23,8 +23,8 @@ const QString kDefaultSection = QStringLiteral("AzureAD");
 
 // Values that are secret or tell who the user is: kept in the secret store.
 // An older config.xml held them scrambled under the same names.
-const char *const kSecretKeys[] = {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName",
-                                   "UsrDisplayName", "UsrGroups"};
+const char *const kSecretKeys[] = {"AuthCode", "AccToken",       "RefreshToken", "UsrID",
+                                   "UsrName",  "UsrDisplayName", "UsrGroups"};
 
 QString Scrambled(const QString &Value, const QString &PassPhrase)
 {
@@ -48,7 +48,12 @@ QString Unscrambled(const QString &Stored, const QString &PassPhrase)
 TAzureAD::TAzureAD(QObject *Parent) : QObject(Parent), fOAuth(this)
 {
     fOAuth.Now = [this] { return fNow(); };
-    fOAuth.OnNewToken = [this] { Post([this] { if (OnAuthEnd) OnAuthEnd(); }); };
+    fOAuth.OnNewToken = [this] {
+        Post([this] {
+            if (OnAuthEnd)
+                OnAuthEnd();
+        });
+    };
     fOAuth.OnLog = [this](const QString &Text) { LogLine(Text); };
     SetSettings(TDirectorySettings());
 }
@@ -61,13 +66,17 @@ TAzureAD::~TAzureAD()
     }
 }
 
-TDirectorySettings TAzureAD::Settings() const { return fSettings.Get(); }
+TDirectorySettings TAzureAD::Settings() const
+{
+    return fSettings.Get();
+}
 
 void TAzureAD::SetSettings(const TDirectorySettings &Settings)
 {
     fSettings.Set(Settings);
     TOAuthSettings o = fOAuth.Settings();
-    const QString base = Settings.IdentityURL + u'/' + Settings.Tenant + QStringLiteral("/oauth2/v2.0/");
+    const QString base =
+        Settings.IdentityURL + u'/' + Settings.Tenant + QStringLiteral("/oauth2/v2.0/");
     o.AuthorizeURL = base + QStringLiteral("authorize");
     o.TokenURL = base + QStringLiteral("token");
     o.ClientId = Settings.ClientId;
@@ -87,7 +96,10 @@ void TAzureAD::SetSecretStore(std::unique_ptr<TSecretStore> Store)
                 fSecrets->FallbackFile() + QStringLiteral(", readable by the user only"));
 }
 
-void TAzureAD::SetClock(std::function<QDateTime()> Now) { fNow = std::move(Now); }
+void TAzureAD::SetClock(std::function<QDateTime()> Now)
+{
+    fNow = std::move(Now);
+}
 
 void TAzureAD::LogLine(const QString &Text) const
 {
@@ -115,12 +127,15 @@ void TAzureAD::SetLastError(const QString &Text)
     LogLine(QStringLiteral("Directory request failed: ") + Text);
 }
 
-QString TAzureAD::OperatingSystemUserName() const { return GetCurrentUserName(); }
+QString TAzureAD::OperatingSystemUserName() const
+{
+    return GetCurrentUserName();
+}
 
 bool TAzureAD::CheckConnection() const
 {
-    return !fOAuth.AuthCode().isEmpty() && !fOAuth.AccToken().isEmpty() && !fOAuth.RefreshToken().isEmpty() &&
-           fNow() < fOAuth.ExpireDT();
+    return !fOAuth.AuthCode().isEmpty() && !fOAuth.AccToken().isEmpty() &&
+           !fOAuth.RefreshToken().isEmpty() && fNow() < fOAuth.ExpireDT();
 }
 
 bool TAzureAD::CheckAuthorization()
@@ -222,12 +237,13 @@ void TAzureAD::LoadCredentials(TXMLConfigFile &ACfgFile, const QString &Section)
     fOAuth.SetRefreshToken(secret("RefreshToken"));
     const TDateTime expire = ACfgFile.ReadDateTime(section, QStringLiteral("ExpireDT"), 0);
     fOAuth.SetExpireDT(expire == 0 ? QDateTime() : DateTimeToQt(expire));
-    fWasAuthorized = !fOAuth.AuthCode().isEmpty() || ACfgFile.ReadBool(section, QStringLiteral("Authorized"), false);
-    const double usr =
-        StrToFloatAnySep(Unscrambled(ACfgFile.ReadString(section, QStringLiteral("UsrInfoDT"), QString()), pass), 0);
+    fWasAuthorized = !fOAuth.AuthCode().isEmpty() ||
+                     ACfgFile.ReadBool(section, QStringLiteral("Authorized"), false);
+    const double usr = StrToFloatAnySep(
+        Unscrambled(ACfgFile.ReadString(section, QStringLiteral("UsrInfoDT"), QString()), pass), 0);
     fUsrDT = usr == 0 ? QDateTime() : DateTimeToQt(usr);
-    const QString id = secret("UsrID"), name = secret("UsrName"), display = secret("UsrDisplayName"),
-                  groups = secret("UsrGroups");
+    const QString id = secret("UsrID"), name = secret("UsrName"),
+                  display = secret("UsrDisplayName"), groups = secret("UsrGroups");
     if (moved)
         LogLine(QStringLiteral("Sign-in moved from config.xml into the secret store"));
     // User data fetched 30 or more whole days ago is outdated.
@@ -261,10 +277,12 @@ void TAzureAD::SaveCredentials(TXMLConfigFile &ACfgFile, const QString &Section)
     secret("AccToken", fOAuth.AccToken());
     secret("RefreshToken", fOAuth.RefreshToken());
     const QDateTime expire = fOAuth.ExpireDT();
-    ACfgFile.WriteDateTime(section, QStringLiteral("ExpireDT"), expire.isValid() ? DateTimeFromQt(expire) : 0);
+    ACfgFile.WriteDateTime(section, QStringLiteral("ExpireDT"),
+                           expire.isValid() ? DateTimeFromQt(expire) : 0);
     ACfgFile.WriteBool(section, QStringLiteral("Authorized"), IsAuthorized());
-    ACfgFile.WriteString(section, QStringLiteral("UsrInfoDT"),
-                         Scrambled(FloatToStrSep(u',', fUsrDT.isValid() ? DateTimeFromQt(fUsrDT) : 0), pass));
+    ACfgFile.WriteString(
+        section, QStringLiteral("UsrInfoDT"),
+        Scrambled(FloatToStrSep(u',', fUsrDT.isValid() ? DateTimeFromQt(fUsrDT) : 0), pass));
     secret("UsrID", fUserID);
     secret("UsrName", fUserName);
     secret("UsrDisplayName", fUserDisplayName);

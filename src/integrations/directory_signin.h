@@ -78,7 +78,8 @@ public:
     void ListMemberOfGroups(void *UserData, bool Transitive, bool Security);
     void GetUserValue(const QString &AProp, void *UserData, const QString &UserId);
     // A batch POST of AParams to AURL; ACallback sees each answer.
-    void GetBatchResults(const QString &AURL, const QByteArray &AParams, void *UserData, TAzureBatchCallback ACallback);
+    void GetBatchResults(const QString &AURL, const QByteArray &AParams, void *UserData,
+                         TAzureBatchCallback ACallback);
 
     // DirectorySignIn
     bool IsAuthorized() const override;
@@ -128,9 +129,10 @@ private:
                   const QString &FilterProperty, const QString &FilterValue, QStringList &List);
     void GetAllResults(const QString &AURL, TAzureInfoType InfoType, const QString &ResProperty,
                        const QString &FilterProperty, const QString &FilterValue, void *UserData);
-    void RunBatch(const QString &AURL, const QByteArray &AParams, void *UserData, TAzureBatchCallback ACallback,
-                  std::function<void()> Done);
-    void UserDataProc(const QString &AContext, const nlohmann::ordered_json &Body, TUserAnswers &Answers);
+    void RunBatch(const QString &AURL, const QByteArray &AParams, void *UserData,
+                  TAzureBatchCallback ACallback, std::function<void()> Done);
+    void UserDataProc(const QString &AContext, const nlohmann::ordered_json &Body,
+                      TUserAnswers &Answers);
     void ApplyUserAnswers(const TUserAnswers &Answers);
     void SetLastError(const QString &Text);
     void LogLine(const QString &Text) const;

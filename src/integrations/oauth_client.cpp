@@ -29,16 +29,21 @@ QString RandomToken(int Bytes)
     QByteArray b(Bytes, '\0');
     if (RAND_bytes(reinterpret_cast<unsigned char *>(b.data()), Bytes) != 1)
         return {};
-    return QString::fromLatin1(b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        b.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QString Challenge(const QString &Verifier)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(Verifier.toLatin1(), QCryptographicHash::Sha256)
-                                   .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(Verifier.toLatin1(), QCryptographicHash::Sha256)
+            .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-QByteArray FormValue(const QString &S) { return QUrl::toPercentEncoding(S); }
+QByteArray FormValue(const QString &S)
+{
+    return QUrl::toPercentEncoding(S);
+}
 
 void AddField(QByteArray &Form, const char *Name, const QString &Value)
 {
@@ -51,11 +56,13 @@ void AddField(QByteArray &Form, const char *Name, const QString &Value)
 
 QByteArray Page(const char *Status, const QString &Text)
 {
-    const QByteArray body = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Brevantix</title></head>"
-                            "<body><p>" +
-                            Text.toHtmlEscaped().toUtf8() + "</p></body></html>";
+    const QByteArray body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Brevantix</title></head>"
+        "<body><p>" +
+        Text.toHtmlEscaped().toUtf8() + "</p></body></html>";
     return QByteArray("HTTP/1.1 ") + Status +
-           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: close\r\n"
+           "\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\nConnection: "
+           "close\r\n"
            "Content-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
@@ -69,17 +76,50 @@ TOAuthClient::TOAuthClient(QObject *Parent) : QObject(Parent) {}
 
 TOAuthClient::~TOAuthClient() = default;
 
-void TOAuthClient::SetSettings(const TOAuthSettings &Settings) { Put(fSettings, Settings); }
-TOAuthSettings TOAuthClient::Settings() const { return Get(fSettings); }
-QString TOAuthClient::AuthCode() const { return Get(fAuthCode); }
-QString TOAuthClient::AccToken() const { return Get(fAccToken); }
-QString TOAuthClient::RefreshToken() const { return Get(fRefreshToken); }
-QDateTime TOAuthClient::ExpireDT() const { return Get(fExpireDT); }
-void TOAuthClient::SetAccToken(const QString &Value) { Put(fAccToken, Value); }
-void TOAuthClient::SetRefreshToken(const QString &Value) { Put(fRefreshToken, Value); }
-void TOAuthClient::SetExpireDT(const QDateTime &Value) { Put(fExpireDT, Value); }
-QString TOAuthClient::LastError() const { return Get(fLastError); }
-QString TOAuthClient::RedirectURL() const { return Get(fRedirectURL); }
+void TOAuthClient::SetSettings(const TOAuthSettings &Settings)
+{
+    Put(fSettings, Settings);
+}
+TOAuthSettings TOAuthClient::Settings() const
+{
+    return Get(fSettings);
+}
+QString TOAuthClient::AuthCode() const
+{
+    return Get(fAuthCode);
+}
+QString TOAuthClient::AccToken() const
+{
+    return Get(fAccToken);
+}
+QString TOAuthClient::RefreshToken() const
+{
+    return Get(fRefreshToken);
+}
+QDateTime TOAuthClient::ExpireDT() const
+{
+    return Get(fExpireDT);
+}
+void TOAuthClient::SetAccToken(const QString &Value)
+{
+    Put(fAccToken, Value);
+}
+void TOAuthClient::SetRefreshToken(const QString &Value)
+{
+    Put(fRefreshToken, Value);
+}
+void TOAuthClient::SetExpireDT(const QDateTime &Value)
+{
+    Put(fExpireDT, Value);
+}
+QString TOAuthClient::LastError() const
+{
+    return Get(fLastError);
+}
+QString TOAuthClient::RedirectURL() const
+{
+    return Get(fRedirectURL);
+}
 
 void TOAuthClient::SetAuthCode(const QString &Value)
 {
@@ -112,14 +152,18 @@ void TOAuthClient::LogLine(const QString &Text) const
         OnLog(Text);
 }
 
-bool TOAuthClient::Waiting() const { return fListener != nullptr; }
+bool TOAuthClient::Waiting() const
+{
+    return fListener != nullptr;
+}
 
 void TOAuthClient::StartAuthorization()
 {
     if (QThread::currentThread() == thread())
         StartOnOwnThread();
     else
-        QMetaObject::invokeMethod(this, [this] { StartOnOwnThread(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { StartOnOwnThread(); }, Qt::QueuedConnection);
 }
 
 void TOAuthClient::CancelAuthorization()
@@ -127,7 +171,8 @@ void TOAuthClient::CancelAuthorization()
     if (QThread::currentThread() == thread())
         CancelOnOwnThread();
     else
-        QMetaObject::invokeMethod(this, [this] { CancelOnOwnThread(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CancelOnOwnThread(); }, Qt::QueuedConnection);
 }
 
 void TOAuthClient::CancelOnOwnThread()
@@ -168,12 +213,15 @@ void TOAuthClient::StartOnOwnThread()
     }
     fListener = std::make_unique<QTcpServer>();
     if (!fListener->listen(QHostAddress::LocalHost, quint16(qBound(0, s.RedirectPort, 65535)))) {
-        SetError(QStringLiteral("cannot listen on port %1: %2").arg(s.RedirectPort).arg(fListener->errorString()));
+        SetError(QStringLiteral("cannot listen on port %1: %2")
+                     .arg(s.RedirectPort)
+                     .arg(fListener->errorString()));
         EndWaiting();
         return;
     }
     connect(fListener.get(), &QTcpServer::newConnection, this, &TOAuthClient::NewConnection);
-    const QString redirect = QStringLiteral("http://%1:%2/callback").arg(s.RedirectHost).arg(fListener->serverPort());
+    const QString redirect =
+        QStringLiteral("http://%1:%2/callback").arg(s.RedirectHost).arg(fListener->serverPort());
     {
         std::lock_guard lock(fMutex);
         fRedirectURL = redirect;
@@ -199,15 +247,16 @@ void TOAuthClient::StartOnOwnThread()
     // Encoded fully: a "+" or "&" in a value must reach the server as itself.
     QString query;
     for (const auto &[k, v] : q.queryItems(QUrl::FullyDecoded))
-        query += (query.isEmpty() ? QString() : QStringLiteral("&")) + QString::fromLatin1(FormValue(k)) +
-                 u'=' + QString::fromLatin1(FormValue(v));
+        query += (query.isEmpty() ? QString() : QStringLiteral("&")) +
+                 QString::fromLatin1(FormValue(k)) + u'=' + QString::fromLatin1(FormValue(v));
     url.setQuery(query, QUrl::StrictMode);
 
     if (!OpenInBrowser(url.toString(QUrl::FullyEncoded))) {
         EndWaiting();
         return;
     }
-    LogLine(QStringLiteral("Sign-in page opened; waiting for the browser on port %1").arg(fListener->serverPort()));
+    LogLine(QStringLiteral("Sign-in page opened; waiting for the browser on port %1")
+                .arg(fListener->serverPort()));
 }
 
 bool TOAuthClient::OpenInBrowser(const QString &URL)
@@ -241,7 +290,8 @@ void TOAuthClient::HandleRedirect(QTcpSocket *Socket)
 {
     QByteArray head = Socket->property("bvxHead").toByteArray() + Socket->readAll();
     if (head.size() > kMaxRequestHead) {
-        Socket->write(Page("431 Request Header Fields Too Large", QStringLiteral("Request refused.")));
+        Socket->write(
+            Page("431 Request Header Fields Too Large", QStringLiteral("Request refused.")));
         Socket->disconnectFromHost();
         return;
     }
@@ -251,9 +301,10 @@ void TOAuthClient::HandleRedirect(QTcpSocket *Socket)
     }
     Socket->setProperty("bvxHead", QByteArray());
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    const QUrl target = requestLine.size() == 3 && requestLine[0] == "GET"
-                            ? QUrl(QStringLiteral("http://localhost") + QString::fromLatin1(requestLine[1]))
-                            : QUrl();
+    const QUrl target =
+        requestLine.size() == 3 && requestLine[0] == "GET"
+            ? QUrl(QStringLiteral("http://localhost") + QString::fromLatin1(requestLine[1]))
+            : QUrl();
     if (!target.isValid() || target.path() != QLatin1String("/callback")) {
         Socket->write(Page("404 Not Found", QStringLiteral("Not found.")));
         Socket->disconnectFromHost();
@@ -261,9 +312,11 @@ void TOAuthClient::HandleRedirect(QTcpSocket *Socket)
     }
     const QUrlQuery q(target);
     // Only the redirect of this sign-in counts; anything else leaves it waiting.
-    if (fState.isEmpty() || q.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != fState) {
+    if (fState.isEmpty() ||
+        q.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) != fState) {
         LogLine(QStringLiteral("Sign-in: a redirect with a foreign state was refused"));
-        Socket->write(Page("400 Bad Request", QStringLiteral("This sign-in answer does not belong to Brevantix.")));
+        Socket->write(Page("400 Bad Request",
+                           QStringLiteral("This sign-in answer does not belong to Brevantix.")));
         Socket->disconnectFromHost();
         return;
     }
@@ -274,7 +327,8 @@ void TOAuthClient::HandleRedirect(QTcpSocket *Socket)
     if (code.isEmpty()) {
         SetError(QStringLiteral("the sign-in was not completed") +
                  (error.isEmpty() ? QString() : QStringLiteral(" (") + error.left(100) + u')'));
-        Socket->write(Page("200 OK", QStringLiteral("The sign-in was not completed. You can close this page.")));
+        Socket->write(Page(
+            "200 OK", QStringLiteral("The sign-in was not completed. You can close this page.")));
         Socket->disconnectFromHost();
         return;
     }
@@ -286,8 +340,9 @@ void TOAuthClient::HandleRedirect(QTcpSocket *Socket)
     }
     LogLine(QStringLiteral("Sign-in: code received"));
     const bool ok = GrantAuthToken();
-    Socket->write(Page("200 OK", ok ? QStringLiteral("You are signed in to Brevantix. You can close this page.")
-                                    : QStringLiteral("The sign-in failed. You can close this page.")));
+    Socket->write(Page(
+        "200 OK", ok ? QStringLiteral("You are signed in to Brevantix. You can close this page.")
+                     : QStringLiteral("The sign-in failed. You can close this page.")));
     Socket->disconnectFromHost();
 }
 
@@ -302,9 +357,10 @@ bool TOAuthClient::GrantAuthToken()
         AddField(form, "grant_type", QStringLiteral("authorization_code"));
         AddField(form, "code", fAuthCode);
         verifier = fVerifier;
-        redirect = fRedirectURL.isEmpty()
-                       ? QStringLiteral("http://%1:%2/callback").arg(s.RedirectHost).arg(s.RedirectPort)
-                       : fRedirectURL;
+        redirect =
+            fRedirectURL.isEmpty()
+                ? QStringLiteral("http://%1:%2/callback").arg(s.RedirectHost).arg(s.RedirectPort)
+                : fRedirectURL;
     }
     AddField(form, "redirect_uri", redirect);
     if (!verifier.isEmpty())
@@ -348,11 +404,12 @@ bool TOAuthClient::Grant(const QByteArray &Fields)
         SetError(QStringLiteral("token request failed: ") + reply.Error);
         return false;
     }
-    const auto json = nlohmann::json::parse(reply.Body.constData(), reply.Body.constData() + reply.Body.size(),
-                                            nullptr, false);
+    const auto json = nlohmann::json::parse(
+        reply.Body.constData(), reply.Body.constData() + reply.Body.size(), nullptr, false);
     const auto text = [&](const char *Name) {
         const auto it = json.is_object() ? json.find(Name) : json.end();
-        return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+        return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                   : QString();
     };
     const QString access = text("access_token");
     if (!reply.Success() || access.isEmpty()) {

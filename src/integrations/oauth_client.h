@@ -26,8 +26,9 @@ struct TOAuthSettings {
     QString ClientId;
     QString ClientSecret; // sent with the grants when not empty
     QString Scope;
-    QString RedirectHost = QStringLiteral("localhost"); // in the redirect address; the listener is on 127.0.0.1
-    int RedirectPort = 8080; // 0: any free port
+    QString RedirectHost =
+        QStringLiteral("localhost"); // in the redirect address; the listener is on 127.0.0.1
+    int RedirectPort = 8080;         // 0: any free port
     // The program that opens the sign-in page; the address is its last argument.
     QString BrowserCommand = QStringLiteral("xdg-open");
     QString CAFile; // extra certificate authorities for the token address

@@ -13,11 +13,11 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QMenu>
-#include <QToolButton>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QThread>
+#include <QToolButton>
 
 namespace bvx
 {
@@ -30,7 +30,8 @@ const QString kDirectory = QStringLiteral("Directory");
 // The file the sign-in is saved in: the one the settings are saved in.
 QString CredentialsFile(const TSettingsContext &C)
 {
-    return C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
+    return C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml")
+                                     : C.ConfigFileArg;
 }
 
 // Processes events until Done holds or Ms passed, looking every 100 ms.
@@ -58,7 +59,8 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
         };
         fAzureAD->OnUserDataChanged = [this] {
             if (fPhraseFiles)
-                DoLog(QStringLiteral("Directory user: ") + fPhraseFiles->MainFile().GetUserName(), 0);
+                DoLog(QStringLiteral("Directory user: ") + fPhraseFiles->MainFile().GetUserName(),
+                      0);
             UpdateAzureButton();
             // The files' user checks follow the directory identity.
             if (fAppLoaded)
@@ -91,8 +93,8 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
     if (!FirstLoad)
         return;
     const QString file = CredentialsFile(fSettings.Context());
-    fAzureAD->SetSecretStore(
-        std::make_unique<TSecretStore>(QFileInfo(file).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD")));
+    fAzureAD->SetSecretStore(std::make_unique<TSecretStore>(
+        QFileInfo(file).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD")));
     try {
         TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
         fAzureAD->LoadCredentials(ini, QString());
@@ -128,8 +130,9 @@ void TqozMWnd4::AzureAccountBtnClick()
     }
     QMenu menu(this);
     QAction *signOut = menu.addAction(TranslateStrOr(4361, "Sign out"));
-    if (menu.exec(AzureAccountBtn ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomLeft()) : QCursor::pos()) ==
-        signOut) {
+    if (menu.exec(AzureAccountBtn
+                      ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomLeft())
+                      : QCursor::pos()) == signOut) {
         fAzureAD->SignOut();
         UpdateAzureButton();
         // The files' user checks go back to the local user.
@@ -143,7 +146,8 @@ void TqozMWnd4::SaveDirectoryCredentials()
     if (!fAzureAD || fNoSettings)
         return;
     try {
-        TXMLConfigFile ini(CredentialsFile(fSettings.Context()), QStringLiteral("utf-8"), kSettingsSkeleton);
+        TXMLConfigFile ini(CredentialsFile(fSettings.Context()), QStringLiteral("utf-8"),
+                           kSettingsSkeleton);
         fAzureAD->SaveCredentials(ini, QString());
         ini.UpdateFile(false);
     } catch (const std::exception &e) {

@@ -14,7 +14,7 @@
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
 #include "platform/desktop/secret_store.h"
-#include "e2e/e2e_xdotool.h"
+#include "shell_e2e/program_window.h"
 #include "support/program_run.h"
 #include "support/screen_grab.h"
 #include "support/secret_service.h"
@@ -29,7 +29,10 @@ using namespace bvx::test;
 namespace
 {
 
-QString Scrambled(const QString &V) { return Base64EncodeStr(ScrambleStr(V, QStringLiteral("Wq8_vLe3k!Rz7@"))); }
+QString Scrambled(const QString &V)
+{
+    return Base64EncodeStr(ScrambleStr(V, QStringLiteral("Wq8_vLe3k!Rz7@")));
+}
 
 QString FileText(const QString &Path)
 {
@@ -41,8 +44,10 @@ QString FileText(const QString &Path)
 // new user's program sign in to the real service.
 void ForgetSignIn(const QString &Config)
 {
-    TSecretStore store(QFileInfo(Config).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
-    for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
+    TSecretStore store(QFileInfo(Config).absolutePath() + QStringLiteral("/secrets"),
+                       QStringLiteral("AzureAD"));
+    for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName",
+                          "UsrDisplayName", "UsrGroups"})
         store.Clear(QLatin1String(k));
 }
 
@@ -55,13 +60,15 @@ void ForgetLog(TProgramRun &Run)
 // Points the config.xml a new user's first start wrote at the local services.
 void UseLocalServices(const QString &Config, const TDirectoryServers &Servers)
 {
-    TXMLConfigFile ini(Config, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
+    TXMLConfigFile ini(Config, QStringLiteral("utf-8"),
+                       QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
     const TDirectorySettings s = Servers.Settings();
     ini.WriteString(QStringLiteral("Directory"), QStringLiteral("ClientId"), s.ClientId);
     ini.WriteString(QStringLiteral("Directory"), QStringLiteral("IdentityURL"), s.IdentityURL);
     ini.WriteString(QStringLiteral("Directory"), QStringLiteral("GraphURL"), s.GraphURL);
     ini.WriteString(QStringLiteral("Directory"), QStringLiteral("CAFile"), s.CAFile);
-    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("BrowserCommand"), s.BrowserCommand);
+    ini.WriteString(QStringLiteral("Directory"), QStringLiteral("BrowserCommand"),
+                    s.BrowserCommand);
     ini.WriteInteger(QStringLiteral("Directory"), QStringLiteral("RedirectPort"), 0);
     ini.UpdateFile(false);
 }
@@ -83,7 +90,8 @@ TDirectoryServers::TAnswer UserBatch(const TDirectoryServers::TRequest &R)
 // The last place the log gives for the account button with Caption.
 QPoint AccountButtonAt(const QString &Log, const QString &Caption)
 {
-    const QRegularExpression re(QStringLiteral("Account button: %1 at (\\d+),(\\d+)").arg(QRegularExpression::escape(Caption)));
+    const QRegularExpression re(QStringLiteral("Account button: %1 at (\\d+),(\\d+)")
+                                    .arg(QRegularExpression::escape(Caption)));
     QPoint at;
     for (auto it = re.globalMatch(Log); it.hasNext();) {
         const auto m = it.next();
@@ -140,21 +148,20 @@ TEST_F(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
     ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
     // The second start opens the window, as a user does.
     ASSERT_EQ(fRun.StartAgain(fProgram, {}), 0);
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(fRun.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
-    ASSERT_TRUE(WaitFor([&] { return !AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in")).isNull(); }, 20000))
+    const QString window = ProgramWindow(fRun);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitFor(
+        [&] { return !AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in")).isNull(); },
+        20000))
         << fRun.LogText().toStdString();
     const QPoint at = AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
-             QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+             QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("1")});
     // The browser stand-in follows the sign-in page back to the program.
-    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000)) << fRun.LogText().toStdString();
+    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000))
+        << fRun.LogText().toStdString();
     EXPECT_TRUE(fRun.LogText().contains(QStringLiteral("Directory user: ada@example.org")));
     ASSERT_EQ(fServers.Opened().size(), 1);
     EXPECT_TRUE(fServers.Opened().first().contains(QStringLiteral("code_challenge_method=S256")));
@@ -165,10 +172,12 @@ TEST_F(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
     QThread::msleep(500);
     const QImage screen = GrabRootWindow(dpy);
     XCloseDisplay(dpy);
-    const QString shot = qEnvironmentVariable("BVX_SHOT_DIR", QDir::tempPath()) + QStringLiteral("/signed_in_account_button.png");
+    const QString shot = qEnvironmentVariable("BVX_SHOT_DIR", QDir::tempPath()) +
+                         QStringLiteral("/signed_in_account_button.png");
     EXPECT_TRUE(screen.save(shot)) << shot.toStdString();
     fRun.Stop();
-    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"),
+                             QStringLiteral("AzureAD"));
     EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), fServers.Token);
 }
 
@@ -178,19 +187,23 @@ TEST_F(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesU
     NewUsersFirstStart();
     // A sign-in in the older form of config.xml.
     {
-        TXMLConfigFile ini(fConfig, QStringLiteral("utf-8"), QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
+        TXMLConfigFile ini(fConfig, QStringLiteral("utf-8"),
+                           QStringLiteral("<xml>\r<qozconfig>\r</qozconfig>\r</xml>"));
         ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AuthCode"),
                         Scrambled(QString::fromStdString(fServers.StoredCode)));
-        ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AccToken"), Scrambled(QString()));
+        ini.WriteString(QStringLiteral("AzureAD"), QStringLiteral("AccToken"),
+                        Scrambled(QString()));
         ini.WriteBool(QStringLiteral("AzureAD"), QStringLiteral("Authorized"), true);
         ini.UpdateFile(false);
     }
     ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
-    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Directory user: ada@example.org"), 30000)) << fRun.LogText().toStdString();
+    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Directory user: ada@example.org"), 30000))
+        << fRun.LogText().toStdString();
     fRun.Stop();
     EXPECT_TRUE(fServers.Opened().isEmpty()); // the stored code needed no browser
     ASSERT_EQ(fServers.Requests("/common/oauth2/v2.0/token").size(), 1u);
-    EXPECT_EQ(TDirectoryServers::Param(fServers.Requests("/common/oauth2/v2.0/token")[0], "code"), fServers.StoredCode);
+    EXPECT_EQ(TDirectoryServers::Param(fServers.Requests("/common/oauth2/v2.0/token")[0], "code"),
+              fServers.StoredCode);
 
     // Saved at the end: nothing secret left in config.xml, nothing in the log.
     const QString text = FileText(fConfig);
@@ -202,12 +215,14 @@ TEST_F(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesU
     EXPECT_FALSE(log.contains(QString::fromStdString(fServers.Refresh())));
     EXPECT_FALSE(log.contains(QString::fromStdString(fServers.StoredCode)));
     EXPECT_FALSE(log.contains(QStringLiteral("client-secret-value")));
-    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD"));
+    const TSecretStore store(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets"),
+                             QStringLiteral("AzureAD"));
     EXPECT_EQ(store.UsesSecretService(), fKeyring.Running());
     EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), fServers.Token);
     EXPECT_EQ(store.Lookup(QStringLiteral("UsrName")), QStringLiteral("ada@example.org"));
     if (!fKeyring.Running())
         EXPECT_TRUE(log.contains(QStringLiteral("No Secret Service on the session bus")));
     else
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets")));
+        EXPECT_FALSE(
+            QFileInfo::exists(QFileInfo(fConfig).absolutePath() + QStringLiteral("/secrets")));
 }

@@ -26,10 +26,12 @@ using TRequest = TDirectoryServers::TRequest;
 
 bool Until(const std::function<bool()> &Cond, int Ms = 20000)
 {
-    return WaitFor([&] {
-        QCoreApplication::processEvents();
-        return Cond();
-    }, Ms);
+    return WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return Cond();
+        },
+        Ms);
 }
 
 // Events for a while: what arrives in Ms.
@@ -42,8 +44,8 @@ std::string UsersPage(int From, int Count, const std::string &Next)
 {
     std::string s = R"({"@odata.context":"x/$metadata#users","value":[)";
     for (int i = From; i < From + Count; ++i)
-        s += std::string(i > From ? "," : "") + R"({"id":")" + std::to_string(i) + R"(","userPrincipalName":"user)" +
-             std::to_string(i) + R"(@example.org"})";
+        s += std::string(i > From ? "," : "") + R"({"id":")" + std::to_string(i) +
+             R"(","userPrincipalName":"user)" + std::to_string(i) + R"(@example.org"})";
     s += "]";
     if (!Next.empty())
         s += R"(,"@odata.nextLink":")" + Next + "\"";
@@ -63,7 +65,8 @@ protected:
         fAD.SetClock([this] { return fClock.Now(); });
         fAD.TokenWaitMs = 1000;
         SignIn();
-        fAD.OnListResult = [this](TAzureAD *, const QStringList &List, TAzureInfoType Type, void *Data) {
+        fAD.OnListResult = [this](TAzureAD *, const QStringList &List, TAzureInfoType Type,
+                                  void *Data) {
             fLists.push_back({List, Type, Data});
         };
         fAD.OnStringResult = [this](TAzureAD *, const QString &Value, void *) { fValues << Value; };
@@ -278,19 +281,28 @@ TEST_F(DirectoryQueries, TheUserDataBatchRaisesOneEventAndKeepsOnlySecurityGroup
     fServers.SetGraph([&](const TRequest &R) {
         if (R.Method == "POST" && R.Path == "/v1.0/$batch") {
             // The answers in another order than the requests.
-            return TAnswer{200, R"({"responses":[)"
-                                R"({"id":"3","status":200,"body":")" + photo + R"("},)"
-                                R"({"id":"2","status":200,"body":{"@odata.context":"x/$metadata#groups","value":[)"
-                                R"({"displayName":"Engineers","securityEnabled":true},)"
-                                R"({"displayName":"Newsletter","securityEnabled":false},)"
-                                R"({"displayName":"Ops, \"night\"","securityEnabled":true}],)"
-                                R"("@odata.nextLink":")" + Url("/v1.0/groups-page-2") + R"("}},)"
-                                R"({"id":"1","status":200,"body":{"@odata.context":"x/$metadata#users/$entity",)"
-                                R"("id":"u-1","displayName":")" + name + R"(","userPrincipalName":"ada@example.org"}}]})"};
+            return TAnswer{
+                200,
+                R"({"responses":[)"
+                R"({"id":"3","status":200,"body":")" +
+                    photo +
+                    R"("},)"
+                    R"({"id":"2","status":200,"body":{"@odata.context":"x/$metadata#groups","value":[)"
+                    R"({"displayName":"Engineers","securityEnabled":true},)"
+                    R"({"displayName":"Newsletter","securityEnabled":false},)"
+                    R"({"displayName":"Ops, \"night\"","securityEnabled":true}],)"
+                    R"("@odata.nextLink":")" +
+                    Url("/v1.0/groups-page-2") +
+                    R"("}},)"
+                    R"({"id":"1","status":200,"body":{"@odata.context":"x/$metadata#users/$entity",)"
+                    R"("id":"u-1","displayName":")" +
+                    name + R"(","userPrincipalName":"ada@example.org"}}]})"};
         }
         if (R.Path == "/v1.0/groups-page-2")
-            return TAnswer{200, R"({"value":[{"displayName":"Social","securityEnabled":false},)"
-                                R"({"displayName":"Admins","securityEnabled":true},{"displayName":"NoFlag"}]})"};
+            return TAnswer{
+                200,
+                R"({"value":[{"displayName":"Social","securityEnabled":false},)"
+                R"({"displayName":"Admins","securityEnabled":true},{"displayName":"NoFlag"}]})"};
         return TAnswer{404, "{}"};
     });
     fAD.BufferUserData();
@@ -306,10 +318,11 @@ TEST_F(DirectoryQueries, TheUserDataBatchRaisesOneEventAndKeepsOnlySecurityGroup
     EXPECT_EQ(fAD.UserPhoto(), QByteArray("photo-one"));
     const auto batch = fServers.Requests("/v1.0/$batch");
     ASSERT_EQ(batch.size(), 1u);
-    EXPECT_EQ(batch[0].Body,
-              R"({"requests": [{"id": "1", "method": "GET", "url": "/me?$select=id,displayName,userPrincipalName"}, )"
-              R"({"id": "2", "method": "GET", "url": "/me/transitiveMemberOf/microsoft.graph.group?$select=displayName,securityEnabled"}, )"
-              R"({"id": "3", "method": "GET", "url": "/me/photos/240x240/$value"}]})");
+    EXPECT_EQ(
+        batch[0].Body,
+        R"({"requests": [{"id": "1", "method": "GET", "url": "/me?$select=id,displayName,userPrincipalName"}, )"
+        R"({"id": "2", "method": "GET", "url": "/me/transitiveMemberOf/microsoft.graph.group?$select=displayName,securityEnabled"}, )"
+        R"({"id": "3", "method": "GET", "url": "/me/photos/240x240/$value"}]})");
 
     // Only the photo changed: the extras event alone.
     photo = "cGhvdG8tdHdv"; // "photo-two"

@@ -49,57 +49,68 @@ public:
     };
     using THandler = std::function<TAnswer(const TRequest &)>;
 
-    TDirectoryServers() : fServer(QFile::encodeName(fCA.serverCert).constData(), QFile::encodeName(fCA.serverKey).constData())
+    TDirectoryServers()
+        : fServer(QFile::encodeName(fCA.serverCert).constData(),
+                  QFile::encodeName(fCA.serverKey).constData())
     {
-        fServer.Get("/common/oauth2/v2.0/authorize", [this](const httplib::Request &q, httplib::Response &r) {
+        fServer.Get("/common/oauth2/v2.0/authorize", [this](const httplib::Request &q,
+                                                            httplib::Response &r) {
             const TRequest req = Record(q);
             // A code for this client and challenge, sent back to the redirect address.
             std::lock_guard lock(fMutex);
             const std::string code = "code-" + std::to_string(++fCodes);
-            fChallenges[code] = {req.Params.count("code_challenge") ? req.Params.at("code_challenge") : "",
-                                 req.Params.count("redirect_uri") ? req.Params.at("redirect_uri") : ""};
-            QUrl back(QString::fromStdString(req.Params.count("redirect_uri") ? req.Params.at("redirect_uri") : ""));
+            fChallenges[code] = {
+                req.Params.count("code_challenge") ? req.Params.at("code_challenge") : "",
+                req.Params.count("redirect_uri") ? req.Params.at("redirect_uri") : ""};
+            QUrl back(QString::fromStdString(
+                req.Params.count("redirect_uri") ? req.Params.at("redirect_uri") : ""));
             QUrlQuery bq;
             bq.addQueryItem(QStringLiteral("code"), QString::fromStdString(code));
-            bq.addQueryItem(QStringLiteral("state"),
-                            QString::fromStdString(req.Params.count("state") ? req.Params.at("state") : ""));
+            bq.addQueryItem(
+                QStringLiteral("state"),
+                QString::fromStdString(req.Params.count("state") ? req.Params.at("state") : ""));
             back.setQuery(bq);
             r.set_redirect(back.toString(QUrl::FullyEncoded).toStdString());
         });
-        fServer.Post("/common/oauth2/v2.0/token", [this](const httplib::Request &q, httplib::Response &r) {
-            const TRequest req = Record(q);
-            std::lock_guard lock(fMutex);
-            const std::string grant = Param(req, "grant_type");
-            bool ok = Param(req, "client_id") == ClientId;
-            if (grant == "authorization_code") {
-                const std::string code = Param(req, "code");
-                ok = ok && (fChallenges.count(code) || code == StoredCode);
-                if (ok && fChallenges.count(code)) {
-                    // The verifier must hash to the challenge of the code's sign-in.
-                    const QByteArray verifier = QByteArray::fromStdString(Param(req, "code_verifier"));
-                    const QByteArray hash = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
-                                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-                    ok = hash.toStdString() == fChallenges[code].first &&
-                         Param(req, "redirect_uri") == fChallenges[code].second;
-                    fChallenges.erase(code);
+        fServer.Post(
+            "/common/oauth2/v2.0/token", [this](const httplib::Request &q, httplib::Response &r) {
+                const TRequest req = Record(q);
+                std::lock_guard lock(fMutex);
+                const std::string grant = Param(req, "grant_type");
+                bool ok = Param(req, "client_id") == ClientId;
+                if (grant == "authorization_code") {
+                    const std::string code = Param(req, "code");
+                    ok = ok && (fChallenges.count(code) || code == StoredCode);
+                    if (ok && fChallenges.count(code)) {
+                        // The verifier must hash to the challenge of the code's sign-in.
+                        const QByteArray verifier =
+                            QByteArray::fromStdString(Param(req, "code_verifier"));
+                        const QByteArray hash =
+                            QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                                .toBase64(QByteArray::Base64UrlEncoding |
+                                          QByteArray::OmitTrailingEquals);
+                        ok = hash.toStdString() == fChallenges[code].first &&
+                             Param(req, "redirect_uri") == fChallenges[code].second;
+                        fChallenges.erase(code);
+                    }
+                } else if (grant == "refresh_token") {
+                    ok = ok && RefreshWorks && Param(req, "refresh_token") == fRefresh;
+                } else {
+                    ok = false;
                 }
-            } else if (grant == "refresh_token") {
-                ok = ok && RefreshWorks && Param(req, "refresh_token") == fRefresh;
-            } else {
-                ok = false;
-            }
-            if (!ok) {
-                r.status = 400;
-                r.set_content(R"({"error":"invalid_grant","error_description":"refused"})", "application/json");
-                return;
-            }
-            ++fTokens;
-            Token = "access-" + std::to_string(fTokens);
-            fRefresh = "refresh-" + std::to_string(fTokens);
-            r.set_content("{\"token_type\":\"Bearer\",\"expires_in\":3600,\"access_token\":\"" + Token +
-                              "\",\"refresh_token\":\"" + fRefresh + "\"}",
-                          "application/json");
-        });
+                if (!ok) {
+                    r.status = 400;
+                    r.set_content(R"({"error":"invalid_grant","error_description":"refused"})",
+                                  "application/json");
+                    return;
+                }
+                ++fTokens;
+                Token = "access-" + std::to_string(fTokens);
+                fRefresh = "refresh-" + std::to_string(fTokens);
+                r.set_content("{\"token_type\":\"Bearer\",\"expires_in\":3600,\"access_token\":\"" +
+                                  Token + "\",\"refresh_token\":\"" + fRefresh + "\"}",
+                              "application/json");
+            });
         const auto directory = [this](const httplib::Request &q, httplib::Response &r) {
             const TRequest req = Record(q);
             THandler h;
@@ -107,7 +118,8 @@ public:
                 std::lock_guard lock(fMutex);
                 if (req.Authorization != "Bearer " + Token) {
                     r.status = 401;
-                    r.set_content(R"({"error":{"code":"InvalidAuthenticationToken"}})", "application/json");
+                    r.set_content(R"({"error":{"code":"InvalidAuthenticationToken"}})",
+                                  "application/json");
                     return;
                 }
                 h = Graph;
@@ -132,7 +144,8 @@ public:
         QFile b(fBrowser);
         b.open(QIODevice::WriteOnly);
         b.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n"
-                               "case \"$1\" in *authorize*) [ -e '%2' ] || exec curl -s -L --cacert '%3' -o /dev/null \"$1\";; esac\n")
+                               "case \"$1\" in *authorize*) [ -e '%2' ] || exec curl -s -L "
+                               "--cacert '%3' -o /dev/null \"$1\";; esac\n")
                     .arg(fOpened, fDir.filePath(QStringLiteral("no-follow")), fCA.ca)
                     .toUtf8());
         b.close();
@@ -149,13 +162,17 @@ public:
     QString CAFile() const { return fCA.ca; }
     const TestCA &CA() const { return fCA; }
     // The browser stand-in only records, it does not follow the sign-in page.
-    void BrowserOnlyRecords() { QFile(fDir.filePath(QStringLiteral("no-follow"))).open(QIODevice::WriteOnly); }
+    void BrowserOnlyRecords()
+    {
+        QFile(fDir.filePath(QStringLiteral("no-follow"))).open(QIODevice::WriteOnly);
+    }
     // The pages the browser was asked to open.
     QStringList Opened() const
     {
         QFile f(fOpened);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                           : QStringList();
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
     }
 
     // Settings that point the sign-in at these servers.
@@ -241,7 +258,8 @@ private:
     std::thread fThread;
     mutable std::mutex fMutex;
     std::vector<TRequest> fRequests;
-    std::map<std::string, std::pair<std::string, std::string>> fChallenges; // code -> challenge, redirect
+    std::map<std::string, std::pair<std::string, std::string>>
+        fChallenges; // code -> challenge, redirect
     int fCodes = 0, fTokens = 0;
     std::string fRefresh;
     THandler Graph;

@@ -28,15 +28,20 @@ namespace
 
 const QString kPass = QStringLiteral("Wq8_vLe3k!Rz7@");
 
-QString Scrambled(const QString &V) { return Base64EncodeStr(ScrambleStr(V, kPass)); }
+QString Scrambled(const QString &V)
+{
+    return Base64EncodeStr(ScrambleStr(V, kPass));
+}
 
 // Processes events until Cond holds; false after 20 s.
 bool Until(const std::function<bool()> &Cond)
 {
-    return WaitFor([&] {
-        QCoreApplication::processEvents();
-        return Cond();
-    }, 20000);
+    return WaitFor(
+        [&] {
+            QCoreApplication::processEvents();
+            return Cond();
+        },
+        20000);
 }
 
 class DirectorySignInFlow : public ::testing::Test
@@ -50,7 +55,8 @@ protected:
         fAD.SetSettings(fServers.Settings());
         fAD.SetClock([this] { return fClock.Now(); });
         ClearStore();
-        fAD.SetSecretStore(std::make_unique<TSecretStore>(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs));
+        fAD.SetSecretStore(
+            std::make_unique<TSecretStore>(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs));
         fAD.OnAuthEnd = [this] { ++fAuthEnds; };
         fAD.TokenWaitMs = 2000;
     }
@@ -59,7 +65,8 @@ protected:
     void ClearStore()
     {
         TSecretStore store(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs);
-        for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
+        for (const char *k : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName",
+                              "UsrDisplayName", "UsrGroups"})
             store.Clear(QLatin1String(k));
     }
     QString ConfigFile() const { return fDir.filePath(u"config.xml"_qs); }
@@ -69,10 +76,11 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // A config.xml holding a sign-in in the older scrambled form.
-    void WriteOlderConfig(const QString &Code, const QString &Token, const QString &Refresh, double UsrInfoDT,
-                          const QString &Name)
+    void WriteOlderConfig(const QString &Code, const QString &Token, const QString &Refresh,
+                          double UsrInfoDT, const QString &Name)
     {
-        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
+        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs,
+                           u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
         ini.WriteString(u"AzureAD"_qs, u"AuthCode"_qs, Scrambled(Code));
         ini.WriteString(u"AzureAD"_qs, u"AccToken"_qs, Scrambled(Token));
         ini.WriteString(u"AzureAD"_qs, u"RefreshToken"_qs, Scrambled(Refresh));
@@ -87,12 +95,14 @@ protected:
     }
     void Load()
     {
-        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
+        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs,
+                           u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
         fAD.LoadCredentials(ini, QString());
     }
     void Save()
     {
-        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
+        TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs,
+                           u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
         fAD.SaveCredentials(ini, QString());
         ini.UpdateFile(false);
     }
@@ -110,7 +120,8 @@ TEST_F(DirectorySignInFlow, TheBrowserRoundTripSignsInWithPKCEAndState)
 {
     EXPECT_FALSE(fAD.IsAuthorized());
     EXPECT_FALSE(fAD.CheckAuthorization()); // opens the sign-in page
-    ASSERT_TRUE(Until([&] { return fAD.CheckConnection(); })) << fAD.OAuth().LastError().toStdString();
+    ASSERT_TRUE(Until([&] { return fAD.CheckConnection(); }))
+        << fAD.OAuth().LastError().toStdString();
     EXPECT_TRUE(fAD.IsAuthorized());
     EXPECT_TRUE(Until([&] { return fAuthEnds == 1; }));
     EXPECT_EQ(fAD.AccessToken().toStdString(), fServers.Token);
@@ -121,7 +132,8 @@ TEST_F(DirectorySignInFlow, TheBrowserRoundTripSignsInWithPKCEAndState)
     const auto &a = authorize[0];
     EXPECT_EQ(TDirectoryServers::Param(a, "response_type"), "code");
     EXPECT_EQ(TDirectoryServers::Param(a, "code_challenge_method"), "S256");
-    EXPECT_EQ(TDirectoryServers::Param(a, "scope"), "offline_access user.read Group.Read.All User.Read.All");
+    EXPECT_EQ(TDirectoryServers::Param(a, "scope"),
+              "offline_access user.read Group.Read.All User.Read.All");
     EXPECT_GE(TDirectoryServers::Param(a, "state").size(), 20u);
     EXPECT_EQ(TDirectoryServers::Param(a, "redirect_uri").rfind("http://localhost:", 0), 0u);
     const auto token = fServers.Requests("/common/oauth2/v2.0/token");
@@ -164,8 +176,8 @@ TEST_F(DirectorySignInFlow, ARedirectWithAForeignStateIsRefusedAndTheSignInGoesO
     EXPECT_TRUE(fAD.OAuth().AuthCode().isEmpty());
     EXPECT_TRUE(fAD.OAuth().Waiting());
     // The stored-code grant of the server knows this code: the exchange carries the verifier.
-    EXPECT_EQ(callback("code=" + fServers.StoredCode + "&state=" +
-                       QUrl::toPercentEncoding(state).toStdString()),
+    EXPECT_EQ(callback("code=" + fServers.StoredCode +
+                       "&state=" + QUrl::toPercentEncoding(state).toStdString()),
               200);
     EXPECT_FALSE(fAD.OAuth().Waiting());
     EXPECT_TRUE(fAD.CheckConnection());
@@ -177,8 +189,8 @@ TEST_F(DirectorySignInFlow, ARedirectWithAForeignStateIsRefusedAndTheSignInGoesO
 
 TEST_F(DirectorySignInFlow, AStoredCodeIsExchangedWithoutTheBrowserAndLeavesConfigXml)
 {
-    WriteOlderConfig(QString::fromStdString(fServers.StoredCode), QString(), QString(), DateTimeFromQt(fClock.Now()),
-                     u"ada@example.org"_qs);
+    WriteOlderConfig(QString::fromStdString(fServers.StoredCode), QString(), QString(),
+                     DateTimeFromQt(fClock.Now()), u"ada@example.org"_qs);
     Load();
     EXPECT_TRUE(fAD.IsAuthorized());
     EXPECT_FALSE(fAD.CheckConnection());
@@ -190,7 +202,8 @@ TEST_F(DirectorySignInFlow, AStoredCodeIsExchangedWithoutTheBrowserAndLeavesConf
     Save();
     // Nothing secret is left in config.xml, scrambled or clear; the store has it.
     const QString text = ConfigText();
-    for (const char *key : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName", "UsrDisplayName", "UsrGroups"})
+    for (const char *key : {"AuthCode", "AccToken", "RefreshToken", "UsrID", "UsrName",
+                            "UsrDisplayName", "UsrGroups"})
         EXPECT_FALSE(text.contains(QLatin1String(key))) << key;
     EXPECT_FALSE(text.contains(QString::fromStdString(fServers.Token)));
     EXPECT_TRUE(text.contains(u"ExpireDT"_qs));
@@ -203,7 +216,8 @@ TEST_F(DirectorySignInFlow, AStoredCodeIsExchangedWithoutTheBrowserAndLeavesConf
     TAzureAD again;
     again.SetSettings(fServers.Settings());
     again.SetClock([this] { return fClock.Now(); });
-    again.SetSecretStore(std::make_unique<TSecretStore>(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs));
+    again.SetSecretStore(
+        std::make_unique<TSecretStore>(fDir.filePath(u"secrets"_qs), u"AzureAD"_qs));
     TXMLConfigFile ini(ConfigFile(), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
     again.LoadCredentials(ini, QString());
     EXPECT_TRUE(again.CheckConnection());
@@ -215,8 +229,9 @@ TEST_F(DirectorySignInFlow, AFailedRefreshKeepsTheIdentityAndOpensTheSignInPage)
 {
     fServers.BrowserOnlyRecords();
     fServers.IssueToken();
-    WriteOlderConfig(u"code"_qs, QString::fromStdString(fServers.Token), QString::fromStdString(fServers.Refresh()),
-                     DateTimeFromQt(fClock.Now()), u"ada@example.org"_qs);
+    WriteOlderConfig(u"code"_qs, QString::fromStdString(fServers.Token),
+                     QString::fromStdString(fServers.Refresh()), DateTimeFromQt(fClock.Now()),
+                     u"ada@example.org"_qs);
     Load();
     EXPECT_TRUE(fAD.CheckConnection());
     // Expired, then a refresh that works.
@@ -224,7 +239,8 @@ TEST_F(DirectorySignInFlow, AFailedRefreshKeepsTheIdentityAndOpensTheSignInPage)
     EXPECT_FALSE(fAD.CheckConnection());
     EXPECT_TRUE(fAD.CheckAuthorization());
     EXPECT_TRUE(fAD.CheckConnection());
-    EXPECT_EQ(TDirectoryServers::Param(fServers.Requests("/common/oauth2/v2.0/token").back(), "grant_type"),
+    EXPECT_EQ(TDirectoryServers::Param(fServers.Requests("/common/oauth2/v2.0/token").back(),
+                                       "grant_type"),
               "refresh_token");
     // Expired again, and the server refuses the refresh.
     fServers.RefreshWorks = false;
@@ -234,7 +250,8 @@ TEST_F(DirectorySignInFlow, AFailedRefreshKeepsTheIdentityAndOpensTheSignInPage)
     EXPECT_FALSE(fAD.CheckConnection());
     EXPECT_EQ(fAD.UserName(), u"ada@example.org"_qs);
     ASSERT_TRUE(Until([&] { return !fServers.Opened().isEmpty(); }));
-    EXPECT_TRUE(fServers.Opened().first().startsWith(fServers.Base() + u"/common/oauth2/v2.0/authorize?"_qs));
+    EXPECT_TRUE(fServers.Opened().first().startsWith(fServers.Base() +
+                                                     u"/common/oauth2/v2.0/authorize?"_qs));
     // The error text names the refusal, never a token.
     EXPECT_TRUE(fAD.OAuth().LastError().contains(u"invalid_grant"_qs));
     EXPECT_FALSE(fAD.OAuth().LastError().contains(u"refresh-"_qs));
@@ -276,17 +293,22 @@ TEST(DirectoryUser, InitialsAndDomain)
     for (const Case &c : cases) {
         QTemporaryDir dir;
         {
-            TXMLConfigFile ini(dir.filePath(u"config.xml"_qs), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
-            ini.WriteString(u"AzureAD"_qs, u"UsrInfoDT"_qs, Scrambled(FloatToStrSep(u',', DateTimeFromQt(QDateTime::currentDateTime()))));
+            TXMLConfigFile ini(dir.filePath(u"config.xml"_qs), u"utf-8"_qs,
+                               u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
+            ini.WriteString(
+                u"AzureAD"_qs, u"UsrInfoDT"_qs,
+                Scrambled(FloatToStrSep(u',', DateTimeFromQt(QDateTime::currentDateTime()))));
             ini.WriteString(u"AzureAD"_qs, u"UsrName"_qs, Scrambled(QString::fromUtf8(c.name)));
-            ini.WriteString(u"AzureAD"_qs, u"UsrDisplayName"_qs, Scrambled(QString::fromUtf8(c.display)));
+            ini.WriteString(u"AzureAD"_qs, u"UsrDisplayName"_qs,
+                            Scrambled(QString::fromUtf8(c.display)));
             ini.UpdateFile(false);
         }
         TAzureAD ad;
         TDirectorySettings s;
         s.CredentialPassPhrase = kPass;
         ad.SetSettings(s);
-        TXMLConfigFile ini(dir.filePath(u"config.xml"_qs), u"utf-8"_qs, u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
+        TXMLConfigFile ini(dir.filePath(u"config.xml"_qs), u"utf-8"_qs,
+                           u"<xml>\r<qozconfig>\r</qozconfig>\r</xml>"_qs);
         ad.LoadCredentials(ini, QString());
         EXPECT_EQ(ad.UserInitials(), QString::fromUtf8(c.initials)) << c.display << "|" << c.name;
         EXPECT_EQ(ad.UserDomain(), QString::fromUtf8(c.domain)) << c.name;

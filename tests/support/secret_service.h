@@ -13,13 +13,16 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace bvx::test {
+namespace bvx::test
+{
 
-class TPrivateSecretService {
+class TPrivateSecretService
+{
 public:
     TPrivateSecretService()
     {
-        if (fBus.Address().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
+        if (fBus.Address().isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")).isEmpty())
             return;
         fBus.UseAsSessionBus();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,19 +32,23 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), fHome.path());
         fDaemon.setProcessEnvironment(env);
         fDaemon.start(QStringLiteral("gnome-keyring-daemon"),
-                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"), QStringLiteral("--components=secrets")});
+                      {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                       QStringLiteral("--components=secrets")});
         if (!fDaemon.waitForStarted())
             return;
         // The password goes out before the channel closes: it reads to the end.
         fDaemon.write("throwaway");
         fDaemon.waitForBytesWritten(5000);
         fDaemon.closeWriteChannel();
-        QDBusConnection bus = QDBusConnection::connectToBus(fBus.Address(), QStringLiteral("bvx-secret-probe"));
+        QDBusConnection bus =
+            QDBusConnection::connectToBus(fBus.Address(), QStringLiteral("bvx-secret-probe"));
         QElapsedTimer t;
         t.start();
         while (t.elapsed() < 10000 && !fRunning) {
             fRunning = bus.isConnected() &&
-                       bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+                       bus.interface()
+                           ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                           .value();
             if (!fRunning)
                 QThread::msleep(20);
         }

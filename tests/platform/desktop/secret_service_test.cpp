@@ -34,7 +34,8 @@ TEST(SecretService, EntriesByServiceAndNameStayOutOfTheFile)
     if (!service.Running()) {
         // Said so: the file store stands in, tested in its own test.
         EXPECT_FALSE(signIn.UsesSecretService());
-        GTEST_SKIP() << "no Secret Service could be started (gnome-keyring-daemon): the secrets go to the owner-only file";
+        GTEST_SKIP() << "no Secret Service could be started (gnome-keyring-daemon): the secrets go "
+                        "to the owner-only file";
     }
     ASSERT_TRUE(signIn.UsesSecretService());
     ASSERT_TRUE(signIn.Store(QStringLiteral("AccToken"), QStringLiteral("sign-in token \u00e9")));
@@ -46,7 +47,8 @@ TEST(SecretService, EntriesByServiceAndNameStayOutOfTheFile)
     EXPECT_TRUE(mail.Lookup(QStringLiteral("OpenAIAPIKey")).isEmpty());
     // Replaced, not added.
     ASSERT_TRUE(signIn.Store(QStringLiteral("AccToken"), QStringLiteral("second")));
-    EXPECT_EQ(TSecretStore(file, QStringLiteral("AzureAD")).Lookup(QStringLiteral("AccToken")), QStringLiteral("second"));
+    EXPECT_EQ(TSecretStore(file, QStringLiteral("AzureAD")).Lookup(QStringLiteral("AccToken")),
+              QStringLiteral("second"));
     ASSERT_TRUE(signIn.Clear(QStringLiteral("AccToken")));
     EXPECT_TRUE(signIn.Lookup(QStringLiteral("AccToken")).isEmpty());
     EXPECT_EQ(mail.Lookup(QStringLiteral("AccToken")), QStringLiteral("mail token"));
@@ -59,13 +61,15 @@ TEST(SecretService, ACopyInTheFileMovesIntoTheService)
 {
     test::TPrivateSecretService &service = test::TestKeyring();
     if (!service.Running())
-        GTEST_SKIP() << "no Secret Service could be started (gnome-keyring-daemon): the secrets go to the owner-only file";
+        GTEST_SKIP() << "no Secret Service could be started (gnome-keyring-daemon): the secrets go "
+                        "to the owner-only file";
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("secrets"));
     // The file as a run without the service left it.
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("AzureAD/RefreshToken").toBase64() + ' ' + QByteArray("kept in the file").toBase64() + '\n');
+    f.write(QByteArray("AzureAD/RefreshToken").toBase64() + ' ' +
+            QByteArray("kept in the file").toBase64() + '\n');
     f.close();
     TSecretStore store(file, QStringLiteral("AzureAD"));
     ASSERT_TRUE(store.UsesSecretService());
