@@ -17,6 +17,7 @@
 #include "expansion/hotkey_engine.h"
 #include "expansion/hotkey_system.h"
 #include "foundation/logger.h"
+#include "integrations/directory_signin.h"
 #include "keyhook/hook_messages.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_syntax.h"
@@ -96,6 +97,9 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 TqozMWnd4::~TqozMWnd4()
 {
     FormDestroy();
+    // The phrase data asks the directory sign-in no more.
+    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
+        Services().signIn = nullptr;
     UnregisterDialogWindows();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();

@@ -83,6 +83,7 @@ class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
 class TCustomQozFolder;
+class TAzureAD;
 class TQozFile;
 class TQozPhrase;
 namespace x11
@@ -459,6 +460,8 @@ public:
     // button and the pop-up colours, from Dialogs/AppsLight.
     void ApplySkin();
     void UpdateAzureButton();
+    // Signed out: starts the sign-in; signed in: offers the sign-out.
+    void AzureAccountBtnClick();
     void UpdatePopupColors();
     // The colour a caret pop-up column without one shows.
     TColor NearestPopupBackground(int Column) const;
@@ -728,6 +731,11 @@ private:
     void ApplyAISettings();
     void ApplyWebSettings();
     void StoreAISettings();
+    // The directory sign-in: settings after every load, the stored sign-in at
+    // the first, saved with the settings (directory_wiring.cpp).
+    void ApplyDirectorySettings(bool FirstLoad);
+    void SaveDirectoryCredentials();
+    void StartDirectorySignIn();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
@@ -792,6 +800,7 @@ private:
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
+    std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;

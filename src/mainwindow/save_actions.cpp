@@ -49,6 +49,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fNoSettings = true;
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
         fNoSettings = true;
+    if (r.Loaded)
+        ApplyDirectorySettings(FirstLoad);
     // The language before the file list: a new default file takes its name
     // from the chosen language.
     ApplyLanguage();
@@ -91,6 +93,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
             ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
     }
     SaveClientPwd();
+    SaveDirectoryCredentials();
 }
 
 void TqozMWnd4::SaveClientPwd()

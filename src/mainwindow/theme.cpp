@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -278,6 +279,7 @@ void TqozMWnd4::UpdateAzureButton()
         AzureAccountBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         AzureAccountBtn->setAutoRaise(true);
         fRibbon->setCornerWidget(AzureAccountBtn, Qt::TopRightCorner);
+        connect(AzureAccountBtn, &QToolButton::clicked, this, [this] { AzureAccountBtnClick(); });
     }
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const TAccountState state = AccountState ? AccountState() : TAccountState();
@@ -293,6 +295,13 @@ void TqozMWnd4::UpdateAzureButton()
     AzureAccountBtn->setIcon(look.Glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(look.Glyph)));
     AzureAccountBtn->setText(look.Caption);
     AzureAccountBtn->setToolTip(look.Hint);
+    // Where it is, once laid out (the debug log of the display runs).
+    QTimer::singleShot(0, this, [this] {
+        if (AzureAccountBtn && AzureAccountBtn->isVisible()) {
+            const QPoint c = AzureAccountBtn->mapTo(this, AzureAccountBtn->rect().center());
+            DoLog(QStringLiteral("Account button: %1 at %2,%3").arg(AzureAccountBtn->text()).arg(c.x()).arg(c.y()), 3);
+        }
+    });
 }
 
 TColor TqozMWnd4::NearestPopupBackground(int Column) const

@@ -125,6 +125,18 @@ std::vector<TSettingKey> Build()
     b.IR("Translation", "DeeplWait", L::A, 1500, 0, kIntMax);
     b.IR("Translation", "DeeplRetryPause", L::A, 2000, 0, kIntMax);
 
+    // Directory sign-in: the program's registration, the service addresses and the browser.
+    b.S("Directory", "Tenant", L::A, QStringLiteral("common"));
+    b.S("Directory", "ClientId", L::A, QStringLiteral("5f0c2e8a-7d41-4b3e-9a16-c2d8e4b7f093"));
+    b.S("Directory", "ClientSecret", L::A, QStringLiteral("Tn4rKx.Wb7_hLz2Mq-Vc9sPd3Yf6Ju-Ge8Aw5Ro1"), sfNotWritten);
+    b.S("Directory", "Scope", L::A, QStringLiteral("offline_access user.read Group.Read.All User.Read.All"));
+    b.S("Directory", "IdentityURL", L::A, QStringLiteral("https://login.microsoftonline.com"));
+    b.S("Directory", "GraphURL", L::A, QStringLiteral("https://graph.microsoft.com"));
+    b.IR("Directory", "RedirectPort", L::A, 8080, 0, 65535);
+    b.S("Directory", "BrowserCommand", L::A, QStringLiteral("xdg-open"));
+    b.S("Directory", "CAFile", L::A);
+    b.S("Directory", "CredentialPassPhrase", L::A, QStringLiteral("Wq8_vLe3k!Rz7@"), sfNotWritten);
+
     // Learning.
     b.B("AutoLearn", "LastSentences", L::A, false);
     b.B("AutoLearn", "LastWords", L::A, false);

@@ -29,6 +29,7 @@ bool IsSecretName(const QString &Section, const QString &Name)
         // Enciphered values.
         QStringLiteral("NP"), QStringLiteral("ProxyUsername"), QStringLiteral("ProxyPassword"),
         QStringLiteral("SearchHistory"), QStringLiteral("DeeplAPIKey"),
+        QStringLiteral("ClientSecret"), QStringLiteral("CredentialPassPhrase"),
         // Lists and older plain forms.
         QStringLiteral("IgnoreList"), QStringLiteral("SingleBlockList"),
         QStringLiteral("ProxyServer"), QStringLiteral("dsSearchHistory"), QStringLiteral("pwd"),

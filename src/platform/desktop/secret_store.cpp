@@ -21,7 +21,9 @@ const SecretSchema *Schema()
 {
     static const SecretSchema schema = {"org.brevantix.Secret",
                                         SECRET_SCHEMA_NONE,
-                                        {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                        {{"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
                                         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;
 }
@@ -34,26 +36,49 @@ bool ServiceRunning()
            bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
 }
 
+// The attributes that find an entry: its name, and its service when it has one
+// (the program-wide entries were stored with the name alone).
+GHashTable *Attributes(const QByteArray &Name, const QByteArray &Service)
+{
+    GHashTable *a = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(a, const_cast<char *>("name"), const_cast<char *>(Name.constData()));
+    if (!Service.isEmpty())
+        g_hash_table_insert(a, const_cast<char *>("service"), const_cast<char *>(Service.constData()));
+    return a;
+}
+
 } // namespace
 
-TSecretStore::TSecretStore(QString FallbackFile) : fFile(std::move(FallbackFile)), fService(ServiceRunning()) {}
+TSecretStore::TSecretStore(QString FallbackFile, QString Service)
+    : fFile(std::move(FallbackFile)), fServiceName(std::move(Service)), fService(ServiceRunning())
+{
+}
+
+QString TSecretStore::FileKey(const QString &Name) const
+{
+    return fServiceName.isEmpty() ? Name : fServiceName + QLatin1Char('/') + Name;
+}
 
 bool TSecretStore::Store(const QString &Name, const QString &Secret)
 {
     if (!fService)
         return StoreInFile(Name, Secret);
     const QByteArray name = Name.toUtf8();
+    const QByteArray service = fServiceName.toUtf8();
+    GHashTable *attributes = Attributes(name, service);
     GError *error = nullptr;
     gboolean ok;
     if (Secret.isEmpty()) {
-        secret_password_clear_sync(Schema(), nullptr, &error, "name", name.constData(), nullptr);
+        secret_password_clearv_sync(Schema(), attributes, nullptr, &error);
         ok = error == nullptr;
     } else {
-        const QByteArray label = "Brevantix " + name;
-        ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                        Secret.toUtf8().constData(), nullptr, &error, "name", name.constData(),
-                                        nullptr);
+        const QByteArray label = "Brevantix " + FileKey(Name).toUtf8();
+        QByteArray secret = Secret.toUtf8();
+        ok = secret_password_storev_sync(Schema(), attributes, SECRET_COLLECTION_DEFAULT, label.constData(),
+                                         secret.constData(), nullptr, &error);
+        secret.fill('\0');
     }
+    g_hash_table_unref(attributes);
     if (error)
         g_error_free(error);
     // A copy once kept in the file leaves it.
@@ -66,8 +91,12 @@ QString TSecretStore::Lookup(const QString &Name) const
 {
     if (!fService)
         return LookupInFile(Name);
+    const QByteArray name = Name.toUtf8();
+    const QByteArray service = fServiceName.toUtf8();
+    GHashTable *attributes = Attributes(name, service);
     GError *error = nullptr;
-    gchar *value = secret_password_lookup_sync(Schema(), nullptr, &error, "name", Name.toUtf8().constData(), nullptr);
+    gchar *value = secret_password_lookupv_sync(Schema(), attributes, nullptr, &error);
+    g_hash_table_unref(attributes);
     if (error)
         g_error_free(error);
     if (!value)
@@ -82,7 +111,7 @@ QString TSecretStore::LookupInFile(const QString &Name) const
     QFile f(fFile);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray prefix = Name.toUtf8().toBase64() + ' ';
+    const QByteArray prefix = FileKey(Name).toUtf8().toBase64() + ' ';
     while (!f.atEnd()) {
         const QByteArray line = f.readLine().trimmed();
         if (line.startsWith(prefix))
@@ -93,7 +122,7 @@ QString TSecretStore::LookupInFile(const QString &Name) const
 
 bool TSecretStore::StoreInFile(const QString &Name, const QString &Secret)
 {
-    const QByteArray prefix = Name.toUtf8().toBase64() + ' ';
+    const QByteArray prefix = FileKey(Name).toUtf8().toBase64() + ' ';
     QByteArray kept;
     QFile in(fFile);
     if (in.open(QIODevice::ReadOnly)) {

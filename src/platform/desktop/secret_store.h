@@ -1,6 +1,8 @@
 #pragma once
-// The user's secrets (API keys): kept by the desktop's Secret Service when
-// one is running on the session bus, else in a file only the user may read.
+// The user's secrets (API keys, sign-in tokens, passwords): kept by the
+// desktop's Secret Service when one is running on the session bus, else in a
+// file only the user may read. Each entry is found by the service it belongs
+// to and its name; secrets are never logged here.
 
 #include <QString>
 
@@ -11,20 +13,29 @@ class TSecretStore
 {
 public:
     // FallbackFile: the file used without a Secret Service (mode 0600).
-    explicit TSecretStore(QString FallbackFile);
+    // Service: the part of the program whose secrets these are ("AzureAD",
+    // "Mail"); empty for the program-wide ones (the AI keys).
+    explicit TSecretStore(QString FallbackFile, QString Service = QString());
 
     // Stores Secret under Name; an empty secret removes it. False when it
     // could not be kept.
     bool Store(const QString &Name, const QString &Secret);
     QString Lookup(const QString &Name) const;
+    // Removes the entry; true when none is left.
+    bool Clear(const QString &Name) { return Store(Name, QString()); }
     // Whether the Secret Service keeps the secrets.
     bool UsesSecretService() const { return fService; }
+    QString FallbackFile() const { return fFile; }
+    QString Service() const { return fServiceName; }
 
 private:
     bool StoreInFile(const QString &Name, const QString &Secret);
     QString LookupInFile(const QString &Name) const;
+    // Name of the entry in the fallback file.
+    QString FileKey(const QString &Name) const;
 
     QString fFile;
+    QString fServiceName;
     bool fService = false;
 };
 
