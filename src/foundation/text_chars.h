@@ -30,6 +30,19 @@ constexpr bool IsAsciiHexDigit(QChar C)
     return IsAsciiLowerHex(C) || (C.unicode() >= u'A' && C.unicode() <= u'F');
 }
 
+// The value of an ASCII hexadecimal digit (either case), -1 for any other character.
+constexpr int HexDigitValue(QChar C)
+{
+    const char16_t u = C.unicode();
+    if (IsAsciiDigit(C))
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
 // S with its first character upper-cased when Enabled.
 QString UpperFirstChar(QStringView S, bool Enabled = true);
 bool HasUpperCaseChar(QStringView S);

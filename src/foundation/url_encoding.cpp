@@ -1,5 +1,7 @@
 #include "foundation/url_encoding.h"
 
+#include "foundation/text_chars.h"
+
 namespace bvx
 {
 
@@ -26,18 +28,6 @@ void EncodeOne(QString &r, char16_t u, char16_t Prev1, char16_t Prev2, bool Blan
     } else {
         r += u'%' + QString::number(u, 16).toUpper().rightJustified(MinDigits, u'0');
     }
-}
-
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // Length of the valid UTF-8 sequence at Bytes[i], 0 when there is none.
@@ -125,7 +115,7 @@ QString URLDecode(const QString &S)
     QByteArray run; // escaped bytes in a row
     for (qsizetype i = 0; i < S.size(); ++i) {
         if (S[i] == u'%' && i + 2 < S.size()) {
-            const int h = HexValue(S[i + 1]), l = HexValue(S[i + 2]);
+            const int h = HexDigitValue(S[i + 1]), l = HexDigitValue(S[i + 2]);
             if (h >= 0 && l >= 0 && (h * 16 + l) != 0)
                 run.append(char(h * 16 + l));
             i += 2;

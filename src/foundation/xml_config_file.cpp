@@ -148,18 +148,6 @@ bool ParseStep(QStringView Step, QStringView &Name, int &Index)
     return true;
 }
 
-int HexDigit(QChar C)
-{
-    const char16_t u = C.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    return -1;
-}
-
 } // namespace
 
 TXMLConfigFile::TXMLConfigFile(const QString &AFileName, const QString &Encoding,
@@ -330,8 +318,8 @@ int TXMLConfigFile::ReadBinaryStream(const QString &Section, const QString &Name
     QByteArray bytes(count, '\0');
     // Decoding stops at the first pair that is not two hex digits; the rest stays zero.
     for (qsizetype i = 0; i < count; ++i) {
-        const int hi = HexDigit(text[2 * i]);
-        const int lo = HexDigit(text[2 * i + 1]);
+        const int hi = HexDigitValue(text[2 * i]);
+        const int lo = HexDigitValue(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             break;
         bytes[i] = char(hi * 16 + lo);

@@ -8,6 +8,7 @@
 #include "ai/ai_translation.h"
 #include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
+#include "integrations/http_wrapper.h"
 #include "ui/language.h"
 #include "platform/desktop/secret_store.h"
 
@@ -65,9 +66,14 @@ void TqozMWnd4::ApplyAISettings()
         e->SetAPIKey(key);
     }
     gKeysHanded = true;
-    if (const auto openai = BuiltInOpenAIEngine())
+    // The program's CA bundle, as for every web request.
+    const QString caFile = WebClientSettings().CAFile;
+    if (const auto openai = BuiltInOpenAIEngine()) {
         openai->SetRoot(fSettings.Str(kAI, QStringLiteral("OpenAIRoot")));
+        openai->SetCAFile(caFile);
+    }
     if (const auto deepl = BuiltInDeeplEngine()) {
+        deepl->SetCAFile(caFile);
         deepl->SetRoots(fSettings.Str(kTranslation, QStringLiteral("DeeplRoot")),
                         fSettings.Str(kTranslation, QStringLiteral("DeeplFreeRoot")));
         TDeeplTiming timing;
