@@ -67,7 +67,7 @@ TEST(LaunchPlan, ThePlanRunsAsItsUserWithItsEnvironmentOnly)
     const QString program = tools.filePath("program");
     QFile f(program);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(("#!/bin/sh\n{ id -u; id -g; id -G; pwd; grep SigBlk /proc/$$/status; env | sort; } > '" + report +
+    f.write(("#!/bin/sh\n{ id -u; id -g; id -G; pwd; grep SigBlk /proc/self/status; env | sort; } > '" + report +
              ".part'\nmv '" + report +
              ".part' '" + report + "'\n")
                 .toUtf8());
