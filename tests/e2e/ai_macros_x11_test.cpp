@@ -42,16 +42,12 @@ protected:
         ASSERT_FALSE(list.isEmpty());
         // A user who entered a key for the engine and points it at the local service.
         fSession = std::make_unique<TProgramSession>(list, QString());
-        QFile config(fSession->ConfigPath());
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
-                                    "<AI><OpenAIAPIKey>%1</OpenAIAPIKey><DeeplAPIKey>%1</DeeplAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>\n"
-                                    "<Translation><DeeplRoot>%2</DeeplRoot><DeeplFreeRoot>%2</DeeplFreeRoot>"
-                                    "<DeeplWait>0</DeeplWait></Translation>\n"
-                                    "<PhraseFile><Data>%3</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
-                         .arg(Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey())), fServer->Root(), list)
-                         .toUtf8());
-        config.close();
+        ASSERT_TRUE(fSession->WriteSettings(
+            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><DeeplAPIKey>%1</DeeplAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>\n"
+                           "<Translation><DeeplRoot>%2</DeeplRoot><DeeplFreeRoot>%2</DeeplFreeRoot>"
+                           "<DeeplWait>0</DeeplWait></Translation>")
+                .arg(Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey())), fServer->Root()),
+            list));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
         for (const QString &line : {QStringLiteral("Init plugin: Deepl"), QStringLiteral("Init plugin: OpenAI"),
                                     QStringLiteral("Main window ready")})

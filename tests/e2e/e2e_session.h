@@ -187,6 +187,19 @@ public:
 
     QString ConfigPath() const { return Folder(QStringLiteral("config.xml")); }
 
+    // Replaces config.xml by one that opens the phrase files of FileList,
+    // with Sections ("<Section><Key>value</Key></Section>" elements) before
+    // them; all else at a new user's defaults.
+    bool WriteSettings(const QString &Sections, const QString &FileList) const
+    {
+        QFile config(ConfigPath());
+        return config.open(QIODevice::WriteOnly) &&
+               config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n%1\n"
+                                           "<PhraseFile><Data>%2</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
+                                .arg(Sections, FileList)
+                                .toUtf8()) > 0;
+    }
+
     bool Start(const QString &Program, const QStringList &More = {})
     {
         return TProgramRun::Start(Program, QStringList{QStringLiteral("-filedebug"),

@@ -39,15 +39,10 @@ protected:
         ASSERT_FALSE(list.isEmpty());
         // A user who set the services' addresses.
         fSession = std::make_unique<TProgramSession>(list, QString());
-        QFile config(fSession->ConfigPath());
-        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
-                                    "<Web><ShortenerURL>%1</ShortenerURL>"
-                                    "<LanguageDetectionURL>%1/</LanguageDetectionURL></Web>\n"
-                                    "<PhraseFile><Data>%2</Data></PhraseFile>\n</qozconfig>\n</xml>\n")
-                         .arg(fServer->Root(), list)
-                         .toUtf8());
-        config.close();
+        ASSERT_TRUE(fSession->WriteSettings(QStringLiteral("<Web><ShortenerURL>%1</ShortenerURL>"
+                                                           "<LanguageDetectionURL>%1/</LanguageDetectionURL></Web>")
+                                                .arg(fServer->Root()),
+                                            list));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready"))) << fSession->LogText().toStdString();
         fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), false);
