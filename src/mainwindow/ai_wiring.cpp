@@ -25,13 +25,6 @@ namespace
 const QString kAI = QStringLiteral("AI");
 const QString kTranslation = QStringLiteral("Translation");
 
-// API keys live in the secret store, never in config.xml.
-TSecretStore SecretStoreFor(const TSettingsContext &C)
-{
-    const QString config = C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
-    return TSecretStore(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"));
-}
-
 QString KeyName(const QString &Engine) { return Engine + QStringLiteral("APIKey"); }
 
 // The engines hold the user's keys: set by the first settings load.
@@ -51,11 +44,18 @@ AITextPreset PresetOf(const QString &Text, bool OlderForm)
 
 } // namespace
 
+// API keys and the proxy password live in the secret store, never in config.xml.
+TSecretStore SettingsSecretStore(const TSettingsContext &C)
+{
+    const QString config = C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
+    return TSecretStore(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"));
+}
+
 void TqozMWnd4::ApplyAISettings()
 {
     // A key still found in config.xml moves to the secret store; the next
     // save leaves its old place empty.
-    TSecretStore secrets = SecretStoreFor(fSettings.Context());
+    TSecretStore secrets = SettingsSecretStore(fSettings.Context());
     for (const auto &e : RegisteredAIEngines()) {
         const QString name = e->EngineProviderName();
         QString key = fSettings.APIKeys.value(name);
@@ -115,7 +115,7 @@ void TqozMWnd4::ApplyAISettings()
 
 void TqozMWnd4::StoreAISettings()
 {
-    TSecretStore secrets = SecretStoreFor(fSettings.Context());
+    TSecretStore secrets = SettingsSecretStore(fSettings.Context());
     for (const auto &e : RegisteredAIEngines()) {
         if (!gKeysHanded)
             break;

@@ -66,6 +66,11 @@ class TFrameHost;
 class TEditorFrames;
 class TProgramState;
 struct TRequestAnswer;
+class TSecretStore;
+
+// The secret store of the program's settings: the desktop's Secret Service,
+// else a file only the user may read beside the settings file.
+TSecretStore SettingsSecretStore(const TSettingsContext &C);
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
@@ -730,6 +735,9 @@ private:
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
     void ApplyWebSettings();
+    // A proxy password found in the settings moves to the secret store, and
+    // the settings keep its place empty; the password in force.
+    QString MoveProxyPasswordToSecrets();
     void StoreAISettings();
     // The directory sign-in: settings after every load, the stored sign-in at
     // the first, saved with the settings (directory_wiring.cpp).

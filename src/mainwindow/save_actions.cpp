@@ -83,6 +83,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
     StoreAISettings();
+    MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, fStats);
     try {
         SaveSettingsFile(fSettings, FileName);

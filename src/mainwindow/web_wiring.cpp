@@ -7,11 +7,30 @@
 #include "integrations/http_wrapper.h"
 #include "integrations/web_functions.h"
 #include "phrasefiles/file_hooks.h"
+#include "platform/desktop/secret_store.h"
 
 #include <QCoreApplication>
 
 namespace bvx
 {
+
+namespace
+{
+const QString kProxySecret = QStringLiteral("ProxyPassword");
+} // namespace
+
+QString TqozMWnd4::MoveProxyPasswordToSecrets()
+{
+    const QString general = QStringLiteral("General");
+    TSecretStore secrets = SettingsSecretStore(fSettings.Context());
+    const QString found = fSettings.Str(general, kProxySecret);
+    if (found.isEmpty())
+        return secrets.Lookup(kProxySecret);
+    // Left in its enciphered place only when the store refuses it.
+    if (secrets.Store(kProxySecret, found))
+        fSettings.SetValue(general, kProxySecret, QString());
+    return found;
+}
 
 void TqozMWnd4::ApplyWebSettings()
 {
@@ -20,7 +39,7 @@ void TqozMWnd4::ApplyWebSettings()
     configured.Address = fSettings.Str(general, QStringLiteral("ProxyServer"));
     configured.Port = fSettings.Int(general, QStringLiteral("ProxyPort"));
     configured.User = fSettings.Str(general, QStringLiteral("ProxyUsername"));
-    configured.Password = fSettings.Str(general, QStringLiteral("ProxyPassword"));
+    configured.Password = MoveProxyPasswordToSecrets();
     SetProxyState(fSettings.Int(general, QStringLiteral("DoProxy")), configured);
 
     TWebClientSettings client;

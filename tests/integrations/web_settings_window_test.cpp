@@ -9,6 +9,7 @@
 #include "integrations/web_functions.h"
 #include "mainwindow/window_home.h"
 #include "phrasefiles/file_hooks.h"
+#include "settings/settings_file.h"
 
 #include <QFile>
 
@@ -70,8 +71,15 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     fWnd->SaveSettings(QString(), true);
     QFile stored(Config());
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_FALSE(stored.readAll().contains(kPassword.toUtf8())); // kept enciphered
+    const QByteArray text = stored.readAll();
     stored.close();
+    EXPECT_FALSE(text.contains(kPassword.toUtf8()));
+    // The password went to the secret store: config.xml, read as the program
+    // reads it, keeps its place empty.
+    TSettings reread;
+    reread.SetContext(s.Context());
+    ASSERT_TRUE(LoadSettingsFile(reread, false, Config(), false, {}).Loaded);
+    EXPECT_TRUE(reread.Str(QStringLiteral("General"), QStringLiteral("ProxyPassword")).isEmpty());
     SetProxyState(pmNoProxy, {});
     fWnd->ReloadSettings();
 
