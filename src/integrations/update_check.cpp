@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "integrations/http_wrapper.h"
 #include "platform/ipc/message_numbers.h"
+#include "platform/ipc/named_objects.h"
 #include "platform/ipc/window_messages.h"
 
 #include <QDir>
@@ -389,6 +390,31 @@ void ProcDownloadUpdate(intptr_t MainWindow, bool Manual)
     }
     st.DownloadedFile = file;
     PostWindowMessage(MainWindow, WM_UPDATEVERIFIED, Manual, 0);
+}
+
+TWaitThread::TWaitThread(std::function<void()> Post, const QString &EventName)
+{
+    std::shared_ptr<TNamedEvent> event = CreateGlobalEvent(EventName, false, false);
+    if (!event)
+        return;
+    event->ResetEvent();
+    // The wait looks up ten times a second whether the thread is to end.
+    fThread = std::thread([this, event, Post = std::move(Post)] {
+        while (!fStopping.load()) {
+            if (event->WaitFor(100)) {
+                if (!fStopping.load() && Post)
+                    Post();
+                return;
+            }
+        }
+    });
+}
+
+TWaitThread::~TWaitThread()
+{
+    fStopping.store(true);
+    if (fThread.joinable())
+        fThread.join();
 }
 
 } // namespace bvx

@@ -12,9 +12,11 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace bvx {
 
@@ -112,6 +114,24 @@ void StartUpdateDownload(intptr_t MainWindow, bool Manual);
 void ProcDownloadUpdate(intptr_t MainWindow, bool Manual);
 // Waits for a running download (tests, shutdown).
 void WaitForUpdateDownload();
+
+// Turns a named event that another process sets into one call of Post (on
+// this thread's side: Post queues what the main window does). It waits without
+// limit, calls once and ends; destroyed before, it ends without calling. A
+// request left set from an earlier run is not for this one and is cleared.
+class TWaitThread
+{
+public:
+    TWaitThread(std::function<void()> Post, const QString &EventName);
+    ~TWaitThread();
+    TWaitThread(const TWaitThread &) = delete;
+    TWaitThread &operator=(const TWaitThread &) = delete;
+    bool Waiting() const { return fThread.joinable(); }
+
+private:
+    std::atomic<bool> fStopping{false};
+    std::thread fThread;
+};
 
 // The setup's name in the update folder for a download address: the
 // address's extension is kept (".deb.p7m" as a whole).

@@ -53,6 +53,7 @@ class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
 class TUpdateThread;
+class TWaitThread;
 class TLogindSession;
 class TNetworkEvents;
 class TPhraseFilesWiring;
@@ -813,6 +814,7 @@ private:
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
     std::unique_ptr<TNamedEvent> fRunEvent;
+    std::unique_ptr<TWaitThread> fQuitWait; // another process asks the program to end
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up

@@ -48,6 +48,7 @@ void TqozMWnd4::FormDestroy()
     SaveSettings();
     fClosing = true;
     fAppLoaded = false;
+    fQuitWait.reset();
     if (fRunEvent) {
         fRunEvent->SetEvent();
         fRunEvent.reset();

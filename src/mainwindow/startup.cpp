@@ -18,6 +18,7 @@
 #include "keyhook/qozkey.h"
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
+#include "integrations/update_check.h"
 #include "platform/ipc/named_objects.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
@@ -217,6 +218,10 @@ void TqozMWnd4::FormCreate()
 {
     // 1. Run marker and the socket other processes reach us by.
     fRunEvent = CreateGlobalEvent(QStringLiteral("Global\\QozRunEvent"), true, false);
+    // The quit event an installer sets to end the program.
+    fQuitWait = std::make_unique<TWaitThread>(
+        [this] { QMetaObject::invokeMethod(this, [this] { PostToSelf(WM_TERMINATEREQUEST); }, Qt::QueuedConnection); },
+        QStringLiteral("Global\\BrevantixEvent"));
     fAppLoaded = fClosing = false;
     if (!fOptions.SocketPath.isEmpty()) {
         fServer = std::make_unique<TInstanceServer>();

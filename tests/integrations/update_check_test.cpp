@@ -1,6 +1,7 @@
 #include "integrations/update_check.h"
 #include "integrations/update_select_dialog.h"
 #include "platform/ipc/message_numbers.h"
+#include "platform/ipc/named_objects.h"
 #include "platform/ipc/window_messages.h"
 #include "support/test_signers.h"
 #include "support/wait_events.h"
@@ -520,3 +521,46 @@ TEST_F(UpdateCheck, NoDownloadWhenSkippedOlderOrPageInstead)
     EXPECT_EQ(opened, (QStringList{"https://example.invalid/page1", "https://example.invalid/page1"}));
     WindowFactory().Unregister<TUpdateSelDlg>();
 }
+
+namespace bvx::test {
+namespace {
+
+// The quit event's waiter: another process's set reaches the owner once; a
+// request left from an earlier run does not; gone first, it calls nothing.
+TEST(QuitEventWait, ASetReachesTheOwnerOnceAndAnOldOneIsCleared)
+{
+    QTemporaryDir runtime;
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const QString name = QStringLiteral("Global\\BrevantixEvent");
+    {
+        // Left set by an earlier run: cleared, nothing is called.
+        std::unique_ptr<TNamedEvent> earlier = CreateGlobalEvent(name, false, false);
+        ASSERT_TRUE(earlier);
+        earlier->SetEvent();
+        std::atomic<int> calls{0};
+        TWaitThread wait([&] { ++calls; }, name);
+        ASSERT_TRUE(wait.Waiting());
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(calls.load(), 0);
+
+        // Another process sets it now: one call.
+        earlier->SetEvent();
+        EXPECT_TRUE(WaitWithEvents([&] { return calls.load() == 1; }, 5000));
+        earlier->SetEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(calls.load(), 1) << "the waiter ends after its call";
+    }
+    {
+        // Destroyed while waiting: it ends and calls nothing.
+        std::atomic<int> calls{0};
+        {
+            TWaitThread wait([&] { ++calls; }, name);
+        }
+        EXPECT_EQ(calls.load(), 0);
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
+}
+
+} // namespace
+} // namespace bvx::test

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include "platform/ipc/named_objects.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -164,6 +166,21 @@ TEST_F(RunningProgram, QuitCommandEndsTheProgram)
 {
     // What another process sends to make the program quit; it ends as on -shutdown.
     ASSERT_TRUE(PostMessageTo(Socket(), 1534));
+    ASSERT_TRUE(fFirst.waitForFinished(30000));
+    EXPECT_EQ(fFirst.exitCode(), 0);
+    EXPECT_TRUE(LogText().contains("Terminate requested"));
+    EXPECT_TRUE(LogText().contains("Close time: "));
+}
+
+TEST_F(RunningProgram, TheQuitEventOfAnInstallerEndsTheProgram)
+{
+    // An installer sets the program's quit event; the program ends as on -shutdown.
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", fRun.Folder("XDG_RUNTIME_DIR").toUtf8());
+    std::unique_ptr<TNamedEvent> quit = CreateGlobalEvent(QStringLiteral("Global\\BrevantixEvent"), false, false);
+    qputenv("XDG_RUNTIME_DIR", saved);
+    ASSERT_TRUE(quit);
+    quit->SetEvent();
     ASSERT_TRUE(fFirst.waitForFinished(30000));
     EXPECT_EQ(fFirst.exitCode(), 0);
     EXPECT_TRUE(LogText().contains("Terminate requested"));
