@@ -45,10 +45,14 @@ AITextPreset PresetOf(const QString &Text, bool OlderForm)
 } // namespace
 
 // API keys and the proxy password live in the secret store, never in config.xml.
-TSecretStore SettingsSecretStore(const TSettingsContext &C)
+QString OwnSettingsFile(const TSettingsContext &C)
 {
-    const QString config = C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
-    return TSecretStore(QFileInfo(config).absolutePath() + QStringLiteral("/secrets"));
+    return C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml") : C.ConfigFileArg;
+}
+
+TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Service)
+{
+    return TSecretStore(QFileInfo(OwnSettingsFile(C)).absolutePath() + QStringLiteral("/secrets"), Service);
 }
 
 void TqozMWnd4::ApplyAISettings()

@@ -28,12 +28,6 @@ namespace
 const QString kDirectory = QStringLiteral("Directory");
 
 // The file the sign-in is saved in: the one the settings are saved in.
-QString CredentialsFile(const TSettingsContext &C)
-{
-    return C.ConfigFileArg.isEmpty() ? C.UserDataFolder + QStringLiteral("config.xml")
-                                     : C.ConfigFileArg;
-}
-
 // Processes events until Done holds or Ms passed, looking every 100 ms.
 void WaitProcessing(const std::function<bool()> &Done, int Ms)
 {
@@ -92,9 +86,9 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
     fAzureAD->SetSettings(d);
     if (!FirstLoad)
         return;
-    const QString file = CredentialsFile(fSettings.Context());
-    fAzureAD->SetSecretStore(std::make_unique<TSecretStore>(
-        QFileInfo(file).absolutePath() + QStringLiteral("/secrets"), QStringLiteral("AzureAD")));
+    const QString file = OwnSettingsFile(fSettings.Context());
+    fAzureAD->SetSecretStore(
+        std::make_unique<TSecretStore>(SettingsSecretStore(fSettings.Context(), QStringLiteral("AzureAD"))));
     try {
         TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
         fAzureAD->LoadCredentials(ini, QString());
@@ -146,7 +140,7 @@ void TqozMWnd4::SaveDirectoryCredentials()
     if (!fAzureAD || fNoSettings)
         return;
     try {
-        TXMLConfigFile ini(CredentialsFile(fSettings.Context()), QStringLiteral("utf-8"),
+        TXMLConfigFile ini(OwnSettingsFile(fSettings.Context()), QStringLiteral("utf-8"),
                            kSettingsSkeleton);
         fAzureAD->SaveCredentials(ini, QString());
         ini.UpdateFile(false);

@@ -69,9 +69,13 @@ class TProgramState;
 struct TRequestAnswer;
 class TSecretStore;
 
-// The secret store of the program's settings: the desktop's Secret Service,
-// else a file only the user may read beside the settings file.
-TSecretStore SettingsSecretStore(const TSettingsContext &C);
+// The settings file the program writes: the one named on the command line,
+// else the user's own.
+QString OwnSettingsFile(const TSettingsContext &C);
+// The secret store of the program's settings (entries of Service): the
+// desktop's Secret Service, else a file only the user may read beside the
+// settings file.
+TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Service = QString());
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
