@@ -76,19 +76,28 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return fMain.Count(WM_HOOKHANDLES) > before; }));
     }
     // Types a sentinel key and waits until both the hook and the target have
-    // seen it, so everything typed before is settled.
+    // seen it, so everything typed before is settled. Keys sent just before
+    // may still be on their way to the target, so its text is judged by the
+    // sentinel at its end, not by a copy taken before.
     void Settle()
     {
         auto sentinels = [this] {
             std::u16string chars = fMain.Chars();
             return std::count(chars.begin(), chars.end(), u'z');
         };
+        auto shown = [this] {
+            std::string text = fTarget->Utf8Text();
+            return std::count(text.begin(), text.end(), 'z');
+        };
         auto before = sentinels();
-        std::string text = fTarget->Utf8Text();
+        auto shownBefore = shown();
         ASSERT_TRUE(Xdotool({"key", "z"}));
         ASSERT_TRUE(WaitUntil([&] {
-            return sentinels() > before && fTarget->Utf8Text() == text + "z";
-        })) << "target shows '" << fTarget->Utf8Text() << "'";
+            const std::string text = fTarget->Utf8Text();
+            return sentinels() > before && shown() > shownBefore && !text.empty() &&
+                   text.back() == 'z';
+        })) << "target shows '" << fTarget->Utf8Text() << "', the hook reported "
+            << sentinels() - before << " sentinel(s)";
     }
     std::string TargetBeforeSentinel()
     {
