@@ -2,9 +2,16 @@
 
 #include "macroforms/form_field_builder.h"
 #include "macroforms/form_window.h"
+#include "macrodialogs/edit_value_frame.h"
+#include "macrodialogs/macro_edit_frame.h"
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
+#include "phrasedata/menu_hints.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/services.h"
+#include "ui/dialog_windows.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
 #include <QApplication>
@@ -19,12 +26,18 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QStyle>
 #include <QToolButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <array>
+#include <tuple>
 
 namespace bvx
 {
@@ -83,26 +96,134 @@ QStringList AtLeastThree(QStringList L)
     return L;
 }
 
+const std::array<const char *, 13> kKindNames = {
+    "Single-line edit box",   "Multi-line edit box",   "Check box",   "Radio button", "Combo box",
+    "Check-list combo box",   "Radio group",           "Check group", "Group",        "Single-line edit boxes",
+    "Multi-line edit boxes",  "Check boxes",           "Radio buttons"};
+
 QString Tr(int Id, const char *Fallback)
 {
     const QString s = AppLanguage().TranslateStr(Id);
     return s.isEmpty() ? QString::fromUtf8(Fallback) : s;
 }
 
+// The single-line macro fields of the frame: delimiters and default.
+TMacroEditFrame *SingleLineMacroEditor(QWidget *Parent, const char *Name)
+{
+    auto *e = new TMacroEditFrame(Parent);
+    e->setObjectName(QLatin1String(Name));
+    e->SetSingleLineMode(true);
+    e->setFixedHeight(ScaleFor96(23, Parent));
+    return e;
+}
+
+// A scroll box of rows that asks for the height of all its rows, so that the
+// host grows with them, and scrolls once it is given less.
+class TRowsScrollBox : public QScrollArea
+{
+public:
+    explicit TRowsScrollBox(QWidget *Parent) : QScrollArea(Parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width() + verticalScrollBar()->sizeHint().width(), content.height() + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, ScaleFor96(34, this)}; }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        // Rows added or removed change the height asked for.
+        if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(Watched, Event);
+    }
+};
+
+class TRowColSplitterHandle : public QSplitterHandle
+{
+public:
+    TRowColSplitterHandle(Qt::Orientation O, QSplitter *Parent, std::function<void()> &DblClick)
+        : QSplitterHandle(O, Parent), fDblClick(DblClick)
+    {
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *) override
+    {
+        if (fDblClick)
+            fDblClick();
+    }
+
+private:
+    std::function<void()> &fDblClick;
+};
+
+class TRowColSplitter : public QSplitter
+{
+public:
+    explicit TRowColSplitter(QWidget *Parent) : QSplitter(Qt::Vertical, Parent) {}
+    std::function<void()> OnHandleDblClick;
+
+protected:
+    QSplitterHandle *createHandle() override
+    {
+        return new TRowColSplitterHandle(orientation(), this, OnHandleDblClick);
+    }
+};
+
+} // namespace
+
+namespace
+{
+
+// Whether the form would cut the text apart: a label at an option word, an
+// entry at a bar.
+bool SplitRisk(const QString &Text, bool IsLabel)
+{
+    return IsLabel ? ParseFormFieldOptions(0, QStringLiteral("-text ") + Text).Text != Text.trimmed()
+                   : SplitTopLevel(Text, u'|', true).size() > 1;
+}
+
+QString SplitRiskHint(bool IsLabel)
+{
+    return IsLabel ? Tr(3725, "The form would end this text at the option word in it.")
+                   : Tr(3726, "The form would split this entry at its \"|\".");
+}
+
 } // namespace
 
 void MarkSplitRisk(QLineEdit *Edit, bool IsLabel)
 {
-    const QString t = Edit->text();
-    // The form would cut a label at an option word and an entry at a bar.
-    const bool split = IsLabel ? ParseFormFieldOptions(0, QStringLiteral("-text ") + t).Text != t.trimmed()
-                               : SplitTopLevel(t, u'|', true).size() > 1;
+    const bool split = SplitRisk(Edit->text(), IsLabel);
     QAction *mark = Edit->findChild<QAction *>(QStringLiteral("SplitWarning"));
     if (split && !mark) {
         mark = Edit->addAction(Edit->style()->standardIcon(QStyle::SP_MessageBoxWarning), QLineEdit::TrailingPosition);
         mark->setObjectName(QStringLiteral("SplitWarning"));
-        mark->setToolTip(IsLabel ? Tr(3725, "The form would end this text at the option word in it.")
-                                 : Tr(3726, "The form would split this entry at its \"|\"."));
+        mark->setToolTip(SplitRiskHint(IsLabel));
+    }
+    if (mark)
+        mark->setVisible(split);
+}
+
+void MarkSplitRisk(TEditValueFrame *Field, bool IsLabel)
+{
+    const bool split = SplitRisk(Field->Value(), IsLabel);
+    auto *mark = Field->findChild<QLabel *>(QStringLiteral("SplitWarning"));
+    if (split && !mark) {
+        mark = new QLabel(Field);
+        mark->setObjectName(QStringLiteral("SplitWarning"));
+        const int size = Field->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, Field);
+        mark->setPixmap(Field->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+        mark->setToolTip(SplitRiskHint(IsLabel));
+        // Before the field's menu button.
+        if (auto *l = qobject_cast<QHBoxLayout *>(Field->layout()))
+            l->insertWidget(l->count() - 1, mark);
     }
     if (mark)
         mark->setVisible(split);
@@ -113,38 +234,61 @@ void MarkSplitRisk(QLineEdit *Edit, bool IsLabel)
 TParamSection::TParamSection(QWidget *AOwner, int ValCount, bool ParamMultiLine, bool ParamMultiItem)
     : QWidget(AOwner)
 {
-    Q_UNUSED(ParamMultiLine);
     auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 4, 6, 6);
+    l->setContentsMargins(0, ScaleFor96(4, this), ValCount == 1 && !ParamMultiItem ? 0 : ScaleFor96(6, this),
+                          ScaleFor96(6, this));
+    // The values take text, insert, message-box, action and interpreter macros.
+    constexpr int kValueMacroTypes = (1 << 1) | (1 << 2) | (1 << 3) | (1 << 6);
+    QIcon clearIcon;
+    LoadResIconForDPI(clearIcon, QStringLiteral("BUTTON_ICON_%s20"), logicalDpiX() > 0 ? logicalDpiX() : 96, 32, false);
     for (int i = 0; i < ValCount; ++i) {
-        auto *e = new QLineEdit(this);
+        auto *e = new TEditValueFrame(this);
         e->setObjectName(QStringLiteral("EditValueFrame%1").arg(i));
-        connect(e, &QLineEdit::textChanged, e, [e] { MarkSplitRisk(e, false); });
-        connect(e, &QLineEdit::textEdited, this, [this, i](const QString &Text) {
+        TMacroEditFrame *editor = e->MacroEditor();
+        editor->AllowedMacroTypes = kValueMacroTypes;
+        if (ParamMultiLine) {
+            editor->SetSingleLineMode(false);
+            e->setFixedHeight(ScaleFor96(53, this));
+        }
+        // Three columns and the buttons fit the host's narrowest width.
+        e->setMinimumWidth(ScaleFor96(50, this));
+        editor->setMinimumWidth(ScaleFor96(24, this));
+        editor->Editor()->setMinimumWidth(ScaleFor96(20, this));
+        e->EditDefBtn()->setText(QString());
+        if (!clearIcon.isNull())
+            e->EditDefBtn()->setIcon(clearIcon);
+        e->OnChange = [this, e, i] {
+            MarkSplitRisk(e, false);
             // A new entry's value follows its text until the user sets it apart.
             if (i == 0 && SameValues && ValCols.size() >= 2 && AddBtn)
-                ValCols[1]->setText(Text);
-            else if (i == 1 && ValCols[1]->text() != ValCols[0]->text())
+                ValCols[1]->SetValue(e->Value());
+            else if (i == 1 && ValCols[1]->Value() != ValCols[0]->Value())
                 SameValues = false;
             if (OnChange)
                 OnChange();
-        });
+        };
         if (i == 0)
-            connect(e, &QLineEdit::editingFinished, this, [this] { SameValues = false; });
+            editor->Editor()->installEventFilter(this);
         l->addWidget(e, 1);
         ValCols << e;
     }
     if (ParamMultiItem) {
         DelBtn = new QToolButton(this);
-        DelBtn->setText(QStringLiteral("\u2212"));
         DelBtn->setObjectName(QStringLiteral("DelBtn"));
         AddBtn = new QToolButton(this);
-        AddBtn->setText(QStringLiteral("+"));
         AddBtn->setObjectName(QStringLiteral("AddBtn"));
-        for (QToolButton *b : {DelBtn, AddBtn})
-            b->setFixedSize(25, 25);
-        l->addWidget(DelBtn);
-        l->addWidget(AddBtn);
+        const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+        for (auto [b, res, glyph] : {std::tuple{DelBtn, "BUTTON_ICON_%s19", "\u2212"},
+                                     std::tuple{AddBtn, "BUTTON_ICON_%s18", "+"}}) {
+            QIcon icon;
+            if (LoadResIconForDPI(icon, QLatin1String(res), dpi, 32, false))
+                b->setIcon(icon);
+            else
+                b->setText(QString::fromUtf8(glyph));
+            b->setAutoRaise(true);
+            b->setFixedSize(ScaleFor96(25, this), ScaleFor96(25, this));
+            l->addWidget(b, 0, ParamMultiLine ? Qt::AlignTop : Qt::Alignment());
+        }
         connect(AddBtn, &QToolButton::clicked, this, [this] {
             if (OnAddBtnClick)
                 OnAddBtnClick(this, QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
@@ -156,10 +300,19 @@ TParamSection::TParamSection(QWidget *AOwner, int ValCount, bool ParamMultiLine,
     }
 }
 
+bool TParamSection::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Leaving the first value sets the second one apart.
+    if (Event->type() == QEvent::FocusOut && !ValCols.isEmpty() &&
+        Watched == ValCols.first()->MacroEditor()->Editor())
+        SameValues = false;
+    return QWidget::eventFilter(Watched, Event);
+}
+
 bool TParamSection::Empty() const
 {
-    for (const QLineEdit *e : ValCols)
-        if (!e->text().isEmpty())
+    for (const TEditValueFrame *e : ValCols)
+        if (!e->Value().isEmpty())
             return false;
     return true;
 }
@@ -167,15 +320,17 @@ bool TParamSection::Empty() const
 QStringList TParamSection::SectionData() const
 {
     QStringList values;
-    for (const QLineEdit *e : ValCols)
-        values << e->text();
+    for (const TEditValueFrame *e : ValCols)
+        values << e->Value();
     return values;
 }
 
 void TParamSection::SetSectionData(const QStringList &Values)
 {
-    for (int i = 0; i < ValCols.size(); ++i)
-        ValCols[i]->setText(Part(Values, i));
+    for (int i = 0; i < ValCols.size(); ++i) {
+        ValCols[i]->SetValue(Part(Values, i));
+        MarkSplitRisk(ValCols[i], false);
+    }
     if (Values.size() >= 2)
         SameValues = Values[0].isEmpty() && Values[1].isEmpty();
     if (OnChange)
@@ -184,8 +339,10 @@ void TParamSection::SetSectionData(const QStringList &Values)
 
 void TParamSection::Clear()
 {
-    for (QLineEdit *e : ValCols)
-        e->clear();
+    for (TEditValueFrame *e : ValCols) {
+        e->SetValue(QString());
+        MarkSplitRisk(e, false);
+    }
     if (OnChange)
         OnChange();
 }
@@ -200,20 +357,9 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : TMacroBaseFrame(AOwner
     auto *top = new QFormLayout;
     FormTypeBtn = new QToolButton(this);
     FormTypeBtn->setObjectName(QStringLiteral("FormTypeBtn"));
-    FormTypeBtn->setPopupMode(QToolButton::InstantPopup);
-    auto *menu = new QMenu(FormTypeBtn);
-    for (int k : {0, 1, 2, 4, 5, 6, 7}) {
-        QAction *a = menu->addAction(KindCaption(k));
-        a->setData(k);
-    }
-    QMenu *tables = menu->addMenu(Tr(3619, "Table"));
-    for (int k = 9; k <= 12; ++k)
-        tables->addAction(KindCaption(k))->setData(k);
-    connect(menu, &QMenu::triggered, this, [this](QAction *A) {
-        SetCurFormType(A->data().toInt());
-        DoParamsChange();
-    });
-    FormTypeBtn->setMenu(menu);
+    FormTypeBtn->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    FormTypeBtn->setMinimumWidth(ScaleFor96(200, this));
+    connect(FormTypeBtn, &QToolButton::clicked, this, &TMacroDlgSuperForm::FormTypeBtnClick);
     top->addRow(Tr(3594, "Type:"), FormTypeBtn);
     VisPanel = new QWidget(this);
     auto *vis = new QHBoxLayout(VisPanel);
@@ -244,7 +390,7 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : TMacroBaseFrame(AOwner
     DefPanel = new QWidget(this);
     auto *def = new QHBoxLayout(DefPanel);
     def->setContentsMargins(0, 0, 0, 0);
-    MacroEditorDef = new QLineEdit(DefPanel);
+    MacroEditorDef = SingleLineMacroEditor(DefPanel, "MacroEditorDef");
     DefCheck = new QCheckBox(Tr(1743, "Default"), DefPanel);
     DefLastCheck = new QCheckBox(Tr(3674, "Last selected"), DefPanel);
     def->addWidget(new QLabel(Tr(1702, "Default:"), DefPanel));
@@ -306,47 +452,72 @@ TMacroDlgSuperForm::TMacroDlgSuperForm(QWidget *AOwner) : TMacroBaseFrame(AOwner
     };
     QWidget *rowSpace = nullptr;
     rowBase->addWidget(captionRow(RowBasePanel, RowLbls, rowSpace));
+    RowBasePanel->setObjectName(QStringLiteral("RowBasePanel"));
     RowLbls[0]->setText(Tr(3596, "Rows:"));
     RowLbls[1]->setText(Tr(3658, "Values:"));
     RowLbls[2]->setText(Tr(3657, "Values unchecked:"));
-    RowPanel = new QWidget(RowBasePanel);
+    RowScrollBox = new TRowsScrollBox(RowBasePanel);
+    RowScrollBox->setObjectName(QStringLiteral("RowScrollBox"));
+    RowPanel = new QWidget;
     RowLayout = new QVBoxLayout(RowPanel);
-    RowLayout->setContentsMargins(6, 0, 0, 0);
+    RowLayout->setContentsMargins(ScaleFor96(6, this), 0, 0, 0);
     RowLayout->setSpacing(0);
-    rowBase->addWidget(RowPanel);
-    main->addWidget(RowBasePanel);
-    main->addWidget(captionRow(this, ParamLbls, ParamBtnSpace));
-    ParamPanel = new QWidget(this);
+    RowLayout->addStretch(1);
+    RowScrollBox->setWidget(RowPanel);
+    rowBase->addWidget(RowScrollBox, 1);
+    ParamBasePanel = new QWidget(this);
+    auto *paramBase = new QVBoxLayout(ParamBasePanel);
+    paramBase->setContentsMargins(0, 0, 0, 0);
+    paramBase->addWidget(captionRow(ParamBasePanel, ParamLbls, ParamBtnSpace));
+    ParamScrollBox = new TRowsScrollBox(ParamBasePanel);
+    ParamScrollBox->setObjectName(QStringLiteral("ParamScrollBox"));
+    ParamPanel = new QWidget;
     ParamLayout = new QVBoxLayout(ParamPanel);
-    ParamLayout->setContentsMargins(6, 0, 0, 0);
+    ParamLayout->setContentsMargins(ScaleFor96(6, this), 0, 0, 0);
     ParamLayout->setSpacing(0);
-    main->addWidget(ParamPanel);
+    ParamLayout->addStretch(1);
+    ParamScrollBox->setWidget(ParamPanel);
+    paramBase->addWidget(ParamScrollBox, 1);
+    // Table rows above, entries below; each part keeps at least 70 pixels.
+    auto *splitter = new TRowColSplitter(this);
+    RowColSplitter = splitter;
+    RowColSplitter->setObjectName(QStringLiteral("RowColSplitter"));
+    RowColSplitter->setChildrenCollapsible(false);
+    RowColSplitter->addWidget(RowBasePanel);
+    RowColSplitter->addWidget(ParamBasePanel);
+    splitter->OnHandleDblClick = [this] { RowColSplitterDblClick(); };
+    RowBasePanel->setMinimumHeight(ScaleFor96(70, this));
+    ParamBasePanel->setMinimumHeight(ScaleFor96(70, this));
+    // Entries with several rows take the height the host adds.
+    RowColSplitter->setStretchFactor(0, 0);
+    RowColSplitter->setStretchFactor(1, 1);
+    main->addWidget(RowColSplitter, 1);
 
     SepPanel = new QWidget(this);
     auto *sep = new QFormLayout(SepPanel);
-    DelimEdit = new QLineEdit(SepPanel);
-    LastDelimEdit = new QLineEdit(SepPanel);
-    RowDelimEdit = new QLineEdit(SepPanel);
+    DelimEdit = SingleLineMacroEditor(SepPanel, "DelimEdit");
+    LastDelimEdit = SingleLineMacroEditor(SepPanel, "LastDelimEdit");
+    RowDelimEdit = SingleLineMacroEditor(SepPanel, "RowDelimEdit");
     SortCheck = new QCheckBox(Tr(3659, "Sort"), SepPanel);
     sep->addRow(Tr(1316, "Delimiter:"), DelimEdit);
     sep->addRow(Tr(1317, "Last delimiter:"), LastDelimEdit);
     sep->addRow(Tr(3591, "Row delimiter:"), RowDelimEdit);
     sep->addRow(SortCheck);
     main->addWidget(SepPanel);
-    main->addStretch(1);
     Clear();
 }
 
-TMacroDlgSuperForm::~TMacroDlgSuperForm() = default;
+TMacroDlgSuperForm::~TMacroDlgSuperForm()
+{
+    // An open kind menu gives the lent sample back before the frame goes.
+    if (fTypePopup && fTypePopup->IsVisible())
+        fTypePopup->HideMenu(hrProgram);
+}
 
 QString TMacroDlgSuperForm::KindCaption(TFormCtrlType K) const
 {
-    static const char *names[] = {"Single-line edit box", "Multi-line edit box", "Check box", "Radio button",
-                                  "Combo box",            "Check-list combo box", "Radio group", "Check group",
-                                  "Group",                "Single-line edit boxes", "Multi-line edit boxes",
-                                  "Check boxes",          "Radio buttons"};
     const int k = std::clamp(K, 0, 12);
-    const QString name = Tr((k < 9 ? 3610 : 3616) + k, names[k]);
+    const QString name = Tr((k < 9 ? 3610 : 3616) + k, kKindNames[size_t(k)]);
     if (k < 9)
         return name;
     QString table = Tr(3595, "Table of %s");
@@ -356,10 +527,10 @@ QString TMacroDlgSuperForm::KindCaption(TFormCtrlType K) const
 void TMacroDlgSuperForm::Clear()
 {
     TextEdit->clear();
-    MacroEditorDef->clear();
-    DelimEdit->clear();
-    LastDelimEdit->clear();
-    RowDelimEdit->clear();
+    MacroEditorDef->SetText(QString());
+    DelimEdit->SetText(QString());
+    LastDelimEdit->SetText(QString());
+    RowDelimEdit->SetText(QString());
     RegExCombo->setEditText(QString());
     for (QCheckBox *c : {VisGroupCheck, HorizCheck, EditCheck, SortCheck, DefCheck, DefLastCheck, ReqCheck})
         c->setChecked(false);
@@ -459,20 +630,39 @@ void TMacroDlgSuperForm::UpdateTypeLayout()
     }
     ParamBtnSpace->setVisible(ParamMultiItem);
     RebuildSections();
+    // Each part as high as its rows, until the user moves the splitter.
+    RowColSplitter->setSizes({ParamTable ? RowBasePanel->sizeHint().height() : 0,
+                              ParamBasePanel->sizeHint().height()});
     ReportSize();
+}
+
+// The row boxes and the parts around them learn of new rows only later;
+// they are asked again now, from the rows up.
+void TMacroDlgSuperForm::RefreshRowHeights()
+{
+    for (QWidget *w : {static_cast<QWidget *>(RowScrollBox), static_cast<QWidget *>(ParamScrollBox), RowBasePanel,
+                       ParamBasePanel, static_cast<QWidget *>(RowColSplitter)})
+        w->updateGeometry();
 }
 
 void TMacroDlgSuperForm::ReportSize()
 {
     if (!SizeCallback)
         return;
+    RefreshRowHeights();
     if (QLayout *l = layout())
         l->activate();
-    SizeCallback(std::max(sizeHint().height(), minimumSizeHint().height()));
+    int wanted = std::max(sizeHint().height(), minimumSizeHint().height());
+    // Beyond the screen the rows scroll instead; the host adds its own parts.
+    if (const QScreen *screen = this->screen())
+        wanted = std::min(wanted, std::max(minimumSizeHint().height(),
+                                           screen->availableGeometry().height() - ScaleFor96(160, this)));
+    SizeCallback(wanted);
 }
 
 bool TMacroDlgSuperForm::ResizeUI(int &NewWidth, int &NewHeight)
 {
+    RefreshRowHeights();
     if (QLayout *l = layout())
         l->activate();
     const int need = minimumSizeHint().height();
@@ -519,8 +709,110 @@ void TMacroDlgSuperForm::ProcKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TMacroDlgSuperForm::ProcMouseActivate(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &)
 {
-    if (QMenu *m = FormTypeBtn->menu(); m && m->isVisible())
-        m->close();
+    if (fTypePopup && fTypePopup->IsVisible())
+        fTypePopup->HideMenu(hrProgram);
+}
+
+void TMacroDlgSuperForm::BuildTypeMenu()
+{
+    if (!fTypePopup) {
+        const auto &create = Services().createPopupMenu;
+        fTypePopup = create ? create() : std::make_unique<TExPopupMenu>();
+        fTypePopup->QuickSearchCount = 0;
+        fTypePopup->ItemHints = true;
+    }
+    TExPopupMenu &menu = *fTypePopup;
+    if (menu.IsVisible())
+        menu.HideMenu(hrProgram);
+    menu.BeginUpdate();
+    menu.Items().Clear();
+    const int width = std::max(0, FormTypeBtn->width() - ScaleFor96(2, this));
+    menu.MinPopupWidth = width;
+    menu.SetMaxPopupWidth(std::max(width, menu.MinPopupWidth));
+    const auto add = [this](TExMenuItem &Level, int Kind, const QString &Caption) {
+        TExMenuItemParams p;
+        p.caption = QString(Caption).replace(u'&', QStringLiteral("&&"));
+        TExCustomMenuItem *entry = Level.InsertLast(CreateExMenuItem(p));
+        if (Kind < 0)
+            return entry;
+        entry->OnClick = [this, Kind](TExCustomMenuItem *) {
+            SetCurFormType(Kind);
+            DoParamsChange();
+        };
+        entry->OnItemHint = [this, Kind](TExCustomMenuItem *, TMenuHint &Hint) { TypeMenuItemHint(Kind, Hint); };
+        return entry;
+    };
+    for (int k : {0, 1, 2, 4, 5, 6, 7})
+        add(menu.Items(), k, Tr(3610 + k, kKindNames[size_t(k)]));
+    if (auto *tables = dynamic_cast<TExMenuItem *>(add(menu.Items(), -1, Tr(3619, "Table"))))
+        for (int k = 9; k <= 12; ++k)
+            add(*tables, k, Tr(3616 + k, kKindNames[size_t(k)]));
+    menu.EndUpdate(false);
+}
+
+void TMacroDlgSuperForm::FormTypeBtnClick()
+{
+    if (!fTypePopup)
+        BuildTypeMenu();
+    const int inside = ScaleFor96(1, this);
+    const QPoint at = FormTypeBtn->mapToGlobal(QPoint(inside, FormTypeBtn->height() - inside));
+    fTypePopup->Popup(at.x(), at.y(), 0, quintptr(window()->winId()));
+}
+
+void TMacroDlgSuperForm::TypeMenuItemHint(TFormCtrlType Kind, TMenuHint &Hint)
+{
+    const int k = std::clamp(Kind, 0, 12);
+    const int written = k < 9 ? k : k - 9;
+    const QString label = Tr(3660, "Label");
+    QString sample;
+    switch (k) {
+    case 0: case 1:
+        sample = QStringLiteral("-type %1 -text %2 -def %3").arg(written).arg(label, Tr(3661, "Default text"));
+        break;
+    case 2: case 3: sample = QStringLiteral("-type %1 -text %2").arg(written).arg(label); break;
+    case 4:
+        sample = QStringLiteral("-type %1 -text %2 -items %3 -def %4")
+                     .arg(written)
+                     .arg(label, Tr(3663, "First|Second|Third"), Tr(3662, "First"));
+        break;
+    case 5: case 6: case 7:
+        sample = QStringLiteral("-type %1 -text %2 -items %3").arg(written).arg(label, Tr(3663, "First|Second|Third"));
+        break;
+    case 8: sample = QStringLiteral("-type %1 -text %2 -items {#formeditbox}").arg(written).arg(label); break;
+    default:
+        sample = QStringLiteral("-type %1 -text %2 -items %3 -rowlabels %4")
+                     .arg(written)
+                     .arg(label, Tr(3664, "Column 1|Column 2"), Tr(3665, "Row 1|Row 2"));
+        break;
+    }
+    Formular->RestoreRootParent();
+    Formular->Clear(true);
+    Formular->SetShowSimplePreview(false);
+    const int width = ScaleFor96(k >= 9 ? 380 : 240, this);
+    Formular->resize(width, Formular->height());
+    Formular->AddControl(254, sample, QString());
+    TFormScrollBox *root = Formular->RootControl();
+    root->resize(width, root->ContentBottom() + ScaleFor96(12, this));
+    root->setAutoFillBackground(true);
+    QPalette pal = root->palette();
+    pal.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
+    root->setPalette(pal);
+    if (QWidget *content = root->widget())
+        content->setPalette(pal);
+    Hint.Format = hfCtrl;
+    Hint.HintCtrl = root;
+    Hint.Title = Tr(3666, "Sample");
+}
+
+void TMacroDlgSuperForm::RowColSplitterDblClick()
+{
+    if (Sections.isEmpty() || RowBasePanel->isHidden())
+        return;
+    const int row = Sections.first()->sizeHint().height();
+    const int caption = ParamLbls.first()->sizeHint().height();
+    const int entries = row * (ParamMultiItem ? 4 : 1) + caption + ScaleFor96(14, this);
+    const int total = RowColSplitter->height() - RowColSplitter->handleWidth();
+    RowColSplitter->setSizes({std::max(0, total - entries), entries});
 }
 
 void InstallFormDesigner()
@@ -635,14 +927,14 @@ QString TMacroDlgSuperForm::GetParameters()
             out << QStringLiteral("-rowemptyvals ") + empty;
         if (labels.isEmpty() && vals.isEmpty())
             out << QStringLiteral("-rowlabels");
-        out << QStringLiteral("-rowenum ") + RowDelimEdit->text();
+        out << QStringLiteral("-rowenum ") + RowDelimEdit->Text();
     }
     if (ParamConcat)
-        out << QStringLiteral("-enum ") + DelimEdit->text() + QStringLiteral(" -lastenum ") + LastDelimEdit->text();
+        out << QStringLiteral("-enum ") + DelimEdit->Text() + QStringLiteral(" -lastenum ") + LastDelimEdit->Text();
     if (!SortCheck->isHidden() && SortCheck->isChecked())
         out << QStringLiteral("-sortoutput");
-    if (t >= 4 && t <= 6 && !MacroEditorDef->text().isEmpty())
-        out << QStringLiteral("-def ") + MacroEditorDef->text();
+    if (t >= 4 && t <= 6 && !MacroEditorDef->Text().isEmpty())
+        out << QStringLiteral("-def ") + MacroEditorDef->Text();
     if ((t == 2 || t == 3) && DefCheck->isChecked())
         out << QStringLiteral("-def True");
     if (!DefLastCheck->isHidden() && DefLastCheck->isChecked())
@@ -675,13 +967,14 @@ QString TMacroDlgSuperForm::GetParameters()
 void TMacroDlgSuperForm::SetParameters(const QString &Value)
 {
     Clear();
+    BuildTypeMenu();
     VisGroupEdit->clear();
     QStringList names = MacroState().FormFieldNames;
     VisGroupCheck->setChecked(false);
     ReqCombo->setCurrentIndex(0);
-    DelimEdit->setText(QStringLiteral(", "));
-    LastDelimEdit->setText(Tr(3597, " and "));
-    RowDelimEdit->setText(QStringLiteral("{#asc 13 -variablename %1}").arg(Tr(3598, "NewLine")));
+    DelimEdit->SetText(QStringLiteral(", "));
+    LastDelimEdit->SetText(Tr(3597, " and "));
+    RowDelimEdit->SetText(QStringLiteral("{#asc 13 -variablename %1}").arg(Tr(3598, "NewLine")));
     QStringList first, second, third, rowLabels, rowVals, rowEmpty;
     bool table = false, readonly = false;
     int kind = 0;
@@ -706,8 +999,8 @@ void TMacroDlgSuperForm::SetParameters(const QString &Value)
         case 0: TextEdit->setText(v); break;
         case 2: first = SplitTopLevel(v, u'|', true); break;
         case 3: second = SplitTopLevel(v, u'|', true); break;
-        case 4: DelimEdit->setText(v); break;
-        case 5: LastDelimEdit->setText(v); break;
+        case 4: DelimEdit->SetText(v); break;
+        case 5: LastDelimEdit->SetText(v); break;
         case 6: third = SplitTopLevel(v, u'|', true); break;
         case 7: rowLabels = SplitTopLevel(v, u'|', true); table = true; break;
         case 8: rowVals = SplitTopLevel(v, u'|', true); table = true; break;
@@ -719,11 +1012,11 @@ void TMacroDlgSuperForm::SetParameters(const QString &Value)
                 kind = 0;
             break;
         }
-        case 11: RowDelimEdit->setText(v); break;
+        case 11: RowDelimEdit->SetText(v); break;
         case 12:
             first = QStringList{v};
             DefCheck->setChecked(v.compare(u"true", Qt::CaseInsensitive) == 0);
-            MacroEditorDef->setText(v);
+            MacroEditorDef->SetText(v);
             break;
         case 13: {
             const QString r = v.trimmed().toLower();

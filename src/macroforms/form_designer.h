@@ -10,21 +10,29 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QScrollArea;
+class QSplitter;
 class QToolButton;
 class QVBoxLayout;
 
 namespace bvx
 {
 
+class TEditValueFrame;
+class TExPopupMenu;
 class TFormular;
+class TMacroEditFrame;
+struct TMenuHint;
 
 // Shows a warning mark on a field whose text the form would cut apart: a
 // label holding an option word, an entry holding a bar.
 void MarkSplitRisk(QLineEdit *Edit, bool IsLabel);
+void MarkSplitRisk(TEditValueFrame *Field, bool IsLabel);
 
 // Field kinds of the designer: 0-8 as "-type", 9-12 tables of kinds 0-3.
 using TFormCtrlType = int;
@@ -39,13 +47,17 @@ public:
     QStringList SectionData() const;
     void SetSectionData(const QStringList &Values);
     void Clear();
-    QList<QLineEdit *> ValCols;
+    // The value fields, one per column; they may hold macros.
+    QList<TEditValueFrame *> ValCols;
     QToolButton *AddBtn = nullptr;
     QToolButton *DelBtn = nullptr;
     bool SameValues = true;
     std::function<void(TParamSection *, bool Before)> OnAddBtnClick;
     std::function<void(TParamSection *)> OnDelBtnClick;
     std::function<void()> OnChange;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 };
 
 // The parameter frame of the "forminput" macro, hosted by the macro
@@ -77,6 +89,15 @@ public:
     void RemoveSection(TParamSection *Section, bool TableRow);
     // Opens the field in a real form window.
     void PreviewBtnClick();
+    // The kind menu, opened at the kind button's lower left.
+    void FormTypeBtnClick();
+    void BuildTypeMenu();
+    // A live sample of a kind as its menu entry's hint: the form's own
+    // fields, lent to the hint window.
+    void TypeMenuItemHint(TFormCtrlType Kind, TMenuHint &Hint);
+    // The entry part below the table rows set to a few rows' height.
+    void RowColSplitterDblClick();
+    TExPopupMenu *FormTypePopup() const { return fTypePopup.get(); }
 
     QList<TParamSection *> Sections;
     QList<TParamSection *> RowSections;
@@ -87,11 +108,11 @@ public:
     QComboBox *VisGroupEdit;
     QCheckBox *HorizCheck;
     QCheckBox *EditCheck;
-    QLineEdit *DelimEdit;
-    QLineEdit *LastDelimEdit;
-    QLineEdit *RowDelimEdit;
+    TMacroEditFrame *DelimEdit;
+    TMacroEditFrame *LastDelimEdit;
+    TMacroEditFrame *RowDelimEdit;
     QCheckBox *SortCheck;
-    QLineEdit *MacroEditorDef;
+    TMacroEditFrame *MacroEditorDef;
     QCheckBox *DefCheck;
     QCheckBox *DefLastCheck;
     QComboBox *ReqCombo;
@@ -101,6 +122,7 @@ public:
 private:
     // The height the frame wants, told to the host.
     void ReportSize();
+    void RefreshRowHeights();
     void SaveSectionGrids();
     void RebuildSections();
     void UpdateTypeLayout();
@@ -117,6 +139,10 @@ private:
     QList<QStringList> LastRowsGrid;
     QWidget *ParamPanel;
     QWidget *RowPanel;
+    QScrollArea *ParamScrollBox;
+    QScrollArea *RowScrollBox;
+    QSplitter *RowColSplitter;
+    QWidget *ParamBasePanel;
     QVBoxLayout *ParamLayout;
     QVBoxLayout *RowLayout;
     QWidget *RowBasePanel;
@@ -128,6 +154,7 @@ private:
     QWidget *ReqPanel;
     QWidget *VisPanel;
     TFormular *Formular;
+    std::unique_ptr<TExPopupMenu> fTypePopup;
     // A row added by key waits for the key's last delivery.
     bool fRowAddPending = false;
 };

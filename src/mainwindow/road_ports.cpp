@@ -335,6 +335,12 @@ void TqozMWnd4::InstallFormHooks()
     // running expansion while it is up.
     OnMacroDialogActivate = [this](QWidget *) { fExpansion->PauseKeyboardBlock(); };
     OnMacroDialogHide = [this](QWidget *) { fExpansion->ResumeKeyboardBlock(); };
+    // A phrase chosen in a form's phrase list counts as used, as one the
+    // road ran.
+    OnMacroPhraseEmbedded = [this](TCustomQozData *Phrase, int Kind) {
+        if (Phrase)
+            SQLUpdateStats(Phrase, 5, Kind, TargetAppExe());
+    };
     // The edit fields' clipboard button offers the clipboard history.
     ClipboardHistoryHook = [this]() -> TCustomQozFolder * {
         if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())

@@ -1,6 +1,7 @@
 // The typing statistics: the savings arithmetic, the counters the road
 // feeds and the settings keep, and the "Statistics" window as the user
 // meets it.
+#include "macroforms/form_window.h"
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
@@ -287,6 +288,11 @@ TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptio
     ASSERT_NE(used, nullptr);
     w->SQLUpdateStats(used, 7);
     w->SQLUpdateStats(nullptr, 9, 1, QStringLiteral("no item"));
+    // A phrase chosen in a form's phrase list counts as used.
+    ASSERT_TRUE(OnMacroPhraseEmbedded) << "the window installs the forms' phrase-use hook";
+    TCustomQozData *listed = test::AddItem(file, dtPhrase, "from a form");
+    ASSERT_NE(listed, nullptr);
+    OnMacroPhraseEmbedded(listed, 2);
     while (w->StatsWriter()->FileIdLookups() < 1 && !until.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(300);
@@ -311,6 +317,9 @@ TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptio
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE action = 6")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT parenttype FROM actions WHERE action = 7")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE action = 9 AND fid IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM actions WHERE action = 5 AND dataid = '%1' AND actiondata = 2")
+                        .arg(listed->IDStr())),
+              1);
 }
 
 TEST(StatusTexts, ADictionaryNamesItsLanguageOnlyWhenALocaleMatches)
