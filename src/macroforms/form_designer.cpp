@@ -720,6 +720,7 @@ void TMacroDlgSuperForm::BuildTypeMenu()
         fTypePopup = create ? create() : std::make_unique<TExPopupMenu>();
         fTypePopup->QuickSearchCount = 0;
         fTypePopup->ItemHints = true;
+        fTypePopup->HintLength = 255;
     }
     TExPopupMenu &menu = *fTypePopup;
     if (menu.IsVisible())

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
@@ -235,6 +236,7 @@ void TQtPopupMenu::Popup(int x, int y, int autotextMode, quintptr ownerWindow)
 {
     if (!CustomFont)
         CustomFontName.clear();
+    fOwnerWindow = ownerWindow;
     TExPopupMenu::Popup(x, y, autotextMode, ownerWindow);
     if (auto shown = OnPopupShown)
         shown();
@@ -299,10 +301,26 @@ void TQtPopupMenu::LevelOpened(TExMenuItem *level)
     fWindows.push_back(std::move(w));
     WireForm(ref);
     Relayout(ref);
+    // Opened from a modal window of this program (a dialog's button), the
+    // menu stands in for that window: it takes the keys and clicks the
+    // modal window would otherwise keep from it.
+    QWindow *owner = nullptr;
+    if (root && fOwnerWindow)
+        for (QWindow *w : QGuiApplication::topLevelWindows())
+            if (w->handle() && w->winId() == WId(fOwnerWindow)) {
+                owner = w;
+                ref.form->winId();
+                if (QWindow *handle = ref.form->windowHandle())
+                    handle->setTransientParent(owner);
+                break;
+            }
     ref.form->show();
     if (!noFocus) {
         ref.form->activateWindow();
         ref.form->setFocus();
+        // The window it came from gets the focus back when the menu goes.
+        if (root)
+            fFocusOwner = owner;
     }
     if (!root)
         if (auto changed = OnMenuChange)
@@ -337,9 +355,14 @@ void TQtPopupMenu::LevelClosed(TExMenuItem *level)
             form->hide();
             form->deleteLater();
             fWindows.erase(it);
-            if (level != &Items())
+            if (level != &Items()) {
                 if (auto changed = OnMenuChange)
                     changed(level);
+            } else {
+                if (QWindow *owner = fFocusOwner)
+                    owner->requestActivate();
+                fFocusOwner = nullptr;
+            }
             break;
         }
     if (fHintOwner == level)

@@ -24,6 +24,8 @@ class QTimer;
 class QWheelEvent;
 class QWidget;
 
+class QWindow;
+
 namespace bvx {
 
 class TExForm;
@@ -112,6 +114,11 @@ private:
     QEventLoop *fModalLoop = nullptr;
     std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
     bool fMovingByProgram = false;
+    // The window the menu was opened for: one of ours keeps the menu usable
+    // while it is modal.
+    quintptr fOwnerWindow = 0;
+    // That window, while the menu's own window has the focus it gives back.
+    QPointer<QWindow> fFocusOwner;
 };
 
 // Colour of a menu colour value: system colours by their index (4 menu,

@@ -472,6 +472,24 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Name")});
         QThread::msleep(400);
         ScreenShot("brevantix_form_designer");
+        // Back to the kind button: its menu shows a sample of the selected
+        // kind beside it; the first kind is the one the field has.
+        const auto visible = [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                            QString::number(session.Process().processId())})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .size();
+        };
+        const qsizetype windows = visible();
+        key("shift+Tab");
+        key("space");
+        key("Down");
+        EXPECT_TRUE(WaitFor([&] { return visible() >= windows + 2; }))
+            << "the kind menu and the sample beside it show";
+        ScreenShot("brevantix_form_designer_kinds");
+        key("Return");
+        EXPECT_TRUE(WaitFor([&] { return visible() == windows; })) << "the menu and its sample close";
+        key("Tab");
         key("Return");
         QThread::msleep(500);
         ScreenShot("brevantix_form_designer_inserted");
