@@ -175,6 +175,8 @@ public:
     void ShowMacroBalloon(const QString &Text, int Kind);
     void SetDoBubbles(bool Value) { fDoBubbles = Value; }
     int NotificationCounter() const { return fNotificationCounter; }
+    // The kind of the notice shown last (what a click on it does).
+    int BalloonKind() const { return fBalloonKind; }
     bool IsCaretNearTray() const;
 
     // Tray icon state and menu (tray_state.cpp).
@@ -200,8 +202,19 @@ public:
     // shutdown (the install step sets the same flag).
     void CheckForUpdates();
     bool GetUpdates(bool isAuto, bool doMsg, bool Local);
+    // Whether this installation may look for updates at all, and whether it
+    // looks on its own (a channel is chosen).
+    bool UpdatesEnabled() const;
     bool GetUpdatesEnabled() const;
     void DoUpdatesFound(bool Manual);
+    // The "Check for updates" command.
+    void UpdatesActExecute();
+    // Asks for the update channel, then checks; due when the checks are off
+    // and none ran for 180 days.
+    void DoUpdateNag();
+    bool UpdateNagDue() const;
+    // 1, 2 a verified setup is ready, 4 its installation failed or was tried.
+    int UpdateInstallState() const { return fUpdateInstallState; }
     // Installs the verified setup (InstallPath, else the update folder's)
     // through the update service or the installer helper and ends the
     // program; false when nothing was handed over (update_install.cpp).
@@ -804,6 +817,7 @@ private:
     // The running update check, the download's state and the shutdown hand-over.
     std::unique_ptr<TUpdateThread> fUpdateThread;
     bool fUpdateDownloading = false, fKeepUpdateFolder = false;
+    int fUpdateInstallState = 1;
     bool UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
     void UpdateCheckDone(bool Success, int Interval);
     void UpdateBalloonClick(int Kind);

@@ -27,6 +27,13 @@ void TqozMWnd4::DoLog(const QString &S, int MsgType, bool AddTimeStamp)
 void TqozMWnd4::ShowProgramWindow()
 {
     DoLog(QStringLiteral("Show program window"), 0);
+    // From the second opening on, a user whose update checks are off is
+    // asked again after half a year.
+    if (fProgramWindowShown && UpdateNagDue())
+        QTimer::singleShot(0, this, [this] {
+            if (UpdateNagDue())
+                DoUpdateNag();
+        });
     if (!fProgramWindowShown) {
         // The stored layout, kept on a monitor that is there.
         fProgramWindowShown = true;

@@ -404,9 +404,9 @@ void TqozMWnd4::StatusBarClick()
     }
     if (fStatusBarHintMode == 10 || fUpdatePending) {
         if (!fUpdateStatusCheckMode)
-            Forward(QStringLiteral("DoUpdatesFound"));
+            DoUpdatesFound(true);
         else
-            Forward(QStringLiteral("UpdatesActExecute"));
+            UpdatesActExecute();
     } else if (fStatusBarMode == 1) {
         // The line of the typing statistics.
         StatsActExecute();
@@ -431,9 +431,9 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
         }
         SetStatusBarHintMode(0);
     } else if (Anchor == QLatin1String("update")) {
-        Forward(QStringLiteral("UpdatesActExecute"));
+        UpdatesActExecute();
     } else if (Anchor == QLatin1String("updatemore")) {
-        Forward(QStringLiteral("DoUpdatesFound"));
+        DoUpdatesFound(true);
     } else if (Anchor == QLatin1String("cloud") || Anchor == QLatin1String("refresh") ||
                Anchor == QLatin1String("cache") || Anchor == QLatin1String("backupfolder") ||
                Anchor == QLatin1String("wizard") || Anchor == QLatin1String("synclog") ||

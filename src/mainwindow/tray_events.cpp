@@ -189,7 +189,7 @@ void TqozMWnd4::TrayIconBalloonClick()
     const QString name = fTray ? fTray->LastClickedName() : QString();
     if (!name.isEmpty())
         HideNotification(name);
-    if (fBalloonKind >= 31 && fBalloonKind <= 33) {
+    if (fBalloonKind >= 31 && fBalloonKind <= 35) {
         UpdateBalloonClick(fBalloonKind);
         return;
     }

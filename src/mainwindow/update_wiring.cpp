@@ -5,13 +5,21 @@
 #include "foundation/date_utils.h"
 #include "foundation/logger.h"
 #include "foundation/system_versions.h"
+#include "foundation/web_links.h"
 #include "integrations/update_check.h"
+#include "mainwindow/update_config_dialog.h"
+#include "ui/dialog_windows.h"
 #include "platform/desktop/launcher.h"
 #include "ui/language.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QUrlQuery>
+
+#include <algorithm>
+#include <cmath>
 
 namespace bvx
 {
@@ -23,11 +31,22 @@ const QString kGeneral = QStringLiteral("General");
 
 TDateTime NowLocal() { return DateTimeFromQt(QDateTime::currentDateTime()); }
 
+// The running version as a number: major * 1000000 + minor * 1000 + release.
+int CurrentVersionNumber()
+{
+    return VersionToInt(3, QCoreApplication::applicationVersion());
+}
+
 } // namespace
+
+bool TqozMWnd4::UpdatesEnabled() const
+{
+    return !fCmd.doNoUpdateNag && !fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"));
+}
 
 bool TqozMWnd4::GetUpdatesEnabled() const
 {
-    return !fCmd.doNoUpdateNag && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) > 0;
+    return UpdatesEnabled() && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) > 0;
 }
 
 void TqozMWnd4::ApplyUpdateEnvironment()
@@ -62,16 +81,119 @@ void TqozMWnd4::StoreUpdateState()
 
 void TqozMWnd4::CheckForUpdates()
 {
-    if (!GetUpdatesEnabled())
+    DoLog(QStringLiteral("CheckForUpdates -> Is needed?"), 0);
+    const int current = CurrentVersionNumber();
+    const QString hidden = QStringLiteral("Hidden");
+    int oldVersion = fSettings.Int(hidden, QStringLiteral("oldVersion"));
+    // A setup left in the update folder: an installation that did not make
+    // the program newer waits to be tried again; after one that did, the
+    // setup goes.
+    const QDir folder(fPaths.UpdateFolder);
+    const QStringList left =
+        fPaths.UpdateFolder.isEmpty()
+            ? QStringList()
+            : folder.entryList({QStringLiteral("BrevantixSetup*")}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : left) {
+        if (oldVersion >= current) {
+            if (fUpdateInstallState == 4) {
+                ShowBubble(AppTextOr(4475, "The update could not be installed. Click here to try again."), 35, false);
+            } else {
+                fKeepUpdateFolder = true;
+                ShowBubble(AppTextOr(4472, "An update is ready to install. Click here to install it."), 32, false);
+            }
+            SetUpdateState(true, fUpdateAvailable);
+            UpdateTrayMenu();
+            return;
+        }
+        UpdateState().LastInstallCRC = 0;
+        fSettings.SetValue(kGeneral, QStringLiteral("LastInstallCRC"), QStringLiteral("0"));
+        if (!QFile::remove(folder.filePath(name)))
+            DoLog(QStringLiteral("The setup %1 could not be deleted\r\nErrorCode: #4").arg(name), 8);
+        ShowBubble(AppTextOr(4474, "The program was updated. Click here to see what is new."), 34, false);
+    }
+    if (oldVersion != 0 && oldVersion < current) {
+        oldVersion = 0;
+        fSettings.SetValue(hidden, QStringLiteral("oldVersion"), 0);
+    }
+    if (!UpdatesEnabled() || fCmd.NoSettings)
         return;
-    if (NowLocal() >= fSettings.Float(kGeneral, QStringLiteral("NextUpdate")))
+    const int channel = fSettings.Int(kGeneral, QStringLiteral("CheckUpdates"));
+    if (channel <= 0)
+        return;
+    const TDateTime now = NowLocal();
+    // Due on the day it names or before.
+    if (std::floor(fSettings.Float(kGeneral, QStringLiteral("NextUpdate"))) <= std::floor(now)) {
         GetUpdates(true, false, false);
+        return;
+    }
+    if (oldVersion == current) {
+        // An installation was started at this version: the saved reply tells
+        // what is offered.
+        GetUpdates(true, false, true);
+        return;
+    }
+    if (now - fSettings.Float(kGeneral, QStringLiteral("LastUpdateSuccess")) > 180.0) {
+        fUpdateStatusCheckMode = true;
+        fUpdateStatusText =
+            AppTextOr(3511, "The program has not looked for updates for a long time. <a href=\"update\">Check now</a>");
+        SetStatusBarHintMode(10);
+    }
+}
+
+void TqozMWnd4::UpdatesActExecute()
+{
+    if (!UpdatesEnabled()) {
+        ShowMessageBox(this, AppTextOr(2487, "Updates are switched off in this installation."),
+                       AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const bool local = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("oldVersion")) == CurrentVersionNumber();
+    GetUpdates(false, true, local);
+}
+
+void TqozMWnd4::DoUpdateNag()
+{
+    TUpdateConfigDlg dlg(this);
+    AppLanguage().Translate(&dlg);
+    dlg.UpdatesCombo->setCurrentIndex(1);
+    dlg.BetaCheck->setChecked(fCmd.BetaBuild);
+    dlg.SilentUpdateCheck->setChecked(false);
+    if (RunModal(dlg) != mrOk)
+        return;
+    int channel = std::clamp(dlg.UpdatesCombo->currentIndex(), -1, 4);
+    bool beta = dlg.BetaCheck->isChecked();
+    // The last entry is the experimental channel with beta versions.
+    if (channel == 4) {
+        channel = 3;
+        beta = true;
+    }
+    if (fCmd.BetaBuild) {
+        if (channel == 0) {
+            channel = 1;
+            ShowMessageBox(this, AppTextOr(4486, "A beta version always looks for updates."),
+                           AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
+        }
+        beta = true;
+    }
+    fSettings.SetValue(kGeneral, QStringLiteral("CheckUpdates"), channel);
+    fSettings.SetValue(kGeneral, QStringLiteral("CheckBetaUpdates"), beta);
+    fSettings.SetValue(kGeneral, QStringLiteral("SilentUpdates"), dlg.SilentUpdateCheck->isChecked());
+    if (channel <= 0)
+        fSettings.SetValue(kGeneral, QStringLiteral("LastUpdateSuccess"), NowLocal());
+    else
+        UpdatesActExecute();
+}
+
+bool TqozMWnd4::UpdateNagDue() const
+{
+    return UpdatesEnabled() && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) == 0 &&
+           NowLocal() - fSettings.Float(kGeneral, QStringLiteral("LastUpdateSuccess")) > 180.0;
 }
 
 bool TqozMWnd4::GetUpdates(bool isAuto, bool doMsg, bool Local)
 {
     Q_UNUSED(doMsg);
-    if (!GetUpdatesEnabled())
+    if (!UpdatesEnabled())
         return false;
     if (fUpdateThread && !fUpdateThread->Finished())
         return false; // one check at a time
@@ -129,12 +251,23 @@ void TqozMWnd4::DoUpdatesFound(bool Manual)
 void TqozMWnd4::UpdateBalloonClick(int Kind)
 {
     DoLog(QStringLiteral("Balloon click: %1").arg(Kind), 3);
-    if (Kind == 31)
+    if (Kind == 31) {
         DoUpdatesFound(true);
-    else if (Kind == 32)
+    } else if (Kind == 32) {
         DoInstallUpdate(QString(), false);
-    else if (Kind == 33)
+    } else if (Kind == 33) {
         StartUpdateDownload(fHandle, true);
+    } else if (Kind == 34) {
+        ApplyUpdateEnvironment();
+        const TUpdateEnvironment &env = UpdateEnvironment();
+        if (env.OpenPage)
+            env.OpenPage(GetVersionHistoryURL(env.LanguageId, env.BetaBuild));
+    } else if (Kind == 35) {
+        // Try the same setup again.
+        UpdateState().LastInstallCRC = 0;
+        fSettings.SetValue(kGeneral, QStringLiteral("LastInstallCRC"), QStringLiteral("0"));
+        DoInstallUpdate(QString(), false);
+    }
 }
 
 bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
@@ -172,10 +305,18 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         break;
     case WM_UPDATEVERIFIED:
         fUpdateDownloading = false;
-        fKeepUpdateFolder = true;
+        fUpdateInstallState = 2;
         SetUpdateState(true, true);
         DoLog(QStringLiteral("Update verified: %1").arg(UpdateState().DownloadedFile), 0);
-        ShowBubble(tr("An update is ready to install."), 32, false);
+        // The version the setup was fetched at: the next start tells by it
+        // whether an installation made the program newer.
+        fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), CurrentVersionNumber());
+        if (UpdateState().SilentInstallChosen) {
+            DoInstallUpdate(QString(), true);
+        } else {
+            fKeepUpdateFolder = true;
+            ShowBubble(AppTextOr(4472, "An update is ready to install. Click here to install it."), 32, false);
+        }
         break;
     case WM_UPDATEERROR: {
         // A download reports whether the user started it, a check whether it is silent.

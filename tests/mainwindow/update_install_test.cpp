@@ -53,7 +53,12 @@ protected:
         ::chmod(QFile::encodeName(fHelper).constData(), 0755);
         UpdateRequestOptions().ServiceSocket = fTools.filePath("run/socket");
         UpdateRequestOptions().Helper = fHelper;
+        const auto looked = [] { return Log.LogStrings().join('\n').count("CheckForUpdates -> Is needed?"); };
+        const qsizetype before = looked();
         fWnd = fHome.StartWindow();
+        // The start-up look into the update folder is over before a test
+        // puts a setup there.
+        ASSERT_TRUE(WaitWithEvents([&] { return looked() > before; }));
         TSettings &s = fWnd->Settings();
         s.SetValue("General", "SetupThumbprints", TestSigners::Fingerprint(Signers().own.cert));
         s.SetValue("General", "SetupCAFile", Signers().rootCert);
@@ -107,8 +112,6 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
                 return n.Id;
         return 0;
     };
-    // A new user's program greets first; one notice at a time, as in the tray.
-    ASSERT_TRUE(WaitWithEvents([&] { return noticeWith("runs in the notification area") != 0; }));
     fWnd->ShowBubble(QStringLiteral("An update is ready to install."), 32, true);
     const quint32 ready = noticeWith("ready to install");
     ASSERT_NE(ready, 0u);

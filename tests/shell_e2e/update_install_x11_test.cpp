@@ -5,8 +5,11 @@
 // signer this computer trusts (none here), so it refuses and deletes it.
 #include "updating_program.h"
 
+#include "support/config_edit.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -45,4 +48,36 @@ TEST(RunningProgramUpdates, AReadySetupGoesToTheInstallerHelperAndTheProgramEnds
     EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(waiting); }, 60000));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("not genuine")));
+}
+
+// An installation that did not make the program newer leaves its setup in
+// the update folder: the next start offers it again, and a click on the
+// notice hands it on once more.
+TEST(RunningProgramUpdates, ASetupLeftByAnUnfinishedInstallationIsOfferedAtTheNextStart)
+{
+    if (QFileInfo::exists(QStringLiteral("/etc/brevantix/update-signer.conf")))
+        GTEST_SKIP() << "this computer names a setup signer of its own";
+    TUpdatingProgram program;
+    ASSERT_TRUE(program.Ready());
+    TProgramRun &run = program.Run;
+    ASSERT_TRUE(program.FirstStartThenSet(
+        {{"CheckUpdates", "0"}, {"SetupThumbprints", TestSigners::Fingerprint(program.Signers.own.cert)}}));
+    // The installation was started at a version no lower than the one that
+    // runs now.
+    ASSERT_TRUE(SetSection(run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")), QStringLiteral("Hidden"),
+                           {{QStringLiteral("oldVersion"), QStringLiteral("999999999")}}));
+    const QString folder = run.Folder(QStringLiteral("XDG_CACHE_HOME/Brevantix/BrevantixTemp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString left = folder + QStringLiteral("/BrevantixSetup.deb.p7m");
+    ASSERT_TRUE(QFile::copy(program.SignedSetup(), left));
+
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(program.WaitLog(QStringLiteral("CheckForUpdates -> Is needed?")));
+    ASSERT_TRUE(program.Wait([&] { return program.NoticeWith(QStringLiteral("ready to install")) != 0; }))
+        << run.LogText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(left)) << "the setup waits for the user";
+    program.Notices.Click(program.NoticeWith(QStringLiteral("ready to install")));
+    ASSERT_TRUE(program.WaitLog(QStringLiteral("Update handed to qozinst")));
+    ASSERT_TRUE(run.Process().waitForFinished(60000));
 }

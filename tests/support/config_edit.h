@@ -11,8 +11,9 @@
 namespace bvx::test
 {
 
-// Sets General/<Name> of the settings file Config.
-inline bool SetGeneral(const QString &Config, const std::vector<std::pair<QString, QString>> &Values)
+// Sets <Section>/<Name> of the settings file Config, making what is missing.
+inline bool SetSection(const QString &Config, const QString &Section,
+                       const std::vector<std::pair<QString, QString>> &Values)
 {
     QFile f(Config);
     QDomDocument doc;
@@ -20,13 +21,15 @@ inline bool SetGeneral(const QString &Config, const std::vector<std::pair<QStrin
         return false;
     f.close();
     QDomElement root = doc.documentElement().firstChildElement(QStringLiteral("qozconfig"));
-    QDomElement general = root.firstChildElement(QStringLiteral("General"));
-    if (root.isNull() || general.isNull())
+    if (root.isNull())
         return false;
+    QDomElement section = root.firstChildElement(Section);
+    if (section.isNull())
+        section = root.appendChild(doc.createElement(Section)).toElement();
     for (const auto &[name, value] : Values) {
-        QDomElement e = general.firstChildElement(name);
+        QDomElement e = section.firstChildElement(name);
         if (e.isNull())
-            e = general.appendChild(doc.createElement(name)).toElement();
+            e = section.appendChild(doc.createElement(name)).toElement();
         while (e.hasChildNodes())
             e.removeChild(e.firstChild());
         e.appendChild(doc.createTextNode(value));
@@ -35,6 +38,12 @@ inline bool SetGeneral(const QString &Config, const std::vector<std::pair<QStrin
         return false;
     f.write(doc.toByteArray());
     return true;
+}
+
+// Sets General/<Name> of the settings file Config.
+inline bool SetGeneral(const QString &Config, const std::vector<std::pair<QString, QString>> &Values)
+{
+    return SetSection(Config, QStringLiteral("General"), Values);
 }
 
 } // namespace bvx::test
