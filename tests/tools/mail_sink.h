@@ -1,12 +1,14 @@
 #pragma once
 // The far side of a mail server for tests: a loopback SMTP listener on its
 // own thread that takes every mail and keeps its envelope and text. Plain
-// text only; the tests' accounts say so.
+// text only; the tests' accounts say so. Given a user and password, it asks
+// for a login (AUTH PLAIN or LOGIN) before it takes a mail.
 #include <QByteArray>
 #include <QList>
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -26,7 +28,8 @@ struct TSunkMail {
 class TMailSink
 {
 public:
-    TMailSink()
+    TMailSink(QByteArray User = QByteArray(), QByteArray Password = QByteArray())
+        : fUser(std::move(User)), fPassword(std::move(Password))
     {
         fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -53,6 +56,12 @@ public:
     {
         std::lock_guard<std::mutex> l(fMutex);
         return fMails;
+    }
+    // The logins tried: "user:password" each, as the client sent them.
+    QList<QByteArray> Logins() const
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        return fLogins;
     }
 
 private:
@@ -87,11 +96,18 @@ private:
     {
         QByteArray buffer, line;
         TSunkMail mail;
+        bool loggedIn = fUser.isEmpty();
         Say(Fd, "220 sink ESMTP\r\n");
         while (ReadLine(Fd, buffer, line)) {
             const QByteArray verb = line.left(4).toUpper();
             if (verb == "EHLO" || verb == "HELO")
-                Say(Fd, "250-sink\r\n250 8BITMIME\r\n");
+                Say(Fd, fUser.isEmpty() ? "250-sink\r\n250 8BITMIME\r\n"
+                                        : "250-sink\r\n250-AUTH PLAIN LOGIN\r\n250 8BITMIME\r\n");
+            else if (verb == "AUTH") {
+                loggedIn = Login(Fd, buffer, line);
+                Say(Fd, loggedIn ? "235 welcome\r\n" : "535 login refused\r\n");
+            } else if (!loggedIn && (verb == "MAIL" || verb == "RCPT" || verb == "DATA"))
+                Say(Fd, "530 login first\r\n");
             else if (verb == "MAIL") {
                 mail = TSunkMail();
                 mail.From = line.mid(line.indexOf(':') + 1).trimmed();
@@ -116,6 +132,43 @@ private:
         }
     }
 
+    // AUTH PLAIN [initial] or AUTH LOGIN; true when user and password match.
+    bool Login(int Fd, QByteArray &Buffer, const QByteArray &Command)
+    {
+        const QList<QByteArray> words = Command.simplified().split(' ');
+        const QByteArray mech = words.value(1).toUpper();
+        QByteArray user, password;
+        QByteArray answer;
+        if (mech == "PLAIN") {
+            answer = words.value(2);
+            if (answer.isEmpty()) {
+                Say(Fd, "334 \r\n");
+                if (!ReadLine(Fd, Buffer, answer))
+                    return false;
+            }
+            const QList<QByteArray> parts = QByteArray::fromBase64(answer).split('\0');
+            user = parts.value(1);
+            password = parts.value(2);
+        } else if (mech == "LOGIN") {
+            Say(Fd, "334 VXNlcm5hbWU6\r\n");
+            if (!ReadLine(Fd, Buffer, answer))
+                return false;
+            user = QByteArray::fromBase64(answer);
+            Say(Fd, "334 UGFzc3dvcmQ6\r\n");
+            if (!ReadLine(Fd, Buffer, answer))
+                return false;
+            password = QByteArray::fromBase64(answer);
+        } else
+            return false;
+        {
+            std::lock_guard<std::mutex> l(fMutex);
+            fLogins << user + ':' + password;
+        }
+        return user == fUser && password == fPassword;
+    }
+
+    QByteArray fUser, fPassword;
+    QList<QByteArray> fLogins;
     int fListen = -1;
     int fPort = 0;
     std::atomic<bool> fStop{false};
