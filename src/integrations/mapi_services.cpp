@@ -8,6 +8,7 @@
 #include "integrations/mail_transport.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <mutex>
@@ -69,7 +70,11 @@ QByteArray HeaderName(const QString &PropName)
 }
 
 // Header text: one line.
-QString OneLine(QString S) { return S.replace(u'\r', u' ').replace(u'\n', u' '); }
+QString OneLine(QString S)
+{
+    static const QRegularExpression breaks(QStringLiteral("[\r\n]+"));
+    return S.replace(breaks, QStringLiteral(" "));
+}
 
 GMimePart *TextPart(const char *Subtype, const QString &Text)
 {
@@ -591,7 +596,7 @@ std::unique_ptr<TMapiMailItem> TCustomMapiFolder::GetNext()
 
 int TCustomMapiFolder::DeleteItem(TMapiMailItem &MailItem)
 {
-    if (MailItem.fUid <= 0 || !fConnection.Imap().Delete(fFolderName, MailItem.fUid))
+    if (MailItem.fDeleted || MailItem.fUid <= 0 || !fConnection.Imap().Delete(fFolderName, MailItem.fUid))
         return int(kCallFailed);
     MailItem.fReadOnly = true;
     MailItem.fDeleted = true;

@@ -2,6 +2,7 @@
 // while the mail program holds them locked, driven by clicks and keys.
 #include "integrations/address_book.h"
 #include "integrations/quick_mail.h"
+#include "mail_profile.h"
 #include "mainwindow/window_home.h"
 #include "ui/dialog_windows.h"
 
@@ -23,28 +24,6 @@ using namespace bvx;
 namespace
 {
 
-// A book as the mail program keeps it: one row per card property.
-void WriteBook(const QString &File, const std::vector<std::array<const char *, 3>> &Rows)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(File).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE properties (card TEXT, name TEXT, value TEXT);"
-                           "CREATE TABLE lists (uid TEXT PRIMARY KEY, name TEXT, nickName TEXT, description TEXT);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO properties VALUES (?, ?, ?)", -1, &st, nullptr);
-    for (const auto &r : Rows) {
-        for (int i = 0; i < 3; ++i)
-            sqlite3_bind_text(st, i + 1, r[size_t(i)], -1, SQLITE_STATIC);
-        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_reset(st);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-}
-
 class AddressBook : public ::testing::Test
 {
 protected:
@@ -52,17 +31,9 @@ protected:
     {
         ASSERT_TRUE(fHome.isValid());
         qputenv("HOME", QFile::encodeName(fHome.path()));
-        const QString profile = fHome.path() + "/.thunderbird/p.default";
-        QDir().mkpath(profile);
-        QFile ini(fHome.path() + "/.thunderbird/profiles.ini");
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Profile0]\nName=default\nIsRelative=1\nPath=p.default\nDefault=1\n");
-        ini.close();
-        QFile prefs(profile + "/prefs.js");
-        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
-        prefs.close();
+        const QString profile = test::WriteMailProfile(fHome.path());
         fBook = profile + "/abook.sqlite";
-        WriteBook(fBook, {{"c1", "DisplayName", "Zoe Zimmer"},
+        test::WriteAddressBook(fBook, {{"c1", "DisplayName", "Zoe Zimmer"},
                           {"c1", "PrimaryEmail", "zoe@example.org"},
                           {"c2", "FirstName", "Bob"},
                           {"c2", "LastName", "Baker"},
@@ -72,7 +43,7 @@ protected:
                            "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Arbor\r\nEMAIL;PREF=1:ann@example.org\r\nEND:VCARD\r\n"},
                           {"c5", "DisplayName", "Robert'); DROP TABLE properties;--"},
                           {"c5", "PrimaryEmail", "bobby@example.org"}});
-        WriteBook(profile + "/abook-1.sqlite", {{"x1", "DisplayName", "Carl Collected"},
+        test::WriteAddressBook(profile + "/abook-1.sqlite", {{"x1", "DisplayName", "Carl Collected"},
                                                 {"x1", "PrimaryEmail", "carl@example.org"},
                                                 {"x2", "DisplayName", "Zoe Zimmer"},
                                                 {"x2", "PrimaryEmail", "zoe@example.org"}});

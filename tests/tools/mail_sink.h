@@ -5,6 +5,7 @@
 // for a login (AUTH PLAIN or LOGIN) before it takes a mail.
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 
 #include <atomic>
 #include <mutex>
@@ -175,6 +176,213 @@ private:
     std::thread fThread;
     mutable std::mutex fMutex;
     QList<TSunkMail> fMails;
+};
+
+// The far side of an IMAP server for tests: folders of messages with their
+// UIDs and flags, the commands a client sends to keep a copy (APPEND), list
+// (UID SEARCH), read (UID FETCH) and delete (UID STORE, EXPUNGE). Plain text,
+// LOGIN with the given user and password.
+struct TImapMessage {
+    qint64 Uid = 0;
+    bool Deleted = false;
+    QByteArray Data;
+};
+
+class TImapSink
+{
+public:
+    TImapSink(QByteArray User, QByteArray Password) : fUser(std::move(User)), fPassword(std::move(Password))
+    {
+        fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (fListen < 0 || ::bind(fListen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
+            ::listen(fListen, 4) != 0 ||
+            ::getsockname(fListen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+            return;
+        fPort = ntohs(a.sin_port);
+        fThread = std::thread([this] { Serve(); });
+    }
+    ~TImapSink()
+    {
+        ::shutdown(fListen, SHUT_RDWR);
+        ::close(fListen);
+        if (fThread.joinable())
+            fThread.join();
+    }
+    int Port() const { return fPort; }
+    void Put(const QByteArray &Folder, const QByteArray &Data)
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        fFolders[Folder] << TImapMessage{++fNextUid, false, Data};
+    }
+    QList<TImapMessage> Folder(const QByteArray &Name) const
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        return fFolders.value(Name);
+    }
+    // The commands received, without their tags; LOGIN without its password.
+    QList<QByteArray> Commands() const
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        return fCommands;
+    }
+
+private:
+    static bool ReadLine(int Fd, QByteArray &Buffer, QByteArray &Line)
+    {
+        while (true) {
+            const qsizetype at = Buffer.indexOf("\r\n");
+            if (at >= 0) {
+                Line = Buffer.left(at);
+                Buffer.remove(0, at + 2);
+                return true;
+            }
+            char chunk[4096];
+            const ssize_t n = ::read(Fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            Buffer.append(chunk, n);
+        }
+    }
+    static bool ReadBytes(int Fd, QByteArray &Buffer, qsizetype Count, QByteArray &Out)
+    {
+        while (Buffer.size() < Count) {
+            char chunk[4096];
+            const ssize_t n = ::read(Fd, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            Buffer.append(chunk, n);
+        }
+        Out = Buffer.left(Count);
+        Buffer.remove(0, Count);
+        return true;
+    }
+    static void Say(int Fd, const QByteArray &Text) { (void)!::write(Fd, Text.constData(), size_t(Text.size())); }
+    // Atoms and quoted strings of a command line.
+    static QList<QByteArray> Words(const QByteArray &Line)
+    {
+        QList<QByteArray> w;
+        for (qsizetype i = 0; i < Line.size();) {
+            if (Line[i] == ' ') {
+                ++i;
+                continue;
+            }
+            QByteArray word;
+            if (Line[i] == '"') {
+                for (++i; i < Line.size() && Line[i] != '"'; ++i)
+                    word += Line[i] == '\\' && i + 1 < Line.size() ? Line[++i] : Line[i];
+                ++i;
+            } else
+                while (i < Line.size() && Line[i] != ' ')
+                    word += Line[i++];
+            w << word;
+        }
+        return w;
+    }
+    void Serve()
+    {
+        while (true) {
+            const int fd = ::accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0)
+                return;
+            Session(fd);
+            ::close(fd);
+        }
+    }
+    void Session(int Fd)
+    {
+        QByteArray buffer, line, selected;
+        bool loggedIn = false;
+        Say(Fd, "* OK IMAP4rev1 sink ready\r\n");
+        while (ReadLine(Fd, buffer, line)) {
+            QList<QByteArray> w = Words(line);
+            if (w.size() < 2)
+                continue;
+            const QByteArray tag = w.takeFirst();
+            QByteArray verb = w.takeFirst().toUpper();
+            if (verb == "UID" && !w.isEmpty())
+                verb += " " + w.takeFirst().toUpper();
+            {
+                std::lock_guard<std::mutex> l(fMutex);
+                fCommands << (verb == "LOGIN" ? "LOGIN " + w.value(0) : line.mid(tag.size() + 1));
+            }
+            const QByteArray ok = tag + " OK done\r\n";
+            if (verb == "CAPABILITY")
+                Say(Fd, "* CAPABILITY IMAP4rev1\r\n" + ok);
+            else if (verb == "LOGIN") {
+                loggedIn = w.value(0) == fUser && w.value(1) == fPassword;
+                Say(Fd, loggedIn ? ok : tag + " NO login refused\r\n");
+            } else if (verb == "LOGOUT") {
+                Say(Fd, "* BYE\r\n" + ok);
+                return;
+            } else if (!loggedIn)
+                Say(Fd, tag + " NO login first\r\n");
+            else if (verb == "SELECT" || verb == "EXAMINE") {
+                selected = w.value(0);
+                std::lock_guard<std::mutex> l(fMutex);
+                Say(Fd, "* " + QByteArray::number(fFolders.value(selected).size()) +
+                            " EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n" + tag + " OK [READ-WRITE] selected\r\n");
+            } else if (verb == "APPEND") {
+                const QByteArray size = w.value(w.size() - 1);
+                if (!size.startsWith('{')) {
+                    Say(Fd, tag + " BAD no literal\r\n");
+                    continue;
+                }
+                Say(Fd, "+ go on\r\n");
+                QByteArray data, rest;
+                if (!ReadBytes(Fd, buffer, size.mid(1, size.size() - 2).toLongLong(), data) ||
+                    !ReadLine(Fd, buffer, rest))
+                    return;
+                Put(w.value(0), data);
+                Say(Fd, ok);
+            } else if (verb == "UID SEARCH") {
+                QByteArray uids;
+                std::lock_guard<std::mutex> l(fMutex);
+                for (const TImapMessage &m : fFolders.value(selected))
+                    uids += " " + QByteArray::number(m.Uid);
+                Say(Fd, "* SEARCH" + uids + "\r\n" + ok);
+            } else if (verb == "UID FETCH" || verb == "UID STORE") {
+                const qint64 uid = w.value(0).toLongLong();
+                std::lock_guard<std::mutex> l(fMutex);
+                QList<TImapMessage> &f = fFolders[selected];
+                for (qsizetype i = 0; i < f.size(); ++i) {
+                    if (f[i].Uid != uid)
+                        continue;
+                    const QByteArray seq = QByteArray::number(i + 1);
+                    if (verb == "UID FETCH")
+                        Say(Fd, "* " + seq + " FETCH (UID " + QByteArray::number(uid) + " BODY[] {" +
+                                    QByteArray::number(f[i].Data.size()) + "}\r\n" + f[i].Data + ")\r\n");
+                    else {
+                        f[i].Deleted = line.contains("\\Deleted");
+                        Say(Fd, "* " + seq + " FETCH (FLAGS (\\Deleted))\r\n");
+                    }
+                }
+                Say(Fd, ok);
+            } else if (verb == "EXPUNGE") {
+                std::lock_guard<std::mutex> l(fMutex);
+                QList<TImapMessage> &f = fFolders[selected];
+                for (qsizetype i = f.size() - 1; i >= 0; --i)
+                    if (f[i].Deleted) {
+                        Say(Fd, "* " + QByteArray::number(i + 1) + " EXPUNGE\r\n");
+                        f.removeAt(i);
+                    }
+                Say(Fd, ok);
+            } else
+                Say(Fd, ok);
+        }
+    }
+
+    QByteArray fUser, fPassword;
+    int fListen = -1;
+    int fPort = 0;
+    std::thread fThread;
+    mutable std::mutex fMutex;
+    qint64 fNextUid = 0;
+    QMap<QByteArray, QList<TImapMessage>> fFolders;
+    QList<QByteArray> fCommands;
 };
 
 } // namespace bvx::test
