@@ -48,6 +48,16 @@ QHash<QString, QString> ReadPrefs(const QString &File)
     return prefs;
 }
 
+// A server's protection as the profile stores it (try_ssl, socketType): 0
+// none (only when the profile says so), 2 STARTTLS, 3 TLS, else Otherwise.
+TMailSecurity PrefSecurity(const QString &Value, TMailSecurity Otherwise)
+{
+    return Value == QLatin1String("0")   ? TMailSecurity::None
+           : Value == QLatin1String("2") ? TMailSecurity::StartTls
+           : Value == QLatin1String("3") ? TMailSecurity::Tls
+                                         : Otherwise;
+}
+
 // An address for a mail header: "Name <addr>" with the name quoted.
 QString HeaderAddress(const QString &Name, const QString &Email)
 {
@@ -123,22 +133,14 @@ std::vector<TMailAccount> ReadMailAccounts(const QString &PrefsFile, QString *De
         a.Host = pref(s + QStringLiteral("hostname"));
         a.Port = pref(s + QStringLiteral("port")).toInt();
         a.User = pref(s + QStringLiteral("username"));
-        // try_ssl: 0 none (only when the profile says so), 2 STARTTLS, 3 TLS.
-        const QString ssl = pref(s + QStringLiteral("try_ssl"));
-        a.Security = ssl == QLatin1String("0")   ? TMailSecurity::None
-                     : ssl == QLatin1String("3") ? TMailSecurity::Tls
-                                                 : TMailSecurity::StartTls;
+        a.Security = PrefSecurity(pref(s + QStringLiteral("try_ssl")), TMailSecurity::StartTls);
         // The IMAP server of the identity's account keeps the copies of sent mail.
         const QString in = QStringLiteral("mail.server.%1.").arg(serverOf.value(key));
         if (serverOf.contains(key) && pref(in + QStringLiteral("type")) == QLatin1String("imap")) {
             a.ImapHost = pref(in + QStringLiteral("hostname"));
             a.ImapPort = pref(in + QStringLiteral("port")).toInt();
             a.ImapUser = pref(in + QStringLiteral("userName"));
-            // socketType: 0 none (only when the profile says so), 2 STARTTLS, 3 TLS.
-            const QString socket = pref(in + QStringLiteral("socketType"));
-            a.ImapSecurity = socket == QLatin1String("0")   ? TMailSecurity::None
-                             : socket == QLatin1String("2") ? TMailSecurity::StartTls
-                                                            : TMailSecurity::Tls;
+            a.ImapSecurity = PrefSecurity(pref(in + QStringLiteral("socketType")), TMailSecurity::Tls);
             // fcc_folder: "imap://user@host/Sent"; its last step names the folder.
             const QString fcc = pref(QStringLiteral("mail.identity.%1.fcc_folder").arg(key));
             if (!fcc.isEmpty())

@@ -3,6 +3,7 @@
 // loopback server with the stored password.
 #include "integrations/mail_accounts.h"
 #include "integrations/quick_mail.h"
+#include "mail_profile.h"
 #include "mainwindow/window_home.h"
 #include "platform/desktop/secret_store.h"
 #include "tools/mail_sink.h"
@@ -156,12 +157,7 @@ TEST(MailAccounts, ALoginUsesTheStoredPassword)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         test::TMailSink sink("ann", QByteArray("pa ss:wörd"));
-        TMailAccount a;
-        a.Key = "sink";
-        a.Email = "ann@example.org";
-        a.Host = "127.0.0.1";
-        a.Port = sink.Port();
-        a.Security = TMailSecurity::None;
+        TMailAccount a = test::SinkAccount(sink.Port());
         a.User = "ann";
         a.Password = c.Password;
         TAFQuickMail m;
@@ -173,8 +169,9 @@ TEST(MailAccounts, ALoginUsesTheStoredPassword)
         EXPECT_EQ(sink.Mails().size(), c.Sent ? 1 : 0);
         if (!c.Sent) {
             EXPECT_TRUE(m.LastError().contains(c.Error)) << m.LastError().toStdString();
-            if (!c.Password.isEmpty())
+            if (!c.Password.isEmpty()) {
                 EXPECT_FALSE(m.LastError().contains(c.Password));
+            }
         }
         if (!c.Password.isEmpty()) {
             EXPECT_EQ(sink.Logins().value(0), "ann:" + c.Password.toUtf8());

@@ -1,7 +1,9 @@
 #pragma once
 // A mail program's profile for tests: profiles.ini, an empty prefs.js and
 // address books kept as the mail program keeps them, one row per card
-// property.
+// property; and an account that sends to the local sink.
+#include "integrations/mail_accounts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -51,6 +53,19 @@ inline QString WriteMailProfile(const QString &Home)
     if (prefs.open(QIODevice::WriteOnly))
         prefs.close();
     return profile;
+}
+
+// A sending account on the local sink, without TLS as its settings say.
+inline TMailAccount SinkAccount(int Port, TMailSecurity Security = TMailSecurity::None)
+{
+    TMailAccount a;
+    a.Key = "sink";
+    a.Email = "ann@example.org";
+    a.Name = "Ann Example";
+    a.Host = "127.0.0.1";
+    a.Port = Port;
+    a.Security = Security;
+    return a;
 }
 
 } // namespace bvx::test

@@ -21,13 +21,8 @@ protected:
     {
         ASSERT_GT(fSmtp.Port(), 0);
         ASSERT_GT(fImap.Port(), 0);
-        TMailAccount a;
+        TMailAccount a = test::SinkAccount(fSmtp.Port());
         a.Key = "own";
-        a.Email = "ann@example.org";
-        a.Name = "Ann Example";
-        a.Host = "127.0.0.1";
-        a.Port = fSmtp.Port();
-        a.Security = TMailSecurity::None;
         a.User = "ann";
         a.Password = "smtp-word";
         a.ImapHost = "127.0.0.1";

@@ -1,4 +1,5 @@
 #include "integrations/quick_mail.h"
+#include "mail_profile.h"
 #include "tools/mail_sink.h"
 
 #include <QDir>
@@ -39,19 +40,6 @@ std::vector<TMailAccount> ReadFixture(QTemporaryDir &Dir, QString *DefaultKey)
     f.write(kPrefs);
     f.close();
     return ReadMailAccounts(f.fileName(), DefaultKey);
-}
-
-// A sending account on the local sink, without TLS as its settings say.
-TMailAccount SinkAccount(int Port, TMailSecurity Security = TMailSecurity::None)
-{
-    TMailAccount a;
-    a.Key = "sink";
-    a.Email = "ann@example.org";
-    a.Name = "Ann Example";
-    a.Host = "127.0.0.1";
-    a.Port = Port;
-    a.Security = Security;
-    return a;
 }
 
 } // namespace
@@ -99,7 +87,7 @@ TEST(QuickMail, SendsAtOnceToTheServer)
     att.write("attached words");
     att.close();
     TAFQuickMail m;
-    m.SetAccounts({SinkAccount(sink.Port())}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port())}, "sink");
     m.ToEmail = {"Bob <bob@example.org>"};
     m.ToCCEmail = {"carl@example.org"};
     m.ToBCCEmail = {"dora@example.org"};
@@ -129,14 +117,14 @@ TEST(QuickMail, ProtectionIsRequiredUnlessTheAccountSaysOtherwise)
 {
     test::TMailSink sink;
     TAFQuickMail m;
-    m.SetAccounts({SinkAccount(sink.Port(), TMailSecurity::StartTls)}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port(), TMailSecurity::StartTls)}, "sink");
     m.ToEmail = {"bob@example.org"};
     m.Subject = "x";
     EXPECT_FALSE(m.Execute());
     EXPECT_FALSE(m.LastError().isEmpty());
     EXPECT_TRUE(sink.Mails().isEmpty());
     // Header injection through a subject or an address does not pass.
-    m.SetAccounts({SinkAccount(sink.Port())}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port())}, "sink");
     m.Subject = "Hi\r\nBcc: evil@example.org";
     m.ToEmail = {"bob@example.org>\r\nRCPT TO:<evil@example.org"};
     ASSERT_TRUE(m.Execute()) << m.LastError().toStdString();

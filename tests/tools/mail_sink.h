@@ -7,7 +7,7 @@
 #include <QList>
 #include <QMap>
 
-#include <atomic>
+#include <functional>
 #include <mutex>
 #include <utility>
 #include <thread>
@@ -20,17 +20,15 @@
 namespace bvx::test
 {
 
-struct TSunkMail {
-    QByteArray From;
-    QList<QByteArray> Recipients;
-    QByteArray Data;
-};
-
-class TMailSink
+// A loopback listener on its own thread: each connection runs Session in
+// turn until the listener closes.
+class TLoopbackListener
 {
 public:
-    TMailSink(QByteArray User = QByteArray(), QByteArray Password = QByteArray())
-        : fUser(std::move(User)), fPassword(std::move(Password))
+    int Port() const { return fPort; }
+
+protected:
+    void Listen(std::function<void(int Fd)> Session)
     {
         fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
@@ -42,30 +40,24 @@ public:
             ::getsockname(fListen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         fPort = ntohs(a.sin_port);
-        fThread = std::thread([this] { Serve(); });
+        fThread = std::thread([this, Session = std::move(Session)] {
+            while (true) {
+                const int fd = ::accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd < 0)
+                    return;
+                Session(fd);
+                ::close(fd);
+            }
+        });
     }
-    ~TMailSink()
+    // The first call of the serving class's destructor.
+    void StopListening()
     {
-        fStop = true;
         ::shutdown(fListen, SHUT_RDWR);
         ::close(fListen);
         if (fThread.joinable())
             fThread.join();
     }
-    int Port() const { return fPort; }
-    QList<TSunkMail> Mails() const
-    {
-        std::lock_guard<std::mutex> l(fMutex);
-        return fMails;
-    }
-    // The logins tried: "user:password" each, as the client sent them.
-    QList<QByteArray> Logins() const
-    {
-        std::lock_guard<std::mutex> l(fMutex);
-        return fLogins;
-    }
-
-private:
     static bool ReadLine(int Fd, QByteArray &Buffer, QByteArray &Line)
     {
         while (true) {
@@ -82,17 +74,42 @@ private:
             Buffer.append(chunk, n);
         }
     }
-    static void Say(int Fd, const char *Text) { (void)!::write(Fd, Text, strlen(Text)); }
-    void Serve()
+    static void Say(int Fd, const QByteArray &Text) { (void)!::write(Fd, Text.constData(), size_t(Text.size())); }
+
+private:
+    int fListen = -1;
+    int fPort = 0;
+    std::thread fThread;
+};
+
+struct TSunkMail {
+    QByteArray From;
+    QList<QByteArray> Recipients;
+    QByteArray Data;
+};
+
+class TMailSink : public TLoopbackListener
+{
+public:
+    TMailSink(QByteArray User = QByteArray(), QByteArray Password = QByteArray())
+        : fUser(std::move(User)), fPassword(std::move(Password))
     {
-        while (!fStop) {
-            const int fd = ::accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                return;
-            Session(fd);
-            ::close(fd);
-        }
+        Listen([this](int Fd) { Session(Fd); });
     }
+    ~TMailSink() { StopListening(); }
+    QList<TSunkMail> Mails() const
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        return fMails;
+    }
+    // The logins tried: "user:password" each, as the client sent them.
+    QList<QByteArray> Logins() const
+    {
+        std::lock_guard<std::mutex> l(fMutex);
+        return fLogins;
+    }
+
+private:
     void Session(int Fd)
     {
         QByteArray buffer, line;
@@ -170,10 +187,6 @@ private:
 
     QByteArray fUser, fPassword;
     QList<QByteArray> fLogins;
-    int fListen = -1;
-    int fPort = 0;
-    std::atomic<bool> fStop{false};
-    std::thread fThread;
     mutable std::mutex fMutex;
     QList<TSunkMail> fMails;
 };
@@ -188,31 +201,14 @@ struct TImapMessage {
     QByteArray Data;
 };
 
-class TImapSink
+class TImapSink : public TLoopbackListener
 {
 public:
     TImapSink(QByteArray User, QByteArray Password) : fUser(std::move(User)), fPassword(std::move(Password))
     {
-        fListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        if (fListen < 0 || ::bind(fListen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-            ::listen(fListen, 4) != 0 ||
-            ::getsockname(fListen, reinterpret_cast<sockaddr *>(&a), &len) != 0)
-            return;
-        fPort = ntohs(a.sin_port);
-        fThread = std::thread([this] { Serve(); });
+        Listen([this](int Fd) { Session(Fd); });
     }
-    ~TImapSink()
-    {
-        ::shutdown(fListen, SHUT_RDWR);
-        ::close(fListen);
-        if (fThread.joinable())
-            fThread.join();
-    }
-    int Port() const { return fPort; }
+    ~TImapSink() { StopListening(); }
     void Put(const QByteArray &Folder, const QByteArray &Data)
     {
         std::lock_guard<std::mutex> l(fMutex);
@@ -231,22 +227,6 @@ public:
     }
 
 private:
-    static bool ReadLine(int Fd, QByteArray &Buffer, QByteArray &Line)
-    {
-        while (true) {
-            const qsizetype at = Buffer.indexOf("\r\n");
-            if (at >= 0) {
-                Line = Buffer.left(at);
-                Buffer.remove(0, at + 2);
-                return true;
-            }
-            char chunk[4096];
-            const ssize_t n = ::read(Fd, chunk, sizeof chunk);
-            if (n <= 0)
-                return false;
-            Buffer.append(chunk, n);
-        }
-    }
     static bool ReadBytes(int Fd, QByteArray &Buffer, qsizetype Count, QByteArray &Out)
     {
         while (Buffer.size() < Count) {
@@ -260,7 +240,6 @@ private:
         Buffer.remove(0, Count);
         return true;
     }
-    static void Say(int Fd, const QByteArray &Text) { (void)!::write(Fd, Text.constData(), size_t(Text.size())); }
     // Atoms and quoted strings of a command line.
     static QList<QByteArray> Words(const QByteArray &Line)
     {
@@ -281,16 +260,6 @@ private:
             w << word;
         }
         return w;
-    }
-    void Serve()
-    {
-        while (true) {
-            const int fd = ::accept4(fListen, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0)
-                return;
-            Session(fd);
-            ::close(fd);
-        }
     }
     void Session(int Fd)
     {
@@ -376,9 +345,6 @@ private:
     }
 
     QByteArray fUser, fPassword;
-    int fListen = -1;
-    int fPort = 0;
-    std::thread fThread;
     mutable std::mutex fMutex;
     qint64 fNextUid = 0;
     QMap<QByteArray, QList<TImapMessage>> fFolders;
