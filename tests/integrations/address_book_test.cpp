@@ -4,6 +4,7 @@
 #include "integrations/quick_mail.h"
 #include "mail_profile.h"
 #include "mainwindow/window_home.h"
+#include "support/secret_service.h"
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
@@ -94,6 +95,9 @@ TEST_F(AddressBook, TheBooksAreReadFromCopiesEvenWhileLocked)
 
 TEST_F(AddressBook, ThePickerFillsTheListsByClass)
 {
+    // The window asks the session bus for a Secret Service: the tests' own
+    // bus must be the process's before that first use.
+    test::TestKeyring();
     test::TWindowHome home;
     ASSERT_TRUE(home.Prepare());
     qputenv("HOME", QFile::encodeName(fHome.path())); // the window home keeps HOME

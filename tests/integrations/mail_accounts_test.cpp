@@ -224,4 +224,8 @@ TEST(MailAccounts, TheProgramMovesThePasswordAndSendsWithIt)
     EXPECT_FALSE(text.contains("letmein"));
     EXPECT_FALSE(Log.LogStrings().join('\n').contains("letmein"));
     Log.SetActive(false);
+    // Nothing of this test is left in a shared Secret Service.
+    EXPECT_TRUE(MailSecretStore()->Clear("smtp:ann@127.0.0.1"));
+    SetConfiguredMailAccounts({}, QString());
+    SetMailSecretStore(nullptr);
 }
