@@ -547,6 +547,12 @@ void TMapiMailItem::Delete()
 TCustomMapiFolder::TCustomMapiFolder(TMapiConnection &Connection, QString FolderName)
     : fConnection(Connection), fFolderName(std::move(FolderName))
 {
+    // A folder is opened at once when the account keeps its mail on a server.
+    if (!fConnection.Account().ImapHost.isEmpty() && !fConnection.Imap().Uids(fFolderName, fUids))
+        throw EMapiError(QStringLiteral("A connection was successfully made to the MAPI subsystem, however an "
+                                        "unknown error occurred locating one of the mailboxes for profile \"%1\".")
+                             .arg(fConnection.ProfileName().isEmpty() ? fConnection.Account().Email
+                                                                      : fConnection.ProfileName()));
 }
 
 TCustomMapiFolder::~TCustomMapiFolder() = default;

@@ -4,6 +4,7 @@
 #include "integrations/mail_transport.h"
 #include "ui/dialog_windows.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -209,6 +210,17 @@ void TAFQuickMail::SetAccounts(std::vector<TMailAccount> Accounts, const QString
     for (size_t i = 0; i < fAccounts.size(); ++i)
         if (fAccounts[i].Key == DefaultKey)
             fComboIndex = int(i);
+}
+
+void TAFQuickMail::SetComboAccounts(QComboBox *Combo)
+{
+    fComboAccounts = Combo;
+    if (!Combo)
+        return;
+    Combo->clear();
+    for (const TMailAccount &a : fAccounts)
+        Combo->addItem(a.Email);
+    Combo->setCurrentIndex(fComboIndex);
 }
 
 QString TAFQuickMail::DefaultEmail() const

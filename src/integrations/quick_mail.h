@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class QComboBox;
+
 namespace bvx
 {
 
@@ -36,6 +38,9 @@ public:
     const std::vector<TMailAccount> &Accounts() const { return fAccounts; }
     QString DefaultEmail() const;
     int ComboIndex() const { return fComboIndex; }
+    // Shows the accounts' addresses in Combo with the default one chosen.
+    void SetComboAccounts(QComboBox *Combo);
+    QComboBox *ComboAccounts() const { return fComboAccounts; }
 
     // Sends; true when the mail program took it or the server accepted it.
     bool Execute();
@@ -60,6 +65,7 @@ private:
     QString fErrorMessage;
     std::vector<TMailAccount> fAccounts;
     int fComboIndex = -1;
+    QComboBox *fComboAccounts = nullptr;
     QString fLastError;
 };
 

@@ -190,6 +190,44 @@ TEST_F(MailObjects, TheInboxIsReadOnlyAndItemsAreDeleted)
     EXPECT_NE(inbox.DeleteItem(*first), 0); // gone already
 }
 
+TEST_F(MailObjects, ServerFailuresAreReportedWithoutThePassword)
+{
+    TMapiConnection session;
+    TMailAccount a = session.Account();
+    // A folder of a server that cannot be reached is not opened: without the
+    // protection the account asks for, and with a wrong password.
+    TMailAccount needsTls = a, wrong = a;
+    needsTls.ImapSecurity = TMailSecurity::StartTls;
+    wrong.ImapPassword = "guessed-word";
+    for (const TMailAccount &bad : {needsTls, wrong}) {
+        TMapiConnection::SetAccountsForTests({bad}, "own");
+        TMapiConnection s;
+        try {
+            TInbox inbox(s);
+            ADD_FAILURE() << "no error";
+        } catch (const EMapiError &e) {
+            EXPECT_TRUE(e.Message().contains("error occurred locating one of the mailboxes for profile "
+                                             "\"ann@example.org\""))
+                << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains("guessed-word"));
+        }
+    }
+    for (const QByteArray &c : fImap.Commands())
+        EXPECT_FALSE(c.contains("guessed-word"));
+
+    // The server refuses the copy: the mail has gone, the lost copy is said.
+    TOutbox outbox(session);
+    fImap.SetAppendRefused(true);
+    std::unique_ptr<TMapiMailItem> item = outbox.NewMailItem();
+    item->SetRecipients(mrrTo, {"bob@example.org"});
+    item->SetSubject("Copy lost");
+    ASSERT_TRUE(item->Submit(false)) << item->LastError().toStdString();
+    EXPECT_EQ(fSmtp.Mails().size(), 1);
+    EXPECT_TRUE(fImap.Folder("Sent Items").isEmpty());
+    EXPECT_TRUE(item->LastError().startsWith("Sent, but no copy kept in Sent Items: ")) << item->LastError().toStdString();
+    EXPECT_FALSE(item->LastError().contains("imap-word"));
+}
+
 TEST_F(MailObjects, RecipientsWithoutAnAddressAreResolvedByName)
 {
     const QString profile = test::WriteMailProfile(fHome.path());

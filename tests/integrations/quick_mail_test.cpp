@@ -2,6 +2,7 @@
 #include "mail_profile.h"
 #include "tools/mail_sink.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +75,14 @@ TEST(QuickMail, AccountsOfTheMailProgramsProfile)
     EXPECT_EQ(m.ErrorMessage(), "Kaputt");
     m.SetErrorMessage("");
     EXPECT_EQ(m.ErrorMessage(), "Error sending mail");
+    // The accounts in a combo box, the default one chosen.
+    QComboBox combo;
+    combo.addItem("left over");
+    m.SetComboAccounts(&combo);
+    EXPECT_EQ(m.ComboAccounts(), &combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), "ann@work.example");
+    EXPECT_EQ(combo.currentText(), "ann@home.example");
     EXPECT_TRUE(MAPIAvailable(a));
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -219,6 +220,8 @@ public:
         std::lock_guard<std::mutex> l(fMutex);
         return fFolders.value(Name);
     }
+    // APPEND answers "NO" (a full mailbox) while set.
+    void SetAppendRefused(bool Refused) { fAppendRefused = Refused; }
     // The commands received, without their tags; LOGIN without its password.
     QList<QByteArray> Commands() const
     {
@@ -305,6 +308,10 @@ private:
                 if (!ReadBytes(Fd, buffer, size.mid(1, size.size() - 2).toLongLong(), data) ||
                     !ReadLine(Fd, buffer, rest))
                     return;
+                if (fAppendRefused) {
+                    Say(Fd, tag + " NO [OVERQUOTA] mailbox full\r\n");
+                    continue;
+                }
                 Put(w.value(0), data);
                 Say(Fd, ok);
             } else if (verb == "UID SEARCH") {
@@ -347,6 +354,7 @@ private:
     QByteArray fUser, fPassword;
     mutable std::mutex fMutex;
     qint64 fNextUid = 0;
+    std::atomic<bool> fAppendRefused{false};
     QMap<QByteArray, QList<TImapMessage>> fFolders;
     QList<QByteArray> fCommands;
 };
