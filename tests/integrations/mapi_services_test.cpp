@@ -2,6 +2,7 @@
 // item of the outbox sent with a copy in Sent, the inbox read and cleaned.
 #include "integrations/mapi_services.h"
 #include "mail_profile.h"
+#include "tools/imap_server.h"
 #include "tools/mail_sink.h"
 
 #include <QBuffer>
@@ -265,4 +266,51 @@ TEST_F(MailObjects, RecipientsWithoutAnAddressAreResolvedByName)
         EXPECT_TRUE(e.Message().startsWith("An unknown error (0x80004005) occurred logging into"))
             << e.Message().toStdString();
     }
+}
+
+// The same against Debian's IMAP server: what it keeps is what the session
+// reads back.
+TEST_F(MailObjects, ARealImapServerKeepsTheCopyAndDeletes)
+{
+    test::TDovecotServer server("ann", "real-word");
+    if (!server.Valid())
+        GTEST_SKIP() << "dovecot did not start: " << server.Log().toStdString();
+    TMailAccount a = test::SinkAccount(fSmtp.Port());
+    a.Key = "own";
+    a.User = "ann";
+    a.Password = "smtp-word";
+    a.ImapHost = "127.0.0.1";
+    a.ImapPort = server.Port();
+    a.ImapSecurity = TMailSecurity::None;
+    a.ImapPassword = "real-word";
+    a.SentFolder = "Sent Items";
+    TMapiConnection::SetAccountsForTests({a}, "own");
+    TMapiConnection session;
+    TOutbox outbox(session);
+    EXPECT_EQ(outbox.Count(), 0);
+    std::unique_ptr<TMapiMailItem> item = outbox.NewMailItem();
+    item->SetRecipients(mrrTo, {"bob@example.org"});
+    item->SetSubject("Kept by the server");
+    item->SetBody("Body text");
+    item->Attachments().Add("a.bin", QByteArray("\x00\x01\x02", 3));
+    ASSERT_TRUE(item->Submit(false)) << item->LastError().toStdString();
+    EXPECT_TRUE(item->LastError().isEmpty()) << item->LastError().toStdString();
+    EXPECT_EQ(fSmtp.Mails().size(), 1);
+
+    std::unique_ptr<TMapiMailItem> copy = outbox.GetFirst();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Subject(), "Kept by the server");
+    EXPECT_EQ(copy->Body(), "Body text");
+    ASSERT_EQ(copy->Attachments().Count(), 1);
+    EXPECT_EQ(copy->Attachments().Item(0)->Data(), QByteArray("\x00\x01\x02", 3));
+    EXPECT_FALSE(copy->Submit(false));
+    EXPECT_EQ(outbox.DeleteItem(*copy), 0);
+    EXPECT_FALSE(outbox.GetFirst()); // expunged
+    EXPECT_EQ(outbox.Count(), 0);
+
+    // A wrong password opens no folder.
+    a.ImapPassword = "guessed";
+    TMapiConnection::SetAccountsForTests({a}, "own");
+    TMapiConnection wrong;
+    EXPECT_THROW(TInbox inbox(wrong), EMapiError);
 }
