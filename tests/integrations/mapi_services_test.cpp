@@ -22,17 +22,22 @@ protected:
     {
         ASSERT_GT(fSmtp.Port(), 0);
         ASSERT_GT(fImap.Port(), 0);
+        TMapiConnection::SetAccountsForTests({Account(fImap.Port(), "imap-word")}, "own");
+        qputenv("HOME", QFile::encodeName(fHome.path()));
+    }
+    // The account of the tests: SMTP to the sink, IMAP to Port, no TLS.
+    TMailAccount Account(int Port, const QString &ImapPassword) const
+    {
         TMailAccount a = test::SinkAccount(fSmtp.Port());
         a.Key = "own";
         a.User = "ann";
         a.Password = "smtp-word";
         a.ImapHost = "127.0.0.1";
-        a.ImapPort = fImap.Port();
+        a.ImapPort = Port;
         a.ImapSecurity = TMailSecurity::None;
-        a.ImapPassword = "imap-word";
+        a.ImapPassword = ImapPassword;
         a.SentFolder = "Sent Items";
-        TMapiConnection::SetAccountsForTests({a}, "own");
-        qputenv("HOME", QFile::encodeName(fHome.path()));
+        return a;
     }
     void TearDown() override
     {
@@ -275,15 +280,7 @@ TEST_F(MailObjects, ARealImapServerKeepsTheCopyAndDeletes)
     test::TDovecotServer server("ann", "real-word");
     if (!server.Valid())
         GTEST_SKIP() << "dovecot did not start: " << server.Log().toStdString();
-    TMailAccount a = test::SinkAccount(fSmtp.Port());
-    a.Key = "own";
-    a.User = "ann";
-    a.Password = "smtp-word";
-    a.ImapHost = "127.0.0.1";
-    a.ImapPort = server.Port();
-    a.ImapSecurity = TMailSecurity::None;
-    a.ImapPassword = "real-word";
-    a.SentFolder = "Sent Items";
+    TMailAccount a = Account(server.Port(), "real-word");
     TMapiConnection::SetAccountsForTests({a}, "own");
     TMapiConnection session;
     TOutbox outbox(session);
