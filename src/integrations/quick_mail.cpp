@@ -1,5 +1,10 @@
 #include "integrations/quick_mail.h"
 
+#include "integrations/address_book.h"
+#include "integrations/mail_transport.h"
+#include "ui/dialog_windows.h"
+
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -43,6 +49,16 @@ QHash<QString, QString> ReadPrefs(const QString &File)
     return prefs;
 }
 
+// A server's protection as the profile stores it (try_ssl, socketType): 0
+// none (only when the profile says so), 2 STARTTLS, 3 TLS, else Otherwise.
+TMailSecurity PrefSecurity(const QString &Value, TMailSecurity Otherwise)
+{
+    return Value == QLatin1String("0")   ? TMailSecurity::None
+           : Value == QLatin1String("2") ? TMailSecurity::StartTls
+           : Value == QLatin1String("3") ? TMailSecurity::Tls
+                                         : Otherwise;
+}
+
 // An address for a mail header: "Name <addr>" with the name quoted.
 QString HeaderAddress(const QString &Name, const QString &Email)
 {
@@ -64,18 +80,6 @@ QByteArray HeaderText(const QString &Text)
     return ascii ? t.toUtf8() : "=?UTF-8?B?" + t.toUtf8().toBase64() + "?=";
 }
 
-// The bare address of a recipient line ("Name <a@b>" or "a@b"), as the
-// envelope needs it; line ends and angle brackets never pass.
-QString EnvelopeAddress(const QString &Line)
-{
-    QString a = Line.trimmed();
-    const qsizetype lt = a.lastIndexOf(u'<'), gt = a.lastIndexOf(u'>');
-    if (lt >= 0 && gt > lt)
-        a = a.mid(lt + 1, gt - lt - 1).trimmed();
-    a.remove(QRegularExpression(QStringLiteral("[\r\n<>]")));
-    return a;
-}
-
 struct TCurlDeleter {
     void operator()(CURL *C) const { curl_easy_cleanup(C); }
 };
@@ -95,13 +99,16 @@ std::vector<TMailAccount> ReadMailAccounts(const QString &PrefsFile, QString *De
     std::vector<TMailAccount> accounts;
     // Identities in the order of the accounts, then any left over.
     QStringList keys;
+    QHash<QString, QString> serverOf; // identity -> its account's incoming server
     for (const QString &account :
          pref(QStringLiteral("mail.accountmanager.accounts")).split(u',', Qt::SkipEmptyParts))
         for (const QString &id :
              pref(QStringLiteral("mail.account.%1.identities").arg(account.trimmed()))
                  .split(u',', Qt::SkipEmptyParts))
-            if (!keys.contains(id.trimmed()))
+            if (!keys.contains(id.trimmed())) {
                 keys << id.trimmed();
+                serverOf.insert(id.trimmed(), pref(QStringLiteral("mail.account.%1.server").arg(account.trimmed())));
+            }
     static const QRegularExpression identity(
         QStringLiteral(R"(^mail\.identity\.([^.]+)\.useremail$)"));
     QStringList rest;
@@ -127,11 +134,19 @@ std::vector<TMailAccount> ReadMailAccounts(const QString &PrefsFile, QString *De
         a.Host = pref(s + QStringLiteral("hostname"));
         a.Port = pref(s + QStringLiteral("port")).toInt();
         a.User = pref(s + QStringLiteral("username"));
-        // try_ssl: 0 none (only when the profile says so), 2 STARTTLS, 3 TLS.
-        const QString ssl = pref(s + QStringLiteral("try_ssl"));
-        a.Security = ssl == QLatin1String("0")   ? TMailSecurity::None
-                     : ssl == QLatin1String("3") ? TMailSecurity::Tls
-                                                 : TMailSecurity::StartTls;
+        a.Security = PrefSecurity(pref(s + QStringLiteral("try_ssl")), TMailSecurity::StartTls);
+        // The IMAP server of the identity's account keeps the copies of sent mail.
+        const QString in = QStringLiteral("mail.server.%1.").arg(serverOf.value(key));
+        if (serverOf.contains(key) && pref(in + QStringLiteral("type")) == QLatin1String("imap")) {
+            a.ImapHost = pref(in + QStringLiteral("hostname"));
+            a.ImapPort = pref(in + QStringLiteral("port")).toInt();
+            a.ImapUser = pref(in + QStringLiteral("userName"));
+            a.ImapSecurity = PrefSecurity(pref(in + QStringLiteral("socketType")), TMailSecurity::Tls);
+            // fcc_folder: "imap://user@host/Sent"; its last step names the folder.
+            const QString fcc = pref(QStringLiteral("mail.identity.%1.fcc_folder").arg(key));
+            if (!fcc.isEmpty())
+                a.SentFolder = QUrl::fromPercentEncoding(fcc.section(u'/', 3).toUtf8());
+        }
         accounts.push_back(a);
     }
     if (DefaultKey) {
@@ -179,9 +194,7 @@ TAFQuickMail::TAFQuickMail()
 {
     SetErrorMessage(QString());
     QString key;
-    const QString prefs = DefaultMailProfilePrefs();
-    std::vector<TMailAccount> accounts =
-        prefs.isEmpty() ? std::vector<TMailAccount>() : ReadMailAccounts(prefs, &key);
+    std::vector<TMailAccount> accounts = UserMailAccounts(&key);
     SetAccounts(std::move(accounts), key);
 }
 
@@ -197,6 +210,17 @@ void TAFQuickMail::SetAccounts(std::vector<TMailAccount> Accounts, const QString
     for (size_t i = 0; i < fAccounts.size(); ++i)
         if (fAccounts[i].Key == DefaultKey)
             fComboIndex = int(i);
+}
+
+void TAFQuickMail::SetComboAccounts(QComboBox *Combo)
+{
+    fComboAccounts = Combo;
+    if (!Combo)
+        return;
+    Combo->clear();
+    for (const TMailAccount &a : fAccounts)
+        Combo->addItem(a.Email);
+    Combo->setCurrentIndex(fComboIndex);
 }
 
 QString TAFQuickMail::DefaultEmail() const
@@ -265,29 +289,8 @@ bool TAFQuickMail::SendSmtp(const TMailAccount &A)
         fLastError = QStringLiteral("Cannot start the mail connection");
         return false;
     }
-    const bool tls = A.Security == TMailSecurity::Tls;
-    const int port = A.Port > 0 ? A.Port : tls ? 465 : 587;
-    const QByteArray url = QStringLiteral("%1://%2:%3")
-                               .arg(tls ? QStringLiteral("smtps") : QStringLiteral("smtp"), A.Host)
-                               .arg(port)
-                               .toUtf8();
-    curl_easy_setopt(curl.get(), CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl.get(), CURLOPT_USE_SSL,
-                     A.Security == TMailSecurity::None ? long(CURLUSESSL_NONE)
-                                                       : long(CURLUSESSL_ALL));
-    curl_easy_setopt(curl.get(), CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 300L);
-    const QByteArray user = A.User.toUtf8(), password = A.Password.toUtf8();
-    if (!A.User.isEmpty()) {
-        curl_easy_setopt(curl.get(), CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, password.constData());
-    }
-    const QByteArray from = ("<" + EnvelopeAddress(A.Email) + ">").toUtf8();
-    curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.constData());
+    if (!SetupSmtp(curl.get(), A, &fLastError))
+        return false;
     std::unique_ptr<curl_slist, TSlistDeleter> rcpt, headers;
     const auto append = [](std::unique_ptr<curl_slist, TSlistDeleter> &List,
                            const QByteArray &Text) {
@@ -348,6 +351,25 @@ bool TAFQuickMail::SendSmtp(const TMailAccount &A)
         fLastError = QString::fromUtf8(curl_easy_strerror(rc));
         return false;
     }
+    return true;
+}
+
+bool TAFQuickMail::GetAddressBook(QStringList *ToList, QStringList *CCList, const QString &Caption,
+                                  int EditFields, QStringList *BCCList)
+{
+    std::unique_ptr<TAddressBookDlg> dlg = WindowFactory().Create<TAddressBookDlg>();
+    if (!dlg)
+        return false;
+    if (!Caption.isEmpty())
+        dlg->setWindowTitle(Caption);
+    dlg->SetEditFields(EditFields);
+    dlg->SetContacts(MailProfileContacts());
+    if (RunModal(*dlg) != mrOk || dlg->EditFields() < 1)
+        return false;
+    QStringList *lists[3] = {ToList, CCList, BCCList};
+    for (int c = 1; c <= 3; ++c)
+        if (lists[c - 1])
+            *lists[c - 1] += dlg->Chosen(c);
     return true;
 }
 

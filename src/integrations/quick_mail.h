@@ -2,27 +2,17 @@
 // A mail handed to the desktop's mail program (its compose window, through
 // xdg-email) or sent at once over SMTP from one of the user's mail accounts.
 
+#include "integrations/mail_accounts.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
+class QComboBox;
+
 namespace bvx
 {
-
-// How an account's connection is protected.
-enum class TMailSecurity { None, StartTls, Tls };
-
-struct TMailAccount {
-    QString Key;   // the identity's key ("id1")
-    QString Email; // its sender address
-    QString Name;  // its full name
-    QString Host;
-    int Port = 0; // 0: the port of the protection (587 or 465)
-    TMailSecurity Security = TMailSecurity::StartTls;
-    QString User;
-    QString Password; // never logged
-};
 
 // The mail program's identities and their SMTP servers from a profile's
 // prefs.js (read only). DefaultKey gets the default identity's key.
@@ -33,7 +23,7 @@ QString DefaultMailProfilePrefs();
 class TAFQuickMail
 {
 public:
-    TAFQuickMail(); // reads the accounts of the default profile
+    TAFQuickMail(); // the user's accounts (UserMailAccounts)
 
     QStringList TextToSend, FileNames, ToEmail, ToCCEmail, ToBCCEmail;
     QString Subject;
@@ -48,6 +38,9 @@ public:
     const std::vector<TMailAccount> &Accounts() const { return fAccounts; }
     QString DefaultEmail() const;
     int ComboIndex() const { return fComboIndex; }
+    // Shows the accounts' addresses in Combo with the default one chosen.
+    void SetComboAccounts(QComboBox *Combo);
+    QComboBox *ComboAccounts() const { return fComboAccounts; }
 
     // Sends; true when the mail program took it or the server accepted it.
     bool Execute();
@@ -56,6 +49,13 @@ public:
     QStringList ComposeArguments() const;
     // The account a mail leaves from: FromEmail's, else the default one.
     const TMailAccount *SendingAccount() const;
+    // The address-book picker (from the window factory) over the mail
+    // program's books, with Caption and EditFields recipient lines (1 To,
+    // 2 CC, 3 BCC). On OK with at least one line, the chosen addresses are
+    // added to the lists given (a null list is skipped) and the result is
+    // true; Cancel leaves the lists as they were.
+    bool GetAddressBook(QStringList *ToList, QStringList *CCList, const QString &Caption, int EditFields,
+                        QStringList *BCCList = nullptr);
     // What went wrong in the last Execute (no password in it).
     QString LastError() const { return fLastError; }
 
@@ -65,6 +65,7 @@ private:
     QString fErrorMessage;
     std::vector<TMailAccount> fAccounts;
     int fComboIndex = -1;
+    QComboBox *fComboAccounts = nullptr;
     QString fLastError;
 };
 

@@ -3,6 +3,7 @@
 #include "database/sql_path_dialog.h"
 #include "dialogs/data_select.h"
 #include "dialogs/network_search.h"
+#include "integrations/address_book.h"
 #include "integrations/update_select_dialog.h"
 #include "macroforms/form_window.h"
 #include "macros/macro_dispatch.h"
@@ -100,6 +101,7 @@ void RegisterDialogWindows(std::function<QRect()> CaretThreadRect, TCaretQuery Q
     Add<TCalendarDialog>();
     Add<TWaitForm>();
     Add<TUpdateSelDlg>();
+    Add<TAddressBookDlg>();
     TInputFormHooks &input = InputFormHooks();
     input.TestInput = [](const QString &Text, const QString &Kind, bool SingleLine) {
         return RegexMatchText(Text, Kind, SingleLine);

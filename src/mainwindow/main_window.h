@@ -753,6 +753,7 @@ private:
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
     void ApplyWebSettings();
+    void ApplyMailSettings();
     // A proxy password found in the settings moves to the secret store, and
     // the settings keep its place empty; the password in force.
     QString MoveProxyPasswordToSecrets();

@@ -65,6 +65,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         ApplySearchSettings();
         // The proxy first: the text engines take it when they are set up.
         ApplyWebSettings();
+        ApplyMailSettings();
         ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         ApplySkin();

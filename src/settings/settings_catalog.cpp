@@ -204,6 +204,8 @@ std::vector<TSettingKey> Build()
     b.Add("General", "LastUpdate", T::DateTime, L::FOrU, 0.0, sfRuntime);
     b.S("General", "LastInstallCRC", L::FOrU, QStringLiteral("0"));
     b.S("General", "MailConfigPassword", L::A, QStringLiteral("k#T7!wq$Zm2&rPe"), sfNotWritten);
+    // The mail accounts of the program's own (passwords in the secret store).
+    b.Add("Mail", "MailAccounts", T::Xml, L::A, QString());
     for (int i = -1; i <= 4; ++i)
         b.I("General", QStringLiteral("SkipUpdateVer%1").arg(i), L::FOrU, 0);
     b.IR("General", "DoProxy", L::A, 0, 0, 255, sfProxy);

@@ -44,6 +44,13 @@ bool IsSecretName(const QString &Section, const QString &Name)
 
 void MaskElement(QDomElement E, const QString &Section, int Depth)
 {
+    // Passwords written by hand into a list value (the mail accounts').
+    const QDomNamedNodeMap attributes = E.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        QDomAttr a = attributes.item(i).toAttr();
+        if (a.name().endsWith(QLatin1String("password"), Qt::CaseInsensitive))
+            a.setValue(kRemoved);
+    }
     for (QDomElement c = E.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         const QString section = Depth == 0 ? c.tagName() : Section;
         if (Depth >= 1 && IsSecretName(section, c.tagName())) {

@@ -1,6 +1,8 @@
 #include "integrations/quick_mail.h"
+#include "mail_profile.h"
 #include "tools/mail_sink.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -41,19 +43,6 @@ std::vector<TMailAccount> ReadFixture(QTemporaryDir &Dir, QString *DefaultKey)
     return ReadMailAccounts(f.fileName(), DefaultKey);
 }
 
-// A sending account on the local sink, without TLS as its settings say.
-TMailAccount SinkAccount(int Port, TMailSecurity Security = TMailSecurity::None)
-{
-    TMailAccount a;
-    a.Key = "sink";
-    a.Email = "ann@example.org";
-    a.Name = "Ann Example";
-    a.Host = "127.0.0.1";
-    a.Port = Port;
-    a.Security = Security;
-    return a;
-}
-
 } // namespace
 
 TEST(QuickMail, AccountsOfTheMailProgramsProfile)
@@ -86,6 +75,14 @@ TEST(QuickMail, AccountsOfTheMailProgramsProfile)
     EXPECT_EQ(m.ErrorMessage(), "Kaputt");
     m.SetErrorMessage("");
     EXPECT_EQ(m.ErrorMessage(), "Error sending mail");
+    // The accounts in a combo box, the default one chosen.
+    QComboBox combo;
+    combo.addItem("left over");
+    m.SetComboAccounts(&combo);
+    EXPECT_EQ(m.ComboAccounts(), &combo);
+    ASSERT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.itemText(0), "ann@work.example");
+    EXPECT_EQ(combo.currentText(), "ann@home.example");
     EXPECT_TRUE(MAPIAvailable(a));
 }
 
@@ -99,7 +96,7 @@ TEST(QuickMail, SendsAtOnceToTheServer)
     att.write("attached words");
     att.close();
     TAFQuickMail m;
-    m.SetAccounts({SinkAccount(sink.Port())}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port())}, "sink");
     m.ToEmail = {"Bob <bob@example.org>"};
     m.ToCCEmail = {"carl@example.org"};
     m.ToBCCEmail = {"dora@example.org"};
@@ -129,14 +126,14 @@ TEST(QuickMail, ProtectionIsRequiredUnlessTheAccountSaysOtherwise)
 {
     test::TMailSink sink;
     TAFQuickMail m;
-    m.SetAccounts({SinkAccount(sink.Port(), TMailSecurity::StartTls)}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port(), TMailSecurity::StartTls)}, "sink");
     m.ToEmail = {"bob@example.org"};
     m.Subject = "x";
     EXPECT_FALSE(m.Execute());
     EXPECT_FALSE(m.LastError().isEmpty());
     EXPECT_TRUE(sink.Mails().isEmpty());
     // Header injection through a subject or an address does not pass.
-    m.SetAccounts({SinkAccount(sink.Port())}, "sink");
+    m.SetAccounts({test::SinkAccount(sink.Port())}, "sink");
     m.Subject = "Hi\r\nBcc: evil@example.org";
     m.ToEmail = {"bob@example.org>\r\nRCPT TO:<evil@example.org"};
     ASSERT_TRUE(m.Execute()) << m.LastError().toStdString();

@@ -411,13 +411,16 @@ TEST(SettingsLog, SecretsAreMasked)
         "<AI><OpenAIAPIKey>sk-secret</OpenAIAPIKey><RouteLumeAPIKey>rl-secret</RouteLumeAPIKey></AI>"
         "<Server><UserData>machine-secret</UserData><viewpwd>view-secret</viewpwd></Server>"
         "<AzureAD><Account>token-secret</Account></AzureAD>"
-        "<PhraseFile2><Data><phrases><file><pwd>multi\nline-secret</pwd></file></phrases></Data></PhraseFile2>"));
+        "<PhraseFile2><Data><phrases><file><pwd>multi\nline-secret</pwd></file></phrases></Data></PhraseFile2>"
+        "<Mail><MailAccounts><accounts><account email=\"ann@example.org\" password=\"smtp-secret\" "
+        "imappassword=\"imap-secret\"/></accounts></MailAccounts></Mail>"));
     const QString masked = MaskSettingsText(xml);
     for (const char *secret : {"c2VjcmV0MQ", "proxy.corp", "dXNlcg", "cGFzcw", "hist-secret", "old-secret",
                                "deepl-secret", "sk-secret", "rl-secret", "machine-secret",
-                               "view-secret", "token-secret", "line-secret"})
+                               "view-secret", "token-secret", "line-secret", "smtp-secret", "imap-secret"})
         EXPECT_FALSE(masked.contains(QLatin1String(secret))) << secret;
     EXPECT_TRUE(masked.contains(QLatin1String("<ExecKey>9</ExecKey>")));
+    EXPECT_TRUE(masked.contains(QLatin1String("email=\"ann@example.org\"")));
     EXPECT_TRUE(masked.contains(QLatin1String("value removed")));
     EXPECT_TRUE(MaskSettingsText(QStringLiteral("<xml><qozconfig><NP>")).isEmpty());
 }
