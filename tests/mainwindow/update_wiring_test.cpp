@@ -47,7 +47,11 @@ TEST_F(UpdateWiring, AWaitingSetupIsKeptOnlyWithTheHandOverFlag)
 {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "removed");
+        const auto looked = [] { return Log.LogStrings().join('\n').count("CheckForUpdates -> Is needed?"); };
+        const qsizetype before = looked();
         fWnd = fHome.StartWindow();
+        // The start-up look into the update folder is over first.
+        ASSERT_TRUE(WaitWithEvents([&] { return looked() > before; }));
         const QString folder = fWnd->Paths().UpdateFolder;
         ASSERT_FALSE(folder.isEmpty());
         QDir().mkpath(folder);
@@ -68,9 +72,9 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
 {
     fWnd = fHome.StartWindow();
     TSettings &s = fWnd->Settings();
-    // A new user's program checks nothing on its own.
+    // A new user's program checks nothing on its own; the user may ask.
     EXPECT_FALSE(fWnd->GetUpdatesEnabled());
-    EXPECT_FALSE(fWnd->GetUpdates(false, true, true));
+    EXPECT_TRUE(fWnd->UpdatesEnabled());
     s.SetValue("General", "CheckUpdates", 2);
     ASSERT_TRUE(fWnd->GetUpdatesEnabled());
     QFile doc(fWnd->Paths().UserDataFolder + "updates.xml");
