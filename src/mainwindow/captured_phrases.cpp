@@ -97,6 +97,7 @@ void TqozMWnd4::DoAddClipboardItem()
     }
     history->UpdateFloat();
     phrase->SaveAllSQL(true);
+    DoLog(QStringLiteral("Clipboard item added"), 3);
     PlayEventSound(5);
 }
 
