@@ -74,6 +74,7 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("RestoreFromTrashAct", 3423, "Restore", [this] { RestoreFromTrashActExecute(); });
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
+    on("MoveAct", 0, "Move to...", [this] { MoveActExecute(); });
     QAction *cut = on("CutNodeAct", 2963, "C&ut", [this] { CutNodeActExecute(); });
     QAction *copy = on("CopyNodeAct", 2964, "&Copy", [this] { CopyNodeActExecute(); });
     QAction *paste = on("PasteNodeAct", 2965, "&Paste", [this] { PasteNodeActExecute(); });
@@ -88,9 +89,12 @@ void TItemMoves::NodeFreed(TCustomQozData *Node)
     if (delTmpNode == Node)
         delTmpNode = nullptr;
     DragItems.removeAll(Node);
+    DragOutItems.removeAll(Node);
     fPendingDrop.removeAll(Node);
     if (fPendingTarget == Node)
         fPendingTarget = nullptr;
+    if (fOutsideTarget == Node)
+        fOutsideTarget = nullptr;
     // A cut item that goes (its file closed) is never deleted by a later paste.
     if (CutList.removeAll(Node) > 0 && CutList.isEmpty())
         ClearCutList();

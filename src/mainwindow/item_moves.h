@@ -15,6 +15,7 @@
 #include <functional>
 
 class QAction;
+class QImage;
 class QMimeData;
 
 namespace bvx
@@ -45,6 +46,14 @@ public:
     std::function<void(TCustomQozFile *File)> OptimizeFile;
     // Identifies this program process in the clipboard's cut marker.
     QString InstanceId;
+    // The folder picker of "Move to" with its "Copy instead of move" box
+    // (null result: cancelled).
+    std::function<TCustomQozData *(const QString &Caption, bool &Copy)> PickTarget;
+    // The window's wait notice: a progress with Cancel for long runs.
+    std::function<void(const QString &Text, bool CanCancel, int Max)> StartWaitProgress;
+    std::function<void(int Value)> UpdateWaitProgress;
+    std::function<void()> StopWaitProgress;
+    std::function<bool()> ProgressCancelled;
 
     // Connects the commands to the window's actions of those object names.
     void AttachActions(const std::function<QAction *(const QString &Name)> &Named);
@@ -91,15 +100,59 @@ public:
     // Longest description made from pasted text.
     int maxDescLength = 64;
 
+    // ------------------------------------------------------------ move to
+    // "Move to": the selected items go into a picked folder, or copies of
+    // them with "Copy instead of move".
+    void MoveActExecute();
+    // The selected items of Tree into Folder (at its end); the placed items.
+    QList<TCustomQozData *> CopySelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder);
+    QList<TCustomQozData *> MoveSelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder);
+    // Items into Folder after After (null: at its end before the trash):
+    // within one file a move takes the items themselves, else the copies are
+    // made first and a move deletes each source once its copy exists. More
+    // than 9 items into another file show a progress that can be cancelled.
+    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
+                                          TCustomQozData *After, bool Copy);
+    // Items and the size of their sub-trees.
+    static int CountListItems(const QList<TCustomQozData *> &Items);
+    // Lines of the last transfer's progress (tests read the run's course).
+    int ProgressShown = 0;
+
+    // ------------------------------------------------------------ from outside
+    // Data dropped or pasted from other programs onto Folder after After:
+    // phrase archives (".qzp" files) are read in, text, formatted text, web
+    // content and pictures become a phrase described by the start of the
+    // text; the new items.
+    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder, TCustomQozData *After);
+    // Reads the phrase archives among Files into Folder after After; the
+    // files that are none stay in Rest.
+    QList<TCustomQozData *> ImportArchiveFiles(const QStringList &Files, TCustomQozFolder *Folder,
+                                               TCustomQozData *After, QStringList *Rest);
+    // The file a drag towards other programs offers: the temporary folder,
+    // the start of the first item's description, ".qzp".
+    QString DragFileName(TCustomQozData *Item) const;
+    // Writes the dragged items into DragFileName(first); its path, empty on failure.
+    QString RenderDragFile(const QList<TCustomQozData *> &Items);
+    // A phrase in Folder after After described by the start of the text (or
+    // the web content's text), with the formatted text, web content or picture.
+    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After, const QString &Text,
+                                      const QByteArray &Rtf, const QString &Html, const QImage &Picture);
+
     // ------------------------------------------------------------ drag and drop
     enum TDropEffect { deNone = 0, deMove, deCopy, deLink };
     // The two trees start drags of their selected rows and take drops.
     void InstallDragDrop();
     // The items being dragged out of this program's trees (empty: none).
     QList<TCustomQozData *> DragItems;
+    // The items of the last drag, kept for the other program that reads
+    // the drop after the drag ended; the drag's number.
+    QList<TCustomQozData *> DragOutItems;
+    int DragOutSerial = 0;
     // The first item of a drag this program started from its trees (null:
     // another program's drag or none).
     TCustomQozData *DraggedItem(const QMimeData *Data) const;
+    // The data is of a drag this program runs from its trees.
+    bool OwnDrag(const QMimeData *Data) const;
     // The effect of a drop of Items onto Target with the keys held: Ctrl
     // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
     // deNone where nothing would change or the drop is refused.
@@ -132,10 +185,14 @@ private:
     bool StartDrag(TPhraseViews::TTree Tree);
     // The drop target under a position of a tree's viewport.
     TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
+    // The target of another program's drop there; null: refused.
+    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
 
     TPhraseViews &fViews;
     QList<TCustomQozData *> fPendingDrop; // dropped, moved when the drag ended
     TCustomQozData *fPendingTarget = nullptr;
+    // The target of a pending drop from another program, forgotten when freed.
+    TCustomQozData *fOutsideTarget = nullptr;
     QPoint fPressPos;
     TPhraseViews::TTree fPressTree = TPhraseViews::ttDirTree;
     bool fPressed = false;

@@ -1,5 +1,6 @@
 // The window's item moves: the commands behind Delete, Cut, Copy, Paste and
 // the trash actions, with the window's questions and messages.
+#include "dialogs/data_select.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -37,6 +38,24 @@ void TqozMWnd4::CreateItemMoves()
     m.Log = [this](const QString &Text, int Type) { DoLog(Text, Type); };
     m.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     m.TempFolder = [this] { return fPaths.TempFolder; };
+    m.PickTarget = [this](const QString &Caption, bool &Copy) -> TCustomQozData * {
+        if (!fPhraseFiles)
+            return nullptr;
+        TCustomQozData *current = fPhraseViews->GetCurrentData(-1);
+        return SelectTargetData(Caption, QString(), Copy, &fPhraseFiles->MainFile(),
+                                current ? static_cast<TCustomQozData *>(current->ParentData()) : nullptr, atFolders,
+                                true, true, false);
+    };
+    m.StartWaitProgress = [this](const QString &Text, bool CanCancel, int Max) {
+        StartWaitProgress(Text, CanCancel, Max);
+    };
+    m.UpdateWaitProgress = [this](int Value) {
+        UpdateWaitProgress(Value);
+        // The Cancel button is pressed between two items.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    m.StopWaitProgress = [this] { StopWaitProgress(); };
+    m.ProgressCancelled = [this] { return ProgressCancelRequested; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
 }

@@ -267,7 +267,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     // The tree menu keeps its first entries (select all, colour, merge) and
     // gets the item commands after them.
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
-                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct",
+                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct", "MoveAct",
                                                    "-", "RenameAct", "DelAct"},
                                       {}));
     fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},

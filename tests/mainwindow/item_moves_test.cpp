@@ -15,9 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -549,4 +552,207 @@ TEST_F(ItemMoves, DuplicatingAFolderPutsTheCopyRightAfterItWithItsItemsInOrder)
     SelectInList(fLetters, {fDear});
     fMoves->DuplicateActExecute();
     EXPECT_EQ(Names(fLetters).mid(0, 3), (QStringList{QStringLiteral("dear"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+}
+
+namespace
+{
+
+// Another program's data dropped onto a row of View (invalid: below the rows).
+bool DropOutside(QTreeView *View, const QModelIndex &Target, const QMimeData &Data)
+{
+    const QPointF at = Target.isValid() ? QPointF(View->visualRect(Target).center())
+                                        : QPointF(10, View->viewport()->height() - 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, {});
+    QApplication::sendEvent(View->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, {});
+    QApplication::sendEvent(View->viewport(), &drop);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+} // namespace
+
+TEST_F(ItemMoves, MoveToTakesTheItemsIntoThePickedFolderOrCopiesThem)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *target = Add(other, dtFolder, QStringLiteral("Target"));
+    Settle();
+    TCustomQozData *picked = fAnswers;
+    bool pickCopy = false;
+    QStringList captions;
+    fMoves->PickTarget = [&](const QString &Caption, bool &Copy) {
+        captions << Caption;
+        Copy = pickCopy;
+        return picked;
+    };
+    // Two phrases moved into the folder: the items themselves, selected there.
+    SelectInList(fLetters, {fDear, fBye});
+    fMoves->MoveActExecute();
+    EXPECT_EQ(captions.value(0), QStringLiteral("Move the selected items to:"));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(fDear->ParentData(), fAnswers);
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), (QList<TCustomQozData *>{fDear, fBye}));
+
+    // "Copy instead of move" of a folder into its own sub-folder skips it.
+    SelectInDirTree({fLetters});
+    pickCopy = true;
+    fMoves->MoveActExecute();
+    EXPECT_EQ(captions.value(1), QStringLiteral("Move \"Letters\" to:"));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(Names(fFile).count(QStringLiteral("Letters")), 1);
+
+    // Copied into another file: equal items there, the source stays.
+    SelectInDirTree({fAnswers});
+    picked = target;
+    fMoves->MoveActExecute();
+    ASSERT_EQ(Names(target), QStringList{QStringLiteral("answers")});
+    EXPECT_EQ(Names(target->AsFolder()->FirstChild()), Names(fAnswers));
+    EXPECT_EQ(fAnswers->ParentData(), fLetters);
+    // Moved into another file: the copy there, the source gone.
+    SelectInList(fAnswers, {fThanks});
+    pickCopy = false;
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("answers"), QStringLiteral("thanks")}));
+    EXPECT_FALSE(Names(fAnswers).contains(QStringLiteral("thanks")));
+    // Cancelled in the picker: nothing.
+    picked = nullptr;
+    SelectInList(fAnswers, {fDear});
+    fMoves->MoveActExecute();
+    EXPECT_EQ(fDear->ParentData(), fAnswers);
+}
+
+TEST_F(ItemMoves, MovingMoreThanNineItemsToAnotherFileShowsAProgressThatCanBeCancelled)
+{
+    struct TCase {
+        int Count;
+        int CancelAfter; // updates before Cancel (-1: never)
+        int Progress;    // the progress maximum shown (0: none)
+        int Moved;
+    };
+    const TCase cases[] = {{9, -1, 0, 9}, {10, -1, 10, 10}, {12, 3, 12, 3}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Count);
+        TQozFile *other = AddFile(QStringLiteral("Other %1").arg(c.Count));
+        TCustomQozData *bulk = Add(fFile, dtFolder, QStringLiteral("bulk %1").arg(c.Count));
+        QList<TCustomQozData *> items;
+        for (int i = 0; i < c.Count; ++i)
+            items << Add(bulk, dtPhrase, QStringLiteral("p%1").arg(i));
+        Settle();
+        int updates = 0, started = 0, stopped = 0;
+        fMoves->StartWaitProgress = [&](const QString &, bool CanCancel, int Max) {
+            EXPECT_TRUE(CanCancel);
+            started = Max;
+        };
+        fMoves->UpdateWaitProgress = [&](int) { ++updates; };
+        fMoves->StopWaitProgress = [&] { ++stopped; };
+        fMoves->ProgressCancelled = [&] { return c.CancelAfter >= 0 && updates >= c.CancelAfter; };
+        fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+            Copy = false;
+            return other;
+        };
+        SelectInList(bulk, items);
+        fMoves->MoveActExecute();
+        EXPECT_EQ(started, c.Progress);
+        EXPECT_EQ(stopped, c.Progress ? 1 : 0);
+        // Whatever was not moved is still where it was: nothing is lost.
+        QStringList moved = Names(other);
+        moved.removeAll(QStringLiteral("Trash"));
+        EXPECT_EQ(moved.size(), c.Moved);
+        EXPECT_EQ(Names(bulk).size(), c.Count - c.Moved);
+    }
+}
+
+TEST_F(ItemMoves, ADragOutOffersAPhraseArchiveNamedByTheStartOfTheDescription)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    TCustomQozData *lengthy = Add(fLetters, dtPhrase, QStringLiteral("A rather long description: of a phrase to drag"));
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    Settle();
+    const QString name = fMoves->DragFileName(lengthy);
+    EXPECT_EQ(QFileInfo(name).fileName(), QStringLiteral("A rather long description- of a.qzp"))
+        << name.toStdString();
+    // A stale file of that name is replaced by the archive of the items.
+    QDir().mkpath(QFileInfo(name).path());
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    const QString path = fMoves->RenderDragFile({lengthy, fAnswers});
+    ASSERT_EQ(path, name);
+    EXPECT_GT(QFileInfo(path).size(), 5);
+    // Read into another file it gives equal items; other files stay over.
+    QFile note(fDir.filePath(QStringLiteral("note.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    QStringList rest;
+    const QList<TCustomQozData *> read = fMoves->ImportArchiveFiles({note.fileName(), path}, other, nullptr, &rest);
+    EXPECT_EQ(rest, QStringList{note.fileName()});
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.at(0)->Description(), lengthy->Description());
+    EXPECT_EQ(static_cast<TQozPhrase *>(read.at(0))->GetPlainText(false), QStringLiteral("Text of ") + lengthy->Description());
+    EXPECT_EQ(Names(read.at(1)), Names(fAnswers));
+    // The trash is never offered.
+    EXPECT_TRUE(fMoves->RenderDragFile({Trash(fFile)}).isEmpty());
+    // A ".qzp" that is no phrase archive reads nothing and says so.
+    QFile junk(fDir.filePath(QStringLiteral("junk.qzp")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no archive");
+    junk.close();
+    const int names = Names(other).size();
+    EXPECT_TRUE(fMoves->ImportArchiveFiles({junk.fileName()}, other, nullptr, nullptr).isEmpty());
+    EXPECT_EQ(Names(other).size(), names);
+    EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST_F(ItemMoves, DataDroppedFromOtherProgramsBecomesPhrasesOrReadItems)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    const QString archive = fMoves->RenderDragFile({fAnswers});
+    ASSERT_FALSE(archive.isEmpty());
+    SelectInList(fLetters, {fDear});
+    QTreeView *list = fViews->PhrasesTree();
+    // Plain text below the rows: a phrase of the listed folder, described by its start.
+    QMimeData text;
+    text.setText(QStringLiteral("Hello there,\nsecond line"));
+    ASSERT_TRUE(DropOutside(list, QModelIndex(), text));
+    auto *hello = dynamic_cast<TQozPhrase *>(fLetters->AsFolder()->FirstChild());
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->Description(), QStringLiteral("Hello there, second line"));
+    EXPECT_EQ(hello->GetPlainText(false), QStringLiteral("Hello there,\nsecond line"));
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), QList<TCustomQozData *>{hello});
+    // Web content onto a phrase: right after it, described by the content's text.
+    QMimeData html;
+    html.setHtml(QStringLiteral("<p><b>Bold</b> words</p>"));
+    ASSERT_TRUE(DropOutside(list, fViews->ListModel().IndexOfNode(fDear), html));
+    ASSERT_NE(fDear->NextData(), nullptr);
+    EXPECT_EQ(fDear->NextData()->Description(), QStringLiteral("Bold words"));
+    // A phrase archive file onto a folder of the folder tree: its items read in.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(archive)});
+    SelectInDirTree({fAnswers});
+    ASSERT_TRUE(DropOutside(fViews->DirTree(), fViews->DirModel().RevealNode(fAnswers), files));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("answers")}));
+    EXPECT_EQ(Names(fAnswers->AsFolder()->LastChild()), QStringList{QStringLiteral("thanks")});
+    // The trash takes nothing from outside.
+    SelectInList(fFile, {fLetters});
+    const int before = Names(Trash(fFile)).size();
+    EXPECT_FALSE(DropOutside(list, fViews->ListModel().IndexOfNode(Trash(fFile)), text));
+    EXPECT_EQ(Names(Trash(fFile)).size(), before);
+}
+
+TEST_F(ItemMoves, PhraseArchiveFilesOnTheClipboardArePastedIn)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    const QString archive = fMoves->RenderDragFile({fDear, fBye});
+    ASSERT_FALSE(archive.isEmpty());
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(archive)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    SelectInDirTree({fAnswers});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
 }

@@ -4,11 +4,21 @@
 #include "e2e/e2e_session.h"
 #include "shell_e2e/program_window.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QScreen>
 #include <QThread>
+#include <QUrl>
+#include <QWidget>
+
+#include "phrasedata/phrase.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +43,47 @@ QString DearAndBye(const QTemporaryDir &Data, const QString &Name)
                             {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
                            Data.path() + u'/');
 }
+
+// Lets this process answer the display (a drop window of the test) for Ms.
+void Pump(int Ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < Ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Another program's window that takes drops and keeps what came.
+class TDropWindow : public QWidget
+{
+public:
+    TDropWindow() { setAcceptDrops(true); }
+    QList<QUrl> Urls;
+    QString Text;
+    bool Dropped = false;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *E) override
+    {
+        E->setDropAction(Qt::CopyAction);
+        E->accept();
+    }
+    void dragMoveEvent(QDragMoveEvent *E) override
+    {
+        E->setDropAction(Qt::CopyAction);
+        E->accept();
+    }
+    void dropEvent(QDropEvent *E) override
+    {
+        Urls = E->mimeData()->urls();
+        Text = E->mimeData()->text();
+        Dropped = true;
+        E->setDropAction(Qt::CopyAction);
+        E->accept();
+    }
+};
 
 } // namespace
 
@@ -155,4 +206,112 @@ TEST(ItemMovesOnDisplay, TwoRunningProgramsPasteEachOthersItems)
     EXPECT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << b.LogText().toStdString();
     QThread::msleep(300);
     SaveScreen(QStringLiteral("brevantix_pasted.png"));
+}
+
+TEST(ItemMovesOnDisplay, MoveToPutsThePhraseIntoThePickedFolder)
+{
+    QTemporaryDir data;
+    const QString list =
+        WritePhraseFileWith(data.filePath(QStringLiteral("moveto.qzp")), data.path() + u'/', [](TTriggerRegistrySink &, TQozFile *File) {
+            auto *dear = static_cast<TQozPhrase *>(
+                File->InsertNew(File->LastChild(), dtPhrase, QStringLiteral("dear"), QString(), false));
+            dear->SetData(QStringLiteral("Dear Sir"), {}, false, false, {}, {}, nullptr, nullptr, {});
+            File->InsertNew(File->LastChild(), dtFolder, QStringLiteral("answers"), QString(), false);
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    // "Move to...", the first of the more commands of the Phrases tab's Edit group.
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit"))) << session.LogText().toStdString();
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases"))) << session.LogText().toStdString();
+    const QPoint more = ButtonAt(session, QStringLiteral("EditRecordsBarMore"));
+    ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
+    Click(window, more);
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_move_to_menu.png"));
+    for (const char *k : {"Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    // The picker: the folder found by its name, taken with Return.
+    QString picker;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            picker = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("Move \"dear\" to:")});
+            return !picker.isEmpty();
+        },
+        10000))
+        << session.LogText().toStdString();
+    picker = picker.section(u'\n', 0, 0);
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), picker, QStringLiteral("answers")});
+    QThread::msleep(1200);
+    SaveScreen(QStringLiteral("brevantix_move_to_picker.png"));
+    for (const char *k : {"Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), picker, QLatin1String(k)});
+        QThread::msleep(300);
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("answers: 1 items"), 10000)) << session.LogText().toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/answers/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_moved_to.png"));
+}
+
+TEST(ItemMovesOnDisplay, APhraseDraggedToAnotherProgramArrivesAsAPhraseArchiveFile)
+{
+    QTemporaryDir data;
+    const QString desc = QStringLiteral("Greetings for the whole team and everyone else");
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("dragout.qzp")), {{desc, QStringLiteral("Hello all")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + desc + QStringLiteral(" (1)"), 10000))
+        << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    // The other program's window, over the lower right of the screen.
+    TDropWindow target;
+    target.setWindowTitle(QStringLiteral("Drop here"));
+    target.setGeometry(950, 700, 300, 250);
+    target.show();
+    target.raise();
+    Pump(500);
+    const auto at = [&](int Y) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+                 QString::number(ribbon + Y)});
+        Pump(100);
+    };
+    at(39);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int y : {44, 50, 56})
+        at(y);
+    for (const QPoint &p : {QPoint(600, 500), QPoint(900, 700), QPoint(1050, 800), QPoint(1100, 820), QPoint(1100, 825)}) {
+        Xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        Pump(200);
+    }
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QElapsedTimer wait;
+    wait.start();
+    while (!target.Dropped && wait.elapsed() < 10000)
+        Pump(100);
+    ASSERT_TRUE(target.Dropped) << session.LogText().toStdString();
+    SaveScreen(QStringLiteral("brevantix_dragged_out.png"));
+    ASSERT_EQ(target.Urls.size(), 1) << target.Text.toStdString() << session.LogText().toStdString();
+    const QFileInfo file(target.Urls.first().toLocalFile());
+    // The first 32 characters of the description name it.
+    EXPECT_EQ(file.fileName(), desc.left(32) + QStringLiteral(".qzp"));
+    EXPECT_TRUE(file.isFile());
+    EXPECT_GT(file.size(), 0);
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("[2] DndFileName: ")));
+    // A text field would get the phrase's key text.
+    EXPECT_FALSE(target.Text.isEmpty());
 }
