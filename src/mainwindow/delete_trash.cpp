@@ -118,6 +118,10 @@ bool TItemMoves::MoveItemToTrash(TCustomQozData *Item)
 
 void TItemMoves::DelActExecute()
 {
+    if (SearchListActive()) {
+        DelActListExecute();
+        return;
+    }
     DeleteSelectedItems(fViews.ActiveTree(), false);
 }
 

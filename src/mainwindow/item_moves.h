@@ -16,6 +16,7 @@
 
 class QAction;
 class QImage;
+class QTreeView;
 class QMimeData;
 
 namespace bvx
@@ -63,6 +64,10 @@ public:
     // The next selected item of a running delete walk (advanced when freed).
     TCustomQozData *delTmpNode = nullptr;
     void DelActExecute();
+    // The search result list (null: none): its own Delete while it has the focus.
+    std::function<QTreeView *()> SearchList;
+    bool SearchListActive() const;
+    void DelActListExecute();
     void ForceDelActExecute();
     void DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent);
     // Deletes the trash of the shown item's file; always true.

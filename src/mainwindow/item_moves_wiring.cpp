@@ -5,6 +5,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/tree_menus.h"
+#include "popupmenu/find_box.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "ui/language.h"
@@ -55,6 +56,7 @@ void TqozMWnd4::CreateItemMoves()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     m.StopWaitProgress = [this] { StopWaitProgress(); };
+    m.SearchList = [this]() -> QTreeView * { return fMainPopups ? fMainPopups->ListTree : nullptr; };
     m.ProgressCancelled = [this] { return ProgressCancelRequested; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();

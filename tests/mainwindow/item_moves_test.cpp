@@ -11,6 +11,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
+#include "popupmenu/find_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -755,4 +756,69 @@ TEST_F(ItemMoves, PhraseArchiveFilesOnTheClipboardArePastedIn)
     fMoves->PasteNodeActExecute();
     EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
     EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+}
+
+TEST_F(ItemMoves, DeleteInTheSearchListTakesOnlyTheListedItemsThatAreSelected)
+{
+    TCustomQozData *extra = Add(fAnswers, dtPhrase, QStringLiteral("thanks again"));
+    QTreeView list;
+    TSearchResultModel results;
+    list.setModel(&results);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    fMoves->SearchList = [&]() -> QTreeView * { return &list; };
+    list.resize(300, 200);
+    list.show();
+    Settle();
+    struct TCase {
+        const char *Name;
+        bool Yes, Shift;
+        bool InTrash; // the selected items went to the trash (else for good)
+        bool Gone;
+    };
+    const TCase cases[] = {
+        {"No keeps everything", false, false, false, false},
+        {"Yes moves them to the trash", true, false, true, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Two children of "answers" and one of "Letters" are listed; two are selected.
+        results.SetItems({fBye, fThanks, extra});
+        list.selectionModel()->select(results.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.selectionModel()->select(results.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.setFocus();
+        fViews->LastFocusTree = TPhraseViews::ttListTree;
+        Questions.clear();
+        Answer = c.Yes;
+        Shift = c.Shift;
+        fMoves->DelActExecute();
+        EXPECT_EQ(Questions.size(), 1);
+        EXPECT_EQ(fBye->ParentData() == Trash(fFile), c.InTrash);
+        EXPECT_EQ(fThanks->ParentData() == Trash(fFile), c.InTrash);
+        // The unselected entry of the same folder and the folder itself stay.
+        EXPECT_EQ(extra->ParentData(), fAnswers);
+        EXPECT_EQ(fAnswers->ParentData(), fLetters);
+        EXPECT_EQ(results.rowCount(), c.Gone ? 1 : 3);
+        if (c.Gone) {
+            EXPECT_EQ(results.Item(0), extra);
+            EXPECT_EQ(list.currentIndex().row(), 0) << "the next entry takes the focus";
+        }
+    }
+    // With Shift, a listed folder goes for good together with the list entries inside it.
+    results.SetItems({fAnswers, extra, fDear});
+    list.selectionModel()->select(results.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.setFocus();
+    Shift = true;
+    Answer = true;
+    fMoves->DelActExecute();
+    EXPECT_FALSE(Names(fLetters).contains(QStringLiteral("answers")));
+    EXPECT_FALSE(Names(Trash(fFile)).contains(QStringLiteral("answers")));
+    ASSERT_EQ(results.rowCount(), 1);
+    EXPECT_EQ(results.Item(0), fDear);
+    // The phrase list's Delete is untouched while the list is hidden.
+    list.hide();
+    Shift = false;
+    SelectInList(fLetters, {fDear});
+    fMoves->DelActExecute();
+    EXPECT_EQ(fDear->ParentData(), Trash(fFile));
 }

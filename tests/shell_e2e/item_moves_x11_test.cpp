@@ -315,3 +315,40 @@ TEST(ItemMovesOnDisplay, APhraseDraggedToAnotherProgramArrivesAsAPhraseArchiveFi
     // A text field would get the phrase's key text.
     EXPECT_FALSE(target.Text.isEmpty());
 }
+
+TEST(ItemMovesOnDisplay, DeleteInTheSearchListMovesTheListedPhraseToTheTrash)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("search.qzp")),
+                                         {{QStringLiteral("dear friend"), QStringLiteral("Dear friend")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")},
+                                          {QStringLiteral("dear colleague"), QStringLiteral("Dear colleague")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+f"});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QStringLiteral("dear")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Result list shown, "), 10000)) << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    QThread::msleep(400);
+    // A click on the first entry gives the list the focus; Delete, and Yes.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("60"),
+             QString::number(ribbon + 25), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear friend"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_search_delete_question.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Deleted from the search list: 1 to the trash, 0 for good"), 10000))
+        << session.LogText().toStdString();
+    // The other entry takes the focus and is shown.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear colleague"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_search_deleted.png"));
+}
