@@ -75,6 +75,9 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
     on("MoveAct", 0, "Move to...", [this] { MoveActExecute(); });
+    on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
+    on("DelUnusedVarsAct", 0, "Delete unused variables",
+       [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });
     QAction *cut = on("CutNodeAct", 2963, "C&ut", [this] { CutNodeActExecute(); });
     QAction *copy = on("CopyNodeAct", 2964, "&Copy", [this] { CopyNodeActExecute(); });
     QAction *paste = on("PasteNodeAct", 2965, "&Paste", [this] { PasteNodeActExecute(); });

@@ -25,6 +25,8 @@ namespace bvx
 class TCustomQozData;
 class TCustomQozFile;
 class TCustomQozFolder;
+class TQozData;
+class TQozPhrase;
 class TMainFile;
 
 class TItemMoves : public QObject
@@ -122,6 +124,24 @@ public:
     static int CountListItems(const QList<TCustomQozData *> &Items);
     // Lines of the last transfer's progress (tests read the run's course).
     int ProgressShown = 0;
+
+    // ------------------------------------------------------------ clean-up
+    // "Delete duplicates": in the selected folders (with their sub-folders
+    // when the question's box is ticked) a phrase equal to an earlier sibling
+    // (texts, format, web content, options and tags) goes into the trash, its
+    // triggers merged into the one that stays.
+    void DelDuplicatesActExecute();
+    void DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolders);
+    static bool IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other);
+    // Drops repeated entries of an autotext list ("a|b|a"); how many.
+    static int RemoveDuplicateAutotexts(TQozData *Item);
+    int DupRemoved = 0, DupMerged = 0;
+    // The question with the sub-folder box; true: Yes (Subfolders: the box).
+    std::function<bool(const QString &Text, bool &Subfolders)> AskWithSubfolders;
+    std::function<void(const QString &Text)> ShowInfo;
+    // Deletes the global variables of Current's phrase file that nothing
+    // uses, after a question; how many went.
+    int DeleteUnusedVariables(TCustomQozData *Current);
 
     // ------------------------------------------------------------ from outside
     // Data dropped or pasted from other programs onto Folder after After:

@@ -11,6 +11,7 @@
 #include "ui/language.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QMenu>
@@ -36,6 +37,21 @@ void TqozMWnd4::CreateItemMoves()
         return box.exec() == QMessageBox::Yes;
     };
     m.ShowError = [this](int, const QString &Text) { ShowInfoMessage(Text); };
+    m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
+    m.AskWithSubfolders = [this](const QString &Text, bool &Subfolders) {
+        if (AskUser)
+            return AskUser(Text);
+        QMessageBox box(QMessageBox::Question, ItemText(840, QApplication::applicationDisplayName()), Text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        auto *subs = new QCheckBox(ItemText(2371, QStringLiteral("Include subfolders")), &box);
+        subs->setObjectName(QStringLiteral("SubsCheck"));
+        box.setCheckBox(subs);
+        const bool yes = box.exec() == QMessageBox::Yes;
+        Subfolders = subs->isChecked();
+        return yes;
+    };
     m.Log = [this](const QString &Text, int Type) { DoLog(Text, Type); };
     m.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     m.TempFolder = [this] { return fPaths.TempFolder; };

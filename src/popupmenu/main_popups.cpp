@@ -267,8 +267,9 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     // The tree menu keeps its first entries (select all, colour, merge) and
     // gets the item commands after them.
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
-                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct", "MoveAct",
-                                                   "-", "RenameAct", "DelAct"},
+                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct",
+                                                   "MoveAct", "-", "RenameAct", "DelAct", "DelDuplicatesAct",
+                                                   "DelUnusedVarsAct"},
                                       {}));
     fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},
          {fSelectAllAct, fResizeAct});

@@ -8,6 +8,7 @@
 #include "foundation/clipboard.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
@@ -821,4 +822,89 @@ TEST_F(ItemMoves, DeleteInTheSearchListTakesOnlyTheListedItemsThatAreSelected)
     SelectInList(fLetters, {fDear});
     fMoves->DelActExecute();
     EXPECT_EQ(fDear->ParentData(), Trash(fFile));
+}
+
+TEST_F(ItemMoves, DuplicatePhrasesGoToTheTrashAndTheFirstKeepsTheirTriggers)
+{
+    struct TCase {
+        const char *Name;
+        bool Yes, Subfolders;
+        QStringList Left, LeftInSub;
+    };
+    const TCase cases[] = {
+        {"No removes nothing", false, false, {"dear", "dear again", "other", "tagged"}, {"t", "t again"}},
+        {"Yes: the first of equal siblings stays",
+         true,
+         false,
+         {"dear", "other", "tagged"},
+         {"t", "t again"}},
+        {"with the sub-folders", true, true, {"dear", "other", "tagged"}, {"t"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, QStringLiteral("dups"));
+        auto phrase = [&](TCustomQozData *In, const char *Desc, const char *Text) {
+            auto *p = static_cast<TQozPhrase *>(Add(In, dtPhrase, QLatin1String(Desc)));
+            p->SetData(QLatin1String(Text), {}, false, false, {}, {}, nullptr, nullptr, {});
+            return p;
+        };
+        TQozPhrase *dear = phrase(folder, "dear", "Dear Sir");
+        TQozPhrase *again = phrase(folder, "dear again", "Dear Sir");
+        again->AddDefaultAutotextTriggerWithText(QStringLiteral("dsir"));
+        phrase(folder, "other", "Dear Madam");
+        // Equal text with another tag: no duplicate.
+        TQozPhrase *tagged = phrase(folder, "tagged", "Dear Sir");
+        QString added;
+        tagged->AddTag(QStringLiteral("formal"), added);
+        TCustomQozData *sub = Add(folder, dtFolder, QStringLiteral("sub"));
+        phrase(sub, "t", "Thanks");
+        phrase(sub, "t again", "Thanks");
+        Settle();
+        SelectInDirTree({folder});
+        int asked = 0;
+        fMoves->AskWithSubfolders = [&](const QString &, bool &Subs) {
+            ++asked;
+            Subs = c.Subfolders;
+            return c.Yes;
+        };
+        QStringList infos;
+        fMoves->ShowInfo = [&](const QString &Text) { infos << Text; };
+        fMoves->DelDuplicatesActExecute();
+        EXPECT_EQ(asked, 1);
+        QStringList left = Names(folder);
+        left.removeAll(QStringLiteral("sub"));
+        EXPECT_EQ(left, c.Left);
+        EXPECT_EQ(Names(sub), c.LeftInSub);
+        if (c.Yes) {
+            EXPECT_TRUE(Names(Trash(fFile)).contains(QStringLiteral("dear again")));
+            // The autotext of the one that went is the kept one's now.
+            EXPECT_GE(fMoves->DupMerged, 1);
+            EXPECT_EQ(dear->FirstAutotext(), QStringLiteral("dsir"));
+            EXPECT_EQ(fMoves->DupRemoved, c.Subfolders ? 2 : 1);
+            EXPECT_EQ(infos.size(), 1);
+        }
+        // The next case starts from an empty trash.
+        Trash(fFile)->DeleteChildren();
+        folder->Delete(false);
+        Settle();
+    }
+    EXPECT_EQ(TItemMoves::RemoveDuplicateAutotexts(static_cast<TQozPhrase *>(fDear)), 0);
+}
+
+TEST_F(ItemMoves, UnusedVariablesGoAlsoWhenOnlyAnUnusedOneUsedThem)
+{
+    TGlobalVariable *a = fFile->GetOrAddVar(QStringLiteral("A"), nullptr);
+    TGlobalVariable *b = fFile->GetOrAddVar(QStringLiteral("B"), nullptr);
+    TGlobalVariable *kept = fFile->GetOrAddVar(QStringLiteral("Kept"), nullptr);
+    ASSERT_TRUE(a && b && kept);
+    // B uses A, nothing uses B; a phrase uses Kept.
+    a->SetUsedInVar(b);
+    kept->SetUsedInPhrase(int(fDear->ID()));
+    Answer = false;
+    EXPECT_EQ(fMoves->DeleteUnusedVariables(fDear), 0);
+    EXPECT_EQ(fFile->VariableCount(), 3);
+    Answer = true;
+    EXPECT_EQ(fMoves->DeleteUnusedVariables(fDear), 2);
+    ASSERT_EQ(fFile->VariableCount(), 1);
+    EXPECT_EQ(fFile->GetVariable(0)->Name(), QStringLiteral("Kept"));
 }

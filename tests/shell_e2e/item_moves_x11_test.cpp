@@ -352,3 +352,56 @@ TEST(ItemMovesOnDisplay, DeleteInTheSearchListMovesTheListedPhraseToTheTrash)
     QThread::msleep(400);
     SaveScreen(QStringLiteral("brevantix_search_deleted.png"));
 }
+
+TEST(ItemMovesOnDisplay, DeleteDuplicatesOfTheTreeMenuPutsTheSecondEqualPhraseIntoTheTrash)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("dups.qzp")),
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")},
+                                          {QStringLiteral("dear again"), QStringLiteral("Dear Sir")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
+    // The folder tree's menu on the file; the keyboard walks to "Delete duplicates".
+    // The one that goes leaves its autotext with the one that stays: one merged.
+    PressKeys(window, {"Menu"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree menu "), 10000)) << session.LogText().toStdString();
+    const QString log = session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Tree menu "));
+    const QStringList entries = log.mid(at, log.indexOf(u'\n', at) - at).section(QStringLiteral(": "), 1).split(QStringLiteral(" | "));
+    const int index = int(entries.indexOf(QStringLiteral("Delete duplicates")));
+    ASSERT_GE(index, 0) << entries.join(u',').toStdString();
+    QThread::msleep(300);
+    for (int i = 0; i <= index; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(80);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_duplicates_question.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Duplicates removed: 1, merged: 1"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_duplicates_done.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    // The list: "..", dear, bye and the trash, which lists the one that went.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 67), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Trash (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(300);
+    PressKeys(window, {"Return"});
+    QThread::msleep(300);
+    PressKeys(window, {"Tab", "Down"});
+    const bool listed = session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Trash/dear again (1)"), 10000);
+    SaveScreen(QStringLiteral("brevantix_duplicates_trash.png"));
+    EXPECT_TRUE(listed) << session.LogText().toStdString();
+}
