@@ -73,6 +73,14 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
             x += item->GenXMLNode(true);
         }
     }
+    // The file's global variables the items use (and those these use) go along.
+    if (file) {
+        std::vector<TCustomQozData *> nodes;
+        for (TCustomQozData *item : Items)
+            if (!(item->IsFolder() && item->IsTrashFolder()))
+                nodes.push_back(item);
+        x += file->SaveGlobalVarsForData(nodes);
+    }
     x += file ? file->GenFooterXML() : QStringLiteral("</phrases>\r\n");
     QByteArray document("\xFF\xFE", 2);
     document.append(reinterpret_cast<const char *>(x.utf16()), x.size() * 2);

@@ -908,3 +908,44 @@ TEST_F(ItemMoves, UnusedVariablesGoAlsoWhenOnlyAnUnusedOneUsedThem)
     ASSERT_EQ(fFile->VariableCount(), 1);
     EXPECT_EQ(fFile->GetVariable(0)->Name(), QStringLiteral("Kept"));
 }
+
+TEST_F(ItemMoves, ItemsMovedIntoAnotherFileTakeTheVariablesTheyUseAlong)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *target = Add(other, dtFolder, QStringLiteral("Target"));
+    // dear uses A, A uses B (each other's users once); Bye uses nothing.
+    static_cast<TQozPhrase *>(fDear)->SetData(QStringLiteral("{{A}}"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    TGlobalVariable *a = fFile->GetOrAddVar(QStringLiteral("A"), fDear);
+    TGlobalVariable *b = fFile->GetOrAddVar(QStringLiteral("B"), nullptr);
+    TGlobalVariable *unused = fFile->GetOrAddVar(QStringLiteral("Unused"), nullptr);
+    ASSERT_TRUE(a && b && unused);
+    a->SetData(QStringLiteral("a {{B}}"), {}, false);
+    b->SetData(QStringLiteral("b {{A}}"), {}, false);
+    b->SetUsedInVar(a);
+    a->SetUsedInVar(b);
+    a->SetUsedInPhrase(int(fDear->ID()));
+    Settle();
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = false;
+        return target;
+    };
+    SelectInList(fLetters, {fDear});
+    fMoves->MoveActExecute();
+    ASSERT_EQ(Names(target), QStringList{QStringLiteral("dear")});
+    ASSERT_NE(other->GetVar(QStringLiteral("A")), nullptr);
+    ASSERT_NE(other->GetVar(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(other->GetVar(QStringLiteral("A"))->PlainText(), QStringLiteral("a {{B}}"));
+    EXPECT_EQ(other->GetVar(QStringLiteral("B"))->PlainText(), QStringLiteral("b {{A}}"));
+    EXPECT_EQ(other->GetVar(QStringLiteral("Unused")), nullptr);
+    EXPECT_EQ(other->VariableCount(), 2) << "each variable once";
+    // Copied back into its own file: the same variables, no second copy.
+    SelectInList(target, {target->AsFolder()->FirstChild()});
+    TCustomQozData *back = fAnswers;
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = true;
+        return back;
+    };
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(fAnswers).last(), QStringLiteral("dear"));
+    EXPECT_EQ(fFile->VariableCount(), 3);
+}
