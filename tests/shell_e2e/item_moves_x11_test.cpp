@@ -405,3 +405,53 @@ TEST(ItemMovesOnDisplay, DeleteDuplicatesOfTheTreeMenuPutsTheSecondEqualPhraseIn
     SaveScreen(QStringLiteral("brevantix_duplicates_trash.png"));
     EXPECT_TRUE(listed) << session.LogText().toStdString();
 }
+
+TEST(ItemMovesOnDisplay, APhraseDraggedFromOneRunningProgramIntoAnotherIsCopiedThere)
+{
+    QTemporaryDir dataA, dataB;
+    const QString listA = WritePhraseFile(dataA.filePath(QStringLiteral("a.qzp")),
+                                          {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, dataA.path() + u'/');
+    const QString listB = WritePhraseFile(dataB.filePath(QStringLiteral("b.qzp")),
+                                          {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, dataB.path() + u'/');
+    ASSERT_FALSE(listA.isEmpty());
+    ASSERT_FALSE(listB.isEmpty());
+    TProgramSession a(listA, QString()), b(listB, QString());
+    for (TProgramSession *s : {&a, &b}) {
+        ASSERT_TRUE(s->Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(s->WaitLog(QStringLiteral("Application is ready"))) << s->LogText().toStdString();
+        EXPECT_EQ(s->StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+        ASSERT_TRUE(s->WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+    }
+    const QString windowA = ProgramWindow(a), windowB = ProgramWindow(b);
+    ASSERT_FALSE(windowA.isEmpty());
+    ASSERT_FALSE(windowB.isEmpty());
+    // The second program's window lower right, over the first one's detail area.
+    Xdotool({QStringLiteral("windowmove"), windowB, QStringLiteral("620"), QStringLiteral("420")});
+    Xdotool({QStringLiteral("windowraise"), windowB});
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowA});
+    PressKeys(windowA, {"Tab", "Down"});
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << a.LogText().toStdString();
+    const int ribbon = RibbonHeight(a);
+    ASSERT_GT(ribbon, 0);
+    const auto move = [](const QString &Window, int X, int Y) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(X),
+                 QString::number(Y)});
+        QThread::msleep(150);
+    };
+    move(windowA, 270, ribbon + 39);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int y : {44, 50, 56})
+        move(windowA, 270, ribbon + y);
+    // Below the rows of the other program's phrase list: into its listed file.
+    for (int y : {150, 200, 220, 222})
+        move(windowB, 250, ribbon + y);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("Dropped from outside: 1 items"), 10000))
+        << b.LogText().toStdString() << a.LogText().toStdString();
+    EXPECT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << b.LogText().toStdString();
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_dragged_between.png"));
+    // The first program keeps its phrase: a drop into another program copies.
+    EXPECT_FALSE(a.LogText().contains(QStringLiteral("Moved to the trash")));
+}
