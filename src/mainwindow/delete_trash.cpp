@@ -5,6 +5,7 @@
 // parent conditions.
 #include "mainwindow/item_moves.h"
 
+#include "foundation/text_shortening.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
@@ -117,6 +118,26 @@ bool TItemMoves::MoveItemToTrash(TCustomQozData *Item)
     fViews.ListModel().Flush();
     fViews.DirModel().Flush();
     return true;
+}
+
+bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
+{
+    auto *qf = dynamic_cast<TQozFile *>(Item);
+    const QString path = qf ? qf->GetCurrentFile() : QString();
+    QString text = ItemText(2711, QStringLiteral("Unload the phrase file %s?"));
+    text.replace(QLatin1String("%s"),
+                 path.isEmpty() ? Item->NonEmptyDescription() : ShortenText(path, 60, 8, 6, u"/\\"));
+    // A file on disk: the question offers to delete it from the disk as well.
+    if (qf && !path.isEmpty() && QFileInfo(path).isFile() && AskUnload) {
+        bool deleteFile = false;
+        if (!AskUnload(text, deleteFile))
+            return false;
+        if (deleteFile)
+            deleteFile = Ask(840, 4409, QStringLiteral("Delete %s from the disk for good?"), path);
+        qf->MarkedForFileDelete = deleteFile;
+        return true;
+    }
+    return AskYesNo && AskYesNo(824, text);
 }
 
 void TItemMoves::DelActExecute()
@@ -251,10 +272,7 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
                     return;
             } else if (kind == dtFile) {
                 ++filesAsked;
-                auto *qf = dynamic_cast<TQozFile *>(item);
-                const QString path = qf ? qf->GetCurrentFile() : QString();
-                if (!Ask(824, 2711, QStringLiteral("Unload the phrase file %s?"),
-                         path.isEmpty() ? item->NonEmptyDescription() : path))
+                if (!ConfirmUnload(item))
                     return;
             } else if (!askedItems) {
                 askedItems = true;

@@ -66,6 +66,11 @@ public:
     // The next selected item of a running delete walk (advanced when freed).
     TCustomQozData *delTmpNode = nullptr;
     void DelActExecute();
+    // The question before a phrase file is unloaded; a file on disk offers
+    // to delete it from the disk too (DeleteFile: that box). True: Yes.
+    std::function<bool(const QString &Text, bool &DeleteFile)> AskUnload;
+    // Asks it (and confirms a deletion from the disk, which marks the file); true: unload.
+    bool ConfirmUnload(TCustomQozData *Item);
     // The search result list (null: none): its own Delete while it has the focus.
     std::function<QTreeView *()> SearchList;
     bool SearchListActive() const;

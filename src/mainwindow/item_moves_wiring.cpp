@@ -9,6 +9,7 @@
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "ui/language.h"
+#include "ui/optional_messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,6 +39,16 @@ void TqozMWnd4::CreateItemMoves()
     };
     m.ShowError = [this](int, const QString &Text) { ShowInfoMessage(Text); };
     m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
+    m.AskUnload = [this](const QString &Text, bool &DeleteFile) {
+        if (AskUser)
+            return AskUser(Text);
+        TCheckBoxDlgResult answer;
+        ShowCheckBoxDlgEx(this, ItemText(824, QApplication::applicationDisplayName()), Text,
+                          ItemText(4408, QStringLiteral("Also delete the file from the disk")), false,
+                          DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
+        DeleteFile = answer.Checked;
+        return answer.ModalResult == mrYes;
+    };
     m.AskWithSubfolders = [this](const QString &Text, bool &Subfolders) {
         if (AskUser)
             return AskUser(Text);

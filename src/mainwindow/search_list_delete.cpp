@@ -66,10 +66,7 @@ void TItemMoves::DelActListExecute()
         if (kind == dtMainFile)
             continue;
         if (kind == dtFile) {
-            auto *qf = dynamic_cast<TQozFile *>(item);
-            const QString path = qf ? qf->GetCurrentFile() : QString();
-            if (!Ask(824, 2711, QStringLiteral("Unload the phrase file %s?"),
-                     path.isEmpty() ? item->NonEmptyDescription() : path))
+            if (!ConfirmUnload(item))
                 break;
         } else if (!asked) {
             asked = true;

@@ -949,3 +949,49 @@ TEST_F(ItemMoves, ItemsMovedIntoAnotherFileTakeTheVariablesTheyUseAlong)
     EXPECT_EQ(Names(fAnswers).last(), QStringLiteral("dear"));
     EXPECT_EQ(fFile->VariableCount(), 3);
 }
+
+TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirmation)
+{
+    struct TCase {
+        const char *Name;
+        bool Yes, Box, Confirm;
+        bool Unloaded, OnDisk;
+    };
+    const TCase cases[] = {
+        {"No keeps it loaded", false, true, true, false, true},
+        {"Yes unloads and keeps the file", true, false, true, true, true},
+        {"the box without the confirmation keeps the file", true, true, false, true, true},
+        {"the box and the confirmation delete it", true, true, true, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQozFile *other = AddFile(QStringLiteral("Unload me"));
+        Add(other, dtPhrase, QStringLiteral("p"));
+        ASSERT_TRUE(other->SaveFile());
+        const QString path = other->GetCurrentFile();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        Settle();
+        QStringList unloadTexts;
+        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile) {
+            unloadTexts << Text;
+            DeleteFile = c.Box;
+            return c.Yes;
+        };
+        Questions.clear();
+        Answer = c.Confirm;
+        SelectInDirTree({other});
+        fMoves->DelActExecute();
+        ASSERT_EQ(unloadTexts.size(), 1);
+        EXPECT_TRUE(unloadTexts.first().contains(QStringLiteral("Unload me"))) << unloadTexts.first().toStdString();
+        EXPECT_EQ(Questions.size(), c.Yes && c.Box ? 1 : 0) << "the deletion from the disk is confirmed";
+        bool loaded = false;
+        for (TCustomQozData *f = fMain->FirstChild(); f; f = f->NextData())
+            loaded = loaded || f == other;
+        EXPECT_EQ(loaded, !c.Unloaded);
+        EXPECT_EQ(QFileInfo::exists(path), c.OnDisk);
+        if (loaded)
+            other->Delete(true);
+        QFile::remove(path);
+        Settle();
+    }
+}

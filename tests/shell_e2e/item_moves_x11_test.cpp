@@ -455,3 +455,42 @@ TEST(ItemMovesOnDisplay, APhraseDraggedFromOneRunningProgramIntoAnotherIsCopiedT
     // The first program keeps its phrase: a drop into another program copies.
     EXPECT_FALSE(a.LogText().contains(QStringLiteral("Moved to the trash")));
 }
+
+TEST(ItemMovesOnDisplay, UnloadingAPhraseFileAsksWithTheBoxToDeleteItFromTheDisk)
+{
+    QTemporaryDir data;
+    const QString listA = WritePhraseFile(data.filePath(QStringLiteral("first.qzp")),
+                                          {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, data.path() + u'/');
+    const QString listB = WritePhraseFile(data.filePath(QStringLiteral("second.qzp")),
+                                          {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, data.path() + u'/');
+    ASSERT_FALSE(listA.isEmpty());
+    ASSERT_FALSE(listB.isEmpty());
+    // Both files in one list: the second one's entry after the first one's.
+    const qsizetype file = listB.indexOf(QStringLiteral("<file>"));
+    ASSERT_GE(file, 0);
+    QString list = listA;
+    list.insert(list.lastIndexOf(QStringLiteral("</phrases>")),
+                listB.mid(file, listB.lastIndexOf(QStringLiteral("</phrases>")) - file));
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
+    // The second file in the folder tree, Delete: the unload question with its box.
+    PressKeys(window, {"Down"});
+    QThread::msleep(300);
+    PressKeys(window, {"Delete"});
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_unload_question.png"));
+    // From the default No the focus wraps to the box: ticked, then Yes; the
+    // deletion from the disk confirmed with Yes.
+    for (const char *k : {"Tab", "space", "alt+y"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(300);
+    }
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_unload_confirm.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(data.filePath(QStringLiteral("second.qzp"))); }, 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("first.qzp"))));
+}
