@@ -76,6 +76,9 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
     on("MoveAct", 0, "Move to...", [this] { MoveActExecute(); });
+    on("PrivateAllAct", 0, "Everyone", [this] { SetSharing(shAll); });
+    on("PrivateMeAct", 0, "Only me", [this] { SetSharing(shMe); });
+    on("PrivateGroupAct", 0, "Only my workgroup", [this] { SetSharing(shGroup); });
     on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
     on("DelUnusedVarsAct", 0, "Delete unused variables",
        [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });

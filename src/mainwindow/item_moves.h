@@ -148,6 +148,12 @@ public:
     // uses, after a question; how many went.
     int DeleteUnusedVariables(TCustomQozData *Current);
 
+    // ------------------------------------------------------------ sharing
+    // "All", "Only me", "Only my workgroup": the write rights of the selected
+    // folders; how many folders took them.
+    enum TSharing { shAll, shMe, shGroup };
+    int SetSharing(TSharing Kind);
+
     // ------------------------------------------------------------ from outside
     // Data dropped or pasted from other programs onto Folder after After:
     // phrase archives (".qzp" files) are read in, text, formatted text, web

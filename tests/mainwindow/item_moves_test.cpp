@@ -6,6 +6,7 @@
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "foundation/clipboard.h"
+#include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/global_variables.h"
@@ -993,5 +994,33 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
             other->Delete(true);
         QFile::remove(path);
         Settle();
+    }
+}
+
+TEST_F(ItemMoves, SharingCommandsSetWhoMayChangeTheSelectedFolders)
+{
+    struct TCase {
+        const char *Name;
+        TItemMoves::TSharing Kind;
+        QString WriteUsers;
+        bool GroupsSet;
+    };
+    const TCase cases[] = {
+        {"only me: the user in the write list", TItemMoves::shMe, QStringLiteral("tester"), false},
+        {"everybody", TItemMoves::shAll, QStringLiteral("*"), false},
+        {"my groups", TItemMoves::shGroup, QString(), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectInDirTree({fLetters});
+        EXPECT_GE(fMoves->SetSharing(c.Kind), 1);
+        for (TCustomQozData *f : {fLetters, fAnswers}) {
+            TQozPermissions *p = f->AsFolder()->Permissions();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->WriteUsers(), c.WriteUsers) << f->Description().toStdString();
+            // Reading stays open to all: nothing goes into a read list.
+            EXPECT_TRUE(p->ReadUsers().isEmpty());
+            EXPECT_EQ(!p->WriteGroups().isEmpty(), c.GroupsSet && !fMain->GetUserGroups().isEmpty());
+        }
     }
 }
