@@ -494,3 +494,44 @@ TEST(ItemMovesOnDisplay, UnloadingAPhraseFileAsksWithTheBoxToDeleteItFromTheDisk
         << session.LogText().toStdString();
     EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("first.qzp"))));
 }
+
+TEST(ItemMovesOnDisplay, OnlyMeOfTheTreeMenusSharingLetsOnlyTheUserChangeTheFolder)
+{
+    QTemporaryDir data;
+    const QString list =
+        WritePhraseFileWith(data.filePath(QStringLiteral("share.qzp")), data.path() + u'/', [](TTriggerRegistrySink &, TQozFile *File) {
+            TCustomQozFolder *letters =
+                File->InsertNew(File->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)->AsFolder();
+            letters->InsertNew(letters->LastChild(), dtPhrase, QStringLiteral("dear"), QString(), false);
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
+    // The folder in the phrase list, its menu, "Sharing", "Only me".
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Menu"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree menu "), 10000)) << session.LogText().toStdString();
+    const QString log = session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Tree menu "));
+    const QStringList entries =
+        log.mid(at, log.indexOf(u'\n', at) - at).section(QStringLiteral(": "), 1).split(QStringLiteral(" | "));
+    const int index = int(entries.indexOf(QStringLiteral("Sharing")));
+    ASSERT_GE(index, 0) << entries.join(u',').toStdString();
+    QThread::msleep(300);
+    for (int i = 0; i <= index; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(80);
+    }
+    // Into the sub-menu: "Everyone", then "Only me".
+    for (const char *k : {"Right", "Down"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    SaveScreen(QStringLiteral("brevantix_sharing_menu.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Sharing set for 1 folders"), 10000)) << session.LogText().toStdString();
+}
