@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace bvx
 {
 
@@ -69,29 +72,38 @@ void TItemMoves::DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolder
     TQozFile *file = PhraseFileOf(Folder);
     if (!file || file->DataType() == dtExtendedFile)
         return;
-    for (TCustomQozData *a = Folder->FirstChild(); a; a = a->NextData()) {
-        if (TCustomQozFolder *sub = a->AsFolder()) {
+    std::vector<TQozPhrase *> phrases;
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+        if (TCustomQozFolder *sub = c->AsFolder()) {
             if (Subfolders && !sub->IsTrashFolder() && !sub->IsInTrash())
                 DeleteFolderDuplicates(sub, true);
-            continue;
+        } else if (auto *p = dynamic_cast<TQozPhrase *>(c)) {
+            phrases.push_back(p);
         }
-        auto *kept = dynamic_cast<TQozPhrase *>(a);
-        if (!kept)
+    }
+    // A local file keeps the first of equal phrases, a database the oldest row.
+    if (Folder->IsSQL())
+        std::stable_sort(phrases.begin(), phrases.end(),
+                         [](TQozPhrase *A, TQozPhrase *B) { return A->ID() < B->ID(); });
+    std::vector<bool> gone(phrases.size(), false);
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        if (gone[i])
             continue;
+        TQozPhrase *kept = phrases[i];
         bool merged = false;
-        for (TCustomQozData *b = a->NextData(); b;) {
-            TCustomQozData *next = b->NextData();
-            auto *other = dynamic_cast<TQozPhrase *>(b);
-            if (other && IsDuplicatePhrase(kept, other) && other->CheckCanMove()) {
-                // The triggers of the one that goes stay with the one that is kept.
-                if (const int n = kept->MergeTriggersWithData(other)) {
-                    DupMerged += n;
-                    merged = true;
-                }
-                if (MoveItemToTrash(other))
-                    ++DupRemoved;
+        for (size_t j = i + 1; j < phrases.size(); ++j) {
+            TQozPhrase *other = phrases[j];
+            if (gone[j] || !IsDuplicatePhrase(kept, other) || !other->CheckCanMove())
+                continue;
+            // The triggers of the one that goes stay with the one that is kept.
+            if (const int n = kept->MergeTriggersWithData(other)) {
+                DupMerged += n;
+                merged = true;
             }
-            b = next;
+            if (MoveItemToTrash(other)) {
+                ++DupRemoved;
+                gone[j] = true;
+            }
         }
         if (const int n = RemoveDuplicateAutotexts(kept)) {
             DupMerged += n;
@@ -100,7 +112,7 @@ void TItemMoves::DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolder
         if (merged)
             kept->SaveMainSQL();
         if (UpdateWaitProgress)
-            UpdateWaitProgress(DupRemoved);
+            UpdateWaitProgress(int(i) + 1);
     }
     DoLog(QStringLiteral("Duplicates search finished in %1 ms").arg(tick.elapsed()), 0);
 }

@@ -9,6 +9,7 @@
 #include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/db_file_store.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -1023,4 +1024,35 @@ TEST_F(ItemMoves, SharingCommandsSetWhoMayChangeTheSelectedFolders)
             EXPECT_EQ(!p->WriteGroups().isEmpty(), c.GroupsSet && !fMain->GetUserGroups().isEmpty());
         }
     }
+}
+
+TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
+{
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    auto *db = static_cast<TQozFile *>(fMain->InsertNew(fMain->LastChild(), dtFile, QStringLiteral("Db"), QString(), false));
+    db->SetLocation(QStringLiteral("12|") + fDir.filePath(QStringLiteral("dups.qozdb")), ftSQL, true, false);
+    ASSERT_TRUE(db->SQLConnected());
+    TCustomQozFolder *folder = db->InsertNew(db->LastChild(), dtFolder, QStringLiteral("dups"), QString(), false)->AsFolder();
+    folder->SaveAllSQL(true);
+    QList<TQozPhrase *> made;
+    for (const char *desc : {"older", "newer"}) {
+        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QLatin1String(desc), QString(), false));
+        p->SetData(QStringLiteral("Same text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+        made << p;
+    }
+    ASSERT_LT(made.at(0)->ID(), made.at(1)->ID());
+    // The newer row first in the folder: the older one still stays.
+    folder->Remove(made.at(1));
+    folder->InsertAfter(nullptr, made.at(1), false, true, false);
+    ASSERT_EQ(folder->FirstChild(), made.at(1));
+    Settle();
+    SelectInDirTree({folder});
+    Answer = true;
+    fMoves->DelDuplicatesActExecute();
+    EXPECT_EQ(Names(folder), QStringList{QStringLiteral("older")});
+    EXPECT_TRUE(Names(db->GetTrashFolder()).contains(QStringLiteral("newer")));
+    db->Delete(true);
+    Settle();
 }
