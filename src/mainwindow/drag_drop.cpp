@@ -221,8 +221,9 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
         }
     } else {
         // Moves within a file take the items themselves; copies, and moves
-        // into another file, make the copies first.
-        placed = TransferItems(Items, folder, after, Effect == deCopy);
+        // into another file, make the copies first. Items other users edit
+        // are not moved.
+        placed = TransferItems(Effect == deCopy ? Items : WithoutLocked(Items), folder, after, Effect == deCopy);
     }
     if (main)
         main->EndUpdate();

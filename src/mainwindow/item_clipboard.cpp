@@ -340,7 +340,8 @@ void TItemMoves::DuplicateActExecute()
 
 void TItemMoves::DeleteCutItems()
 {
-    const QList<TCustomQozData *> cut = CutList;
+    // Items other users edit, and protected folders, stay where they are.
+    const QList<TCustomQozData *> cut = WithoutLocked(CutList);
     ClearCutList();
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (main)

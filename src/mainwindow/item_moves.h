@@ -8,6 +8,7 @@
 #include "mainwindow/phrase_views.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -147,6 +148,17 @@ public:
     // Deletes the global variables of Current's phrase file that nothing
     // uses, after a question; how many went.
     int DeleteUnusedVariables(TCustomQozData *Current);
+
+    // ------------------------------------------------------------ locks
+    // In a server database: the items other users edit and every folder
+    // above them (NoAccIds), the folders above folders the user may not
+    // change (NoPermIds), by key text; with both null, whether anything is
+    // locked. A failing first query throws; the later ones are logged.
+    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds, QHash<QString, bool> *NoPermIds);
+    // Items without those that are locked or protected.
+    QList<TCustomQozData *> WithoutLocked(const QList<TCustomQozData *> &Items);
+    // The administrator exempt from the folder rights (empty: none).
+    QString RootUserName;
 
     // ------------------------------------------------------------ sharing
     // "All", "Only me", "Only my workgroup": the write rights of the selected

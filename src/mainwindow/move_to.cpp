@@ -110,6 +110,7 @@ QList<TCustomQozData *> TItemMoves::MoveSelectedTo(TPhraseViews::TTree Tree, TCu
             continue;
         items << item;
     }
+    items = WithoutLocked(items);
     // Formatted phrases into a phone phrase file lose their format.
     if (Folder->IsMobile())
         for (TCustomQozData *item : items)
