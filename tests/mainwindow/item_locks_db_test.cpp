@@ -5,6 +5,7 @@
 #include "mainwindow/item_moves.h"
 #include "window_home.h"
 
+#include "database/row_helpers.h"
 #include "phrasedata_sql/db_fixture.h"
 #include "phrasefiles/file_queries.h"
 
@@ -89,8 +90,8 @@ TEST_P(ItemLocks, AnItemOthersEditBlocksItselfAndItsFoldersButNotItsSiblings)
     // Nothing locked yet.
     EXPECT_FALSE(moves->GatherLockedIDs(thanks, nullptr, nullptr));
     // Another user edits "thanks"; this user's own lock (also of another program) is none.
-    ExecOn(fFile, QStringLiteral("INSERT INTO users (value) VALUES ('colleague')"));
-    const qint64 other = OneOn(fFile, QStringLiteral("SELECT uid FROM users WHERE value = 'colleague'")).toLongLong();
+    const qint64 other = GetUserIdOrInsert(*fFile->Query(), QStringLiteral("colleague"));
+    ASSERT_GE(other, 0);
     ASSERT_NE(other, fFile->UserUID());
     LockAs(thanks, other);
     LockAs(own, fFile->UserUID());
