@@ -164,7 +164,8 @@ void TItemMoves::ForceDelActExecute()
 
 QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) const
 {
-    const QList<TCustomQozData *> selected = fViews.SelectedItems(Tree);
+    const QList<TCustomQozData *> selected =
+        Tree == TPhraseViews::ttListTree && SearchListActive() ? SearchListSelection() : fViews.SelectedItems(Tree);
     QList<TCustomQozData *> out;
     for (TCustomQozData *item : selected) {
         // A folder selected together with one of its own sub-folders is handled once.

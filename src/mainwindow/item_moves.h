@@ -75,6 +75,8 @@ public:
     // The search result list (null: none): its own Delete while it has the focus.
     std::function<QTreeView *()> SearchList;
     bool SearchListActive() const;
+    // The listed items selected in the search list, in row order.
+    QList<TCustomQozData *> SearchListSelection() const;
     void DelActListExecute();
     void ForceDelActExecute();
     void DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent);

@@ -25,6 +25,21 @@ bool TItemMoves::SearchListActive() const
                                  !fViews.DirTree()->hasFocus() && !fViews.PhrasesTree()->hasFocus()));
 }
 
+QList<TCustomQozData *> TItemMoves::SearchListSelection() const
+{
+    QTreeView *list = SearchList ? SearchList() : nullptr;
+    auto *model = list ? qobject_cast<TSearchResultModel *>(list->model()) : nullptr;
+    QList<TCustomQozData *> items;
+    if (!model)
+        return items;
+    QModelIndexList rows = list->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &A, const QModelIndex &B) { return A.row() < B.row(); });
+    for (const QModelIndex &r : rows)
+        if (TCustomQozData *d = model->Item(r.row()))
+            items << d;
+    return items;
+}
+
 void TItemMoves::DelActListExecute()
 {
     QTreeView *list = SearchList ? SearchList() : nullptr;

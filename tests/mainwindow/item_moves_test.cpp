@@ -824,6 +824,23 @@ TEST_F(ItemMoves, DeleteInTheSearchListTakesOnlyTheListedItemsThatAreSelected)
     SelectInList(fLetters, {fDear});
     fMoves->DelActExecute();
     EXPECT_EQ(fDear->ParentData(), Trash(fFile));
+    // "Move to" while the list shows takes the list's selection, not the phrase list's.
+    TCustomQozData *listed = Add(fLetters, dtPhrase, QStringLiteral("listed"));
+    TCustomQozData *target = Add(fFile, dtFolder, QStringLiteral("target"));
+    Settle();
+    SelectInList(fLetters, {listed});
+    list.show();
+    results.SetItems({listed, fBye});
+    list.selectionModel()->select(results.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.setFocus();
+    fViews->LastFocusTree = TPhraseViews::ttListTree;
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = false;
+        return target;
+    };
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(target), QStringList{QStringLiteral("Bye")});
+    EXPECT_EQ(listed->ParentData(), fLetters) << "the phrase list's selection stays";
 }
 
 TEST_F(ItemMoves, DuplicatePhrasesGoToTheTrashAndTheFirstKeepsTheirTriggers)
