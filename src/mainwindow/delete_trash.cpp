@@ -213,7 +213,8 @@ int OpenPhraseFiles(TMainFile *Main)
 
 void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
 {
-    QList<TCustomQozData *> items = PrunedSelection(Tree);
+    // Items other users edit in a server database, and the folders above them, stay.
+    QList<TCustomQozData *> items = WithoutLocked(PrunedSelection(Tree));
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (items.isEmpty() || !main)
         return;

@@ -71,6 +71,7 @@ void TItemMoves::DelActListExecute()
         main->BeginUpdate();
     bool asked = false;
     int trashed = 0, deleted = 0;
+    items = WithoutLocked(items);
     for (TCustomQozData *item : items) {
         // An item freed by an earlier one (it lay inside it) has left the list.
         if (model->RowOf(item) < 0)

@@ -105,6 +105,16 @@ TEST_P(ItemLocks, AnItemOthersEditBlocksItselfAndItsFoldersButNotItsSiblings)
     EXPECT_FALSE(noAcc.contains(own->GetIDStrNoReg()));
     EXPECT_EQ(moves->WithoutLocked({thanks, sibling, own, answers, letters}),
               (QList<TCustomQozData *>{sibling, own}));
+    // Delete leaves the item another user edits where it is.
+    TPhraseViews *views = fWnd->PhraseViews();
+    views->DirModel().Flush();
+    const int tree = views->SelectDataNode(thanks, true, true, false);
+    ASSERT_GE(tree, 0);
+    views->LastFocusTree = TPhraseViews::TTree(tree);
+    ASSERT_EQ(views->SelectedItems(TPhraseViews::TTree(tree)), QList<TCustomQozData *>{thanks});
+    moves->DelActExecute();
+    EXPECT_EQ(thanks->ParentData(), answers);
+    EXPECT_TRUE(logged.join(u'\n').contains(QStringLiteral("Locked, stays: thanks")));
     // The folder and permission queries ran on this server.
     EXPECT_FALSE(logged.join(u'\n').contains(QStringLiteral("Access check failed"))) << logged.join(u'\n').toStdString();
 }
