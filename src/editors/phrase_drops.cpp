@@ -99,6 +99,9 @@ bool TPhraseFrame::EditorDrop(const QMimeData *Data, const QPoint &Pos)
         return false;
     // A phrase or folder of our own tree: a reference to it where it was dropped.
     if (TCustomQozData *node = TreeDropNode ? TreeDropNode(Data) : nullptr) {
+        // The edited phrase dropped onto itself: nothing.
+        if (node == curData)
+            return true;
         RichMemo->setTextCursor(RichMemo->cursorForPosition(Pos));
         InsertAutotext(node, node->IsFolder());
         return true;

@@ -204,7 +204,13 @@ void TqozMWnd4::UpdateMenuStatesFocused()
     if (!fPhraseViews)
         return;
     const int tree = ListViewMode() ? 2 : int(fPhraseViews->ActiveTree());
-    UpdateMenuStates(tree, fPhraseViews->GetCurrentData(tree == 2 ? -1 : tree));
+    // The search list's own current entry while it shows.
+    TCustomQozData *node = nullptr;
+    if (tree == 2)
+        node = fMainPopups->ListModel->Item(fMainPopups->ListTree->currentIndex().row());
+    else
+        node = fPhraseViews->GetCurrentData(tree);
+    UpdateMenuStates(tree, node);
 }
 
 void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)

@@ -5,6 +5,7 @@
 // parent conditions.
 #include "mainwindow/item_moves.h"
 
+#include "foundation/text_shortening.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
@@ -74,6 +75,13 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("RestoreFromTrashAct", 3423, "Restore", [this] { RestoreFromTrashActExecute(); });
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
+    on("MoveAct", 0, "Move to...", [this] { MoveActExecute(); });
+    on("PrivateAllAct", 0, "Everyone", [this] { SetSharing(shAll); });
+    on("PrivateMeAct", 0, "Only me", [this] { SetSharing(shMe); });
+    on("PrivateGroupAct", 0, "Only my workgroup", [this] { SetSharing(shGroup); });
+    on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
+    on("DelUnusedVarsAct", 0, "Delete unused variables",
+       [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });
     QAction *cut = on("CutNodeAct", 2963, "C&ut", [this] { CutNodeActExecute(); });
     QAction *copy = on("CopyNodeAct", 2964, "&Copy", [this] { CopyNodeActExecute(); });
     QAction *paste = on("PasteNodeAct", 2965, "&Paste", [this] { PasteNodeActExecute(); });
@@ -88,9 +96,12 @@ void TItemMoves::NodeFreed(TCustomQozData *Node)
     if (delTmpNode == Node)
         delTmpNode = nullptr;
     DragItems.removeAll(Node);
+    DragOutItems.removeAll(Node);
     fPendingDrop.removeAll(Node);
     if (fPendingTarget == Node)
         fPendingTarget = nullptr;
+    if (fOutsideTarget == Node)
+        fOutsideTarget = nullptr;
     // A cut item that goes (its file closed) is never deleted by a later paste.
     if (CutList.removeAll(Node) > 0 && CutList.isEmpty())
         ClearCutList();
@@ -112,8 +123,32 @@ bool TItemMoves::MoveItemToTrash(TCustomQozData *Item)
     return true;
 }
 
+bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
+{
+    auto *qf = dynamic_cast<TQozFile *>(Item);
+    const QString path = qf ? qf->GetCurrentFile() : QString();
+    QString text = ItemText(2711, QStringLiteral("Unload the phrase file %s?"));
+    text.replace(QLatin1String("%s"),
+                 path.isEmpty() ? Item->NonEmptyDescription() : ShortenText(path, 60, 8, 6, u"/\\"));
+    // A file on disk: the question offers to delete it from the disk as well.
+    if (qf && !path.isEmpty() && QFileInfo(path).isFile() && AskUnload) {
+        bool deleteFile = false;
+        if (!AskUnload(text, deleteFile))
+            return false;
+        if (deleteFile)
+            deleteFile = Ask(840, 4409, QStringLiteral("Delete %s from the disk for good?"), path);
+        qf->MarkedForFileDelete = deleteFile;
+        return true;
+    }
+    return AskYesNo && AskYesNo(824, text);
+}
+
 void TItemMoves::DelActExecute()
 {
+    if (SearchListActive()) {
+        DelActListExecute();
+        return;
+    }
     DeleteSelectedItems(fViews.ActiveTree(), false);
 }
 
@@ -129,7 +164,8 @@ void TItemMoves::ForceDelActExecute()
 
 QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) const
 {
-    const QList<TCustomQozData *> selected = fViews.SelectedItems(Tree);
+    const QList<TCustomQozData *> selected =
+        Tree == TPhraseViews::ttListTree && SearchListActive() ? SearchListSelection() : fViews.SelectedItems(Tree);
     QList<TCustomQozData *> out;
     for (TCustomQozData *item : selected) {
         // A folder selected together with one of its own sub-folders is handled once.
@@ -177,7 +213,8 @@ int OpenPhraseFiles(TMainFile *Main)
 
 void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
 {
-    QList<TCustomQozData *> items = PrunedSelection(Tree);
+    // Items other users edit in a server database, and the folders above them, stay.
+    QList<TCustomQozData *> items = WithoutLocked(PrunedSelection(Tree));
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (items.isEmpty() || !main)
         return;
@@ -240,10 +277,7 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
                     return;
             } else if (kind == dtFile) {
                 ++filesAsked;
-                auto *qf = dynamic_cast<TQozFile *>(item);
-                const QString path = qf ? qf->GetCurrentFile() : QString();
-                if (!Ask(824, 2711, QStringLiteral("Unload the phrase file %s?"),
-                         path.isEmpty() ? item->NonEmptyDescription() : path))
+                if (!ConfirmUnload(item))
                     return;
             } else if (!askedItems) {
                 askedItems = true;

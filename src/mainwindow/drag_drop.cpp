@@ -16,6 +16,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
+
+#include <memory>
 
 namespace bvx
 {
@@ -25,6 +28,7 @@ namespace
 
 // The instance and the dragged rows; only this program's own drags carry it.
 constexpr char kTreeDragFormat[] = "application/x-brevantix-tree-data";
+constexpr char kUriList[] = "text/uri-list";
 
 TCustomQozFile *FileOf(TCustomQozData *Item)
 {
@@ -33,6 +37,71 @@ TCustomQozFile *FileOf(TCustomQozData *Item)
     if (Item->IsFileNode() && Item->DataType() != dtMainFile)
         return static_cast<TCustomQozFile *>(Item);
     return Item->ParentFile();
+}
+
+// The data of a drag out of the trees. Other programs get the dragged items
+// as a phrase archive file, written when they ask for it, and the key text
+// of the first item.
+class TTreeDragData : public QMimeData
+{
+public:
+    TTreeDragData(TItemMoves &Moves, int Serial) : fMoves(Moves), fSerial(Serial) {}
+    QStringList formats() const override
+    {
+        QStringList f = QMimeData::formats();
+        if (!f.contains(QLatin1String(kUriList)))
+            f << QLatin1String(kUriList);
+        return f;
+    }
+    bool hasFormat(const QString &Mime) const override { return formats().contains(Mime); }
+
+protected:
+    QVariant retrieveData(const QString &Mime, QMetaType Type) const override
+    {
+        if (Mime != QLatin1String(kUriList))
+            return QMimeData::retrieveData(Mime, Type);
+        // Asked for while the drag runs or, after the drop, while the other
+        // program reads it: the items of this drag that still exist.
+        if (!fRendered && fMoves.DragOutSerial == fSerial) {
+            fRendered = true;
+            fPath = fMoves.RenderDragFile(fMoves.DragOutItems);
+        }
+        if (fPath.isEmpty())
+            return {};
+        return QUrl::fromLocalFile(fPath).toEncoded() + "\r\n";
+    }
+
+private:
+    TItemMoves &fMoves;
+    int fSerial;
+    mutable bool fRendered = false;
+    mutable QString fPath;
+};
+
+// What another program's drop may bring in.
+bool OutsideData(const QMimeData *Data)
+{
+    return Data && (Data->hasUrls() || Data->hasText() || Data->hasHtml() || Data->hasImage() ||
+                    Data->hasFormat(QStringLiteral("text/rtf")));
+}
+
+// A copy of a drop's data that outlives the drag.
+QMimeData *DropSnapshot(const QMimeData *Data)
+{
+    auto *copy = new QMimeData;
+    if (Data->hasUrls())
+        copy->setUrls(Data->urls());
+    else {
+        if (Data->hasText())
+            copy->setText(Data->text());
+        if (Data->hasHtml())
+            copy->setHtml(Data->html());
+        if (Data->hasImage())
+            copy->setImageData(Data->imageData());
+        if (Data->hasFormat(QStringLiteral("text/rtf")))
+            copy->setData(QStringLiteral("text/rtf"), Data->data(QStringLiteral("text/rtf")));
+    }
+    return copy;
 }
 
 } // namespace
@@ -64,6 +133,20 @@ TCustomQozData *TItemMoves::DropTargetAt(TPhraseViews::TTree Tree, const QPoint 
     // Onto a phrase: right after it.
     IntoFolder = item && item->IsFolder();
     return item;
+}
+
+TCustomQozData *TItemMoves::OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const
+{
+    TCustomQozData *target = DropTargetAt(Tree, Pos, IntoFolder);
+    if (!target || target->DataType() == dtMainFile)
+        return nullptr;
+    TCustomQozFolder *folder = IntoFolder ? target->AsFolder() : target->ParentData();
+    if (!folder || folder->IsTrashFolder() || folder->IsInTrash() || !folder->CheckCanChange(false, false))
+        return nullptr;
+    TCustomQozFile *file = FileOf(folder);
+    if (file && file->DataType() == dtExtendedFile)
+        return nullptr;
+    return target;
 }
 
 TItemMoves::TDropEffect TItemMoves::DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
@@ -136,42 +219,11 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
             after = link;
             placed << link;
         }
-    } else if (Effect == deMove && FileOf(Items.first()) == FileOf(folder)) {
-        // Within one file the items themselves move.
-        for (TCustomQozData *item : Items) {
-            TCustomQozFolder *from = item->ParentData();
-            TCustomQozData *prev = after ? after : folder->LastNotTrashChild(item);
-            if (prev == item)
-                prev = item->PrevData();
-            if (!from || !from->Remove(item))
-                continue;
-            if (!folder->InsertAfter(prev, item, false, true, true)) {
-                from->InsertAfter(from->LastChild(), item, false, true, false);
-                Error(2794, QStringLiteral("The item could not be moved."));
-                continue;
-            }
-            item->SaveAllSQL(false);
-            after = item;
-            placed << item;
-        }
     } else {
-        // Copies, and moves into another file: the copies first.
-        QString error;
-        QByteArray archive;
-        try {
-            archive = ItemsArchive(Items);
-        } catch (const std::exception &e) {
-            error = QString::fromUtf8(e.what());
-        }
-        if (!archive.isEmpty())
-            placed = PasteArchive(archive, folder, after, &error);
-        if (!error.isEmpty())
-            Error(2794, error);
-        // The sources go only after every copy was made.
-        if (Effect == deMove && error.isEmpty() && !placed.isEmpty())
-            for (TCustomQozData *item : Items)
-                if (item->Delete(false) != 0)
-                    Error(2794, QStringLiteral("The item could not be deleted."));
+        // Moves within a file take the items themselves; copies, and moves
+        // into another file, make the copies first. Items other users edit
+        // are not moved.
+        placed = TransferItems(Effect == deCopy ? Items : WithoutLocked(Items), folder, after, Effect == deCopy);
     }
     if (main)
         main->EndUpdate();
@@ -202,16 +254,14 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
     DragItems = items;
     fViews.Dragging = true;
     fViews.DragTree = Tree;
-    auto *mime = new QMimeData;
+    DragOutItems = items;
+    auto *mime = new TTreeDragData(*this, ++DragOutSerial);
     QByteArray handles = InstanceId.toUtf8();
     for (TCustomQozData *item : items)
         handles += '\n' + QByteArray::number(quintptr(item));
     mime->setData(QLatin1String(kTreeDragFormat), handles);
-    // Other programs get the items' descriptions.
-    QStringList texts;
-    for (TCustomQozData *item : items)
-        texts << item->NonEmptyDescription();
-    mime->setText(texts.join(u'\n'));
+    // A text field gets the first item's key text.
+    mime->setText(items.first()->IDStr());
     QWidget *source = Tree == TPhraseViews::ttDirTree ? fViews.DirTree()->viewport() : fViews.PhrasesTree()->viewport();
     auto *drag = new QDrag(source);
     drag->setMimeData(mime);
@@ -219,6 +269,12 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
     DragItems.clear();
     fViews.Dragging = false;
     return true;
+}
+
+bool TItemMoves::OwnDrag(const QMimeData *Data) const
+{
+    return Data && !DragItems.isEmpty() && Data->hasFormat(QLatin1String(kTreeDragFormat)) &&
+           Data->data(QLatin1String(kTreeDragFormat)).split('\n').value(0) == InstanceId.toUtf8();
 }
 
 TCustomQozData *TItemMoves::DraggedItem(const QMimeData *Data) const
@@ -279,8 +335,15 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *d = static_cast<QDragMoveEvent *>(E);
-        if (!d->mimeData()->hasFormat(QLatin1String(kTreeDragFormat)) || DragItems.isEmpty()) {
-            d->ignore();
+        if (!OwnDrag(d->mimeData())) {
+            // Another program's data (or another running program's items) is copied in.
+            bool into = true;
+            if (OutsideData(d->mimeData()) && OutsideTarget(tree, d->position().toPoint(), into)) {
+                d->setDropAction(Qt::CopyAction);
+                d->accept();
+            } else {
+                d->ignore();
+            }
             return true;
         }
         bool into = true;
@@ -296,10 +359,31 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
     }
     case QEvent::Drop: {
         auto *d = static_cast<QDropEvent *>(E);
-        const QByteArray data = d->mimeData()->data(QLatin1String(kTreeDragFormat));
-        // Another program's rows are no pointers of this one.
-        if (data.isEmpty() || data.split('\n').value(0) != InstanceId.toUtf8() || DragItems.isEmpty()) {
-            d->ignore();
+        // Another program's rows are no pointers of this one: what it offers is copied in.
+        if (!OwnDrag(d->mimeData())) {
+            bool into = true;
+            TCustomQozData *target = OutsideData(d->mimeData()) ? OutsideTarget(tree, d->position().toPoint(), into)
+                                                                : nullptr;
+            if (!target) {
+                d->ignore();
+                return true;
+            }
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            QMimeData *copy = DropSnapshot(d->mimeData());
+            QTimer::singleShot(0, this, [this, copy, target, into, tree] {
+                const std::unique_ptr<QMimeData> data(copy);
+                // The target may have gone while the drag ran.
+                if (fOutsideTarget != target)
+                    return;
+                TCustomQozFolder *folder = into ? target->AsFolder() : target->ParentData();
+                if (!folder)
+                    return;
+                fOutsideTarget = nullptr;
+                const QList<TCustomQozData *> placed = DropFromOutside(*data, folder, into ? nullptr : target);
+                SelectItems(into ? tree : TPhraseViews::ttPhrasesTree, placed);
+            });
+            fOutsideTarget = target;
             return true;
         }
         bool into = true;

@@ -19,9 +19,12 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QSet>
+#include <QUrl>
 
 namespace bvx
 {
@@ -69,6 +72,14 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
             }
             x += item->GenXMLNode(true);
         }
+    }
+    // The file's global variables the items use (and those these use) go along.
+    if (file) {
+        std::vector<TCustomQozData *> nodes;
+        for (TCustomQozData *item : Items)
+            if (!(item->IsFolder() && item->IsTrashFolder()))
+                nodes.push_back(item);
+        x += file->SaveGlobalVarsForData(nodes);
     }
     x += file ? file->GenFooterXML() : QStringLiteral("</phrases>\r\n");
     QByteArray document("\xFF\xFE", 2);
@@ -256,7 +267,35 @@ void TItemMoves::PasteNodeActExecute()
             DeleteCutItems();
         return;
     }
-    if (mime->hasText() && !mime->hasUrls())
+    if (mime->hasUrls()) {
+        // Files: phrase archives are read in after the current item (into a
+        // current folder at its end).
+        QStringList files;
+        for (const QUrl &u : mime->urls())
+            if (u.isLocalFile() && QFileInfo::exists(u.toLocalFile()))
+                files << u.toLocalFile();
+        TCustomQozFolder *folder = current->AsFolder();
+        TCustomQozData *after = nullptr;
+        if (!folder || folder->IsTrashFolder()) {
+            folder = current->ParentData();
+            after = current;
+        }
+        if (files.isEmpty() || !folder || folder->IsInTrash() || folder->IsTrashFolder())
+            return;
+        TMainFile *main = MainFile ? MainFile() : nullptr;
+        if (main)
+            main->BeginUpdate();
+        QStringList rest;
+        const QList<TCustomQozData *> pasted = ImportArchiveFiles(files, folder, after, &rest);
+        if (main)
+            main->EndUpdate();
+        for (const QString &f : rest)
+            DoLog(QStringLiteral("Pasted file not imported: ") + f, 1);
+        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
+        SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
+        return;
+    }
+    if (mime->hasText())
         PasteClipboardAsPhrase(current, mime->text(), mime->hasFormat(QStringLiteral("text/rtf")));
 }
 
@@ -301,7 +340,8 @@ void TItemMoves::DuplicateActExecute()
 
 void TItemMoves::DeleteCutItems()
 {
-    const QList<TCustomQozData *> cut = CutList;
+    // Items other users edit, and protected folders, stay where they are.
+    const QList<TCustomQozData *> cut = WithoutLocked(CutList);
     ClearCutList();
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (main)
@@ -329,19 +369,13 @@ void TItemMoves::PasteClipboardAsPhrase(TCustomQozData *Current, const QString &
     }
     if (!folder)
         return;
-    QString desc = ReplaceControlChars(Text.left(maxDescLength)).trimmed();
-    if (desc.isEmpty())
-        desc = ItemText(1001, QStringLiteral("New phrase"));
-    TMainFile *main = MainFile ? MainFile() : nullptr;
-    auto *phrase = dynamic_cast<TQozPhrase *>(
-        folder->InsertNew(after, dtPhrase, desc, main ? main->GetUserName() : QString(), true));
+    TCustomQozData *phrase = NewPhraseFromText(folder, after, Text, {}, {}, QImage());
     if (!phrase)
         return;
-    phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
-    if (Rtf)
-        phrase->SetViewMode(1);
-    phrase->SaveAllSQL(false);
-    fViews.ResetPhraseSortOrder();
+    if (Rtf) {
+        static_cast<TQozPhrase *>(phrase)->SetViewMode(1);
+        phrase->SaveAllSQL(false);
+    }
     fViews.SelectDataNode(phrase, true, true, false);
 }
 

@@ -8,6 +8,7 @@
 #include "mainwindow/phrase_views.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <functional>
 
 class QAction;
+class QImage;
+class QTreeView;
 class QMimeData;
 
 namespace bvx
@@ -23,6 +26,8 @@ namespace bvx
 class TCustomQozData;
 class TCustomQozFile;
 class TCustomQozFolder;
+class TQozData;
+class TQozPhrase;
 class TMainFile;
 
 class TItemMoves : public QObject
@@ -45,6 +50,14 @@ public:
     std::function<void(TCustomQozFile *File)> OptimizeFile;
     // Identifies this program process in the clipboard's cut marker.
     QString InstanceId;
+    // The folder picker of "Move to" with its "Copy instead of move" box
+    // (null result: cancelled).
+    std::function<TCustomQozData *(const QString &Caption, bool &Copy)> PickTarget;
+    // The window's wait notice: a progress with Cancel for long runs.
+    std::function<void(const QString &Text, bool CanCancel, int Max)> StartWaitProgress;
+    std::function<void(int Value)> UpdateWaitProgress;
+    std::function<void()> StopWaitProgress;
+    std::function<bool()> ProgressCancelled;
 
     // Connects the commands to the window's actions of those object names.
     void AttachActions(const std::function<QAction *(const QString &Name)> &Named);
@@ -54,6 +67,17 @@ public:
     // The next selected item of a running delete walk (advanced when freed).
     TCustomQozData *delTmpNode = nullptr;
     void DelActExecute();
+    // The question before a phrase file is unloaded; a file on disk offers
+    // to delete it from the disk too (DeleteFile: that box). True: Yes.
+    std::function<bool(const QString &Text, bool &DeleteFile)> AskUnload;
+    // Asks it (and confirms a deletion from the disk, which marks the file); true: unload.
+    bool ConfirmUnload(TCustomQozData *Item);
+    // The search result list (null: none): its own Delete while it has the focus.
+    std::function<QTreeView *()> SearchList;
+    bool SearchListActive() const;
+    // The listed items selected in the search list, in row order.
+    QList<TCustomQozData *> SearchListSelection() const;
+    void DelActListExecute();
     void ForceDelActExecute();
     void DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent);
     // Deletes the trash of the shown item's file; always true.
@@ -91,15 +115,94 @@ public:
     // Longest description made from pasted text.
     int maxDescLength = 64;
 
+    // ------------------------------------------------------------ move to
+    // "Move to": the selected items go into a picked folder, or copies of
+    // them with "Copy instead of move".
+    void MoveActExecute();
+    // The selected items of Tree into Folder (at its end); the placed items.
+    QList<TCustomQozData *> CopySelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder);
+    QList<TCustomQozData *> MoveSelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder);
+    // Items into Folder after After (null: at its end before the trash):
+    // within one file a move takes the items themselves, else the copies are
+    // made first and a move deletes each source once its copy exists. More
+    // than 9 items into another file show a progress that can be cancelled.
+    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
+                                          TCustomQozData *After, bool Copy);
+    // Items and the size of their sub-trees.
+    static int CountListItems(const QList<TCustomQozData *> &Items);
+    // Lines of the last transfer's progress (tests read the run's course).
+    int ProgressShown = 0;
+
+    // ------------------------------------------------------------ clean-up
+    // "Delete duplicates": in the selected folders (with their sub-folders
+    // when the question's box is ticked) a phrase equal to an earlier sibling
+    // (texts, format, web content, options and tags) goes into the trash, its
+    // triggers merged into the one that stays.
+    void DelDuplicatesActExecute();
+    void DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolders);
+    static bool IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other);
+    // Drops repeated entries of an autotext list ("a|b|a"); how many.
+    static int RemoveDuplicateAutotexts(TQozData *Item);
+    int DupRemoved = 0, DupMerged = 0;
+    // The question with the sub-folder box; true: Yes (Subfolders: the box).
+    std::function<bool(const QString &Text, bool &Subfolders)> AskWithSubfolders;
+    std::function<void(const QString &Text)> ShowInfo;
+    // Deletes the global variables of Current's phrase file that nothing
+    // uses, after a question; how many went.
+    int DeleteUnusedVariables(TCustomQozData *Current);
+
+    // ------------------------------------------------------------ locks
+    // In a server database: the items other users edit and every folder
+    // above them (NoAccIds), the folders above folders the user may not
+    // change (NoPermIds), by key text; with both null, whether anything is
+    // locked. A failing first query throws; the later ones are logged.
+    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds, QHash<QString, bool> *NoPermIds);
+    // Items without those that are locked or protected.
+    QList<TCustomQozData *> WithoutLocked(const QList<TCustomQozData *> &Items);
+    // The administrator exempt from the folder rights (empty: none).
+    QString RootUserName;
+
+    // ------------------------------------------------------------ sharing
+    // "All", "Only me", "Only my workgroup": the write rights of the selected
+    // folders; how many folders took them.
+    enum TSharing { shAll, shMe, shGroup };
+    int SetSharing(TSharing Kind);
+
+    // ------------------------------------------------------------ from outside
+    // Data dropped or pasted from other programs onto Folder after After:
+    // phrase archives (".qzp" files) are read in, text, formatted text, web
+    // content and pictures become a phrase described by the start of the
+    // text; the new items.
+    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder, TCustomQozData *After);
+    // Reads the phrase archives among Files into Folder after After; the
+    // files that are none stay in Rest.
+    QList<TCustomQozData *> ImportArchiveFiles(const QStringList &Files, TCustomQozFolder *Folder,
+                                               TCustomQozData *After, QStringList *Rest);
+    // The file a drag towards other programs offers: the temporary folder,
+    // the start of the first item's description, ".qzp".
+    QString DragFileName(TCustomQozData *Item) const;
+    // Writes the dragged items into DragFileName(first); its path, empty on failure.
+    QString RenderDragFile(const QList<TCustomQozData *> &Items);
+    // A phrase in Folder after After described by the start of the text (or
+    // the web content's text), with the formatted text, web content or picture.
+    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After, const QString &Text,
+                                      const QByteArray &Rtf, const QString &Html, const QImage &Picture);
+
     // ------------------------------------------------------------ drag and drop
     enum TDropEffect { deNone = 0, deMove, deCopy, deLink };
     // The two trees start drags of their selected rows and take drops.
     void InstallDragDrop();
     // The items being dragged out of this program's trees (empty: none).
     QList<TCustomQozData *> DragItems;
+    // The items of the last drag, kept for the other program that reads
+    // the drop after the drag ended; the drag's number.
+    QList<TCustomQozData *> DragOutItems;
+    int DragOutSerial = 0;
     // The first item of a drag this program started from its trees (null:
     // another program's drag or none).
     TCustomQozData *DraggedItem(const QMimeData *Data) const;
+    // The data is of a drag this program runs from its trees.
+    bool OwnDrag(const QMimeData *Data) const;
     // The effect of a drop of Items onto Target with the keys held: Ctrl
     // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
     // deNone where nothing would change or the drop is refused.
@@ -132,10 +235,14 @@ private:
     bool StartDrag(TPhraseViews::TTree Tree);
     // The drop target under a position of a tree's viewport.
     TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
+    // The target of another program's drop there; null: refused.
+    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
 
     TPhraseViews &fViews;
     QList<TCustomQozData *> fPendingDrop; // dropped, moved when the drag ended
     TCustomQozData *fPendingTarget = nullptr;
+    // The target of a pending drop from another program, forgotten when freed.
+    TCustomQozData *fOutsideTarget = nullptr;
     QPoint fPressPos;
     TPhraseViews::TTree fPressTree = TPhraseViews::ttDirTree;
     bool fPressed = false;

@@ -266,10 +266,16 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     };
     // The tree menu keeps its first entries (select all, colour, merge) and
     // gets the item commands after them.
+    // Who may change the selected folders.
+    auto *sharing = new QMenu(fTreePopup);
+    sharing->setObjectName(QStringLiteral("SharingPopup"));
+    sharing->setTitle(QStringLiteral("Sharing"));
+    sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct"}, {}));
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
                               entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct",
-                                                   "-", "RenameAct", "DelAct"},
-                                      {}));
+                                                   "MoveAct", "-", "RenameAct", "DelAct", "DelDuplicatesAct",
+                                                   "DelUnusedVarsAct", "="},
+                                      {sharing->menuAction()}));
     fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},
          {fSelectAllAct, fResizeAct});
     fill(LinkPopup(), {"JumpToLinkItemAct", "-", "CutNodeAct", "CopyNodeAct", "-", "RenameAct", "DelAct",

@@ -1529,6 +1529,12 @@ TEST_F(PhraseMacroTest, TreeItemsDroppedOnTheEditorBecomeInsertMacrosWhereTheyFa
     fFrame.SaveData();
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hello {#insert -id ") + target->GetUniqueDataPath() +
                                           QStringLiteral(" -variablename Dear Sir} end"));
+    // The edited phrase onto itself: nothing.
+    dragged = p;
+    const QString before = p->GetPlainText(false);
+    DropAt(fFrame, fromTree, 2);
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), before);
     // A folder: the insert dialog opens on it; Cancel inserts nothing.
     dragged = folder;
     fAsked.clear();

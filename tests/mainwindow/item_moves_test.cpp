@@ -6,18 +6,25 @@
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "foundation/clipboard.h"
+#include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/db_file_store.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
+#include "popupmenu/find_box.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -549,4 +556,520 @@ TEST_F(ItemMoves, DuplicatingAFolderPutsTheCopyRightAfterItWithItsItemsInOrder)
     SelectInList(fLetters, {fDear});
     fMoves->DuplicateActExecute();
     EXPECT_EQ(Names(fLetters).mid(0, 3), (QStringList{QStringLiteral("dear"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+}
+
+namespace
+{
+
+// Another program's data dropped onto a row of View (invalid: below the rows).
+bool DropOutside(QTreeView *View, const QModelIndex &Target, const QMimeData &Data)
+{
+    const QPointF at = Target.isValid() ? QPointF(View->visualRect(Target).center())
+                                        : QPointF(10, View->viewport()->height() - 5);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, {});
+    QApplication::sendEvent(View->viewport(), &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction | Qt::MoveAction, &Data, Qt::LeftButton, {});
+    QApplication::sendEvent(View->viewport(), &drop);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+} // namespace
+
+TEST_F(ItemMoves, MoveToTakesTheItemsIntoThePickedFolderOrCopiesThem)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *target = Add(other, dtFolder, QStringLiteral("Target"));
+    Settle();
+    TCustomQozData *picked = fAnswers;
+    bool pickCopy = false;
+    QStringList captions;
+    fMoves->PickTarget = [&](const QString &Caption, bool &Copy) {
+        captions << Caption;
+        Copy = pickCopy;
+        return picked;
+    };
+    // Two phrases moved into the folder: the items themselves, selected there.
+    SelectInList(fLetters, {fDear, fBye});
+    fMoves->MoveActExecute();
+    EXPECT_EQ(captions.value(0), QStringLiteral("Move the selected items to:"));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(fDear->ParentData(), fAnswers);
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), (QList<TCustomQozData *>{fDear, fBye}));
+
+    // "Copy instead of move" of a folder into its own sub-folder skips it.
+    SelectInDirTree({fLetters});
+    pickCopy = true;
+    fMoves->MoveActExecute();
+    EXPECT_EQ(captions.value(1), QStringLiteral("Move \"Letters\" to:"));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(Names(fFile).count(QStringLiteral("Letters")), 1);
+
+    // Copied into another file: equal items there, the source stays.
+    SelectInDirTree({fAnswers});
+    picked = target;
+    fMoves->MoveActExecute();
+    ASSERT_EQ(Names(target), QStringList{QStringLiteral("answers")});
+    EXPECT_EQ(Names(target->AsFolder()->FirstChild()), Names(fAnswers));
+    EXPECT_EQ(fAnswers->ParentData(), fLetters);
+    // Moved into another file: the copy there, the source gone.
+    SelectInList(fAnswers, {fThanks});
+    pickCopy = false;
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("answers"), QStringLiteral("thanks")}));
+    EXPECT_FALSE(Names(fAnswers).contains(QStringLiteral("thanks")));
+    // Cancelled in the picker: nothing.
+    picked = nullptr;
+    SelectInList(fAnswers, {fDear});
+    fMoves->MoveActExecute();
+    EXPECT_EQ(fDear->ParentData(), fAnswers);
+}
+
+TEST_F(ItemMoves, MovingMoreThanNineItemsToAnotherFileShowsAProgressThatCanBeCancelled)
+{
+    struct TCase {
+        int Count;
+        int CancelAfter; // updates before Cancel (-1: never)
+        int Progress;    // the progress maximum shown (0: none)
+        int Moved;
+    };
+    const TCase cases[] = {{9, -1, 0, 9}, {10, -1, 10, 10}, {12, 3, 12, 3}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Count);
+        TQozFile *other = AddFile(QStringLiteral("Other %1").arg(c.Count));
+        TCustomQozData *bulk = Add(fFile, dtFolder, QStringLiteral("bulk %1").arg(c.Count));
+        QList<TCustomQozData *> items;
+        for (int i = 0; i < c.Count; ++i)
+            items << Add(bulk, dtPhrase, QStringLiteral("p%1").arg(i));
+        Settle();
+        int updates = 0, started = 0, stopped = 0;
+        fMoves->StartWaitProgress = [&](const QString &, bool CanCancel, int Max) {
+            EXPECT_TRUE(CanCancel);
+            started = Max;
+        };
+        fMoves->UpdateWaitProgress = [&](int) { ++updates; };
+        fMoves->StopWaitProgress = [&] { ++stopped; };
+        fMoves->ProgressCancelled = [&] { return c.CancelAfter >= 0 && updates >= c.CancelAfter; };
+        fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+            Copy = false;
+            return other;
+        };
+        SelectInList(bulk, items);
+        fMoves->MoveActExecute();
+        EXPECT_EQ(started, c.Progress);
+        EXPECT_EQ(stopped, c.Progress ? 1 : 0);
+        // Whatever was not moved is still where it was: nothing is lost.
+        QStringList moved = Names(other);
+        moved.removeAll(QStringLiteral("Trash"));
+        EXPECT_EQ(moved.size(), c.Moved);
+        EXPECT_EQ(Names(bulk).size(), c.Count - c.Moved);
+    }
+}
+
+TEST_F(ItemMoves, ADragOutOffersAPhraseArchiveNamedByTheStartOfTheDescription)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    TCustomQozData *lengthy = Add(fLetters, dtPhrase, QStringLiteral("A rather long description: of a phrase to drag"));
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    Settle();
+    const QString name = fMoves->DragFileName(lengthy);
+    EXPECT_EQ(QFileInfo(name).fileName(), QStringLiteral("A rather long description- of a.qzp"))
+        << name.toStdString();
+    // A stale file of that name is replaced by the archive of the items.
+    QDir().mkpath(QFileInfo(name).path());
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("stale");
+    stale.close();
+    const QString path = fMoves->RenderDragFile({lengthy, fAnswers});
+    ASSERT_EQ(path, name);
+    EXPECT_GT(QFileInfo(path).size(), 5);
+    // Read into another file it gives equal items; other files stay over.
+    QFile note(fDir.filePath(QStringLiteral("note.txt")));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    QStringList rest;
+    const QList<TCustomQozData *> read = fMoves->ImportArchiveFiles({note.fileName(), path}, other, nullptr, &rest);
+    EXPECT_EQ(rest, QStringList{note.fileName()});
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read.at(0)->Description(), lengthy->Description());
+    EXPECT_EQ(static_cast<TQozPhrase *>(read.at(0))->GetPlainText(false), QStringLiteral("Text of ") + lengthy->Description());
+    EXPECT_EQ(Names(read.at(1)), Names(fAnswers));
+    // The trash is never offered.
+    EXPECT_TRUE(fMoves->RenderDragFile({Trash(fFile)}).isEmpty());
+    // A ".qzp" that is no phrase archive reads nothing and says so.
+    QFile junk(fDir.filePath(QStringLiteral("junk.qzp")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no archive");
+    junk.close();
+    const int names = Names(other).size();
+    EXPECT_TRUE(fMoves->ImportArchiveFiles({junk.fileName()}, other, nullptr, nullptr).isEmpty());
+    EXPECT_EQ(Names(other).size(), names);
+    EXPECT_EQ(Errors.size(), 1);
+}
+
+TEST_F(ItemMoves, DataDroppedFromOtherProgramsBecomesPhrasesOrReadItems)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    const QString archive = fMoves->RenderDragFile({fAnswers});
+    ASSERT_FALSE(archive.isEmpty());
+    SelectInList(fLetters, {fDear});
+    QTreeView *list = fViews->PhrasesTree();
+    // Plain text below the rows: a phrase of the listed folder, described by its start.
+    QMimeData text;
+    text.setText(QStringLiteral("Hello there,\nsecond line"));
+    ASSERT_TRUE(DropOutside(list, QModelIndex(), text));
+    auto *hello = dynamic_cast<TQozPhrase *>(fLetters->AsFolder()->FirstChild());
+    ASSERT_NE(hello, nullptr);
+    EXPECT_EQ(hello->Description(), QStringLiteral("Hello there, second line"));
+    EXPECT_EQ(hello->GetPlainText(false), QStringLiteral("Hello there,\nsecond line"));
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree), QList<TCustomQozData *>{hello});
+    // Web content onto a phrase: right after it, described by the content's text.
+    QMimeData html;
+    html.setHtml(QStringLiteral("<p><b>Bold</b> words</p>"));
+    ASSERT_TRUE(DropOutside(list, fViews->ListModel().IndexOfNode(fDear), html));
+    ASSERT_NE(fDear->NextData(), nullptr);
+    EXPECT_EQ(fDear->NextData()->Description(), QStringLiteral("Bold words"));
+    // A phrase archive file onto a folder of the folder tree: its items read in.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(archive)});
+    SelectInDirTree({fAnswers});
+    ASSERT_TRUE(DropOutside(fViews->DirTree(), fViews->DirModel().RevealNode(fAnswers), files));
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("answers")}));
+    EXPECT_EQ(Names(fAnswers->AsFolder()->LastChild()), QStringList{QStringLiteral("thanks")});
+    // The trash takes nothing from outside.
+    SelectInList(fFile, {fLetters});
+    const int before = Names(Trash(fFile)).size();
+    EXPECT_FALSE(DropOutside(list, fViews->ListModel().IndexOfNode(Trash(fFile)), text));
+    EXPECT_EQ(Names(Trash(fFile)).size(), before);
+}
+
+TEST_F(ItemMoves, PhraseArchiveFilesOnTheClipboardArePastedIn)
+{
+    fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+    const QString archive = fMoves->RenderDragFile({fDear, fBye});
+    ASSERT_FALSE(archive.isEmpty());
+    auto *mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(archive)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    SelectInDirTree({fAnswers});
+    fMoves->PasteNodeActExecute();
+    EXPECT_EQ(Names(fAnswers), (QStringList{QStringLiteral("thanks"), QStringLiteral("dear"), QStringLiteral("Bye")}));
+    EXPECT_EQ(fViews->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+}
+
+TEST_F(ItemMoves, DeleteInTheSearchListTakesOnlyTheListedItemsThatAreSelected)
+{
+    TCustomQozData *extra = Add(fAnswers, dtPhrase, QStringLiteral("thanks again"));
+    QTreeView list;
+    TSearchResultModel results;
+    list.setModel(&results);
+    list.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list.setSelectionBehavior(QAbstractItemView::SelectRows);
+    fMoves->SearchList = [&]() -> QTreeView * { return &list; };
+    list.resize(300, 200);
+    list.show();
+    Settle();
+    struct TCase {
+        const char *Name;
+        bool Yes, Shift;
+        bool InTrash; // the selected items went to the trash (else for good)
+        bool Gone;
+    };
+    const TCase cases[] = {
+        {"No keeps everything", false, false, false, false},
+        {"Yes moves them to the trash", true, false, true, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Two children of "answers" and one of "Letters" are listed; two are selected.
+        results.SetItems({fBye, fThanks, extra});
+        list.selectionModel()->select(results.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.selectionModel()->select(results.index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list.setFocus();
+        fViews->LastFocusTree = TPhraseViews::ttListTree;
+        Questions.clear();
+        Answer = c.Yes;
+        Shift = c.Shift;
+        fMoves->DelActExecute();
+        EXPECT_EQ(Questions.size(), 1);
+        EXPECT_EQ(fBye->ParentData() == Trash(fFile), c.InTrash);
+        EXPECT_EQ(fThanks->ParentData() == Trash(fFile), c.InTrash);
+        // The unselected entry of the same folder and the folder itself stay.
+        EXPECT_EQ(extra->ParentData(), fAnswers);
+        EXPECT_EQ(fAnswers->ParentData(), fLetters);
+        EXPECT_EQ(results.rowCount(), c.Gone ? 1 : 3);
+        if (c.Gone) {
+            EXPECT_EQ(results.Item(0), extra);
+            EXPECT_EQ(list.currentIndex().row(), 0) << "the next entry takes the focus";
+        }
+    }
+    // With Shift, a listed folder goes for good together with the list entries inside it.
+    results.SetItems({fAnswers, extra, fDear});
+    list.selectionModel()->select(results.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.setFocus();
+    Shift = true;
+    Answer = true;
+    fMoves->DelActExecute();
+    EXPECT_FALSE(Names(fLetters).contains(QStringLiteral("answers")));
+    EXPECT_FALSE(Names(Trash(fFile)).contains(QStringLiteral("answers")));
+    ASSERT_EQ(results.rowCount(), 1);
+    EXPECT_EQ(results.Item(0), fDear);
+    // The phrase list's Delete is untouched while the list is hidden.
+    list.hide();
+    Shift = false;
+    SelectInList(fLetters, {fDear});
+    fMoves->DelActExecute();
+    EXPECT_EQ(fDear->ParentData(), Trash(fFile));
+    // "Move to" while the list shows takes the list's selection, not the phrase list's.
+    TCustomQozData *listed = Add(fLetters, dtPhrase, QStringLiteral("listed"));
+    TCustomQozData *target = Add(fFile, dtFolder, QStringLiteral("target"));
+    Settle();
+    SelectInList(fLetters, {listed});
+    list.show();
+    results.SetItems({listed, fBye});
+    list.selectionModel()->select(results.index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.setFocus();
+    fViews->LastFocusTree = TPhraseViews::ttListTree;
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = false;
+        return target;
+    };
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(target), QStringList{QStringLiteral("Bye")});
+    EXPECT_EQ(listed->ParentData(), fLetters) << "the phrase list's selection stays";
+}
+
+TEST_F(ItemMoves, DuplicatePhrasesGoToTheTrashAndTheFirstKeepsTheirTriggers)
+{
+    struct TCase {
+        const char *Name;
+        bool Yes, Subfolders;
+        QStringList Left, LeftInSub;
+    };
+    const TCase cases[] = {
+        {"No removes nothing", false, false, {"dear", "dear again", "other", "tagged"}, {"t", "t again"}},
+        {"Yes: the first of equal siblings stays",
+         true,
+         false,
+         {"dear", "other", "tagged"},
+         {"t", "t again"}},
+        {"with the sub-folders", true, true, {"dear", "other", "tagged"}, {"t"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, QStringLiteral("dups"));
+        auto phrase = [&](TCustomQozData *In, const char *Desc, const char *Text) {
+            auto *p = static_cast<TQozPhrase *>(Add(In, dtPhrase, QLatin1String(Desc)));
+            p->SetData(QLatin1String(Text), {}, false, false, {}, {}, nullptr, nullptr, {});
+            return p;
+        };
+        TQozPhrase *dear = phrase(folder, "dear", "Dear Sir");
+        TQozPhrase *again = phrase(folder, "dear again", "Dear Sir");
+        again->AddDefaultAutotextTriggerWithText(QStringLiteral("dsir"));
+        phrase(folder, "other", "Dear Madam");
+        // Equal text with another tag: no duplicate.
+        TQozPhrase *tagged = phrase(folder, "tagged", "Dear Sir");
+        QString added;
+        tagged->AddTag(QStringLiteral("formal"), added);
+        TCustomQozData *sub = Add(folder, dtFolder, QStringLiteral("sub"));
+        phrase(sub, "t", "Thanks");
+        phrase(sub, "t again", "Thanks");
+        Settle();
+        SelectInDirTree({folder});
+        int asked = 0;
+        fMoves->AskWithSubfolders = [&](const QString &, bool &Subs) {
+            ++asked;
+            Subs = c.Subfolders;
+            return c.Yes;
+        };
+        QStringList infos;
+        fMoves->ShowInfo = [&](const QString &Text) { infos << Text; };
+        fMoves->DelDuplicatesActExecute();
+        EXPECT_EQ(asked, 1);
+        QStringList left = Names(folder);
+        left.removeAll(QStringLiteral("sub"));
+        EXPECT_EQ(left, c.Left);
+        EXPECT_EQ(Names(sub), c.LeftInSub);
+        if (c.Yes) {
+            EXPECT_TRUE(Names(Trash(fFile)).contains(QStringLiteral("dear again")));
+            // The autotext of the one that went is the kept one's now.
+            EXPECT_GE(fMoves->DupMerged, 1);
+            EXPECT_EQ(dear->FirstAutotext(), QStringLiteral("dsir"));
+            EXPECT_EQ(fMoves->DupRemoved, c.Subfolders ? 2 : 1);
+            EXPECT_EQ(infos.size(), 1);
+        }
+        // The next case starts from an empty trash.
+        Trash(fFile)->DeleteChildren();
+        folder->Delete(false);
+        Settle();
+    }
+    EXPECT_EQ(TItemMoves::RemoveDuplicateAutotexts(static_cast<TQozPhrase *>(fDear)), 0);
+}
+
+TEST_F(ItemMoves, UnusedVariablesGoAlsoWhenOnlyAnUnusedOneUsedThem)
+{
+    TGlobalVariable *a = fFile->GetOrAddVar(QStringLiteral("A"), nullptr);
+    TGlobalVariable *b = fFile->GetOrAddVar(QStringLiteral("B"), nullptr);
+    TGlobalVariable *kept = fFile->GetOrAddVar(QStringLiteral("Kept"), nullptr);
+    ASSERT_TRUE(a && b && kept);
+    // B uses A, nothing uses B; a phrase uses Kept.
+    a->SetUsedInVar(b);
+    kept->SetUsedInPhrase(int(fDear->ID()));
+    Answer = false;
+    EXPECT_EQ(fMoves->DeleteUnusedVariables(fDear), 0);
+    EXPECT_EQ(fFile->VariableCount(), 3);
+    Answer = true;
+    EXPECT_EQ(fMoves->DeleteUnusedVariables(fDear), 2);
+    ASSERT_EQ(fFile->VariableCount(), 1);
+    EXPECT_EQ(fFile->GetVariable(0)->Name(), QStringLiteral("Kept"));
+}
+
+TEST_F(ItemMoves, ItemsMovedIntoAnotherFileTakeTheVariablesTheyUseAlong)
+{
+    TQozFile *other = AddFile(QStringLiteral("Other"));
+    TCustomQozData *target = Add(other, dtFolder, QStringLiteral("Target"));
+    // dear uses A, A uses B (each other's users once); Bye uses nothing.
+    static_cast<TQozPhrase *>(fDear)->SetData(QStringLiteral("{{A}}"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    TGlobalVariable *a = fFile->GetOrAddVar(QStringLiteral("A"), fDear);
+    TGlobalVariable *b = fFile->GetOrAddVar(QStringLiteral("B"), nullptr);
+    TGlobalVariable *unused = fFile->GetOrAddVar(QStringLiteral("Unused"), nullptr);
+    ASSERT_TRUE(a && b && unused);
+    a->SetData(QStringLiteral("a {{B}}"), {}, false);
+    b->SetData(QStringLiteral("b {{A}}"), {}, false);
+    b->SetUsedInVar(a);
+    a->SetUsedInVar(b);
+    a->SetUsedInPhrase(int(fDear->ID()));
+    Settle();
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = false;
+        return target;
+    };
+    SelectInList(fLetters, {fDear});
+    fMoves->MoveActExecute();
+    ASSERT_EQ(Names(target), QStringList{QStringLiteral("dear")});
+    ASSERT_NE(other->GetVar(QStringLiteral("A")), nullptr);
+    ASSERT_NE(other->GetVar(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(other->GetVar(QStringLiteral("A"))->PlainText(), QStringLiteral("a {{B}}"));
+    EXPECT_EQ(other->GetVar(QStringLiteral("B"))->PlainText(), QStringLiteral("b {{A}}"));
+    EXPECT_EQ(other->GetVar(QStringLiteral("Unused")), nullptr);
+    EXPECT_EQ(other->VariableCount(), 2) << "each variable once";
+    // Copied back into its own file: the same variables, no second copy.
+    SelectInList(target, {target->AsFolder()->FirstChild()});
+    TCustomQozData *back = fAnswers;
+    fMoves->PickTarget = [&](const QString &, bool &Copy) -> TCustomQozData * {
+        Copy = true;
+        return back;
+    };
+    fMoves->MoveActExecute();
+    EXPECT_EQ(Names(fAnswers).last(), QStringLiteral("dear"));
+    EXPECT_EQ(fFile->VariableCount(), 3);
+}
+
+TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirmation)
+{
+    struct TCase {
+        const char *Name;
+        bool Yes, Box, Confirm;
+        bool Unloaded, OnDisk;
+    };
+    const TCase cases[] = {
+        {"No keeps it loaded", false, true, true, false, true},
+        {"Yes unloads and keeps the file", true, false, true, true, true},
+        {"the box without the confirmation keeps the file", true, true, false, true, true},
+        {"the box and the confirmation delete it", true, true, true, true, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQozFile *other = AddFile(QStringLiteral("Unload me"));
+        Add(other, dtPhrase, QStringLiteral("p"));
+        ASSERT_TRUE(other->SaveFile());
+        const QString path = other->GetCurrentFile();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        Settle();
+        QStringList unloadTexts;
+        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile) {
+            unloadTexts << Text;
+            DeleteFile = c.Box;
+            return c.Yes;
+        };
+        Questions.clear();
+        Answer = c.Confirm;
+        SelectInDirTree({other});
+        fMoves->DelActExecute();
+        ASSERT_EQ(unloadTexts.size(), 1);
+        EXPECT_TRUE(unloadTexts.first().contains(QStringLiteral("Unload me"))) << unloadTexts.first().toStdString();
+        EXPECT_EQ(Questions.size(), c.Yes && c.Box ? 1 : 0) << "the deletion from the disk is confirmed";
+        bool loaded = false;
+        for (TCustomQozData *f = fMain->FirstChild(); f; f = f->NextData())
+            loaded = loaded || f == other;
+        EXPECT_EQ(loaded, !c.Unloaded);
+        EXPECT_EQ(QFileInfo::exists(path), c.OnDisk);
+        if (loaded)
+            other->Delete(true);
+        QFile::remove(path);
+        Settle();
+    }
+}
+
+TEST_F(ItemMoves, SharingCommandsSetWhoMayChangeTheSelectedFolders)
+{
+    struct TCase {
+        const char *Name;
+        TItemMoves::TSharing Kind;
+        QString WriteUsers;
+        bool GroupsSet;
+    };
+    const TCase cases[] = {
+        {"only me: the user in the write list", TItemMoves::shMe, QStringLiteral("tester"), false},
+        {"everybody", TItemMoves::shAll, QStringLiteral("*"), false},
+        {"my groups", TItemMoves::shGroup, QString(), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        SelectInDirTree({fLetters});
+        EXPECT_GE(fMoves->SetSharing(c.Kind), 1);
+        for (TCustomQozData *f : {fLetters, fAnswers}) {
+            TQozPermissions *p = f->AsFolder()->Permissions();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->WriteUsers(), c.WriteUsers) << f->Description().toStdString();
+            // Reading stays open to all: nothing goes into a read list.
+            EXPECT_TRUE(p->ReadUsers().isEmpty());
+            EXPECT_EQ(!p->WriteGroups().isEmpty(), c.GroupsSet && !fMain->GetUserGroups().isEmpty());
+        }
+    }
+}
+
+TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
+{
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    auto *db = static_cast<TQozFile *>(fMain->InsertNew(fMain->LastChild(), dtFile, QStringLiteral("Db"), QString(), false));
+    db->SetLocation(QStringLiteral("12|") + fDir.filePath(QStringLiteral("dups.qozdb")), ftSQL, true, false);
+    ASSERT_TRUE(db->SQLConnected());
+    TCustomQozFolder *folder = db->InsertNew(db->LastChild(), dtFolder, QStringLiteral("dups"), QString(), false)->AsFolder();
+    folder->SaveAllSQL(true);
+    QList<TQozPhrase *> made;
+    for (const char *desc : {"older", "newer"}) {
+        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QLatin1String(desc), QString(), false));
+        p->SetData(QStringLiteral("Same text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+        made << p;
+    }
+    ASSERT_LT(made.at(0)->ID(), made.at(1)->ID());
+    // The newer row first in the folder: the older one still stays.
+    folder->Remove(made.at(1));
+    folder->InsertAfter(nullptr, made.at(1), false, true, false);
+    ASSERT_EQ(folder->FirstChild(), made.at(1));
+    Settle();
+    SelectInDirTree({folder});
+    Answer = true;
+    fMoves->DelDuplicatesActExecute();
+    EXPECT_EQ(Names(folder), QStringList{QStringLiteral("older")});
+    EXPECT_TRUE(Names(db->GetTrashFolder()).contains(QStringLiteral("newer")));
+    db->Delete(true);
+    Settle();
 }

@@ -1,0 +1,201 @@
+// Clean-ups of the selected folders: duplicate phrases go into the trash
+// once their triggers are merged into the phrase that stays, and global
+// variables that nothing uses are deleted.
+#include "mainwindow/item_moves.h"
+
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/global_variables.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace bvx
+{
+
+namespace
+{
+
+TQozFile *PhraseFileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return dynamic_cast<TQozFile *>(Item);
+    return dynamic_cast<TQozFile *>(Item->ParentFile());
+}
+
+// Pictures, documents and embedded files are never taken for duplicates.
+bool ComparableContent(TQozPhrase *P)
+{
+    const int mode = P->StoredViewMode();
+    return mode != 2 && mode != 4 && mode != 6 && !P->HasOLE();
+}
+
+} // namespace
+
+bool TItemMoves::IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other)
+{
+    if (!Kept || !Other || Kept == Other || !ComparableContent(Kept) || !ComparableContent(Other))
+        return false;
+    if (Kept->IsSQL())
+        Kept->CheckSQLLoaded(true);
+    if (Other->IsSQL())
+        Other->CheckSQLLoaded(true);
+    return Kept->GetPlainText(false) == Other->GetPlainText(false) && Kept->RichText() == Other->RichText() &&
+           Kept->HTMLText() == Other->HTMLText() && Kept->SameOptions(Other);
+}
+
+int TItemMoves::RemoveDuplicateAutotexts(TQozData *Item)
+{
+    QStringList entries = Item->Autotext().split(u'|');
+    int dropped = 0;
+    for (int i = int(entries.size()) - 1; i > 0; --i)
+        if (entries.indexOf(entries.at(i)) < i) {
+            entries.removeAt(i);
+            ++dropped;
+        }
+    if (dropped)
+        Item->SetAutotext(entries.join(u'|'));
+    return dropped;
+}
+
+void TItemMoves::DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolders)
+{
+    QElapsedTimer tick;
+    tick.start();
+    TQozFile *file = PhraseFileOf(Folder);
+    if (!file || file->DataType() == dtExtendedFile)
+        return;
+    std::vector<TQozPhrase *> phrases;
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+        if (TCustomQozFolder *sub = c->AsFolder()) {
+            if (Subfolders && !sub->IsTrashFolder() && !sub->IsInTrash())
+                DeleteFolderDuplicates(sub, true);
+        } else if (auto *p = dynamic_cast<TQozPhrase *>(c)) {
+            phrases.push_back(p);
+        }
+    }
+    // A local file keeps the first of equal phrases, a database the oldest row.
+    if (Folder->IsSQL())
+        std::stable_sort(phrases.begin(), phrases.end(),
+                         [](TQozPhrase *A, TQozPhrase *B) { return A->ID() < B->ID(); });
+    std::vector<bool> gone(phrases.size(), false);
+    for (size_t i = 0; i < phrases.size(); ++i) {
+        if (gone[i])
+            continue;
+        TQozPhrase *kept = phrases[i];
+        bool merged = false;
+        for (size_t j = i + 1; j < phrases.size(); ++j) {
+            TQozPhrase *other = phrases[j];
+            if (gone[j] || !IsDuplicatePhrase(kept, other) || !other->CheckCanMove())
+                continue;
+            // The triggers of the one that goes stay with the one that is kept.
+            if (const int n = kept->MergeTriggersWithData(other)) {
+                DupMerged += n;
+                merged = true;
+            }
+            if (MoveItemToTrash(other)) {
+                ++DupRemoved;
+                gone[j] = true;
+            }
+        }
+        if (const int n = RemoveDuplicateAutotexts(kept)) {
+            DupMerged += n;
+            merged = true;
+        }
+        if (merged)
+            kept->SaveMainSQL();
+        if (UpdateWaitProgress)
+            UpdateWaitProgress(int(i) + 1);
+    }
+    DoLog(QStringLiteral("Duplicates search finished in %1 ms").arg(tick.elapsed()), 0);
+}
+
+void TItemMoves::DelDuplicatesActExecute()
+{
+    const TPhraseViews::TTree tree = fViews.ActiveTree();
+    TCustomQozData *current = fViews.GetCurrentData(tree);
+    if (!current || !current->AsFolder())
+        return;
+    QList<TCustomQozFolder *> folders;
+    for (TCustomQozData *item : PrunedSelection(tree))
+        if (TCustomQozFolder *f = item->AsFolder(); f && f->FirstChild() && !f->IsTrashFolder() && !f->IsInTrash())
+            folders << f;
+    if (folders.isEmpty() && current->AsFolder()->FirstChild())
+        folders << current->AsFolder();
+    if (folders.isEmpty())
+        return;
+    bool hasSubfolders = false;
+    for (TCustomQozFolder *f : folders)
+        for (TCustomQozData *c = f->FirstChild(); c && !hasSubfolders; c = c->NextData())
+            hasSubfolders = c->IsFolder() && !c->IsTrashFolder();
+    const QString question = ItemText(843, QStringLiteral("Delete the duplicate phrases of the selected folders?"));
+    bool subfolders = false;
+    if (hasSubfolders) {
+        if (!AskWithSubfolders || !AskWithSubfolders(question, subfolders))
+            return;
+    } else if (!AskYesNo || !AskYesNo(840, question)) {
+        return;
+    }
+    QElapsedTimer tick;
+    tick.start();
+    DupRemoved = DupMerged = 0;
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (EnableProgram)
+        EnableProgram(false);
+    if (main)
+        main->BeginUpdate();
+    for (TCustomQozFolder *f : folders) {
+        if (StartWaitProgress)
+            StartWaitProgress(ItemText(873, QStringLiteral("Searching for duplicates...")), false,
+                              f->IsSQL() ? 0 : f->Count());
+        DeleteFolderDuplicates(f, subfolders);
+    }
+    DoLog(QStringLiteral("Delete duplicates time: %1 ms").arg(tick.elapsed()), 0);
+    if (main)
+        main->EndUpdate();
+    if (EnableProgram)
+        EnableProgram(true);
+    if (StopWaitProgress)
+        StopWaitProgress();
+    fViews.DirModel().Flush();
+    fViews.ListModel().Flush();
+    QString done = ItemText(848, QStringLiteral("Duplicates removed: %d, merged: %d"));
+    done.replace(done.indexOf(QLatin1String("%d")), 2, QString::number(DupRemoved));
+    if (const qsizetype at = done.indexOf(QLatin1String("%d")); at >= 0)
+        done.replace(at, 2, QString::number(DupMerged));
+    DoLog(done, 0);
+    if (ShowInfo)
+        ShowInfo(done);
+}
+
+int TItemMoves::DeleteUnusedVariables(TCustomQozData *Current)
+{
+    TQozFile *file = PhraseFileOf(Current);
+    if (!file || file->VariableCount() == 0)
+        return 0;
+    if (!Ask(840, 3570, QStringLiteral("Delete the global variables that no phrase and no variable uses?")))
+        return 0;
+    int deleted = 0;
+    // A deletion can leave another variable unused: passes until one deletes nothing.
+    for (bool again = true; again;) {
+        again = false;
+        for (int i = file->VariableCount() - 1; i >= 0; --i) {
+            TGlobalVariable *v = file->GetVariable(i);
+            if (v && v->UsePhraseCount() == 0 && v->VariableIDs().empty() && file->DeleteVar(v) == 0) {
+                ++deleted;
+                again = true;
+            }
+        }
+    }
+    DoLog(QStringLiteral("Unused variables deleted: %1").arg(deleted), 0);
+    return deleted;
+}
+
+} // namespace bvx
