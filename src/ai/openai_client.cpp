@@ -331,8 +331,8 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
     }
     curl_easy_reset(curl);
     QString error;
-    // The image edit goes without the proxy.
-    if (!SetCurlWebOptions(curl, URL, fCAFile, Multipart ? TProxySettings() : fProxy, error)) {
+    // Every request, the image edit included, goes through the proxy in force.
+    if (!SetCurlWebOptions(curl, URL, fCAFile, fProxy, error)) {
         fErrorMessage = error;
         return;
     }

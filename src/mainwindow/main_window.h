@@ -322,6 +322,7 @@ public:
     bool IsTempDisabled() const override { return fIsDisabled; }
     void ShowInfoMessage(const QString &Text) override;
     bool Confirm(const QString &Question) override;
+    bool ConfirmWarning(const QString &Caption, const QString &Question) override;
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
     bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
