@@ -740,6 +740,8 @@ private:
     void LoadPlugins();
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
+    // The engines' texts in the interface language, at every change of it.
+    void ApplyAIUsageFormat();
     void ApplyWebSettings();
     // A proxy password found in the settings moves to the secret store, and
     // the settings keep its place empty; the password in force.
