@@ -115,7 +115,9 @@ void BM_RoundTripBaseline(benchmark::State &State)
     curl_easy_cleanup(curl);
 }
 
-void BM_MarkIgnoredWords(benchmark::State &State)
+// 1,000 words of six random letters; with Present, two of them are words
+// the text is full of ("delta" and "café").
+QStringList IgnoreList(bool Present)
 {
     std::mt19937 rng(7);
     QStringList words;
@@ -125,6 +127,16 @@ void BM_MarkIgnoredWords(benchmark::State &State)
             w += QChar(u'a' + int(rng() % 26));
         words << w;
     }
+    if (Present) {
+        words[300] = u"Delta"_qs;
+        words[700] = u"CAF\u00c9"_qs;
+    }
+    return words;
+}
+
+void MarkWords(benchmark::State &State, bool Present)
+{
+    const QStringList words = IgnoreList(Present);
     const QString text = MixedText(State.range(0) * 1024);
     for (auto _ : State) {
         QString s = text;
@@ -132,6 +144,9 @@ void BM_MarkIgnoredWords(benchmark::State &State)
         benchmark::DoNotOptimize(s);
     }
 }
+
+void BM_MarkIgnoredWords(benchmark::State &State) { MarkWords(State, false); }
+void BM_MarkIgnoredWordsPresent(benchmark::State &State) { MarkWords(State, true); }
 
 } // namespace
 
@@ -142,3 +157,4 @@ BENCHMARK(BM_ReadAnswerBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundTrip)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RoundTripBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MarkIgnoredWords)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkIgnoredWordsPresent)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <QDomDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace bvx
 {
@@ -151,8 +152,20 @@ void MarkIgnoredWords(QString &S, bool Mark, const QStringList &Words)
         S.remove(tags);
         return;
     }
+    // A word made only of word characters matches only a whole run of them
+    // (its boundaries see to that), so a word whose run the text lacks is
+    // skipped without a pass over the text; marking adds no run but "ignore".
+    // Any other word is first looked for as plain text.
+    static const QRegularExpression runs(u"\\w+"_qs, options);
+    static const QRegularExpression wordOnly(QRegularExpression::anchoredPattern(u"\\w+"_qs), options);
+    QSet<QString> textRuns{u"ignore"_qs};
+    for (auto it = runs.globalMatch(S); it.hasNext();)
+        textRuns.insert(it.next().captured().toCaseFolded());
     for (const QString &w : Words) {
         if (w.isEmpty())
+            continue;
+        const bool wholeRun = IsWordChar(w.front()) && IsWordChar(w.back()) && wordOnly.match(w).hasMatch();
+        if (wholeRun ? !textRuns.contains(w.toCaseFolded()) : !S.contains(w, Qt::CaseInsensitive))
             continue;
         // A marked word is never found again inside its own tags.
         const QString pattern = (IsWordChar(w.front()) ? u"(?<![\\w<])"_qs : QString()) + u'(' +

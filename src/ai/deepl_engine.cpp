@@ -100,6 +100,12 @@ void TDeeplAIEngine::SetUsageFormat(const QString &Format)
     fUsageFormat = Format;
 }
 
+QString TDeeplAIEngine::UsageFormat() const
+{
+    std::lock_guard lock(fLock);
+    return fUsageFormat;
+}
+
 void TDeeplAIEngine::SetAPIKey(const QString &Value)
 {
     std::lock_guard lock(fLock);

@@ -42,6 +42,7 @@ public:
     void SetCAFile(const QString &File);
     // The usage text's format, "%d" until the interface language gives its own.
     void SetUsageFormat(const QString &Format);
+    QString UsageFormat() const;
 
     void SetAPIKey(const QString &Value) override;
     int APIKeyLength() override { return 36; }

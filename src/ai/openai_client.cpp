@@ -102,6 +102,17 @@ const QStringList &OAIModelNames()
     return names;
 }
 
+QString OAIModelDisplayName(const QString &Id)
+{
+    QString name = Id;
+    name.replace(u'-', u' ');
+    name.replace(u"gpt"_qs, u"GPT"_qs, Qt::CaseInsensitive);
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (name[i - 1] == u' ' && name[i].isLetter())
+            name[i] = name[i].toUpper();
+    return name;
+}
+
 QString OAIEngineModelID(TOAIEngine Engine)
 {
     if (Engine >= OAIModelIDs().size())
@@ -331,8 +342,8 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
     }
     curl_easy_reset(curl);
     QString error;
-    // The image edit goes without the proxy.
-    if (!SetCurlWebOptions(curl, URL, fCAFile, Multipart ? TProxySettings() : fProxy, error)) {
+    // Every request, the image edit included, goes through the proxy in force.
+    if (!SetCurlWebOptions(curl, URL, fCAFile, fProxy, error)) {
         fErrorMessage = error;
         return;
     }
@@ -465,6 +476,24 @@ void TOpenAI::GetChoicesResult(QString &Text) const
 void TOpenAI::GetImageChoicesResult(QString &Text) const
 {
     ReadChoices(Text, "data", [](const json &c) { return FromJson(c.at("b64_json")); }, QString());
+}
+
+void TOpenAI::GetNewModelsResult(QStringList &Ids) const
+{
+    Ids.clear();
+    if (fStatusCode != 200 && fStatusCode != 201)
+        return;
+    try {
+        const json j = json::parse(fBodyContent.constData(), fBodyContent.constData() + fBodyContent.size());
+        for (const json &m : j.at("data")) {
+            const QString id = m.is_object() && m.contains("id") ? FromJson(m.at("id")).trimmed() : QString();
+            // A comma would split the id in the joined lists.
+            if (!id.isEmpty() && !id.contains(u',') && !IsKnownModel(id) && !Ids.contains(id))
+                Ids << id;
+        }
+    } catch (const std::exception &) {
+        Ids.clear();
+    }
 }
 
 void TOpenAI::GetEditImageChoicesResult(QString &Text) const

@@ -27,6 +27,9 @@ using TOAIEngine = unsigned char;
 const QStringList &OAIModelIDs();
 const QStringList &OAIModelNames();
 QString OAIEngineModelID(TOAIEngine Engine);
+// The display name of a model id: "-" becomes a blank, "gpt" in any case
+// "GPT", and every letter after a blank is upper-cased.
+QString OAIModelDisplayName(const QString &Id);
 
 struct TChatMessage {
     QString Role;
@@ -141,6 +144,9 @@ public:
     void GetChoicesResult(QString &Text) const;
     void GetImageChoicesResult(QString &Text) const;
     void GetEditImageChoicesResult(QString &Text) const;
+    // After GetEngines: the ids of the model list that the table lacks, in
+    // the service's order, each once; empty unless the request succeeded.
+    void GetNewModelsResult(QStringList &Ids) const;
 
     bool IsError() const { return !fErrorMessage.isEmpty() || (fStatusCode != 200 && fStatusCode != 201); }
     QString ErrorMessage() const { return fErrorMessage; }

@@ -201,7 +201,19 @@ bool TOpenAIEngine::CheckConnection()
     std::lock_guard lock(fLock);
     ConnectionSettings();
     fOpenAI.GetEngines();
-    return !fOpenAI.IsError();
+    if (fOpenAI.IsError())
+        return false;
+    QStringList ids;
+    fOpenAI.GetNewModelsResult(ids);
+    std::lock_guard models(fModelsLock);
+    NewModelsAr = ids;
+    return true;
+}
+
+QStringList TOpenAIEngine::NewModels() const
+{
+    std::lock_guard models(fModelsLock);
+    return NewModelsAr;
 }
 
 namespace
@@ -404,8 +416,14 @@ bool TOpenAIEngine::TranslateText(const QString &S, const QString &FromLang, con
     return Done(OutStr);
 }
 
-QString TOpenAIEngine::SupportedModelIDs() { return OAIModelIDs().join(u','); }
-QString TOpenAIEngine::SupportedModelNames() { return OAIModelNames().join(u','); }
+QString TOpenAIEngine::SupportedModelIDs() { return (OAIModelIDs() + NewModels()).join(u','); }
+QString TOpenAIEngine::SupportedModelNames()
+{
+    QStringList names = OAIModelNames();
+    for (const QString &id : NewModels())
+        names << OAIModelDisplayName(id);
+    return names.join(u',');
+}
 
 QString TOpenAIEngine::SupportedSettings(const QString &AModel)
 {

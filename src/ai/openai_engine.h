@@ -77,8 +77,11 @@ public:
                        QString &OutStr) override;
     bool UpdateGlosaary(const QString &, const QString &, const QString &, const QString &) override { return true; }
 
+    // The table's models, then those the service listed beyond it at the
+    // last connection check.
     QString SupportedModelIDs() override;
     QString SupportedModelNames() override;
+    QStringList NewModels() const;
     QString SupportedSettings(const QString &AModel) override;
 
     bool SupportsVision(const QString &) override { return true; }
@@ -114,6 +117,8 @@ private:
     std::mutex fComplexLock;
     QString fLastError;
     int fLastErrorCode = 0;
+    QStringList NewModelsAr; // read by the settings while a request may run
+    mutable std::mutex fModelsLock;
 };
 
 } // namespace bvx

@@ -96,6 +96,12 @@ public:
     virtual void ShowInfoMessage(const QString &Text) = 0;
     // A yes/no question to the user; true for yes.
     virtual bool Confirm(const QString &Question) = 0;
+    // The same as a warning with its own caption.
+    virtual bool ConfirmWarning(const QString &Caption, const QString &Question)
+    {
+        (void)Caption;
+        return Confirm(Question);
+    }
 
     // Mail data.
     virtual void SetMailDataAvailable(bool Value) = 0;
@@ -301,6 +307,11 @@ public:
     void OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget, const QString &Prefix,
                       const QString &Postfix, bool AllUpper);
     void ExecTextOut(const QString &Text);
+    // An AI macro found no ready engine (Translation: the translation
+    // engine, else the text engine); the phrase output offers the settings.
+    void MarkAIEngineMissing(bool Translation);
+    // After a phrase: offers the settings of each engine marked missing.
+    void AskForMissingAIEngines();
     // A node by identifier or path, else the nodes with that autotext.
     void ExecPhraseByID(const QString &Text);
     // The "Output phrase" menu item: the ignored phrase runs.

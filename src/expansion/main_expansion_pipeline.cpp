@@ -126,6 +126,11 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     if (!dynamic_cast<TCustomQozPhrase *>(AData))
         return;
 
+    // Declared before the count guard: the question comes after the count fell.
+    struct TAskGuard {
+        TMainExpansion &E;
+        ~TAskGuard() { E.AskForMissingAIEngines(); }
+    } askGuard{*this};
     SetPasteCount(fRoad.PasteCount + 1);
     struct TCountGuard {
         TMainExpansion &E;
@@ -189,6 +194,8 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     const bool varFile = !fRoad.VarFileOnStart.isEmpty();
     if (varFile)
         LoadVarFile();
+    // Only what this output's macros report is asked about afterwards.
+    fRoad.TextEngineMissing = fRoad.TranslationEngineMissing = false;
     OutputPhrase(AData, firstUpper, true, prefix, postfix, allUpper);
     fRoad.PhraseOutputNow = nullptr;
     const int outputLength = fRoad.OutputChars;
@@ -276,6 +283,25 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
         }
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);
+}
+
+void TMainExpansion::MarkAIEngineMissing(bool Translation)
+{
+    (Translation ? fRoad.TranslationEngineMissing : fRoad.TextEngineMissing) = true;
+}
+
+void TMainExpansion::AskForMissingAIEngines()
+{
+    // The translation settings first, then the AI text settings; each mark
+    // is cleared as it is read.
+    if (std::exchange(fRoad.TranslationEngineMissing, false) &&
+        fSink.ConfirmWarning(TranslateStrOr(837, "Information"),
+                             TranslateStrOr(3978, "No translation service is set up yet. Open the translation settings now?")))
+        fSink.OpenSettings(-1, 5);
+    if (std::exchange(fRoad.TextEngineMissing, false) &&
+        fSink.ConfirmWarning(TranslateStrOr(837, "Information"),
+                             TranslateStrOr(4145, "No AI text service is set up yet. Open the AI settings now?")))
+        fSink.OpenSettings(-1, 16);
 }
 
 void TMainExpansion::ExecTextOut(const QString &Text)

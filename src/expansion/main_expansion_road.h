@@ -245,6 +245,10 @@ struct TTypedRoad {
     TQozData *PhraseOutputNow = nullptr;
     TQozData *BalloonPhrase = nullptr;
     int ExecCount = 0;
+    // An AI macro of the running output found no ready engine; asked about
+    // after the phrase.
+    bool TextEngineMissing = false;
+    bool TranslationEngineMissing = false;
     TSpeedometer Speedometer;
     QString VarFileOnStart;     // macro-variables file for the next output
     TQozData *IgnoredPhrase = nullptr;

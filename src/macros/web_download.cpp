@@ -28,7 +28,6 @@ TDownloadThread::TDownloadThread(const QString &URL, QByteArray *Page, bool UseP
     : fURL(URL.toUtf8()), fUsePostMethod(UsePost), fPage(Page), fMaxBody(MaxBody)
 {
     THTTPRequest r;
-    r.Proxy = FileServices().Proxy;
     r.UserAgent = FileServices().UserAgent;
     r.MaxBody = fMaxBody;
     r.Abort = &fAbort;

@@ -55,6 +55,15 @@ TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Servi
     return TSecretStore(QFileInfo(OwnSettingsFile(C)).absolutePath() + QStringLiteral("/secrets"), Service);
 }
 
+void TqozMWnd4::ApplyAIUsageFormat()
+{
+    // The usage text in the interface language.
+    if (const auto deepl = BuiltInDeeplEngine()) {
+        const QString usage = AppLanguage().TranslateStr(3792);
+        deepl->SetUsageFormat(usage.isEmpty() ? QStringLiteral("%d") : usage);
+    }
+}
+
 void TqozMWnd4::ApplyAISettings()
 {
     // A key still found in config.xml moves to the secret store; the next
@@ -86,10 +95,8 @@ void TqozMWnd4::ApplyAISettings()
         timing.UsageWaitMs = fSettings.Int(kTranslation, QStringLiteral("DeeplWait"));
         timing.RetryPauseMs = fSettings.Int(kTranslation, QStringLiteral("DeeplRetryPause"));
         deepl->SetTiming(timing);
-        // The usage text in the interface language.
-        const QString usage = AppLanguage().TranslateStr(3792);
-        deepl->SetUsageFormat(usage.isEmpty() ? QStringLiteral("%d") : usage);
     }
+    ApplyAIUsageFormat();
 
     TAITextSettings &t = AITextSettings();
     t.DefAITextEngine = fSettings.Str(kAI, QStringLiteral("DefAITextEngine"));

@@ -67,6 +67,7 @@ void TqozMWnd4::ApplyLanguage()
     fLanguageApplied = true;
     DoLog(QStringLiteral("Language: ") + lang.CurLanguageName(), 0);
     TranslateUI(fDefaultLanguage);
+    ApplyAIUsageFormat();
 }
 
 } // namespace bvx

@@ -2,6 +2,7 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
 
+#include "ai/ai_macros.h"
 #include "integrations/update_check.h"
 
 #include "database/sql_stats_thread.h"
@@ -104,6 +105,7 @@ TqozMWnd4::~TqozMWnd4()
     RemoveTriggerEvents();
     RemoveMacroStateHooks();
     RemoveLanguageHooks();
+    AIEngineMissingHook = nullptr;
     UnregisterMessageWindow(fHandle);
     // The files' triggers leave the registry after this window.
     EventMonitor().SetHotkeyEngine(nullptr);
@@ -452,6 +454,17 @@ bool TqozMWnd4::Confirm(const QString &Question)
     QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), Question,
                     QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool TqozMWnd4::ConfirmWarning(const QString &Caption, const QString &Question)
+{
+    if (AskUser)
+        return AskUser(Question);
+    QMessageBox box(QMessageBox::Warning, Caption, Question, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -335,6 +335,7 @@ public:
     bool IsTempDisabled() const override { return fIsDisabled; }
     void ShowInfoMessage(const QString &Text) override;
     bool Confirm(const QString &Question) override;
+    bool ConfirmWarning(const QString &Caption, const QString &Question) override;
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
     bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
@@ -752,6 +753,8 @@ private:
     void LoadPlugins();
     // The AI engines and their settings: handed over after a load, collected before a save.
     void ApplyAISettings();
+    // The engines' texts in the interface language, at every change of it.
+    void ApplyAIUsageFormat();
     void ApplyWebSettings();
     void ApplyMailSettings();
     // A proxy password found in the settings moves to the secret store, and

@@ -297,6 +297,11 @@ void TqozMWnd4::FormCreate()
     // 20. The built-in AI engines and their macros, then the engine plug-ins.
     RegisterBuiltInAIEngines();
     InstallAIMacros();
+    // A macro without a ready engine is asked about after its phrase.
+    AIEngineMissingHook = [this](bool Translation) {
+        if (fExpansion)
+            fExpansion->MarkAIEngineMissing(Translation);
+    };
     InstallWebMacros();
     LoadPlugins();
     // 21. Password of the built-in SQL client login.

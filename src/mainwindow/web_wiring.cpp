@@ -52,7 +52,6 @@ void TqozMWnd4::ApplyWebSettings()
     SetWebClientSettings(client);
 
     PhraseFileServices &files = FileServices();
-    files.Proxy = UpdateProxySettings();
     files.CAFile = client.CAFile;
     files.UserAgent = client.UserAgent;
 

@@ -70,8 +70,7 @@ struct PhraseFileServices {
     std::function<void(TQozLevel *, quint16 key, bool add)> LevelHotkey;
     // The user data folder with a trailing "/"; empty: the application data location.
     QString DataFolder;
-    // Web downloads.
-    TProxySettings Proxy;
+    // Web downloads (through the program's proxy, ProgramProxy).
     QString UserAgent;
     QString CAFile; // certificate bundle for TLS; empty: the system store
     long ConnectTimeoutSeconds = 30;

@@ -289,7 +289,6 @@ bool TQozFile::LoadURLFile()
     const PhraseFileServices &s = FileServices();
     THTTPRequest request;
     request.URL = fURLLocation;
-    request.Proxy = s.Proxy;
     request.UserAgent = s.UserAgent;
     request.CAFile = s.CAFile;
     request.ConnectTimeout = s.ConnectTimeoutSeconds;

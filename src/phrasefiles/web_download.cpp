@@ -8,9 +8,9 @@ THTTPResult HTTPGet(const THTTPRequest &request)
     r.URL = request.URL;
     r.Post = request.Post;
     r.PostData = request.PostData;
-    r.Proxy = request.Proxy;
+    r.Proxy = ProgramProxy();
     // A proxy is asked for a fresh copy, not its cached one.
-    if (!request.Proxy.Address.isEmpty())
+    if (!r.Proxy.Address.isEmpty())
         r.Headers << QByteArrayLiteral("Pragma: no-cache");
     r.UserAgent = request.UserAgent;
     r.CAFile = request.CAFile;

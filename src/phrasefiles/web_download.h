@@ -12,9 +12,10 @@
 
 namespace bvx {
 
+// The request goes through the program's proxy in force when it starts
+// (ProgramProxy), as every web request does.
 struct THTTPRequest {
     QString URL;
-    TProxySettings Proxy;
     QString UserAgent;
     QString CAFile;
     long ConnectTimeout = 30; // seconds

@@ -81,6 +81,12 @@ TEST(IgnoredWords, MarkedAsWholeLiteralWords)
         {{u"a.b"_qs}, u"axb a.b"_qs, u"axb <ignore>a.b</ignore>"_qs},
         {{u"ignore"_qs, u"x"_qs}, u"x ignore"_qs, u"<ignore>x</ignore> <ignore>ignore</ignore>"_qs},
         {{u"Stra\u00dfe"_qs}, u"Die Stra\u00dfe"_qs, u"Die <ignore>Stra\u00dfe</ignore>"_qs},
+        // Case differs beyond ASCII; runs joined by "_" or digits are other words.
+        {{u"\u00c9COLE"_qs, u"acme"_qs}, u"une \u00e9cole, ACME_x, acme2, Acme"_qs,
+         u"une <ignore>\u00e9cole</ignore>, ACME_x, acme2, <ignore>Acme</ignore>"_qs},
+        // Words the text lacks leave it as it is, between words it has.
+        {{u"zebra"_qs, u"dog"_qs, u"x+y"_qs, u"fox"_qs}, u"dog and X+Y and fox"_qs,
+         u"<ignore>dog</ignore> and <ignore>X+Y</ignore> and <ignore>fox</ignore>"_qs},
     };
     for (const Case &c : cases) {
         QString s = c.Text;

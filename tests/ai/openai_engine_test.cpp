@@ -245,6 +245,33 @@ TEST_F(OpenAIEngine, ModelSettingsAndConnection)
     EXPECT_TRUE(SplitAtSeparator(QString(), u';').isEmpty());
 }
 
+// The connection check learns the models the service offers beyond the
+// table; they follow the table in the model choices, with readable names.
+TEST_F(OpenAIEngine, ModelsTheServiceListsBeyondTheTable)
+{
+    const QStringList table = fEngine.SupportedModelIDs().split(u',');
+    ASSERT_EQ(table.size(), 24);
+    fServer.Answer("/v1/models", 200,
+                   "{\"object\":\"list\",\"data\":[{\"id\":\"gpt-4o\"},{\"id\":\"gpt-7-nova\"},{\"id\":\"GPT-4O\"},"
+                   "{\"id\":\"o9-mini\"},{\"id\":\"gpt-7-nova\"},{\"id\":\"a,b\"},{\"name\":\"x\"},{\"id\":7},"
+                   "{\"id\":\"text-embed-gpt3\"}]}");
+    ASSERT_TRUE(fEngine.CheckConnection());
+    const QStringList extra{u"gpt-7-nova"_qs, u"o9-mini"_qs, u"text-embed-gpt3"_qs};
+    EXPECT_EQ(fEngine.SupportedModelIDs().split(u','), table + extra);
+    const QStringList names = fEngine.SupportedModelNames().split(u',');
+    ASSERT_EQ(names.size(), 27);
+    EXPECT_EQ(names.mid(24), (QStringList{u"GPT 7 Nova"_qs, u"o9 Mini"_qs, u"text Embed GPT3"_qs}));
+
+    // A failed check keeps what the last one learnt; one that lists nothing new clears it.
+    fServer.Answer("/v1/models", 500, "{\"error\":{\"message\":\"down\"}}");
+    EXPECT_FALSE(fEngine.CheckConnection());
+    EXPECT_EQ(fEngine.SupportedModelIDs().split(u',').size(), 27);
+    fServer.Answer("/v1/models", 200, "{\"data\":[{\"id\":\"gpt-5\"}]}");
+    ASSERT_TRUE(fEngine.CheckConnection());
+    EXPECT_EQ(fEngine.SupportedModelIDs().split(u','), table);
+    EXPECT_EQ(fEngine.SupportedModelNames().split(u',').size(), 24);
+}
+
 TEST_F(OpenAIEngine, PlainHttpOnlyToThisComputer)
 {
     fEngine.SetRoot(u"http://example.invalid"_qs);

@@ -1,16 +1,22 @@
 // The AI macros in phrases typed into another application with the real
 // program running: the phrase asks the text or the translation engine (a
 // local web service in place of the providers) and the answer arrives in
-// the target.
+// the target; without a ready engine the program offers its settings.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "ai/ai_mock_server.h"
 #include "e2e_program_suite.h"
+#include "e2e_xdotool.h"
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 #include "foundation/text_encoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -100,5 +106,179 @@ TEST_F(AIMacrosOnDisplay, TranslationArrivesInTheTarget)
     EXPECT_EQ(r.Header("Authorization"), "DeepL-Auth-Key " + kKey.toStdString());
     EXPECT_NE(r.Body.find("text=Good%20morning&target_lang=DE"), std::string::npos) << r.Body;
     EXPECT_TRUE(fSession->LogText().contains(QStringLiteral("Translating using Deepl")));
+    EXPECT_FALSE(fSession->LogText().contains(kKey));
+}
+
+namespace
+{
+
+// A new user: no key for any engine, so neither engine is ready.
+class AIEnginesMissingOnDisplay : public TProgramSuite<AIEnginesMissingOnDisplay>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fData = std::make_unique<QTemporaryDir>();
+        const QString list = WritePhraseFile(
+            fData->filePath(QStringLiteral("none.qzp")),
+            {{QStringLiteral("anx"), QStringLiteral("{#openai -input Say hello}x")},
+             {QStringLiteral("tnx"), QStringLiteral("{#translate -text Good morning -tolang DE}y")},
+             {QStringLiteral("bnx"),
+              QStringLiteral("{#translate -text Good morning -tolang DE}{#openai -input Say hello}z")}},
+            fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        StartProgram(list, QString(), {QStringLiteral("Main window ready")});
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+        ASSERT_TRUE(fTarget->Clear());
+    }
+    // The program's warning, shown after the phrase; its window id.
+    QString WaitForQuestion()
+    {
+        QString window;
+        WaitFor([&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("^Information$")})
+                         .section(u'\n', 0, 0);
+            return !window.isEmpty();
+        }, 20000);
+        return window;
+    }
+    // Answers the question shown in Window with Key (Return: yes, Escape: no)
+    // and waits until that window is gone (the next question may follow).
+    bool Answer(const QString &Window, const char *Key)
+    {
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
+        Xdotool({QStringLiteral("key"), QLatin1String(Key)});
+        return WaitFor([&] {
+            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^Information$")})
+                        .split(u'\n')
+                        .contains(Window);
+        }, 10000);
+    }
+    static void ScreenShot(const char *Name)
+    {
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                                 QLatin1String(Name) + QStringLiteral(".png"));
+    }
+    int Count(const QString &Line) const { return int(fSession->LogText().count(Line)); }
+};
+
+} // namespace
+
+TEST_F(AIEnginesMissingOnDisplay, TextMacroWithoutEngineOffersTheAISettingsAfterThePhrase)
+{
+    const int before = Count(QStringLiteral("OpenSettings: -1, 16"));
+    ASSERT_TRUE(TypeSeen(QStringLiteral("anx ")));
+    // The phrase comes out with an empty result, then the question.
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("x "))) << fTarget->Line().toStdString();
+    const QString box = WaitForQuestion();
+    ASSERT_FALSE(box.isEmpty()) << fSession->LogText().right(3000).toStdString();
+    ScreenShot("brevantix_ai_engine_missing");
+    ASSERT_TRUE(Answer(box, "Return"));
+    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == before + 1; }, 10000))
+        << fSession->LogText().right(3000).toStdString();
+    EXPECT_EQ(fTarget->Line(), QStringLiteral("x "));
+}
+
+TEST_F(AIEnginesMissingOnDisplay, BothMacrosAskForTranslationFirstAndNoKeepsTheSettingsClosed)
+{
+    const int translation = Count(QStringLiteral("OpenSettings: -1, 5"));
+    const int text = Count(QStringLiteral("OpenSettings: -1, 16"));
+    ASSERT_TRUE(TypeSeen(QStringLiteral("bnx ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("z "))) << fTarget->Line().toStdString();
+    // The translation settings are offered first: no leaves them closed.
+    QString box = WaitForQuestion();
+    ASSERT_FALSE(box.isEmpty()) << fSession->LogText().right(3000).toStdString();
+    ASSERT_TRUE(Answer(box, "Escape"));
+    // Then the AI text settings: yes opens them.
+    box = WaitForQuestion();
+    ASSERT_FALSE(box.isEmpty()) << fSession->LogText().right(3000).toStdString();
+    ASSERT_TRUE(Answer(box, "Return"));
+    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == text + 1; }, 10000))
+        << fSession->LogText().right(3000).toStdString();
+    EXPECT_EQ(Count(QStringLiteral("OpenSettings: -1, 5")), translation);
+    // A translation alone asks once more; yes opens the translation settings.
+    ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+    ASSERT_TRUE(fTarget->Clear());
+    ASSERT_TRUE(TypeSeen(QStringLiteral("tnx ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("y "))) << fTarget->Line().toStdString();
+    box = WaitForQuestion();
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(Answer(box, "Return"));
+    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 5")) == translation + 1; }, 10000))
+        << fSession->LogText().right(3000).toStdString();
+}
+
+namespace
+{
+
+// A key the user entered before keys left config.xml: the program's saves
+// keep it out of the file, and the next start still hands it to the engine.
+class AIKeysAfterASave : public TProgramSuite<AIKeysAfterASave>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fServer = std::make_unique<TAIMockServer>();
+        fServer->Answer("/v1/chat/completions", 200, ChatAnswer({"Answered with the stored key"}));
+        fData = std::make_unique<QTemporaryDir>();
+        fList = WritePhraseFile(fData->filePath(QStringLiteral("keys.qzp")),
+                                {{QStringLiteral("akk"), QStringLiteral("{#openai -input Say hello}")}},
+                                fData->path() + u'/');
+        ASSERT_FALSE(fList.isEmpty());
+    }
+    static void TearDownTestSuite()
+    {
+        TProgramSuite::TearDownTestSuite();
+        fServer.reset();
+    }
+    static QString ConfigText()
+    {
+        QFile f(fSession->ConfigPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static inline std::unique_ptr<TAIMockServer> fServer;
+    static inline QString fList;
+};
+
+} // namespace
+
+TEST_F(AIKeysAfterASave, ConfigHoldsNoKeyAfterASaveAndTheNextStartStillUsesIt)
+{
+    const QString scrambled = Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey()));
+    fSession = std::make_unique<TProgramSession>(fList, QString());
+    ASSERT_TRUE(fSession->WriteSettings(
+        QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>").arg(scrambled, fServer->Root()),
+        fList));
+    ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready"))) << fSession->LogText().toStdString();
+    // The end of the program saves the settings.
+    fSession->Stop();
+    ASSERT_TRUE(fSession->LogText().contains(QStringLiteral("Closing..."))) << fSession->LogText().toStdString();
+    const QString saved = ConfigText();
+    ASSERT_TRUE(saved.contains(QStringLiteral("<OpenAIRoot>"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(scrambled)) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(kKey));
+    EXPECT_FALSE(saved.contains(QStringLiteral("sk-e2e")));
+
+    // Started again on the saved settings (the old log out of the way).
+    const QDir logs(fSession->Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        QFile::remove(logs.filePath(f));
+    ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready"))) << fSession->LogText().toStdString();
+    fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), false);
+    ASSERT_NE(fTarget->Window(), 0u);
+    ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+    ASSERT_TRUE(TypeSeen(QStringLiteral("akk ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Answered with the stored key ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
+    EXPECT_EQ(fServer->Last().Header("Authorization"), "Bearer " + kKey.toStdString());
     EXPECT_FALSE(fSession->LogText().contains(kKey));
 }

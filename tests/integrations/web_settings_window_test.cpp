@@ -51,7 +51,6 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     fWnd = fHome.StartWindow();
     EXPECT_EQ(ProxyStateMode(), pmNoProxy);
     EXPECT_TRUE(ProgramProxy().Address.isEmpty());
-    EXPECT_TRUE(FileServices().Proxy.Address.isEmpty());
     EXPECT_TRUE(WebClientSettings().CAFile.isEmpty());
     EXPECT_TRUE(WebClientSettings().UserAgent.startsWith(QStringLiteral("Brevantix")));
     EXPECT_EQ(FileServices().UserAgent, WebClientSettings().UserAgent);
@@ -89,8 +88,6 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     EXPECT_EQ(p.Port, proxy.Port());
     EXPECT_EQ(p.User, QStringLiteral("ann"));
     EXPECT_TRUE(p.Password == kPassword);
-    EXPECT_EQ(FileServices().Proxy.Port, proxy.Port());
-    EXPECT_TRUE(FileServices().Proxy.Password == kPassword);
     EXPECT_EQ(FileServices().CAFile, QStringLiteral("/etc/brevantix/ca.pem"));
     EXPECT_EQ(WebClientSettings().CAFile, QStringLiteral("/etc/brevantix/ca.pem"));
     EXPECT_EQ(FileServices().UserAgent, QStringLiteral("Brevantix-Test/1"));
@@ -112,6 +109,5 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     fWnd->SaveSettings(QString(), true);
     fWnd->ReloadSettings();
     EXPECT_TRUE(ProgramProxy().Address.isEmpty());
-    EXPECT_TRUE(FileServices().Proxy.Address.isEmpty());
     EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(kPassword));
 }

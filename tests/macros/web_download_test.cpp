@@ -1,7 +1,9 @@
 // Downloads of the macros from local web servers: GET and POST forms, the
-// document kind and charset of the reply, the body limit, winding down, and
-// a server whose certificate nobody vouches for.
+// document kind and charset of the reply, the body limit, winding down, the
+// program's proxy, and a server whose certificate nobody vouches for.
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#include "foundation/http_options.h"
+#include "integrations/recording_proxy.h"
 #include "macros/macro_state.h"
 #include "macros/web_download.h"
 #include "phrasefiles/file_hooks.h"
@@ -120,6 +122,27 @@ TEST(MacroDownload, BodyLimitAndWindingDown)
     const QString partial = DownloadText(s.Url("/slow"), false);
     MacroState().MacroTasksClosing = false;
     EXPECT_LT(partial.size(), 200);
+}
+
+// Each download takes the proxy in force when it starts, not one copied at
+// the last settings load: set, switched off, set again.
+TEST(MacroDownload, GoesThroughTheProxyInForce)
+{
+    Served s;
+    test::TRecordingProxy proxy(test::TRecordingProxy::TMode::Serve, "via proxy");
+    const TProxySettings configured{u"127.0.0.1"_qs, proxy.Port(), QString(), QString()};
+    SetProxyState(pmConfigured, configured);
+    EXPECT_EQ(DownloadText(s.Url("/json"), false), u"via proxy"_qs);
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].Target, s.Url("/json").toStdString());
+    EXPECT_EQ(proxy.Requests()[0].Pragma, "no-cache");
+    SetProxyState(pmNoProxy, {});
+    EXPECT_EQ(DownloadText(s.Url("/json"), false), u"{}"_qs);
+    EXPECT_EQ(proxy.Requests().size(), 1u);
+    SetProxyState(pmConfigured, configured);
+    EXPECT_EQ(DownloadText(s.Url("/json"), false), u"via proxy"_qs);
+    EXPECT_EQ(proxy.Requests().size(), 2u);
+    SetProxyState(pmNoProxy, {});
 }
 
 TEST(MacroDownload, UnverifiedCertificateGivesNothing)
