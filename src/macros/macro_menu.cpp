@@ -5,10 +5,12 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
 #include "macros/macro_state.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
 #include <QToolBar>
@@ -25,17 +27,17 @@ const QString kFullLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]-#96-#93#80#103]"
     ">1626[#89#81#147-#78#95#130#131#98#126#127#138#22#5-#84#86#85]"
     ">1197[#40#105#145#94#92#15#65#2#3#1#26#149]>1199[#133-#6#21-#18#19#20-#23#25-]"
-    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646]"
+    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646#2147483647]"
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]>1198[#7-#8#9]");
 const QString kRibbonLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]-#96-#93#80#103]"
     ">1626[#89#81#147-#78#95#130#131#98#126#127#138#22#5-#84#86#85]"
     ">1197[#40#105#145#94#92#15#65#2#3#1#26#149]>1199[#6#21-#18#19#20-#23#25-]"
-    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646]"
+    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646#2147483647]"
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]>1198[#7-#8#9]#133");
 const QString kParamsLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]]>1197[#105#145#2#3]>1199[#6#21-#25-]"
-    ">1620[#10#104#53#4#17#24-#109#110#2147483646]>1194[#29#30-#31#32#33-#34#35#106-#37#36#39#38#88#87]"
+    ">1620[#10#104#53#4#17#24-#109#110#2147483646#2147483647]>1194[#29#30-#31#32#33-#34#35#106-#37#36#39#38#88#87]"
     ">1198[#7-#8#9]");
 const QString kEmbedLayout = QStringLiteral(
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]-#135#136-#104#3#4#24#25-#147#9#109#17#149");
@@ -112,6 +114,36 @@ QAction *AddAction(QMenu *Parent, const QString &Caption, int Tag, const std::fu
     if (Click)
         QObject::connect(a, &QAction::triggered, a, [a, Click] { Click(a); });
     return a;
+}
+
+// Picture Index of the menu images ("MENU_ICON_<n>", themed), loaded once
+// per name: menus are built again for every context menu.
+QIcon MenuImage(int Index)
+{
+    if (Index < 0)
+        return {};
+    static QHash<QString, QIcon> cache;
+    const QString name = ThemedIconName(QStringLiteral("MENU_ICON_%s%1").arg(Index));
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        QIcon icon;
+        for (int size : {16, 24, 32}) {
+            const QImage img = LoadResIcon(name, size, 32);
+            if (!img.isNull())
+                icon.addPixmap(QPixmap::fromImage(img));
+        }
+        it = cache.insert(name, icon);
+    }
+    return *it;
+}
+
+int MacroGroupImageIndexOf(int CaptionId)
+{
+    switch (CaptionId) {
+    case 1198: return 1;
+    case 1600: return 4;
+    default: return -1;
+    }
 }
 
 // A separator only after an entry (never first, never two in a row).
@@ -225,6 +257,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         if (!IsMacroGroupAllowed(Number, AllowedKinds))
             return nullptr;
         QMenu *group = Parent->addMenu(Text(Number));
+        group->setIcon(MenuImage(MacroGroupImageIndexOf(Number)));
         SetObjectTag(group->menuAction(), -Number);
         group->menuAction()->setData(group->title());
         return group;
@@ -256,6 +289,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
     static const QSet<int> withSubMenu = {5, 89, 96, 40, 110};
     if (NeedParams || !withSubMenu.contains(Number)) {
         QAction *a = AddAction(Parent, caption, Number, H.Macro);
+        a->setIcon(MenuImage(MacroImageIndexOf(Number)));
         if (const int key = MacroShortCutOf(Number))
             a->setShortcut(QKeySequence(key));
         return nullptr;
@@ -375,7 +409,14 @@ void AssignMenuHotkeys(QMenu *Menu)
 void BuildMacroMenuItems(QMenu *Root, TQozMacroTypes AllowedKinds, bool NeedParams, const QString &Layout,
                          const TMacroMenuHandlers &Handlers)
 {
+    // The sub-menus of the build before are the root's children: they go
+    // with their entries, so that menus built again and again do not pile up.
+    QList<QMenu *> old;
+    for (QAction *a : Root->actions())
+        if (a->menu() && a->menu()->parent() == Root)
+            old << a->menu();
     Root->clear();
+    qDeleteAll(old);
     const QString &layout =
         !Layout.isEmpty() ? Layout : MacroMenuLayout(NeedParams ? mmlParams : mmlFull);
     int pos = 0;

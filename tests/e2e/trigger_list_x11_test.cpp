@@ -13,6 +13,9 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QDir>
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -78,5 +81,86 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kd")));
     keys.Type('r');
     EXPECT_TRUE(target.WaitLine(QStringLiteral("Kind regards")))
+        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}
+
+// A folder's triggers in the same list: the folder shown in the detail area
+// gets an abbreviation there; typed in another application, it offers the
+// folder's phrases at the caret, and Enter writes the first.
+TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("folders.qzp"));
+    QString folderId;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        TCustomQozData *folder =
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false);
+        auto *f = static_cast<TCustomQozFolder *>(folder);
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Hello"), QString(), false));
+        p->SetData(QStringLiteral("Hello there"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        folderId = QString::number(folder->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+        EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + folderId}), 0);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Greetings"), 10000))
+            << session.LogText().toStdString();
+        QString window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(session.Process().processId())})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        }, 20000));
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        QMap<QString, int> geometry;
+        for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                       .split(u'\n'))
+            geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
+        const int bottom = geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT"));
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+            screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_triggers.png"));
+        }
+        // The folder's list stands where the phrase's does: its empty row.
+        Xdotool({QStringLiteral("mousemove"), QString::number(right - 120), QString::number(bottom - 75)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(200);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("grx")});
+        QThread::msleep(800);
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+            screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_triggers_typed.png"));
+        }
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Triggers saved: Greetings (1)")))
+            << session.LogText().right(3000).toStdString();
+    }
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
+        << again.LogText().toStdString();
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("gr")));
+    keys.Type('x');
+    // The folder's phrases are offered; the first is chosen with Enter.
+    ASSERT_TRUE(WaitFor([&] { return again.LogText().contains(QStringLiteral("Greetings")) &&
+                                     !again.LogText().section(QStringLiteral("Main window ready"), -1).isEmpty(); },
+                        5000));
+    QThread::msleep(500);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+        screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_popup.png"));
+    }
+    keys.TypeKeysym(XK_Return);
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello there")))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
 }
