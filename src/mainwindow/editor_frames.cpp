@@ -36,6 +36,9 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
         List->setFixedHeight(std::min(NewHeight, List->TopTriggerPanel->height() + 6 * row + 2));
     };
     fViews->DockFrame(fTriggers);
+    // Without the editor above it (a folder, a file) the list starts at the top.
+    if (QLayout *detail = fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr)
+        detail->setAlignment(fTriggers, Qt::AlignTop);
     fTriggers->hide();
     // The output target sits under the triggers.
     if (QLayout *own = fPhraseFrame->ClientPanel->layout())

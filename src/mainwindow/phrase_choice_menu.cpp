@@ -95,7 +95,11 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
         menu->SetNoOverlapRect({anchor.x(), anchor.y(), at.x(), at.y()});
         menu->SetUseNoOverlapRect(true);
     }
-    DoLog(QStringLiteral("Phrase choice at %1,%2").arg(at.x()).arg(at.y()), 0);
+    DoLog(QStringLiteral("Phrase choice at %1,%2 (window %3)")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(QString::number(MacroTargetWindow, 16).toUpper()),
+          0);
     // The menu takes the keyboard while it is up; the target gets it back.
     BeginMacroWindow();
     TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(-1));

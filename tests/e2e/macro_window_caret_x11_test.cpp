@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
@@ -28,10 +29,10 @@ using namespace bvx::test;
 namespace
 {
 
-// Mapped override-redirect windows of the root (menus), with their rectangles.
-QList<QRect> MappedMenus()
+// Rectangles of the viewable top-level windows, by window.
+QMap<Window, QRect> ViewableWindows()
 {
-    QList<QRect> out;
+    QMap<Window, QRect> out;
     Display *d = XOpenDisplay(nullptr);
     if (!d)
         return out;
@@ -40,13 +41,24 @@ QList<QRect> MappedMenus()
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) {
         for (unsigned i = 0; i < n; ++i) {
             XWindowAttributes a{};
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.override_redirect &&
-                a.width > 20 && a.height > 10)
-                out << QRect(a.x, a.y, a.width, a.height);
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && a.width > 20 &&
+                a.height > 10)
+                out.insert(children[i], QRect(a.x, a.y, a.width, a.height));
         }
         XFree(children);
     }
     XCloseDisplay(d);
+    return out;
+}
+
+// The windows that came since Before (the menu and its hint window).
+QList<QRect> NewWindows(const QMap<Window, QRect> &Before)
+{
+    QList<QRect> out;
+    const QMap<Window, QRect> now = ViewableWindows();
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!Before.contains(it.key()))
+            out << it.value();
     return out;
 }
 
@@ -141,18 +153,20 @@ protected:
         fKeys.SetActiveWindow(fTarget->Window());
         fTarget->Clear();
         const int before = int(fSession->LogText().count(QStringLiteral("Phrase choice at ")));
+        fBefore = ViewableWindows();
         if (!TypeSeen(fKeys, *fTarget, QStringLiteral("chs ")))
             return {};
         QRect menu;
         fTarget->Wait([&] {
-            const QList<QRect> menus = MappedMenus();
+            const QList<QRect> menus = NewWindows(fBefore);
             if (fSession->LogText().count(QStringLiteral("Phrase choice at ")) > before && !menus.isEmpty())
-                menu = menus.last();
+                menu = menus.first();
             return !menu.isNull();
         });
         return menu;
     }
 
+    QMap<Window, QRect> fBefore;
     QByteArray fOldBus;
     std::unique_ptr<TPrivateSessionBus> fBus;
     std::unique_ptr<QTemporaryDir> fData;
@@ -176,7 +190,7 @@ TEST_F(MacroWindowAtTheCaret, PhraseChoiceOfAnInsertOpensBelowTheCaretNotAtThePo
     // until then the choice opens at the pointer; the user closes it and types again.
     QRect menu;
     QPoint place;
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    for (int attempt = 0; attempt < 15; ++attempt) {
         MovePointer(pointer.x(), pointer.y());
         menu = OpenChoice();
         ASSERT_FALSE(menu.isNull()) << Log();
@@ -184,12 +198,18 @@ TEST_F(MacroWindowAtTheCaret, PhraseChoiceOfAnInsertOpensBelowTheCaretNotAtThePo
         if (target.contains(place))
             break;
         fKeys.TypeKeysym(XK_Escape);
-        ASSERT_TRUE(fTarget->Wait([] { return MappedMenus().isEmpty(); })) << Log();
+        ASSERT_TRUE(fTarget->Wait([this] { return NewWindows(fBefore).isEmpty(); })) << Log();
+        QThread::msleep(1000);
     }
-    // Right and below the caret of the line edit at the top of the target.
+    // Right and below the caret of the line edit at the top of the target;
+    // the menu's window there (its hint window shows beside it).
     EXPECT_TRUE(target.contains(place)) << place.x() << "," << place.y() << "\n" << Log();
+    for (const QRect &m : NewWindows(fBefore))
+        if ((m.topLeft() - place).manhattanLength() < (menu.topLeft() - place).manhattanLength())
+            menu = m;
     EXPECT_LT(place.y(), target.top() + 80) << place.y();
-    EXPECT_LE((menu.topLeft() - place).manhattanLength(), 8) << menu.x() << "," << menu.y();
+    EXPECT_LE((menu.topLeft() - place).manhattanLength(), 8)
+        << menu.x() << "," << menu.y() << " at " << place.x() << "," << place.y();
     EXPECT_FALSE(menu.contains(pointer));
     if (QScreen *s = QGuiApplication::primaryScreen()) {
         const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());

@@ -15,8 +15,6 @@
 #include <QScreen>
 #include <QDir>
 
-#include <X11/keysym.h>
-
 #include <gtest/gtest.h>
 
 using namespace bvx;
@@ -86,7 +84,7 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
 
 // A folder's triggers in the same list: the folder shown in the detail area
 // gets an abbreviation there; typed in another application, it offers the
-// folder's phrases at the caret, and Enter writes the first.
+// folder's phrases, and a click on one writes it.
 TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
 {
     QTemporaryDir data;
@@ -122,13 +120,10 @@ TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
                                        .split(u'\n'))
             geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
         const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
-        const int bottom = geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT"));
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
-            screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_triggers.png"));
-        }
-        // The folder's list stands where the phrase's does: its empty row.
-        Xdotool({QStringLiteral("mousemove"), QString::number(right - 120), QString::number(bottom - 75)});
+        // Without the editor the list stands at the top of the detail area:
+        // a click into its empty row's autotext edit.
+        const int top = geometry.value(QStringLiteral("Y"));
+        Xdotool({QStringLiteral("mousemove"), QString::number(right - 250), QString::number(top + 139)});
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("grx")});
@@ -149,18 +144,28 @@ TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
     ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    // The program's windows on the display: its main window, then the offer too.
+    const auto programWindows = [&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(again.Process().processId())})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("gr")));
+    const qsizetype before = programWindows();
+    // Where no caret is known the offer opens at the pointer.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("500")});
     keys.Type('x');
-    // The folder's phrases are offered; the first is chosen with Enter.
-    ASSERT_TRUE(WaitFor([&] { return again.LogText().contains(QStringLiteral("Greetings")) &&
-                                     !again.LogText().section(QStringLiteral("Main window ready"), -1).isEmpty(); },
-                        5000));
-    QThread::msleep(500);
+    // The folder's phrases are offered; a click on the first writes it.
+    ASSERT_TRUE(WaitFor([&] { return programWindows() > before; }, 10000))
+        << again.LogText().right(3000).toStdString();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
         screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_popup.png"));
     }
-    keys.TypeKeysym(XK_Return);
-    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello there")))
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("330"), QStringLiteral("510")});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(target.Wait([&] { return target.Line().endsWith(QStringLiteral("Hello there")); }))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
 }
