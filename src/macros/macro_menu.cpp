@@ -105,9 +105,62 @@ bool RowOffered(int Row)
     return true;
 }
 
+// The hotkey letters taken so far in each menu of the build running (none
+// outside a build): each caption gets its letter as it is added, so no
+// entry's text is set twice.
+QHash<QMenu *, QSet<QChar>> *gHotkeys = nullptr;
+constexpr const char *kHotkeyProperty = "bvxHotkey";
+
+// Caption with "&" before its first letter or digit still free in Parent;
+// Taken receives that letter.
+QString WithHotkey(QMenu *Parent, const QString &Caption, QChar *Taken = nullptr)
+{
+    if (!gHotkeys)
+        return Caption;
+    QSet<QChar> &used = (*gHotkeys)[Parent];
+    for (int i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == u'&') {
+            ++i; // an escaped "&&" or a hotkey of its own
+            continue;
+        }
+        const QChar c = Caption[i].toLower();
+        if (Caption[i].isLetterOrNumber() && !used.contains(c)) {
+            used.insert(c);
+            if (Taken)
+                *Taken = c;
+            QString s = Caption;
+            s.insert(i, u'&');
+            return s;
+        }
+    }
+    return Caption;
+}
+
+QMenu *AddSubMenu(QMenu *Parent, const QString &Caption)
+{
+    QChar taken;
+    QMenu *m = Parent->addMenu(WithHotkey(Parent, Caption, &taken));
+    if (!taken.isNull())
+        m->setProperty(kHotkeyProperty, taken);
+    return m;
+}
+
+// A sub-menu that stayed empty goes, and its letter is free again.
+void DropSubMenu(QMenu *Parent, QMenu *Sub)
+{
+    if (gHotkeys) {
+        const QChar taken = Sub->property(kHotkeyProperty).toChar();
+        if (!taken.isNull())
+            (*gHotkeys)[Parent].remove(taken);
+        gHotkeys->remove(Sub);
+    }
+    Parent->removeAction(Sub->menuAction());
+    delete Sub;
+}
+
 QAction *AddAction(QMenu *Parent, const QString &Caption, int Tag, const std::function<void(QAction *)> &Click)
 {
-    QAction *a = Parent->addAction(Caption);
+    QAction *a = Parent->addAction(WithHotkey(Parent, Caption));
     SetObjectTag(a, Tag);
     // The caption as built, before the menu's hotkey letter is put in.
     a->setData(Caption);
@@ -256,10 +309,11 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
     if (IsGroup) {
         if (!IsMacroGroupAllowed(Number, AllowedKinds))
             return nullptr;
-        QMenu *group = Parent->addMenu(Text(Number));
+        const QString caption = Text(Number);
+        QMenu *group = AddSubMenu(Parent, caption);
         group->setIcon(MenuImage(MacroGroupImageIndexOf(Number)));
         SetObjectTag(group->menuAction(), -Number);
-        group->menuAction()->setData(group->title());
+        group->menuAction()->setData(caption);
         return group;
     }
     const TMacroMenuEnvironment &env = MacroMenuEnvironment();
@@ -272,7 +326,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         const QStringList names = env.GlobalVariableNames ? env.GlobalVariableNames() : QStringList();
         if (NeedParams || names.isEmpty())
             return nullptr;
-        QMenu *sub = Parent->addMenu(Text(3747));
+        QMenu *sub = AddSubMenu(Parent, Text(3747));
         SetObjectTag(sub->menuAction(), kMacroVariablesEntry);
         for (const QString &n : names)
             AddAction(sub, EscapeAmp(n), 0, H.Variable);
@@ -303,7 +357,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         std::sort(names.begin(), names.end(), [](const QString &A, const QString &B) {
             return A.compare(B, Qt::CaseInsensitive) < 0;
         });
-        QMenu *sub = Parent->addMenu(caption);
+        QMenu *sub = AddSubMenu(Parent, caption);
         SetObjectTag(sub->menuAction(), Number);
         for (const QString &n : names)
             AddAction(sub, EscapeAmp(n), 0, H.TempValue);
@@ -311,7 +365,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         AddAction(sub, Text(2007), Number, H.Macro)->setShortcut(QKeySequence(MacroShortCutOf(110)));
         return nullptr;
     }
-    QMenu *sub = Parent->addMenu(caption);
+    QMenu *sub = AddSubMenu(Parent, caption);
     SetObjectTag(sub->menuAction(), Number);
     switch (Number) {
     case 5:
@@ -357,14 +411,14 @@ void BuildMacroMenuLevel(QMenu *Parent, const QString &Layout, int &Pos, TQozMac
             if (group) {
                 BuildMacroMenuLevel(group, Layout, Pos, AllowedKinds, NeedParams, H);
                 DropTrailingSeparators(group);
-                if (group->actions().isEmpty()) {
-                    Parent->removeAction(group->menuAction());
-                    delete group;
-                }
+                if (group->actions().isEmpty())
+                    DropSubMenu(Parent, group);
             } else {
                 // A group left out: skip its entries.
                 QMenu skip;
                 BuildMacroMenuLevel(&skip, Layout, Pos, 0, NeedParams, H);
+                if (gHotkeys)
+                    gHotkeys->remove(&skip);
             }
             lastGroup = nullptr;
         } else if (c == u']') {
@@ -420,9 +474,11 @@ void BuildMacroMenuItems(QMenu *Root, TQozMacroTypes AllowedKinds, bool NeedPara
     const QString &layout =
         !Layout.isEmpty() ? Layout : MacroMenuLayout(NeedParams ? mmlParams : mmlFull);
     int pos = 0;
+    QHash<QMenu *, QSet<QChar>> hotkeys;
+    gHotkeys = &hotkeys;
     BuildMacroMenuLevel(Root, layout, pos, AllowedKinds, NeedParams, Handlers);
+    gHotkeys = nullptr;
     DropTrailingSeparators(Root);
-    AssignMenuHotkeys(Root);
 }
 
 // ---------------------------------------------------------------- ribbon
