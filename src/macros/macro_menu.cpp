@@ -432,34 +432,6 @@ void BuildMacroMenuLevel(QMenu *Parent, const QString &Layout, int &Pos, TQozMac
     flush();
 }
 
-void AssignMenuHotkeys(QMenu *Menu)
-{
-    QSet<QChar> used;
-    for (QAction *a : Menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        QString caption = a->text();
-        int at = -1;
-        for (int i = 0; i < caption.size(); ++i) {
-            if (caption[i] == u'&') {
-                ++i; // an escaped "&&" or an existing hotkey
-                continue;
-            }
-            if (caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower())) {
-                at = i;
-                break;
-            }
-        }
-        if (at >= 0) {
-            used.insert(caption[at].toLower());
-            caption.insert(at, u'&');
-            a->setText(caption);
-        }
-        if (QMenu *sub = a->menu())
-            AssignMenuHotkeys(sub);
-    }
-}
-
 void BuildMacroMenuItems(QMenu *Root, TQozMacroTypes AllowedKinds, bool NeedParams, const QString &Layout,
                          const TMacroMenuHandlers &Handlers)
 {
