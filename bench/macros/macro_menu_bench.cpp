@@ -38,7 +38,8 @@ void BM_BuildMacroMenuItems(benchmark::State &State)
 }
 BENCHMARK(BM_BuildMacroMenuItems)->Unit(benchmark::kMicrosecond);
 
-// The same tree copied by hand: captions, menus, separators, one handler each.
+// The same tree copied by hand: captions, pictures, menus, separators, one
+// handler each.
 void BM_SameMenuDirectly(benchmark::State &State)
 {
     App();
@@ -52,16 +53,19 @@ void BM_SameMenuDirectly(benchmark::State &State)
             if (a->isSeparator())
                 To->addSeparator();
             else if (a->menu())
-                copy(a->menu(), To->addMenu(a->text()));
+                copy(a->menu(), To->addMenu(a->icon(), a->text()));
             else {
-                QAction *n = To->addAction(a->text());
+                QAction *n = To->addAction(a->icon(), a->text());
                 n->setShortcut(a->shortcut());
                 QObject::connect(n, &QAction::triggered, n, [n, &click] { click(n); });
             }
         }
     };
     for (auto _ : State) {
+        // The menus of the round before go, as the builder's do.
+        QList<QMenu *> old = root.findChildren<QMenu *>(Qt::FindDirectChildrenOnly);
         root.clear();
+        qDeleteAll(old);
         copy(&shape, &root);
         benchmark::DoNotOptimize(root.actions().size());
     }

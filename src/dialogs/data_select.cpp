@@ -24,6 +24,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace bvx
 {
@@ -548,6 +549,11 @@ void TDataSelectDlg::ShowInSourceTree(TCustomQozData *Data)
 bool TDataSelectDlg::eventFilter(QObject *Watched, QEvent *Event)
 {
     for (QTreeView *t : {SourceTree, FilterTree}) {
+        // The wheel scrolls the tree under the pointer, where the focus may be.
+        if (Watched == t->viewport() && Event->type() == QEvent::Wheel) {
+            ScrollByWheelLines(t, static_cast<QWheelEvent *>(Event));
+            return true;
+        }
         if (Watched == t->viewport() && Event->type() == QEvent::ToolTip) {
             auto *h = static_cast<QHelpEvent *>(Event);
             const QModelIndex i = t->indexAt(h->pos());

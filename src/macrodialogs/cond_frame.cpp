@@ -89,6 +89,11 @@ TCondSection::TCondSection(QWidget *Parent) : QWidget(Parent)
     AddBtn = new QToolButton(grid);
     AddBtn->setObjectName(QStringLiteral("AddBtn"));
     AddBtn->setText(QStringLiteral("+"));
+    SetButtonGlyph(DelBtn, QStringLiteral("BUTTON_ICON_%s19"));
+    SetButtonGlyph(AddBtn, QStringLiteral("BUTTON_ICON_%s18"));
+    // Each value field's button takes the field's default value.
+    for (TEditValueFrame *f : {TextEdit, SubEdit})
+        SetButtonGlyph(f->EditDefBtn(), QStringLiteral("BUTTON_ICON_%s20"));
     for (QToolButton *b : {DelBtn, AddBtn}) {
         b->setAutoRaise(true);
         b->setFixedSize(ScaleFor96(25, this), ScaleFor96(25, this));

@@ -61,6 +61,9 @@ TMacroSection::TMacroSection(QWidget *Parent) : QWidget(Parent)
     EditBtn = SectionButton(this, "EditBtn", QStringLiteral("…"));
     DelBtn = SectionButton(this, "DelBtn", QStringLiteral("−"));
     AddBtn = SectionButton(this, "AddBtn", QStringLiteral("+"));
+    SetButtonGlyph(EditBtn, QStringLiteral("BUTTON_ICON_%s20"));
+    SetButtonGlyph(DelBtn, QStringLiteral("BUTTON_ICON_%s19"));
+    SetButtonGlyph(AddBtn, QStringLiteral("BUTTON_ICON_%s18"));
     auto *lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(ScaleFor96(3, this));

@@ -4,8 +4,10 @@
 #include "macros/macro_menu.h"
 #include "macros/macro_table.h"
 #include "ui/dialog_windows.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -123,6 +125,16 @@ void TMacroBaseFrame::SetIsReadOnly(bool Value)
 {
     fReadOnly = Value;
     ReadOnlyIn(this, Value);
+}
+
+void SetButtonGlyph(QAbstractButton *Button, const QString &NameFmt)
+{
+    if (!Button)
+        return;
+    const int dpi = int((Button->logicalDpiY() > 0 ? Button->logicalDpiY() : 96) * Button->devicePixelRatioF());
+    QIcon glyph;
+    if (LoadResIconForDPI(glyph, NameFmt, dpi, 32, false))
+        Button->setIcon(glyph);
 }
 
 int TMacroBaseFrame::PixelsPerInch() const

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QLineEdit;
 
 namespace bvx
@@ -74,6 +75,9 @@ bool EditContextMacroPopup(QLineEdit *Edit, const QPoint &ScreenPos);
 
 // The translated text Id, or Default when the language data lacks it.
 QString MacroText(int Id, const QString &Default = QString());
+// The themed icon NameFmt ("BUTTON_ICON_%s18") on a button at its screen's
+// resolution; the button keeps its text glyph when the icon is missing.
+void SetButtonGlyph(QAbstractButton *Button, const QString &NameFmt);
 // The translated caption of a macro row, or its macro name with a capital
 // first letter when the language data has none.
 QString MacroCaption(int Row);

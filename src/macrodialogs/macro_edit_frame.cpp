@@ -2,6 +2,7 @@
 
 
 #include "foundation/text_shortening.h"
+#include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
@@ -753,9 +754,49 @@ void TMacroEditFrame::MemoChanged()
             }
         }
     }
+    if (!fInComment)
+        RecolourMacroAtCaret();
     if (OnChange)
         OnChange(this);
     Q_EMIT Changed();
+}
+
+void TMacroEditFrame::RecolourMacroAtCaret()
+{
+    // Typing in the first item of a macro may change its name and with it the
+    // colour of its kind: the whole macro takes the new colour.
+    const int pos = fMemo->textCursor().position();
+    const TRichItemList items = ParagraphItems(fDoc.Document(), pos);
+    const int i = ItemBefore(items, pos);
+    if (i < 0 || !IsMacroItem(items[i]) || !IsMacroStartItem(items[i]))
+        return;
+    int first = i, last = i;
+    MacroRunBounds(items, i, first, last);
+    QString macro;
+    for (int k = first; k <= last; ++k)
+        macro += items[k].Text;
+    const quint32 color = GetMacroHighlightColor(macro);
+    const QTextCharFormat &old = items[i].Format;
+    const bool hasBack = old.hasProperty(QTextFormat::BackgroundBrush) && old.background().style() != Qt::NoBrush;
+    const quint32 back = hasBack ? RichColorValue(old.background().color()) : kRichNoColor;
+    if (back == color)
+        return;
+    const int oldStyle = items[i].StyleNo;
+    const int newStyle = GetMacroTextStyleNo(fDoc, color, oldStyle);
+    ++fSkipTextChange;
+    QTextCursor c(fDoc.Document());
+    c.joinPreviousEditBlock();
+    for (int k = i; k <= last; ++k) {
+        if (k > i && items[k].StyleNo != oldStyle)
+            continue;
+        c.setPosition(items[k].Position);
+        c.setPosition(items[k].EndPosition(), QTextCursor::KeepAnchor);
+        c.setCharFormat(fDoc.ItemFormat(newStyle, items[k].Tag, items[k].Hidden));
+        if (IsMacroEndItem(items[k]))
+            break;
+    }
+    c.endEditBlock();
+    --fSkipTextChange;
 }
 
 void TMacroEditFrame::CaretMoved()

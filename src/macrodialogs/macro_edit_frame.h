@@ -123,6 +123,7 @@ Q_SIGNALS:
 private:
     friend class TMacroRichMemo;
     void MemoChanged();
+    void RecolourMacroAtCaret();
     void CaretMoved();
     bool HandleKey(QKeyEvent *E);
     void InsertMacroByIndex(int Row);

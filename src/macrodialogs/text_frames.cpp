@@ -6,7 +6,6 @@
 #include "macros/macro_syntax.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
-#include "ui/dpi_icons.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>
@@ -296,9 +295,7 @@ TExplodeForm::TExplodeForm(QWidget *Parent) : TMacroBaseFrame(Parent)
     BrowseParentBtn = new QToolButton(this);
     BrowseParentBtn->setObjectName(QStringLiteral("BrowseParentBtn"));
     BrowseParentBtn->setText(QStringLiteral("…"));
-    QIcon glyph;
-    if (LoadResIconForDPI(glyph, QStringLiteral("BUTTON_ICON_%s2"), PixelsPerInch(), 32, false))
-        BrowseParentBtn->setIcon(glyph);
+    SetButtonGlyph(BrowseParentBtn, QStringLiteral("BUTTON_ICON_%s2"));
     g->addWidget(MakeLabel("TntLabel3", 1547, QStringLiteral("Delimiters:")), 2, 0);
     g->addWidget(DelimEdit, 2, 1, 1, 2);
     g->addWidget(MakeLabel("TntLabel1", 1434, QStringLiteral("Parent folder:")), 3, 0);

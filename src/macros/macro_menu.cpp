@@ -5,10 +5,12 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
 #include "macros/macro_state.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QHash>
 #include <QMenu>
 #include <QSet>
 #include <QToolBar>
@@ -25,17 +27,17 @@ const QString kFullLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]-#96-#93#80#103]"
     ">1626[#89#81#147-#78#95#130#131#98#126#127#138#22#5-#84#86#85]"
     ">1197[#40#105#145#94#92#15#65#2#3#1#26#149]>1199[#133-#6#21-#18#19#20-#23#25-]"
-    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646]"
+    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646#2147483647]"
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]>1198[#7-#8#9]");
 const QString kRibbonLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]-#96-#93#80#103]"
     ">1626[#89#81#147-#78#95#130#131#98#126#127#138#22#5-#84#86#85]"
     ">1197[#40#105#145#94#92#15#65#2#3#1#26#149]>1199[#6#21-#18#19#20-#23#25-]"
-    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646]"
+    ">1620[#10#104#53#4#17#24#83-#109#110#2147483646#2147483647]"
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]>1198[#7-#8#9]#133");
 const QString kParamsLayout = QStringLiteral(
     ">1623[#11#140#148]>1627[#0-#134>1600[#41#42#43-#119#49#48#117#118]]>1197[#105#145#2#3]>1199[#6#21-#25-]"
-    ">1620[#10#104#53#4#17#24-#109#110#2147483646]>1194[#29#30-#31#32#33-#34#35#106-#37#36#39#38#88#87]"
+    ">1620[#10#104#53#4#17#24-#109#110#2147483646#2147483647]>1194[#29#30-#31#32#33-#34#35#106-#37#36#39#38#88#87]"
     ">1198[#7-#8#9]");
 const QString kEmbedLayout = QStringLiteral(
     ">1194[#29#30#69-#31#32#33-#34#35#106-#139#37#36#39#38#88#87]-#135#136-#104#3#4#24#25-#147#9#109#17#149");
@@ -103,15 +105,98 @@ bool RowOffered(int Row)
     return true;
 }
 
+// The hotkey letters taken so far in each menu of the build running (none
+// outside a build): each caption gets its letter as it is added, so no
+// entry's text is set twice.
+QHash<QMenu *, QSet<QChar>> *gHotkeys = nullptr;
+constexpr const char *kHotkeyProperty = "bvxHotkey";
+
+// Caption with "&" before its first letter or digit still free in Parent;
+// Taken receives that letter.
+QString WithHotkey(QMenu *Parent, const QString &Caption, QChar *Taken = nullptr)
+{
+    if (!gHotkeys)
+        return Caption;
+    QSet<QChar> &used = (*gHotkeys)[Parent];
+    for (int i = 0; i < Caption.size(); ++i) {
+        if (Caption[i] == u'&') {
+            ++i; // an escaped "&&" or a hotkey of its own
+            continue;
+        }
+        const QChar c = Caption[i].toLower();
+        if (Caption[i].isLetterOrNumber() && !used.contains(c)) {
+            used.insert(c);
+            if (Taken)
+                *Taken = c;
+            QString s = Caption;
+            s.insert(i, u'&');
+            return s;
+        }
+    }
+    return Caption;
+}
+
+QMenu *AddSubMenu(QMenu *Parent, const QString &Caption)
+{
+    QChar taken;
+    QMenu *m = Parent->addMenu(WithHotkey(Parent, Caption, &taken));
+    if (!taken.isNull())
+        m->setProperty(kHotkeyProperty, taken);
+    return m;
+}
+
+// A sub-menu that stayed empty goes, and its letter is free again.
+void DropSubMenu(QMenu *Parent, QMenu *Sub)
+{
+    if (gHotkeys) {
+        const QChar taken = Sub->property(kHotkeyProperty).toChar();
+        if (!taken.isNull())
+            (*gHotkeys)[Parent].remove(taken);
+        gHotkeys->remove(Sub);
+    }
+    Parent->removeAction(Sub->menuAction());
+    delete Sub;
+}
+
 QAction *AddAction(QMenu *Parent, const QString &Caption, int Tag, const std::function<void(QAction *)> &Click)
 {
-    QAction *a = Parent->addAction(Caption);
+    QAction *a = Parent->addAction(WithHotkey(Parent, Caption));
     SetObjectTag(a, Tag);
     // The caption as built, before the menu's hotkey letter is put in.
     a->setData(Caption);
     if (Click)
         QObject::connect(a, &QAction::triggered, a, [a, Click] { Click(a); });
     return a;
+}
+
+// Picture Index of the menu images ("MENU_ICON_<n>", themed), loaded once
+// per name: menus are built again for every context menu.
+QIcon MenuImage(int Index)
+{
+    if (Index < 0)
+        return {};
+    static QHash<QString, QIcon> cache;
+    const QString name = ThemedIconName(QStringLiteral("MENU_ICON_%s%1").arg(Index));
+    auto it = cache.find(name);
+    if (it == cache.end()) {
+        QIcon icon;
+        for (int size : {16, 24, 32}) {
+            const QImage img = LoadResIcon(name, size, 32);
+            if (!img.isNull())
+                icon.addPixmap(QPixmap::fromImage(img));
+        }
+        it = cache.insert(name, icon);
+    }
+    return *it;
+}
+
+int MacroGroupImageIndexOf(int CaptionId)
+{
+    switch (CaptionId) {
+    case 1198: return 1;
+    case 1600: return 4;
+    default: return -1;
+    }
 }
 
 // A separator only after an entry (never first, never two in a row).
@@ -224,9 +309,11 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
     if (IsGroup) {
         if (!IsMacroGroupAllowed(Number, AllowedKinds))
             return nullptr;
-        QMenu *group = Parent->addMenu(Text(Number));
+        const QString caption = Text(Number);
+        QMenu *group = AddSubMenu(Parent, caption);
+        group->setIcon(MenuImage(MacroGroupImageIndexOf(Number)));
         SetObjectTag(group->menuAction(), -Number);
-        group->menuAction()->setData(group->title());
+        group->menuAction()->setData(caption);
         return group;
     }
     const TMacroMenuEnvironment &env = MacroMenuEnvironment();
@@ -239,7 +326,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         const QStringList names = env.GlobalVariableNames ? env.GlobalVariableNames() : QStringList();
         if (NeedParams || names.isEmpty())
             return nullptr;
-        QMenu *sub = Parent->addMenu(Text(3747));
+        QMenu *sub = AddSubMenu(Parent, Text(3747));
         SetObjectTag(sub->menuAction(), kMacroVariablesEntry);
         for (const QString &n : names)
             AddAction(sub, EscapeAmp(n), 0, H.Variable);
@@ -256,6 +343,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
     static const QSet<int> withSubMenu = {5, 89, 96, 40, 110};
     if (NeedParams || !withSubMenu.contains(Number)) {
         QAction *a = AddAction(Parent, caption, Number, H.Macro);
+        a->setIcon(MenuImage(MacroImageIndexOf(Number)));
         if (const int key = MacroShortCutOf(Number))
             a->setShortcut(QKeySequence(key));
         return nullptr;
@@ -269,7 +357,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         std::sort(names.begin(), names.end(), [](const QString &A, const QString &B) {
             return A.compare(B, Qt::CaseInsensitive) < 0;
         });
-        QMenu *sub = Parent->addMenu(caption);
+        QMenu *sub = AddSubMenu(Parent, caption);
         SetObjectTag(sub->menuAction(), Number);
         for (const QString &n : names)
             AddAction(sub, EscapeAmp(n), 0, H.TempValue);
@@ -277,7 +365,7 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
         AddAction(sub, Text(2007), Number, H.Macro)->setShortcut(QKeySequence(MacroShortCutOf(110)));
         return nullptr;
     }
-    QMenu *sub = Parent->addMenu(caption);
+    QMenu *sub = AddSubMenu(Parent, caption);
     SetObjectTag(sub->menuAction(), Number);
     switch (Number) {
     case 5:
@@ -323,14 +411,14 @@ void BuildMacroMenuLevel(QMenu *Parent, const QString &Layout, int &Pos, TQozMac
             if (group) {
                 BuildMacroMenuLevel(group, Layout, Pos, AllowedKinds, NeedParams, H);
                 DropTrailingSeparators(group);
-                if (group->actions().isEmpty()) {
-                    Parent->removeAction(group->menuAction());
-                    delete group;
-                }
+                if (group->actions().isEmpty())
+                    DropSubMenu(Parent, group);
             } else {
                 // A group left out: skip its entries.
                 QMenu skip;
                 BuildMacroMenuLevel(&skip, Layout, Pos, 0, NeedParams, H);
+                if (gHotkeys)
+                    gHotkeys->remove(&skip);
             }
             lastGroup = nullptr;
         } else if (c == u']') {
@@ -344,44 +432,25 @@ void BuildMacroMenuLevel(QMenu *Parent, const QString &Layout, int &Pos, TQozMac
     flush();
 }
 
-void AssignMenuHotkeys(QMenu *Menu)
-{
-    QSet<QChar> used;
-    for (QAction *a : Menu->actions()) {
-        if (a->isSeparator())
-            continue;
-        QString caption = a->text();
-        int at = -1;
-        for (int i = 0; i < caption.size(); ++i) {
-            if (caption[i] == u'&') {
-                ++i; // an escaped "&&" or an existing hotkey
-                continue;
-            }
-            if (caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower())) {
-                at = i;
-                break;
-            }
-        }
-        if (at >= 0) {
-            used.insert(caption[at].toLower());
-            caption.insert(at, u'&');
-            a->setText(caption);
-        }
-        if (QMenu *sub = a->menu())
-            AssignMenuHotkeys(sub);
-    }
-}
-
 void BuildMacroMenuItems(QMenu *Root, TQozMacroTypes AllowedKinds, bool NeedParams, const QString &Layout,
                          const TMacroMenuHandlers &Handlers)
 {
+    // The sub-menus of the build before are the root's children: they go
+    // with their entries, so that menus built again and again do not pile up.
+    QList<QMenu *> old;
+    for (QAction *a : Root->actions())
+        if (a->menu() && a->menu()->parent() == Root)
+            old << a->menu();
     Root->clear();
+    qDeleteAll(old);
     const QString &layout =
         !Layout.isEmpty() ? Layout : MacroMenuLayout(NeedParams ? mmlParams : mmlFull);
     int pos = 0;
+    QHash<QMenu *, QSet<QChar>> hotkeys;
+    gHotkeys = &hotkeys;
     BuildMacroMenuLevel(Root, layout, pos, AllowedKinds, NeedParams, Handlers);
+    gHotkeys = nullptr;
     DropTrailingSeparators(Root);
-    AssignMenuHotkeys(Root);
 }
 
 // ---------------------------------------------------------------- ribbon

@@ -62,8 +62,6 @@ void BuildMacroMenuLevel(QMenu *Parent, const QString &Layout, int &Pos, TQozMac
 QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes AllowedKinds, bool NeedParams,
                          const TMacroMenuHandlers &Handlers);
 bool IsMacroGroupAllowed(int CaptionId, TQozMacroTypes AllowedKinds);
-// "&" before the first letter of each caption not yet used in the menu's level.
-void AssignMenuHotkeys(QMenu *Menu);
 
 // The ribbon variant: Bar's items are replaced by the ribbon layout; top
 // groups become tool buttons with a menu, rows actions. Click receives the action.

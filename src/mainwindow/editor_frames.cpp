@@ -36,6 +36,9 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
         List->setFixedHeight(std::min(NewHeight, List->TopTriggerPanel->height() + 6 * row + 2));
     };
     fViews->DockFrame(fTriggers);
+    // Without the editor above it (a folder, a file) the list starts at the top.
+    if (QLayout *detail = fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr)
+        detail->setAlignment(fTriggers, Qt::AlignTop);
     fTriggers->hide();
     // The output target sits under the triggers.
     if (QLayout *own = fPhraseFrame->ClientPanel->layout())
@@ -144,14 +147,19 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
         fPhraseFrame->hide();
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
     }
-    LoadTriggers(Item && Item->DataType() == dtPhrase ? Item : nullptr);
+    LoadTriggers(Item);
 }
 
 void TEditorFrames::LoadTriggers(TCustomQozData *Item)
 {
     fTriggersData = Item;
     auto *node = dynamic_cast<TQozData *>(Item);
-    if (!node) {
+    // Phrases, folders and phrase files have triggers; the trash has none,
+    // and those of a switched-off folder or file are not edited.
+    auto *folder = dynamic_cast<TCustomQozFolder *>(node);
+    const bool shown = node && (node->DataType() == dtPhrase ||
+                                (folder && !folder->IsTrashFolder() && node->IsActive(false)));
+    if (!shown) {
         fTriggers->Clear();
         fTriggers->hide();
         return;
@@ -159,10 +167,24 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     QString smart;
     if (auto *phrase = dynamic_cast<TQozPhrase *>(node))
         smart = phrase->GetPlainText(false);
-    // New autotexts take the options of the nearest folder that has defaults.
+    else
+        smart = node->Description();
+    // A folder's and a file's list offers no automatic pasting; a list of
+    // a database item offers its options as the folder's defaults.
+    fTriggers->SetShowAutopaste(!folder);
+    fTriggers->SetIsFolder(folder != nullptr);
+    fTriggers->SetShowInherit(folder && node->IsSQL());
+    // New autotexts take the options of the nearest folder that has
+    // defaults, a folder its own unless they only say "as the parent".
     const TTriggerEvent *defs = nullptr;
-    for (TCustomQozData *n = node->ParentData(); n && !defs; n = n->ParentData())
+    for (TCustomQozData *n = folder ? node : node->ParentData(); n && !defs; n = n->ParentData()) {
         defs = EventMonitor().GetDefaultsForData(n);
+        if (defs && n == node)
+            if (auto *own = dynamic_cast<const TAutotextEvent *>(defs); own && int(own->SimpleAutoMode()) == 3) {
+                defs = nullptr;
+                break;
+            }
+    }
     fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), defs);
     fTriggers->show();
 }

@@ -11,6 +11,8 @@
 #include "phrasedata/services.h"
 #include "popupmenu/popup_settings.h"
 
+#include <QCursor>
+
 namespace bvx
 {
 
@@ -80,18 +82,32 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
             }
         }
     };
+    // A macro window: it opens at the bottom-right corner of the macro
+    // windows' anchor (the caret of the window written into, by the menu's
+    // position mode) and keeps that rectangle free; without one at the pointer.
+    const quintptr target = MacroTargetWindow;
+    if (!target)
+        MacroTargetWindow = quintptr(b.MainWindow);
+    const QRect anchor = GetMacroWindowAnchor(menu->PopupPositionMode);
+    QPoint at = QCursor::pos();
+    if (anchor != QRect()) {
+        at = QPoint(anchor.x() + anchor.width(), anchor.y() + anchor.height());
+        menu->SetNoOverlapRect({anchor.x(), anchor.y(), at.x(), at.y()});
+        menu->SetUseNoOverlapRect(true);
+    }
+    DoLog(QStringLiteral("Phrase choice at %1,%2 (window %3)")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(QString::number(MacroTargetWindow, 16).toUpper()),
+          0);
     // The menu takes the keyboard while it is up; the target gets it back.
     BeginMacroWindow();
-    const QPoint at = PopupPosition(-1);
     TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(-1));
     TCustomQozData *node = chosen ? chosen->Data : nullptr;
     DoLog(node ? QStringLiteral("Phrase chosen: ") + node->Description()
                : QStringLiteral("Phrase choice closed%1").arg(chosen ? QStringLiteral(" on an entry without a phrase") : QString()),
           0);
     // The keyboard goes back to the window the phrase is written into.
-    const quintptr target = MacroTargetWindow;
-    if (!target)
-        MacroTargetWindow = quintptr(b.MainWindow);
     EndMacroWindow();
     MacroTargetWindow = target;
     Cancelled = node == nullptr;

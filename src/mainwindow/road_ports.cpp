@@ -6,6 +6,7 @@
 #include "editors/item_dialogs.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/folder_defaults.h"
 #include "editors/phrase_frame.h"
 
 #include "expansion/device_macros.h"
@@ -251,8 +252,7 @@ void TqozMWnd4::InstallMacroMenuHooks()
     InstallMacroDialogHooks();
     d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
     // The trigger rows: the confirmation hotkey's settings, the autotext
-    // search of the find box, and the folder defaults, logged until the views
-    // take them.
+    // search of the find box, and the folder defaults.
     TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
     TAutotextRowHooks &a = AutotextRowHooks();
     a.SearchForAutotext = [this](const QString &Text) {
@@ -260,8 +260,10 @@ void TqozMWnd4::InstallMacroMenuHooks()
         if (fMainPopups)
             fMainPopups->SearchForAutotext(Text);
     };
-    a.SetAutotextDefs = [this](TTriggersFrame *, TAutotextEvent *, const TTriggerEvent *) {
-        DoLog(QStringLiteral("Autotext options changed"), 0);
+    a.SetAutotextDefs = [this](TTriggersFrame *List, TAutotextEvent *Trigger, const TTriggerEvent *) {
+        if (SetFolderAutotextDefaults(EventMonitor(), List, Trigger, this))
+            if (TCustomQozFolder *f = FolderForAutotextDefaults(Trigger))
+                DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);
     };
 }
 

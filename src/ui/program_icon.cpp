@@ -51,6 +51,19 @@ QString ThemeIconName(const QString &ResName)
         {"BUTTON_ICON_43", "format-justify-left"},   // middle of the word
         {"BUTTON_ICON_45", "media-seek-forward"},    // on fast typing only
         {"BUTTON_ICON_46", "media-playback-pause"},  // on a typing pause
+        // The macro menu's pictures of macros and groups.
+        {"MENU_ICON_1", "edit-paste"},             // clipboard macros
+        {"MENU_ICON_4", "document-edit"},          // form fields
+        {"MENU_ICON_5", "input-keyboard"},         // input
+        {"MENU_ICON_15", "accessories-calculator"}, // calc
+        {"MENU_ICON_16", "web-browser"},           // web address
+        {"MENU_ICON_17", "mail-message-new"},      // mail
+        {"MENU_ICON_33", "media-record"},          // recorded actions
+        {"MENU_ICON_34", "x-office-calendar"},     // calendar field
+        {"MENU_ICON_35", "checkbox-checked"},      // check box field
+        {"MENU_ICON_36", "view-list"},             // group of fields
+        {"MENU_ICON_37", "radio-checked"},         // radio field
+        {"MENU_ICON_38", "insert-text"},           // edit field
         {"MISC_ICON_1", "dialog-warning"},
         {"MISC_ICON_3", "edit-copy"},                // autotext used elsewhere
         {"MISC_ICON_4", "document-properties"},

@@ -11,8 +11,11 @@
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
 #include <QTreeView>
+#include <QApplication>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <functional>
 #include <utility>
@@ -527,6 +530,27 @@ int GetTreeContentWidth(const QTreeView *Tree)
 int PasteTargetFrameHeight(const QWidget *Frame, int Margin)
 {
     return Frame && !Frame->isHidden() ? Frame->height() + Margin : 0;
+}
+
+void ScrollByWheelLines(QAbstractScrollArea *View, const QWheelEvent *Wheel)
+{
+    if (!View || !Wheel)
+        return;
+    const QPoint angle = Wheel->angleDelta();
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    // What is left of partial turns stays with the view until a notch is full.
+    static const char *const kRest = "bvxWheelRest";
+    const int sum = View->property(kRest).toInt() + delta;
+    const int notches = sum / 120;
+    View->setProperty(kRest, sum - notches * 120);
+    if (notches == 0)
+        return;
+    QScrollBar *bar = (Wheel->modifiers() & Qt::ShiftModifier) ? View->horizontalScrollBar()
+                                                               : View->verticalScrollBar();
+    const int lines = std::abs(notches) * QApplication::wheelScrollLines();
+    const auto action = notches > 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd;
+    for (int i = 0; i < lines; ++i)
+        bar->triggerAction(action);
 }
 
 } // namespace bvx

@@ -7,7 +7,9 @@
 #include <QModelIndex>
 #include <QVariant>
 
+class QAbstractScrollArea;
 class QTreeView;
+class QWheelEvent;
 class QWidget;
 
 namespace bvx
@@ -58,5 +60,9 @@ int AutoFitTreeColumns(QTreeView *Tree, bool Smart, bool Apply);
 int GetTreeContentWidth(const QTreeView *Tree);
 // Height of the output-target frame plus Margin, 0 when the frame is hidden.
 int PasteTargetFrameHeight(const QWidget *Frame, int Margin);
+// The wheel over a list or tree scrolls it by lines whatever the modifiers:
+// the system's wheel line count per notch, up for a turn away from the user,
+// horizontally with Shift. Partial turns (touch pads) add up to whole notches.
+void ScrollByWheelLines(QAbstractScrollArea *View, const QWheelEvent *Wheel);
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include "ui/search_edit.h"
 #include "ui/tree_routines.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPixmap>
@@ -13,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QTest>
 #include <QTreeView>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -275,4 +278,48 @@ TEST_F(Picker, RowsShowThePictureOfTheirKindAndState)
     for (int x = row.left(); x < row.left() + 40 && !red; ++x)
         red = shot.pixelColor(x, row.center().y()) == QColor(Qt::red);
     EXPECT_TRUE(red) << "no picture in the folder's row";
+}
+
+TEST_F(Picker, TheWheelScrollsTheTreeUnderThePointerByLines)
+{
+    for (int i = 0; i < 80; ++i)
+        t.Phrase(t.file, QStringLiteral("filler %1").arg(i));
+    TDataSelectDlg d;
+    d.SetRootData(t.main.get(), nullptr, atAny, false, false, false, false);
+    d.resize(300, 260);
+    d.show();
+    d.EnsureTree();
+    d.FindEdit->SetFocus();
+    QApplication::processEvents();
+    QScrollBar *bar = d.SourceTree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10);
+    const int lines = QApplication::wheelScrollLines();
+    // Turns of the wheel away from the user (positive) scroll up, towards
+    // the user down; Ctrl or Shift never turn it into a page.
+    struct Case {
+        const char *name;
+        int delta;
+        Qt::KeyboardModifiers mods;
+        int moved; // rows the view moves down
+    } cases[] = {
+        {"one notch down", -120, Qt::NoModifier, lines},
+        {"two notches down", -240, Qt::NoModifier, 2 * lines},
+        {"one notch up", 120, Qt::NoModifier, -lines},
+        {"Ctrl scrolls lines, not a page", -120, Qt::ControlModifier, lines},
+        {"Shift scrolls sideways", -120, Qt::ShiftModifier, 0},
+        {"half a notch waits", -60, Qt::NoModifier, 0},
+        {"the other half completes it", -60, Qt::NoModifier, lines},
+    };
+    bar->setValue(20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = bar->value();
+        QWidget *vp = d.SourceTree->viewport();
+        const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, c.delta), Qt::NoButton, c.mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+        EXPECT_EQ(bar->value() - before, c.moved);
+        EXPECT_TRUE(d.FindEdit->Edit->hasFocus() || !d.isActiveWindow());
+    }
 }

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -78,5 +79,93 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
     ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("kd")));
     keys.Type('r');
     EXPECT_TRUE(target.WaitLine(QStringLiteral("Kind regards")))
+        << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
+}
+
+// A folder's triggers in the same list: the folder shown in the detail area
+// gets an abbreviation there; typed in another application, it offers the
+// folder's phrases, and a click on one writes it.
+TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("folders.qzp"));
+    QString folderId;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        TCustomQozData *folder =
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false);
+        auto *f = static_cast<TCustomQozFolder *>(folder);
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Hello"), QString(), false));
+        p->SetData(QStringLiteral("Hello there"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        folderId = QString::number(folder->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+        EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + folderId}), 0);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Greetings"), 10000))
+            << session.LogText().toStdString();
+        QString window;
+        ASSERT_TRUE(WaitFor([&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(session.Process().processId())})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        }, 20000));
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        QMap<QString, int> geometry;
+        for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                       .split(u'\n'))
+            geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+        const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
+        // Without the editor the list stands at the top of the detail area:
+        // a click into its empty row's autotext edit.
+        const int top = geometry.value(QStringLiteral("Y"));
+        Xdotool({QStringLiteral("mousemove"), QString::number(right - 250), QString::number(top + 139)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(200);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("grx")});
+        QThread::msleep(800);
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+            screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_triggers_typed.png"));
+        }
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Triggers saved: Greetings (1)")))
+            << session.LogText().right(3000).toStdString();
+    }
+    TProgramSession again(list, QString());
+    ASSERT_TRUE(again.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Phrase files loaded: 1 files, 1 autotexts")))
+        << again.LogText().toStdString();
+    ASSERT_TRUE(again.WaitLog(QStringLiteral("Main window ready")));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    // The program's windows on the display: its main window, then the offer too.
+    const auto programWindows = [&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(again.Process().processId())})
+            .split(u'\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("gr")));
+    const qsizetype before = programWindows();
+    // Where no caret is known the offer opens at the pointer.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("500")});
+    keys.Type('x');
+    // The folder's phrases are offered; a click on the first writes it.
+    ASSERT_TRUE(WaitFor([&] { return programWindows() > before; }, 10000))
+        << again.LogText().right(3000).toStdString();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
+        screen->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_folder_popup.png"));
+    }
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("330"), QStringLiteral("510")});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(target.Wait([&] { return target.Line().endsWith(QStringLiteral("Hello there")); }))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
 }

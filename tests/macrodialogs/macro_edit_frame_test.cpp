@@ -2,6 +2,7 @@
 // checked by its Text and its macro runs; and the value field.
 #include "macrodialogs/edit_value_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
+#include "macroforms/richtext/macro_items.h"
 #include "platform/richtext/rich_document.h"
 
 #include <QApplication>
@@ -57,6 +58,44 @@ TEST(MacroEditField, TypedMacroOpeningIsClosedOnce)
     g.Type(QStringLiteral("ab"));
     EXPECT_EQ(g.Field.Text(), QStringLiteral("{#clipboard}ab"));
     EXPECT_EQ(MacroRuns(g.Field), QStringList{QStringLiteral("{#clipboard}")});
+}
+
+// The background colours of the macro runs, in order.
+std::vector<quint32> RunColours(TMacroEditFrame &F)
+{
+    std::vector<quint32> colours;
+    for (const TRichItem &it : RichItems(F.Document().Document()))
+        if (it.Tag.startsWith(QLatin1String("[MACRO]")))
+            colours.push_back(it.Format.background().style() == Qt::NoBrush
+                                  ? kRichNoColor
+                                  : RichColorValue(it.Format.background().color()));
+    return colours;
+}
+
+TEST(MacroEditField, RenamingAMacroGivesItTheColourOfItsNewKind)
+{
+    ASSERT_NE(GetMacroHighlightColor(QStringLiteral("{#date}")),
+              GetMacroHighlightColor(QStringLiteral("{#uppercase}")));
+    TShownField f;
+    f.Type(QStringLiteral("{#date"));
+    EXPECT_EQ(RunColours(f.Field), std::vector<quint32>{GetMacroHighlightColor(QStringLiteral("{#date}"))});
+    // The name is typed over: the run takes the new kind's colour and stays one macro.
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(f.Field.Editor(), Qt::Key_Backspace);
+    f.Type(QStringLiteral("uppercase abc"));
+    EXPECT_EQ(f.Field.Text(), QStringLiteral("{#uppercase abc}"));
+    EXPECT_EQ(MacroRuns(f.Field), QStringList{QStringLiteral("{#uppercase abc}")});
+    EXPECT_EQ(RunColours(f.Field), std::vector<quint32>{GetMacroHighlightColor(QStringLiteral("{#uppercase}"))});
+    // A macro set as text keeps its colour when its options are typed into.
+    TShownField g;
+    g.Field.SetText(QStringLiteral("x {#clipboard} y"));
+    const std::vector<quint32> before = RunColours(g.Field);
+    QTextCursor c = g.Field.Editor()->textCursor();
+    c.setPosition(13);
+    g.Field.Editor()->setTextCursor(c);
+    g.Type(QStringLiteral(" -a"));
+    EXPECT_EQ(g.Field.Text(), QStringLiteral("x {#clipboard -a} y"));
+    EXPECT_EQ(RunColours(g.Field), before);
 }
 
 TEST(MacroEditField, TextHintAndChangeEvents)

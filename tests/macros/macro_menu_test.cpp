@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -353,4 +354,87 @@ TEST_F(MenuEnv, TheRecordingToolWaitEndsWhenItsWindowCameAndWent)
     h.ReadRecording = [](TMacroDialogRun &Run) { Run.Params.clear(); };
     EXPECT_FALSE(ShowMacroDialog(133, true, false, out, 0, false, {}, {}, {}));
     EXPECT_TRUE(out.isEmpty());
+}
+
+TEST_F(MenuEnv, RowsAndGroupsWithAPictureShowIt)
+{
+    MacroMenuEnvironment().ShowHiddenMacros = true;
+    Build(AllKinds, false);
+    // A row entry: in a group or at the top, not a sub-entry of the same number.
+    auto findRow = [this](int Row) {
+        QAction *found = nullptr;
+        Walk(&Menu, [&](QAction *a, QMenu *parent) {
+            const bool inGroup = parent == &Menu || (parent->menuAction() && ObjectTag(parent->menuAction()) < 0);
+            if (!found && inGroup && !a->isSeparator() && !a->menu() && ObjectTag(a) == Row)
+                found = a;
+        });
+        return found;
+    };
+    // Rows with a picture of the menu images show it; other rows have none.
+    for (int row : {0, 4, 6, 21, 48, 119, 133}) {
+        SCOPED_TRACE(row);
+        QAction *a = findRow(row);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->icon().isNull());
+    }
+    for (int row : {10, 29, 140}) {
+        SCOPED_TRACE(row);
+        QAction *a = findRow(row);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(a->icon().isNull());
+    }
+    for (int group : {1198, 1600}) {
+        QAction *g = FindTag(&Menu, -group, true);
+        ASSERT_NE(g, nullptr);
+        EXPECT_FALSE(g->icon().isNull()) << group;
+    }
+    EXPECT_TRUE(FindTag(&Menu, -1623, true)->icon().isNull());
+    // The picture is drawn: not an empty image.
+    const QImage img = findRow(4)->icon().pixmap(16, 16).toImage();
+    bool painted = false;
+    for (int y = 0; y < img.height() && !painted; ++y)
+        for (int x = 0; x < img.width() && !painted; ++x)
+            painted = qAlpha(img.pixel(x, y)) > 0;
+    EXPECT_TRUE(painted);
+}
+
+TEST_F(MenuEnv, TheCustomMacroEntryComesWithHiddenMacrosOnly)
+{
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        MacroMenuEnvironment().ShowHiddenMacros = hidden;
+        for (bool params : {false, true}) {
+            Build(AllKinds, params);
+            QAction *custom = FindTag(&Menu, kCustomMacroEntry, false);
+            ASSERT_EQ(custom != nullptr, hidden) << params;
+            if (!custom)
+                continue;
+            // The last entry of the other macros.
+            QAction *group = FindTag(&Menu, -1620, true);
+            ASSERT_NE(group, nullptr);
+            EXPECT_EQ(group->menu()->actions().last(), custom);
+            EXPECT_EQ(custom->data().toString(), QStringLiteral("Custom macro"));
+        }
+        QToolBar bar;
+        BuildMacroRibbonItems(&bar, [](QAction *) {}, &bar);
+        QAction *button = nullptr;
+        for (QAction *a : bar.findChildren<QAction *>())
+            if (ObjectTag(a) == kCustomMacroEntry)
+                button = a;
+        ASSERT_EQ(button != nullptr, hidden);
+        if (button)
+            EXPECT_EQ(button->objectName(), QStringLiteral("dxMacroButton%1").arg(kCustomMacroEntry));
+    }
+}
+
+TEST_F(MenuEnv, ABuildAgainLeavesNoMenuOfTheOneBefore)
+{
+    Build(AllKinds, false);
+    const qsizetype menus = Menu.findChildren<QMenu *>().size();
+    ASSERT_GT(menus, 5);
+    for (int i = 0; i < 3; ++i)
+        Build(AllKinds, false);
+    EXPECT_EQ(Menu.findChildren<QMenu *>().size(), menus);
+    Build(1u << 1, false);
+    EXPECT_LT(Menu.findChildren<QMenu *>().size(), menus);
 }

@@ -265,7 +265,8 @@ TEST(IconThemes, IconsWithoutTheirFileComeFromTheProgramIconOrTheIconTheme)
     } names[] = {
         {"TRAY_ICON_3", "brevantix"},          {"TRAY_ICON_BLACK_1", "brevantix"},
         {"BUTTON_ICON_DARK_18", "list-add"},   {"BUTTON_ICON_2_DISABLED", "document-open"},
-        {"BUTTON_ICON_19", "list-remove"},     {"MENU_ICON_17", ""},
+        {"BUTTON_ICON_19", "list-remove"},     {"MENU_ICON_17", "mail-message-new"},
+        {"MENU_ICON_2", ""},
     };
     for (const auto &n : names)
         EXPECT_EQ(ThemeIconName(QLatin1String(n.Name)), QLatin1String(n.Theme)) << n.Name;
@@ -291,7 +292,7 @@ TEST(IconThemes, IconsWithoutTheirFileComeFromTheProgramIconOrTheIconTheme)
     EXPECT_GT(drawn, 10);
     EXPECT_NE(add.convertToFormat(QImage::Format_ARGB32), ProgramIcon().pixmap(24).toImage().convertToFormat(QImage::Format_ARGB32));
     // A name without a stand-in still gives no image.
-    EXPECT_TRUE(LoadResIcon(QStringLiteral("MENU_ICON_17"), 16, 32).isNull());
+    EXPECT_TRUE(LoadResIcon(QStringLiteral("MENU_ICON_2"), 16, 32).isNull());
     // The program's icon holds every size the desktop asks for.
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
         EXPECT_EQ(ProgramIcon().pixmap(size).size(), QSize(size, size)) << size;

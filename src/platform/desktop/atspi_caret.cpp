@@ -261,6 +261,20 @@ struct TAtspiCaretWatch::TImpl {
         }
         g_clear_error(&err);
         g_object_unref(text);
+        // An empty field has no character to measure: its caret stands at
+        // the field's left edge, as high as the field.
+        if (!ok && offset == 0)
+            if (AtspiComponent *box = atspi_accessible_get_component_iface(Object)) {
+                AtspiRect *e = atspi_component_get_extents(box, ATSPI_COORD_TYPE_SCREEN, &err);
+                if (e && !err && e->height > 0 && e->width > 0) {
+                    R = {e->x + 1, e->y, 1, e->height};
+                    ok = true;
+                }
+                if (e)
+                    g_free(e);
+                g_clear_error(&err);
+                g_object_unref(box);
+            }
         return ok;
     }
 };
