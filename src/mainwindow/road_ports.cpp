@@ -155,6 +155,18 @@ void TqozMWnd4::InstallRoadPorts()
             // Closing a file empties the editor.
             if (fEditorFrames)
                 fEditorFrames->NodeFreed(Data);
+            if (Data == fCurLevelFile)
+                SetCurLevelFile(nullptr);
+        };
+        // A saved file grown past 200 MiB is worth a warning.
+        fPhraseFiles->MainFile().Events.OnEndSave = [this](TCustomQozFile *File) {
+            if (!fClosing)
+                CheckFileSizeWarning(File);
+        };
+        // A file's levels changed: the levels menu and the folder caption follow.
+        fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            UpdateLevelsMenu();
+            UpdateDirLabel();
         };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
