@@ -94,6 +94,8 @@ class THiddenDlg;
 class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
+class TTriggerEvent;
+class TTriggersFrame;
 class TCustomQozFolder;
 class TAzureAD;
 class TQozFile;
@@ -588,6 +590,10 @@ public:
     void CharsActExecute();
     void ApplyShowChars(bool On);
     bool doShowChars = false;
+    // A trigger row's autotext options become its folder's defaults, when
+    // the user says so in the defaults dialog (for the folder's items and,
+    // chosen there, those of its subfolders too).
+    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event);
     // "Set hint": the hint of the current item in an input window, stored on OK.
     void SetHintActExecute();
     void EditDataHint(TCustomQozData *Data);

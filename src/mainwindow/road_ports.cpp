@@ -272,8 +272,8 @@ void TqozMWnd4::InstallMacroMenuHooks()
         if (fMainPopups)
             fMainPopups->SearchForAutotext(Text);
     };
-    a.SetAutotextDefs = [this](TTriggersFrame *, TAutotextEvent *, const TTriggerEvent *) {
-        DoLog(QStringLiteral("Autotext options changed"), 0);
+    a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
+        SetAutotextDefs(Sender, ATrigger, Event);
     };
 }
 

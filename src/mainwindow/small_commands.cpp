@@ -9,7 +9,12 @@
 #include "foundation/system_versions.h"
 #include "foundation/text_scanning.h"
 #include "foundation/text_shortening.h"
+#include "dialogs/small_dialogs.h"
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_list_frame.h"
+#include "expansion/trigger_registry_sink.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -294,6 +299,52 @@ void TqozMWnd4::EditDataHint(TCustomQozData *Data)
     item->SetHint(form->InputMemo->toPlainText());
     item->SaveAllSQL(false);
     DoLog(QStringLiteral("Hint set: ") + item->Description(), 0);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event)
+{
+    if (!ATrigger)
+        return;
+    // The row's item, or its folder.
+    auto *item = static_cast<TCustomQozData *>(ATrigger->Data);
+    TCustomQozData *folder = item && item->IsFolder() ? item : item ? item->ParentData() : nullptr;
+    auto *qfolder = folder && folder->IsFolder() ? dynamic_cast<TCustomQozFolder *>(folder) : nullptr;
+    if (!qfolder)
+        return;
+    std::unique_ptr<TSetDefsDlg> dlg = WindowFactory().Create<TSetDefsDlg>();
+    if (!dlg)
+        return;
+    AppLanguage().Translate(dlg.get());
+    dlg->MultiCheck->setVisible(qfolder->FirstChild() != nullptr);
+    dlg->RecurseCheck->setVisible(qfolder->HasSubFolders());
+    if (RunModal(*dlg) != mrOk)
+        return;
+    // The folder's own defaults trigger takes the row's options.
+    TEventMonitor &monitor = EventMonitor();
+    TTriggerEvent *defs = Event && Event->Data == folder ? monitor.GetDefaultsForData(folder) : nullptr;
+    if (!defs) {
+        std::unique_ptr<TTriggerEvent> t = monitor.GetTriggerOfType(etAutotextDefs, folder);
+        if (!t)
+            return;
+        defs = t.get();
+        monitor.WaitForTrigger(t.release());
+    }
+    defs->Assign(ATrigger);
+    defs->Data = folder;
+    qfolder->SetTriggersModified(true);
+    qfolder->DoModified(true);
+    qfolder->SaveMainSQL();
+    qfolder->UpdateAutotextOptions(TTriggerRegistrySink::SettingsOf(defs),
+                                   dlg->MultiCheck->isVisible() && dlg->MultiCheck->isChecked(),
+                                   dlg->RecurseCheck->isVisible() && dlg->RecurseCheck->isChecked());
+    if (Sender)
+        Sender->SetAutotextDefaults(defs);
+    DoLog(QStringLiteral("Autotext defaults set: ") + folder->Description(), 0);
 }
 
 } // namespace bvx

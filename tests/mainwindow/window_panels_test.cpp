@@ -1,7 +1,11 @@
 // The captions over the trees, the levels menu, the editor's view-mode
 // actions, the checks that guard opening files and the selection counts:
 // rules as tables, then the real window offscreen over a phrase file.
+#include "dialogs/small_dialogs.h"
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_registry_sink.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -487,5 +491,47 @@ TEST_F(WindowPanels, SpecialCharactersAndTheHintOfAnItem)
     Act("SetHintAct")->trigger();
     EXPECT_EQ(shown, QStringLiteral("Ends a letter"));
     EXPECT_EQ(item->Hint(), QStringLiteral("Ends a letter"));
+    SetModalRunner({});
+}
+
+TEST_F(WindowPanels, ARowsAutotextOptionsBecomeTheFolderDefaultsWhenConfirmed)
+{
+    // The row of "dear" with case-sensitive autotext, Enter not removed.
+    TAutotextEvent row;
+    row.Data = fPhrases[0];
+    row.AValue = QStringLiteral("dr");
+    row.CaseSensitive = true;
+    row.RemoveExecChar = true;
+    bool multiShown = false, recurseShown = false;
+    int result = mrCancel;
+    SetModalRunner([&](QDialog &D) {
+        auto &dlg = static_cast<TSetDefsDlg &>(D);
+        multiShown = dlg.MultiCheck->isVisibleTo(&dlg);
+        recurseShown = dlg.RecurseCheck->isVisibleTo(&dlg);
+        return result;
+    });
+    // Cancelled: the folder keeps having no defaults.
+    fWnd->SetAutotextDefs(nullptr, &row, nullptr);
+    EXPECT_TRUE(multiShown) << "the folder has items";
+    EXPECT_TRUE(recurseShown) << "the folder has a subfolder";
+    EXPECT_EQ(EventMonitor().GetDefaultsForData(fFolder), nullptr);
+    // Confirmed: the folder's defaults trigger carries the row's options.
+    result = mrOk;
+    fWnd->SetAutotextDefs(nullptr, &row, nullptr);
+    const TTriggerEvent *defs = EventMonitor().GetDefaultsForData(fFolder);
+    ASSERT_NE(defs, nullptr);
+    EXPECT_EQ(defs->AType, etAutotextDefs);
+    EXPECT_EQ(defs->Data, static_cast<void *>(fFolder));
+    const TriggerSettings s = TTriggerRegistrySink::SettingsOf(defs);
+    EXPECT_TRUE(s.CaseSensitive);
+    EXPECT_TRUE(s.RemoveExecChar);
+    TriggerSettings inherited;
+    EXPECT_TRUE(dynamic_cast<TQozData *>(fPhrases[1])->AutotextDefaults(&inherited));
+    EXPECT_TRUE(inherited.CaseSensitive);
+    // Once more with other options: the same trigger changes.
+    row.CaseSensitive = false;
+    fWnd->SetAutotextDefs(nullptr, &row, defs);
+    EXPECT_EQ(EventMonitor().GetDefaultsForData(fFolder), defs);
+    EXPECT_FALSE(TTriggerRegistrySink::SettingsOf(defs).CaseSensitive);
     SetModalRunner({});
 }
