@@ -1,12 +1,7 @@
 // Listing and sorting a large folder in the phrase list against a bare
 // model of the same rows, and the memory the rows take over the node tree.
-#include "expansion/event_monitor.h"
-#include "expansion/trigger_registry_sink.h"
+#include "bench_main_file.h"
 #include "mainwindow/tree_models.h"
-#include "phrasedata/nodes.h"
-#include "phrasedata/services.h"
-#include "phrasefiles/main_file.h"
-#include "phrasefiles/phrase_file.h"
 
 #include <QAbstractListModel>
 
@@ -24,19 +19,11 @@ namespace
 
 constexpr int kRows = 20000;
 
-struct TLargeFolder {
-    TEventMonitor Monitor;
-    TTriggerRegistrySink Sink{Monitor};
-    std::unique_ptr<TMainFile> Main;
+struct TLargeFolder : bench::TBenchMainFile {
     TCustomQozFolder *Folder = nullptr;
-    TLargeFolder()
+    TLargeFolder() : TBenchMainFile(QStringLiteral("Imported"))
     {
-        Services().triggers = &Sink;
-        RegisterPhraseFileKind();
-        Main = std::make_unique<TMainFile>(nullptr, nullptr, QStringLiteral("bench"), QString(), QString());
-        Main->AfterConstruction();
-        TCustomQozData *file = Main->InsertNew(Main->LastChild(), dtFile, QStringLiteral("Imported"), QString(), false);
-        Folder = file->AsFolder()->InsertNew(nullptr, dtFolder, QStringLiteral("Large"), QString(), false)->AsFolder();
+        Folder = File->AsFolder()->InsertNew(nullptr, dtFolder, QStringLiteral("Large"), QString(), false)->AsFolder();
         Main->BeginUpdate();
         for (int i = 0; i < kRows; ++i) {
             TCustomQozData *p = Folder->InsertNew(Folder->LastChild(), dtPhrase,
@@ -46,7 +33,6 @@ struct TLargeFolder {
         }
         Main->EndUpdate();
     }
-    ~TLargeFolder() { Services().triggers = nullptr; }
 };
 
 TLargeFolder &Data()

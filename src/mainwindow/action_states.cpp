@@ -2,6 +2,7 @@
 // and the ribbon over them, the facts gathered from the item, its file and
 // the view, the states applied to the actions, the clipboard actions, the
 // trash captions of the phrase list and the ribbon groups.
+#include "editors/phrase_frame.h"
 #include "mainwindow/action_state_rules.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
@@ -47,6 +48,13 @@ QString CaptionOf(int Tag, const QString &Old)
 {
     const QString t = Tag > 0 ? AppLanguage().TranslateStr(Tag) : QString();
     return t.isEmpty() ? Old : t;
+}
+
+// The phrase editor is the frame shown, with a phrase in it.
+bool PhraseFrameShown(const TEditorFrames *Frames, const QWidget *Window)
+{
+    const TPhraseFrame *frame = Frames ? Frames->PhraseFrame() : nullptr;
+    return frame && frame->curData && frame->curData->DataType() == dtPhrase && frame->isVisibleTo(Window);
 }
 
 TCustomQozFile *FileOf(TCustomQozData *I)
@@ -153,10 +161,13 @@ void TqozMWnd4::CreateActionCatalogue()
         fEditorFrames->InstallRibbonMacros(macros->Bar());
     new TFirstShow(fRibbon, [this] {
         QTimer::singleShot(0, this, [this] {
-            DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high")
+            // The last figure: where the trees' rows start, under the ribbon and the captions.
+            const int trees = fPhraseViews ? fPhraseViews->DirTree()->mapTo(this, QPoint(0, 0)).y() : fRibbon->height();
+            DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high, %4 px to the trees")
                       .arg(fRibbon->count())
                       .arg(fRibbon->tabBar()->height())
-                      .arg(fRibbon->height()),
+                      .arg(fRibbon->height())
+                      .arg(trees),
                   0);
         });
     });
@@ -384,7 +395,8 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             UpdateClipboardActions();
         UpdateTrashColumns();
     }
-    UpdateRibbonBarsNoEditor();
+    // With the phrase editor shown its view mode decides the content group.
+    UpdateRibbonBars(PhraseFrameShown(fEditorFrames, this) ? fEditorFrames->PhraseFrame()->ViewMode() : 255);
 }
 
 void TqozMWnd4::UpdateClipboardActions()
@@ -444,7 +456,7 @@ void TqozMWnd4::UpdateRibbonBars(int Mode)
     for (const QString &g : main)
         fRibbon->ShowGroup(g, true);
     fRibbon->ShowGroup(QStringLiteral("ViewContentBar"),
-                       I && I->DataType() == dtPhrase && (Mode == 0 || Mode == 1));
+                       I && PhraseFrameShown(fEditorFrames, this) && (Mode == 0 || Mode == 1));
     TCustomQozFile *file = I ? I->ParentFile() : nullptr;
     fRibbon->ShowGroup(QStringLiteral("SQLLangBar"),
                        I && I->IsSQL() && file && !file->LoadedFromCache() && file->DataType() != dtExtendedFile);

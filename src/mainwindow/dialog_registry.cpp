@@ -3,6 +3,7 @@
 #include "database/sql_path_dialog.h"
 #include "dialogs/data_select.h"
 #include "dialogs/network_search.h"
+#include "dialogs/small_dialogs.h"
 #include "integrations/address_book.h"
 #include "integrations/update_select_dialog.h"
 #include "macroforms/form_window.h"
@@ -98,6 +99,7 @@ void RegisterDialogWindows(std::function<QRect()> CaretThreadRect, TCaretQuery Q
     Add<TCharsSelectDlg>();
     Add<TMultAppsEditDlg>();
     Add<TInputForm>();
+    Add<TSetDefsDlg>();
     Add<TCalendarDialog>();
     Add<TWaitForm>();
     Add<TUpdateSelDlg>();

@@ -66,6 +66,7 @@ void TqozMWnd4::CreateFindBox()
             if (treeSizes->size() == s->count())
                 s->setSizes(*treeSizes);
         }
+        UpdateTreeViewMode();
     };
     p.SaveCurrentData = [this] { FrameHost()->SaveCurrentData(false, false); };
     p.ShowItem = [this](TCustomQozData *D) {

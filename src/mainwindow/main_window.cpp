@@ -116,8 +116,11 @@ TqozMWnd4::~TqozMWnd4()
     // The views forget the files' nodes before the files go.
     if (fPhraseViews)
         fPhraseViews->SetMainFile(nullptr);
-    if (fPhraseFiles)
+    if (fPhraseFiles) {
         fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
+        fPhraseFiles->MainFile().Events.OnLevelschanged = nullptr;
+        fPhraseFiles->MainFile().Events.OnEndSave = nullptr;
+    }
     // The editor lets go of its node before the files go.
     if (fEditorFrames)
         fEditorFrames->ClearFrameData();
@@ -353,6 +356,8 @@ void TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
         DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
         return;
     }
+    if (!CheckFileCanOpen(Path, 0, false))
+        return;
     if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
         return;
     // The settings keep the list of open files.
@@ -383,7 +388,11 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
 }
-void TqozMWnd4::EditPhrases() { ShowProgramWindow(); }
+void TqozMWnd4::EditPhrases()
+{
+    ShowProgramWindow();
+    CheckBackupDiskSpace();
+}
 void TqozMWnd4::EditPopupData(TCustomQozData *Item)
 {
     if (!Item)

@@ -13,6 +13,7 @@
 #include "expansion/main_expansion.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/paths.h"
+#include "mainwindow/small_commands.h"
 #include "mainwindow/theme.h"
 #include "mainwindow/typing_stats.h"
 #include "platform/ipc/message_numbers.h"
@@ -60,6 +61,7 @@ class TPhraseFilesWiring;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TQozLevel;
+class TCustomQozFile;
 class TCustomQozFolder;
 class TPhraseViews;
 class TMainPopups;
@@ -92,6 +94,8 @@ class THiddenDlg;
 class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
+class TTriggerEvent;
+class TTriggersFrame;
 class TCustomQozFolder;
 class TAzureAD;
 class TQozFile;
@@ -554,6 +558,59 @@ public:
     // The ribbon groups for the focused item (Mode: the editor's view mode, 255 none).
     void UpdateRibbonBars(int Mode);
     void UpdateRibbonBarsNoEditor() { UpdateRibbonBars(255); }
+    // Around the editor's view mode (tree_labels.cpp): the font-size actions,
+    // "Full macros" and the plain-paste caption, then the ribbon groups.
+    void UpdatePhrasePopup(int Mode, TCustomQozData *AData);
+    // Which trees show and the captions over them, for the list or tree
+    // view in one or two trees; the folder caption names the current level.
+    void UpdateTreeViewMode();
+    void UpdateDirLabel();
+    // The file whose levels the window offers (the focused item's file).
+    void SetCurLevelFile(TCustomQozFile *File);
+    TCustomQozFile *CurLevelFile() const { return fCurLevelFile; }
+    // The levels menu: the levels of every file with more than one.
+    void UpdateLevelsMenu();
+
+    // Checks that guard commands (small_commands.cpp). A backup folder on a
+    // local disk short of space shows status notice 8.
+    void CheckBackupDiskSpace();
+    // A phrase file above 200 MiB: a warning box.
+    void CheckFileSizeWarning(TCustomQozFile *File);
+    // Whether a file at Path (Kind 0 local, 1 network, 2 online, 4 database)
+    // may be opened or created: portable mode keeps local files on the
+    // program's drive, an open file is not opened twice, and a missing local
+    // file is created only when the user says so (AskCreate).
+    bool CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate);
+    // Another keyboard tool runs (its window class, or the target program
+    // made by the maker of the "ConflictingToolMaker" setting).
+    bool CheckConflictingTools();
+    // The counts of the selection of Tree (0 folder tree, 1 phrase list).
+    void UpdateSelectionCounts(int Tree);
+    const TSelectionCounts &SelectionCounts() const { return fSelection; }
+    bool MultidlgShown = false;
+    // "Word wrap": the editor wraps at its width, or shows its horizontal bar.
+    void WrapActExecute();
+    void ApplyWordWrap(bool On);
+    bool doWrap = true;
+    // Entries of a word processor's lists becoming phrases of Folder: an
+    // AutoCorrect pair (the name the autotext, the value the text; "*"
+    // values and names with "|" are skipped) and an AutoText entry. Each
+    // answers whether the import goes on.
+    bool AddAutoCorrectPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder);
+    bool AddAutoTextPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder);
+    // Asks whether the word processor's own AutoCorrect goes off (stored).
+    bool AskDisableAutoCorrect();
+    // "Special characters": the editor shows blanks, tabs and paragraph ends.
+    void CharsActExecute();
+    void ApplyShowChars(bool On);
+    bool doShowChars = false;
+    // A trigger row's autotext options become its folder's defaults, when
+    // the user says so in the defaults dialog (for the folder's items and,
+    // chosen there, those of its subfolders too).
+    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event);
+    // "Set hint": the hint of the current item in an input window, stored on OK.
+    void SetHintActExecute();
+    void EditDataHint(TCustomQozData *Data);
     TRibbon *Ribbon() const { return fRibbon; }
     // The stored widths of the tree panel and the folder tree on the splitter.
     void ApplyPanelWidths(int Panel1, int LeftPanel);
@@ -854,6 +911,9 @@ private:
     TRibbon *fRibbon = nullptr;
     bool fInSplitterFix = false;
     int fSplitViewMode = 1;
+    TCustomQozFile *fCurLevelFile = nullptr;
+    TSelectionCounts fSelection;
+    bool fImportGoOn = true; // an import runs on until it is cancelled
     bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;

@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -118,8 +119,22 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     setObjectName(QStringLiteral("PhraseViews"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The captions sit in a bar of their own, each over its panel.
+    fLabelBar = new QWidget(this);
+    fLabelBar->setObjectName(QStringLiteral("TreeLabelBar"));
+    fDirLbl = new QLabel(fLabelBar);
+    fDirLbl->setObjectName(QStringLiteral("DirLbl"));
+    fPhrasesLbl = new QLabel(fLabelBar);
+    fPhrasesLbl->setObjectName(QStringLiteral("PhrasesLbl"));
+    for (QLabel *l : {fDirLbl, fPhrasesLbl})
+        l->setTextFormat(Qt::PlainText);
+    fLabelBar->setFixedHeight(fDirLbl->sizeHint().height() + Scaled(this, 4));
+    layout->addWidget(fLabelBar);
     fSplitter = new TViewSplitter(Qt::Horizontal, this);
     layout->addWidget(fSplitter);
+    connect(fSplitter, &QSplitter::splitterMoved, this, [this] { PlaceTreeLabels(); });
+    fSplitter->installEventFilter(this);
 
     fDirTree = new TPhraseTreeView(fSplitter);
     fDirTree->setObjectName(QStringLiteral("DirTree"));
@@ -245,6 +260,9 @@ QList<TCustomQozData *> TPhraseViews::SelectedItems(TTree Tree) const
 TPhraseViews::~TPhraseViews()
 {
     SelDelayTimer.stop();
+    fSplitter->removeEventFilter(this);
+    for (QObject *c : fSplitter->children())
+        c->removeEventFilter(this);
 }
 
 void TPhraseViews::ResizeToFit()
@@ -273,9 +291,48 @@ void TPhraseViews::ClearPanelMaxWidths()
         w->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
+void TPhraseViews::PlaceTreeLabels()
+{
+    fLabelsQueued = false;
+    QWidget *first = nullptr;
+    for (int i = 0; i < fSplitter->count() && !first; ++i)
+        if (!fSplitter->widget(i)->isHidden())
+            first = fSplitter->widget(i);
+    if (first == fDetail)
+        first = nullptr;
+    const int pad = Scaled(this, 4);
+    const auto place = [&](QLabel *Label, QWidget *Over) {
+        Label->setVisible(Over != nullptr);
+        if (!Over)
+            return;
+        const QPoint at = Over->mapTo(this, QPoint(0, 0)) - fLabelBar->pos();
+        Label->setGeometry(at.x() + pad, 0, std::max(0, Over->width() - pad), fLabelBar->height());
+    };
+    place(fDirLbl, first);
+    place(fPhrasesLbl, fPhrasesTree->isHidden() || first == fPhrasesTree ? nullptr : fPhrasesTree);
+}
+
+bool TPhraseViews::eventFilter(QObject *Watched, QEvent *E)
+{
+    // A panel added, moved, sized, shown or hidden: the captions follow once
+    // the splitter has laid its panels out.
+    const QEvent::Type t = E->type();
+    if (Watched == fSplitter && t == QEvent::ChildAdded)
+        if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(E)->child()))
+            w->installEventFilter(this);
+    if ((t == QEvent::Resize || t == QEvent::Move || t == QEvent::ShowToParent || t == QEvent::HideToParent ||
+         t == QEvent::LayoutRequest) &&
+        !fLabelsQueued) {
+        fLabelsQueued = true;
+        QMetaObject::invokeMethod(this, &TPhraseViews::PlaceTreeLabels, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(Watched, E);
+}
+
 void TPhraseViews::resizeEvent(QResizeEvent *E)
 {
     QWidget::resizeEvent(E);
+    PlaceTreeLabels();
     // The phrase list keeps a locked width while both trees are shown.
     if (fLockWidth > 0 && !fDirTree->isHidden() && !fPhrasesTree->isHidden()) {
         QList<int> sizes = fSplitter->sizes();

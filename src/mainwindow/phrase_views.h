@@ -18,6 +18,7 @@
 
 class QAction;
 class QHeaderView;
+class QLabel;
 class QVBoxLayout;
 
 namespace bvx
@@ -119,11 +120,19 @@ public:
     TPhraseTreeView *PhrasesTree() const { return fPhrasesTree; }
     QWidget *DetailArea() const { return fDetail; }
     TViewSplitter *Splitter() const { return fSplitter; }
+    // The captions over the panels: DirLbl over the first panel shown (the
+    // folder tree or the result list in its place), PhrasesLbl over the
+    // phrase list while it shows.
+    QLabel *DirLbl() const { return fDirLbl; }
+    QLabel *PhrasesLbl() const { return fPhrasesLbl; }
+    // Places the captions over their panels (panels moved, shown or hidden).
+    void PlaceTreeLabels();
     // Docks a frame in the detail area (it stays the caller's).
     void DockFrame(QWidget *Frame);
 
 protected:
     void resizeEvent(QResizeEvent *E) override;
+    bool eventFilter(QObject *Watched, QEvent *E) override;
 
 public:
 
@@ -133,6 +142,8 @@ public:
     TFrameHost *FrameHost() const { return fHost; }
     // True while a phrase's macros run: the selection stays.
     std::function<bool()> MacroBusy;
+    // True when another keyboard tool runs: Up and Down in the trees are dropped.
+    std::function<bool()> ConflictingTool;
     // The program is disabled and enabled around long operations (sorting).
     std::function<void(bool Enable)> EnableProgram;
     void SetLook(const TRowLook &Look);
@@ -223,6 +234,9 @@ private:
     TPhraseTreeModel *fDirModel;
     TFolderContentsModel *fListModel;
     TViewSplitter *fSplitter;
+    QWidget *fLabelBar;
+    QLabel *fDirLbl, *fPhrasesLbl;
+    bool fLabelsQueued = false;
     TPhraseTreeView *fDirTree;
     TPhraseTreeView *fPhrasesTree;
     QWidget *fDetail;

@@ -480,6 +480,8 @@ void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
         return;
     file->SetCurPhraseLevel(Level->LID());
     DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
+    UpdateDirLabel();
+    UpdateLevelsMenu();
 }
 
 } // namespace bvx

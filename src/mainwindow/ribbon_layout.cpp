@@ -77,6 +77,7 @@ constexpr TActionEntry kActions[] = {
     {"FromTemplateItem", 0, "From template"},
     // Editing items.
     {"RenameAct", 0, "Rename"},
+    {"SetHintAct", 0, "Set hint"},
     {"DelAct", 258, "Delete"},
     {"DeleteItem", 258, "Delete"},
     {"DeleteTrashItem", 0, "Delete"},
@@ -165,6 +166,7 @@ constexpr TActionEntry kActions[] = {
     {"OneTreeAct", 0, "1 Tree"},
     {"TwoTreesAct", 0, "2 Trees"},
     {"ListSubfoldersToggleAct", 0, "List subfolders"},
+    {"LevelsMenu", 0, "Levels"},
     {"ShowComsAct", 0, "Comments"},
     {"FontBiggerAct", 0, "Bigger"},
     {"FontSmallerAct", 0, "Smaller"},
@@ -239,7 +241,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
            {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct", "NewDynFolderAct"}},
           {"EditRecordsBar", 3011, "Edit",
            {"RenameAct", "DelAct", "UpAct", "DownAct"},
-           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SortItem"}},
+           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem"}},
           {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
           {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
           {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}},
@@ -260,7 +262,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
           // Filled by the macro menus.
           {"MacrosBar", 3024, "Macros", {}}}},
         {"RibbonTabView", 3002, "View",
-         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct"}},
+         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu"}},
           {"ZoomBar", 3025, "Zoom", {}}}},
         {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "StatsAct", "AboutAct"}}}},
     }};

@@ -156,6 +156,18 @@ void TqozMWnd4::InstallRoadPorts()
             // Closing a file empties the editor.
             if (fEditorFrames)
                 fEditorFrames->NodeFreed(Data);
+            if (Data == fCurLevelFile)
+                SetCurLevelFile(nullptr);
+        };
+        // A saved file grown past 200 MiB is worth a warning.
+        fPhraseFiles->MainFile().Events.OnEndSave = [this](TCustomQozFile *File) {
+            if (!fClosing)
+                CheckFileSizeWarning(File);
+        };
+        // A file's levels changed: the levels menu and the folder caption follow.
+        fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            UpdateLevelsMenu();
+            UpdateDirLabel();
         };
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
@@ -260,10 +272,8 @@ void TqozMWnd4::InstallMacroMenuHooks()
         if (fMainPopups)
             fMainPopups->SearchForAutotext(Text);
     };
-    a.SetAutotextDefs = [this](TTriggersFrame *List, TAutotextEvent *Trigger, const TTriggerEvent *) {
-        if (SetFolderAutotextDefaults(EventMonitor(), List, Trigger, this))
-            if (TCustomQozFolder *f = FolderForAutotextDefaults(Trigger))
-                DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);
+    a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
+        SetAutotextDefs(Sender, ATrigger, Event);
     };
 }
 

@@ -58,6 +58,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     if (fPhraseFiles && r.Loaded) {
         fPhraseFiles->ApplySettings(fSettings);
         fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
+        UpdateLevelsMenu();
     }
     if (r.Loaded) {
         fStats = LoadTypingStats(fSettings);
@@ -69,6 +70,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         ApplySkin();
+        ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
+        ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
         if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
             SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
     }

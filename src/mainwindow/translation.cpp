@@ -39,6 +39,9 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         TFolderContentsModel &m = fPhraseViews->ListModel();
         for (int i = 0; i < m.columnCount(); ++i)
             m.SetColumnCaption(i, lang.TranslateStr(3530 + i));
+        // The captions over the trees carry more than their tag's text.
+        UpdateTreeViewMode();
+        UpdateLevelsMenu();
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);

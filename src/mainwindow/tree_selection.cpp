@@ -309,6 +309,12 @@ bool TPhraseViews::TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E)
             return true;
         }
         break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Another keyboard tool would move the selection twice: the key goes.
+        if (ConflictingTool && ConflictingTool())
+            return true;
+        break;
     default:
         break;
     }

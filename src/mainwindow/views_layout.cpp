@@ -4,6 +4,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/window_layout.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/phrase_file.h"
 
 #include "popupmenu/find_box.h"
 
@@ -161,8 +163,8 @@ void TqozMWnd4::SetSplitViewMode(int Mode)
     fPhraseViews->SetOneTree(one);
     NamedAction(QStringLiteral("OneTreeAct"))->setChecked(one);
     NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
-    // Subfolders are listed only where a phrase list shows.
-    NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->setEnabled(!one);
+    // Subfolders are listed only where a phrase list shows; the captions follow.
+    UpdateTreeViewMode();
     if (fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
         fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
     // The stored proportions of the view.
@@ -200,6 +202,23 @@ void TqozMWnd4::CreateViewCommands()
     CreateSortCommands();
     CreateFormKeys();
     InstallSplitterClicks();
+    // The focused item's file is the one whose levels the window offers.
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) {
+        TCustomQozFile *file = nullptr;
+        if (Item)
+            file = Item->IsFileNode() && Item->DataType() != dtMainFile ? static_cast<TCustomQozFile *>(Item)
+                                                                       : Item->ParentFile();
+        SetCurLevelFile(file);
+        UpdateSelectionCounts(int(fPhraseViews->LastFocusTree));
+    });
+    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+        connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, tree] { UpdateSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
+    fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
+    connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
+    connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });
+    connect(NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { SetHintActExecute(); });
+    UpdateTreeViewMode();
 }
 
 } // namespace bvx

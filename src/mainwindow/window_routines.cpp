@@ -67,6 +67,8 @@ void TqozMWnd4::CreatePhraseViews()
     CreateRefreshActions();
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+    // The editor's view mode decides the font-size actions and the ribbon groups.
+    frame->UpdatePhrasePopup = [this](int Mode, TCustomQozData *Node) { UpdatePhrasePopup(Mode, Node); };
     frame->SelectItemByPath = [this](const QString &Path) { fTreeMenus->SelectItemByPath(Path); };
     frame->SelectItemByAutotext = [this](const QString &Text) { fTreeMenus->SelectItemByAutotext(Text); };
     frame->SearchForTag = [this](const QString &Tag) { fMainPopups->SearchForTag(Tag); };
@@ -128,6 +130,7 @@ void TqozMWnd4::CreateTreeMenus()
     fMenuAccess->OnSaveSettings = [this] { SaveSettings(); };
     fMenuAccess->OnListSubfolders = [this](bool On) {
         fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("ListSubfolders"), On);
+        UpdateTreeViewMode();
     };
     fTreeMenus = std::make_unique<TTreeMenus>(*fMenuAccess, this);
     TTreeMenus &m = *fTreeMenus;

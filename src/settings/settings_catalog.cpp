@@ -282,6 +282,8 @@ std::vector<TSettingKey> Build()
     // Expert.
     b.S("Expert", "AllowedApps", L::A);
     b.S("Expert", "DeclinedApps", L::A);
+    // The maker word of another text-expansion tool whose target programs clash.
+    b.S("Expert", "ConflictingToolMaker", L::A);
     b.S("Expert", "AppMethods", L::A,
         QStringLiteral("pidgin.exe|3:safari.exe|3:abiword.exe|3:applicationframehost.exe|3:"
                        "putty.exe|3:cmd.exe|3"));

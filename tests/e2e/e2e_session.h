@@ -208,7 +208,8 @@ public:
     }
 };
 
-// The height of the ribbon over the trees, as the program reports it (-1: not shown).
+// Where the trees start under the ribbon and the captions over them, as the
+// program reports it (-1: not shown).
 inline int RibbonHeight(TProgramSession &Session)
 {
     if (!Session.WaitLog(QStringLiteral("Ribbon shown: "), 10000))

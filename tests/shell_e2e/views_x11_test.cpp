@@ -1,7 +1,7 @@
 // The running program's views on the display: the desktop turning dark
 // (the settings portal on a private bus) darkens the window, "1 Tree" on the
 // ribbon shows the phrases in the folder tree, and the sort menu of the
-// ribbon orders a folder.
+// ribbon orders a folder; the captions over the trees follow the view.
 #include "shell_e2e/program_window.h"
 #include "support/private_bus.h"
 
@@ -94,6 +94,9 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     QThread::msleep(400);
     const QRect rect = WindowRect(window);
     ASSERT_GT(rect.width(), 300);
+    // Two trees, each under its caption.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Tree captions: Folders | Phrases"), 10000))
+        << session.LogText().toStdString();
     const double lightShare = DarkShare(Shot(QStringLiteral("brevantix_views_light.png")), rect);
 
     // The desktop prefers dark: the window follows.
@@ -115,6 +118,8 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     ASSERT_FALSE(oneTree.isNull()) << session.LogText().toStdString();
     Click(window, oneTree);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree view: one tree"), 10000)) << session.LogText().toStdString();
+    // The folder tree's caption now names the phrases; the phrase list's caption went with it.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Tree captions: Phrases | -"), 10000)) << session.LogText().toStdString();
     const int ribbon = RibbonHeight(session);
     ASSERT_GT(ribbon, 0);
     // The file stays shown, now from the folder tree; a click there gives the tree the keys.

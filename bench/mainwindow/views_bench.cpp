@@ -1,0 +1,124 @@
+// The result list of a broad search: ordering the found items by their
+// compare path (links through their targets, each once) and filling the
+// list's model, for 10k and 20k results.
+#include "bench_main_file.h"
+#include "popupmenu/find_box.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+using namespace bvx;
+
+namespace
+{
+
+constexpr int kFound = 20000;
+
+struct TFoundItems : bench::TBenchMainFile {
+    std::vector<TCustomQozData *> Found; // in the order a search finds them
+    TFoundItems() : TBenchMainFile(QStringLiteral("Found"))
+    {
+        TCustomQozFolder *file = File->AsFolder();
+        Main->BeginUpdate();
+        // 200 folders of 100 phrases: paths differ early and late.
+        for (int f = 0; f < 200; ++f) {
+            TCustomQozFolder *folder =
+                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg((f * 37) % 200), QString(),
+                                false)
+                    ->AsFolder();
+            for (int i = 0; i < kFound / 200; ++i)
+                Found.push_back(folder->InsertNew(folder->LastChild(), dtPhrase,
+                                                  QStringLiteral("Phrase %1").arg((i * 7919) % 1000), QString(), false));
+        }
+        Main->EndUpdate();
+        std::shuffle(Found.begin(), Found.end(), std::mt19937(42));
+    }
+};
+
+TFoundItems &Data()
+{
+    static TFoundItems data;
+    return data;
+}
+
+void BM_SearchListItems(benchmark::State &State)
+{
+    const std::vector<TCustomQozData *> found(Data().Found.begin(), Data().Found.begin() + State.range(0));
+    TSearchResultModel model;
+    for (auto _ : State) {
+        model.SetItems(TMainPopups::SearchListItems(found));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+BENCHMARK(BM_SearchListItems)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+// The action states for the focused phrase (run on every focus change) in a
+// window whose files hold 1k or 100k phrases.
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_views.h"
+#include "window_home.h"
+
+#include <QApplication>
+
+namespace
+{
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "bench_mainwindow";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct TWindowWith {
+    test::TWindowHome Home;
+    std::unique_ptr<TqozMWnd4> Wnd;
+    TCustomQozData *Focused = nullptr;
+    explicit TWindowWith(int Phrases)
+    {
+        App();
+        Home.Prepare();
+        Wnd = Home.StartWindow();
+        TQozFile *file = Home.AddFile(*Wnd, QStringLiteral("Bench"), QStringLiteral("bench.qzp"));
+        TMainFile &main = Wnd->PhraseFiles()->MainFile();
+        main.BeginUpdate();
+        // Folders of 1,000 phrases each.
+        for (int f = 0; f < Phrases / 1000; ++f) {
+            TCustomQozFolder *folder =
+                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f), QString(), false)
+                    ->AsFolder();
+            for (int i = 0; i < 1000; ++i) {
+                TCustomQozData *p = folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("Phrase %1").arg(i),
+                                                      QString(), false);
+                if (f == 0 && i == 500)
+                    Focused = p;
+            }
+        }
+        main.EndUpdate();
+        Wnd->resize(1100, 700);
+        Wnd->show();
+        Wnd->PhraseViews()->SelectDataNode(Focused, true, true, false);
+        test::SettleEvents();
+    }
+};
+
+void BM_UpdateMenuStates(benchmark::State &State)
+{
+    TWindowWith w(int(State.range(0)));
+    for (auto _ : State)
+        w.Wnd->UpdateMenuStates(TPhraseViews::ttPhrasesTree, w.Focused);
+    State.counters["phrases"] = double(State.range(0));
+}
+BENCHMARK(BM_UpdateMenuStates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,319 @@
+// Checks of the main window that guard commands (disk space for backups,
+// the size of a phrase file, whether a file may be opened, another
+// keyboard tool) and the counts of the selection.
+#include "mainwindow/small_commands.h"
+
+#include "foundation/system_drives.h"
+#include "foundation/system_files.h"
+#include "foundation/system_processes.h"
+#include "foundation/system_versions.h"
+#include "foundation/text_scanning.h"
+#include "foundation/text_shortening.h"
+#include "dialogs/small_dialogs.h"
+#include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_list_frame.h"
+#include "expansion/trigger_registry_sink.h"
+#include "mainwindow/editor_frames.h"
+#include "mainwindow/main_window.h"
+
+#include "mainwindow/folder_defaults.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "platform/x11/window_info.h"
+#include "popupmenu/main_popups.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_windows.h"
+#include "ui/language.h"
+#include "ui/text_format.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QStorageInfo>
+
+namespace bvx
+{
+
+TSelectionCounts CountSelection(const QList<TCustomQozData *> &Selected, int SelectionCount,
+                                bool LastSelectedChangeable)
+{
+    TSelectionCounts c;
+    c.Multi = SelectionCount > 1;
+    if (!LastSelectedChangeable)
+        return c;
+    for (TCustomQozData *d : Selected) {
+        if (!d)
+            continue;
+        if (d->DataType() == dtPhrase)
+            ++c.Phrases;
+        ++c.Total;
+        if (d->IsFolder() && d->AsFolder()->FirstChild()) {
+            c.Total += d->AsFolder()->TotalCount();
+            if (!c.FolderHasSubfolders) {
+                c.FolderHasItems = true;
+                c.FolderHasSubfolders = d->AsFolder()->HasSubFolders();
+            }
+        }
+    }
+    return c;
+}
+
+namespace
+{
+
+QString Text(int Id, const char *Fallback)
+{
+    const QString t = AppLanguage().TranslateStr(Id);
+    return t.isEmpty() ? QString::fromUtf8(Fallback) : t;
+}
+
+// The local database phrase files (their own files on this computer).
+QList<TQozFile *> LocalDatabaseFiles(TMainFile &Main)
+{
+    QList<TQozFile *> out;
+    for (TCustomQozData *d = Main.FirstChild(); d; d = d->NextData())
+        if (auto *f = dynamic_cast<TQozFile *>(d); f && f->DataType() == dtFile && f->IsSQLite())
+            out << f;
+    return out;
+}
+
+// The database file of a phrase file ("kind|path" for databases).
+QString DatabasePath(const TQozFile *F)
+{
+    const QString s = F->GetCurrentFile(false);
+    return s.section(u'|', -1);
+}
+
+QString FilePath(const TQozFile *F)
+{
+    return F->IsSQLite() ? DatabasePath(F) : F->GetCurrentFile(false);
+}
+
+} // namespace
+
+void TqozMWnd4::UpdateSelectionCounts(int Tree)
+{
+    if (!fPhraseViews)
+        return;
+    const auto tree = TPhraseViews::TTree(std::clamp(Tree, 0, 2));
+    const QList<TCustomQozData *> selected =
+        tree == TPhraseViews::ttListTree ? QList<TCustomQozData *>() : fPhraseViews->SelectedItems(tree);
+    auto *last = dynamic_cast<TQozData *>(fPhraseViews->LastSelected);
+    fSelection = CountSelection(selected, int(selected.size()), last && last->CheckCanChange(false, false));
+    MultidlgShown = false;
+}
+
+void TqozMWnd4::CheckBackupDiskSpace()
+{
+    if (!fPhraseFiles)
+        return;
+    const QList<TQozFile *> files = LocalDatabaseFiles(fPhraseFiles->MainFile());
+    if (files.isEmpty())
+        return;
+    const QString backup = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+    if (backup.isEmpty() || !BackupFolderChecked(GetPathDriveKind(backup)))
+        return;
+    const QStorageInfo disk(backup);
+    if (!disk.isValid())
+        return;
+    const std::int64_t freeMiB = GetDriveFreeMB(disk.rootPath());
+    std::int64_t totalMiB = 0;
+    for (TQozFile *f : files)
+        totalMiB += QFileInfo(DatabasePath(f)).size() / (1024 * 1024);
+    if (BackupSpaceLow(freeMiB, totalMiB)) {
+        DoLog(QStringLiteral("Backup folder short of space: %1 MiB free").arg(freeMiB), 3);
+        SetStatusBarHintMode(8);
+    }
+}
+
+void TqozMWnd4::CheckFileSizeWarning(TCustomQozFile *File)
+{
+    auto *f = dynamic_cast<TQozFile *>(File);
+    if (!f || File->DataType() == dtExtendedFile || !FileSizeWarned(f->LastFileSize()))
+        return;
+    const QString path = ShortenText(FilePath(f), 60, 8, 6, u"/\\");
+    DoLog(QStringLiteral("Phrase file larger than 200 MiB: ") + FilePath(f), 3);
+    ShowMessageBox(this, FillText(Text(3569, "The phrase file %s is larger than 200 MB."), {path}),
+                   Text(823, "Warning"), MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
+}
+
+bool TqozMWnd4::CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate)
+{
+    // A portable program keeps its local files on its own drive.
+    if (Kind == 0 && fPaths.DoPortable && !IsOnExeDrive(Path)) {
+        ShowMessageBox(this, Text(928, "In portable mode phrase files must be on the program's drive."),
+                       Text(837, "Information"), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (fPhraseFiles)
+        if (TCustomQozFile *open = FindFileByLocation(fPhraseFiles->MainFile(), Path, Kind)) {
+            DoLog(QStringLiteral("Phrase file already open: ") + Path, 3);
+            ShowMessageBox(this, Text(993, "This phrase file is already open."), Text(825, "Error"),
+                           MB_OK | MB_ICONWARNING);
+            ShowDataHint(open, Text(2592, "The file is already open here."));
+            return false;
+        }
+    if (Kind == 0 && AskCreate && !QFileInfo::exists(Path)) {
+        const QString q = FillText(Text(2862, "The file %s does not exist. Create it?"), {QFileInfo(Path).fileName()});
+        return ShowMessageBox(this, q, Text(840, "Confirm"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    return true;
+}
+
+bool TqozMWnd4::CheckConflictingTools()
+{
+    // A window of the other keyboard tool.
+    if (x11::DisplayAvailable())
+        for (x11::TWindowId w : x11::TopLevelWindows())
+            if (x11::WindowClass(w) == QLatin1String("AutoHotkey"))
+                return true;
+    // Else the target program, when it comes from that tool's maker.
+    const QString maker = fSettings.Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
+    if (maker.isEmpty() || fAppExe.isEmpty())
+        return false;
+    const TWindowHandle w = FindWindowByExe(fAppExe);
+    if (!w)
+        return false;
+    const QString exe = GetWindowExeName(w);
+    return !exe.isEmpty() && PosTextNoEsc(maker, GetFileCopyright(exe)) > 0;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::ApplyWordWrap(bool On)
+{
+    doWrap = On;
+    NamedAction(QStringLiteral("WrapAct"))->setChecked(On);
+    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")) != On)
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoWrap"), On);
+    // The editor wraps at its width while on; off, its horizontal bar shows.
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (!frame || !frame->RichMemo)
+        return;
+    frame->RichMemo->setLineWrapMode(On ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    frame->RichMemo->setHorizontalScrollBarPolicy(On ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+}
+
+void TqozMWnd4::WrapActExecute()
+{
+    ApplyWordWrap(!doWrap);
+    DoLog(doWrap ? QStringLiteral("Word wrap on") : QStringLiteral("Word wrap off"), 0);
+}
+
+bool TqozMWnd4::AddAutoCorrectPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
+{
+    // "*" values and names with "|" are not corrections of a word.
+    if (!Folder || Value == QLatin1String("*") || Name.contains(u'|'))
+        return fImportGoOn;
+    // Owned by the user who imports it.
+    const QString owner = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
+    auto *phrase = dynamic_cast<TQozPhrase *>(Folder->InsertNew(Folder->LastChild(), dtPhrase, Value, owner, false));
+    if (!phrase)
+        return fImportGoOn;
+    phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->AddAutotextTrigger(Name, 0);
+    phrase->SaveAllSQL(true);
+    return fImportGoOn;
+}
+
+bool TqozMWnd4::AddAutoTextPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
+{
+    if (!Folder)
+        return fImportGoOn;
+    auto *phrase = dynamic_cast<TQozPhrase *>(Folder->InsertNew(Folder->LastChild(), dtPhrase, Name, QString(), false));
+    if (!phrase)
+        return fImportGoOn;
+    phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SaveAllSQL(true);
+    return fImportGoOn;
+}
+
+bool TqozMWnd4::AskDisableAutoCorrect()
+{
+    if (ShowMessageBox(this, Text(871, "Switch off the word processor's own AutoCorrect?"), Text(840, "Confirm"),
+                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("MSAutoCorrectDisabled"), true);
+    return true;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::ApplyShowChars(bool On)
+{
+    doShowChars = On;
+    NamedAction(QStringLiteral("CharsAct"))->setChecked(On);
+    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")) != On)
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars"), On);
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (!frame || !frame->RichMemo)
+        return;
+    QTextDocument *doc = frame->RichMemo->document();
+    QTextOption o = doc->defaultTextOption();
+    const auto marks = QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators;
+    o.setFlags(On ? o.flags() | marks : o.flags() & ~marks);
+    doc->setDefaultTextOption(o);
+}
+
+void TqozMWnd4::CharsActExecute()
+{
+    ApplyShowChars(!doShowChars);
+    DoLog(doShowChars ? QStringLiteral("Special characters shown") : QStringLiteral("Special characters hidden"), 0);
+}
+
+void TqozMWnd4::SetHintActExecute()
+{
+    EditDataHint(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+}
+
+void TqozMWnd4::EditDataHint(TCustomQozData *Data)
+{
+    auto *item = dynamic_cast<TQozData *>(Data);
+    if (!item)
+        return;
+    std::unique_ptr<TInputForm> form = WindowFactory().Create<TInputForm>();
+    if (!form)
+        return;
+    form->SetIsMacroWindow(false);
+    form->setWindowTitle(Text(4287, "Hint"));
+    form->SetMode(false);
+    form->OnTopCheck->hide();
+    form->SavePosCheck->hide();
+    form->InputMemo->setPlainText(item->Hint());
+    if (QScreen *screen = form->screen())
+        form->move(screen->availableGeometry().center() - QPoint(form->width() / 2, form->height() / 2));
+    if (RunModal(*form) != mrOk)
+        return;
+    item->SetHint(form->InputMemo->toPlainText());
+    item->SaveAllSQL(false);
+    DoLog(QStringLiteral("Hint set: ") + item->Description(), 0);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event)
+{
+    Q_UNUSED(Event);
+    if (SetFolderAutotextDefaults(EventMonitor(), Sender, ATrigger, this))
+        if (TCustomQozFolder *f = FolderForAutotextDefaults(ATrigger))
+            DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);
+}
+
+} // namespace bvx
