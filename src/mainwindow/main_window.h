@@ -704,6 +704,35 @@ public:
     static bool FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item);
     TCustomQozData *LastExecuted() const { return fLastExecuted; }
 
+    // Item commands (item_commands.cpp): "Active" on the selected folders, a
+    // special file's feature on or off, the last output run again, the
+    // clipboard history emptied or shown.
+    void CreateItemCommandActions();
+    void ActiveActExecute();
+    void Active1Click();
+    void RepeatLastOutputActExecute();
+    void ClearClbItemClick();
+    void ClbCacheConfigItemClick();
+    // Application restrictions (app_restrictions.cpp): the lists of the
+    // selected items edited in the application dialog (EditAppLists) or
+    // cleared; several items take them by the way ChooseMultAppsEdit picks.
+    void AppToggleActExecute();
+    void AppRestrictionsActExecute();
+    void AppNoneActExecute();
+    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+                         bool &CanReset);
+    struct TMultAppsChoice {
+        int Mode = 1; // 0 clone, 1 merge, 2 only the changes
+        bool SubItems = true, SubFolders = false;
+    };
+    // False: cancelled. Without one installed the preselected way is taken.
+    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
+    // The blocked notice of the tray: on half a second after a blocked
+    // phrase became the pop-up's context phrase, for five seconds.
+    void BlockedTimerTimer();
+    QTimer BlockedTimer;
+    bool ShowTempBlocked() const { return fShowTempBlocked; }
+
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -717,6 +746,11 @@ protected:
 
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
+    TQozData *FirstSelectedTriggerItem() const;
+    bool EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
+                          const QString &Title);
+    void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
+    void FinishAppCommand();
     void Forward(const QString &Action);
     uint8_t NewItemKeyFlags() const;
     void FinishNewItem(TCustomQozData *Item, bool Rename);
@@ -883,7 +917,7 @@ private:
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
-    bool fBlockedMark = false;
+    bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;

@@ -117,6 +117,7 @@ void TqozMWnd4::CreateNewItemActions()
     CreateCommentsPanel();
     CreateBulkAutotextActions();
     CreateFrameChangeHandlers();
+    CreateItemCommandActions();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.

@@ -1,0 +1,325 @@
+// Item commands of the real main window (offscreen) over the phrase database
+// of a new user's first start: "Active" on the selected folders, the
+// application restrictions of one or several items, the tray's blocked
+// notice, "Repeat last output" and the clipboard history's commands.
+#include "mainwindow/main_window.h"
+#include "window_home.h"
+
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/tray_state.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class ItemCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        Open();
+        SetMessageSink([this](QWidget *, const QString &Text, const QString &, int) {
+            fQuestions << Text;
+            return fAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        SetModalRunner({});
+        SetMessageSink({});
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    void Open()
+    {
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+    }
+    // The window ends (storing its files) and starts again on the same home.
+    void Reopen()
+    {
+        ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+        fWnd.reset();
+        Open();
+    }
+    static void Settle() { test::SettleEvents(); }
+    static TCustomQozData *Add(TCustomQozData *Parent, TQozDataType Kind, const char *Name)
+    {
+        TCustomQozData *d = test::AddItem(Parent, Kind, Name);
+        d->SaveAllSQL(true);
+        return d;
+    }
+    TCustomQozData *Child(TCustomQozData *Folder, const QString &Name) const
+    {
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            if (c->Description() == Name)
+                return c;
+        return nullptr;
+    }
+    // Items of one folder selected in the phrase list, the first focused.
+    void SelectInList(const QList<TCustomQozData *> &Items)
+    {
+        Settle();
+        TPhraseViews *v = fWnd->PhraseViews();
+        v->DirModel().Flush();
+        ASSERT_GE(v->SelectDataNode(Items.first(), true, true, false), 0);
+        v->PhrasesTree()->setFocus();
+        v->LastFocusTree = TPhraseViews::ttPhrasesTree;
+        Settle();
+        for (TCustomQozData *d : Items.mid(1))
+            v->PhrasesTree()->selectionModel()->select(v->ListModel().IndexOfNode(d),
+                                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), Items.size());
+        ASSERT_EQ(v->ActiveTree(), TPhraseViews::ttPhrasesTree);
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    QStringList fQuestions;
+    int fAnswer = IDYES;
+};
+
+TEST_F(ItemCommands, ActiveSwitchesTheSelectedFoldersOnlyAndIsStored)
+{
+    TCustomQozData *box = Add(fFile, dtFolder, "Box");
+    TCustomQozData *on = Add(box, dtFolder, "On");
+    TCustomQozData *off = Add(box, dtFolder, "Off");
+    auto *phrase = static_cast<TQozPhrase *>(Add(box, dtPhrase, "Phrase"));
+    off->AsFolder()->SetActive(false);
+    off->SaveAllSQL(true);
+    const QString phraseBefore = phrase->Description();
+    SelectInList({on, off, phrase});
+    fWnd->NamedAction(QStringLiteral("ActiveAct"))->trigger();
+    EXPECT_FALSE(on->AsFolder()->Active());
+    EXPECT_TRUE(off->AsFolder()->Active());
+    EXPECT_EQ(phrase->Description(), phraseBefore);
+    // Stored in the database: a new start shows the same.
+    Reopen();
+    TCustomQozData *box2 = Child(fFile, QStringLiteral("Box"));
+    ASSERT_TRUE(box2);
+    box2->CheckSQLLoaded(true);
+    ASSERT_TRUE(Child(box2, QStringLiteral("On")));
+    EXPECT_FALSE(Child(box2, QStringLiteral("On"))->AsFolder()->Active());
+    EXPECT_TRUE(Child(box2, QStringLiteral("Off"))->AsFolder()->Active());
+}
+
+TEST_F(ItemCommands, RestrictionsOfOneItemAreEditedAndCleared)
+{
+    TCustomQozData *box = Add(fFile, dtFolder, "Apps");
+    auto *phrase = static_cast<TQozData *>(Add(box, dtPhrase, "Only in the editor"));
+    auto *other = static_cast<TQozData *>(Add(box, dtPhrase, "Untouched"));
+    SelectInList({phrase});
+    int shown = 0;
+    fWnd->EditAppLists = [&](QString &Allowed, QString &Declined, const QString &, const QString &) {
+        ++shown;
+        EXPECT_TRUE(Allowed.isEmpty());
+        Allowed = QStringLiteral("gedit");
+        Declined.clear();
+        return true;
+    };
+    fWnd->NamedAction(QStringLiteral("AppToggleAct"))->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(phrase->AllowedApps(), QStringLiteral("gedit"));
+    EXPECT_TRUE(phrase->AppsEnabled());
+    EXPECT_TRUE(phrase->CanPasteToApp(QStringLiteral("gedit"), QString()));
+    EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("xterm"), QString()));
+    EXPECT_TRUE(other->AllowedApps().isEmpty());
+    // Cancel in the dialog: nothing changes.
+    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+        Allowed = QStringLiteral("kate");
+        return false;
+    };
+    fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
+    EXPECT_EQ(phrase->AllowedApps(), QStringLiteral("gedit"));
+    // "Disable" clears both lists, without a dialog.
+    fWnd->NamedAction(QStringLiteral("AppNoneAct"))->trigger();
+    EXPECT_TRUE(phrase->AllowedApps().isEmpty());
+    EXPECT_TRUE(phrase->DeclinedApps().isEmpty());
+    EXPECT_FALSE(phrase->AppsEnabled());
+}
+
+TEST_F(ItemCommands, SeveralItemsTakeTheListsByTheChosenWay)
+{
+    struct Case {
+        const char *What;
+        int Mode;
+        bool SubItems;
+        const char *Old, *New, *Child;
+    } cases[] = {
+        // Clone: the new lists replace each item's own.
+        {"clone", 0, true, "xterm", "gedit", "gedit"},
+        // Merge: each item keeps its entries and gains the new ones.
+        {"merge", 1, true, "xterm", "gedit", "xterm|gedit"},
+        // Without the folder's contents only the selected items change.
+        {"merge without contents", 1, false, "xterm", "gedit", "xterm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TCustomQozData *box = Add(fFile, dtFolder, c.What);
+        TCustomQozData *folder = Add(box, dtFolder, "Folder");
+        auto *inside = static_cast<TQozData *>(Add(folder, dtPhrase, "inside"));
+        auto *phrase = static_cast<TQozData *>(Add(box, dtPhrase, "beside"));
+        inside->SetAllowedApps(QLatin1String(c.Old));
+        inside->SaveMainSQL();
+        SelectInList({phrase, folder});
+        fWnd->EditAppLists = [&](QString &Allowed, QString &, const QString &, const QString &) {
+            Allowed = QLatin1String(c.New);
+            return true;
+        };
+        bool hadChildren = false;
+        fWnd->ChooseMultAppsEdit = [&](TqozMWnd4::TMultAppsChoice &Choice, bool HasChildren, bool) {
+            hadChildren = HasChildren;
+            EXPECT_EQ(Choice.Mode, 1); // merging is offered first
+            Choice.Mode = c.Mode;
+            Choice.SubItems = c.SubItems;
+            return true;
+        };
+        fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
+        EXPECT_TRUE(hadChildren);
+        EXPECT_EQ(phrase->AllowedApps(), QLatin1String(c.New));
+        EXPECT_EQ(static_cast<TQozData *>(folder)->AllowedApps(), QLatin1String(c.New));
+        EXPECT_EQ(inside->AllowedApps(), QLatin1String(c.Child));
+    }
+}
+
+TEST_F(ItemCommands, ACancelledChoiceOrADeclinedSubfolderQuestionChangesNothing)
+{
+    TCustomQozData *box = Add(fFile, dtFolder, "Guarded");
+    TCustomQozData *folder = Add(box, dtFolder, "Folder");
+    TCustomQozData *sub = Add(folder, dtFolder, "Sub");
+    auto *deep = static_cast<TQozData *>(Add(sub, dtPhrase, "deep"));
+    auto *phrase = static_cast<TQozData *>(Add(box, dtPhrase, "beside"));
+    SelectInList({phrase, folder});
+    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+        Allowed = QStringLiteral("gedit");
+        return true;
+    };
+    fWnd->ChooseMultAppsEdit = [](TqozMWnd4::TMultAppsChoice &, bool, bool) { return false; };
+    fWnd->NamedAction(QStringLiteral("AppNoneAct"))->trigger();
+    fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
+    EXPECT_TRUE(phrase->AllowedApps().isEmpty());
+    // Subfolders chosen, then No to the warning: nothing either.
+    fWnd->ChooseMultAppsEdit = [](TqozMWnd4::TMultAppsChoice &Choice, bool, bool HasSubFolders) {
+        EXPECT_TRUE(HasSubFolders);
+        Choice.SubFolders = true;
+        return true;
+    };
+    fAnswer = IDNO;
+    fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
+    EXPECT_TRUE(phrase->AllowedApps().isEmpty());
+    EXPECT_TRUE(deep->AllowedApps().isEmpty());
+    ASSERT_FALSE(fQuestions.isEmpty());
+    // Yes: the phrase two folders down takes the list too.
+    fAnswer = IDYES;
+    fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
+    EXPECT_EQ(phrase->AllowedApps(), QStringLiteral("gedit"));
+    EXPECT_EQ(deep->AllowedApps(), QStringLiteral("gedit"));
+}
+
+TEST_F(ItemCommands, ABlockedPopupPhraseMarksTheTrayForFiveSecondsAlsoWithoutHints)
+{
+    auto *phrase = static_cast<TQozData *>(Add(fFile, dtPhrase, "Elsewhere only"));
+    phrase->SetAllowedApps(QStringLiteral("some-other-program"));
+    phrase->SetAppsEnabled(true);
+    // The pop-up came up over a terminal.
+    const uint64_t terminal = 0x4a00007;
+    fWnd->Expansion().Road().WndBeforePopup = terminal;
+    fWnd->Expansion().AddInputBuffer(terminal).AppExe = QStringLiteral("xterm");
+    for (bool hints : {true, false}) {
+        SCOPED_TRACE(hints ? "hints on" : "hints off");
+        fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), hints);
+        fWnd->Expansion().SetIgnoredPhrase(phrase);
+        // The notice starts half a second later.
+        ASSERT_TRUE(fWnd->BlockedTimer.isActive());
+        EXPECT_EQ(fWnd->BlockedTimer.interval(), 500);
+        EXPECT_NE(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
+        fWnd->BlockedTimerTimer();
+        EXPECT_EQ(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
+        EXPECT_EQ(fWnd->BlockedTimer.interval(), 5000);
+        EXPECT_FALSE(fWnd->ShowTempBlocked());
+        // Five seconds on, the icon is the normal one again.
+        fWnd->BlockedTimerTimer();
+        EXPECT_FALSE(fWnd->BlockedTimer.isActive());
+        EXPECT_NE(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
+    }
+    // A phrase that may be used starts nothing.
+    auto *free = static_cast<TQozData *>(Add(fFile, dtPhrase, "Anywhere"));
+    fWnd->Expansion().SetIgnoredPhrase(free);
+    EXPECT_FALSE(fWnd->BlockedTimer.isActive());
+}
+
+TEST_F(ItemCommands, RepeatLastOutputRunsThePhraseWithoutRemovingAnAbbreviation)
+{
+    auto *phrase = static_cast<TQozData *>(Add(fFile, dtPhrase, "Signature"));
+    QAction *repeat = fWnd->NamedAction(QStringLiteral("RepeatLastOutputAct"));
+    // Nothing run yet: nothing to repeat.
+    const size_t before = fWnd->Expansion().Road().Posted.size();
+    repeat->trigger();
+    EXPECT_EQ(fWnd->Expansion().Road().Posted.size(), before);
+    fWnd->DoAddLastUsed(phrase);
+    phrase->fLastExecAutotext = QStringLiteral("sig");
+    phrase->fLastExecPrefix = QStringLiteral(" ");
+    phrase->fLastExecPos = 3;
+    repeat->trigger();
+    ASSERT_EQ(fWnd->Expansion().Road().Posted.size(), before + 1);
+    EXPECT_EQ(fWnd->Expansion().Road().Posted.back().Node, phrase);
+    // No Backspace presses: the typed abbreviation is forgotten.
+    EXPECT_TRUE(phrase->fLastExecAutotext.isEmpty());
+    EXPECT_TRUE(phrase->fLastExecPrefix.isEmpty());
+    EXPECT_EQ(phrase->fLastExecPos, -1);
+    EXPECT_TRUE(fWnd->Expansion().Road().HotkeyPopup);
+    fWnd->Expansion().Road().Posted.clear();
+    fWnd->Expansion().Road().HotkeyPopup = false;
+}
+
+TEST_F(ItemCommands, TheClipboardHistoryIsEmptiedShownAndSwitchedOff)
+{
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    if (!main.ClipboardCacheActive())
+        main.SetClipboardCacheActive(true);
+    TExtendedFile *history = main.ClipboardCache();
+    ASSERT_TRUE(history);
+    Settle();
+    history->InsertNew(nullptr, dtPhrase, QStringLiteral("copied"), QString(), true);
+    ASSERT_GT(history->Count(), 0);
+    fWnd->UpdateTrayMenu();
+    EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("ClearClbItem"))->isVisible());
+    fWnd->NamedAction(QStringLiteral("ClearClbItem"))->trigger();
+    EXPECT_EQ(history->Count(), 0);
+    // "Configure" opens the window on the history.
+    fWnd->hide();
+    fWnd->PhraseViews()->DirModel().Flush();
+    fWnd->NamedAction(QStringLiteral("ClbCacheConfigItem"))->trigger();
+    Settle();
+    EXPECT_TRUE(fWnd->isVisible());
+    ASSERT_EQ(fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree), history)
+        << fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree)->NonEmptyDescription().toStdString();
+    // "Active" of the focused special file switches the history off.
+    fWnd->NamedAction(QStringLiteral("Active1"))->trigger();
+    Settle();
+    EXPECT_FALSE(main.ClipboardCacheActive());
+    fWnd->UpdateTrayMenu();
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("ClearClbItem"))->isVisible());
+}
+
+} // namespace
