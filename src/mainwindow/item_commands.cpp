@@ -20,7 +20,10 @@ namespace bvx
 
 void TqozMWnd4::CreateItemCommandActions()
 {
-    connect(NamedAction(QStringLiteral("ActiveAct")), &QAction::triggered, this, [this] { ActiveActExecute(); });
+    QAction *active = NamedAction(QStringLiteral("ActiveAct"));
+    connect(active, &QAction::triggered, this, [this] { ActiveActExecute(); });
+    // Which menu entry the keys reached (the debug log of the display runs).
+    connect(active, &QAction::hovered, this, [this] { DoLog(QStringLiteral("Menu entry: ActiveAct"), 3); });
     connect(NamedAction(QStringLiteral("Active1")), &QAction::triggered, this, [this] { Active1Click(); });
     QAction *repeat = NamedAction(QStringLiteral("RepeatLastOutputAct"));
     if (repeat->text().isEmpty())

@@ -127,6 +127,8 @@ void TqozMWnd4::CreateNewItemActions()
         tree->addAction(NamedAction(QStringLiteral("NewPhraseAct")));
         tree->addAction(NamedAction(QStringLiteral("NewFolderAct")));
         tree->addAction(NamedAction(QStringLiteral("NewPhraseLinkAct")));
+        // A folder's switch, last: shown for folders only.
+        tree->addAction(NamedAction(QStringLiteral("ActiveAct")));
     }
 }
 

@@ -1,7 +1,8 @@
 // A new user makes and looks at items in the real program on the display:
 // the new-phrase hotkey over a selection asks for the phrase's description
 // before the phrase is made; the properties window of the phrase database
-// opens with Alt+Return; the comment panel shows a phrase's comments.
+// opens with Alt+Return; the comment panel shows a phrase's comments; the
+// ribbon's "Active" switches a folder off.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -165,4 +166,72 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
 
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
+}
+
+TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A first start makes the user's files; a folder is added to them.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        TCustomQozData *folder = f->InsertNew(nullptr, dtFolder, QStringLiteral("Signatures"), QString(), false);
+        folder->SaveAllSQL(true);
+    }));
+
+    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // The folder in the folder tree.
+    PressKeys(window, {"Right"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Signatures"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    // Another tab and back: the log tells where the Phrases tab's buttons are.
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().right(2000).toStdString();
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
+    // "Active" is under the Edit group's "More".
+    const QPoint more = ButtonAt(run, QStringLiteral("EditRecordsBarMore"));
+    ASSERT_FALSE(more.isNull()) << run.LogText().right(3000).toStdString();
+    Click(window, more);
+    QThread::msleep(400);
+    bool reached = false;
+    for (int i = 0; i < 8 && !reached; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        reached = run.WaitLog(QStringLiteral("Menu entry: ActiveAct"), 800);
+    }
+    ASSERT_TRUE(reached) << run.LogText().right(3000).toStdString();
+    Screenshot("brevantix_active_menu.png");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Folder inactive: Signatures"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    Screenshot("brevantix_folder_inactive.png");
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    int active = -1;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->Description() == QLatin1String("Signatures") && n->AsFolder())
+                active = n->AsFolder()->Active() ? 1 : 0;
+    }));
+    EXPECT_EQ(active, 0);
 }
