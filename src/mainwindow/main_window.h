@@ -701,6 +701,26 @@ public:
     void QueueLastUsed(TCustomQozData *Phrase);
     void FlushLastUsed(bool Force);
     static constexpr int kLastUsedQuietMs = 1000;
+    // Learned texts (captured_phrases.cpp) in the special file of last
+    // sentences: a typed sentence, a word sequence, a correction the user
+    // made often enough (Typed becomes Correct).
+    void DoAddLastSentence(const QString &Text);
+    void DoAddAnySentence(const QString &Text);
+    void DoAddLastWords(const QString &Text);
+    void DoAddAutoCorrect(const QString &Correct, const QString &Typed);
+    // Neither text starts with the other (no case, invariant).
+    static bool IsNeitherPrefix(const QString &A, const QString &B);
+    // NewList's entries appended to the "|" list Autotext unless there; the
+    // count of changes (each entry there, and one for any appended).
+    static int MergeAutotextList(const QString &Autotext, const QString &NewList, QString &Result);
+    // The 1-based start of Entry as a whole entry of List; -1 none.
+    static int FindPipeListEntry(const QString &List, const QString &Entry);
+    // A direct phrase of Folder equal in every value given.
+    static bool FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
+                                     const QByteArray *RichText, const QString *HTMLText);
+    bool IsSentenceStart(const QString &Text) const;
+    // The learned-texts folder of Tag (0 sentences, 1 words, 2 corrections), made on first use.
+    TCustomQozFolder *LearnedFolder(int Tag);
     static bool FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item);
     TCustomQozData *LastExecuted() const { return fLastExecuted; }
 
@@ -751,6 +771,10 @@ private:
                           const QString &Title);
     void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
     void FinishAppCommand();
+    bool LearnedFileReady();
+    bool LearningAllowedHere();
+    TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
+                                 const QString &Autotext, int Mode, bool Append);
     void Forward(const QString &Action);
     uint8_t NewItemKeyFlags() const;
     void FinishNewItem(TCustomQozData *Item, bool Rename);

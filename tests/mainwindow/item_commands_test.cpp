@@ -323,3 +323,122 @@ TEST_F(ItemCommands, TheClipboardHistoryIsEmptiedShownAndSwitchedOff)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(LearnedLists, AutotextListsMergeAndFindWholeEntriesOnly)
+{
+    struct Merge {
+        const char *Old, *New, *Result;
+        int Changes;
+    } merges[] = {
+        {"", "teh", "teh", 1},
+        {"teh", "hte", "teh|hte", 1},
+        {"teh|hte", "hte", "teh|hte", 1},        // there already: counted, not appended
+        {"teh|hte", "te", "teh|hte|te", 1},      // inside an entry is no entry
+        {"teh", "hte|teh|eth", "teh|hte|eth", 2}, // one there, two appended
+    };
+    for (const Merge &m : merges) {
+        QString result;
+        EXPECT_EQ(TqozMWnd4::MergeAutotextList(QLatin1String(m.Old), QLatin1String(m.New), result), m.Changes)
+            << m.Old << " + " << m.New;
+        EXPECT_EQ(result, QLatin1String(m.Result)) << m.Old << " + " << m.New;
+    }
+    struct Find {
+        const char *List, *Entry;
+        int Pos;
+    } finds[] = {
+        {"teh|hte", "teh", 1}, {"teh|hte", "hte", 5}, {"teh|hte", "te", -1}, {"ateh|teh", "teh", 6},
+        {"", "teh", -1},       {"teh", "", -1},       {"te", "teh", -1},     {"Teh", "teh", -1},
+    };
+    for (const Find &f : finds)
+        EXPECT_EQ(TqozMWnd4::FindPipeListEntry(QLatin1String(f.List), QLatin1String(f.Entry)), f.Pos)
+            << f.List << " / " << f.Entry;
+    EXPECT_TRUE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("the"), QStringLiteral("teh")));
+    EXPECT_FALSE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("hello"), QStringLiteral("hel")));
+    EXPECT_FALSE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("HEL"), QStringLiteral("hello")));
+}
+
+class LearnedTexts : public ItemCommands
+{
+protected:
+    void SetUp() override
+    {
+        ItemCommands::SetUp();
+        TMainFile &main = fWnd->PhraseFiles()->MainFile();
+        if (!main.LastSentenceActive())
+            main.SetLastSentenceActive(true);
+        ASSERT_TRUE(main.LastSentenceFolder());
+    }
+    TCustomQozFolder *Folder(int Tag) const
+    {
+        return fWnd->PhraseFiles()->MainFile().LastSentenceFolder()->FindFolderByTag(Tag);
+    }
+    static QStringList Autotexts(TCustomQozData *Item)
+    {
+        QStringList list;
+        for (const TriggerEntry &e : static_cast<TQozData *>(Item)->GetTriggersForSearch())
+            if (e.settings.AType == 7)
+                list << e.settings.AValue;
+        return list;
+    }
+};
+
+TEST_F(LearnedTexts, ACorrectionBecomesAPhraseAndASecondTypedWordJoinsItsAutotexts)
+{
+    fWnd->DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("teh "));
+    TCustomQozFolder *folder = Folder(2);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(folder->Count(), 1);
+    auto *phrase = static_cast<TQozPhrase *>(folder->FirstChild());
+    EXPECT_EQ(phrase->Description(), QStringLiteral("the"));
+    EXPECT_EQ(phrase->GetPlainText(false), QStringLiteral("the"));
+    EXPECT_EQ(Autotexts(phrase), QStringList{QStringLiteral("teh")});
+    // Another typed word for the same correct one: the same phrase.
+    fWnd->DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("hte"));
+    EXPECT_EQ(folder->Count(), 1);
+    EXPECT_EQ(Autotexts(phrase), QStringList{QStringLiteral("teh|hte")});
+    // A typed word that starts the correct one is no correction.
+    fWnd->DoAddAutoCorrect(QStringLiteral("hello"), QStringLiteral("hel"));
+    EXPECT_EQ(folder->Count(), 1);
+    // Switched off: nothing.
+    fWnd->PhraseFiles()->MainFile().SetLastSentenceActive(false);
+    fWnd->DoAddAutoCorrect(QStringLiteral("their"), QStringLiteral("thier"));
+    EXPECT_FALSE(fWnd->PhraseFiles()->MainFile().LastSentenceFolder());
+}
+
+TEST_F(LearnedTexts, FinishedSentencesAreLearnedOnceWhenTheSettingIsOn)
+{
+    const QString sentence = QStringLiteral("Thanks for the quick reply.");
+    // Off for a new user.
+    fWnd->DoAddLastSentence(sentence);
+    EXPECT_FALSE(Folder(0));
+    fWnd->Settings().SetValue(QStringLiteral("AutoLearn"), QStringLiteral("LastSentences"), true);
+    struct Case {
+        const char *What, *Text;
+    } ignored[] = {
+        {"no sentence end", "Thanks for the quick reply"},
+        {"shorter than the minimum", "Fine."},
+        {"a digit first (off for a new user)", "3 boxes came in today."},
+    };
+    for (const Case &c : ignored) {
+        fWnd->DoAddLastSentence(QLatin1String(c.Text));
+        EXPECT_TRUE(!Folder(0) || Folder(0)->Count() == 0) << c.What;
+    }
+    fWnd->DoAddLastSentence(sentence);
+    fWnd->DoAddLastSentence(sentence);
+    TCustomQozFolder *folder = Folder(0);
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(folder->Count(), 1);
+    EXPECT_EQ(static_cast<TQozPhrase *>(folder->FirstChild())->GetPlainText(false), sentence);
+    EXPECT_EQ(Autotexts(folder->FirstChild()), QStringList{sentence});
+    // Word sequences go to their own folder, without separators at the ends.
+    fWnd->Settings().SetValue(QStringLiteral("AutoLearn"), QStringLiteral("LastWords"), true);
+    fWnd->DoAddLastWords(QStringLiteral(", Best regards from Berlin, "));
+    ASSERT_TRUE(Folder(1));
+    ASSERT_EQ(Folder(1)->Count(), 1);
+    EXPECT_EQ(Folder(1)->FirstChild()->Description(), QStringLiteral("Best regards from Berlin"));
+}
+
+} // namespace
