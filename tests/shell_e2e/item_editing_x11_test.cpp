@@ -235,3 +235,45 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
     }));
     EXPECT_EQ(active, 0);
 }
+
+TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
+{
+    QTemporaryDir data;
+    QString id;
+    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("learn.qzp")), data.path() + u'/',
+                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    ASSERT_FALSE(list.isEmpty());
+    // The last-sentences file is on, and so is learning sentences.
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    QString typed;
+    for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
+        ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
+        typed += QLatin1String(word);
+        ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Sentence learned"), 10000)) << session.LogText().right(3000).toStdString();
+    // The window shows it in the learned sentences.
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases"), 10000)) << session.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // The learned texts' file above the phrase file, and in it the sentences' folder.
+    PressKeys(window, {"Up"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: autolearn"), 10000)) << session.LogText().right(2000).toStdString();
+    PressKeys(window, {"Right", "Down"});
+    QThread::msleep(800);
+    Screenshot("brevantix_learned_sentence.png");
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
+}
