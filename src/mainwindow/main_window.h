@@ -41,6 +41,8 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class QFontComboBox;
+class QComboBox;
 
 namespace bvx
 {
@@ -65,6 +67,7 @@ class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
 class TEditorFrames;
+class TPhraseFrame;
 class TProgramState;
 struct TRequestAnswer;
 class TSecretStore;
@@ -753,6 +756,23 @@ public:
     QTimer BlockedTimer;
     bool ShowTempBlocked() const { return fShowTempBlocked; }
 
+    // The ribbon's font bar (font_bar.cpp): it shows the style at the
+    // editor's caret and gives the editor's selection the chosen font, size
+    // and colours while the editor is being edited.
+    void CreateFontBar();
+    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType);
+    void FontBarItemChange();
+    void FontSizeBarItemChange();
+    void FontColorItemColorChanged(const QColor &Color);
+    void FontHighlightColorItemColorChanged(const QColor &Color);
+    QFontComboBox *FontBarItem = nullptr;
+    QComboBox *FontSizeBarItem = nullptr;
+    QToolButton *FontColorItem = nullptr, *FontHighlightColorItem = nullptr;
+    bool SkipFontChange = false;
+    QList<QColor> FCustomColors;
+    // The colour chosen for the text (Highlight: its background); tests install their own.
+    std::function<QColor(const QColor &Start, bool Highlight)> PickFontColor;
+
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -771,6 +791,10 @@ private:
                           const QString &Title);
     void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
     void FinishAppCommand();
+    TPhraseFrame *FontBarTarget() const;
+    void ShareCustomColors();
+    QWidget *fFontBarGroup = nullptr;
+    QColor fFontColor, fHighlightColor;
     bool LearnedFileReady();
     bool LearningAllowedHere();
     TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,

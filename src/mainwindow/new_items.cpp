@@ -118,6 +118,7 @@ void TqozMWnd4::CreateNewItemActions()
     CreateBulkAutotextActions();
     CreateFrameChangeHandlers();
     CreateItemCommandActions();
+    CreateFontBar();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.

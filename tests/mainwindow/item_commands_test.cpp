@@ -5,6 +5,8 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/phrase.h"
@@ -15,6 +17,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -439,6 +447,66 @@ TEST_F(LearnedTexts, FinishedSentencesAreLearnedOnceWhenTheSettingIsOn)
     ASSERT_TRUE(Folder(1));
     ASSERT_EQ(Folder(1)->Count(), 1);
     EXPECT_EQ(Folder(1)->FirstChild()->Description(), QStringLiteral("Best regards from Berlin"));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
+{
+    Settle();
+    SelectInList({Add(fFile, dtFolder, "Styled")});
+    fWnd->NamedAction(QStringLiteral("NewRTFPhraseAct"))->trigger();
+    Settle();
+    QApplication::processEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_TRUE(frame && frame->RichMemo);
+    ASSERT_TRUE(fWnd->FontBarItem);
+    frame->RichMemo->setFocus();
+    Settle();
+    QTest::keyClicks(frame->RichMemo, QStringLiteral("Hello world"));
+    frame->RichMemo->selectAll();
+    Settle();
+    ASSERT_TRUE(fWnd->fInEditMode);
+    QString family;
+    for (const QString &f : QFontDatabase::families())
+        if (f != fWnd->FontBarItem->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
+            family = f;
+            break;
+        }
+    ASSERT_FALSE(family.isEmpty());
+    fWnd->FontBarItem->setCurrentFont(QFont(family));
+    EXPECT_TRUE(frame->RichMemo->textCursor().charFormat().fontFamilies().toStringList().contains(family));
+    // The size typed into its box, Return: the focus there keeps the editing on.
+    fWnd->FontSizeBarItem->setFocus();
+    Settle();
+    EXPECT_TRUE(fWnd->fInEditMode);
+    fWnd->FontSizeBarItem->setEditText(QStringLiteral("18"));
+    QTest::keyClick(fWnd->FontSizeBarItem->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(qRound(frame->RichMemo->textCursor().charFormat().fontPointSize()), 18);
+    // Colours from the two buttons.
+    fWnd->PickFontColor = [](const QColor &, bool Highlight) { return Highlight ? QColor(Qt::yellow) : QColor(Qt::red); };
+    QTest::mouseClick(fWnd->FontColorItem, Qt::LeftButton);
+    QTest::mouseClick(fWnd->FontHighlightColorItem, Qt::LeftButton);
+    const QTextCharFormat f = frame->RichMemo->textCursor().charFormat();
+    EXPECT_EQ(f.foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(f.background().color(), QColor(Qt::yellow));
+    // The caret's style comes back into the bar.
+    QTextCursor c = frame->RichMemo->textCursor();
+    c.setPosition(3);
+    frame->RichMemo->setTextCursor(c);
+    frame->NotifyTextStyleChanged();
+    EXPECT_EQ(fWnd->FontBarItem->currentFont().family(), family);
+    EXPECT_EQ(fWnd->FontSizeBarItem->currentText(), QStringLiteral("18"));
+    // Outside the editor the bar changes nothing.
+    fWnd->PhraseViews()->DirTree()->setFocus();
+    Settle();
+    EXPECT_FALSE(fWnd->fInEditMode);
+    frame->RichMemo->selectAll();
+    fWnd->FontColorItemColorChanged(QColor(Qt::blue));
+    EXPECT_EQ(frame->RichMemo->textCursor().charFormat().foreground().color(), QColor(Qt::red));
 }
 
 } // namespace

@@ -206,6 +206,11 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
     ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
     // Another tab and back: the log tells where the Phrases tab's buttons are.
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().right(2000).toStdString();
+    // The Edit tab's font bar: font, size and the two colour buttons.
+    EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontColorItem")).isNull()) << run.LogText().right(2000).toStdString();
+    EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontHighlightColorItem")).isNull());
+    QThread::msleep(300);
+    Screenshot("brevantix_font_bar.png");
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
     // "Active" is under the Edit group's "More".
     const QPoint more = ButtonAt(run, QStringLiteral("EditRecordsBarMore"));
