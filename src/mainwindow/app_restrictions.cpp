@@ -5,6 +5,9 @@
 #include "mainwindow/main_window.h"
 
 #include "foundation/text_shortening.h"
+#include "mainwindow/app_switches.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
@@ -15,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 
 namespace bvx
 {
@@ -224,6 +228,69 @@ void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, 
         }
     }
     DoLog(QStringLiteral("Application restrictions changed for %1 items").arg(changed), 0);
+}
+
+void TqozMWnd4::EditDataAppsMenuClick()
+{
+    ClosePopups();
+    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    if (item) {
+        TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        if (main)
+            main->HideFloatingPopups();
+        // The program and window the pop-up came up over are offered first.
+        QString allowed, declined;
+        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(fAppExe).fileName(), fAppTitle);
+        if (main)
+            main->ShowFloatingPopups();
+        if (ok)
+            SetItemAppLists(item, allowed, declined);
+    }
+    // What the program in front sees, again.
+    UpdateTargetWindow();
+}
+
+void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
+{
+    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    if (!item || !item->CheckCanChange(false, false))
+        return;
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const bool self = fAppExe.compare(own, Qt::CaseInsensitive) == 0;
+    const QString exe = self ? QString() : fAppExe;
+    const QString title = self ? QString() : fAppTitle;
+    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    if (main)
+        main->HideFloatingPopups();
+    // Checked: the program joins the declined list; else the allowed one.
+    QString allowed = item->AllowedApps(), declined = item->DeclinedApps();
+    SwitchAppDetection(Checked, exe, title, allowed, declined);
+    item->SetAllowedApps(allowed);
+    item->SetDeclinedApps(declined);
+    if (EditAppLists && !EditAppLists(allowed, declined, exe, title)) {
+        // Cancelled: the program leaves the declined list again.
+        if (!exe.isEmpty())
+            item->SetDeclinedApps(SubtractAppLists(item->DeclinedApps(), exe));
+    } else {
+        item->SetAllowedApps(allowed);
+        item->SetDeclinedApps(declined);
+    }
+    item->SetAppsEnabled(!item->AllowedApps().isEmpty() || !item->DeclinedApps().isEmpty());
+    item->SaveMainSQL();
+    if (main && !isVisible())
+        main->ShowFloatingPopups();
+    DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
+    UpdateTargetWindow();
+}
+
+void TqozMWnd4::WMUseBlockedPhrase(TCustomQozData *Item)
+{
+    fExpansion->SetIgnoredPhrase(Item);
+    TQozData *item = fExpansion->IgnoredPhrase();
+    if (item && item->AppsEnabled())
+        EditDataAppsMenuClick();
+    else
+        PhraseInAppMenuClick(false);
 }
 
 void TqozMWnd4::SetBlockedMark(bool Start)

@@ -43,6 +43,9 @@ void TqozMWnd4::CreateItemCommandActions()
     connect(NamedAction(QStringLiteral("AppRestrictionsAct")), &QAction::triggered, this,
             [this] { AppRestrictionsActExecute(); });
     connect(NamedAction(QStringLiteral("AppNoneAct")), &QAction::triggered, this, [this] { AppNoneActExecute(); });
+    // The tray menu's entry for the pop-up's context phrase in the program in front.
+    connect(NamedAction(QStringLiteral("PhraseInAppMenu")), &QAction::triggered, this,
+            [this](bool Checked) { PhraseInAppMenuClick(!Checked); });
     // The trees' menu reaches the restrictions of the clicked item.
     if (fTreeMenus) {
         QMenu *apps = fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3120, "Application restrictions"));

@@ -120,6 +120,8 @@ struct TMainWindowOptions {
 
 // The main window fits a panel to its content (wParam: which panel).
 constexpr uint32_t WM_FITPANELS = WM_USER + 39;
+// The user wants a phrase blocked in the program in front used there (wParam: the item).
+constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
@@ -742,6 +744,13 @@ public:
     void AppToggleActExecute();
     void AppRestrictionsActExecute();
     void AppNoneActExecute();
+    // Pop-up and tray commands on the pop-up's context phrase: its lists
+    // edited with the program in front offered, or that program moved
+    // between its declined and allowed lists (Checked: declined).
+    void EditDataAppsMenuClick();
+    void PhraseInAppMenuClick(bool Checked);
+    // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
+    void WMUseBlockedPhrase(TCustomQozData *Item);
     void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
                          bool &CanReset);
     struct TMultAppsChoice {

@@ -510,3 +510,50 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ItemCommands, TheContextPhraseIsExcludedFromOrRestrictedToTheProgramInFront)
+{
+    auto *phrase = static_cast<TQozData *>(Add(fFile, dtPhrase, "Greeting"));
+    fWnd->UpdateAppVis(QStringLiteral("xterm"), QStringLiteral("XTerm"), true, nullptr, QStringLiteral("shell"));
+    fWnd->Expansion().SetIgnoredPhrase(phrase);
+    // Not in this program: it joins the declined list at once.
+    int shown = 0;
+    fWnd->EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &) {
+        ++shown;
+        EXPECT_EQ(Exe, QStringLiteral("xterm"));
+        EXPECT_TRUE(Declined.contains(QStringLiteral("xterm"))) << Declined.toStdString();
+        return true;
+    };
+    fWnd->PhraseInAppMenuClick(true);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(phrase->AppsEnabled());
+    EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("xterm"), QStringLiteral("shell")));
+    EXPECT_TRUE(phrase->CanPasteToApp(QStringLiteral("gedit"), QString()));
+    // Back again, but cancelled: the program is not declined any more either.
+    fWnd->PhraseInAppMenuClick(true);
+    fWnd->EditAppLists = [](QString &, QString &, const QString &, const QString &) { return false; };
+    fWnd->PhraseInAppMenuClick(false);
+    EXPECT_TRUE(phrase->CanPasteToApp(QStringLiteral("xterm"), QStringLiteral("shell")));
+    // "Edit in current application": the dialog's lists, the program offered.
+    fWnd->EditAppLists = [](QString &Allowed, QString &Declined, const QString &Exe, const QString &) {
+        Allowed = Exe;
+        Declined.clear();
+        return true;
+    };
+    fWnd->EditDataAppsMenuClick();
+    EXPECT_EQ(phrase->AllowedApps(), QStringLiteral("xterm"));
+    EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("gedit"), QString()));
+    // The blocked-phrase message takes the same road for a restricted phrase.
+    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+        Allowed.clear();
+        return true;
+    };
+    fWnd->PostToSelf(WM_USEBLOCKEDPHRASE, reinterpret_cast<uintptr_t>(phrase));
+    Settle();
+    EXPECT_FALSE(phrase->AppsEnabled());
+}
+
+} // namespace
