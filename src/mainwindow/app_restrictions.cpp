@@ -113,28 +113,15 @@ void TqozMWnd4::AppToggleActExecute()
 
 void TqozMWnd4::AppRestrictionsActExecute()
 {
-    TQozData *item = FirstSelectedTriggerItem();
-    if (!item) {
-        UpdateMenuStatesFocused();
-        return;
-    }
-    if (item == fPhraseViews->LastSelected && FrameHost())
-        FrameHost()->SaveCurrentData(false, false);
-    QString allowed, declined;
-    if (!EditItemAppLists(item, allowed, declined, QString(), QString())) {
-        FinishAppCommand();
-        return;
-    }
-    if (fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size() == 1) {
-        SetItemAppLists(item, allowed, declined);
-    } else {
-        bool canReset = true;
-        FrameAppsChange(nullptr, allowed, declined, canReset);
-    }
-    FinishAppCommand();
+    SetSelectionAppLists(true);
 }
 
 void TqozMWnd4::AppNoneActExecute()
+{
+    SetSelectionAppLists(false);
+}
+
+void TqozMWnd4::SetSelectionAppLists(bool Edit)
 {
     TQozData *item = FirstSelectedTriggerItem();
     if (!item) {
@@ -143,11 +130,17 @@ void TqozMWnd4::AppNoneActExecute()
     }
     if (item == fPhraseViews->LastSelected && FrameHost())
         FrameHost()->SaveCurrentData(false, false);
+    // Edited in the dialog, else cleared.
+    QString allowed, declined;
+    if (Edit && !EditItemAppLists(item, allowed, declined, QString(), QString())) {
+        FinishAppCommand();
+        return;
+    }
     if (fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size() == 1) {
-        SetItemAppLists(item, QString(), QString());
+        SetItemAppLists(item, allowed, declined);
     } else {
         bool canReset = true;
-        FrameAppsChange(nullptr, QString(), QString(), canReset);
+        FrameAppsChange(nullptr, allowed, declined, canReset);
     }
     FinishAppCommand();
 }

@@ -120,19 +120,23 @@ void TqozMWnd4::RepeatLastOutputActExecute()
     auto *phrase = dynamic_cast<TQozData *>(fLastExecuted);
     if (!phrase || !fExpansion)
         return;
+    DoLog(QStringLiteral("Repeat last output: ") + phrase->NonEmptyDescription(), 0);
+    RunPhraseAgain(phrase);
+}
+
+void TqozMWnd4::RunPhraseAgain(TQozData *Phrase)
+{
     TTypedRoad &road = fExpansion->Road();
-    // Run from a command: the abbreviation typed the last time is not removed again.
     road.HotkeyPopup = true;
-    if (!phrase->IsFolder()) {
-        phrase->fLastExecAutotext.clear();
-        phrase->fLastExecPostfix.clear();
-        phrase->fLastExecPrefix.clear();
-        phrase->fLastExecPos = -1;
+    if (!Phrase->IsFolder()) {
+        Phrase->fLastExecAutotext.clear();
+        Phrase->fLastExecPostfix.clear();
+        Phrase->fLastExecPrefix.clear();
+        Phrase->fLastExecPos = -1;
     }
     if (road.WndBeforePopup)
         fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
-    DoLog(QStringLiteral("Repeat last output: ") + phrase->NonEmptyDescription(), 0);
-    fExpansion->PostExecPhrase(phrase, 0);
+    fExpansion->PostExecPhrase(Phrase, 0);
 }
 
 void TqozMWnd4::ClearClbItemClick()

@@ -736,6 +736,9 @@ public:
     void ActiveActExecute();
     void Active1Click();
     void RepeatLastOutputActExecute();
+    // Phrase runs again from a command: the abbreviation typed for it the
+    // last time is not removed again; the window before the pop-up comes first.
+    void RunPhraseAgain(TQozData *Phrase);
     void ClearClbItemClick();
     void ClbCacheConfigItemClick();
     // Application restrictions (app_restrictions.cpp): the lists of the
@@ -800,6 +803,7 @@ private:
                           const QString &Title);
     void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
     void FinishAppCommand();
+    void SetSelectionAppLists(bool Edit);
     TPhraseFrame *FontBarTarget() const;
     void ShareCustomColors();
     QWidget *fFontBarGroup = nullptr;

@@ -96,20 +96,9 @@ void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
     case TTrayPress::CancelPaste:
         SetPasteCanceled(true);
         return;
-    case TTrayPress::RepeatLast: {
-        TQozData *item = road.BalloonPhrase;
-        road.HotkeyPopup = true;
-        if (!item->IsFolder()) {
-            item->fLastExecAutotext.clear();
-            item->fLastExecPostfix.clear();
-            item->fLastExecPrefix.clear();
-            item->fLastExecPos = -1;
-        }
-        if (road.WndBeforePopup)
-            fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
-        fExpansion->PostExecPhrase(item, 0);
+    case TTrayPress::RepeatLast:
+        RunPhraseAgain(road.BalloonPhrase);
         return;
-    }
     default:
         break;
     }

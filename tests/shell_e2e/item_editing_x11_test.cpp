@@ -12,7 +12,9 @@
 
 #include "phrasedata/phrase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
@@ -20,6 +22,8 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -50,6 +54,38 @@ QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except
         return false;
     }, 10000);
     return window;
+}
+
+// A first start makes a new user's files in Data; the program ends and Fill
+// adds to its phrase database.
+::testing::AssertionResult FirstStartThenAdd(TProgramRun &Run, const QString &Data,
+                                             const std::function<void(TQozFile *)> &Fill)
+{
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+        !Run.WaitLog(QStringLiteral("Main window ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        return ::testing::AssertionFailure() << "first start: " << Run.LogText().right(2000).toStdString();
+    if (Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}) != 0 ||
+        !Run.Process().waitForFinished(30000))
+        return ::testing::AssertionFailure() << "the first start did not end";
+    if (!WriteDatabaseWith(Data + QStringLiteral("phrases.qozdb"), Data, Fill))
+        return ::testing::AssertionFailure() << "the phrase database was not written";
+    return ::testing::AssertionSuccess();
+}
+
+// The program again on the same files, with a new debug log; its window once
+// a second start asked for it (empty: none came).
+QString RestartWithWindow(TProgramRun &Run)
+{
+    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+        !Run.WaitLog(QStringLiteral("Application is ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
+        Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
+        return {};
+    return ProgramWindow(Run);
 }
 
 } // namespace
@@ -103,12 +139,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     ASSERT_TRUE(run.Valid());
     const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
     // A first start makes the user's files; a phrase with a comment is added to them.
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
-    ASSERT_TRUE(run.Process().waitForFinished(30000));
-    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
         auto *p = static_cast<TQozPhrase *>(
             f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Commented phrase"), QString(), false));
         p->SetData(QStringLiteral("Reviewed text"), {}, false, false, {}, {}, nullptr, nullptr, {});
@@ -128,15 +159,8 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     config.write(xml.toUtf8());
     config.close();
 
-    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(run);
-    ASSERT_FALSE(window.isEmpty());
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
@@ -174,25 +198,13 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
     ASSERT_TRUE(run.Valid());
     const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
     // A first start makes the user's files; a folder is added to them.
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
-    ASSERT_TRUE(run.Process().waitForFinished(30000));
-    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
         TCustomQozData *folder = f->InsertNew(nullptr, dtFolder, QStringLiteral("Signatures"), QString(), false);
         folder->SaveAllSQL(true);
     }));
 
-    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(run);
-    ASSERT_FALSE(window.isEmpty());
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
