@@ -7,6 +7,7 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/tree_menus.h"
+#include "macroforms/richtext/macro_items.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/extended_file.h"
@@ -53,6 +54,12 @@ void TqozMWnd4::CreateItemCommandActions()
         for (const char *name : {"AppToggleAct", "AppNoneAct"})
             apps->addAction(NamedAction(QLatin1String(name)));
     }
+    // "Full macros": macros in the editor as their plain code.
+    QAction *full = NamedAction(QStringLiteral("FullMacrosAct"));
+    full->setCheckable(true);
+    RichMacroSettings().OldPlainView = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"));
+    full->setChecked(RichMacroSettings().OldPlainView);
+    connect(full, &QAction::triggered, this, [this] { FullMacrosActExecute(); });
     BlockedTimer.setSingleShot(false);
     connect(&BlockedTimer, &QTimer::timeout, this, [this] { BlockedTimerTimer(); });
 }
@@ -96,8 +103,13 @@ void TqozMWnd4::Active1Click()
         return;
     TMainFile &main = fPhraseFiles->MainFile();
     const int kind = x->ExType();
-    // Switching a feature off removes its file, and with it the focused node.
-    fPhraseViews->LastSelected = nullptr;
+    // Switching a feature off removes its file, and with it the focused node:
+    // the frame lets go of it first.
+    if (fPhraseViews->LastSelected == x || (fPhraseViews->LastSelected && fPhraseViews->LastSelected->ParentFile() == x)) {
+        if (FrameHost())
+            FrameHost()->ClearFrameData();
+        fPhraseViews->LastSelected = nullptr;
+    }
     switch (kind) {
     case 0:
         main.SetClipboardCacheActive(!main.ClipboardCacheActive());
@@ -137,6 +149,22 @@ void TqozMWnd4::RunPhraseAgain(TQozData *Phrase)
     if (road.WndBeforePopup)
         fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
     fExpansion->PostExecPhrase(Phrase, 0);
+}
+
+void TqozMWnd4::FullMacrosActExecute()
+{
+    TFrameHost *host = FrameHost();
+    TCustomQozData *shown = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    if (host && shown)
+        host->SaveCurrentData(false, false);
+    const bool plain = !RichMacroSettings().OldPlainView;
+    RichMacroSettings().OldPlainView = plain;
+    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"), plain);
+    NamedAction(QStringLiteral("FullMacrosAct"))->setChecked(plain);
+    // The shown item again, in the other view.
+    if (host && shown)
+        host->LoadFrame(shown, int(fPhraseViews->ActiveTree()));
+    DoLog(QStringLiteral("Full macros %1").arg(plain ? QStringLiteral("on") : QStringLiteral("off")), 0);
 }
 
 void TqozMWnd4::ClearClbItemClick()

@@ -740,6 +740,8 @@ public:
     // last time is not removed again; the window before the pop-up comes first.
     void RunPhraseAgain(TQozData *Phrase);
     void ClearClbItemClick();
+    // "Full macros": the editor shows macros as their plain code, or not.
+    void FullMacrosActExecute();
     void ClbCacheConfigItemClick();
     // Application restrictions (app_restrictions.cpp): the lists of the
     // selected items edited in the application dialog (EditAppLists) or

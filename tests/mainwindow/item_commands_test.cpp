@@ -6,6 +6,7 @@
 #include "window_home.h"
 
 #include "editors/phrase_frame.h"
+#include "macroforms/richtext/macro_items.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tray_state.h"
@@ -554,6 +555,39 @@ TEST_F(ItemCommands, TheContextPhraseIsExcludedFromOrRestrictedToTheProgramInFro
     fWnd->PostToSelf(WM_USEBLOCKEDPHRASE, reinterpret_cast<uintptr_t>(phrase));
     Settle();
     EXPECT_FALSE(phrase->AppsEnabled());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ItemCommands, FullMacrosShowsTheMacroCodeAndTwiceGivesTheFirstViewBack)
+{
+    auto *phrase = static_cast<TQozPhrase *>(Add(fFile, dtPhrase, "Dated"));
+    phrase->SetData(QStringLiteral("Today is {#date -format yyyy}."), {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SaveAllSQL(true);
+    SelectInList({phrase});
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_TRUE(frame && frame->RichMemo);
+    ASSERT_EQ(frame->curData, phrase);
+    QAction *full = fWnd->NamedAction(QStringLiteral("FullMacrosAct"));
+    // A new user: macros as the editor's own items.
+    EXPECT_FALSE(full->isChecked());
+    const QString first = frame->RichMemo->toHtml();
+    full->trigger();
+    EXPECT_TRUE(full->isChecked());
+    EXPECT_TRUE(fWnd->Settings().Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros")));
+    EXPECT_EQ(frame->curData, phrase);
+    EXPECT_TRUE(RichMacroSettings().OldPlainView);
+    EXPECT_TRUE(frame->RichMemo->toPlainText().contains(QStringLiteral("{#date -format yyyy}")))
+        << frame->RichMemo->toPlainText().toStdString();
+    full->trigger();
+    EXPECT_FALSE(full->isChecked());
+    EXPECT_FALSE(RichMacroSettings().OldPlainView);
+    EXPECT_EQ(frame->RichMemo->toHtml(), first);
+    // The phrase itself keeps its text.
+    EXPECT_EQ(phrase->GetPlainText(false), QStringLiteral("Today is {#date -format yyyy}."));
 }
 
 } // namespace
