@@ -144,20 +144,23 @@ void TqozMWnd4::ShareCustomColors()
 
 void TqozMWnd4::FontColorItemColorChanged(const QColor &Color)
 {
-    if (TPhraseFrame *frame = FontBarTarget()) {
-        frame->SetSelectedFontColor(Color);
-        fFontColor = Color;
-        FontColorItem->setIcon(ColorSwatch(Color, false));
-    }
-    ShareCustomColors();
+    ApplyFontBarColor(Color, false);
 }
 
 void TqozMWnd4::FontHighlightColorItemColorChanged(const QColor &Color)
 {
+    ApplyFontBarColor(Color, true);
+}
+
+void TqozMWnd4::ApplyFontBarColor(const QColor &Color, bool Highlight)
+{
     if (TPhraseFrame *frame = FontBarTarget()) {
-        frame->SetSelectedFontBackColor(Color);
-        fHighlightColor = Color;
-        FontHighlightColorItem->setIcon(ColorSwatch(Color, true));
+        if (Highlight)
+            frame->SetSelectedFontBackColor(Color);
+        else
+            frame->SetSelectedFontColor(Color);
+        (Highlight ? fHighlightColor : fFontColor) = Color;
+        (Highlight ? FontHighlightColorItem : FontColorItem)->setIcon(ColorSwatch(Color, Highlight));
     }
     ShareCustomColors();
 }

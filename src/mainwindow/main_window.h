@@ -808,6 +808,7 @@ private:
     void SetSelectionAppLists(bool Edit);
     TPhraseFrame *FontBarTarget() const;
     void ShareCustomColors();
+    void ApplyFontBarColor(const QColor &Color, bool Highlight);
     QWidget *fFontBarGroup = nullptr;
     QColor fFontColor, fHighlightColor;
     bool LearnedFileReady();

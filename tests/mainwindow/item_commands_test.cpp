@@ -53,11 +53,7 @@ protected:
     }
     void Open()
     {
-        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
-        fWnd->AskUser = [](const QString &) { return false; };
-        fWnd->ShowMessage = [](const QString &) {};
-        fWnd->FormCreate();
-        fWnd->WMWindowReady();
+        fWnd = fHome.StartWindow(false);
         fWnd->show();
         ASSERT_TRUE(fWnd->PhraseFiles());
         fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
