@@ -1,6 +1,7 @@
 // Phrases from what the user copies: every change of the clipboard made by
 // another program becomes the first item of the clipboard history (an equal
-// item moves to the top instead), and the history can be emptied.
+// item moves to the top instead), and the history can be emptied. Typed
+// sentences, word sequences and corrections become learned phrases.
 #include "mainwindow/main_window.h"
 
 #include "foundation/clipboard.h"
@@ -10,6 +11,9 @@
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "foundation/text_compare.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -180,6 +184,255 @@ void TqozMWnd4::FlushClipboardCache()
         history->Flush();
         DoLog(QStringLiteral("Clipboard history cleared"), 0);
     }
+}
+
+} // namespace bvx
+
+// ---- learned texts: last sentences, last words, auto-corrections ---------------
+
+namespace bvx
+{
+
+namespace
+{
+
+// A whole entry of a "|" list starting at From (0-based), compared by Same.
+bool WholeEntryAt(const QString &List, qsizetype From, qsizetype Len)
+{
+    return (From == 0 || List[From - 1] == u'|') && (From + Len == List.size() || List[From + Len] == u'|');
+}
+
+} // namespace
+
+bool TqozMWnd4::IsNeitherPrefix(const QString &A, const QString &B)
+{
+    return CompareTextInvariant(A, QStringView(B).left(A.size())) != 0 &&
+           CompareTextInvariant(B, QStringView(A).left(B.size())) != 0;
+}
+
+int TqozMWnd4::MergeAutotextList(const QString &Autotext, const QString &NewList, QString &Result)
+{
+    Result = Autotext;
+    int changes = 0;
+    bool appended = false;
+    for (const QString &entry : NewList.split(u'|')) {
+        if (FindPipeListEntry(Result, entry) > 0 || (entry.isEmpty() && Result.isEmpty())) {
+            ++changes;
+            continue;
+        }
+        if (!Result.isEmpty())
+            Result += u'|';
+        Result += entry;
+        appended = true;
+    }
+    return appended ? changes + 1 : changes;
+}
+
+int TqozMWnd4::FindPipeListEntry(const QString &List, const QString &Entry)
+{
+    if (List.isEmpty() || Entry.isEmpty() || Entry.size() > List.size())
+        return -1;
+    for (qsizetype at = List.indexOf(Entry); at >= 0; at = List.indexOf(Entry, at + 1))
+        if (WholeEntryAt(List, at, Entry.size()))
+            return int(at) + 1;
+    return -1;
+}
+
+bool TqozMWnd4::FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
+                                     const QByteArray *RichText, const QString *HTMLText)
+{
+    TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
+    if (!f)
+        return false;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
+        auto *p = dynamic_cast<TQozPhrase *>(c);
+        if (!p || c->IsLink())
+            continue;
+        if (Desc && p->Description() != *Desc)
+            continue;
+        if ((PlainText || RichText || HTMLText) && !p->CheckSQLLoaded(true))
+            continue;
+        if (PlainText && p->GetPlainText(false) != *PlainText)
+            continue;
+        if (RichText && p->RichText() != *RichText)
+            continue;
+        if (HTMLText && p->HTMLText() != *HTMLText)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+bool TqozMWnd4::LearningAllowedHere()
+{
+    TExtendedFile *learned = fPhraseFiles ? fPhraseFiles->MainFile().LastSentenceFolder() : nullptr;
+    const AutoWordRec *b = fExpansion ? fExpansion->FindInputBuffer(fExpansion->Road().WndBeforePopup) : nullptr;
+    if (!b)
+        return true;
+    const QString title = fAppTitle.left(513);
+    return IsAppAllowedGlobally(b->AppExe, title) && (!learned || learned->CanPasteToApp(b->AppExe, title));
+}
+
+bool TqozMWnd4::IsSentenceStart(const QString &Text) const
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty())
+        return false;
+    const QChar c = t[0];
+    const QString section = QStringLiteral("AutoLearn");
+    if (c.isUpper())
+        return fSettings.Bool(section, QStringLiteral("BigSentence"));
+    if (c.isLower())
+        return fSettings.Bool(section, QStringLiteral("SmallSentence"));
+    if (c.isDigit())
+        return fSettings.Bool(section, QStringLiteral("NumberSentence"));
+    return fSettings.Bool(section, QStringLiteral("SpecSentence"));
+}
+
+TCustomQozFolder *TqozMWnd4::LearnedFolder(int Tag)
+{
+    TMainFile &main = fPhraseFiles->MainFile();
+    TExtendedFile *learned = main.LastSentenceFolder();
+    if (!learned)
+        return nullptr;
+    if (TCustomQozFolder *f = learned->FindFolderByTag(Tag))
+        return f;
+    static const int texts[] = {297, 298, 296};
+    static const char *const names[] = {"Last sentences", "Last words", "Auto-corrections"};
+    TCustomQozData *made = learned->InsertNew(nullptr, dtFolder, TranslateStrOr(texts[Tag], names[Tag]), QString(), true);
+    TCustomQozFolder *f = made ? made->AsFolder() : nullptr;
+    if (!f)
+        return nullptr;
+    f->SetTag(Tag);
+    if (Tag == 0)
+        f->SetCustomDefaults(3, false);
+    else if (Tag == 2)
+        f->SetCustomDefaults(1, false);
+    f->SaveMainSQL();
+    return f;
+}
+
+TQozPhrase *TqozMWnd4::AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
+                                        const QString &Autotext, int Mode, bool Append)
+{
+    TCustomQozData *made =
+        Folder->InsertNew(Append ? Folder->LastChild() : nullptr, dtPhrase, Description, QString(), true);
+    auto *p = dynamic_cast<TQozPhrase *>(made);
+    if (!p)
+        return nullptr;
+    p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    if (!Autotext.isEmpty() && !EventMonitor().HasAutotextForData(p, -1))
+        p->AddAutotextTrigger(Autotext, Mode);
+    p->SaveAllSQL(true);
+    p->UpdateFloat();
+    return p;
+}
+
+bool TqozMWnd4::LearnedFileReady()
+{
+    return !fClosing && fPhraseFiles && fPhraseFiles->MainFile().LastSentenceActive();
+}
+
+void TqozMWnd4::DoAddLastSentence(const QString &Text)
+{
+    if (!fSettings.Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastSentences")))
+        return;
+    const QString t = Text.trimmed();
+    // A sentence ends in one of these.
+    if (t.isEmpty() || !QStringLiteral("!.;?").contains(t.back()))
+        return;
+    DoAddAnySentence(Text);
+}
+
+void TqozMWnd4::DoAddAnySentence(const QString &Text)
+{
+    if (!LearnedFileReady() || Text.size() < fSettings.Int(QStringLiteral("LastText"), QStringLiteral("MinLength")))
+        return;
+    if (!LearningAllowedHere() || !IsSentenceStart(Text))
+        return;
+    TCustomQozFolder *folder = LearnedFolder(0);
+    if (!folder)
+        return;
+    const QString desc = Text.left(maxDescLength).trimmed();
+    if (FolderHasEqualPhrase(folder, &desc, &Text, nullptr, nullptr))
+        return;
+    AddLearnedPhrase(folder, desc, Text, Text, 3, false);
+    DoLog(QStringLiteral("Sentence learned"), 0);
+}
+
+void TqozMWnd4::DoAddLastWords(const QString &Text)
+{
+    if (!fSettings.Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastWords")) || !LearnedFileReady())
+        return;
+    // Word separators off both ends.
+    qsizetype from = 0, to = Text.size();
+    const auto separator = [](QChar c) { return !c.isLetterOrNumber(); };
+    while (from < to && separator(Text[from]))
+        ++from;
+    while (to > from && separator(Text[to - 1]))
+        --to;
+    const QString words = Text.mid(from, to - from).left(maxDescLength);
+    if (words.size() < fSettings.Int(QStringLiteral("LastText"), QStringLiteral("MinLength")) ||
+        !IsSentenceStart(words) || !LearningAllowedHere())
+        return;
+    TCustomQozFolder *folder = LearnedFolder(1);
+    if (!folder || FolderHasEqualPhrase(folder, &words, nullptr, nullptr, nullptr))
+        return;
+    AddLearnedPhrase(folder, words, words, words, 3, false);
+}
+
+void TqozMWnd4::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
+{
+    if (!LearnedFileReady() || Correct.isEmpty() || !LearningAllowedHere())
+        return;
+    const QString correct = Correct.trimmed();
+    if (correct.isEmpty())
+        return;
+    // A phrase that already types the correct word for this abbreviation.
+    for (TCustomQozData *n : fPhraseFiles->NodesWithAutotext(Typed))
+        if (auto *p = dynamic_cast<TQozPhrase *>(n); p && p->CheckSQLLoaded(true) && p->GetPlainText(false) == correct)
+            return;
+    if (!IsNeitherPrefix(correct, Typed))
+        return;
+    QString typed = Typed;
+    while (!typed.isEmpty() && typed.back().isSpace())
+        typed.chop(1);
+    TCustomQozFolder *folder = LearnedFolder(2);
+    if (!folder)
+        return;
+    TQozPhrase *same = nullptr;
+    for (TCustomQozData *c = folder->FirstChild(); c && !same; c = c->NextData())
+        if (auto *p = dynamic_cast<TQozPhrase *>(c); p && !c->IsLink() && p->CheckSQLLoaded(true) &&
+                                                    p->GetPlainText(false) == correct)
+            same = p;
+    if (same) {
+        // The typed word joins the phrase's autotexts.
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(same, -1, events);
+        TAutotextEvent *autotext = nullptr;
+        for (TTriggerEvent *e : events)
+            if (!autotext)
+                autotext = dynamic_cast<TAutotextEvent *>(e);
+        if (autotext) {
+            QString merged;
+            MergeAutotextList(autotext->AValue, typed, merged);
+            autotext->AValue = merged;
+            same->SetTriggersModified(true);
+        } else {
+            same->AddAutotextTrigger(typed, 1);
+        }
+        same->SaveMainSQL();
+    } else {
+        AddLearnedPhrase(folder, ReplaceControlChars(QStringView(correct).left(maxDescLength)), correct, typed, 1,
+                         false);
+    }
+    QString notice = TranslateStrOr(2222, "Auto-correction learned: \"%s\" becomes \"%s\"");
+    for (const QString &arg : {typed, correct})
+        if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
+            notice.replace(at, 2, arg);
+    ShowBubble(notice, 1, false);
+    PlayEventSound(4);
+    DoLog(QStringLiteral("Auto-correction learned"), 0);
 }
 
 } // namespace bvx

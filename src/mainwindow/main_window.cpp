@@ -150,6 +150,9 @@ void TqozMWnd4::closeEvent(QCloseEvent *E)
 void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result)
 {
     switch (Msg) {
+    case WM_USEBLOCKEDPHRASE:
+        WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
+        break;
     case WM_SHOWREQUEST:
         ShowProgramWindow();
         break;

@@ -42,6 +42,8 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 class QToolButton;
+class QFontComboBox;
+class QComboBox;
 
 namespace bvx
 {
@@ -67,6 +69,7 @@ class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
 class TEditorFrames;
+class TPhraseFrame;
 class TProgramState;
 struct TRequestAnswer;
 class TSecretStore;
@@ -121,6 +124,8 @@ struct TMainWindowOptions {
 
 // The main window fits a panel to its content (wParam: which panel).
 constexpr uint32_t WM_FITPANELS = WM_USER + 39;
+// The user wants a phrase blocked in the program in front used there (wParam: the item).
+constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
@@ -772,8 +777,86 @@ public:
     void QueueLastUsed(TCustomQozData *Phrase);
     void FlushLastUsed(bool Force);
     static constexpr int kLastUsedQuietMs = 1000;
+    // Learned texts (captured_phrases.cpp) in the special file of last
+    // sentences: a typed sentence, a word sequence, a correction the user
+    // made often enough (Typed becomes Correct).
+    void DoAddLastSentence(const QString &Text);
+    void DoAddAnySentence(const QString &Text);
+    void DoAddLastWords(const QString &Text);
+    void DoAddAutoCorrect(const QString &Correct, const QString &Typed);
+    // Neither text starts with the other (no case, invariant).
+    static bool IsNeitherPrefix(const QString &A, const QString &B);
+    // NewList's entries appended to the "|" list Autotext unless there; the
+    // count of changes (each entry there, and one for any appended).
+    static int MergeAutotextList(const QString &Autotext, const QString &NewList, QString &Result);
+    // The 1-based start of Entry as a whole entry of List; -1 none.
+    static int FindPipeListEntry(const QString &List, const QString &Entry);
+    // A direct phrase of Folder equal in every value given.
+    static bool FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
+                                     const QByteArray *RichText, const QString *HTMLText);
+    bool IsSentenceStart(const QString &Text) const;
+    // The learned-texts folder of Tag (0 sentences, 1 words, 2 corrections), made on first use.
+    TCustomQozFolder *LearnedFolder(int Tag);
     static bool FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item);
     TCustomQozData *LastExecuted() const { return fLastExecuted; }
+
+    // Item commands (item_commands.cpp): "Active" on the selected folders, a
+    // special file's feature on or off, the last output run again, the
+    // clipboard history emptied or shown.
+    void CreateItemCommandActions();
+    void ActiveActExecute();
+    void Active1Click();
+    void RepeatLastOutputActExecute();
+    // Phrase runs again from a command: the abbreviation typed for it the
+    // last time is not removed again; the window before the pop-up comes first.
+    void RunPhraseAgain(TQozData *Phrase);
+    void ClearClbItemClick();
+    // "Full macros": the editor shows macros as their plain code, or not.
+    void FullMacrosActExecute();
+    void ClbCacheConfigItemClick();
+    // Application restrictions (app_restrictions.cpp): the lists of the
+    // selected items edited in the application dialog (EditAppLists) or
+    // cleared; several items take them by the way ChooseMultAppsEdit picks.
+    void AppToggleActExecute();
+    void AppRestrictionsActExecute();
+    void AppNoneActExecute();
+    // Pop-up and tray commands on the pop-up's context phrase: its lists
+    // edited with the program in front offered, or that program moved
+    // between its declined and allowed lists (Checked: declined).
+    void EditDataAppsMenuClick();
+    void PhraseInAppMenuClick(bool Checked);
+    // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
+    void WMUseBlockedPhrase(TCustomQozData *Item);
+    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+                         bool &CanReset);
+    struct TMultAppsChoice {
+        int Mode = 1; // 0 clone, 1 merge, 2 only the changes
+        bool SubItems = true, SubFolders = false;
+    };
+    // False: cancelled. Without one installed the preselected way is taken.
+    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
+    // The blocked notice of the tray: on half a second after a blocked
+    // phrase became the pop-up's context phrase, for five seconds.
+    void BlockedTimerTimer();
+    QTimer BlockedTimer;
+    bool ShowTempBlocked() const { return fShowTempBlocked; }
+
+    // The ribbon's font bar (font_bar.cpp): it shows the style at the
+    // editor's caret and gives the editor's selection the chosen font, size
+    // and colours while the editor is being edited.
+    void CreateFontBar();
+    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType);
+    void FontBarItemChange();
+    void FontSizeBarItemChange();
+    void FontColorItemColorChanged(const QColor &Color);
+    void FontHighlightColorItemColorChanged(const QColor &Color);
+    QFontComboBox *FontBarItem = nullptr;
+    QComboBox *FontSizeBarItem = nullptr;
+    QToolButton *FontColorItem = nullptr, *FontHighlightColorItem = nullptr;
+    bool SkipFontChange = false;
+    QList<QColor> FCustomColors;
+    // The colour chosen for the text (Highlight: its background); tests install their own.
+    std::function<QColor(const QColor &Start, bool Highlight)> PickFontColor;
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -788,6 +871,21 @@ protected:
 
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
+    TQozData *FirstSelectedTriggerItem() const;
+    bool EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
+                          const QString &Title);
+    void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
+    void FinishAppCommand();
+    void SetSelectionAppLists(bool Edit);
+    TPhraseFrame *FontBarTarget() const;
+    void ShareCustomColors();
+    void ApplyFontBarColor(const QColor &Color, bool Highlight);
+    QWidget *fFontBarGroup = nullptr;
+    QColor fFontColor, fHighlightColor;
+    bool LearnedFileReady();
+    bool LearningAllowedHere();
+    TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
+                                 const QString &Autotext, int Mode, bool Append);
     void Forward(const QString &Action);
     uint8_t NewItemKeyFlags() const;
     void FinishNewItem(TCustomQozData *Item, bool Rename);
@@ -961,7 +1059,7 @@ private:
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
-    bool fBlockedMark = false;
+    bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;

@@ -117,6 +117,8 @@ void TqozMWnd4::CreateNewItemActions()
     CreateCommentsPanel();
     CreateBulkAutotextActions();
     CreateFrameChangeHandlers();
+    CreateItemCommandActions();
+    CreateFontBar();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.
@@ -126,6 +128,8 @@ void TqozMWnd4::CreateNewItemActions()
         tree->addAction(NamedAction(QStringLiteral("NewPhraseAct")));
         tree->addAction(NamedAction(QStringLiteral("NewFolderAct")));
         tree->addAction(NamedAction(QStringLiteral("NewPhraseLinkAct")));
+        // A folder's switch, last: shown for folders only.
+        tree->addAction(NamedAction(QStringLiteral("ActiveAct")));
     }
 }
 

@@ -117,8 +117,11 @@ public:
     void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
     void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
     {
-        // No learning engine here yet: the buffer keeps its last word.
-        bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), {});
+        // No learning engine here yet: the buffer keeps its last word, and a
+        // finished sentence may become a last sentence.
+        TTypedTextLearner learner;
+        learner.LearnWord = [this](const QString &Sentence, int) { fW.DoAddLastSentence(Sentence); };
+        bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), learner);
     }
     QString AskSavePath(const QString &Path, const QString &DefaultExt) override
     {

@@ -122,6 +122,9 @@ void TqozMWnd4::CreateStatusBar()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (!Now || Now->window() != this || !fEditorFrames)
             return;
+        // The font bar edits the editor's selection: editing goes on there.
+        if (fFontBarGroup && fFontBarGroup->isAncestorOf(Now))
+            return;
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();
         SetInEditMode(frame && frame->isAncestorOf(Now));
     });

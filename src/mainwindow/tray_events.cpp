@@ -96,20 +96,9 @@ void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
     case TTrayPress::CancelPaste:
         SetPasteCanceled(true);
         return;
-    case TTrayPress::RepeatLast: {
-        TQozData *item = road.BalloonPhrase;
-        road.HotkeyPopup = true;
-        if (!item->IsFolder()) {
-            item->fLastExecAutotext.clear();
-            item->fLastExecPostfix.clear();
-            item->fLastExecPrefix.clear();
-            item->fLastExecPos = -1;
-        }
-        if (road.WndBeforePopup)
-            fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
-        fExpansion->PostExecPhrase(item, 0);
+    case TTrayPress::RepeatLast:
+        RunPhraseAgain(road.BalloonPhrase);
         return;
-    }
     default:
         break;
     }
@@ -286,6 +275,10 @@ void TqozMWnd4::CreateTrayMenu()
     connect(enApp, &QAction::triggered, this, [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
     QAction *inApp = add("PhraseInAppMenu", 685, QString());
     inApp->setVisible(false);
+    // Connected with the item commands; shown while they can act.
+    add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
+    add("ClearClbItem", 428, tr("Clear clipboard cache"));
+    add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
     fTrayRightPopup->addSeparator();
     QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });

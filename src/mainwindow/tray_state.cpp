@@ -35,6 +35,8 @@ int TrayIconIndex(const TTrayState &S)
         return tiBusy;
     if (S.Disabled)
         return tiDisabled;
+    if (S.PhraseBlocked)
+        return S.NetworkActive ? tiPhraseBlockedNet : tiPhraseBlocked;
     if (S.ElevatedFocused || S.RDPFocused || !S.TargetAppAllowed)
         return tiNotServed;
     if (S.MainFileCached)
@@ -91,6 +93,8 @@ QImage TrayStateImage(const QIcon &Base, int Index, int Size)
     case tiBusy: badge = QColor(0xf0, 0xb0, 0x20); break;
     case tiPasting: badge = QColor(0x30, 0xb0, 0x40); break;
     case tiNotServed: badge = QColor(0xd0, 0x30, 0x30); break;
+    case tiPhraseBlocked:
+    case tiPhraseBlockedNet: badge = QColor(0xe0, 0x60, 0x10); break;
     case tiCached: badge = QColor(0x40, 0x90, 0xe0); break;
     case tiBlocked: badge = QColor(0x80, 0x40, 0xa0); break;
     case tiDisabled: badge = QColor(0x70, 0x70, 0x70); break;
@@ -131,7 +135,8 @@ TTrayState TqozMWnd4::CurrentTrayState() const
     s.Disabled = fIsDisabled;
     s.ElevatedFocused = fElevatedAppFocused;
     s.RDPFocused = fRDPFocused;
-    s.TargetAppAllowed = fTargetAppAllowed && !fBlockedMark;
+    s.TargetAppAllowed = fTargetAppAllowed;
+    s.PhraseBlocked = fBlockedMark;
     if (fPhraseFiles) {
         TMainFile &main = fPhraseFiles->MainFile();
         s.LoadCount = main.IsLoading() ? 1 : 0;
@@ -262,6 +267,10 @@ void TqozMWnd4::UpdateTrayMenu()
     } else {
         phraseInApp->setVisible(false);
     }
+    NamedAction(QStringLiteral("RepeatLastOutputAct"))->setVisible(fLastExecuted && !fIsDisabled);
+    const bool history = fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+    NamedAction(QStringLiteral("ClearClbItem"))->setVisible(history);
+    NamedAction(QStringLiteral("ClbCacheConfigItem"))->setVisible(history && configAllowed);
     QAction *openMain = NamedAction(QStringLiteral("OpenMainWndMenu"));
     QAction *def = openMain;
     switch (st.Default) {
@@ -271,12 +280,6 @@ void TqozMWnd4::UpdateTrayMenu()
     case TTrayDefault::OpenMain: break;
     }
     fTrayRightPopup->setDefaultAction(def);
-}
-
-void TqozMWnd4::SetBlockedMark(bool Start)
-{
-    fBlockedMark = Start;
-    UpdateTrayIcon();
 }
 
 void TqozMWnd4::WMFirstReady()

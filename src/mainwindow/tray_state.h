@@ -17,6 +17,9 @@ struct TTrayState {
     bool ElevatedFocused = false, RDPFocused = false;
     bool TargetAppAllowed = true; // the program in front passes the global lists
     bool MainFileCached = false, AnyFileBlocked = false;
+    // The phrase of a pop-up may not be used in the program in front, with
+    // network activity going on or not.
+    bool PhraseBlocked = false, NetworkActive = false;
 };
 
 // The icon's images by index.
@@ -25,6 +28,8 @@ enum : int {
     tiDisabled = 1,
     tiBusy = 2,
     tiPasting = 4,
+    tiPhraseBlocked = 5,
+    tiPhraseBlockedNet = 6,
     tiNotServed = 7,
     tiCached = 8,
     tiBlocked = 9,

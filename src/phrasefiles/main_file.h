@@ -101,6 +101,7 @@ public:
     void SetLastItemsActive(bool v);
     bool LastItemsActive() const { return fLastFolderActive && fLastFolder; }
     void SetLastSentenceActive(bool v);
+    bool LastSentenceActive() const { return fLastSentenceActive && fLastSentence; }
     TExtendedFile *EnsureClipboardCache();
     TExtendedFile *EnsureLastItemsFolder();
     TExtendedFile *EnsureLastSentenceFolder();

@@ -31,6 +31,11 @@ TEST(TrayIconState, TheImageFollowsPasteBusyDisabledTargetAndFiles)
         {"declined target", [](TTrayState &s) { s.TargetAppAllowed = false; }, tiNotServed},
         {"cached main file", [](TTrayState &s) { s.MainFileCached = s.AnyFileBlocked = true; }, tiCached},
         {"blocked file", [](TTrayState &s) { s.AnyFileBlocked = true; }, tiBlocked},
+        {"blocked phrase in a declined target", [](TTrayState &s) { s.PhraseBlocked = true, s.TargetAppAllowed = false; },
+         tiPhraseBlocked},
+        {"blocked phrase with network activity", [](TTrayState &s) { s.PhraseBlocked = s.NetworkActive = true; },
+         tiPhraseBlockedNet},
+        {"blocked phrase while disabled", [](TTrayState &s) { s.PhraseBlocked = s.Disabled = true; }, tiDisabled},
     };
     for (const Case &c : cases) {
         TTrayState s = ready();

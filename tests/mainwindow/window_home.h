@@ -71,11 +71,11 @@ struct TWindowHome {
         o.Removable = 0;
         return o;
     }
-    // A started window that takes every question as Yes and shows no message.
-    std::unique_ptr<TqozMWnd4> StartWindow() const
+    // A started window that takes every question as Yes (or No) and shows no message.
+    std::unique_ptr<TqozMWnd4> StartWindow(bool AnswerYes = true) const
     {
         auto w = std::make_unique<TqozMWnd4>(Options());
-        w->AskUser = [](const QString &) { return true; };
+        w->AskUser = [AnswerYes](const QString &) { return AnswerYes; };
         w->ShowMessage = [](const QString &) {};
         w->FormCreate();
         w->WMWindowReady();

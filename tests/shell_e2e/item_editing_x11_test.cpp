@@ -1,7 +1,8 @@
 // A new user makes and looks at items in the real program on the display:
 // the new-phrase hotkey over a selection asks for the phrase's description
 // before the phrase is made; the properties window of the phrase database
-// opens with Alt+Return; the comment panel shows a phrase's comments.
+// opens with Alt+Return; the comment panel shows a phrase's comments; the
+// ribbon's "Active" switches a folder off.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -11,7 +12,9 @@
 
 #include "phrasedata/phrase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +22,8 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -49,6 +54,38 @@ QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except
         return false;
     }, 10000);
     return window;
+}
+
+// A first start makes a new user's files in Data; the program ends and Fill
+// adds to its phrase database.
+::testing::AssertionResult FirstStartThenAdd(TProgramRun &Run, const QString &Data,
+                                             const std::function<void(TQozFile *)> &Fill)
+{
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+        !Run.WaitLog(QStringLiteral("Main window ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        return ::testing::AssertionFailure() << "first start: " << Run.LogText().right(2000).toStdString();
+    if (Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}) != 0 ||
+        !Run.Process().waitForFinished(30000))
+        return ::testing::AssertionFailure() << "the first start did not end";
+    if (!WriteDatabaseWith(Data + QStringLiteral("phrases.qozdb"), Data, Fill))
+        return ::testing::AssertionFailure() << "the phrase database was not written";
+    return ::testing::AssertionSuccess();
+}
+
+// The program again on the same files, with a new debug log; its window once
+// a second start asked for it (empty: none came).
+QString RestartWithWindow(TProgramRun &Run)
+{
+    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+        !Run.WaitLog(QStringLiteral("Application is ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
+        Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
+        return {};
+    return ProgramWindow(Run);
 }
 
 } // namespace
@@ -102,12 +139,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     ASSERT_TRUE(run.Valid());
     const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
     // A first start makes the user's files; a phrase with a comment is added to them.
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
-    ASSERT_TRUE(run.Process().waitForFinished(30000));
-    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
         auto *p = static_cast<TQozPhrase *>(
             f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Commented phrase"), QString(), false));
         p->SetData(QStringLiteral("Reviewed text"), {}, false, false, {}, {}, nullptr, nullptr, {});
@@ -127,15 +159,8 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     config.write(xml.toUtf8());
     config.close();
 
-    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
-    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-    const QString window = ProgramWindow(run);
-    ASSERT_FALSE(window.isEmpty());
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
@@ -165,4 +190,107 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
 
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
+}
+
+TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A first start makes the user's files; a folder is added to them.
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
+        TCustomQozData *folder = f->InsertNew(nullptr, dtFolder, QStringLiteral("Signatures"), QString(), false);
+        folder->SaveAllSQL(true);
+    }));
+
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // The folder in the folder tree.
+    PressKeys(window, {"Right"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Signatures"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    // Another tab and back: the log tells where the Phrases tab's buttons are.
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().right(2000).toStdString();
+    // The Edit tab's font bar: font, size and the two colour buttons.
+    EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontColorItem")).isNull()) << run.LogText().right(2000).toStdString();
+    EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontHighlightColorItem")).isNull());
+    QThread::msleep(300);
+    Screenshot("brevantix_font_bar.png");
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
+    // "Active" is under the Edit group's "More".
+    const QPoint more = ButtonAt(run, QStringLiteral("EditRecordsBarMore"));
+    ASSERT_FALSE(more.isNull()) << run.LogText().right(3000).toStdString();
+    Click(window, more);
+    QThread::msleep(400);
+    bool reached = false;
+    for (int i = 0; i < 8 && !reached; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        reached = run.WaitLog(QStringLiteral("Menu entry: ActiveAct"), 800);
+    }
+    ASSERT_TRUE(reached) << run.LogText().right(3000).toStdString();
+    Screenshot("brevantix_active_menu.png");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Folder inactive: Signatures"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    Screenshot("brevantix_folder_inactive.png");
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    int active = -1;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->Description() == QLatin1String("Signatures") && n->AsFolder())
+                active = n->AsFolder()->Active() ? 1 : 0;
+    }));
+    EXPECT_EQ(active, 0);
+}
+
+TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
+{
+    QTemporaryDir data;
+    QString id;
+    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("learn.qzp")), data.path() + u'/',
+                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    ASSERT_FALSE(list.isEmpty());
+    // The last-sentences file is on, and so is learning sentences.
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    QString typed;
+    for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
+        ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
+        typed += QLatin1String(word);
+        ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Sentence learned"), 10000)) << session.LogText().right(3000).toStdString();
+    // The window shows it in the learned sentences.
+    EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString window = ProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases"), 10000)) << session.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // The learned texts' file above the phrase file, and in it the sentences' folder.
+    PressKeys(window, {"Up"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: autolearn"), 10000)) << session.LogText().right(2000).toStdString();
+    PressKeys(window, {"Right", "Down"});
+    QThread::msleep(800);
+    Screenshot("brevantix_learned_sentence.png");
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
 }

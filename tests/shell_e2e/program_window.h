@@ -54,7 +54,7 @@ inline void PressKeys(const QString &Window, std::initializer_list<const char *>
 }
 
 // The centre of a ribbon button as the last "Ribbon buttons:" line gives it.
-inline QPoint ButtonAt(TProgramSession &Session, const QString &Name)
+inline QPoint ButtonAt(TProgramRun &Session, const QString &Name)
 {
     const QString log = Session.LogText();
     const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
@@ -67,7 +67,7 @@ inline QPoint ButtonAt(TProgramSession &Session, const QString &Name)
 }
 
 // Clicks along the tab bar until the tab is current.
-inline bool ClickTab(TProgramSession &Session, const QString &Window, const QString &Tab)
+inline bool ClickTab(TProgramRun &Session, const QString &Window, const QString &Tab)
 {
     const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
     const qsizetype before = Session.LogText().count(wanted);
