@@ -221,6 +221,8 @@ protected:
 
 private:
     QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
+    // The selected items that may go into Folder.
+    QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree, const TCustomQozFolder *Folder) const;
     void SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items);
     bool DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent);
     void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);

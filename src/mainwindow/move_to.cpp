@@ -88,7 +88,7 @@ void TItemMoves::MoveActExecute()
         SelectItems(tree, placed);
 }
 
-QList<TCustomQozData *> TItemMoves::CopySelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder)
+QList<TCustomQozData *> TItemMoves::SelectionFor(TPhraseViews::TTree Tree, const TCustomQozFolder *Folder) const
 {
     QList<TCustomQozData *> items;
     for (TCustomQozData *item : PrunedSelection(Tree)) {
@@ -98,19 +98,17 @@ QList<TCustomQozData *> TItemMoves::CopySelectedTo(TPhraseViews::TTree Tree, TCu
             continue;
         items << item;
     }
-    return TransferItems(items, Folder, nullptr, true);
+    return items;
+}
+
+QList<TCustomQozData *> TItemMoves::CopySelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder)
+{
+    return TransferItems(SelectionFor(Tree, Folder), Folder, nullptr, true);
 }
 
 QList<TCustomQozData *> TItemMoves::MoveSelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder)
 {
-    QList<TCustomQozData *> items;
-    for (TCustomQozData *item : PrunedSelection(Tree)) {
-        if (item == Folder || Folder->IsChildOf(item) || item->IsFileNode() ||
-            (item->IsFolder() && item->IsTrashFolder()) || !item->CheckCanMove())
-            continue;
-        items << item;
-    }
-    items = WithoutLocked(items);
+    QList<TCustomQozData *> items = WithoutLocked(SelectionFor(Tree, Folder));
     // Formatted phrases into a phone phrase file lose their format.
     if (Folder->IsMobile())
         for (TCustomQozData *item : items)
