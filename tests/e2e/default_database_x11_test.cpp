@@ -133,15 +133,10 @@ TEST(DefaultDatabaseOnDisplay, AChangedAutotextRowOfAFolderBecomesItsDefaultsOnO
     }, 20000));
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
-    QMap<QString, int> geometry;
-    for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                                   .split(u'\n'))
-        geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
-    const int top = geometry.value(QStringLiteral("Y"));
     // The folder's empty row at the top of the detail area; a capital letter
     // typed there makes the autotext case-sensitive, a change of its options.
-    Xdotool({QStringLiteral("mousemove"), QString::number(right - 250), QString::number(top + 139)});
+    const QPoint row = DetailTopRow(window, run.LogText());
+    Xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y())});
     Xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(200);
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("L")});

@@ -1,6 +1,9 @@
 #pragma once
 // xdotool on the test display: what it prints, trimmed.
+#include <QMap>
+#include <QPoint>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +16,23 @@ inline QString Xdotool(const QStringList &Args)
     p.start(QStringLiteral("xdotool"), Args);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// A point in the empty row at the top of the detail area of the program's
+// Window (the trigger list there while no editor shows), 250 pixels from
+// the window's right edge. Log is the program's log: its "Ribbon shown"
+// line tells how far the captions over the trees push that area down.
+inline QPoint DetailTopRow(const QString &Window, const QString &Log)
+{
+    QMap<QString, int> geometry;
+    for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window})
+                                   .split(u'\n'))
+        geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    static const QRegularExpression shown(QStringLiteral("Ribbon shown: .*, (\\d+) px high, (\\d+) px to the trees"));
+    const QRegularExpressionMatch m = shown.match(Log);
+    const int captions = m.hasMatch() ? m.captured(2).toInt() - m.captured(1).toInt() : 0;
+    return {geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 250,
+            geometry.value(QStringLiteral("Y")) + 139 + captions};
 }
 
 } // namespace bvx::test

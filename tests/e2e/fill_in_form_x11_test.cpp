@@ -2,6 +2,7 @@
 // program running: the fill-in form comes up, the user's answer goes into
 // the phrase, and a cancelled form puts nothing in.
 #include "e2e_program_suite.h"
+#include "e2e_xdotool.h"
 
 #include "support/screen_grab.h"
 
@@ -91,6 +92,12 @@ public:
             !XTranslateCoordinates(fDisplay, W, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child))
             return {};
         return {x, y, a.width, a.height};
+    }
+    // On top of whatever other windows the display holds.
+    void Raise(Window W)
+    {
+        XRaiseWindow(fDisplay, W);
+        XSync(fDisplay, False);
     }
     void Click(int X, int Y)
     {
@@ -246,15 +253,22 @@ TEST_F(FormClipboardOnDisplay, TheFieldsClipboardButtonOpensTheHistory)
     // The clipboard button stands right of the field's top.
     const QRect at = fScreen.Geometry(form);
     ASSERT_TRUE(at.isValid());
-    const QSet<Window> withForm = fScreen.ProgramWindows();
+    // The program's shown windows, wherever a window manager put them.
+    const auto shown = [&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(fSession->Process().processId())})
+            .split(u'\n', Qt::SkipEmptyParts);
+    };
+    const QStringList withForm = shown();
+    fScreen.Raise(form);
+    QThread::msleep(200);
     fScreen.Click(at.x() + at.width() - 13, at.y() + 42);
-    Window menu = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
-            for (Window w : fScreen.ProgramWindows())
+            for (const QString &w : shown())
                 if (!withForm.contains(w))
-                    menu = w;
-            return menu != 0;
+                    return true;
+            return false;
         },
         15000))
         << "the menu of the history opens";

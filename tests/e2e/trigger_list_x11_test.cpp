@@ -115,15 +115,10 @@ TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
         }, 20000));
         Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QThread::msleep(300);
-        QMap<QString, int> geometry;
-        for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                                       .split(u'\n'))
-            geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-        const int right = geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH"));
         // Without the editor the list stands at the top of the detail area:
         // a click into its empty row's autotext edit.
-        const int top = geometry.value(QStringLiteral("Y"));
-        Xdotool({QStringLiteral("mousemove"), QString::number(right - 250), QString::number(top + 139)});
+        const QPoint row = DetailTopRow(window, session.LogText());
+        Xdotool({QStringLiteral("mousemove"), QString::number(row.x()), QString::number(row.y())});
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(200);
         Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("grx")});
