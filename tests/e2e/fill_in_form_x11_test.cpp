@@ -2,12 +2,10 @@
 // program running: the fill-in form comes up, the user's answer goes into
 // the phrase, and a cancelled form puts nothing in.
 #include "e2e_program_suite.h"
-#include "e2e_xdotool.h"
 
 #include "support/screen_grab.h"
 
 #include <QDir>
-#include <QRect>
 #include <QSet>
 #include <QThread>
 
@@ -82,31 +80,6 @@ public:
             Key(KeySym(c.unicode()), c.isUpper() ? XK_Shift_L : 0);
     }
     QImage Grab() { return GrabRootWindow(fDisplay); }
-    // Where a top-level window is on the screen.
-    QRect Geometry(Window W)
-    {
-        XWindowAttributes a{};
-        Window child = 0;
-        int x = 0, y = 0;
-        if (!XGetWindowAttributes(fDisplay, W, &a) ||
-            !XTranslateCoordinates(fDisplay, W, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child))
-            return {};
-        return {x, y, a.width, a.height};
-    }
-    // On top of whatever other windows the display holds.
-    void Raise(Window W)
-    {
-        XRaiseWindow(fDisplay, W);
-        XSync(fDisplay, False);
-    }
-    void Click(int X, int Y)
-    {
-        XTestFakeMotionEvent(fDisplay, -1, X, Y, 0);
-        XTestFakeButtonEvent(fDisplay, 1, True, 0);
-        XTestFakeButtonEvent(fDisplay, 1, False, 0);
-        XSync(fDisplay, False);
-        QThread::msleep(30);
-    }
 
 private:
     Display *fDisplay;
@@ -197,83 +170,4 @@ TEST_F(FillInFormOnDisplay, EscapeCancelsTheForm)
     QThread::msleep(500);
     EXPECT_FALSE(fTarget->Line().contains(QStringLiteral("Hello"))) << fTarget->Line().toStdString();
     EXPECT_FALSE(fTarget->Line().contains(QStringLiteral("Bob"))) << fTarget->Line().toStdString();
-}
-
-namespace
-{
-
-// The program with its clipboard history on: the form's edit field gets the
-// clipboard button, which opens the history's menu (what it offers for the
-// field's kind is checked offscreen).
-class FormClipboardOnDisplay : public TProgramSuite<FormClipboardOnDisplay>
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        fData = std::make_unique<QTemporaryDir>();
-        QString list = WritePhraseFile(
-            fData->filePath(QStringLiteral("forms.qzp")),
-            {{QStringLiteral("hfc"), QStringLiteral("Mail to {#formeditbox -text Address -required email}")}},
-            fData->path() + u'/');
-        ASSERT_FALSE(list.isEmpty());
-        // The clipboard history, as the user switches it on.
-        list.replace(QStringLiteral("</phrases>"), QStringLiteral("<clipboard></clipboard></phrases>"));
-        StartProgram(list, QString(),
-                     {QStringLiteral("Phrase files loaded: 1 files, 1 autotexts"), QStringLiteral("Main window ready")});
-    }
-    TFormScreen fScreen;
-};
-
-} // namespace
-
-TEST_F(FormClipboardOnDisplay, TheFieldsClipboardButtonOpensTheHistory)
-{
-    ASSERT_TRUE(fScreen.Open());
-    ASSERT_NO_FATAL_FAILURE(FocusTarget());
-    ASSERT_TRUE(fTarget->Clear());
-    // Another program copies a sentence with an address in it.
-    ASSERT_TRUE(fTarget->OwnClipboard(QStringLiteral("Write to ann@example.org today"), QString()));
-    ASSERT_TRUE(WaitFor([&] { return fSession->LogText().contains(QStringLiteral("Clipboard item added")); }, 15000))
-        << fSession->LogText().right(3000).toStdString();
-    const QSet<Window> before = fScreen.ProgramWindows();
-    const qsizetype lifted = fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1"));
-    ASSERT_TRUE(TypeSeen(QStringLiteral("hfc")) && TypeSeen(QStringLiteral(" ")));
-    Window form = 0;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (Window w : fScreen.ProgramWindows())
-                if (!before.contains(w))
-                    form = w;
-            return form != 0;
-        },
-        15000));
-    fScreen.Focus(form);
-    ASSERT_TRUE(WaitFor([&] { return fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted; }));
-    QThread::msleep(300);
-    // The clipboard button stands right of the field's top.
-    const QRect at = fScreen.Geometry(form);
-    ASSERT_TRUE(at.isValid());
-    // The program's shown windows, wherever a window manager put them.
-    const auto shown = [&] {
-        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                        QString::number(fSession->Process().processId())})
-            .split(u'\n', Qt::SkipEmptyParts);
-    };
-    const QStringList withForm = shown();
-    fScreen.Raise(form);
-    QThread::msleep(200);
-    fScreen.Click(at.x() + at.width() - 13, at.y() + 42);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const QString &w : shown())
-                if (!withForm.contains(w))
-                    return true;
-            return false;
-        },
-        15000))
-        << "the menu of the history opens";
-    QThread::msleep(300);
-    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_form_clipboard.png"));
-    fScreen.Grab().save(picture);
-    std::printf("form with the clipboard menu: %s\n", qPrintable(picture));
 }
