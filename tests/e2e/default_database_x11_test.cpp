@@ -124,15 +124,8 @@ TEST(DefaultDatabaseOnDisplay, AChangedAutotextRowOfAFolderBecomesItsDefaultsOnO
     ASSERT_TRUE(WaitFor([&] { return run.LogText().contains(QStringLiteral("LoadFrame: ")) &&
                                      run.LogText().contains(QStringLiteral("/Letters (")); }, 10000))
         << run.LogText().right(3000).toStdString();
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(run.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QThread::msleep(300);
+    const QString window = FocusProgramWindow(run.Process().processId());
+    ASSERT_FALSE(window.isEmpty());
     // The folder's empty row at the top of the detail area; a capital letter
     // typed there makes the autotext case-sensitive, a change of its options.
     const QPoint row = DetailTopRow(window, run.LogText());

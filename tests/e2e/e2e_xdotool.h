@@ -1,11 +1,14 @@
 #pragma once
 // xdotool on the test display: what it prints, trimmed.
+#include "support/program_run.h"
+
 #include <QMap>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 namespace bvx::test
 {
@@ -16,6 +19,24 @@ inline QString Xdotool(const QStringList &Args)
     p.start(QStringLiteral("xdotool"), Args);
     p.waitForFinished(10000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The last shown window of the program Pid, given the keyboard as a
+// user's click would; empty when none shows within 20 s.
+inline QString FocusProgramWindow(qint64 Pid)
+{
+    QString window;
+    WaitFor([&] {
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                          QString::number(Pid)})
+                     .section(u'\n', -1);
+        return !window.isEmpty();
+    }, 20000);
+    if (window.isEmpty())
+        return window;
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    return window;
 }
 
 // A point in the empty row at the top of the detail area of the program's

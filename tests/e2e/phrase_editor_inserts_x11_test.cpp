@@ -63,16 +63,9 @@ bool OpenInEditor(TProgramSession &Session, const QString &Id, const QString &De
     if (Session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + Id}) != 0 ||
         !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000))
         return false;
-    WaitFor([&] {
-        Window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(Session.Process().processId())})
-                     .section(u'\n', -1);
-        return !Window.isEmpty();
-    }, 20000);
+    Window = FocusProgramWindow(Session.Process().processId());
     if (Window.isEmpty())
         return false;
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
-    QThread::msleep(300);
     const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), Window})
                                 .section(QStringLiteral("Position: "), 1)
                                 .section(u' ', 0, 0)

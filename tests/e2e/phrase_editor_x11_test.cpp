@@ -60,15 +60,8 @@ void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &De
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("Edit phrase: ") + Description, 10000))
         << Session.LogText().toStdString();
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000));
-    QString window;
-    ASSERT_TRUE(WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(Session.Process().processId())})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, 20000));
-    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QThread::msleep(300);
+    const QString window = FocusProgramWindow(Session.Process().processId());
+    ASSERT_FALSE(window.isEmpty());
     if (WindowOut)
         *WindowOut = window;
 }

@@ -35,15 +35,8 @@ TEST(TriggerListOnDisplay, AnAutotextTypedIntoTheEmptyRowIsStoredAndExpands)
         EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
         ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Signature"), 10000))
             << session.LogText().toStdString();
-        QString window;
-        ASSERT_TRUE(WaitFor([&] {
-            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(session.Process().processId())})
-                         .section(u'\n', -1);
-            return !window.isEmpty();
-        }, 20000));
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
+        const QString window = FocusProgramWindow(session.Process().processId());
+        ASSERT_FALSE(window.isEmpty());
         // The trigger list closes the detail area at the window's bottom
         // right, over the search box and the status bar: a click into the
         // row's autotext edit.
@@ -106,15 +99,8 @@ TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
         EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + folderId}), 0);
         ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Greetings"), 10000))
             << session.LogText().toStdString();
-        QString window;
-        ASSERT_TRUE(WaitFor([&] {
-            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(session.Process().processId())})
-                         .section(u'\n', -1);
-            return !window.isEmpty();
-        }, 20000));
-        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        QThread::msleep(300);
+        const QString window = FocusProgramWindow(session.Process().processId());
+        ASSERT_FALSE(window.isEmpty());
         // Without the editor the list stands at the top of the detail area:
         // a click into its empty row's autotext edit.
         const QPoint row = DetailTopRow(window, session.LogText());
