@@ -1,5 +1,6 @@
 #include "foundation/system_versions.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -138,6 +139,11 @@ int VersionToInt(int Width, const QString &Text)
     bool ok = false;
     const int v = s.toInt(&ok, 10);
     return ok ? v : 0;
+}
+
+int ProgramVersionNumber()
+{
+    return VersionToInt(3, QCoreApplication::applicationVersion());
 }
 
 } // namespace bvx

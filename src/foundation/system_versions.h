@@ -15,5 +15,7 @@ QString CapitalizeFirst(const QString &Text);
 QString IntToVersion(int V);
 // Width 3: "13.5.10" -> 13005010; 0 when Text is no version.
 int VersionToInt(int Width, const QString &Text);
+// The running program's version (the application's version text) as such a number.
+int ProgramVersionNumber();
 
 } // namespace bvx

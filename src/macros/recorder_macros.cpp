@@ -89,7 +89,7 @@ bool HandleRecorderMacro(const QString &P)
             values.append({it.key(), it.value()});
         ports.SaveMacroVarsFile(dat, values);
     }
-    const int ownVersion = VersionToInt(3, QCoreApplication::applicationVersion());
+    const int ownVersion = ProgramVersionNumber();
     TNamedEvent run(u"Global\\SQRunEvent"_qs, true);
     if (!run.IsValid())
         return false;

@@ -28,7 +28,7 @@ TRequestAnswer TqozMWnd4::PeerRequest(quint32 Msg)
         a.Text = fPaths.TempFolder;
         break;
     case kAskVersion:
-        a.Result = VersionToInt(3, QCoreApplication::applicationVersion());
+        a.Result = ProgramVersionNumber();
         break;
     case kAskDraggedItem:
         if (fPhraseViews && fPhraseViews->Dragging && fPhraseViews->DragSelected) {

@@ -70,8 +70,7 @@ bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
           0);
     st.LastInstallCRC = crc;
     // The next start tells whether the installation made the program newer.
-    fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"),
-                       VersionToInt(3, QCoreApplication::applicationVersion()));
+    fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
     StoreUpdateState();
     SaveSettings();
     ShowBubble(AppTextOr(2652, "The update is being installed. Brevantix starts again when it is done."), 0, false);

@@ -31,12 +31,6 @@ const QString kGeneral = QStringLiteral("General");
 
 TDateTime NowLocal() { return DateTimeFromQt(QDateTime::currentDateTime()); }
 
-// The running version as a number: major * 1000000 + minor * 1000 + release.
-int CurrentVersionNumber()
-{
-    return VersionToInt(3, QCoreApplication::applicationVersion());
-}
-
 } // namespace
 
 bool TqozMWnd4::UpdatesEnabled() const
@@ -82,7 +76,7 @@ void TqozMWnd4::StoreUpdateState()
 void TqozMWnd4::CheckForUpdates()
 {
     DoLog(QStringLiteral("CheckForUpdates -> Is needed?"), 0);
-    const int current = CurrentVersionNumber();
+    const int current = ProgramVersionNumber();
     const QString hidden = QStringLiteral("Hidden");
     int oldVersion = fSettings.Int(hidden, QStringLiteral("oldVersion"));
     // A setup left in the update folder: an installation that did not make
@@ -147,7 +141,7 @@ void TqozMWnd4::UpdatesActExecute()
                        AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const bool local = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("oldVersion")) == CurrentVersionNumber();
+    const bool local = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("oldVersion")) == ProgramVersionNumber();
     GetUpdates(false, true, local);
 }
 
@@ -243,7 +237,7 @@ void TqozMWnd4::DoUpdatesFound(bool Manual)
 {
     ApplyUpdateEnvironment();
     const bool silent = !Manual && fSettings.Bool(kGeneral, QStringLiteral("SilentUpdates"));
-    ProcUpdatesFound(fHandle, VersionToInt(3, QCoreApplication::applicationVersion()), silent,
+    ProcUpdatesFound(fHandle, ProgramVersionNumber(), silent,
                      Manual, fSettings.Bool(kGeneral, QStringLiteral("UpdateOpenPage")));
     StoreUpdateState();
 }
@@ -310,7 +304,7 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         DoLog(QStringLiteral("Update verified: %1").arg(UpdateState().DownloadedFile), 0);
         // The version the setup was fetched at: the next start tells by it
         // whether an installation made the program newer.
-        fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), CurrentVersionNumber());
+        fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
         if (UpdateState().SilentInstallChosen) {
             DoInstallUpdate(QString(), true);
         } else {
