@@ -29,11 +29,12 @@ bvx_install_packages() {
     fi
 }
 
-# bvx_build <dir> <cmake args...>
+# bvx_build <dir> <cmake args...>; BVX_JOBS caps the parallel compiles (all
+# cores by default), for machines that build several trees at once.
 bvx_build() {
     local dir=$1; shift
     cmake -S "$BVX_ROOT" -B "$BVX_ROOT/$dir" -G Ninja "$@"
-    cmake --build "$BVX_ROOT/$dir" -j"$(nproc)"
+    cmake --build "$BVX_ROOT/$dir" -j"${BVX_JOBS:-$(nproc)}"
 }
 
 # bvx_install_desktop_entry <program>: the program's icon (every size and the
