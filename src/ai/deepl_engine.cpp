@@ -77,38 +77,38 @@ TDeeplAIEngine::TDeeplAIEngine() = default;
 
 void TDeeplAIEngine::SetRoots(const QString &PaidRoot, const QString &FreeRoot)
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     fPaidRoot = PaidRoot;
     fFreeRoot = FreeRoot;
 }
 
 void TDeeplAIEngine::SetTiming(const TDeeplTiming &Timing)
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     fTiming = Timing;
 }
 
 void TDeeplAIEngine::SetCAFile(const QString &File)
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     fCAFile = File;
 }
 
 void TDeeplAIEngine::SetUsageFormat(const QString &Format)
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     fUsageFormat = Format;
 }
 
 QString TDeeplAIEngine::UsageFormat() const
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     return fUsageFormat;
 }
 
 void TDeeplAIEngine::SetAPIKey(const QString &Value)
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     TAIEngine::SetAPIKey(Value);
 }
 
@@ -121,11 +121,27 @@ QString TDeeplAIEngine::EngineProviderWebURL() { return QStringLiteral("https://
 
 QString TDeeplAIEngine::GetLastEngineError()
 {
-    std::lock_guard lock(fLock);
+    std::lock_guard lock(fConfigLock);
     return fLastError;
 }
 
-void TDeeplAIEngine::SetError(const QString &E) { fLastError = E; }
+void TDeeplAIEngine::SetError(const QString &E)
+{
+    std::lock_guard lock(fConfigLock);
+    fLastError = E;
+}
+
+bool TDeeplAIEngine::IsConfigured()
+{
+    std::lock_guard lock(fConfigLock);
+    return !fAPIKey.isEmpty();
+}
+
+TDeeplTiming TDeeplAIEngine::Timing() const
+{
+    std::lock_guard lock(fConfigLock);
+    return fTiming;
+}
 
 TRESTReply TDeeplAIEngine::Request(const char *Method, const QString &Resource, const TFields &Fields,
                                    int TimeoutMs, bool Free)
@@ -139,11 +155,22 @@ TRESTReply TDeeplAIEngine::Request(const char *Method, const QString &Resource, 
     }
     const bool post = qstrcmp(Method, "POST") == 0;
     const QByteArray form = FormText(Fields);
-    QString url = (Free ? fFreeRoot : fPaidRoot) + u'/' + Resource;
+    // The settings as they are now: a settings load may change them while
+    // this request waits for the service.
+    QString root, caFile, key;
+    int defaultTimeout = 0;
+    {
+        std::lock_guard lock(fConfigLock);
+        root = Free ? fFreeRoot : fPaidRoot;
+        caFile = fCAFile;
+        key = fAPIKey;
+        defaultTimeout = fTiming.TimeoutMs;
+    }
+    QString url = root + u'/' + Resource;
     if (!post && !form.isEmpty())
         url += u'?' + QString::fromLatin1(form);
     QString error;
-    if (!SetCurlWebOptions(curl, url, fCAFile, ProgramProxy(), error)) {
+    if (!SetCurlWebOptions(curl, url, caFile, ProgramProxy(), error)) {
         curl_easy_cleanup(curl);
         r.Error = error;
         return r;
@@ -155,8 +182,8 @@ TRESTReply TDeeplAIEngine::Request(const char *Method, const QString &Resource, 
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs > 0 ? TimeoutMs : fTiming.TimeoutMs));
-    const std::string auth = "Authorization: DeepL-Auth-Key " + fAPIKey.toStdString();
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(TimeoutMs > 0 ? TimeoutMs : defaultTimeout));
+    const std::string auth = "Authorization: DeepL-Auth-Key " + key.toStdString();
     curl_slist *headers = curl_slist_append(nullptr, auth.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     if (post) {
@@ -212,7 +239,7 @@ bool TDeeplAIEngine::EnsureReady()
     if (!fUsageChecked) {
         qint64 count = 0, limit = 0;
         UsageQuery(fUseFreeEndpoint, count, limit);
-        QThread::msleep(ulong(fTiming.UsageWaitMs));
+        QThread::msleep(ulong(Timing().UsageWaitMs));
     }
     if (fUsageChecked && !fLanguagesLoaded)
         LoadLanguages();
@@ -294,7 +321,7 @@ QString TDeeplAIEngine::EngineUsageStats(int)
     qint64 count = 0, limit = 0;
     if (!UsageQuery(fUseFreeEndpoint, count, limit))
         return {};
-    return QString(fUsageFormat).replace(u"%d"_qs, QString::number(limit - count));
+    return UsageFormat().replace(u"%d"_qs, QString::number(limit - count));
 }
 
 QString TDeeplAIEngine::SupportedLanguageIDs()
@@ -336,8 +363,9 @@ bool TDeeplAIEngine::TranslateText(const QString &S, const QString &FromLang, co
         f.append({u"ignore_tags"_qs, ignoreTags});
     if (!nonSplit.isEmpty())
         f.append({u"non_splitting_tags"_qs, nonSplit});
+    const TDeeplTiming timing = Timing();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const TRESTReply r = Request("POST", u"v2/translate"_qs, f, fTiming.TranslateTimeoutMs);
+        const TRESTReply r = Request("POST", u"v2/translate"_qs, f, timing.TranslateTimeoutMs);
         if (!r.Ok) {
             SetError(r.Error);
             return false;
@@ -346,7 +374,7 @@ bool TDeeplAIEngine::TranslateText(const QString &S, const QString &FromLang, co
         if (j.is_discarded()) {
             // Proxies and outages answer with pages: the same request again.
             SetError(r.HeaderLines);
-            QThread::msleep(ulong(fTiming.RetryPauseMs));
+            QThread::msleep(ulong(timing.RetryPauseMs));
             continue;
         }
         if (j.is_object() && j.contains("translations") && j["translations"].is_array()) {

@@ -46,6 +46,7 @@ public:
 
     void SetAPIKey(const QString &Value) override;
     int APIKeyLength() override { return 36; }
+    bool IsConfigured() override;
     bool CheckConnection() override;
     QString EngineProviderHelpURL() override;
     QString EngineProviderWebURL() override;
@@ -80,8 +81,13 @@ private:
     bool LoadGlossaries();
     QString GlossaryID(const QString &Name) const;
     void SetError(const QString &E);
+    TDeeplTiming Timing() const;
 
+    // One request at a time, with the state the service's answers fill in.
     mutable std::recursive_mutex fLock;
+    // The settings, the key and the last error: short holds only, so a
+    // settings load never waits for a request that is still running.
+    mutable std::mutex fConfigLock;
     QString fPaidRoot = QStringLiteral("https://api.deepl.com");
     QString fFreeRoot = QStringLiteral("https://api-free.deepl.com");
     QString fCAFile;

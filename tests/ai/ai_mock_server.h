@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -44,8 +45,13 @@ public:
         const auto handler = [this](const httplib::Request &Req, httplib::Response &Res) {
             TCannedReply reply{404, "not found", "text/plain"};
             {
-                std::lock_guard lock(fLock);
+                std::unique_lock lock(fLock);
                 fRequests.push_back({Req.method, Req.path, Req.body, Req.headers, Req.files, Req.target});
+                fChanged.notify_all();
+                // A held path answers only once the test lets it go (at most
+                // after half a minute, so a failing test still ends).
+                if (fHeld == Req.path)
+                    fChanged.wait_for(lock, std::chrono::seconds(30), [&] { return fHeld != Req.path; });
                 auto it = fReplies.find(Req.path);
                 if (it != fReplies.end() && !it->second.empty()) {
                     reply = it->second.front();
@@ -90,6 +96,29 @@ public:
         std::lock_guard lock(fLock);
         return fRequests.empty() ? TRecordedRequest() : fRequests.back();
     }
+    // Requests of Path wait for Release before they are answered.
+    void Hold(const std::string &Path)
+    {
+        std::lock_guard lock(fLock);
+        fHeld = Path;
+    }
+    void Release()
+    {
+        std::lock_guard lock(fLock);
+        fHeld.clear();
+        fChanged.notify_all();
+    }
+    // Waits until a request of Path has come in; false after the limit.
+    bool WaitForRequest(const std::string &Path, std::chrono::milliseconds Limit = std::chrono::seconds(20))
+    {
+        std::unique_lock lock(fLock);
+        return fChanged.wait_for(lock, Limit, [&] {
+            for (const TRecordedRequest &r : fRequests)
+                if (r.Path == Path)
+                    return true;
+            return false;
+        });
+    }
     void Clear()
     {
         std::lock_guard lock(fLock);
@@ -103,6 +132,8 @@ private:
     std::thread fThread;
     int fPort = 0;
     mutable std::mutex fLock;
+    std::condition_variable fChanged;
+    std::string fHeld;
     std::vector<TRecordedRequest> fRequests;
     std::map<std::string, std::deque<TCannedReply>> fReplies;
 };

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace bvx;
 using namespace bvx::test;
 
@@ -132,6 +135,35 @@ TEST_F(DeeplEngine, GlossariesOnTheService)
     QString out;
     ASSERT_TRUE(fEngine.TranslateText(u"x"_qs, QString(), u"DE"_qs, u"GlosarryName=Legal"_qs, out));
     EXPECT_NE(fPaid.Last().Body.find("glossary_id=g-new"), std::string::npos) << fPaid.Last().Body;
+}
+
+// A settings load while a translation waits for the service: the setters and
+// the error text answer at once, and the next request uses the new settings.
+TEST_F(DeeplEngine, SettingsChangeWhileATranslationIsRunning)
+{
+    ASSERT_TRUE(fEngine.CheckConnection());
+    fEngine.SetTiming({2000, 30000, 0, 10});
+    fPaid.Hold("/v2/translate");
+    std::atomic<bool> done{false};
+    QString out;
+    std::thread translation([&] {
+        fEngine.TranslateText(u"Hello"_qs, QString(), u"DE"_qs, QString(), out);
+        done = true;
+    });
+    ASSERT_TRUE(fPaid.WaitForRequest("/v2/translate"));
+    fEngine.SetAPIKey(u"another-key"_qs);
+    fEngine.SetTiming({2000, 30000, 0, 10});
+    fEngine.SetCAFile(QString());
+    fEngine.SetUsageFormat(u"%d left"_qs);
+    EXPECT_TRUE(fEngine.GetLastEngineError().isEmpty());
+    EXPECT_TRUE(fEngine.IsConfigured());
+    EXPECT_FALSE(done) << "the settings waited for the running translation";
+    fPaid.Release();
+    translation.join();
+    EXPECT_EQ(out, u"Hallo Welt"_qs);
+    EXPECT_EQ(fPaid.Last().Header("Authorization"), "DeepL-Auth-Key " + kKey.toStdString());
+    ASSERT_TRUE(fEngine.TranslateText(u"Hello"_qs, QString(), u"DE"_qs, QString(), out));
+    EXPECT_EQ(fPaid.Last().Header("Authorization"), "DeepL-Auth-Key another-key");
 }
 
 } // namespace
