@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QStackedWidget>
+#include <QTextBlock>
 
 #include <vector>
 
@@ -100,6 +102,53 @@ void TPhraseFrame::RecolorMacros()
     }
     if (gui)
         QGuiApplication::restoreOverrideCursor();
+}
+
+void TPhraseFrame::RecolorTypedMacro()
+{
+    if (SkipTextChange || EditDisabled || !curData || ViewControl->currentIndex() != 1)
+        return;
+    const QTextCursor caret = RichMemo->textCursor();
+    if (caret.hasSelection())
+        return;
+    // The run holding the character before the caret, when it starts a macro.
+    const QTextBlock block = RichMemo->document()->findBlock(caret.position());
+    const int pos = caret.position() - (caret.atBlockStart() ? 0 : 1);
+    QTextFragment item;
+    QTextBlock::iterator it = block.begin();
+    for (; !it.atEnd(); ++it)
+        if (it.fragment().contains(pos)) {
+            item = it.fragment();
+            break;
+        }
+    if (!item.isValid())
+        return;
+    const QTextCharFormat old = item.charFormat();
+    const QString tag = old.stringProperty(richprop::Tag);
+    if (!IsMacroRunTag(tag) || !item.text().startsWith(QLatin1String("{#")))
+        return;
+    const quint32 color = GetMacroHighlightColor(item.text());
+    if (color == kRichNoColor || (old.hasProperty(QTextFormat::BackgroundBrush) &&
+                                  old.background().color() == RichColor(color)))
+        return;
+    const int oldStyle = old.intProperty(richprop::TextStyle);
+    const QTextCharFormat now = fDoc.ItemFormat(GetMacroTextStyleNo(fDoc, color, oldStyle), tag);
+    // The run and the rest of its macro in the same style go along.
+    int end = item.position() + item.length();
+    for (++it; !it.atEnd(); ++it) {
+        const QTextCharFormat f = it.fragment().charFormat();
+        if (f.intProperty(richprop::TextStyle) != oldStyle || f.stringProperty(richprop::Tag) != tag)
+            break;
+        end = it.fragment().position() + it.fragment().length();
+    }
+    TFlagScope skip(SkipTextChange);
+    QTextCursor c(RichMemo->document());
+    // One undo step with the key that changed the name.
+    c.joinPreviousEditBlock();
+    c.setPosition(item.position());
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    c.setCharFormat(now);
+    c.endEditBlock();
 }
 
 void TPhraseFrame::RefreshVariableLabels()

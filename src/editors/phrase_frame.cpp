@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QHBoxLayout>
@@ -99,7 +100,12 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     TagPanel->setObjectName(QStringLiteral("TagPanel"));
     auto *tagRow = new QHBoxLayout(TagPanel);
     tagRow->setContentsMargins(0, 0, 0, 0);
-    tagRow->addWidget(DescEdit, 1);
+    TagSplitter = new QSplitter(Qt::Horizontal, TagPanel);
+    TagSplitter->setObjectName(QStringLiteral("TagSplitter"));
+    TagSplitter->setChildrenCollapsible(false);
+    TagSplitter->addWidget(DescEdit);
+    tagRow->addWidget(TagSplitter, 1);
+    TagSplitterMinSize = kTagSplitterMinSize96 * logicalDpiX() / 96;
     data->addWidget(TagPanel);
     ContentLbl = new QLabel(DataPanel);
     ContentLbl->setObjectName(QStringLiteral("ContentLbl"));
@@ -232,6 +238,10 @@ TPhraseFrame::~TPhraseFrame()
     PhraseTabs->disconnect(this);
     DescLbl->removeEventFilter(this);
     TagPanel->removeEventFilter(this);
+    RichMemo->viewport()->removeEventFilter(this);
+    TagSplitter->disconnect(this);
+    if (QSplitterHandle *h = TagSplitter->handle(1))
+        h->removeEventFilter(this);
     TabPanel->removeEventFilter(this);
     PhraseTabs->removeEventFilter(this);
     RichMemo->setDocument(new QTextDocument(RichMemo));

@@ -24,6 +24,7 @@ class QLabel;
 class QMenu;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -330,10 +331,24 @@ public:
     void DeleteTagActExecute();
     void RenameTagActExecute();
     void FindTagActExecute();
-    // The view's width follows its tags, leaving the description its room.
+    // The view's width follows its tags, leaving the description at least
+    // TagSplitterMinSize; from then on the width follows the tags again.
     void AutoSizeTagView();
+    // The splitter moved by hand: the width the user chose stays.
+    void TagSplitterMoved();
+    // The tag panel's width changed: the tags follow their needs while the
+    // width is automatic, else the description keeps its smallest width.
+    void TagPanelResized();
+    int TagViewWidth() const;
     TTagView *TagView = nullptr;
     QWidget *TagPanel = nullptr;
+    QSplitter *TagSplitter = nullptr;
+    // The tag view's width follows its tags (off once the splitter is moved
+    // by hand, on again by a double click on it).
+    bool AutoTagsWidth = true;
+    bool SkipTagSplitter = false;
+    static constexpr int kTagSplitterMinSize96 = 180;
+    int TagSplitterMinSize = kTagSplitterMinSize96;
     QAction *RenameTagAct = nullptr, *DeleteTagAct = nullptr, *FindTagAct = nullptr;
     // Every tag of the open files except Own (unset: none offered).
     std::function<QStringList(const QStringList &Own)> AllTags;
@@ -363,6 +378,13 @@ public:
     // "Switch to item" selects the referred phrase in the tree; "Open in a
     // new tab" opens it in a selected, locked tab.
     void DoSwitchToItem(bool OpenInTab);
+    // Asks the main window to select a phrase once the current event is over.
+    void PostSwitchToItem(const QString &Reference, bool IsId);
+    // The phrase a macro refers to where Offset (0-based, in MacroText) is:
+    // in a reference option's value an autotext (lower-cased), at or after
+    // the value of its " -id " a path (false: the offset is elsewhere or the
+    // macro refers to no phrase).
+    static bool PhraseReferenceAt(const QString &MacroText, int Offset, QString &Reference, bool &IsId);
     std::function<void(const QString &Path)> SelectItemByPath;
     std::function<void(const QString &Autotext)> SelectItemByAutotext;
     // The ribbon's macro entry of a tag (a command, or one of its sub-entries).
@@ -375,6 +397,9 @@ public:
     // Variable labels take their variable's colour; a label whose variable
     // no longer exists becomes its "{{name}}" as text.
     void RefreshVariableLabels();
+    // After a key: a macro run whose name has just changed takes the colour
+    // of its new macro, with the rest of the macro in its style.
+    void RecolorTypedMacro();
     // After a load: macro code standing as text becomes runs and labels, and
     // the labels are refreshed.
     void RepaintTokens();
@@ -417,6 +442,14 @@ public:
     std::function<bool()> DoSalutaSense;
     // The key that takes the suggestion (a Windows key code; unset: Tab).
     std::function<int()> ExecKey;
+
+    // The item under the mouse (phrase_hints.cpp): the document position
+    // of the character at a point of the editor's viewport (-1: none), whether
+    // it is a macro, a label or another tagged item (the hand cursor), and
+    // its hint: name, code and what it does.
+    int ItemPositionAt(const QPoint &ViewportPos) const;
+    bool IsTaggedItemAt(int Position) const;
+    QString ItemHint(int Position);
 
     // An AI engine is registered: the generate entry is offered.
     std::function<bool()> AIEngineAvailable;
@@ -517,7 +550,10 @@ private:
     int fSuggestionRow = -1, fSuggestionGenderLength = 0;
     bool fLastSugNeutral = false, fSuggestionGenderUpper = false, fSuggestionSelectionMove = false;
     bool TabBarDragEvent(QObject *Watched, QEvent *Event);
+    // Cursor and hint of the editor's items (true: the event is taken).
+    bool ItemMouseEvent(QObject *Watched, QEvent *Event);
     bool fMouseOnTabPanel = false;
+    bool fTagResizePending = false;
     void AfterPaste();
     void OwnPaste(const QMimeData *Data);
     QColor AskColor(const QColor &Initial, const QString &Caption);

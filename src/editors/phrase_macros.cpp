@@ -11,6 +11,7 @@
 #include "macros/macro_menu.h"
 #include "macros/macro_options.h"
 #include "macros/macro_table.h"
+#include "macros/text_macros.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/global_variables.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 #include <QStackedWidget>
 
 namespace bvx
@@ -287,13 +289,68 @@ void TPhraseFrame::DoSwitchToItem(bool OpenInTab)
             AddTabData(node, true, true);
         return;
     }
-    // After the menu has closed, the main window selects the phrase.
-    QMetaObject::invokeMethod(this, [this, ref, isId] {
-        if (isId && SelectItemByPath)
-            SelectItemByPath(ref);
-        else if (!isId && SelectItemByAutotext)
-            SelectItemByAutotext(ref);
+    PostSwitchToItem(ref, isId);
+}
+
+void TPhraseFrame::PostSwitchToItem(const QString &Reference, bool IsId)
+{
+    // After the menu or the click has ended, the main window selects the phrase.
+    QMetaObject::invokeMethod(this, [this, Reference, IsId] {
+        if (IsId && SelectItemByPath)
+            SelectItemByPath(Reference);
+        else if (!IsId && SelectItemByAutotext)
+            SelectItemByAutotext(Reference);
     }, Qt::QueuedConnection);
+}
+
+bool TPhraseFrame::PhraseReferenceAt(const QString &MacroText, int Offset, QString &Reference, bool &IsId)
+{
+    static const QSet<int> autotextRows = {10, 15, 17, 49, 54, 93};
+    const int row = MacroIndexOf(MacroNameOf(MacroBody(MacroText)));
+    if (row < 0 || Offset < 0 || Offset > MacroText.size())
+        return false;
+    // An autotext: the value of a reference option before the caret, in
+    // the same line and macro.
+    if (autotextRows.contains(row)) {
+        static const QLatin1String markers[] = {
+            QLatin1String("{#insert "), QLatin1String("{#embed "), QLatin1String(" -autotext "),
+            QLatin1String(" -folder "), QLatin1String(" -yes "),   QLatin1String(" -no "),
+            QLatin1String(" -source ")};
+        for (int i = Offset; i >= 1; --i) {
+            if (MacroText[i - 1] == u'}' || MacroText[i - 1] == u'\r')
+                break;
+            bool found = false;
+            for (const QLatin1String &m : markers) {
+                if (i < m.size() || QStringView(MacroText).mid(i - m.size(), m.size()).compare(m, Qt::CaseInsensitive))
+                    continue;
+                found = true;
+                // The first value of an insert or embed macro is its autotext;
+                // an "-id" in its place names the phrase by its path instead.
+                if (m.startsWith(u'{') && QStringView(MacroText).mid(i).startsWith(u"-id ", Qt::CaseInsensitive))
+                    break;
+                GetMacroOptionValue(MacroText, i + 1, Reference);
+                if (!Reference.isEmpty()) {
+                    IsId = false;
+                    return true;
+                }
+                break;
+            }
+            if (found)
+                break;
+        }
+    }
+    // A path: the caret at or after the value of the macro's " -id ".
+    if (autotextRows.contains(row) || row == 144) {
+        int idPos = 0;
+        if (FindOptionBefore(MacroText, int(MacroText.size()), idPos) && idPos <= Offset + 1) {
+            Reference = GetOptionValueAt(MacroText, idPos).trimmed();
+            if (!Reference.isEmpty()) {
+                IsId = true;
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 bool TPhraseFrame::MacroCtrlClick(const QPoint &Pos)
@@ -348,10 +405,18 @@ bool TPhraseFrame::MacroDoubleClick()
     TMacroSpan span;
     if (!MacroSpanAtCaret(span))
         return false;
-    if (span.IsLocalLabel)
+    if (span.IsLocalLabel) {
         EditLocalMacro(MacroBody(span.Text));
-    else
-        EditMacro();
+        return true;
+    }
+    // On the phrase a macro refers to: that phrase is shown.
+    QString ref;
+    bool isId = false;
+    if (PhraseReferenceAt(span.Text, RichMemo->textCursor().position() - span.Start, ref, isId)) {
+        PostSwitchToItem(ref, isId);
+        return true;
+    }
+    EditMacro();
     return true;
 }
 

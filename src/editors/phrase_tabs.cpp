@@ -4,6 +4,8 @@
 // done its own work.
 #include "editors/phrase_frame.h"
 
+#include <QSplitter>
+
 #include "phrasedata/data_utils.h"
 
 #include "foundation/text_shortening.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QSplitter>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -160,7 +163,7 @@ bool TPhraseFrame::TabBarDragEvent(QObject *Watched, QEvent *Event)
 
 bool TPhraseFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (TabBarDragEvent(Watched, Event))
+    if (TabBarDragEvent(Watched, Event) || ItemMouseEvent(Watched, Event))
         return true;
     if (Watched == DescLbl && Event->type() == QEvent::MouseButtonDblClick && curData) {
         if (TabExists(curData))
@@ -170,8 +173,19 @@ bool TPhraseFrame::eventFilter(QObject *Watched, QEvent *Event)
         return true;
     }
     // The tags' width follows the room beside the description.
-    if (Watched == TagPanel && Event->type() == QEvent::Resize)
+    // After the splitter has taken the new width (once for a burst of resizes).
+    if (Watched == TagPanel && Event->type() == QEvent::Resize && !fTagResizePending) {
+        fTagResizePending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            fTagResizePending = false;
+            TagPanelResized();
+        }, Qt::QueuedConnection);
+    }
+    // A double click on the splitter gives the tags their own width again.
+    if (Event->type() == QEvent::MouseButtonDblClick && TagSplitter && Watched == TagSplitter->handle(1)) {
         AutoSizeTagView();
+        return true;
+    }
     return TBaseDataFrame::eventFilter(Watched, Event);
 }
 

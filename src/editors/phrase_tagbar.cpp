@@ -15,6 +15,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSplitter>
 
 namespace bvx
 {
@@ -26,8 +27,6 @@ QString TagText(int Id, const char *English)
     const QString s = Id > 0 ? TranslateStr(Id) : QString();
     return s.isEmpty() ? QString::fromUtf8(English) : s;
 }
-// The smallest width the description keeps beside the tags (at 96 dpi).
-constexpr int kDescMinWidth = 180;
 // The question before a tag is renamed in every phrase.
 constexpr int kRenameTagFlag = 46;
 } // namespace
@@ -39,10 +38,19 @@ void TPhraseFrame::CreateTagBar()
     TagView->SetShowDeleteButton(true);
     TagView->SetAddButtonCaption(TagText(0, "Add Tag"));
     TagView->AddButtonHint = TagText(0, "Add Tag");
-    TagPanel->layout()->addWidget(TagView);
+    TagSplitter->addWidget(TagView);
+    // The description takes what the panel gains or loses; the tags keep theirs.
+    TagSplitter->setStretchFactor(0, 1);
+    TagSplitter->setStretchFactor(1, 0);
+    connect(TagSplitter, &QSplitter::splitterMoved, this, [this] { TagSplitterMoved(); });
+    TagSplitter->handle(1)->installEventFilter(this);
     TagView->OnAddButtonClick = [this] { TagViewAddButtonClick(); };
     TagView->OnDeleteTag = [this](const QString &Tag, bool &CanDelete) { CanDelete = RemoveTag(Tag); };
-    TagView->OnChange = [this] { AutoSizeTagView(); };
+    TagView->OnChange = [this] {
+        TagView->setMinimumWidth((TagView->Tags().isEmpty() ? 24 : 48) * logicalDpiX() / 96);
+        if (AutoTagsWidth)
+            AutoSizeTagView();
+    };
     auto *menu = new QMenu(TagView);
     menu->setObjectName(QStringLiteral("TagPopup"));
     RenameTagAct = menu->addAction(TagText(3895, "Rename"), this, &TPhraseFrame::RenameTagActExecute);
@@ -65,17 +73,65 @@ void TPhraseFrame::CreateTagBar()
 void TPhraseFrame::LoadTags()
 {
     const TQozPhrase *phrase = Phrase();
+    // The change of the chips sizes the view while its width is automatic.
     TagView->SetTags(phrase ? phrase->Tags() : QStringList());
-    AutoSizeTagView();
 }
+
+int TPhraseFrame::TagViewWidth() const
+{
+    const QList<int> sizes = TagSplitter->sizes();
+    return sizes.size() > 1 ? sizes[1] : 0;
+}
+
+namespace
+{
+// Gives the tag view (the splitter's second widget) Width of the panel.
+void SetTagViewWidth(QSplitter *Splitter, int PanelWidth, int Width)
+{
+    const int desc = std::max(0, PanelWidth - Splitter->handleWidth() - Width);
+    Splitter->setSizes({desc, Width});
+}
+} // namespace
 
 void TPhraseFrame::AutoSizeTagView()
 {
-    const int room = TagPanel->width() - kDescMinWidth * logicalDpiX() / 96;
+    AutoTagsWidth = true;
+    SkipTagSplitter = true;
     TagView->setMinimumWidth((TagView->Tags().isEmpty() ? 24 : 48) * logicalDpiX() / 96);
-    if (room <= 0)
+    const int panel = TagPanel->width();
+    const int room = panel - TagSplitter->handleWidth() - TagSplitterMinSize;
+    const int needed = TagView->AllTagsNeededWidth(std::max(1, room));
+    int width = panel - needed - TagSplitter->handleWidth() >= TagSplitterMinSize ? needed : room;
+    width = std::max(width, TagView->minimumWidth());
+    SetTagViewWidth(TagSplitter, panel, width);
+    // Sizes set here are no move of the user's.
+    SkipTagSplitter = false;
+}
+
+void TPhraseFrame::TagSplitterMoved()
+{
+    if (SkipTagSplitter) {
+        SkipTagSplitter = false;
         return;
-    TagView->setFixedWidth(std::max(TagView->minimumWidth(), std::min(room, TagView->AllTagsNeededWidth(room))));
+    }
+    AutoTagsWidth = false;
+}
+
+void TPhraseFrame::TagPanelResized()
+{
+    if (AutoTagsWidth) {
+        AutoSizeTagView();
+        return;
+    }
+    // A width the user chose stays while the description keeps its room.
+    const int panel = TagPanel->width();
+    const int most = panel - TagSplitter->handleWidth() - TagSplitterMinSize;
+    const int width = TagViewWidth();
+    if (width > most) {
+        SkipTagSplitter = true;
+        SetTagViewWidth(TagSplitter, panel, std::max(TagView->minimumWidth(), most));
+        SkipTagSplitter = false;
+    }
 }
 
 void TPhraseFrame::TagViewAddButtonClick()
@@ -99,7 +155,6 @@ void TPhraseFrame::TagViewAddButtonClick()
             shown.prepend(added);
     }
     TagView->SetTags(shown);
-    AutoSizeTagView();
 }
 
 bool TPhraseFrame::RemoveTag(const QString &Tag)

@@ -148,11 +148,18 @@ QMimeData *TPhraseRichEdit::createMimeDataFromSelection() const
 
 void TPhraseFrame::CreateTypingAids()
 {
+    // The cursor and hint of the item under the mouse.
+    RichMemo->viewport()->setMouseTracking(true);
+    RichMemo->viewport()->installEventFilter(this);
     RichMemo->AfterKey = [this](QKeyEvent *E) {
+        const bool deleted = E->key() == Qt::Key_Backspace || E->key() == Qt::Key_Delete;
+        if (deleted && !(E->modifiers() & Qt::ControlModifier))
+            RecolorTypedMacro();
         if (E->text().isEmpty() || !E->text().at(0).isPrint())
             return;
         if (CompleteMacroOpening())
             return;
+        RecolorTypedMacro();
         if (RichMemo->textCursor().hasSelection())
             return;
         // The word just typed, back to the last blank of its paragraph.

@@ -90,6 +90,36 @@ void DragSteps(const QPoint &A, const QPoint &B, int Steps)
         MoveTo(A + (B - A) * i / Steps, 60);
 }
 
+// The first and last column of Row (screen pixels from X0 to X1) in Color;
+// (-1, -1) when none is.
+std::pair<int, int> ColourSpan(const QImage &Shot, int Row, int X0, int X1, const QColor &Color)
+{
+    int first = -1, last = -1;
+    for (int x = std::max(0, X0); x < X1 && x < Shot.width(); ++x)
+        if (Shot.pixelColor(x, Row) == Color) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// The first row from Y0 on where Color spans at least Width columns of X0…X1.
+int RowWithColour(const QImage &Shot, int Y0, int Y1, int X0, int X1, const QColor &Color, int Width)
+{
+    for (int y = std::max(0, Y0); y < Y1 && y < Shot.height(); ++y) {
+        const auto [a, b] = ColourSpan(Shot, y, X0, X1, Color);
+        if (a >= 0 && b - a >= Width)
+            return y;
+    }
+    return -1;
+}
+
+QImage Screen()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
 } // namespace
 
 TEST(PhraseEditorInsertsOnDisplay, APhraseDraggedOverATabOntoAnotherPhraseBecomesAnInsertMacro)
@@ -222,9 +252,23 @@ TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNe
             QThread::msleep(200);
         };
         key("ctrl+End");
-        // "{#" gets its "}" at once; the name goes in between.
+        // "{#" gets its "}" at once; the name goes in between, and the
+        // macro takes the colour of the name as it is typed.
+        const QColor clipboard = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboard}")));
+        const auto clipboardPixels = [&] {
+            const QImage shot = Screen();
+            int n = 0;
+            for (int y = panel.y() + 60; y < panel.y() + 140 && y < shot.height(); ++y)
+                for (int x = panel.x() + 450; x < panel.x() + 1200 && x < shot.width(); ++x)
+                    n += shot.pixelColor(x, y) == clipboard;
+            return n;
+        };
         type(QStringLiteral(" {#"));
-        type(QStringLiteral("clipboard"));
+        type(QStringLiteral("clipboar"));
+        EXPECT_EQ(clipboardPixels(), 0);
+        type(QStringLiteral("d"));
+        EXPECT_TRUE(WaitFor([&] { return clipboardPixels() > 100; }, 3000));
+        ScreenShot("brevantix_phrase_live_colour");
         key("End");
         // "Er" offers the neutral wording, which Tab (a new user's key) takes.
         type(QStringLiteral(" Er"));
@@ -238,4 +282,144 @@ TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNe
     const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Note"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("Start {#clipboard} {#mtgenderswitch Sie|Er -variablename Er/Sie}"));
+}
+
+TEST(PhraseEditorInsertsOnDisplay, ADoubleClickOnTheReferenceOfAnInsertMacroShowsThatPhrase)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("refs.qzp"));
+    QString letter;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        auto *bye = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("bye"), QString(), false));
+        bye->SetData(QStringLiteral("Goodbye"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("letter"), QString(), false));
+        p->SetData(QStringLiteral("{#insert -id ") + bye->GetUniqueDataPath() + u'}', {}, false, false, {}, {},
+                   nullptr, nullptr, {});
+        letter = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    QPoint panel;
+    ASSERT_TRUE(OpenInEditor(session, letter, QStringLiteral("letter"), window, panel))
+        << session.LogText().toStdString();
+    // The macro's run on the first line: its end holds the path.
+    const QColor insert = RichColor(GetMacroHighlightColor(QStringLiteral("{#insert -id x}")));
+    QImage shot = Screen();
+    int row = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = Screen();
+        row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1200, insert, 60);
+        return row >= 0;
+    }, 5000));
+    ScreenShot("brevantix_phrase_reference");
+    ASSERT_GE(row, 0);
+    const auto [first, last] = ColourSpan(shot, row + 4, panel.x() + 450, panel.x() + 1200, insert);
+    ASSERT_GT(last - first, 60);
+    const int loads = session.LogText().count(QStringLiteral("LoadFrame: Test phrases/bye"));
+    MoveTo(QPoint(last - (last - first) / 8, row + 4));
+    Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor([&] {
+        return session.LogText().count(QStringLiteral("LoadFrame: Test phrases/bye")) > loads;
+    }, 5000)) << session.LogText().right(2000).toStdString();
+    QThread::msleep(300);
+    ScreenShot("brevantix_phrase_reference_shown");
+    session.Stop();
+    // Looking at it changed nothing.
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Phrase content stored: letter")))
+        << session.LogText().right(2000).toStdString();
+}
+
+TEST(PhraseEditorInsertsOnDisplay, TheMouseOverAMacroShowsItsHint)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("hint.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Hinted"),
+                                            QStringLiteral("{#clipboard} {#clipboard} {#clipboard}"), id);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    QPoint panel;
+    ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Hinted"), window, panel))
+        << session.LogText().toStdString();
+    const QColor clipboard = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboard}")));
+    QImage shot;
+    int row = -1;
+    EXPECT_TRUE(WaitFor([&] {
+        shot = Screen();
+        row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1200, clipboard, 40);
+        return row >= 0;
+    }, 5000));
+    ASSERT_GE(row, 0);
+    const auto [first, last] = ColourSpan(shot, row + 4, panel.x() + 450, panel.x() + 1200, clipboard);
+    // The hint shows under the mouse after it rests: more of the screen changes
+    // below the macro than a moved mouse pointer covers.
+    const QPoint at(first + 20, row + 4);
+    MoveTo(at - QPoint(0, 30), 200);
+    const QImage before = Screen();
+    MoveTo(at, 100);
+    MoveTo(at + QPoint(1, 0), 100);
+    const auto changed = [&] {
+        const QImage now = Screen();
+        int n = 0;
+        for (int y = at.y() + 12; y < at.y() + 80 && y < now.height(); ++y)
+            for (int x = at.x() - 40; x < at.x() + 260 && x < now.width(); ++x)
+                n += now.pixel(x, y) != before.pixel(x, y);
+        return n;
+    };
+    EXPECT_TRUE(WaitFor([&] { return changed() > 2000; }, 5000));
+    ScreenShot("brevantix_phrase_macro_hint");
+    session.Stop();
+}
+
+TEST(PhraseEditorInsertsOnDisplay, TheTagSplitterKeepsAWidthDraggedByHandUntilItsDoubleClick)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("tags.qzp"));
+    QString id;
+    const QString list = WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Tagged"), QString(), false));
+        p->SetData(QStringLiteral("text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        QString added;
+        p->AddTag(QStringLiteral("Work"), added);
+        id = QString::number(p->ID());
+    });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    QPoint panel;
+    ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Tagged"), window, panel))
+        << session.LogText().toStdString();
+    // The description box is the white row right of the trees; its right
+    // edge is where the splitter starts.
+    const QColor white(Qt::white);
+    const auto descRight = [&](int Row) { return ColourSpan(Screen(), Row, panel.x() + 300, panel.x() + 1280, white).second; };
+    QImage shot = Screen();
+    const int row = RowWithColour(shot, panel.y() + 15, panel.y() + 60, panel.x() + 300, panel.x() + 1280, white, 200);
+    ASSERT_GE(row, 0);
+    const int edge = descRight(row + 3);
+    ASSERT_GT(edge, 0);
+    // Dragged 120 pixels to the left: the tags get them.
+    const QPoint handle(edge + 4, row + 3);
+    MoveTo(handle, 150);
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    DragSteps(handle, handle - QPoint(120, 0), 6);
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor([&] { return std::abs(descRight(row + 3) - (edge - 120)) <= 6; }, 3000))
+        << descRight(row + 3) << " after a drag from " << edge;
+    ScreenShot("brevantix_phrase_tag_splitter");
+    // The double click on the splitter gives the tags their own width again.
+    const QPoint moved(descRight(row + 3) + 4, row + 3);
+    MoveTo(moved, 150);
+    Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor([&] { return std::abs(descRight(row + 3) - edge) <= 2; }, 3000))
+        << descRight(row + 3) << " after the double click, first " << edge;
+    ScreenShot("brevantix_phrase_tag_splitter_auto");
+    session.Stop();
 }

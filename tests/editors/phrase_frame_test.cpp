@@ -46,8 +46,10 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -1787,4 +1789,207 @@ TEST_F(PhraseFrameTest, AGenderedWordJustTypedIsOfferedInANeutralForm)
     EXPECT_FALSE(fFrame.GenderSuggestionVisible());
     fFrame.SaveData();
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Dann Er kam sie"));
+}
+
+TEST(PhraseFrameStatic, TheReferenceAtAnOffsetIsAnAutotextOptionOrAnIdValue)
+{
+    const struct {
+        const char *text;
+        const char *at; // the offset is where this text starts
+        const char *reference; // "" no reference there
+        bool isId;
+    } cases[] = {
+        {"{#insert -id Letters/Dear}", "ters", "Letters/Dear", true},
+        {"{#insert -id Letters/Dear}", "-id", "", false},
+        {"{#insert -id Letters/Dear}", "sert", "", false},
+        {"{#insert Dear Sir}", "Sir", "dear sir", false},
+        {"{#insert dear -id Letters/Dear}", "ear", "dear", false},
+        {"{#embed -id Forms/Order}", "Order", "Forms/Order", true},
+        {"{#msgbox -msg Go on? -yes agreed -no stop}", "stop", "stop", false},
+        {"{#msgbox -msg Go on? -yes agreed -no stop}", "on?", "", false},
+        {"{#datetime -f yyyy}", "yyyy", "", false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const QString at = QString::fromUtf8(c.at);
+        SCOPED_TRACE((text + QStringLiteral(" at ") + at).toStdString());
+        const int offset = int(text.indexOf(at));
+        QString ref;
+        bool isId = !c.isId;
+        const bool found = TPhraseFrame::PhraseReferenceAt(text, offset, ref, isId);
+        EXPECT_EQ(found, *c.reference != 0);
+        if (found) {
+            EXPECT_EQ(ref, QString::fromUtf8(c.reference));
+            EXPECT_EQ(isId, c.isId);
+        }
+    }
+}
+
+TEST_F(PhraseMacroTest, ADoubleClickOnAReferenceShowsItsPhraseAndElsewhereEditsTheMacro)
+{
+    MacroFrameSlot(MacroFrameClassOf(10)) = [] { return new QWidget; };
+    const QString text = QStringLiteral("See {#insert -id Letters/Dear} and {#insert dear} end");
+    TQozPhrase *p = Add(QStringLiteral("Refs"), text);
+    QStringList asked;
+    fFrame.SelectItemByPath = [&](const QString &P) { asked << QStringLiteral("path:") + P; };
+    fFrame.SelectItemByAutotext = [&](const QString &A) { asked << QStringLiteral("autotext:") + A; };
+    Load(p);
+    ASSERT_EQ(fFrame.RichMemo->toPlainText(), text);
+    const auto doubleClick = [&](const char *On) {
+        QTextCursor c(fFrame.RichMemo->document());
+        c.setPosition(int(text.indexOf(QLatin1String(On))) + 1);
+        QTest::mouseDClick(fFrame.RichMemo->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           fFrame.RichMemo->cursorRect(c).center());
+    };
+    // On the path: that phrase, once the click is over.
+    doubleClick("Letters");
+    EXPECT_TRUE(asked.isEmpty());
+    QApplication::processEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("path:Letters/Dear")});
+    // On an autotext: the phrase with it.
+    doubleClick("dear}");
+    QApplication::processEvents();
+    EXPECT_EQ(asked.value(1), QStringLiteral("autotext:dear"));
+    // On the macro's name: its dialog, and nothing is shown.
+    doubleClick("sert -id");
+    QApplication::processEvents();
+    EXPECT_EQ(fAsked, QStringList{QStringLiteral("10: -id Letters/Dear")});
+    EXPECT_EQ(asked.size(), 2);
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), text);
+    MacroFrameSlot(MacroFrameClassOf(10)) = nullptr;
+}
+
+TEST_F(PhraseFrameTest, TheTagSplitterKeepsAChosenWidthUntilItsDoubleClick)
+{
+    TQozPhrase *p = Add(QStringLiteral("Tagged"), QStringLiteral("text"));
+    QString added;
+    for (const char *t : {"Work", "Urgent"})
+        ASSERT_TRUE(p->AddTag(QString::fromUtf8(t), added));
+    Load(p);
+    Settle();
+    QSplitter *splitter = fFrame.TagSplitter;
+    const int panel = fFrame.TagPanel->width();
+    const int handle = splitter->handleWidth();
+    // Two tags need less than the room: the description gets the rest.
+    const int own = fFrame.TagViewWidth();
+    EXPECT_TRUE(fFrame.AutoTagsWidth);
+    EXPECT_GT(own, fFrame.TagView->minimumWidth());
+    EXPECT_GT(fFrame.DescEdit->width(), fFrame.TagSplitterMinSize);
+    EXPECT_EQ(fFrame.DescEdit->width() + handle + own, panel);
+    // Dragged 60 pixels to the left by hand: the tags get them and keep them
+    // when another tag comes.
+    QSplitterHandle *h = splitter->handle(1);
+    const QPoint from = h->rect().center();
+    // Points on the screen, where the handle was at the press.
+    const QPoint origin = h->mapToGlobal(QPoint(0, 0));
+    const auto mouse = [&](QEvent::Type Type, QPoint At, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, h->mapFromGlobal(origin + At), origin + At, Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(h, &e);
+    };
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    mouse(QEvent::MouseMove, from - QPoint(30, 0), Qt::LeftButton);
+    mouse(QEvent::MouseMove, from - QPoint(60, 0), Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, from - QPoint(60, 0), Qt::NoButton);
+    Settle();
+    EXPECT_FALSE(fFrame.AutoTagsWidth);
+    EXPECT_EQ(fFrame.TagViewWidth(), own + 60);
+    ASSERT_TRUE(p->AddTag(QStringLiteral("Later"), added));
+    fFrame.LoadData(p, 0, true, false, false);
+    Settle();
+    EXPECT_EQ(fFrame.TagViewWidth(), own + 60);
+    Shot("phrase_frame_tag_splitter");
+    // A narrower panel leaves the description its smallest width.
+    fFrame.resize(fFrame.TagSplitterMinSize + handle + own + 40, fFrame.height());
+    Settle();
+    EXPECT_EQ(fFrame.DescEdit->width(), fFrame.TagSplitterMinSize);
+    fFrame.resize(480, 360);
+    Settle();
+    // The double click gives the tags their own width again, which then
+    // follows the tags.
+    QTest::mouseDClick(h, Qt::LeftButton, Qt::NoModifier, h->rect().center());
+    Settle();
+    EXPECT_TRUE(fFrame.AutoTagsWidth);
+    const int three = fFrame.TagViewWidth();
+    EXPECT_GT(three, own);
+    EXPECT_LT(three, own + 60);
+    EXPECT_EQ(fFrame.DescEdit->width() + handle + three, fFrame.TagPanel->width());
+    ASSERT_TRUE(p->DeleteTag(QStringLiteral("Later")));
+    fFrame.LoadData(p, 0, true, false, false);
+    Settle();
+    EXPECT_EQ(fFrame.TagViewWidth(), own);
+}
+
+TEST_F(PhraseFrameTest, AMacroNameTypedOrDeletedTakesTheColourOfItsMacro)
+{
+    const int savedMode = RichMacroSettings().MacroColorMode;
+    RichMacroSettings().MacroColorMode = 2;
+    const QColor clipboard = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboard}")));
+    const QColor unknown = RichColor(GetMacroHighlightColor(QStringLiteral("{#clipboar}")));
+    ASSERT_NE(clipboard, unknown);
+    TQozPhrase *p = Add(QStringLiteral("Live"), QStringLiteral("Hi {#date} end"));
+    Load(p);
+    // The background of the macro's characters, from its first to its "}".
+    const auto backgrounds = [&](int From, int To) {
+        QSet<QRgb> seen;
+        for (int i = From; i < To; ++i) {
+            QTextCursor c(fFrame.RichMemo->document());
+            c.setPosition(i + 1);
+            seen.insert(c.charFormat().background().color().rgb());
+        }
+        return seen;
+    };
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Keys(QStringLiteral(" {#"));
+    Keys(QStringLiteral("clipboar"));
+    const int start = QStringLiteral("Hi {#date} end ").size();
+    EXPECT_EQ(backgrounds(start, start + 11), QSet<QRgb>{unknown.rgb()});
+    Keys(QStringLiteral("d"));
+    EXPECT_EQ(backgrounds(start, start + 12), QSet<QRgb>{clipboard.rgb()});
+    // The macro before keeps its own colour.
+    const QColor date = RichColor(GetMacroHighlightColor(QStringLiteral("{#date}")));
+    EXPECT_EQ(backgrounds(3, 10), QSet<QRgb>{date.rgb()});
+    Shot("phrase_frame_live_colour");
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(backgrounds(start, start + 11), QSet<QRgb>{unknown.rgb()});
+    Keys(QStringLiteral("d"));
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hi {#date} end {#clipboard}"));
+    RichMacroSettings().MacroColorMode = savedMode;
+}
+
+TEST_F(PhraseFrameTest, TheMouseOverAMacroShowsTheHandAndAHintNamingItsPhrase)
+{
+    TQozPhrase *target = Add(QStringLiteral("Dear Sir"), QStringLiteral("Dear Sir,"));
+    const QString text = QStringLiteral("Hi {#insert -id ") + target->GetUniqueDataPath() +
+                         QStringLiteral("} and {#clipboard} <b>");
+    TQozPhrase *p = Add(QStringLiteral("Hints"), text);
+    DataPathHook() = [&](const QString &Path, bool Active) { return fx.main->FindDataByPath(Path, Active); };
+    Load(p);
+    QWidget *view = fFrame.RichMemo->viewport();
+    const auto pointAt = [&](const QString &On) {
+        QTextCursor c(fFrame.RichMemo->document());
+        c.setPosition(int(text.indexOf(On)) + 1);
+        return fFrame.RichMemo->cursorRect(c).center();
+    };
+    const auto hintAt = [&](const QString &On) {
+        const QPoint at = pointAt(On);
+        QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+        QHelpEvent help(QEvent::ToolTip, at, view->mapToGlobal(at));
+        QApplication::sendEvent(view, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // The reference names its phrase.
+    const QString insert = hintAt(QStringLiteral("sert"));
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(insert.startsWith(QStringLiteral("<b>insert</b>"))) << insert.toStdString();
+    EXPECT_TRUE(insert.contains(QStringLiteral("Inserts the phrase &quot;Dear Sir&quot;"))) << insert.toStdString();
+    // Another macro: its name and code.
+    EXPECT_EQ(hintAt(QStringLiteral("clipboard")), QStringLiteral("<b>clipboard</b><br><tt>{#clipboard}</tt>"));
+    // Ordinary text (also when it looks like markup): no hint, the text cursor.
+    hintAt(QStringLiteral("<b>"));
+    EXPECT_EQ(fFrame.ItemHint(int(text.indexOf(QStringLiteral("<b>"))) + 1), QString());
+    EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
+    DataPathHook() = nullptr;
 }
