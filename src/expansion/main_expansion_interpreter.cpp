@@ -290,12 +290,16 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             const int item = !ip[1].isEmpty() ? -2 : qMax(0, ip[4].trimmed().toInt());
             if (item == 0 && (candidates.size() > 1 || (candidates.size() == 1 && candidates.first()->IsFolder())))
                 Views().PlayEventSound(1);
+            // Typed output may still be on its way into the target: a menu
+            // waits for it before it takes the keyboard.
+            const int wait = Mode == 1 && KeyByKeyChars > 0 ? KeyByKeyChars + RoadSettings.FocusDelay : 0;
+            KeyByKeyChars = 0;
             MacroError = 0;
             TQozData *node = nullptr;
             if (!candidates.isEmpty()) {
                 AutoWordRec &b = GetInputBuffer();
                 node = Views().SelectPhraseToInsert(candidates, item, Windows().WindowText(b.MainWindow),
-                                                    b.AppExe);
+                                                    b.AppExe, wait);
             }
             if (!node && MacroError == kMacroErrCancelled) {
                 // The user closed the choice: the rest of the text is not output.

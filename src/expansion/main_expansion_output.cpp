@@ -354,7 +354,10 @@ void TMainExpansion::WaitForTargetFocus()
 void TMainExpansion::OnModalBegin()
 {
     PauseKeyboardBlock();
-    OutClipboard->Restore();
+    // The user gets the clipboard's own content while the window is up; the
+    // saved copy stays, so the end of the output puts it back once more.
+    if (MacroState().OutputSavedClipboard)
+        RestoreClipboard(true, true);
 }
 
 void TMainExpansion::OnModalEnd()

@@ -148,9 +148,11 @@ public:
     virtual void ShowFolderPopup(TQozData *Folder);
     // The phrase an insert reference gives among several candidates or a
     // folder's items: Item -2 at random, n > 0 the n-th, 0 the user's choice.
-    // Nil with MacroError 1163 when the user closed the choice.
+    // Nil with MacroError 1163 when the user closed the choice. WaitMs: how
+    // long a menu waits first (keys typed before it still reaching the target).
     virtual TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
-                                           const QString &TargetTitle, const QString &TargetApp);
+                                           const QString &TargetTitle, const QString &TargetApp,
+                                           int WaitMs = 0);
     // The fill-in form for the form fields of a text; false = cancelled.
     virtual bool ShowForm(QString &Text);
     virtual void LearnTypedText(const QString &Current, AutoWordRec &Buffer);

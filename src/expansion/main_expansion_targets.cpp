@@ -399,7 +399,8 @@ bool TRoadViews::CursorPopupVisible()
 void TRoadViews::ShowFoundPopup(const QList<TQozData *> &) {}
 void TRoadViews::ShowFolderPopup(TQozData *) {}
 TQozData *TRoadViews::SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
-                                           const QString &TargetTitle, const QString &TargetApp)
+                                           const QString &TargetTitle, const QString &TargetApp,
+                                           int)
 {
     if (Candidates.isEmpty())
         return nullptr;

@@ -78,15 +78,16 @@ public:
     // An insert reference with several phrases or a folder: chosen by number
     // or in a menu of this window's pop-up engine.
     TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item, const QString &TargetTitle,
-                                   const QString &TargetApp) override
+                                   const QString &TargetApp, int WaitMs) override
     {
         const QList<TCustomQozData *> all(Candidates.cbegin(), Candidates.cend());
-        int wait = 0;
+        int wait = WaitMs;
         const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries, bool &Cancelled) {
             return fW.ChoosePhraseFromMenu(Entries, Cancelled);
         };
+        const int menuDelay = fW.Settings().Int(QStringLiteral("Popup"), QStringLiteral("PopupDelay"));
         return dynamic_cast<TQozData *>(
-            bvx::SelectPhraseToInsert(wait, all, 0, TargetTitle, TargetApp, menu, false, Item));
+            bvx::SelectPhraseToInsert(wait, all, 0, TargetTitle, TargetApp, menu, false, Item, menuDelay));
     }
     void ShowBubble(int TextId, const QString &Text, int Kind) override
     {

@@ -2,6 +2,8 @@
 
 #include "popupmenu/popup_settings.h"
 
+#include <algorithm>
+
 namespace bvx {
 
 namespace {
@@ -52,11 +54,13 @@ bool ApplyPopupSetting(TExPopupMenu &m, const QString &n, const QVariant &value)
     else if (n == QLatin1String("AutoDarkColors"))
         m.DarkMidTone = value.toBool();
     else if (n == QLatin1String("PopupFont")) {
-        // "Family,size" (empty: the system menu font).
-        const QStringList parts = value.toString().split(u',');
-        m.CustomFont = !parts.value(0).trimmed().isEmpty();
-        m.CustomFontName = parts.value(0).trimmed();
-        m.CustomFontSize = parts.value(1).toInt();
+        // The font text "name|size|styles"; empty or incomplete: the system
+        // menu font. A size that is not a number keeps the menu font's size.
+        const QStringList parts = value.toString().split(u'|');
+        const bool complete = parts.size() >= 3 && parts[2].size() >= 3 && !parts[0].trimmed().isEmpty();
+        m.CustomFont = complete;
+        m.CustomFontName = complete ? parts[0].trimmed() : QString();
+        m.CustomFontSize = complete ? std::max(0, parts[1].trimmed().toInt()) : 0;
     } else {
         for (int i = 0; i < 4; ++i) {
             const QLatin1String back(kBackSets[i]), text(kTextSets[i]);

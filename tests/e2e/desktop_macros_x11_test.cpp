@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
@@ -90,6 +91,23 @@ QString SpawnedLine(const QString &Script)
     return line;
 }
 
+// The clipboard as another program holds it, and as a program reads it.
+bool SetClipboard(const QString &Text)
+{
+    QProcess p;
+    p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    p.write(Text.toUtf8());
+    p.closeWriteChannel();
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+QString ClipboardText()
+{
+    QProcess p;
+    p.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    return p.waitForFinished(5000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
 class DesktopMacrosOnDisplay : public TProgramSuite<DesktopMacrosOnDisplay>
 {
 protected:
@@ -115,11 +133,13 @@ protected:
              // Two phrases under one abbreviation: the insert lets the user choose.
              {QStringLiteral("dup"), QStringLiteral("Alpha")},
              {QStringLiteral("dup"), QStringLiteral("Beta")},
-             {QStringLiteral("chs"), QStringLiteral("{#insert dup}.")}},
+             {QStringLiteral("chs"), QStringLiteral("{#insert dup}.")},
+             // The choice comes after part of the phrase is already in the target.
+             {QStringLiteral("chb"), QStringLiteral("<{#insert dup}>")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"),
-                     {QStringLiteral("Phrase files loaded: 1 files, 10 autotexts"), QStringLiteral("Main window ready")});
+                     {QStringLiteral("Phrase files loaded: 1 files, 11 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
@@ -230,24 +250,34 @@ TEST_F(DesktopMacrosOnDisplay, InsertOfTwoPhrasesAsksInAMenu)
 {
     struct Case {
         const char *Name;
+        const char *Typed;
         unsigned long Key; // pressed while the choice shows
         QStringList Shown;        // what the target may show afterwards
+        bool ClipboardBack = false; // the clipboard's content is back afterwards
     } cases[] = {
         // The first entry is selected: Enter takes it, whichever it is.
-        {"Enter", XK_Return, {QStringLiteral("Alpha. "), QStringLiteral("Beta. ")}},
+        {"Enter", "chs ", XK_Return, {QStringLiteral("Alpha. "), QStringLiteral("Beta. ")}},
         // Escape closes the choice, and the phrase gives nothing.
-        {"Escape", XK_Escape, {QString()}},
+        {"Escape", "chs ", XK_Escape, {QString()}},
+        // Text before the choice is already in the target: the chosen phrase
+        // and the rest follow it.
+        {"AfterText", "chb ", XK_Return, {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}, true},
+        // Closing the choice keeps what was output before it.
+        {"AfterTextEscape", "chb ", XK_Escape, {QStringLiteral("<")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
         ASSERT_TRUE(fTarget->Clear());
+        if (c.ClipboardBack) {
+            ASSERT_TRUE(SetClipboard(QStringLiteral("kept")));
+        }
         const int before = int(fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")));
         QList<x11::TWindowId> windowsBefore;
         for (x11::TWindowId w : x11::TopLevelWindows())
             if (x11::WindowIsViewable(w))
                 windowsBefore << w;
-        ASSERT_TRUE(TypeSeen(QStringLiteral("chs ")));
+        ASSERT_TRUE(TypeSeen(QString::fromUtf8(c.Typed)));
         ASSERT_TRUE(fTarget->Wait(
             [&] { return fSession->LogText().count(QStringLiteral("Phrase choice: 2 entries")) > before; }))
             << Log();
@@ -267,5 +297,9 @@ TEST_F(DesktopMacrosOnDisplay, InsertOfTwoPhrasesAsksInAMenu)
         fKeys.TypeKeysym(c.Key);
         EXPECT_TRUE(fTarget->Wait([&] { return c.Shown.contains(fTarget->Line()); }))
             << fTarget->Line().toStdString() << "\n" << fSession->LogText().right(9000).toStdString();
+        if (c.ClipboardBack) {
+            EXPECT_TRUE(fTarget->Wait([] { return ClipboardText() == u"kept"_qs; }))
+                << ClipboardText().toStdString();
+        }
     }
 }

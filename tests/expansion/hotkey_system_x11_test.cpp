@@ -50,9 +50,16 @@ protected:
         sXvfb = new TPrivateXvfb;
         ASSERT_FALSE(sXvfb->Name().empty()) << "Xvfb did not start";
         setenv("DISPLAY", sXvfb->Name().c_str(), 1);
+        // The server resets when its last client leaves, and refuses new
+        // connections meanwhile: one connection stays open between the tests.
+        sKeeper = XOpenDisplay(sXvfb->Name().c_str());
+        ASSERT_NE(sKeeper, nullptr);
     }
     static void TearDownTestSuite()
     {
+        if (sKeeper)
+            XCloseDisplay(sKeeper);
+        sKeeper = nullptr;
         delete sXvfb;
         sXvfb = nullptr;
     }
@@ -84,12 +91,14 @@ protected:
     }
 
     static TPrivateXvfb *sXvfb;
+    static Display *sKeeper;
     TMainWindowProbe fMain;
     uintptr_t fWnd = 0;
     std::unique_ptr<TX11SystemHotkeys> fHotkeys;
     std::unique_ptr<TKeyPresser> fPresser;
 };
 TPrivateXvfb *SystemHotkeysOnDisplay::sXvfb = nullptr;
+Display *SystemHotkeysOnDisplay::sKeeper = nullptr;
 
 } // namespace
 

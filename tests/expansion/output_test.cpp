@@ -373,9 +373,19 @@ TEST_F(OutputTest, BlockPauseLiftsAndRestoresTheBlock)
     EXPECT_TRUE(Hook.Calls.empty()) << "no output runs: nothing to block";
 
     Out.Road().PasteCount = 1;
+    // Nothing pasted yet: nothing saved to give back.
+    MacroState().OutputSavedClipboard = false;
     Out.OnModalBegin();
     EXPECT_EQ(Out.BlockPauseCount(), 1);
-    EXPECT_EQ(Clip.Restores, 1) << "the user gets the clipboard back in the dialog";
+    EXPECT_EQ(Clip.Restores, 0);
+    Out.OnModalEnd();
+    // After a paste the user gets the clipboard back in the dialog, and the
+    // saved copy stays for the restore at the end of the output.
+    MacroState().OutputSavedClipboard = true;
+    Out.OnModalBegin();
+    EXPECT_EQ(Clip.Restores, 0) << "not the restore that drops the saved copy";
+    EXPECT_TRUE(MacroState().OutputSavedClipboard);
+    MacroState().OutputSavedClipboard = false;
     Out.OnModalEnd();
     EXPECT_EQ(Out.BlockPauseCount(), 0);
     EXPECT_EQ(Hook.Calls.back(), "block:-1");

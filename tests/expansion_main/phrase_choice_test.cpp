@@ -161,6 +161,20 @@ TEST_F(Choice, InsertOfSeveralPhrasesOnTheRoad)
         EXPECT_EQ(views.ChoiceItem, c.Item);
         EXPECT_TRUE(c.Results.contains(r)) << r.toStdString();
     }
+    // Typed output before a choice is given time to reach the target: the
+    // typed characters and the focus delay; pasted output needs none.
+    exp.RoadSettings.FocusDelay = 200;
+    const struct {
+        int Mode;
+        int Wait;
+    } waits[] = {{1, 2 + 200}, {0, 0}};
+    for (const auto &w : waits) {
+        SCOPED_TRACE(w.Mode);
+        QString r;
+        exp.InsertPhrase(tree.file, 1, QStringLiteral("ab{#insert dup}"), w.Mode, nullptr, {}, false, false, {}, {},
+                         false, true, r);
+        EXPECT_EQ(views.ChoiceWait, w.Wait);
+    }
     // The user closes the choice: the rest of the phrase is not given.
     views.CancelChoice = true;
     QString r;

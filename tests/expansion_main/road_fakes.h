@@ -179,10 +179,12 @@ public:
     // The insert choice: the number it was asked with; Cancel closes it as a user would.
     int ChoiceItem = -100;
     bool CancelChoice = false;
+    int ChoiceWait = -1;
     TQozData *SelectPhraseToInsert(const QList<TQozData *> &C, int Item, const QString &Title,
-                                   const QString &App) override
+                                   const QString &App, int WaitMs) override
     {
         ChoiceItem = Item;
+        ChoiceWait = WaitMs;
         if (CancelChoice) {
             MacroError = kMacroErrCancelled;
             return nullptr;
