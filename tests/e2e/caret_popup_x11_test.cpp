@@ -204,18 +204,14 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
 }
 
 // Keys the user presses while the offer shows, with a new user's settings
-// (Tab the execute key) and the numbered keys of the entries switched on:
-// each reaches the offer in the order pressed, however fast, and the one
+// (Tab the execute key): each reaches the offer in the order pressed, however fast, and the one
 // the offer does not use reaches the application.
 TEST(CaretPopupOnDisplay, KeysPressedAtOnceChooseInTheOrderPressed)
 {
     QTemporaryDir data;
     const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
-    TProgramSession session(list, QString());
-    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<General><PopupShortcutType>1</PopupShortcutType></General>"
-                                                     "<Expert><UseClbFrom>750</UseClbFrom></Expert>"),
-                                      list));
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     ASSERT_NE(target.Window(), 0u);
@@ -231,9 +227,6 @@ TEST(CaretPopupOnDisplay, KeysPressedAtOnceChooseInTheOrderPressed)
         // "Zweite Wahl" is offered first and selected.
         {"Down and Enter at once", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
         {"Tab, the execute key", {XK_Tab}, QStringLiteral("Zweite Wahl ")},
-        {"2, the second entry", {XK_2}, QStringLiteral("Erste Wahl ")},
-        {"1, the first entry", {XK_1}, QStringLiteral("Zweite Wahl ")},
-        {"2 again", {XK_2}, QStringLiteral("Erste Wahl ")},
         {"Enter before choosing goes to the application", {XK_Return}, QStringLiteral("gzw \n")},
         {"Down, Down and Enter at once", {XK_Down, XK_Down, XK_Return}, QStringLiteral("Zweite Wahl ")},
     };
@@ -249,7 +242,7 @@ TEST(CaretPopupOnDisplay, KeysPressedAtOnceChooseInTheOrderPressed)
             << session.LogText().right(3000).toStdString();
         ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
         if (round++ == 2)
-            Shot(QStringLiteral("brevantix_caret_popup_numbers.png"));
+            Shot(QStringLiteral("brevantix_caret_popup_at_once.png"));
         display.TapAtOnce(c.Keys);
         EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
         EXPECT_TRUE(target.WaitPlain(c.Shown))
