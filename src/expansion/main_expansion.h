@@ -222,9 +222,16 @@ public:
     void ResetCursorPopupInfo();
     // Temporary hotkeys of the caret pop-up shown for typed text (data nil
     // in the hotkey table; codes that are program hotkeys stay theirs).
+    // Besides the keys it uses, the pop-up holds Enter, Tab and the
+    // navigation keys back from the application from the moment it opens,
+    // so that their order with the keys it uses is kept while the program
+    // is busy; one it does not use goes on to the application afterwards.
     void RegisterPopupKeys(TExPopupMenu &Menu);
     void RegisterPopupKey(TExShortcut Code);
     void UnregisterPopupKeys();
+    // The hook held back the key-down of Key for the table: one of the
+    // pop-up's keys that nothing used goes on to the application.
+    void PopupKeySwallowed(uint8_t Key);
     // The phrase runs from a posted WM_EXECPHRASE.
     void PostExecPhrase(TQozData *Node, int ExecType = 0);
     // A node or trigger is being freed: its posted executions are dropped.
@@ -468,7 +475,11 @@ private:
     QList<TExShortcut> fPostponedHotkeys;
     uint8_t fLastPopupKey = 0;
     QList<TExShortcut> fPopupKeys;
+    QList<TExShortcut> fPopupPassKeys;     // held only to keep their order
+    QList<TExShortcut> fReleasedPopupKeys; // held until the pop-up last closed
+    TExShortcut fPassOnKey = 0;            // the last key-down no one used, if held
     bool fPopupNavigation = false;
+    void HoldPopupPassKey(TExShortcut Code);
     uint32_t fUserActionsCount = 0;
     bool fReCheckWnd = false;
 

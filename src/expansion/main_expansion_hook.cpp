@@ -133,6 +133,11 @@ bool TMainExpansion::HookMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam
         ReleasePostponedHotkeys(fRoad.ModifierState);
         return true;
     }
+    case WM_HOOKINFO:
+        // A key-down held back by the hotkey table (lParam: key + 0x10000).
+        if (WParam == HookInfoSwallowed && (LParam & 0x10000))
+            PopupKeySwallowed(uint8_t(LParam & 0xFF));
+        return false;
     case WM_HOOKBLOCKSTATE:
         fRoad.KeyboardBlocked = WParam != 0;
         return true;

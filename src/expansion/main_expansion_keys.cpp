@@ -5,6 +5,9 @@
 
 #include "expansion/event_monitor.h"
 #include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
+#include "keyhook/hook_messages.h"
+#include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -37,17 +40,49 @@ bool TMainExpansion::ProcKeyInput(uint8_t Key, bool IsChar, uint8_t Modifiers, b
     }
     bool handled = false;
     bool result = true;
+    // Whether the hook may have held this key back for the caret pop-up.
+    const TExShortcut code = IsChar ? 0 : KeyStateToHotkeyCode(Key, Modifiers);
+    const bool passKey = code != 0 && fPopupPassKeys.contains(code);
+    const bool held = code != 0 && (passKey || fPopupKeys.contains(code) || fReleasedPopupKeys.contains(code));
+    if (!IsChar)
+        fPassOnKey = 0;
     if (!IsChar)
         result = ProcCursorPopupKey(Key, handled, Modifiers);
     if (Key == kEscape && !IsChar) {
         fSink.SetPasteCanceled(true);
         handled = true;
     }
-    if (!handled && IsDown && !IsChar && !IsModifierKey(Key))
+    if (!handled && IsDown && !IsChar && !IsModifierKey(Key) && !passKey)
         result = ProcessHotkey(Key, Modifiers, handled);
-    if (!handled)
+    if (!handled) {
+        if (held && IsDown)
+            fPassOnKey = code;
         fSink.ProcBufferKey(Key, IsChar, Modifiers);
+    }
     return result;
+}
+
+void TMainExpansion::PopupKeySwallowed(uint8_t Key)
+{
+    const TExShortcut code = std::exchange(fPassOnKey, 0);
+    // Keys held while the keyboard is blocked are typed again by the hook.
+    if (code == 0 || KeyOf(code) != Key || fRoad.KeyboardBlocked)
+        return;
+    fSink.Log(QStringLiteral("Popup key passed on: ") + HotkeyCodeToText(code), 3);
+    const std::vector<uint16_t> key{uint16_t(Key)};
+    if (Key == kEnter || Key == kTab) {
+        // As if it had not been held: with Enter routing on, the typed-text
+        // road sends it on itself.
+        if (!RoadSettings.BlockEnter) {
+            SendKeyList(key, true, false, OwnInputTag);
+            SendKeyList(key, false, false, OwnInputTag);
+        }
+        intptr_t ignored = 0;
+        HookMessage(WM_HOOKCHAR, Key, Key, ignored);
+        return;
+    }
+    SendKeyList(key, true, false, OwnInputTag);
+    SendKeyList(key, false, false, OwnInputTag);
 }
 
 bool TMainExpansion::ProcessHotkey(uint8_t Key, uint8_t Modifiers, bool &Handled)
@@ -202,7 +237,8 @@ bool TMainExpansion::ProcCursorPopupKey(uint8_t Key, bool &Handled, uint8_t Modi
     if (!open || hotkeyPopup)
         return true;
     const TExShortcut code = KeyStateToHotkeyCode(Key, Modifiers);
-    const bool active = fHotkeys && fHotkeys->IsActiveHotkey(code, hdsNil);
+    // Keys held only to keep their order are not the pop-up's.
+    const bool active = fHotkeys && fHotkeys->IsActiveHotkey(code, hdsNil) && !fPopupPassKeys.contains(code);
     const bool navigation = Key >= kPageUp && Key <= kDown;
     if (navigation && active) {
         RegisterPopupKey(kEnter);
@@ -279,6 +315,11 @@ void TMainExpansion::RegisterPopupKey(TExShortcut Code)
 {
     if (!fHotkeys || Code == 0 || fPopupKeys.contains(Code))
         return;
+    // Held already: from now on the pop-up uses it.
+    if (fPopupPassKeys.removeOne(Code)) {
+        fPopupKeys.append(Code);
+        return;
+    }
     for (const TBlockInfo &i : fHotkeys->KeyBlockData(Code))
         if (!i.Data)
             return;
@@ -286,11 +327,26 @@ void TMainExpansion::RegisterPopupKey(TExShortcut Code)
     fPopupKeys.append(Code);
 }
 
+void TMainExpansion::HoldPopupPassKey(TExShortcut Code)
+{
+    // Only keys that nothing else has in the table.
+    if (!fHotkeys || fPopupKeys.contains(Code) || fPopupPassKeys.contains(Code) ||
+        !fHotkeys->KeyBlockData(Code).empty())
+        return;
+    fHotkeys->hke_RegisterHotkey(Code, nullptr);
+    fPopupPassKeys.append(Code);
+}
+
 void TMainExpansion::UnregisterPopupKeys()
 {
-    for (TExShortcut c : std::as_const(fPopupKeys))
+    if (fPopupKeys.isEmpty() && fPopupPassKeys.isEmpty())
+        return;
+    // Keys pressed before the hook learns of this are still held back.
+    fReleasedPopupKeys = fPopupKeys + fPopupPassKeys;
+    for (TExShortcut c : std::as_const(fReleasedPopupKeys))
         fHotkeys->hke_UnregisterHotkey(c, nullptr);
     fPopupKeys.clear();
+    fPopupPassKeys.clear();
 }
 
 void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
@@ -335,6 +391,11 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
         RegisterPopupKey(kLeft);
         RegisterPopupKey(kRight);
     }
+    // Enter executes only after a navigation key; until then it, Tab and the
+    // unused navigation keys are held so that a fast Enter after Down cannot
+    // overtake the Down, and go on to the application when not used.
+    for (uint8_t k : {kEnter, kTab, kPageUp, kPageDown, kEnd, kHome, kLeft, kUp, kRight, kDown})
+        HoldPopupPassKey(k);
 }
 
 void TMainExpansion::PostExecPhrase(TQozData *Node, int ExecType)

@@ -62,6 +62,7 @@ class TNetworkEvents;
 class TPhraseFilesWiring;
 class TExPopupMenu;
 class TExCustomMenuItem;
+class TExMenuItem;
 class TQozLevel;
 class TCustomQozFile;
 class TCustomQozFolder;
@@ -402,6 +403,14 @@ public:
     void ShowTriggersHint() override;
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
+    // The context menu of a pop-up entry (popup_item_menu.cpp); X, Y on the screen.
+    void PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,
+                             TCustomQozData *Data);
+    QMenu *DataPopup() const { return fDataPopup.get(); }
+    // The item and entry of the last entry context menu, and its pop-up.
+    TCustomQozData *LastPopupPhrase = nullptr;
+    TExMenuItem *LastContextItem = nullptr;
+    TExPopupMenu *LastToolPopup = nullptr;
     // The finished content of an item on the clipboard (content_output.cpp).
     void CopyDataToClipboard(TCustomQozData *Item, bool WithFormat);
     // Dragging a phrase or variable out of the caret or tray pop-up: its
@@ -994,6 +1003,15 @@ private:
     std::unique_ptr<TWaitThread> fQuitWait; // another process asks the program to end
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
+    std::unique_ptr<QMenu> fDataPopup;
+    QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
+            *DataPasteMenu = nullptr, *ShowPreviewItem = nullptr;
+    void CreateDataPopup();
+    void EditDataMenuClick();
+    void CopyDataMenuClick();
+    void CopyDataNoFormatMenuClick();
+    void DataPasteMenuClick();
+    void ShowPreviewItemClick();
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     TMainPopups *fMainPopups = nullptr;         // child of the views

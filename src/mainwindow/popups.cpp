@@ -13,6 +13,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/menu_key_state.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_hooks.h"
@@ -170,6 +171,7 @@ void TqozMWnd4::CreatePopupMenus()
     SetPopupSearchCount(fPopupSearchCount);
     fTrayPopup->OnPopupShown = [this] { fExpansion->Road().LastPopup = 2; };
     fTrayPopup->OnHide = [this](int) {
+        LastContextItem = nullptr;
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
         TrayPopupHide();
@@ -177,6 +179,9 @@ void TqozMWnd4::CreatePopupMenus()
     // Phrases dragged out of either pop-up carry their finished text.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
+    // Numbered keys with the Windows key: the hook's modifier state, which
+    // comes in order with the keys.
+    SetMenuWinKeyQuery([this] { return (fExpansion->Road().ModifierState & 0x10) != 0; });
 }
 
 void TqozMWnd4::ConnectPhraseMenus()
@@ -185,6 +190,10 @@ void TqozMWnd4::ConnectPhraseMenus()
     main.MenuEvents.OnPopupItemClick = [this](TExPopupMenu *Sender, TCustomQozData *Data,
                                               TExCustomMenuItem *Item) {
         PopupItemClick(Sender, Data, Item);
+    };
+    main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y,
+                                                   int Shift, TCustomQozData *Data) {
+        PopupItemRightClick(Sender, Item, X, Y, Shift, Data);
     };
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
@@ -202,9 +211,11 @@ void TqozMWnd4::ConnectPhraseMenus()
 
 void TqozMWnd4::DisconnectPhraseMenus()
 {
+    SetMenuWinKeyQuery(nullptr);
     FileServices().LevelHotkey = nullptr;
     if (fPhraseFiles) {
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
     }
     PopupHideTimer.stop();
@@ -356,6 +367,8 @@ void TqozMWnd4::CursorPopupPopup()
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
+    LastContextItem = nullptr;
+    LastToolPopup = nullptr;
     PopupHideTimer.stop();
     fExpansion->UnregisterPopupKeys();
     fExpansion->Road().CharsTypedAfter = 0;

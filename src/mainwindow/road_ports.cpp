@@ -133,6 +133,8 @@ void TqozMWnd4::InstallRoadPorts()
                 road.IgnoredPhrase = nullptr;
             if (fEditPhrasesItem == Data)
                 fEditPhrasesItem = nullptr;
+            if (LastPopupPhrase == Data)
+                LastPopupPhrase = nullptr;
             if (fLastExecuted == Data)
                 fLastExecuted = nullptr;
             fLastUsedQueue.removeAll(Data);

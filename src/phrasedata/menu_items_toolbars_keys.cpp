@@ -3,6 +3,7 @@
 // hotkeys and the keys that drive all of it.
 
 #include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/menu_key_state.h"
 
 #include <algorithm>
 
@@ -736,12 +737,31 @@ bool TExMenuItem::ResetSelExtraButton()
     return true;
 }
 
+namespace {
+std::function<bool()> &WinKeyQuery()
+{
+    static std::function<bool()> query;
+    return query;
+}
+} // namespace
+
+void SetMenuWinKeyQuery(std::function<bool()> Query)
+{
+    WinKeyQuery() = std::move(Query);
+}
+
+bool MenuWinKeyDown()
+{
+    return WinKeyQuery() && WinKeyQuery()();
+}
+
 bool TExMenuItem::ProcessStaticHotkeys(uint16_t key, TShiftState shift, bool doExec)
 {
     TExPopupMenu *menu = Menu();
     if (!menu)
         return false;
-    const TExShortcut code = MakeHotkeyCode(uint8_t(key), shift, false);
+    // The shift state has no Windows key: it is asked for.
+    const TExShortcut code = MakeHotkeyCode(uint8_t(key), shift, MenuWinKeyDown());
     const auto &keys = menu->StaticHotkeys;
     const auto found = std::find(keys.begin(), keys.end(), code);
     if (code == 0 || found == keys.end())

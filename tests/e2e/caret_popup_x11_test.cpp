@@ -59,6 +59,17 @@ public:
         XSync(fD, False);
         QThread::msleep(30);
     }
+    // Presses and releases of Keys as fast as the display takes them, as a
+    // user's quick fingers ahead of a busy program.
+    void TapAtOnce(const std::vector<KeySym> &Keys)
+    {
+        for (KeySym k : Keys) {
+            const KeyCode code = XKeysymToKeycode(fD, k);
+            XTestFakeKeyEvent(fD, code, True, 0);
+            XTestFakeKeyEvent(fD, code, False, 0);
+        }
+        XSync(fD, False);
+    }
     Window Focus()
     {
         Window w = 0;
@@ -190,4 +201,51 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
     // Closed by the program: its keys are free again, Down and Enter reach the edit.
     display.Tap(XK_Return);
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw \n"))) << target.Plain().toStdString();
+}
+
+// Keys the user presses while the offer shows, with a new user's settings
+// (Tab the execute key): each reaches the offer in the order pressed, however fast, and the one
+// the offer does not use reaches the application.
+TEST(CaretPopupOnDisplay, KeysPressedAtOnceChooseInTheOrderPressed)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+
+    struct Case {
+        const char *Name;
+        std::vector<KeySym> Keys;
+        QString Shown;
+    } cases[] = {
+        // "Zweite Wahl" is offered first and selected.
+        {"Down and Enter at once", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
+        {"Tab, the execute key", {XK_Tab}, QStringLiteral("Zweite Wahl ")},
+        {"Enter before choosing goes to the application", {XK_Return}, QStringLiteral("gzw \n")},
+        {"Down, Down and Enter at once", {XK_Down, XK_Down, XK_Return}, QStringLiteral("Zweite Wahl ")},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const int menusBefore = display.MappedMenus();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        if (round++ == 2)
+            Shot(QStringLiteral("brevantix_caret_popup_at_once.png"));
+        display.TapAtOnce(c.Keys);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        EXPECT_TRUE(target.WaitPlain(c.Shown))
+            << target.Plain().toStdString() << "\n" << session.LogText().right(4000).toStdString();
+    }
 }

@@ -9,6 +9,7 @@
 #include "expansion/keybd.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
+#include "keyhook/hook_messages.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
@@ -25,6 +26,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMenu>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,8 @@ using namespace bvx;
 namespace
 {
 
-constexpr uint8_t kEnter = 13, kEscape = 27, kLeft = 37, kDown = 40, kShift = 0x02, kCtrlAlt = 0x0C;
+constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+                  kShift = 0x02, kCtrlAlt = 0x0C;
 
 class PopupHotkeys : public ::testing::Test
 {
@@ -121,6 +125,20 @@ protected:
         Key(Vk, Modifiers);
         Settle();
     }
+    // The hook reports that the table held the key-down of Vk back.
+    void Swallowed(uint8_t Vk)
+    {
+        intptr_t result = 0;
+        fWnd->Expansion().HookMessage(WM_HOOKINFO, HookInfoSwallowed, Vk | 0x10000, result);
+    }
+    // Keys typed into the application, as "+vk"/"-vk".
+    QStringList Typed() const
+    {
+        QStringList r;
+        for (const std::string &e : fKeys.Events)
+            r << QString::fromStdString(e);
+        return r;
+    }
     void Settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -188,6 +206,180 @@ TEST_F(PopupHotkeys, KeysThatCloseTheCaretPopup)
         EXPECT_TRUE(fClipboard.Text.isEmpty()); // nothing was executed
         EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
     }
+}
+
+TEST_F(PopupHotkeys, EnterTabAndArrowsAreHeldFromTheOpeningAndGoOnWhenUnused)
+{
+    // Held from the start, a fast Enter after Down cannot overtake the Down
+    // on its way through a busy program; keys the pop-up does not use reach
+    // the application once, after it is done with them.
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("ExecKey"), int(kRight | 0x400));
+    fWnd->Expansion().Hotkeys.Exec = TExShortcut(kRight | 0x400);
+    struct Case {
+        const char *Name;
+        std::vector<uint8_t> Keys; // pressed in turn, each held back by the hook
+        bool Closed;               // the pop-up closed
+        QString Executed;          // the phrase inserted
+        QStringList Typed;         // keys that went on to the application
+    } cases[] = {
+        {"Enter at once", {kEnter}, true, "", {"+13", "-13"}},
+        {"Tab at once", {kTab}, true, "", {"+9", "-9"}},
+        {"Down, then Enter", {kDown, kEnter}, true, "alpha text", {}},
+        {"Left without sub-menus", {kLeft}, true, "", {"+37", "-37"}},
+        {"Right without sub-menus", {kRight}, true, "", {"+39", "-39"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        TExPopupMenu &m = ShowChoice({a, b});
+        ASSERT_TRUE(m.IsVisible());
+        for (uint8_t k : {kEnter, kTab, kLeft, kUp, kRight, kDown, kPageDown})
+            EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(k, hdsNil)) << int(k);
+        fKeys.Events.clear();
+        for (uint8_t k : c.Keys) {
+            Key(k);
+            Swallowed(k);
+        }
+        Settle();
+        EXPECT_EQ(m.IsVisible(), !c.Closed);
+        EXPECT_EQ(fClipboard.Text, c.Executed);
+        QStringList typed = Typed();
+        if (!c.Executed.isEmpty()) // the output's own keys
+            typed = typed.filter(QRegularExpression("^[+-](13|9|37|39)$"));
+        EXPECT_EQ(typed, c.Typed);
+        m.HideMenu(hrUserClose);
+        Settle();
+    }
+    // Pressed after the pop-up closed, before the hook learned of it: held
+    // back all the same, and typed again.
+    TExPopupMenu &m = ShowChoice({a, b});
+    m.HideMenu(hrUserClose);
+    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+    fKeys.Events.clear();
+    Key(kEnter);
+    Swallowed(kEnter);
+    EXPECT_EQ(Typed(), (QStringList{"+13", "-13"}));
+    // Held by the blocked keyboard of an output, which types it itself.
+    fKeys.Events.clear();
+    fWnd->Expansion().Road().KeyboardBlocked = true;
+    Key(kEnter);
+    Swallowed(kEnter);
+    fWnd->Expansion().Road().KeyboardBlocked = false;
+    EXPECT_TRUE(Typed().isEmpty());
+}
+
+TEST_F(PopupHotkeys, NumberedKeysWithEveryModifierRunThePagesEntry)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    TQozPhrase *c3 = Phrase("Gamma", "gamma text");
+    struct Case {
+        const char *Name;
+        int Modifier;    // PopupModifier
+        uint8_t State;   // modifiers held with the digit
+    } cases[] = {
+        {"no modifier", 0, 0},
+        {"Shift", 1, 0x02},
+        {"Alt", 2, 0x04},
+        {"Ctrl", 3, 0x08},
+        {"Win", 4, 0x10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupShortcutType"), 1);
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupModifier"), c.Modifier);
+        fWnd->UpdatePopupQuickKeys();
+        TExPopupMenu &m = ShowChoice({a, b, c3});
+        ASSERT_TRUE(m.IsVisible());
+        ASSERT_EQ(Captions(m.Items()), (QStringList{"Gamma", "Beta", "Alpha"}));
+        const TExShortcut two = KeyStateToHotkeyCode('2', c.State);
+        EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(two, hdsNil));
+        // The hook's modifier state goes with its keys.
+        fWnd->Expansion().Road().ModifierState = c.State;
+        Key('2', c.State);
+        fWnd->Expansion().Road().ModifierState = 0;
+        Settle();
+        EXPECT_EQ(fClipboard.Text, "beta text");
+        EXPECT_FALSE(m.IsVisible());
+    }
+}
+
+TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    folder->SetShowInPopup(true);
+    Phrase("Inner", "inner text", 0, folder);
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    QClipboard *system = QGuiApplication::clipboard();
+    // The entry's own right click, as the menu window hands it over.
+    const auto rightClick = [&](TExPopupMenu &M, const QString &Caption) -> QMenu * {
+        for (int i = 0; i < M.Items().AllCount(); ++i) {
+            auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
+            if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
+                e->OnMouse(e, mbRight, 0, 40, 40);
+                return fWnd->DataPopup();
+            }
+        }
+        return nullptr;
+    };
+    const auto shown = [](QMenu *Menu) {
+        QStringList r;
+        for (QAction *act : Menu->actions())
+            if (act->isVisible() && !act->isSeparator())
+                r << act->objectName();
+        return r;
+    };
+    struct Case {
+        const char *Name;
+        QString Entry;
+        QStringList Offered;
+    } cases[] = {
+        {"a phrase", "Alpha", {"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "ShowPreviewItem"}},
+        {"a folder", "Letters", {"EditDataMenu", "ShowPreviewItem"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExPopupMenu &m = ShowChoice({a, b, folder});
+        ASSERT_TRUE(m.IsVisible());
+        QMenu *menu = rightClick(m, c.Entry);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(shown(menu), c.Offered);
+        EXPECT_EQ(fWnd->LastPopupPhrase->Description(), c.Entry);
+        menu->hide();
+        m.HideMenu(hrUserClose);
+        Settle();
+    }
+    // Copy puts the finished text on the clipboard and leaves the pop-up open.
+    TExPopupMenu &m = ShowChoice({a, b});
+    QMenu *menu = rightClick(m, "Alpha");
+    ASSERT_NE(menu, nullptr);
+    menu->findChild<QAction *>("CopyDataMenu")->trigger();
+    EXPECT_EQ(system->text(), "alpha text");
+    EXPECT_TRUE(m.IsVisible());
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+    // Paste inserts the clicked entry, not the selected one, and closes.
+    ASSERT_EQ(SelectedCaption(m), "Beta");
+    menu = rightClick(m, "Alpha");
+    menu->findChild<QAction *>("DataPasteMenu")->trigger();
+    Settle();
+    EXPECT_EQ(fClipboard.Text, "alpha text");
+    EXPECT_FALSE(m.IsVisible());
+    // The preview switch is the pop-ups' hint setting.
+    const bool hints = fWnd->Settings().Bool("Popup", "PopupShowHint");
+    TExPopupMenu &again = ShowChoice({a, b});
+    menu = rightClick(again, "Beta");
+    EXPECT_EQ(menu->findChild<QAction *>("ShowPreviewItem")->isChecked(), again.ItemHints);
+    menu->findChild<QAction *>("ShowPreviewItem")->trigger();
+    EXPECT_EQ(fWnd->Settings().Bool("Popup", "PopupShowHint"), !hints);
+    EXPECT_EQ(again.ItemHints, !hints);
+    again.HideMenu(hrUserClose);
 }
 
 TEST_F(PopupHotkeys, ExecuteKeyRunsTheSelectionAndOpensFolders)
