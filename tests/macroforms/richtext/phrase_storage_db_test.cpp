@@ -183,7 +183,7 @@ TEST(FormattedPhraseFile, VariablesBecomePhrasesWhenTheFileLoads)
         ASSERT_NE(trash, nullptr);
         TCustomQozFolder *folder = trash->PrevData() ? trash->PrevData()->AsFolder() : nullptr;
         ASSERT_NE(folder, nullptr);
-        EXPECT_EQ(folder->Description(), u"Global variables");
+        EXPECT_EQ(folder->Description(), TranslateStrOr(2098, "Global variables"));
         EXPECT_FALSE(folder->ShowInPopup());
         TQozPhrase *held = phraseNamed(folder, QStringLiteral("Customer"));
         ASSERT_NE(held, nullptr);
@@ -213,7 +213,7 @@ TEST(FormattedPhraseFile, VariablesBecomePhrasesWhenTheFileLoads)
     ASSERT_NE(file, nullptr);
     int folders = 0;
     for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
-        folders += n->Description() == u"Global variables";
+        folders += n->Description() == TranslateStrOr(2098, "Global variables");
     EXPECT_EQ(folders, 1);
     EXPECT_FALSE(file->Modified());
     FindMacroVariableHook = nullptr;
