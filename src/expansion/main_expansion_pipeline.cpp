@@ -7,6 +7,9 @@
 #include "expansion/keybd.h"
 #include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
+#include "macros/macro_options.h"
+#include "macros/macro_syntax.h"
+#include "macros/macro_table.h"
 #include "macros/macro_state.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
@@ -30,6 +33,29 @@ int UndoThresholdFor(int Length)
     if (Length <= 1)
         return 1;
     return Length <= 5 ? Length - 1 : 5;
+}
+
+// Whether every macro of the code gives a value without acting on the
+// target (no keys, forms, dialogs or focus changes): such a formatted
+// phrase keeps its formatting, each macro replaced by its value in place.
+bool OnlyValueMacros(const QString &Code)
+{
+    bool isVar = false;
+    for (int a = FindNextMacroStart(Code, 1, isVar); a > 0;) {
+        const int b = FindMacroEnd(Code, a + 2, isVar);
+        if (b <= 0)
+            return false;
+        if (!isVar) {
+            QString varName, name, normalized, params;
+            TQozMacroType kind = 0;
+            ParseMacroOccurrence(Code.mid(a - 1, b - a + 1), varName, name, normalized, kind, params);
+            if ((kind != 1 && kind != 6) || IsInteractiveMacroName(name.toLower()) ||
+                IsFocusChangingMacroName(name.toLower()))
+                return false;
+        }
+        a = FindNextMacroStart(Code, (isVar ? b + 1 : b) + 1, isVar);
+    }
+    return true;
 }
 } // namespace
 
@@ -277,9 +303,29 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
     // items as code, when the formatted-text conversions are there.
     if (p && p->ViewMode() == 1)
         if (const RichTextServices *rt = Services().richText) {
+            const QByteArray rich = p->RichTextForExecution(file);
             QString fromRich;
-            if (rt->PlainTextOf(p->RichTextForExecution(file), fromRich))
+            if (rt->PlainTextOf(rich, fromRich)) {
                 text = fromRich;
+                // Pasted, it goes as formatted text with its macros evaluated in place.
+                QString plain, html;
+                QByteArray rtf;
+                if (mode == 0 && !p->LiteralTextBody() && OnlyValueMacros(fromRich) &&
+                    rt->EvaluateRich(
+                        rich,
+                        [&](const QString &Macro) {
+                            QString r;
+                            InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, AllUpper,
+                                         QString(), QString(), false, true, r);
+                            return r;
+                        },
+                        AllUpper ? 2 : FirstUpper ? 1 : 0, plain, rtf, html)) {
+                    fSink.Log(QStringLiteral("Formatted phrase pasted as formatted text"), 3);
+                    PasteByClipboard(plain, QString::fromLatin1(rtf), false, AllUpper, Prefix,
+                                     Postfix, 1, nullptr, nullptr, html);
+                    return;
+                }
+            }
         }
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);

@@ -140,6 +140,7 @@ void TPhraseFilesWiring::ApplySettings(const TSettings &Settings)
     r.DefaultFontStyle = Settings.Str(ui, QStringLiteral("PlainFontStyle"));
     r.HTMLFontConversionType = Settings.Int(ui, QStringLiteral("HTMLFontConversionType"));
     r.MacroColorMode = Settings.Int(QStringLiteral("Edit"), QStringLiteral("MacroColorMode"));
+    r.AllowRemotePictures = Settings.Bool(ui, QStringLiteral("HTMLRemotePictures"));
 }
 
 void TPhraseFilesWiring::LoadFileList(const QString &ListXml)

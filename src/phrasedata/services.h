@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -176,6 +177,26 @@ public:
     virtual QByteArray HintPreview(const QString & /*plain*/, const QByteArray &rich) const
     {
         return rich;
+    }
+    // References to the named variables (keys: case-folded names) in
+    // formatted content become the embed macros given for them; true when
+    // something changed. Without a formatted-text form nothing changes.
+    virtual bool ConvertVariablesToEmbeds(QByteArray & /*rich*/, bool /*isRVF*/,
+                                          const std::map<QString, QString> & /*embeds*/) const
+    {
+        return false;
+    }
+    // The output of formatted content: every macro and variable label is
+    // replaced in place by what Evaluate gives for its whole text, comments
+    // go; the result as plain text, the program's RTF and HTML (CaseMode 1:
+    // first letter upper case, 2: all). False when the content cannot be
+    // read (the outputs empty).
+    virtual bool EvaluateRich(const QByteArray & /*rich*/,
+                              const std::function<QString(const QString &)> & /*evaluate*/,
+                              int /*caseMode*/, QString & /*plain*/, QByteArray & /*rtf*/,
+                              QString & /*html*/) const
+    {
+        return false;
     }
 };
 

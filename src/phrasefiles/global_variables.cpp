@@ -644,3 +644,131 @@ void TQozFile::ApplyImportVarRenames()
 }
 
 } // namespace bvx
+
+// ---------------------------------------------------------------- variables that became phrases
+
+namespace bvx {
+
+QString VariableEmbedMacro(const QString &Name, TQozPhrase *Phrase)
+{
+    return QStringLiteral("{#embed -id %1 -variablename %2}")
+        .arg(Phrase ? Phrase->GetUniqueDataPath() : QString(), Name);
+}
+
+bool EmbedVariableRefsIn(QString &Text, const std::map<QString, QString> &Embeds)
+{
+    if (Embeds.empty())
+        return false;
+    bool changed = false;
+    for (int p = 1;;) {
+        const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
+        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
+        if (close == 0)
+            break;
+        const QString name = Text.mid(open + 1, close - open - 2);
+        const auto it = TGlobalVariable::CheckSyntax(name) ? Embeds.find(FoldName(name)) : Embeds.end();
+        if (it == Embeds.end()) {
+            p = open + 2;
+            continue;
+        }
+        Text.replace(open - 1, close - open + 2, it->second);
+        changed = true;
+        p = open + int(it->second.size());
+    }
+    return changed;
+}
+
+bool ConvertVariableRefsToPhrases(TQozPhrase *Phrase, const TVariablePhraseMap &Map)
+{
+    // Pictures and documents keep their content as it is.
+    if (!Phrase || Map.empty() || !Phrase->GraphicStream().isEmpty() || Phrase->HasOLE())
+        return false;
+    std::map<QString, QString> embeds;
+    for (const auto &[folded, target] : Map)
+        if (target)
+            embeds.emplace(folded, VariableEmbedMacro(target->Description(), target));
+    QString plain = Phrase->GetPlainText(false);
+    QByteArray rich = Phrase->StoredRichText();
+    const bool isRVF = Phrase->NewRichFormat();
+    bool changed = EmbedVariableRefsIn(plain, embeds);
+    if (!rich.isEmpty())
+        if (const RichTextServices *rt = Services().richText)
+            changed = rt->ConvertVariablesToEmbeds(rich, isRVF, embeds) || changed;
+    if (!changed)
+        return false;
+    Phrase->SetDataStream(plain, rich, isRVF, false, Phrase->ImageFileName(), Phrase->GraphicExt(),
+                          nullptr, nullptr, Phrase->StoredHTML());
+    if (Phrase->IsSQL())
+        Phrase->SaveSQL();
+    return true;
+}
+
+namespace {
+
+void CollectPhrases(TCustomQozFolder *Folder, std::vector<TQozPhrase *> &Out)
+{
+    for (TCustomQozData *d = Folder->FirstChild(); d; d = d->NextData()) {
+        if (auto *p = dynamic_cast<TQozPhrase *>(d))
+            Out.push_back(p);
+        else if (TCustomQozFolder *f = d->AsFolder())
+            CollectPhrases(f, Out);
+    }
+}
+
+} // namespace
+
+bool TQozFile::ConvertVariablesToPhrases()
+{
+    if (fVars.empty())
+        return false;
+    TMainFile *main = Main();
+    if (main && IsSQL()) {
+        LoadSQLVariableVarLinks();
+        LoadSQLVariablePhraseLinks();
+    }
+    const QString owner = main ? main->GetUserName() : QString();
+    const QString caption = TranslateStrOr(2098, "Global variables");
+    TCustomQozFolder *trash = GetTrashFolder();
+    auto *folder = static_cast<TCustomQozFolder *>(
+        trash ? InsertNewBefore(trash, dtFolder, caption, owner, false)
+              : InsertNew(LastChild(), dtFolder, caption, owner, false));
+    if (!folder) {
+        LogMessage(QStringLiteral("Variables not converted: no folder for them"), 1);
+        return false;
+    }
+    folder->SetShowInPopup(false);
+    if (folder->IsSQL())
+        folder->SaveAllSQL(true);
+
+    // Each variable becomes a phrase with its content (formatted content kept).
+    TVariablePhraseMap map;
+    for (const auto &v : fVars) {
+        auto *p = dynamic_cast<TQozPhrase *>(
+            folder->InsertNew(folder->LastChild(), dtPhrase, v->Name(), owner, false));
+        if (!p)
+            continue;
+        p->SetDataStream(v->PlainText(), v->RichText(), true, false, QString(), QString(), nullptr,
+                         nullptr, QString());
+        if (p->IsSQL())
+            p->SaveAllSQL(true);
+        map.emplace(FoldName(v->Name()), p);
+    }
+    // The phrases that used a variable now embed its phrase; the new phrases
+    // themselves may refer to other variables too.
+    std::vector<TQozPhrase *> phrases;
+    CollectPhrases(this, phrases);
+    int converted = 0;
+    for (TQozPhrase *p : phrases)
+        if (ConvertVariableRefsToPhrases(p, map))
+            ++converted;
+    LogMessage(QStringLiteral("Global variables converted into phrases: %1, phrases changed: %2")
+                   .arg(map.size())
+                   .arg(converted),
+               0);
+    ClearVariables();
+    if (!IsSQL())
+        SetModified(true);
+    return true;
+}
+
+} // namespace bvx

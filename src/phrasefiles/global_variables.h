@@ -124,4 +124,19 @@ bool RenameVariableRefsIn(QString &Text, const TVariableRenames &Renames);
 bool RenameVariableRefsIn(TQozPhrase *Item, const TVariableRenames &Renames);
 bool RenameVariableRefsIn(TGlobalVariable *Item, const TVariableRenames &Renames);
 
+// Variables that became phrases: case-folded variable name -> the phrase
+// that now holds the variable's content.
+using TVariablePhraseMap = std::map<QString, TQozPhrase *>;
+// "{#embed -id <phrase path> -variablename <name>}", the macro that takes a
+// variable's place once the variable is a phrase.
+QString VariableEmbedMacro(const QString &Name, TQozPhrase *Phrase);
+// Every reference "{{name}}" whose name Embeds holds (case-folded keys;
+// escaped references stay) becomes the macro given for it. True when
+// something changed.
+bool EmbedVariableRefsIn(QString &Text, const std::map<QString, QString> &Embeds);
+// The references of a phrase's content (plain and formatted) to the mapped
+// variables become embed macros of their phrases; the phrase is stored and,
+// in a database, saved. True when something changed.
+bool ConvertVariableRefsToPhrases(TQozPhrase *Phrase, const TVariablePhraseMap &Map);
+
 } // namespace bvx

@@ -597,7 +597,9 @@ void TQozFile::SetLoading(bool loading)
         UpdateVisuals();
     }
     ProcTrashFolder(true);
-    fModified = false;
+    // Global variables are a stored form of old files: they become phrases.
+    const bool converted = !fVars.empty() && ConvertVariablesToPhrases();
+    fModified = converted && !IsSQL();
     if (main)
         main->DoFileLoaded(this);
     UDPTemporaryDisabled = false;

@@ -253,6 +253,11 @@ public:
     void LoadSQLVariables();
     void LoadSQLVariablePhraseLinks();
     void LoadSQLVariableVarLinks();
+    // The file's global variables become phrases of a new folder before the
+    // trash (hidden from pop-up menus); references to them in the file's
+    // phrases become embed macros of those phrases; then the variables go.
+    // True when there were variables to convert.
+    bool ConvertVariablesToPhrases();
     // Fired before a variable is freed by DeleteVar.
     std::function<void(TGlobalVariable *)> OnFreeVariable;
     void ClearVariables();

@@ -362,6 +362,8 @@ std::vector<TSettingKey> Build()
     b.S("UI", "PlainFontName", L::A, QStringLiteral("Arial"));
     b.S("UI", "PlainFontStyle", L::A);
     b.IR("UI", "HTMLFontConversionType", L::A, 0, 0, 2);
+    // Imported HTML may fetch its http(s) pictures (off: only inline pictures).
+    b.B("UI", "HTMLRemotePictures", L::A, false);
     b.B("UI", "AccessRightsByOwnerOnly", L::A, false);
     b.B("UI", "HideUsers", L::A, false);
     b.B("UI", "MakroOwnFormat", L::FOrU, true);

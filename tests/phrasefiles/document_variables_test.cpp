@@ -211,12 +211,17 @@ TEST(Document, RoundTripKeepsContentVariablesAndUnknownVersionElements)
     auto *rp = dynamic_cast<TQozPhrase *>(rf->FirstChild());
     ASSERT_TRUE(rp);
     EXPECT_EQ(rp->AsText(), QStringLiteral("Hello, wörld ✓ <&>"));
-    TGlobalVariable *rv = reader->GetVar(QStringLiteral("signature"));
+    // The variable came in and, at the end of the load, became a phrase of
+    // its name with its content (global variables are a stored form only).
+    EXPECT_EQ(reader->GetVar(QStringLiteral("signature")), nullptr);
+    TQozPhrase *rv = nullptr;
+    for (TCustomQozData *n = reader->FirstChild(); n && !rv; n = n->NextData())
+        if (TCustomQozFolder *vf = n->AsFolder())
+            if (vf->FirstChild() && vf->FirstChild()->Description() == u"Signature")
+                rv = dynamic_cast<TQozPhrase *>(vf->FirstChild());
     ASSERT_TRUE(rv);
-    EXPECT_EQ(rv->PlainText(), QStringLiteral("Kind regards\r\nAnna"));
-    EXPECT_EQ(rv->RichText(), QByteArray("{\\rtf1 Anna}"));
-    EXPECT_EQ(rv->Comment(), QStringLiteral("used in mails"));
-    EXPECT_EQ(rv->ID(), v->ID());
+    EXPECT_EQ(rv->GetPlainText(false), QStringLiteral("Kind regards\r\nAnna"));
+    EXPECT_EQ(rv->StoredRichText(), QByteArray("{\\rtf1 Anna}"));
 
     // Written again: the unknown element survives and "win" is the program's own.
     const QString again = DocText(reader->GenerateDocument());

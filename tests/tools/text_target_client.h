@@ -17,7 +17,9 @@ public:
     // Program: path of bvx_text_target.
     // Program: path of bvx_text_target; Lengths: changes report lengths only.
     // Title: the window's title instead of "Text target".
-    explicit TTextTarget(const QString &program, bool lengths = false, const QString &title = {})
+    // Rich: a third, formatted field (FocusRich(), RichHtml()).
+    explicit TTextTarget(const QString &program, bool lengths = false, const QString &title = {},
+                         bool rich = false)
     {
         fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args;
@@ -25,6 +27,8 @@ public:
             args << QStringLiteral("--lengths");
         if (!title.isEmpty())
             args << QStringLiteral("--title") << title;
+        if (rich)
+            args << QStringLiteral("--rich");
         fProcess.start(program, args);
         Wait([this] { return fWindow != 0; }, 20000);
     }
@@ -38,6 +42,8 @@ public:
     uint32_t Window() const { return fWindow; }
     QString Line() const { return fLine; }
     QString Plain() const { return fPlain; }
+    // The formatted field's document as HTML.
+    QString RichHtml() const { return fRich; }
     int LineLength() const { return fLineLength; }
     // Changes of the line edit reported so far (one per insert or key).
     int LineChanges() const { return fLineChanges; }
@@ -56,6 +62,7 @@ public:
     // Selects the whole line.
     bool SelectLine() { return Ask("select", "SELECTED"); }
     bool Focus(bool plain) { return Ask(plain ? "focus plain" : "focus line", "FOCUSED"); }
+    bool FocusRich() { return Ask("focus rich", "FOCUSED"); }
     bool OwnClipboard(const QString &text, const QString &html)
     {
         return Ask("setclip " + text.toUtf8().toBase64() + ' ' + html.toUtf8().toBase64(),
@@ -97,6 +104,8 @@ private:
                 fLineLength = rest.toInt();
             else if (word == "PLAIN")
                 fPlain = QString::fromUtf8(QByteArray::fromBase64(rest));
+            else if (word == "RICH")
+                fRich = QString::fromUtf8(QByteArray::fromBase64(rest));
             else
                 fAnswers.append(word);
         }
@@ -108,7 +117,7 @@ private:
     uint32_t fWindow = 0;
     int fLineLength = 0;
     int fLineChanges = 0;
-    QString fLine, fPlain;
+    QString fLine, fPlain, fRich;
 };
 
 } // namespace bvx::test

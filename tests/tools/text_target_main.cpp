@@ -4,8 +4,9 @@
 //
 // Out: "READY <window id>", then "LINE <base64 UTF-8>" / "PLAIN <base64 UTF-8>"
 //      after each change of that field's text (with --lengths only
-//      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard.
-// In:  "focus line|plain", "clear", "get" (both texts), "setclip <base64 text>
+//      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard;
+//      with --rich a third, formatted field reports "RICH <base64 HTML>".
+// In:  "focus line|plain|rich", "clear", "get" (both texts), "setclip <base64 text>
 //      <base64 html>", "select" (all of the line), "quit".
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSocketNotifier>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -61,6 +63,14 @@ int main(int argc, char **argv)
     auto *plain = new QPlainTextEdit;
     layout->addWidget(line);
     layout->addWidget(plain);
+    // A formatted field takes pasted HTML as formatted text.
+    QTextEdit *rich = nullptr;
+    if (app.arguments().contains(QStringLiteral("--rich"))) {
+        rich = new QTextEdit;
+        rich->setAcceptRichText(true);
+        layout->addWidget(rich);
+        QObject::connect(rich, &QTextEdit::textChanged, [rich] { Say("RICH " + B64(rich->toHtml())); });
+    }
     const bool lengths = app.arguments().contains(QStringLiteral("--lengths"));
     QObject::connect(line, &QLineEdit::textChanged, [lengths](const QString &t) {
         Say(lengths ? "LINELEN " + QByteArray::number(t.size()) : "LINE " + B64(t));
@@ -91,11 +101,18 @@ int main(int argc, char **argv)
             const QByteArray cmd = words.value(0);
             if (cmd == "focus") {
                 window.activateWindow();
-                (words.value(1) == "plain" ? static_cast<QWidget *>(plain) : line)->setFocus();
+                QWidget *field = line;
+                if (words.value(1) == "plain")
+                    field = plain;
+                else if (words.value(1) == "rich" && rich)
+                    field = rich;
+                field->setFocus();
                 Say("FOCUSED");
             } else if (cmd == "clear") {
                 line->clear();
                 plain->clear();
+                if (rich)
+                    rich->clear();
                 Say("CLEARED");
             } else if (cmd == "get") {
                 Say("LINE " + B64(line->text()));

@@ -223,6 +223,100 @@ bool RenameVariableRefsInRich(QByteArray &Rich, bool IsRVF,
     return true;
 }
 
+bool ConvertVariablesToEmbeds(QByteArray &Rich, bool IsRVF, const std::map<QString, QString> &Embeds)
+{
+    if (Rich.isEmpty() || Embeds.empty())
+        return false;
+    try {
+        RichDocument doc;
+        if (!LoadRichText(doc, Rich, IsRVF))
+            return false;
+        const auto embedOf = [&](const QString &Ref) -> const QString * {
+            if (Ref.size() < 5 || !Ref.startsWith(QLatin1String("{{")) || !Ref.endsWith(QLatin1String("}}")))
+                return nullptr;
+            const auto it = Embeds.find(Ref.mid(2, Ref.size() - 4).toCaseFolded());
+            return it == Embeds.end() ? nullptr : &it->second;
+        };
+        enum class Change { Text, Tag, ToLocalLabel, ToRun };
+        struct Edit {
+            TRichItem Item;
+            QString Value;
+            Change Kind;
+        };
+        std::vector<Edit> edits;
+        ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+            if (it.Kind == TRichItemKind::Label && it.StyleNo == rvsMacroLabel) {
+                if (const QString *m = embedOf(it.Tag))
+                    edits.push_back({it, *m, Change::ToLocalLabel});
+            } else if (it.Kind == TRichItemKind::Label && it.StyleNo == rvsMacroLabelLocal) {
+                QString t = it.Tag;
+                if (EmbedVariableRefsIn(t, Embeds))
+                    edits.push_back({it, t, Change::Tag});
+            } else if (it.Kind == TRichItemKind::Text && it.Tag == VarTag()) {
+                // The legacy item becomes a whole macro run of its own.
+                if (const QString *m = embedOf(it.Text))
+                    edits.push_back({it, *m, Change::ToRun});
+            } else if (it.HasText() && !it.Hidden && (it.Tag.isEmpty() || IsMacroTag(it.Tag))) {
+                QString t = it.Text;
+                if (EmbedVariableRefsIn(t, Embeds))
+                    edits.push_back({it, t, Change::Text});
+            }
+        });
+        if (edits.empty())
+            return false;
+        for (auto e = edits.rbegin(); e != edits.rend(); ++e) {
+            const TRichItem &it = e->Item;
+            QTextCursor c(doc.Document());
+            c.setPosition(it.Position);
+            c.setPosition(it.EndPosition(), QTextCursor::KeepAnchor);
+            switch (e->Kind) {
+            case Change::Tag:
+                SetItemTag(doc, it, e->Value);
+                break;
+            case Change::ToLocalLabel: {
+                QTextCharFormat f = it.Format;
+                f.setProperty(richprop::ItemStyle, rvsMacroLabelLocal);
+                f.setProperty(richprop::Tag, e->Value);
+                const quint32 back = GetMacroHighlightColor(e->Value);
+                if (back == kRichNoColor)
+                    f.clearBackground();
+                else
+                    f.setBackground(RichColor(back));
+                c.setCharFormat(f);
+                break;
+            }
+            case Change::ToRun: {
+                // One line, so the last line of a stretch of its own.
+                QTextCharFormat f = it.Format;
+                f.setProperty(richprop::Tag, MacroTagPrefix() + QStringLiteral("11") +
+                                                 QString::number(NextMacroStretchNumber()));
+                const quint32 back = GetMacroHighlightColor(e->Value);
+                if (back == kRichNoColor)
+                    f.clearBackground();
+                else
+                    f.setBackground(RichColor(back));
+                c.insertText(e->Value, f);
+                break;
+            }
+            case Change::Text:
+                if (it.Tag.isEmpty()) {
+                    // Plain text: the embed macro goes in as a run.
+                    doc.Caret() = c;
+                    doc.SetCurTextStyleNo(it.StyleNo);
+                    InsertPhraseText(doc, e->Value, -1, true);
+                } else {
+                    SetItemText(doc, it, e->Value);
+                }
+                break;
+            }
+        }
+        Rich = IsRVF || IsNativeRTF(Rich) ? GetRichViewRVF(doc) : GetRichViewRTF(doc);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void ReplaceTextInContent(QString &PlainText, QByteArray &RichText, const QString &OldText,
                           bool IsRVF, const QString &NewText)
 {

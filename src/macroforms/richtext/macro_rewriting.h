@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ bool ReplaceMacroTextsInRVF(QByteArray &RVF, const TMacroTextCallback &Callback)
 // labels, legacy variable items and macro code; true when something changed.
 bool RenameVariableRefsInRich(QByteArray &Rich, bool IsRVF,
                               const std::vector<std::pair<QString, QString>> &Renames);
+// References to the variables Embeds names (case-folded keys) become the
+// embed macros given: a variable label becomes a local macro label, a legacy
+// variable item a macro run, references inside macro code and plain text the
+// macro. True when something changed (Rich replaced).
+bool ConvertVariablesToEmbeds(QByteArray &Rich, bool IsRVF, const std::map<QString, QString> &Embeds);
 // A text replaced throughout a phrase's content, macros included.
 void ReplaceTextInContent(QString &PlainText, QByteArray &RichText, const QString &OldText,
                           bool IsRVF, const QString &NewText);

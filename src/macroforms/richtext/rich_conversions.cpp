@@ -8,6 +8,7 @@
 #include "macros/macro_cipher.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
+#include "phrasefiles/file_hooks.h"
 #include "phrasefiles/web_download.h"
 
 #include <QBuffer>
@@ -21,6 +22,9 @@ namespace bvx
 
 namespace
 {
+
+// A remote picture of imported HTML larger than this is refused.
+constexpr qint64 kMaxRemotePictureBytes = 16 * 1024 * 1024;
 
 void LogLoad(bool ok, const QString &text)
 {
@@ -314,9 +318,16 @@ bool HTMLToRVF(const QByteArray &HTML, QByteArray &RVF)
     TRichResourceLoader remote;
     if (RichMacroSettings().AllowRemotePictures)
         remote = [](const QUrl &url) {
+            // As every web request of the program: its user agent and
+            // certificate bundle, and a bound on what a picture may weigh.
             THTTPRequest r;
             r.URL = url.toString();
+            r.UserAgent = FileServices().UserAgent;
+            r.CAFile = FileServices().CAFile;
+            r.MaxBody = kMaxRemotePictureBytes;
             const THTTPResult res = HTTPGet(r);
+            if (res.Truncated)
+                return QByteArray();
             return res.Ok ? res.Data : QByteArray();
         };
     doc.SetHtml(html, remote);

@@ -1,7 +1,11 @@
 #include "macroforms/richtext/rich_text_services.h"
 
 #include "macroforms/richtext/macro_rewriting.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/rich_conversions.h"
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -44,6 +48,85 @@ bool TRichTextServices::RenameVariableRefs(QByteArray &rich, bool isRVF,
                                            const std::vector<std::pair<QString, QString>> &renames) const
 {
     return RenameVariableRefsInRich(rich, isRVF, renames);
+}
+
+bool TRichTextServices::ConvertVariablesToEmbeds(QByteArray &rich, bool isRVF,
+                                                 const std::map<QString, QString> &embeds) const
+{
+    return bvx::ConvertVariablesToEmbeds(rich, isRVF, embeds);
+}
+
+bool TRichTextServices::EvaluateRich(const QByteArray &rich,
+                                     const std::function<QString(const QString &)> &evaluate,
+                                     int caseMode, QString &plain, QByteArray &rtf,
+                                     QString &html) const
+{
+    plain.clear();
+    rtf.clear();
+    html.clear();
+    RichDocument doc;
+    if (rich.isEmpty() || !LoadRichText(doc, rich, true))
+        return false;
+    UpdateMacroDisplay(doc);
+    ConvertLegacyMacroLabels(doc);
+    // What goes: every macro (runs and local labels), variable label and comment.
+    struct Piece {
+        int Start, End;
+        QString Macro; // empty: removed without output
+        QTextCharFormat Format;
+    };
+    std::vector<Piece> pieces;
+    for (const TMacroSpan &sp : MacroSpans(doc))
+        pieces.push_back({sp.Start, sp.End, sp.Text, {}});
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        if (it.Kind == TRichItemKind::Label && it.StyleNo == rvsMacroLabel)
+            pieces.push_back({it.Position, it.EndPosition(), it.Tag, {}});
+        else if (it.Kind == TRichItemKind::Text && it.Hidden && it.Tag.isEmpty())
+            pieces.push_back({it.Position, it.EndPosition(), QString(), {}});
+    });
+    std::sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.Start < b.Start; });
+    // A label or comment inside a macro goes with the macro.
+    std::vector<Piece> outer;
+    for (Piece &p : pieces)
+        if (outer.empty() || p.Start >= outer.back().End)
+            outer.push_back(std::move(p));
+    pieces.swap(outer);
+    // Evaluated in document order (counters and variables see them in turn),
+    // replaced from the last so the positions before stay valid.
+    std::vector<QString> results(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        QTextCursor c(doc.Document());
+        c.setPosition(pieces[i].Start + 1);
+        // The text around keeps its look; the macro's own background goes.
+        QTextCharFormat f = RichStylePart(c.charFormat());
+        f.clearBackground();
+        f.setProperty(richprop::Hidden, false);
+        f.setObjectType(QTextFormat::NoObject);
+        pieces[i].Format = f;
+        if (!pieces[i].Macro.isEmpty() && evaluate)
+            results[i] = evaluate(pieces[i].Macro);
+    }
+    for (size_t i = pieces.size(); i-- > 0;) {
+        QTextCursor c(doc.Document());
+        c.setPosition(pieces[i].Start);
+        c.setPosition(pieces[i].End, QTextCursor::KeepAnchor);
+        QString r = results[i];
+        r.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        c.removeSelectedText();
+        if (!r.isEmpty())
+            c.insertText(r, pieces[i].Format);
+    }
+    TRichMacroSettings &settings = RichMacroSettings();
+    const int savedCase = std::exchange(settings.CaseMode, caseMode);
+    struct TRestoreCase {
+        int &Mode;
+        int Saved;
+        ~TRestoreCase() { Mode = Saved; }
+    } restoreCase{settings.CaseMode, savedCase};
+    plain = GetRichViewText(doc);
+    rtf = GetRichViewRTF(doc);
+    html = QString::fromUtf8(GetRichViewHTML(doc));
+    return true;
 }
 
 } // namespace bvx

@@ -19,6 +19,10 @@ public:
     bool PlainTextOf(const QByteArray &rich, QString &plain) const override;
     bool RenameVariableRefs(QByteArray &rich, bool isRVF,
                             const std::vector<std::pair<QString, QString>> &renames) const override;
+    bool ConvertVariablesToEmbeds(QByteArray &rich, bool isRVF,
+                                  const std::map<QString, QString> &embeds) const override;
+    bool EvaluateRich(const QByteArray &rich, const std::function<QString(const QString &)> &evaluate,
+                      int caseMode, QString &plain, QByteArray &rtf, QString &html) const override;
 };
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_text_services.h"
 #include "macroforms/richtext/rich_xml.h"
 #include "foundation/logger.h"
 #include "macros/macro_cipher.h"
@@ -344,4 +345,90 @@ TEST_F(RichConversionTest, XmlFormForTranslation)
     EXPECT_EQ(lines.filter(QStringLiteral("XMLtoRVF Error [2]: ")).size(), 3) << lines.join(u'\n').toStdString();
     Log.SetActive(wasActive);
     LoggerMemoryMode = wasMemory;
+}
+
+TEST_F(RichConversionTest, VariableReferencesBecomeEmbedMacros)
+{
+    const QString embed = QStringLiteral("{#embed -id P1 -variablename Customer}");
+    RichDocument d;
+    InsertPhraseText(d, QStringLiteral("Dear {{Customer}}, {#if {{Count}} > 1}many{#endif} "
+                                       "{#insert -id 7 -variablename x -text {{customer}}}"),
+                     -1);
+    d.InsertText(QStringLiteral("{{CUSTOMER}}"), VarTag()); // a legacy variable item
+    QByteArray rich = GetRichViewRVF(d);
+    const std::map<QString, QString> embeds{{QStringLiteral("customer"), embed}};
+    EXPECT_FALSE(ConvertVariablesToEmbeds(rich, true, {{QStringLiteral("nobody"), embed}}));
+    ASSERT_TRUE(ConvertVariablesToEmbeds(rich, true, embeds));
+
+    RichDocument back;
+    ASSERT_TRUE(LoadRichText(back, rich, true));
+    // The variable's label is now a local macro label of the embed macro with
+    // the macro's colour; the other variable keeps its label.
+    std::vector<std::pair<int, QString>> labels;
+    QString legacyTag;
+    ForEachRichItem(back.Document(), [&](const TRichItem &it) {
+        if (it.IsLabel())
+            labels.push_back({it.StyleNo, it.Tag});
+        if (it.Kind == TRichItemKind::Text && it.Text == embed)
+            legacyTag = it.Tag;
+    });
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0], std::make_pair(rvsMacroLabelLocal, embed));
+    EXPECT_EQ(labels[1], std::make_pair(rvsMacroLabel, QStringLiteral("{{Count}}")));
+    EXPECT_EQ(labels[2], std::make_pair(rvsMacroLabelLocal,
+                                        QStringLiteral("{#insert -id 7 -variablename x -text ") + embed + u'}'));
+    // The legacy item is a whole macro run and stays one through the display update.
+    EXPECT_TRUE(IsMacroRunTag(legacyTag)) << legacyTag.toStdString();
+    EXPECT_EQ(legacyTag.mid(8, 1), u"1");
+    UpdateMacroDisplay(back);
+    QString text;
+    ASSERT_TRUE(RVFToText(GetRichViewRVF(back), text));
+    EXPECT_EQ(text, QStringLiteral("Dear %1, {#if {{Count}} > 1}many{#endif} "
+                                   "{#insert -id 7 -variablename x -text %1}%1")
+                        .arg(embed));
+}
+
+TEST_F(RichConversionTest, EvaluatedOutputKeepsTheFormattingAroundMacros)
+{
+    RichDocument d;
+    QTextCharFormat bold = d.TextStyle(0);
+    bold.setFontWeight(QFont::Bold);
+    d.SetCurTextStyleNo(d.FindOrAddTextStyle(bold));
+    d.InsertText(QStringLiteral("Formatted"));
+    d.SetCurTextStyleNo(0);
+    InsertPhraseText(d, QStringLiteral(" {#date -f yyyy} text (* note *){{Customer}} {#if {{Count}} > 1 -then\nmany}."),
+                     -1, true);
+    TRichTextServices services;
+    QStringList asked;
+    QString plain, html;
+    QByteArray rtf;
+    const auto evaluate = [&](const QString &Macro) {
+        asked << Macro;
+        return Macro.startsWith(u"{#date") ? QStringLiteral("2026")
+               : Macro == u"{{Customer}}"  ? QStringLiteral("ACME")
+                                           : QStringLiteral("two\rlines");
+    };
+    ASSERT_TRUE(services.EvaluateRich(GetRichViewRVF(d), evaluate, 0, plain, rtf, html));
+    // Each macro once, whole (a label inside a macro goes with it), in order;
+    // the comment goes without a word.
+    EXPECT_EQ(asked, QStringList({QStringLiteral("{#date -f yyyy}"), QStringLiteral("{{Customer}}"),
+                                  QStringLiteral("{#if {{Count}} > 1 -then\rmany}")}));
+    EXPECT_EQ(plain, QStringLiteral("Formatted 2026 text ACME two\r\nlines."));
+    // The bold word stays bold in both formatted outputs; no macro item is left.
+    RichDocument out;
+    ASSERT_TRUE(LoadRichText(out, rtf, false));
+    bool boldWord = false, anyTag = false;
+    ForEachRichItem(out.Document(), [&](const TRichItem &it) {
+        boldWord = boldWord || (it.Text.startsWith(u"Formatted") && it.Format.fontWeight() == QFont::Bold);
+        anyTag = anyTag || !it.Tag.isEmpty() || it.IsLabel();
+    });
+    EXPECT_TRUE(boldWord);
+    EXPECT_FALSE(anyTag);
+    EXPECT_TRUE(html.contains(u"font-weight")) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"ACME"));
+    // All upper case when asked.
+    ASSERT_TRUE(services.EvaluateRich(GetRichViewRVF(d), evaluate, 2, plain, rtf, html));
+    EXPECT_EQ(plain, QStringLiteral("FORMATTED 2026 TEXT ACME TWO\r\nLINES."));
+    EXPECT_FALSE(services.EvaluateRich(QByteArray("not a document"), evaluate, 0, plain, rtf, html));
+    EXPECT_TRUE(plain.isEmpty() && rtf.isEmpty() && html.isEmpty());
 }

@@ -1,0 +1,115 @@
+// A formatted phrase expanded into a formatted field of another application:
+// the real program evaluates its macros in place and pastes formatted text,
+// so the bold word arrives bold and no macro code arrives at all.
+#include "e2e_keyboard.h"
+#include "e2e_session.h"
+#include "e2e_typing.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "phrasefiles/global_variables.h"
+#include "tools/text_target_client.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// As the phrase editor stores it: a bold word, a date macro run, a hidden
+// comment and plain text.
+QByteArray BoldPhraseWithMacro()
+{
+    RichDocument doc;
+    QTextCharFormat bold = doc.TextStyle(0);
+    bold.setFontWeight(QFont::Bold);
+    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+    doc.InsertText(QStringLiteral("Bold"));
+    doc.SetCurTextStyleNo(0);
+    InsertPhraseText(doc, QStringLiteral(" year {#date -f yyyy}(* not for the reader *) end"), -1, true);
+    return GetRichViewRVF(doc);
+}
+
+// Whether the text of Html starting with Word is bold.
+bool StartsBold(const QString &Html, const QString &Word)
+{
+    QTextDocument doc;
+    doc.setHtml(Html);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().startsWith(Word))
+                return it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    return false;
+}
+
+QString PlainOf(const QString &Html)
+{
+    QTextDocument doc;
+    doc.setHtml(Html);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+TEST(FormattedPasteOnDisplay, BoldWordAndEvaluatedMacroArriveAsFormattedText)
+{
+    QTemporaryDir data;
+    // The file also keeps a global variable of an older file: the program
+    // turns it into a phrase as the file loads.
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            auto *p = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("frb"), QString(), false));
+            p->SetData(QString(), BoldPhraseWithMacro(), false, false, {}, {}, nullptr, nullptr, {});
+            p->AddDefaultAutotextTriggerWithText(QStringLiteral("frb"));
+            auto *user = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("cst"), QString(), false));
+            user->SetData(QStringLiteral("Dear {{Customer}}"), {}, false, false, {}, {}, nullptr, nullptr, {});
+            file->NewVar(QStringLiteral("Customer"))->SetData(QStringLiteral("ACME"), {}, false);
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+    EXPECT_TRUE(session.LogText().contains(
+        QLatin1String("Global variables converted into phrases: 1, phrases changed: 1")))
+        << session.LogText().right(3000).toStdString();
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    const TActivationSeen seen(session, target.Window());
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.FocusRich());
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(seen.Wait());
+    // Typed key by key into the formatted field, each seen before the next.
+    QString shown;
+    for (const char c : {'f', 'r', 'b'}) {
+        keys.Type(c);
+        shown += QLatin1Char(c);
+        ASSERT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()) == shown; }))
+            << PlainOf(target.RichHtml()).toStdString();
+    }
+    keys.Type(' ');
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString expected = QStringLiteral("Bold year %1 end").arg(year);
+    EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 30000))
+        << PlainOf(target.RichHtml()).toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Formatted phrase pasted as formatted text")));
+    const QString html = target.RichHtml();
+    EXPECT_TRUE(StartsBold(html, QStringLiteral("Bold"))) << html.toStdString();
+    EXPECT_FALSE(StartsBold(html, QStringLiteral(" year")));
+    const QString plain = PlainOf(html);
+    EXPECT_FALSE(plain.contains(u"{#")) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u"not for the reader")) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u"frb")) << plain.toStdString();
+}
