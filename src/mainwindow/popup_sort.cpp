@@ -18,9 +18,11 @@ namespace bvx
 namespace
 {
 
+// A folder's entry fills its level only when it opens: it counts by its item.
 bool IsSubMenu(const TExCustomMenuItem *E)
 {
-    return !E->IsSplitter() && static_cast<const TExMenuItem *>(E)->ChildCount() > 0;
+    return !E->IsSplitter() &&
+           (static_cast<const TExMenuItem *>(E)->ChildCount() > 0 || (E->Data && E->Data->IsFolder()));
 }
 
 // The text an entry is sorted by: its item's description or autotext, else its caption.

@@ -317,7 +317,7 @@ QString RowHint(const TPhraseRow &Row, int Column)
         lines << (item->IsSQL() ? FillText(TranslateStr(3432), {date, item->LastSQLEditor(), restore})
                                 : FillText(TranslateStr(3431), {date, restore}));
     }
-    if (content->IsFolder() && !content->IsTrashFolder()) {
+    if (content->AsFolder() && !content->IsTrashFolder()) {
         const QString counts = GetFolderCountsHint(content);
         if (!counts.isEmpty())
             lines << QString(counts).replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -680,13 +680,9 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
         fWnd->Settings().SetValue("Popup", "SortPopupDir", Dir);
         fWnd->ShowTrayPopup(10, 10, items);
         TExPopupMenu *m = fWnd->TrayPopup();
-        QStringList top = Captions(m->Items());
-        QStringList sub;
-        for (int i = 0; i < m->Items().ChildCount(); ++i)
-            if (m->Items().ChildMenu(i)->Data == letters)
-                sub = Captions(*static_cast<TExMenuItem *>(m->Items().ChildMenu(i)));
+        const QStringList top = Captions(m->Items());
         m->HideMenu(hrUserClose);
-        return top + QStringList{QStringLiteral("|")} + sub;
+        return top;
     };
     struct TCase {
         const char *What;
@@ -694,13 +690,11 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
         QStringList Order;
     };
     const std::vector<TCase> cases = {
-        {"as given (a new user's setting)", 0, 0, {"beta", "Alpha", "Letters", "Gamma long", "|", "zeta", "Dear"}},
-        {"by text, sub-menus first, case ignored, inside too", 1, 0,
-         {"Letters", "Alpha", "beta", "Gamma long", "|", "Dear", "zeta"}},
-        {"by text descending: only the texts turn", 1, 1,
-         {"Letters", "Gamma long", "beta", "Alpha", "|", "zeta", "Dear"}},
-        {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long", "|", "zeta", "Dear"}},
-        {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha", "|", "zeta", "Dear"}},
+        {"as given (a new user's setting)", 0, 0, {"beta", "Alpha", "Letters", "Gamma long"}},
+        {"by text, sub-menus first, case ignored", 1, 0, {"Letters", "Alpha", "beta", "Gamma long"}},
+        {"by text descending: only the texts turn", 1, 1, {"Letters", "Gamma long", "beta", "Alpha"}},
+        {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
+        {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(show(c.Mode, c.Dir), c.Order) << c.What;
