@@ -69,11 +69,12 @@ TEST_P(TrayPopupOrderOnDisplay, TheHotkeysPopupListsTheEntriesInTheChosenOrder)
     const qsizetype at = log.indexOf(QStringLiteral("Tray pop-up: "));
     const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
     if (sorted) {
-        // The sub-menu first, then the phrases, case ignored.
+        // The sub-menu first and sorted inside, then the phrases, case ignored.
+        EXPECT_TRUE(line.contains(QStringLiteral("Letters (Bye, dear)"))) << line.toStdString();
         EXPECT_LT(line.indexOf(QStringLiteral("Letters")), line.indexOf(QStringLiteral("Apple"))) << line.toStdString();
         EXPECT_LT(line.indexOf(QStringLiteral("Apple")), line.indexOf(QStringLiteral("zebra"))) << line.toStdString();
     } else {
-        EXPECT_TRUE(line.contains(QStringLiteral("zebra, Letters, Apple"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("zebra, Letters (dear, Bye), Apple"))) << line.toStdString();
     }
     QThread::msleep(500);
     Shot(sorted ? QStringLiteral("brevantix_tray_popup_sorted.png") : QStringLiteral("brevantix_tray_popup.png"));
