@@ -146,4 +146,14 @@ int ProgramVersionNumber()
     return VersionToInt(3, QCoreApplication::applicationVersion());
 }
 
+bool IsBetaVersionText(const QString &Version)
+{
+    return Version.contains(QLatin1String("beta"), Qt::CaseInsensitive);
+}
+
+bool ProgramIsBetaBuild()
+{
+    return IsBetaVersionText(QCoreApplication::applicationVersion());
+}
+
 } // namespace bvx

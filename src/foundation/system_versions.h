@@ -17,5 +17,10 @@ QString IntToVersion(int V);
 int VersionToInt(int Width, const QString &Text);
 // The running program's version (the application's version text) as such a number.
 int ProgramVersionNumber();
+// A beta build says so in its version text ("18.1.0 beta 2", "18.1.0-beta");
+// a release build's text is the bare number.
+bool IsBetaVersionText(const QString &Version);
+// Whether the running program is a beta build (its version text decides).
+bool ProgramIsBetaBuild();
 
 } // namespace bvx

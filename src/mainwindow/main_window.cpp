@@ -36,6 +36,7 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/status_text.h"
+#include "mainwindow/app_caption.h"
 #include "phrasedata/services.h"
 #include "mainwindow/theme_watch.h"
 #include "mainwindow/tree_menus.h"
@@ -267,19 +268,7 @@ void TqozMWnd4::WMWindowReady()
     ApplyRoadSettings();
     fAppLoaded = true;
     InitSQLStatsServer();
-    // The caption tells the version and the way the program runs.
-    {
-        TAppCaptionInput c;
-        c.Title = QApplication::applicationDisplayName();
-        c.Version = QCoreApplication::applicationVersion();
-        c.U3 = fPaths.U3;
-        c.PortableApps = fPaths.PortableApps;
-        c.Portable = fPaths.DoPortable;
-        c.Beta = c.Version.contains(QLatin1String("beta"), Qt::CaseInsensitive);
-        c.Debug = fCmd.doDebug;
-        c.MasterUser = !Services().settings.MasterUserName.isEmpty();
-        setWindowTitle(AppCaptionText(c));
-    }
+    UpdateAppCaption(*this);
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
         fMainPopups->SetQueryLanguageEnabled(true);

@@ -1,6 +1,7 @@
 // The caret and tray pop-ups of the main window, the phrase lists they show
 // and the content levels switched by hotkeys.
 #include "mainwindow/main_window.h"
+#include "mainwindow/popup_sort.h"
 #include "mainwindow/typed_learning.h"
 #include "mainwindow/dialog_registry.h"
 
@@ -293,6 +294,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
         for (auto &e : folders)
             root.InsertLast(std::move(e));
     }
+    SortPopupItems(Menu, fSettings);
     Menu->EndUpdate(false);
     return root.AllCount() > 0;
 }

@@ -12,6 +12,7 @@
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
 #include "foundation/system_users.h"
+#include "foundation/system_versions.h"
 #include "foundation/text_encoding.h"
 #include "foundation/errors.h"
 #include "integrations/mail_config.h"
@@ -110,6 +111,8 @@ TSettingsContext TqozMWnd4::MakeSettingsContext() const
 void TqozMWnd4::LoadCommandLine()
 {
     fCmd = TCommandLine();
+    // A beta build says so in its version text; "-nobeta" still turns it off.
+    fCmd.BetaBuild = ProgramIsBetaBuild();
     TCommandLineEnv env;
     env.IsRoot = ::geteuid() == 0;
     env.CurrentUserName = GetCurrentUserName();

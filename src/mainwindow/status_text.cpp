@@ -39,6 +39,8 @@ QString AppCaptionText(const TAppCaptionInput &In)
         c += QStringLiteral(" - Debug");
     if (In.MasterUser)
         c += AppTextOr(2470, " - Master user");
+    if (In.UpdatePending)
+        c += QStringLiteral(" - ") + AppTextOr(1024, "Update not installed yet");
     return c;
 }
 

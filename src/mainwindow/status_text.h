@@ -52,11 +52,13 @@ struct TStatusTextResult {
 TStatusTextResult StatusText(const TStatusTextInput &In);
 
 // The program's caption: title and version, the portable mode, a beta build,
-// debug mode and a master user.
+// debug mode, a master user and an update whose installation was started
+// but has not replaced this version.
 struct TAppCaptionInput {
     QString Title, Version;
     bool U3 = false, PortableApps = false, Portable = false;
     bool Beta = false, Debug = false, MasterUser = false;
+    bool UpdatePending = false;
 };
 QString AppCaptionText(const TAppCaptionInput &In);
 

@@ -2,6 +2,7 @@
 // of the main phrase file.
 #include "mainwindow/main_window.h"
 #include "mainwindow/tray_events.h"
+#include "mainwindow/popup_sort.h"
 
 #include "expansion/keybd.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -231,7 +232,28 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
                                          false, false);
         root.Insert(0, std::move(entry));
     }
+    SortPopupItems(fTrayPopup.get(), fSettings);
     fTrayPopup->EndUpdate(false);
+    // The entries as the user meets them, sub-menus with their first level.
+    {
+        const auto text = [](TExCustomMenuItem *E) {
+            return E->IsSplitter() ? QStringLiteral("-") : static_cast<TExMenuItem *>(E)->MenuText();
+        };
+        QStringList shown;
+        for (int i = 0; i < root.ChildCount(); ++i) {
+            TExCustomMenuItem *e = root.ChildMenu(i);
+            QString t = text(e);
+            if (!e->IsSplitter() && static_cast<TExMenuItem *>(e)->ChildCount() > 0) {
+                auto *sub = static_cast<TExMenuItem *>(e);
+                QStringList inner;
+                for (int j = 0; j < sub->ChildCount(); ++j)
+                    inner << text(sub->ChildMenu(j));
+                t += QStringLiteral(" (") + inner.join(QStringLiteral(", ")) + u')';
+            }
+            shown << t;
+        }
+        DoLog(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")), 3);
+    }
     if (root.AllCount() == 0)
         return;
     // The tray area's place is not known on X11: the menu opens at the mouse.

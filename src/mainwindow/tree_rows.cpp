@@ -317,9 +317,44 @@ QString RowHint(const TPhraseRow &Row, int Column)
         lines << (item->IsSQL() ? FillText(TranslateStr(3432), {date, item->LastSQLEditor(), restore})
                                 : FillText(TranslateStr(3431), {date, restore}));
     }
+    if (content->AsFolder() && !content->IsTrashFolder()) {
+        const QString counts = GetFolderCountsHint(content);
+        if (!counts.isEmpty())
+            lines << QString(counts).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
+    // A phrase file tells when and where it was last written.
+    if (auto *file = dynamic_cast<TQozFile *>(content);
+        file && file->LastFileDate().isValid() && file->LastFileDate().toMSecsSinceEpoch() > 0) {
+        QString line = FillText(TranslateStrOr(68, "Modified: %s"),
+                                {QLocale().toString(file->LastFileDate().toLocalTime(), QLocale::ShortFormat)});
+        if (!file->LastEditDeviceName().isEmpty())
+            line += FillText(TranslateStrOr(3390, " on %s"), {file->LastEditDeviceName()});
+        lines << line;
+    }
     if (Row.Link)
         lines << FillText(TranslateStr(1083), {content->GetDataPath(PathDelimiter, false)});
     return PadForAmpersands(lines.join(u'\n'));
+}
+
+QString GetFolderCountsHint(TCustomQozData *Folder)
+{
+    TCustomQozFolder *folder = Folder ? Folder->AsFolder() : nullptr;
+    if (!folder)
+        return QString();
+    QStringList lines;
+    const int phrases = folder->TotalCount() - folder->FolderCount();
+    if (phrases > 0)
+        lines << FillText(TranslateStrOr(1014, "%d phrases"), {QString::number(phrases)});
+    if (folder->FolderCount() > 0)
+        lines << FillText(TranslateStrOr(1015, "%d folders"), {QString::number(folder->FolderCount())});
+    if (auto *file = dynamic_cast<TQozFile *>(Folder); file && file->VariableCount() > 0)
+        lines << FillText(TranslateStrOr(1082, "%d variables"), {QString::number(file->VariableCount())});
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString GetFileStatsText(TCustomQozFile *File)
+{
+    return GetFolderCountsHint(File);
 }
 
 QString GetAppRestrictionText(TCustomQozData *Item, const QString &Prefix, bool WithNone)

@@ -12,6 +12,7 @@ namespace bvx
 {
 
 class TCustomQozData;
+class TCustomQozFile;
 
 // Display state the rows read from the main window.
 struct TRowLook {
@@ -38,6 +39,10 @@ TColor RowBackground(TCustomQozData *Shown, const TRowLook &Look);
 TColor RowTextColor(const TPhraseRow &Row, const TRowLook &Look, bool Selected, bool Cut);
 // Hint of a row in a column of the phrase list or the folder tree (Column 0).
 QString RowHint(const TPhraseRow &Row, int Column);
+// What a folder holds: its phrases, its folders and, for a phrase file, its
+// variables, one line each and only counts above 0 (CR LF between lines).
+QString GetFolderCountsHint(TCustomQozData *Folder);
+QString GetFileStatsText(TCustomQozFile *File);
 
 // Summaries of an item's application restrictions and a folder's read and
 // write permissions (the Applications, Read access and Write access columns).

@@ -1,6 +1,7 @@
 // The program's install step: the verified setup goes to the update service
 // or the installer helper, and the program ends so that it can be replaced.
 #include "mainwindow/main_window.h"
+#include "mainwindow/app_caption.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
@@ -71,6 +72,7 @@ bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
     st.LastInstallCRC = crc;
     // The next start tells whether the installation made the program newer.
     fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
+    UpdateAppCaption(*this);
     StoreUpdateState();
     SaveSettings();
     ShowBubble(AppTextOr(2652, "The update is being installed. Brevantix starts again when it is done."), 0, false);

@@ -1,6 +1,7 @@
 // The update check in the running program: when a check is due, the
 // messages of the check and the download, and the choice of an offer.
 #include "mainwindow/main_window.h"
+#include "mainwindow/app_caption.h"
 
 #include "foundation/date_utils.h"
 #include "foundation/logger.h"
@@ -108,6 +109,7 @@ void TqozMWnd4::CheckForUpdates()
     if (oldVersion != 0 && oldVersion < current) {
         oldVersion = 0;
         fSettings.SetValue(hidden, QStringLiteral("oldVersion"), 0);
+        UpdateAppCaption(*this);
     }
     if (!UpdatesEnabled() || fCmd.NoSettings)
         return;
@@ -305,6 +307,7 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         // The version the setup was fetched at: the next start tells by it
         // whether an installation made the program newer.
         fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
+        UpdateAppCaption(*this);
         if (UpdateState().SilentInstallChosen) {
             DoInstallUpdate(QString(), true);
         } else {

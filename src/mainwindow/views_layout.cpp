@@ -2,6 +2,7 @@
 // the phrase list and the one before the editor keep their minimum and
 // locked widths, and the widths they leave are stored for the next start.
 #include "mainwindow/main_window.h"
+#include "mainwindow/caption_button.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/window_layout.h"
 #include "phrasedata/nodes.h"
@@ -202,6 +203,7 @@ void TqozMWnd4::CreateViewCommands()
     CreateSortCommands();
     CreateFormKeys();
     InstallSplitterClicks();
+    new TCaptionButton(*this);
     // The focused item's file is the one whose levels the window offers.
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) {
         TCustomQozFile *file = nullptr;

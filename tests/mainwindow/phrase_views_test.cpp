@@ -4,6 +4,7 @@
 #include "menu_clicks.h"
 
 #include "mainwindow/password_dialog.h"
+#include "mainwindow/tree_rows.h"
 #include "mainwindow/tree_menus.h"
 #include "popupmenu/main_popups.h"
 
@@ -362,6 +363,60 @@ TEST_F(PhraseViews, RowTextsAndPictures)
     const QModelIndex up = fViews->ListModel().UpIndex();
     EXPECT_EQ(up.data(Qt::ToolTipRole).toString(), QStringLiteral("T2792"));
     EXPECT_EQ(up.data(TreeImageIndexRole).toInt(), -1);
+}
+
+namespace
+{
+
+// The count lines in words, every other text by its number.
+class TCountTexts : public LanguageTexts
+{
+public:
+    QString TranslateStr(int Id) const override
+    {
+        switch (Id) {
+        case 1014: return QStringLiteral("%d phrases");
+        case 1015: return QStringLiteral("%d folders");
+        case 1082: return QStringLiteral("%d variables");
+        default: return QStringLiteral("T%1").arg(Id);
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(PhraseViews, AFoldersHintCountsWhatItHoldsAboveZero)
+{
+    TCountTexts texts;
+    Services().language = &texts;
+    fFile->NewVar(QStringLiteral("city"));
+    fFile->NewVar(QStringLiteral("street"));
+    TCustomQozData *empty = Add(fFile, dtFolder, QStringLiteral("empty"));
+    const auto hint = [this](TCustomQozData *Folder) {
+        return fViews->DirModel().RevealNode(Folder).data(Qt::ToolTipRole).toString();
+    };
+    struct TCase {
+        const char *Name;
+        TCustomQozData *Folder;
+        QStringList Has, HasNot;
+    };
+    const std::vector<TCase> cases = {
+        {"phrases at any depth, subfolders", fLetters, {"3 phrases", "1 folders"}, {"variables"}},
+        {"phrases only", fAnswers, {"1 phrases"}, {"folders", "variables"}},
+        {"nothing inside", empty, {}, {"0 phrases", "folders", "variables"}},
+        // The trash is one of the file's folders.
+        {"a file with its variables", fFile, {"3 phrases", "4 folders", "2 variables"}, {}},
+    };
+    for (const TCase &c : cases) {
+        const QString h = hint(c.Folder);
+        for (const QString &t : c.Has)
+            EXPECT_TRUE(h.contains(t)) << c.Name << ": " << h.toStdString();
+        for (const QString &t : c.HasNot)
+            EXPECT_FALSE(h.contains(t)) << c.Name << ": " << h.toStdString();
+    }
+    // The file's counts as one text: lines parted by CR LF, in this order.
+    EXPECT_EQ(GetFileStatsText(fFile), QStringLiteral("3 phrases\r\n4 folders\r\n2 variables"));
+    Services().language = &fTexts;
 }
 
 TEST_F(PhraseViews, SelectDataNodeFindsTheFolderFirst)

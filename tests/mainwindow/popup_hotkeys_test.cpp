@@ -853,3 +853,41 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
         EXPECT_TRUE(fClipboard.Text.isEmpty());
     }
 }
+
+TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
+{
+    TQozPhrase *beta = Phrase("beta", "b");
+    TQozPhrase *alpha = Phrase("Alpha", "a");
+    auto *letters = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
+                        ->AsFolder();
+    Phrase("zeta", "z", 0, letters);
+    Phrase("Dear", "d", 0, letters);
+    TQozPhrase *gamma = Phrase("Gamma long", "g");
+    alpha->fLastExec = QDateTime::currentDateTimeUtc().addDays(-3);
+    beta->fLastExec = QDateTime::currentDateTimeUtc().addDays(-1);
+    gamma->fLastExec = QDateTime::currentDateTimeUtc().addDays(-2);
+    const QList<TCustomQozData *> items = {beta, alpha, letters, gamma};
+    const auto show = [&](int Mode, int Dir) {
+        fWnd->Settings().SetValue("Popup", "SortPopupMode", Mode);
+        fWnd->Settings().SetValue("Popup", "SortPopupDir", Dir);
+        fWnd->ShowTrayPopup(10, 10, items);
+        TExPopupMenu *m = fWnd->TrayPopup();
+        const QStringList top = Captions(m->Items());
+        m->HideMenu(hrUserClose);
+        return top;
+    };
+    struct TCase {
+        const char *What;
+        int Mode, Dir;
+        QStringList Order;
+    };
+    const std::vector<TCase> cases = {
+        {"as given (a new user's setting)", 0, 0, {"beta", "Alpha", "Letters", "Gamma long"}},
+        {"by text, sub-menus first, case ignored", 1, 0, {"Letters", "Alpha", "beta", "Gamma long"}},
+        {"by text descending: only the texts turn", 1, 1, {"Letters", "Gamma long", "beta", "Alpha"}},
+        {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
+        {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(show(c.Mode, c.Dir), c.Order) << c.What;
+}

@@ -238,6 +238,8 @@ TEST(StatusText, TheCaptionTellsVersionModeAndState)
         {"beta in debug mode", [](TAppCaptionInput &c) { c.Beta = c.Debug = true; },
          "Brevantix v3.1.0 - Beta - Debug"},
         {"a master user", [](TAppCaptionInput &c) { c.MasterUser = true; }, "Brevantix v3.1.0 - Master user"},
+        {"an update not installed yet, last", [](TAppCaptionInput &c) { c.Beta = c.UpdatePending = true; },
+         "Brevantix v3.1.0 - Beta - Update not installed yet"},
     };
     for (const auto &c : cases) {
         TAppCaptionInput in;

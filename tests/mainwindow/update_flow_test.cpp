@@ -7,6 +7,7 @@
 #include "foundation/date_utils.h"
 #include "foundation/logger.h"
 #include "integrations/update_check.h"
+#include "mainwindow/app_caption.h"
 #include "mainwindow/update_config_dialog.h"
 #include "support/test_signers.h"
 #include "support/wait_events.h"
@@ -247,4 +248,73 @@ TEST_F(UpdateFlow, AHandOverNobodyTakesOffersToTryAgain)
     EXPECT_TRUE(Notice().contains(QStringLiteral("could not be installed"))) << Notice().toStdString();
     EXPECT_TRUE(QFile::exists(setup)) << "the setup stays for the retry";
     EXPECT_EQ(S().Str("General", "LastInstallCRC").toULongLong(), 0u);
+}
+
+TEST_F(UpdateFlow, OnlyABetaVersionIsABetaBuild)
+{
+    // A release asks nothing more when the user chooses "Do not check"; a
+    // beta build keeps checking, for betas. "-nobeta" makes a beta a release.
+    struct Case {
+        const char *version;
+        QStringList args;
+        bool beta;
+        bool betaCaption;
+    };
+    for (const Case &c : std::vector<Case>{{"5.2.1", {}, false, false},
+                                           {"5.2.1 beta 3", {}, true, true},
+                                           {"5.2.1-Beta", {QStringLiteral("-nobeta")}, false, true}}) {
+        SCOPED_TRACE(c.version);
+        fWnd.reset();
+        QCoreApplication::setApplicationVersion(QLatin1String(c.version));
+        auto w = std::make_unique<TqozMWnd4>(fHome.Options(c.args));
+        w->AskUser = [](const QString &) { return true; };
+        w->ShowMessage = [](const QString &) {};
+        w->FormCreate();
+        w->WMWindowReady();
+        fWnd = std::move(w);
+        EXPECT_EQ(fWnd->CommandLine().BetaBuild, c.beta);
+        EXPECT_EQ(fWnd->windowTitle().contains(QStringLiteral(" - Beta")), c.betaCaption)
+            << fWnd->windowTitle().toStdString();
+        S().SetValue("General", "CheckUpdates", -1);
+        S().SetValue("General", "CheckBetaUpdates", false);
+        S().SetValue("General", "UpdateRoot", QStringLiteral("http://127.0.0.1:9/"));
+        QStringList messages;
+        SetMessageSink([&](QWidget *, const QString &Text, const QString &, int) {
+            messages << Text;
+            return int(IDOK);
+        });
+        bool betaOffered = false;
+        SetModalRunner([&](QDialog &D) {
+            auto *dlg = qobject_cast<TUpdateConfigDlg *>(&D);
+            if (!dlg)
+                return int(mrCancel);
+            betaOffered = dlg->BetaCheck->isChecked();
+            dlg->UpdatesCombo->setCurrentIndex(0);
+            return int(mrOk);
+        });
+        fWnd->DoUpdateNag();
+        EXPECT_EQ(betaOffered, c.beta);
+        EXPECT_EQ(S().Int("General", "CheckUpdates"), c.beta ? 1 : 0);
+        EXPECT_EQ(S().Bool("General", "CheckBetaUpdates"), c.beta);
+        EXPECT_EQ(messages.join(u'|').contains(QStringLiteral("always looks for updates")), c.beta)
+            << messages.join(u'|').toStdString();
+        SetModalRunner({});
+        SetMessageSink({});
+    }
+}
+
+TEST_F(UpdateFlow, TheCaptionTellsOfAnUpdateNotInstalledYet)
+{
+    const QString plain = fWnd->windowTitle();
+    EXPECT_FALSE(plain.contains(QStringLiteral("installed"))) << plain.toStdString();
+    // A verified download records the version it was fetched at: until an
+    // installation replaces this version the caption says so.
+    S().SetValue("Hidden", "oldVersion", kVersion);
+    UpdateAppCaption(*fWnd);
+    EXPECT_EQ(fWnd->windowTitle(), plain + QStringLiteral(" - Update not installed yet"));
+    EXPECT_EQ(GetAppCaption(*fWnd, false), plain) << "the short form has no status";
+    // An older mark is cleared at the start-up look, and the note goes.
+    S().SetValue("Hidden", "oldVersion", kVersion - 1);
+    fWnd->CheckForUpdates();
+    EXPECT_EQ(fWnd->windowTitle(), plain);
 }

@@ -26,6 +26,10 @@
 #include "ui/search_edit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEnterEvent>
+#include <QSplitter>
+#include <QToolButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -534,4 +538,58 @@ TEST_F(WindowPanels, ARowsAutotextOptionsBecomeTheFolderDefaultsWhenConfirmed)
     EXPECT_EQ(EventMonitor().GetDefaultsForData(fFolder), defs);
     EXPECT_FALSE(TTriggerRegistrySink::SettingsOf(defs).CaseSensitive);
     SetModalRunner({});
+}
+
+TEST_F(WindowPanels, TheFolderCaptionsMenuLocksTheFolderTreesWidth)
+{
+    TPhraseViews &v = *fWnd->PhraseViews();
+    // The pointer on the caption: the list button shows right of its text.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(DirLbl(), &enter);
+    auto *button = fWnd->findChild<QToolButton *>(QStringLiteral("ListSubsFloatBtn"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_GT(button->x(), DirLbl()->x() + DirLbl()->fontMetrics().horizontalAdvance(DirLbl()->text()));
+    EXPECT_LT(button->x(), v.PhrasesTree()->mapTo(&v, QPoint(0, 0)).x());
+    auto *menu = fWnd->findChild<QMenu *>(QStringLiteral("LockPopup"));
+    ASSERT_NE(menu, nullptr);
+    const auto shown = [menu] {
+        QStringList r;
+        for (QAction *a : menu->actions())
+            if (a->isVisible() && !a->isSeparator())
+                r << a->text();
+        return r;
+    };
+    const auto lockItem = [menu] {
+        for (QAction *a : menu->actions())
+            if (a->objectName() == QLatin1String("LockItem"))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    // A right click on the folder tree's caption: its own menu, no list entries.
+    QTest::mouseClick(DirLbl(), Qt::RightButton);
+    test::SettleEvents();
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(shown(), (QStringList{"Lock", "Resize to fit contents"}));
+    lockItem()->trigger();
+    menu->hide();
+    const int width = v.DirTree()->width();
+    EXPECT_EQ(fWnd->Settings().Int("UI", "LockWidth2"), width);
+    // Dragging the splitter between the trees leaves a locked folder tree as it is.
+    QSplitter *s = v.Splitter();
+    QList<int> sizes = s->sizes();
+    sizes[0] += 80;
+    sizes[1] -= 80;
+    s->setSizes(sizes);
+    emit s->splitterMoved(sizes[0], s->indexOf(v.PhrasesTree()));
+    test::SettleEvents();
+    EXPECT_EQ(v.DirTree()->width(), width);
+    // Locked, it offers no fitting; a second Lock frees it.
+    QTest::mouseClick(DirLbl(), Qt::RightButton);
+    test::SettleEvents();
+    EXPECT_TRUE(lockItem()->isChecked());
+    EXPECT_EQ(shown(), (QStringList{"Lock"}));
+    lockItem()->trigger();
+    menu->hide();
+    EXPECT_EQ(fWnd->Settings().Int("UI", "LockWidth2"), 0);
 }

@@ -79,5 +79,7 @@ TEST(RunningProgramUpdates, ASetupLeftByAnUnfinishedInstallationIsOfferedAtTheNe
     EXPECT_TRUE(QFileInfo::exists(left)) << "the setup waits for the user";
     program.Notices.Click(program.NoticeWith(QStringLiteral("ready to install")));
     ASSERT_TRUE(program.WaitLog(QStringLiteral("Update handed to qozinst")));
+    // Until the setup has replaced this version the window's caption says so.
+    EXPECT_TRUE(program.WaitLog(QStringLiteral(" - Update not installed yet"))) << run.LogText().toStdString();
     ASSERT_TRUE(run.Process().waitForFinished(60000));
 }

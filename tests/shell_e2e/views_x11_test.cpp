@@ -1,7 +1,8 @@
 // The running program's views on the display: the desktop turning dark
 // (the settings portal on a private bus) darkens the window, "1 Tree" on the
 // ribbon shows the phrases in the folder tree, and the sort menu of the
-// ribbon orders a folder; the captions over the trees follow the view.
+// ribbon orders a folder; the captions over the trees follow the view, and
+// the list button beside them opens the panel menu (hide, lock, split).
 #include "shell_e2e/program_window.h"
 #include "support/private_bus.h"
 
@@ -159,4 +160,118 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters/Bye (0)"), 10000))
         << session.LogText().toStdString();
     QDBusConnection::disconnectFromBus(QStringLiteral("views-portal"));
+}
+
+namespace
+{
+
+// The list button's centre from the last "List button beside <Caption>" line.
+QPoint ListButtonAt(TProgramRun &Session, const QString &Caption)
+{
+    const QRegularExpression re(QStringLiteral("List button beside %1 at (\\d+),(\\d+)").arg(Caption));
+    QPoint at;
+    for (auto it = re.globalMatch(Session.LogText()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return at;
+}
+
+void MoveTo(const QString &Window, QPoint At)
+{
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
+             QString::number(At.y())});
+}
+
+// The pointer comes onto a caption, the button shows beside it and is
+// clicked; true once the panel menu logs Entries.
+bool OpenPanelMenu(TProgramSession &Session, const QString &Window, QPoint Caption, const QString &Name,
+                   const QString &Entries)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const qsizetype before = Session.LogText().count(QStringLiteral("List button beside ") + Name);
+        MoveTo(Window, Caption + QPoint(0, 80));
+        QThread::msleep(150);
+        MoveTo(Window, Caption);
+        if (!WaitFor([&] { return Session.LogText().count(QStringLiteral("List button beside ") + Name) > before; },
+                     5000))
+            continue;
+        const qsizetype menus = Session.LogText().count(Entries);
+        Click(Window, ListButtonAt(Session, Name));
+        if (WaitFor([&] { return Session.LogText().count(Entries) > menus; }, 3000)) {
+            QThread::msleep(300);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(ViewsOnDisplay, TheListButtonBesideACaptionOpensThePanelMenu)
+{
+    QTemporaryDir data;
+    const QString list = WriteLettersFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree captions: Folders | Phrases"), 10000))
+        << session.LogText().toStdString();
+    const int trees = RibbonHeight(session);
+    ASSERT_GT(trees, 0);
+    const QRect rect = WindowRect(window);
+    const auto count = [&](const char *Text) { return session.LogText().count(QLatin1String(Text)); };
+    const auto waitMore = [&](const char *Text, qsizetype Before) {
+        return WaitFor([&] { return count(Text) > Before; }, 10000);
+    };
+    // Along the caption bar: the button comes beside the folder caption, then
+    // beside the phrase list's.
+    const int y = trees - 7;
+    int phrasesX = -1;
+    for (int x = 10; x < rect.width() - 10 && phrasesX < 0; x += 25) {
+        MoveTo(window, QPoint(x, y));
+        if (WaitFor([&] { return session.LogText().contains(QStringLiteral("List button beside PhrasesLbl")); }, 250))
+            phrasesX = x;
+    }
+    ASSERT_GT(phrasesX, 0) << session.LogText().toStdString();
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("List button beside DirLbl")));
+
+    // The phrase list's menu: hide this panel.
+    ASSERT_TRUE(OpenPanelMenu(session, window, QPoint(phrasesX, y), QStringLiteral("PhrasesLbl"),
+                              QStringLiteral("Panel menu 3: Lock, Resize to fit contents, List subfolders, "
+                                             "Hide this panel")))
+        << session.LogText().toStdString();
+    Shot(QStringLiteral("brevantix_panel_menu.png"));
+    const qsizetype oneBefore = count("Tree view: one tree");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitMore("Tree view: one tree", oneBefore)) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tree captions: Phrases | -"), 10000))
+        << session.LogText().toStdString();
+
+    // The one tree's menu: lock its width; locked, it no longer offers to fit.
+    const QString oneTree = QStringLiteral("Panel menu 1: Lock, Resize to fit contents, Split panel");
+    ASSERT_TRUE(OpenPanelMenu(session, window, QPoint(20, y), QStringLiteral("DirLbl"), oneTree))
+        << session.LogText().toStdString();
+    Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Panel lock 1: "), 10000)) << session.LogText().toStdString();
+    const QString log = session.LogText();
+    const qsizetype at = log.indexOf(QStringLiteral("Panel lock 1: "));
+    EXPECT_GT(log.mid(at + 14, log.indexOf(u'\n', at) - at - 14).trimmed().toInt(), 100);
+    ASSERT_TRUE(OpenPanelMenu(session, window, QPoint(20, y), QStringLiteral("DirLbl"),
+                              QStringLiteral("Panel menu 1: Lock, Split panel")))
+        << session.LogText().toStdString();
+    Shot(QStringLiteral("brevantix_panel_menu_locked.png"));
+    // Split the panel again: both trees, each under its caption.
+    const qsizetype twoBefore = count("Tree view: two trees");
+    const qsizetype captionsBefore = count("Tree captions: Folders | Phrases");
+    Xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(waitMore("Tree view: two trees", twoBefore)) << session.LogText().toStdString();
+    EXPECT_TRUE(waitMore("Tree captions: Folders | Phrases", captionsBefore)) << session.LogText().toStdString();
 }
