@@ -304,7 +304,8 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
     RegisterPopupKey(Hotkeys.QuickSearch);
     // A folder's menu opened by the folder's own abbreviation was asked
     // for: Enter chooses in it and never reaches the application.
-    if (ExecutionContext.Mode == 2)
+    const TExecutionContext &c = ExecutionContext;
+    if (c.Mode == 2 || (c.Mode == 1 && c.List.size() == 1 && c.List.first()->IsFolder()))
         RegisterPopupKey(kEnter);
     bool extra = false, folders = false;
     for (int i = 0; i < root.AllCount(); ++i) {

@@ -683,8 +683,9 @@ TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbr
         std::vector<uint8_t> Keys; // pressed while the folder's phrases show
         QString Output;
     } cases[] = {
-        {"Enter", {kEnter}, "Hello there"},
-        {"Down and Enter", {kDown, kEnter}, "Goodbye now"},
+        // The delimiter typed after the abbreviation follows the phrase.
+        {"Enter", {kEnter}, "Hello there "},
+        {"Down and Enter", {kDown, kEnter}, "Goodbye now "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
