@@ -249,6 +249,8 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
             << session.LogText().right(3000).toStdString();
         ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx ")));
         EXPECT_EQ(display.Focus(), focused);
+        // Time to paint the offer for the picture only.
+        QThread::msleep(400);
         Shot(QStringLiteral("brevantix_folder_offer_%1.png").arg(c.Keys.size()));
         for (KeySym k : c.Keys)
             display.Tap(k);
