@@ -303,6 +303,13 @@ public:
     // Data resolved by the execution context; null when mode 1 lists none of
     // its parents.
     TQozData *ExecutionContextItem(TQozData *Data) const;
+    // A pick from a caret pop-up takes the autotext of the listed item it
+    // lies in (mode 1) or of the folder whose abbreviation opened the
+    // pop-up (mode 2); the context lasts until a phrase ran or the pop-up
+    // closed without one.
+    void SetExecutionContext(const QList<TCustomQozData *> &Listed);
+    void SetExecutionContext(TQozData *MenuFolder);
+    void ResetExecutionContext();
     // True: type key by key, with Method (also stored in KeyMode) the key
     // mode. Without a phrase, IsRich and Length describe the text.
     bool GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length);

@@ -264,6 +264,27 @@ TQozData *TMainExpansion::ExecutionContextItem(TQozData *Data) const
     return nullptr;
 }
 
+void TMainExpansion::SetExecutionContext(const QList<TCustomQozData *> &Listed)
+{
+    ExecutionContext.Mode = 1;
+    ExecutionContext.List = Listed;
+    ExecutionContext.Fixed = nullptr;
+}
+
+void TMainExpansion::SetExecutionContext(TQozData *MenuFolder)
+{
+    ExecutionContext.Mode = MenuFolder ? 2 : 0;
+    ExecutionContext.List.clear();
+    ExecutionContext.Fixed = MenuFolder;
+}
+
+void TMainExpansion::ResetExecutionContext()
+{
+    ExecutionContext.Mode = 0;
+    ExecutionContext.List.clear();
+    ExecutionContext.Fixed = nullptr;
+}
+
 bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool IsRich, int Length)
 {
     const int clb = RoadSettings.UseClbFrom;

@@ -358,6 +358,11 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
         RegisterPopupKey(Hotkeys.Exec);
     RegisterPopupKey(kEscape);
     RegisterPopupKey(Hotkeys.QuickSearch);
+    // A folder's menu opened by the folder's own abbreviation was asked
+    // for: Enter chooses in it and never reaches the application.
+    const TExecutionContext &c = ExecutionContext;
+    if (c.Mode == 2 || (c.Mode == 1 && c.List.size() == 1 && c.List.first()->IsFolder()))
+        RegisterPopupKey(kEnter);
     bool extra = false, folders = false;
     for (int i = 0; i < root.AllCount(); ++i) {
         TExCustomMenuItem *e = root.AllItem(i);
@@ -416,6 +421,11 @@ void TMainExpansion::ForgetPosted(const TCustomQozData *Node)
         fRoad.LastAutotextPhrase = nullptr;
     if (fRoad.IgnoredPhrase && fRoad.IgnoredPhrase == Node)
         fRoad.IgnoredPhrase = nullptr;
+    if (ExecutionContext.Fixed == Node)
+        ResetExecutionContext();
+    if (ExecutionContext.List.removeAll(const_cast<TCustomQozData *>(Node)) > 0 &&
+        ExecutionContext.List.isEmpty())
+        ResetExecutionContext();
     const auto n = std::erase_if(fRoad.Posted, [Node](const TTypedRoad::TPosted &p) {
         return p.Node && p.Node == Node;
     });
@@ -438,6 +448,7 @@ void TMainExpansion::ResetCursorPopupInfo()
     fPopupNavigation = false;
     fLastPopupKey = 0;
     fRoad.LastPopup = 0;
+    ResetExecutionContext();
     if (!CursorPopup)
         return;
     TExMenuItem &root = CursorPopup->Items();

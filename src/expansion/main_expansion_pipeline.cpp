@@ -61,6 +61,8 @@ bool OnlyValueMacros(const QString &Code)
 
 void TMainExpansion::DoExecData(int ExecType, TQozData *ExecData, TTriggerEvent *Event)
 {
+    // A fired trigger or a posted execution is no pick from a pop-up.
+    ResetExecutionContext();
     if (Event)
         ExecData = dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(Event->Data));
     if (!ExecData)
@@ -144,6 +146,9 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
 
     if (AData->IsFolder()) {
         fRoad.FromMenuMode = 2;
+        // A phrase picked from the folder's menu takes back the folder's
+        // abbreviation, not its own.
+        SetExecutionContext(AData);
         Views().PlayEventSound(1);
         MacroTargetWindow = quintptr(b.MainWindow);
         Views().ShowFolderPopup(AData);
@@ -209,6 +214,7 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     const QString prefix = std::exchange(fRoad.PrefixText, {});
     fSink.Log(QStringLiteral("Postfix before paste: %1").arg(postfix.size()), 3);
     fRoad.FromMenuMode = 0;
+    ResetExecutionContext();
     fRoad.LastPopup = 0;
 
     // Output.

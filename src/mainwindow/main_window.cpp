@@ -540,6 +540,11 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         UpdatePopupQuickKeys();
         return;
     }
+    if (n == QLatin1String("PopupPositionMode") || n == QLatin1String("PopupFixedPositionX") ||
+        n == QLatin1String("PopupFixedPositionY")) {
+        UpdatePopupPosition();
+        return;
+    }
     if (n == QLatin1String("IgnoreCaps")) {
         if (fHookThreadId)
             PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS, New.toBool(), 0);

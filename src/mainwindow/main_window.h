@@ -394,6 +394,16 @@ public:
     void SetPopupSearchCount(int Value);
     // The caret pop-up's numbered quick keys from the settings.
     void UpdatePopupQuickKeys();
+    // The caret pop-up's placement from the settings: the position mode
+    // (0 automatic, 1 below, 2 above, 3 at the pointer, 5 fixed) and the
+    // fixed point.
+    void UpdatePopupPosition();
+    // The "Position" entries of a pop-up entry's menu (tags 3480 to 3485):
+    // the new position mode; "Fixed" keeps the point the pop-up opened at.
+    // "Tray" (3484) is no choice here.
+    void Fixed1Click(int Tag);
+    // "More...": the pop-ups close and the settings open.
+    void PopupSettingsItemClick();
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;

@@ -309,6 +309,13 @@ void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCus
         return;
     PlayEventSound(1);
     fPopupListMode = 1;
+    // A phrase picked here takes back the abbreviation of the listed item
+    // it lies in (a listed folder's, not its own); a folder's menu opened
+    // by the folder's abbreviation keeps that folder.
+    TMainExpansion::TExecutionContext &context = fExpansion->ExecutionContext;
+    if (Menu == fCursorPopup.get() &&
+        (context.Mode != 2 || !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
+        fExpansion->SetExecutionContext(fPopupDataList);
     Menu->Popup(X, Y, ShowMode, quintptr(-1));
 }
 
@@ -335,6 +342,39 @@ void TqozMWnd4::UpdatePopupQuickKeys()
     const int modifier = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
     SetupPopupQuickKeys(*fCursorPopup, kind, modifier, MenuColumns().number);
     fExpansion->PopupShortcutType = kind != 0;
+}
+
+void TqozMWnd4::UpdatePopupPosition()
+{
+    if (!fCursorPopup)
+        return;
+    const QString general = QStringLiteral("General");
+    fCursorPopup->PopupPositionMode = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
+    fCursorPopup->PopupFixedX = fSettings.Int(general, QStringLiteral("PopupFixedPositionX"));
+    fCursorPopup->PopupFixedY = fSettings.Int(general, QStringLiteral("PopupFixedPositionY"));
+}
+
+void TqozMWnd4::Fixed1Click(int Tag)
+{
+    constexpr int kFirst = 3480, kTray = 4, kFixed = 5;
+    const int mode = Tag - kFirst;
+    if (!fCursorPopup || mode < 0 || mode > kFixed || mode == kTray)
+        return;
+    const QString general = QStringLiteral("General");
+    if (mode == kFixed) {
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), fCursorPopup->Left());
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), fCursorPopup->Top());
+    }
+    fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), mode);
+    UpdatePopupPosition();
+    DoLog(QStringLiteral("Pop-up position mode: %1").arg(mode), 0);
+}
+
+void TqozMWnd4::PopupSettingsItemClick()
+{
+    if (fViews)
+        fViews->HidePopupMenus();
+    OpenSettings(20, -1);
 }
 
 void TqozMWnd4::PopupHideTimerTimer()

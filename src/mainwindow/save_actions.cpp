@@ -64,6 +64,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fStats = LoadTypingStats(fSettings);
         ComputeStatsSavings(fStats, DoStatistics());
         ApplySearchSettings();
+        UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
         ApplyWebSettings();
         ApplyMailSettings();

@@ -140,6 +140,12 @@ void TqozMWnd4::CreateTreeMenus()
         return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     m.RefreshAll = [this] { RefreshAllActExecute(); };
+    m.StatisticsOn = [this] { return DoStatistics(); };
+    m.UpdateAllUsersCounts = [this] {
+        TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
+        if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)
+            folder->UpdateTotalStats(true);
+    };
     m.AddMergedPhrase = [this](TCustomQozData *Parent, TCustomQozData *After, const QString &Text) {
         AddMergedPhrase(Parent, After, Text);
     };

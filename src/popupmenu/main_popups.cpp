@@ -297,6 +297,11 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     }
 }
 
+namespace
+{
+constexpr int kLastUsedColumn = 5, kTimesUsedColumn = 6, kSizeColumn = 11, kAllUsersColumn = 13;
+} // namespace
+
 void TTreeMenus::UpdateColumnMenu()
 {
     fColPopup->clear();
@@ -306,6 +311,8 @@ void TTreeMenus::UpdateColumnMenu()
         a->setObjectName(QStringLiteral("Column%1").arg(c));
         a->setCheckable(true);
         a->setChecked(fViews.ColumnShown(c));
+        if (c == kLastUsedColumn || c == kTimesUsedColumn || c == kAllUsersColumn)
+            a->setVisible(!StatisticsOn || StatisticsOn());
         connect(a, &QAction::toggled, this, [this, a, c](bool On) {
             if (!ColVisItem4Click(c, On)) {
                 const QSignalBlocker quiet(a);
@@ -359,7 +366,6 @@ bool TTreeMenus::ColVisItem4Click(int Column, bool Show)
 {
     if (Column < 1 || Column >= fViews.ColumnCount())
         return false;
-    constexpr int kSizeColumn = 11;
     DataModelSettings &s = Services().settings;
     bool reload = false;
     if (Column == kSizeColumn) {
@@ -375,6 +381,8 @@ bool TTreeMenus::ColVisItem4Click(int Column, bool Show)
             reload = true;
         }
     }
+    if (Show && Column == kAllUsersColumn && !fViews.ColumnShown(Column) && UpdateAllUsersCounts)
+        UpdateAllUsersCounts();
     fViews.SetColumnShown(Column, Show);
     if (Show)
         fViews.MoveColumnAfter(Column, ClickedColumn);

@@ -126,8 +126,14 @@ public:
     // while contents are loaded on demand; false: left as it was.
     bool ColVisItem4Click(int Column, bool Show);
     int ClickedColumn = 0;
-    // The column menu's entries follow the shown columns.
+    // The column menu's entries follow the shown columns; the usage
+    // columns ("Last used", "Times used", "All users count") are offered
+    // only while statistics are kept.
     void UpdateColumnMenu();
+    std::function<bool()> StatisticsOn;
+    // The "All users count" column is shown: the listed folder's totals
+    // are counted again.
+    std::function<void()> UpdateAllUsersCounts;
 
     QAction *SelectAllNodesAct() const { return fSelectAllAct; }
     QAction *ResizeToFitAct() const { return fResizeAct; }

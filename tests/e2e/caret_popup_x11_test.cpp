@@ -1,7 +1,8 @@
 // The caret pop-up of the real program: an abbreviation that two phrases share
 // offers both at the caret while the keyboard focus stays in the application;
 // Down moves the choice without reaching the application, Enter inserts the
-// chosen phrase there, and Escape closes the offer.
+// chosen phrase there, and Escape closes the offer. A folder's abbreviation
+// offers the folder's phrases the same way.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "tools/text_target_client.h"
@@ -114,6 +115,25 @@ QString ChoiceFile(const QTemporaryDir &Data)
                            {{QStringLiteral("gzw"), QStringLiteral("Erste Wahl")},
                             {QStringLiteral("gzw"), QStringLiteral("Zweite Wahl")}},
                            Data.path() + u'/');
+}
+
+// A phrase file with the folder "Greetings" (abbreviation "grx") holding
+// two phrases.
+QString FolderFile(const QTemporaryDir &Data)
+{
+    return WritePhraseFileWith(Data.filePath(QStringLiteral("folder.qzp")), Data.path() + u'/',
+                               [](TTriggerRegistrySink &, TQozFile *file) {
+        auto *folder = static_cast<TCustomQozFolder *>(
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
+        folder->AddDefaultAutotextTriggerWithText(QStringLiteral("grx"));
+        for (const auto &[description, text] :
+             {std::pair{QStringLiteral("Hello"), QStringLiteral("Hello there")},
+              std::pair{QStringLiteral("Bye"), QStringLiteral("Goodbye now")}}) {
+            auto *p = static_cast<TQozPhrase *>(
+                folder->InsertNew(folder->LastChild(), dtPhrase, description, QString(), false));
+            p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+    });
 }
 
 // The program started, its phrase file loaded and its window ready.
@@ -247,5 +267,56 @@ TEST(CaretPopupOnDisplay, KeysPressedAtOnceChooseInTheOrderPressed)
         EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
         EXPECT_TRUE(target.WaitPlain(c.Shown))
             << target.Plain().toStdString() << "\n" << session.LogText().right(4000).toStdString();
+    }
+}
+
+// A folder's abbreviation offers the folder's phrases at the caret; Enter
+// (with or without moving first) inserts the chosen phrase in place of the
+// folder's abbreviation and does not reach the application itself.
+TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)
+{
+    QTemporaryDir data;
+    const QString list = FolderFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+
+    struct Case {
+        const char *Name;
+        std::vector<KeySym> Keys; // pressed while the folder's phrases show
+        QString Phrase;           // what the target shows afterwards, before the delimiter
+    } cases[] = {
+        // The folder's first phrase is selected as the offer opens.
+        {"Enter", {XK_Return}, QStringLiteral("Hello there")},
+        {"Down and Enter", {XK_Down, XK_Return}, QStringLiteral("Goodbye now")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const Window focused = display.Focus();
+        const int menusBefore = display.MappedMenus();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("grx ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx ")));
+        EXPECT_EQ(display.Focus(), focused);
+        // Time to paint the offer for the picture only.
+        QThread::msleep(400);
+        Shot(QStringLiteral("brevantix_folder_offer_%1.png").arg(c.Keys.size()));
+        for (KeySym k : c.Keys)
+            display.Tap(k);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        // The abbreviation went, the phrase came, the delimiter typed after
+        // the abbreviation stays behind it, and no new line was typed.
+        EXPECT_TRUE(target.WaitPlain(c.Phrase + u' '))
+            << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(display.Focus(), focused);
     }
 }

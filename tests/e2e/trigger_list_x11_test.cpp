@@ -147,6 +147,7 @@ TEST(TriggerListOnDisplay, AFoldersAutotextIsEditedInItsListAndOffersItsPhrases)
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("330"), QStringLiteral("510")});
     QThread::msleep(200);
     Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    EXPECT_TRUE(target.Wait([&] { return target.Line().endsWith(QStringLiteral("Hello there")); }))
+    // The phrase takes the place of the folder's abbreviation.
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Hello there")))
         << target.Line().toStdString() << "\n" << again.LogText().right(3000).toStdString();
 }

@@ -717,6 +717,49 @@ TEST_F(PhraseViews, TheHeaderMenuShowsAndHidesColumns)
     EXPECT_TRUE(fViews->PhrasesTree()->isColumnHidden(hidden));
 }
 
+TEST_F(PhraseViews, UsageColumnsAreOfferedOnlyWithStatisticsAndTotalsAreCountedWhenShown)
+{
+    TMenus menus(*fViews);
+    bool stats = false;
+    int counted = 0;
+    menus.Popups.StatisticsOn = [&] { return stats; };
+    menus.Popups.UpdateAllUsersCounts = [&] { ++counted; };
+    ClickFolder(fLetters);
+    QTreeView *tree = fViews->PhrasesTree();
+    const auto open = [&] {
+        menus.Popups.PopupColumnMenu(tree->mapToGlobal(QPoint(10, 10)), 0);
+        Settle();
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto offered = [](QMenu *Menu) {
+        QList<int> r;
+        for (QAction *a : Menu->actions())
+            if (a->isVisible())
+                r << a->objectName().mid(6).toInt();
+        return r;
+    };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        stats = on;
+        QMenu *menu = open();
+        ASSERT_TRUE(menu);
+        const QList<int> shown = offered(menu);
+        for (int usage : {5, 6, 13})
+            EXPECT_EQ(shown.contains(usage), on) << usage;
+        // The other columns stay offered either way.
+        EXPECT_TRUE(shown.contains(1) && shown.contains(2) && shown.contains(14));
+        menu->close();
+    }
+    // Showing "All users count" counts the totals once; hiding it does not.
+    tree->setColumnHidden(13, true);
+    ClickEntry(open(), QStringLiteral("Column13"));
+    EXPECT_FALSE(tree->isColumnHidden(13));
+    EXPECT_EQ(counted, 1);
+    ClickEntry(open(), QStringLiteral("Column13"));
+    EXPECT_TRUE(tree->isColumnHidden(13));
+    EXPECT_EQ(counted, 1);
+}
+
 TEST_F(PhraseViews, AShownColumnFollowsTheClickedOneAndSizesAskFirst)
 {
     TMenus menus(*fViews);

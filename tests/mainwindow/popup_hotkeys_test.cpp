@@ -3,6 +3,8 @@
 // phrase files and Qt pop-up menus (offscreen).
 #include "window_home.h"
 
+#include "platform/ipc/message_numbers.h"
+
 #include "expansion/event_monitor.h"
 #include "foundation/logger.h"
 #include "expansion/hotkey_engine.h"
@@ -28,6 +30,8 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -890,4 +894,98 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
     };
     for (const TCase &c : cases)
         EXPECT_EQ(show(c.Mode, c.Dir), c.Order) << c.What;
+}
+
+TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
+    folder->AddDefaultAutotextTriggerWithText(QStringLiteral("grx"));
+    Phrase("Hello", "Hello there", 0, folder);
+    Phrase("Bye", "Goodbye now", 0, folder);
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    TMainExpansion &x = fWnd->Expansion();
+    const auto backspaces = [this] {
+        return std::count(fKeys.Events.begin(), fKeys.Events.end(), std::string("+8"));
+    };
+    struct Case {
+        const char *Name;
+        std::vector<uint8_t> Keys; // pressed while the folder's phrases show
+        QString Output;
+    } cases[] = {
+        // The delimiter typed after the abbreviation follows the phrase.
+        {"Enter", {kEnter}, "Hello there "},
+        {"Down and Enter", {kDown, kEnter}, "Goodbye now "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        fKeys.Events.clear();
+        // The abbreviation typed as the hook reports it.
+        for (QChar ch : QStringLiteral("grx ")) {
+            intptr_t r = 0;
+            x.HookMessage(WM_HOOKCHAR, ch.unicode(), ch.isLetter() ? ch.toUpper().unicode() : ch.unicode(), r);
+        }
+        TExPopupMenu &m = *fWnd->CursorPopup();
+        QDeadlineTimer shown(10000);
+        while (!m.IsVisible() && !shown.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_TRUE(m.IsVisible());
+        EXPECT_EQ(Captions(m.Items()), (QStringList{"Hello", "Bye"}));
+        EXPECT_EQ(SelectedCaption(m), "Hello");
+        // Enter belongs to the folder's menu from the start.
+        EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+        for (uint8_t k : c.Keys)
+            EXPECT_EQ(Key(k), k != kEnter) << int(k);
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_EQ(fClipboard.Text, c.Output);
+        // The folder's abbreviation and its delimiter are taken back.
+        EXPECT_EQ(backspaces(), 4);
+        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+        EXPECT_EQ(x.ExecutionContext.Mode, 0);
+    }
+}
+
+TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensTheSettings)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    TSettings &s = fWnd->Settings();
+    const QString general = QStringLiteral("General");
+    // A new user's pop-up places itself.
+    EXPECT_EQ(fWnd->CursorPopup()->PopupPositionMode, 0);
+    TExPopupMenu &m = *fWnd->CursorPopup();
+    const QList<TCustomQozData *> list{a, b};
+    fWnd->PopupDataList(120, 90, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
+    ASSERT_TRUE(m.IsVisible());
+    struct Case {
+        const char *Name;
+        int Tag, Mode;
+    } cases[] = {
+        {"Below", 3481, 1}, {"Cursor", 3483, 3},
+        {"Tray is no choice here", 3484, 3}, {"out of range", 3486, 3},
+        {"Fixed: where it opened", 3485, 5}, {"Automatic", 3480, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->Fixed1Click(c.Tag);
+        EXPECT_EQ(s.Int(general, QStringLiteral("PopupPositionMode")), c.Mode);
+        EXPECT_EQ(m.PopupPositionMode, c.Mode);
+    }
+    EXPECT_EQ(s.Int(general, QStringLiteral("PopupFixedPositionX")), 120);
+    EXPECT_EQ(s.Int(general, QStringLiteral("PopupFixedPositionY")), 90);
+    // Fixed again: the next pop-up opens at the kept point wherever it is asked for.
+    fWnd->Fixed1Click(3485);
+    m.HideMenu(hrUserClose);
+    Settle();
+    fWnd->PopupDataList(300, 250, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
+    ASSERT_TRUE(m.IsVisible());
+    EXPECT_EQ(m.Left(), 120);
+    EXPECT_EQ(m.Top(), 90);
+    // "More...": the pop-up closes and the settings open with their help bubble.
+    fWnd->PopupSettingsItemClick();
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
 }
