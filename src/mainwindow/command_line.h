@@ -33,7 +33,7 @@ struct TCommandLine {
     // Values other parts own.
     int LogCount = -1;        // -1: not given
     int DrawCaret = 0;        // caret-drawing level; 0 = off
-    bool RegexEdit = false, BetaBuild = true, LogUpdate = false, AutoUpdate = false,
+    bool RegexEdit = false, BetaBuild = false, LogUpdate = false, AutoUpdate = false,
          CleanExport = false, Garbage = false, NoExit = false, NoSettings = false, NoEdit = false;
     QString RootUser;
     QString ProxyName, ProxyPass, ProxyAddr;
