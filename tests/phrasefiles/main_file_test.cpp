@@ -2,6 +2,7 @@
 
 #include "foundation/system_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(MainFileLoad, FileListKeepsPathsAndIdentity)
     EXPECT_EQ(g->GetFileGUID(), guid);
 }
 
-TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
+TEST(MainFileSpecial, SwitchingLastSentencesOffKeepsItsDatabase)
 {
     FileFixture fx;
     const QString db = UserDataFolder() + QStringLiteral("autolearn.qozdb");
@@ -162,7 +163,8 @@ TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
     FileFixture::WriteAll(db, "x");
     ASSERT_FALSE(fx.main->LastSentenceFolder());
     fx.main->SetLastSentenceActive(false);
-    EXPECT_FALSE(QFileInfo::exists(db));
+    EXPECT_TRUE(QFileInfo::exists(db));
+    QFile::remove(db);
 
     int created = 0;
     std::vector<int> deleted;
@@ -175,10 +177,9 @@ TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
     ASSERT_TRUE(fx.main->LastSentenceFolder());
     EXPECT_EQ(created, 1);
     EXPECT_EQ(fx.main->LastSentenceFolder()->MaxItemsCount(), 2147483647);
-    FileFixture::WriteAll(db, "x");
     fx.main->SetLastSentenceActive(false);
     EXPECT_FALSE(fx.main->LastSentenceFolder());
-    EXPECT_FALSE(QFileInfo::exists(db));
+    EXPECT_TRUE(QFileInfo::exists(db));
     EXPECT_EQ(deleted, std::vector<int>({2}));
 
     // Not while the main file is cleared.
