@@ -328,6 +328,8 @@ void TqozMWnd4::RunWindowCommand(const QString &Name)
 {
     if (Name == QLatin1String("OpenStats"))
         StatsActExecute();
+    else if (Name == QLatin1String("EditDataAppsMenuClick"))
+        EditDataAppsMenuClick();
     else
         Forward(Name);
 }

@@ -433,3 +433,81 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     x.ProcBalloonClick(QString());
     EXPECT_EQ(title, QStringLiteral("Statistics"));
 }
+
+TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *folder = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    auto *phrase = static_cast<TQozData *>(
+        folder->InsertNew(nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
+    ASSERT_TRUE(folder && phrase);
+    TMainExpansion &x = fWnd->Expansion();
+    QStringList pages;
+    fWnd->OpenUrl = [&pages](const QString &Url) { pages << Url; };
+    const auto click = [&](int Kind) {
+        x.BalloonKind = Kind;
+        x.ProcBalloonClick(QString());
+        QCoreApplication::processEvents();
+    };
+    const auto forwarded = [&](const QString &Action) { return fWnd->ForwardedActions().count(Action); };
+
+    // The wizard makes the new phrase in the folder of the balloon's phrase.
+    x.Road().BalloonPhrase = phrase;
+    click(12);
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("New phrase wizard: Test phrases/Letters/"))) << qPrintable(OwnLog().right(2000));
+    fWnd->hide();
+
+    // The pending help bubble's settings page, only when there is one.
+    x.PendingHelpBubble = -1;
+    click(16);
+    EXPECT_EQ(forwarded(QStringLiteral("OpenSettings: -1, -1")), 0);
+    x.PendingHelpBubble = 7;
+    click(16);
+    EXPECT_EQ(forwarded(QStringLiteral("OpenSettings: 7, -1")), 1);
+
+    // "Edit phrases" opens the window.
+    click(17);
+    EXPECT_TRUE(fWnd->isVisible());
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+
+    // The item last selected becomes the balloon's item and is pointed out.
+    fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false);
+    ASSERT_EQ(fWnd->PhraseViews()->LastSelected, phrase);
+    x.Road().BalloonPhrase = nullptr;
+    click(18);
+    EXPECT_EQ(x.Road().BalloonPhrase, phrase);
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at greeting")));
+    CloseBubble();
+
+    // The learned sentences only while they are on.
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    main.SetLastSentenceActive(false);
+    const qsizetype selected = OwnLog().count(QStringLiteral("Balloon item selected: "));
+    click(14);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Balloon item selected: ")), selected);
+    main.SetLastSentenceActive(true);
+    ASSERT_NE(main.LastSentenceFolder(), nullptr);
+    click(14);
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, main.LastSentenceFolder());
+
+    // The clipboard history: selected, and its list pointed out.
+    main.SetClipboardCacheActive(true);
+    ASSERT_NE(main.ClipboardCache(), nullptr);
+    x.Road().BalloonPhrase = main.ClipboardCache();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    click(26);
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, main.ClipboardCache());
+    EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
+    if (CurrentBubble)
+        CurrentBubble->grab().save(QStringLiteral("/tmp/clipboard_history_bubble.png"));
+    CloseBubble();
+
+    // The troubleshooting page of shared databases.
+    click(30);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().startsWith(QLatin1String("http"))) << pages.first().toStdString();
+}
