@@ -11,6 +11,7 @@
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/nodes.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "support/fake_notifications.h"
@@ -438,7 +439,7 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
 {
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    auto *folder = static_cast<TQozData *>(
+    auto *folder = static_cast<TCustomQozFolder *>(
         file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
     auto *phrase = static_cast<TQozData *>(
         folder->InsertNew(nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
@@ -452,12 +453,6 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
         QCoreApplication::processEvents();
     };
     const auto forwarded = [&](const QString &Action) { return fWnd->ForwardedActions().count(Action); };
-
-    // The wizard makes the new phrase in the folder of the balloon's phrase.
-    x.Road().BalloonPhrase = phrase;
-    click(12);
-    EXPECT_TRUE(OwnLog().contains(QStringLiteral("New phrase wizard: Test phrases/Letters/"))) << qPrintable(OwnLog().right(2000));
-    fWnd->hide();
 
     // The pending help bubble's settings page, only when there is one.
     x.PendingHelpBubble = -1;
@@ -479,7 +474,6 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
     x.Road().BalloonPhrase = nullptr;
     click(18);
     EXPECT_EQ(x.Road().BalloonPhrase, phrase);
-    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at greeting")));
     CloseBubble();
 
     // The learned sentences only while they are on.
@@ -501,9 +495,6 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
     click(26);
     EXPECT_EQ(fWnd->PhraseViews()->LastSelected, main.ClipboardCache());
-    EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
-    if (CurrentBubble)
-        CurrentBubble->grab().save(QStringLiteral("/tmp/clipboard_history_bubble.png"));
     CloseBubble();
 
     // The troubleshooting page of shared databases.

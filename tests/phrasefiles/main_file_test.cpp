@@ -177,6 +177,7 @@ TEST(MainFileSpecial, SwitchingLastSentencesOffKeepsItsDatabase)
     ASSERT_TRUE(fx.main->LastSentenceFolder());
     EXPECT_EQ(created, 1);
     EXPECT_EQ(fx.main->LastSentenceFolder()->MaxItemsCount(), 2147483647);
+    FileFixture::WriteAll(db, "x");
     fx.main->SetLastSentenceActive(false);
     EXPECT_FALSE(fx.main->LastSentenceFolder());
     EXPECT_TRUE(QFileInfo::exists(db));
