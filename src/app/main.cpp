@@ -80,14 +80,20 @@ QString DisplayTitle(const QString &ProgramFolder)
     return s.readLine();
 }
 
+// A message box in plain text; without a screen nobody could close it.
+void PlainBox(QMessageBox::Icon Icon, const QString &Text)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    QMessageBox box(Icon, QApplication::applicationDisplayName(), Text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 void ErrorBox(const QString &Text)
 {
     std::fprintf(stderr, "brevantix: %s\n", qPrintable(Text));
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Text);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    PlainBox(QMessageBox::Critical, Text);
 }
 
 bool EnglishUi()
@@ -161,6 +167,7 @@ int main(int argc, char **argv)
     options.ShowWithoutTray = true;
     bvx::TqozMWnd4 mainWnd(options);
     mainWnd.ShowMessage = [](const QString &Text) { ErrorBox(Text); };
+    mainWnd.ShowInfo = [](const QString &Text) { PlainBox(QMessageBox::Information, Text); };
     mainWnd.FormCreate();
     if (mainWnd.StartupFailed())
         return 0;

@@ -2,8 +2,10 @@
 #include "expansion/main_expansion.h"
 
 #include "expansion/keybd.h"
+#include "foundation/web_links.h"
 #include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
+#include "ui/language.h"
 
 namespace bvx
 {
@@ -53,7 +55,16 @@ void TMainExpansion::ProcBalloonClick(const QString &Text)
             fSink.ShowNodeHint(fRoad.BalloonPhrase, 1);
         }
         break;
+    case 12:
+        if (fRoad.BalloonPhrase)
+            fSink.NewPhraseWizard(fRoad.BalloonPhrase);
+        break;
     case 13: fSink.OpenSettings(12, -1); break;
+    case 14:
+        // The learned sentences, when they are on.
+        if (TCustomQozData *file = fSink.LastSentencesFile())
+            fSink.SelectInMainWindow(file, false);
+        break;
     case 15:
         // The skipped phrase: its trigger list is where the skip is set.
         if (fRoad.BalloonPhrase) {
@@ -61,10 +72,27 @@ void TMainExpansion::ProcBalloonClick(const QString &Text)
             fSink.ShowTriggersHint();
         }
         break;
+    case 16:
+        if (PendingHelpBubble >= 0)
+            fSink.OpenSettings(PendingHelpBubble, -1);
+        break;
+    case 17: fSink.EditPhrases(); break;
+    case 18:
+        // The item last selected, pointed out once the window is open.
+        fRoad.BalloonPhrase = dynamic_cast<TQozData *>(fSink.LastSelectedItem());
+        if (fRoad.BalloonPhrase && fSink.OpenMain())
+            fSink.ShowNodeHint(fRoad.BalloonPhrase, 0);
+        break;
+    case 19: fSink.RunWindowCommand(QStringLiteral("EditDataAppsMenuClick")); break;
     case 20: fSink.OpenSettings(38, -1); break;
     case 25: fSink.OpenSettings(-1, -1); break;
+    case 26:
+        if (fRoad.BalloonPhrase)
+            fSink.SelectInMainWindow(fRoad.BalloonPhrase, true);
+        break;
     case 27: fSink.OpenSettings(42, -1); break;
     case 28: fSink.RunWindowCommand(QStringLiteral("RDPItemClick")); break;
+    case 30: fSink.OpenWebPage(GetSQLTroubleshootURL(AppLanguage().CurLanguageID())); break;
     case 31: fSink.RunWindowCommand(QStringLiteral("DoUpdatesFound")); break;
     case 32: fSink.RunWindowCommand(QStringLiteral("DoInstallUpdate")); break;
     default:

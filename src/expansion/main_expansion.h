@@ -154,6 +154,22 @@ public:
     virtual void ShowTriggersHint() {}
     // Commands of parts the window does not have yet, by name.
     virtual void RunWindowCommand(const QString &Name) { (void)Name; }
+    // The new-phrase wizard in Item's folder (the item itself when a folder).
+    virtual void NewPhraseWizard(TCustomQozData *Item) { (void)Item; }
+    // The item last selected in the main window's trees.
+    virtual TCustomQozData *LastSelectedItem() const { return nullptr; }
+    // Selects Item in the opened main window; a clipboard history or
+    // last-items file shown there gets the help bubble of its list. False
+    // when the window did not open.
+    virtual bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
+    {
+        (void)Item, (void)PointOutSpecialFile;
+        return false;
+    }
+    // The learned sentences' file when it is switched on.
+    virtual TCustomQozData *LastSentencesFile() const { return nullptr; }
+    // A web page with the desktop's browser.
+    virtual void OpenWebPage(const QString &Url) { (void)Url; }
 };
 
 // The data of the mail item the mail add-in sent last.
@@ -432,6 +448,8 @@ public:
     // last macro notification; a click on a balloon acts on its kind.
     int BalloonKind = 0;
     QString MacroNotificationClick;
+    // The settings page whose help bubble the last balloon offered (-1: none).
+    int PendingHelpBubble = -1;
     void ProcBalloonClick(const QString &Text);
     void SetBlockPauseCount(int Count);
     int BlockPauseCount() const { return fBlockPauseCount; }

@@ -5,6 +5,7 @@
 #include "macroforms/form_field_controls.h"
 #include "macroforms/form_window.h"
 
+#include "foundation/logger.h"
 #include "macros/text_macros.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -360,8 +361,11 @@ void TFormScrollBox::ClipboardButtonClick(QWidget *Button)
         AddClipboardHistoryEntries(menu->Items(), history, reqType, singleLine, offered);
         menu->EndUpdate(false);
         const QPoint at = Button->mapToGlobal(QPoint(0, Button->height() + 1));
+        Log.Add(QStringLiteral("Clipboard history offered: %1 entries").arg(menu->Items().ChildCount()), true, 3);
         TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(fForm->winId()));
         text = ClipboardEntryText(chosen ? chosen->Data : nullptr);
+        Log.Add(chosen ? QStringLiteral("Clipboard history entry chosen") : QStringLiteral("Clipboard history closed"),
+                true, 3);
     } else {
         text = QGuiApplication::clipboard()->text();
     }

@@ -1,6 +1,7 @@
 #include "macroforms/form_window.h"
 
 #include "macroforms/form_field_builder.h"
+#include "foundation/logger.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_state.h"
 #include "phrasedata/menu_hints.h"
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -472,6 +474,17 @@ void TFormular::showEvent(QShowEvent *Event)
     PreviewTimerTimer();
     raise();
     activateWindow();
+    // Where the clipboard buttons ended up once laid out (the centres, in the window).
+    QTimer::singleShot(0, this, [this] {
+        QStringList places;
+        for (QToolButton *b : findChildren<QToolButton *>(QStringLiteral("ClipButton")))
+            if (b->isVisible()) {
+                const QPoint c = b->mapTo(this, b->rect().center());
+                places << QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+            }
+        if (!places.isEmpty())
+            Log.Add(QStringLiteral("Form clipboard buttons: ") + places.join(u' '), true, 3);
+    });
 }
 
 void TFormular::ApplyHeightLimits()

@@ -150,6 +150,8 @@ void TqozMWnd4::NewPhraseWizard(TCustomQozData *Folder)
     ShowProgramWindow();
     if (!isVisible() || !fPhraseFiles)
         return;
+    if (Folder && !Folder->IsFolder() && Folder->ParentData() && Folder->ParentData()->IsFolder())
+        Folder = Folder->ParentData();
     if (!Folder || !Folder->IsFolder() || Folder->DataType() == dtMainFile)
         Folder = fPhraseFiles->MainFile().MainPhraseFile();
     if (TCustomQozData *phrase = CreateNewPhrase(Folder))

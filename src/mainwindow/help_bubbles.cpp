@@ -6,6 +6,10 @@
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/nodes.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "platform/desktop/launcher.h"
 #include "ui/balloons.h"
 #include "ui/language.h"
 
@@ -75,6 +79,41 @@ void TqozMWnd4::ShowTriggersHint()
                           : AppTextOr(2845, "The triggers of this phrase: its autotext, hotkeys and other events. "
                                        "Whether an autotext waits for a delimiter or is skipped is set here."),
                    true, true, 41);
+}
+
+TCustomQozData *TqozMWnd4::LastSelectedItem() const
+{
+    return fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+}
+
+bool TqozMWnd4::SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
+{
+    if (!Item || !fPhraseViews || !OpenMain())
+        return false;
+    fPhraseViews->SelectDataNode(Item, true, true, true);
+    DoLog(QStringLiteral("Balloon item selected: ") + Item->NonEmptyDescription(), 3);
+    // The clipboard history and the last used items say what their list is for.
+    auto *special = dynamic_cast<TExtendedFile *>(Item);
+    if (PointOutSpecialFile && special && (special->ExType() == etClipboard || special->ExType() == etLastUsed) &&
+        fPhraseViews->LastSelected == Item)
+        ShowDataHint(Item, AppTextOr(2446, "This list fills itself as you work: pick an entry to use it again."));
+    return true;
+}
+
+TCustomQozData *TqozMWnd4::LastSentencesFile() const
+{
+    if (!fPhraseFiles || !fPhraseFiles->MainFile().LastSentenceActive())
+        return nullptr;
+    return fPhraseFiles->MainFile().LastSentenceFolder();
+}
+
+void TqozMWnd4::OpenWebPage(const QString &Url)
+{
+    DoLog(QStringLiteral("Web page: ") + Url, 0);
+    if (OpenUrl)
+        OpenUrl(Url);
+    else
+        desktop::OpenWithDesktop(Url);
 }
 
 } // namespace bvx

@@ -37,7 +37,7 @@ void TqozMWnd4::CreateItemMoves()
         box.setTextFormat(Qt::PlainText);
         return box.exec() == QMessageBox::Yes;
     };
-    m.ShowError = [this](int, const QString &Text) { ShowInfoMessage(Text); };
+    m.ShowError = [this](int, const QString &Text) { ShowErrorMessage(Text); };
     m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
     m.AskUnload = [this](const QString &Text, bool &DeleteFile) {
         if (AskUser)

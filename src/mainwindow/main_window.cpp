@@ -318,6 +318,8 @@ void TqozMWnd4::RunWindowCommand(const QString &Name)
 {
     if (Name == QLatin1String("OpenStats"))
         StatsActExecute();
+    else if (Name == QLatin1String("EditDataAppsMenuClick"))
+        EditDataAppsMenuClick();
     else
         Forward(Name);
 }
@@ -437,16 +439,33 @@ void TqozMWnd4::SetTempDisabled(bool Value)
     DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
 }
 
-void TqozMWnd4::ShowInfoMessage(const QString &Text)
+namespace
 {
-    // Shown as plain text: outside input never becomes markup.
-    if (ShowMessage) {
-        ShowMessage(Text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), Text);
+// Shown as plain text: outside input never becomes markup.
+void PlainMessageBox(QMessageBox::Icon Icon, const QString &Text)
+{
+    QMessageBox box(Icon, QApplication::applicationDisplayName(), Text);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+} // namespace
+
+void TqozMWnd4::ShowInfoMessage(const QString &Text)
+{
+    if (ShowInfo)
+        ShowInfo(Text);
+    else if (ShowMessage)
+        ShowMessage(Text);
+    else
+        PlainMessageBox(QMessageBox::Information, Text);
+}
+
+void TqozMWnd4::ShowErrorMessage(const QString &Text)
+{
+    if (ShowMessage)
+        ShowMessage(Text);
+    else
+        PlainMessageBox(QMessageBox::Critical, Text);
 }
 
 bool TqozMWnd4::Confirm(const QString &Question)

@@ -344,6 +344,7 @@ public:
     void SetTempDisabled(bool Value) override;
     bool IsTempDisabled() const override { return fIsDisabled; }
     void ShowInfoMessage(const QString &Text) override;
+    void ShowErrorMessage(const QString &Text);
     bool Confirm(const QString &Question) override;
     bool ConfirmWarning(const QString &Caption, const QString &Question) override;
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
@@ -411,6 +412,11 @@ public:
     void ShowDataHint(TCustomQozData *AData, const QString &Text);
     void ShowNodeHint(TCustomQozData *Item, int Kind) override;
     void ShowTriggersHint() override;
+    // What balloon clicks open (help_bubbles.cpp).
+    TCustomQozData *LastSelectedItem() const override;
+    bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
+    TCustomQozData *LastSentencesFile() const override;
+    void OpenWebPage(const QString &Url) override;
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
     // The context menu of a pop-up entry (popup_item_menu.cpp); X, Y on the screen.
@@ -478,7 +484,10 @@ public:
     // Outside answers the program would ask the user for; tests and the
     // display-less run install their own.
     std::function<bool(const QString &Question)> AskUser;
+    // Errors; ShowInfo takes plain information (without it, ShowMessage
+    // takes both; without either, a message box with the matching icon).
     std::function<void(const QString &Text)> ShowMessage;
+    std::function<void(const QString &Text)> ShowInfo;
 
     // The folder tree, the phrase list and the detail area (phrase_views.h).
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
@@ -771,7 +780,8 @@ public:
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).
     void NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent);
-    void NewPhraseWizard(TCustomQozData *Folder);
+    // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
+    void NewPhraseWizard(TCustomQozData *Folder) override;
     // Phrase files are being loaded or saved.
     bool GetDataBusy() const;
     // The phrase "Edit phrases" opens: the last one made from outside content.

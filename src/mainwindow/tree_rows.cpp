@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPixmap>
 #include <QStyle>
 
 namespace bvx
@@ -203,7 +204,9 @@ int RowImageIndex(TCustomQozData *Shown, TCustomQozData *Link, bool Expanded)
     return ItemImageIndex(Shown);
 }
 
-QIcon TreeImage(int Index)
+namespace
+{
+QIcon ThemedTreeImage(int Index)
 {
     if (Index < 0 || Index == 94)
         return QIcon();
@@ -252,6 +255,35 @@ QIcon TreeImage(int Index)
     if (Index >= 95 && Index <= 97)
         return theme("text-x-generic-template", "text-x-generic");
     return theme("text-x-generic", "document-new");
+}
+
+// Switched off: a file (state 3) or a folder (state 2 of the plain and the
+// template pictures) is drawn as the style draws a disabled picture.
+bool InactiveImage(int Index)
+{
+    if (Index >= 0 && Index < 48)
+        return Index % 8 == 3;
+    return Index == 54 || Index == 60 || Index == 66 || Index == 72;
+}
+
+QIcon Greyed(const QIcon &Icon)
+{
+    QIcon grey;
+    for (int size : {16, 20, 22, 24, 32, 48}) {
+        const QPixmap p = Icon.pixmap(QSize(size, size), QIcon::Disabled);
+        if (p.isNull())
+            continue;
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Active, QIcon::Selected, QIcon::Disabled})
+            grey.addPixmap(p, mode);
+    }
+    return grey.isNull() ? Icon : grey;
+}
+} // namespace
+
+QIcon TreeImage(int Index)
+{
+    const QIcon icon = ThemedTreeImage(Index);
+    return InactiveImage(Index) ? Greyed(icon) : icon;
 }
 
 quint32 ItemColor(TCustomQozData *Item, const TRowLook &Look)

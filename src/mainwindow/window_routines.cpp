@@ -158,7 +158,10 @@ void TqozMWnd4::CreateTreeMenus()
     };
     m.Inform = [this](const QString &, const QString &Text, bool Error) {
         DoLog(Text, Error ? 1 : 0);
-        ShowInfoMessage(Text);
+        if (Error)
+            ShowErrorMessage(Text);
+        else
+            ShowInfoMessage(Text);
     };
     m.OpenTarget = [](const QString &Target) { return desktop::OpenWithDesktop(Target).Started(); };
     m.ShowFolder = [](const QString &Path, bool Select) { return desktop::ShowInFileManager(Path, Select); };

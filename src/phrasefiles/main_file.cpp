@@ -930,12 +930,12 @@ void TMainFile::SwitchSpecialFile(int kind, bool on)
     if (on && !slot) {
         NewSpecialFile(kind, true);
     } else if (!on && slot) {
+        // The node goes, its database stays: switched on again (the status
+        // bar's undo, or later) the list comes back as it was. The user
+        // empties it with the list's own clear command.
         TExtendedFile *file = slot;
         file->Delete(false);
     }
-    const QString db = UserDataFolder() + QLatin1String(SpecialDatabaseName(kind));
-    if (!on && QFile::exists(db))
-        QFile::remove(db);
 }
 
 void TMainFile::SetClipboardCacheActive(bool v)

@@ -2,10 +2,13 @@
 // program running: the fill-in form comes up, the user's answer goes into
 // the phrase, and a cancelled form puts nothing in.
 #include "e2e_program_suite.h"
+#include "e2e_xdotool.h"
 
 #include "support/screen_grab.h"
 
 #include <QDir>
+#include <QRect>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -80,6 +83,50 @@ public:
             Key(KeySym(c.unicode()), c.isUpper() ? XK_Shift_L : 0);
     }
     QImage Grab() { return GrabRootWindow(fDisplay); }
+    // Where a top-level window is on the screen.
+    QRect Geometry(Window W)
+    {
+        XWindowAttributes a{};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XGetWindowAttributes(fDisplay, W, &a) ||
+            !XTranslateCoordinates(fDisplay, W, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, a.width, a.height};
+    }
+    // The window's place once it has stopped moving and growing.
+    QRect SettledGeometry(Window W)
+    {
+        QRect last = Geometry(W);
+        WaitFor(
+            [&] {
+                QThread::msleep(250);
+                const QRect now = Geometry(W);
+                const bool same = now == last && now.isValid();
+                last = now;
+                return same;
+            },
+            10000);
+        return last;
+    }
+    // On top of whatever other windows the display holds.
+    void Raise(Window W)
+    {
+        XRaiseWindow(fDisplay, W);
+        XSync(fDisplay, False);
+    }
+    void Click(int X, int Y)
+    {
+        XTestFakeMotionEvent(fDisplay, -1, X, Y, 0);
+        XSync(fDisplay, False);
+        QThread::msleep(50);
+        XTestFakeButtonEvent(fDisplay, 1, True, 0);
+        XSync(fDisplay, False);
+        QThread::msleep(50);
+        XTestFakeButtonEvent(fDisplay, 1, False, 0);
+        XSync(fDisplay, False);
+        QThread::msleep(30);
+    }
 
 private:
     Display *fDisplay;
@@ -170,4 +217,114 @@ TEST_F(FillInFormOnDisplay, EscapeCancelsTheForm)
     QThread::msleep(500);
     EXPECT_FALSE(fTarget->Line().contains(QStringLiteral("Hello"))) << fTarget->Line().toStdString();
     EXPECT_FALSE(fTarget->Line().contains(QStringLiteral("Bob"))) << fTarget->Line().toStdString();
+}
+
+namespace
+{
+
+// The program with its clipboard history on: the form's e-mail field gets the
+// clipboard button, whose menu offers the address out of a copied sentence
+// (what it offers for each kind of field is checked offscreen).
+class FormClipboardOnDisplay : public TProgramSuite<FormClipboardOnDisplay>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        fData = std::make_unique<QTemporaryDir>();
+        QString list = WritePhraseFile(
+            fData->filePath(QStringLiteral("forms.qzp")),
+            {{QStringLiteral("hfc"), QStringLiteral("Mail to {#formeditbox -text Address -required email}")}},
+            fData->path() + u'/');
+        ASSERT_FALSE(list.isEmpty());
+        // The clipboard history, as the user switches it on.
+        list.replace(QStringLiteral("</phrases>"), QStringLiteral("<clipboard></clipboard></phrases>"));
+        StartProgram(list, QString(),
+                     {QStringLiteral("Phrase files loaded: 1 files, 1 autotexts"), QStringLiteral("Main window ready")});
+    }
+    qsizetype Count(const QString &Line) const { return fSession->LogText().count(Line); }
+    // The program's shown windows, by their ids.
+    QStringList Shown() const
+    {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                        QString::number(fSession->Process().processId())})
+            .split(u'\n', Qt::SkipEmptyParts);
+    }
+    TFormScreen fScreen;
+};
+
+} // namespace
+
+TEST_F(FormClipboardOnDisplay, TheFieldsClipboardButtonOffersTheAddressOfACopiedSentence)
+{
+    ASSERT_TRUE(fScreen.Open());
+    ASSERT_NO_FATAL_FAILURE(FocusTarget());
+    ASSERT_TRUE(fTarget->Clear());
+    // Another program copies a sentence with an address in it.
+    ASSERT_TRUE(fTarget->OwnClipboard(QStringLiteral("Write to ann@example.org today"), QString()));
+    ASSERT_TRUE(WaitFor([&] { return Count(QStringLiteral("Clipboard item added")) > 0; }, 15000))
+        << fSession->LogText().right(3000).toStdString();
+    const QSet<Window> before = fScreen.ProgramWindows();
+    const qsizetype lifted = Count(QStringLiteral("UnBlocking keyboard: 1"));
+    ASSERT_TRUE(TypeSeen(QStringLiteral("hfc")) && TypeSeen(QStringLiteral(" ")));
+    Window form = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (Window w : fScreen.ProgramWindows())
+                if (!before.contains(w))
+                    form = w;
+            return form != 0;
+        },
+        15000))
+        << fSession->LogText().right(3000).toStdString();
+    fScreen.Focus(form);
+    ASSERT_TRUE(WaitFor([&] { return Count(QStringLiteral("UnBlocking keyboard: 1")) > lifted; }));
+    // The clipboard button stands right of the field's top; the form says
+    // where once it is laid out.
+    const QRect at = fScreen.SettledGeometry(form);
+    ASSERT_TRUE(at.isValid());
+    QPoint button;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString log = fSession->LogText();
+            const qsizetype line = log.lastIndexOf(QStringLiteral("Form clipboard buttons: "));
+            if (line < 0)
+                return false;
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Form clipboard buttons: (\\d+),(\\d+)")).match(log, line);
+            button = m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+            return !button.isNull();
+        },
+        10000))
+        << fSession->LogText().right(3000).toStdString();
+    const QStringList withForm = Shown();
+    const QString offered = QStringLiteral("Clipboard history offered: ");
+    const qsizetype offers = Count(offered);
+    // A click lost on its way (the form still settling) is clicked again, as
+    // a user would.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        fScreen.Raise(form);
+        fScreen.Click(at.x() + button.x(), at.y() + button.y());
+        opened = WaitFor([&] { return Count(offered) > offers; }, 5000);
+    }
+    if (!opened)
+        fScreen.Grab().save(QDir::temp().filePath(QStringLiteral("bvx_form_clipboard_missed.png")));
+    ASSERT_TRUE(opened) << "form at " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << "\n"
+                        << fSession->LogText().right(3000).toStdString();
+    QString menu;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const QString &w : Shown())
+                if (!withForm.contains(w))
+                    menu = w;
+            return !menu.isEmpty();
+        },
+        15000))
+        << "the menu of the history opens";
+    QThread::msleep(300);
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_form_clipboard.png"));
+    fScreen.Grab().save(picture);
+    std::printf("form with the clipboard menu: %s\n", qPrintable(picture));
+    // The copied sentence's address is the one entry the e-mail field is offered.
+    EXPECT_TRUE(fSession->LogText().contains(QStringLiteral("Clipboard history offered: 1 entries")));
 }

@@ -208,10 +208,22 @@ TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
     x.ProcRemoteCommand("execctrl:Ribbon,ExitBtn", TCommandSource::Link);
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(w.ForwardedActions().size(), before);
-    // Text without a verb.
+    // Text without a verb is information, not an error: with an information
+    // hook of its own (the running program's box with the information icon)
+    // it never reaches the error hook.
     x.ProcRemoteCommand("Hello%20there", TCommandSource::Program);
     x.ProcRemoteCommand("Enable", TCommandSource::Program);
     EXPECT_EQ(fMessages, QStringList({"Hello there", "Enable"}));
+    QStringList infos;
+    fMessages.clear();
+    w.ShowInfo = [&infos](const QString &T) { infos << T; };
+    x.ProcRemoteCommand("Just%20so", TCommandSource::Program);
+    EXPECT_EQ(infos, QStringList({"Just so"}));
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'|').toStdString();
+    w.ShowErrorMessage(QStringLiteral("Broken"));
+    EXPECT_EQ(fMessages, QStringList({"Broken"}));
+    EXPECT_EQ(infos, QStringList({"Just so"}));
+    w.ShowInfo = nullptr;
     w.SetTempDisabled(true);
     x.ProcRemoteCommand("enable/", TCommandSource::Program);
     EXPECT_FALSE(w.IsTempDisabled());

@@ -19,11 +19,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFont>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,6 +360,33 @@ TEST_F(PhraseViews, RowTextsAndPictures)
     fLetters->AsFolder()->SetForceReadOnly(true);
     EXPECT_EQ(RowImageIndex(fDear, nullptr, false), 78);
     fLetters->AsFolder()->SetForceReadOnly(false);
+    // A switched-off folder is drawn as a disabled picture: another picture
+    // than the active folder's, and no more colourful.
+    const auto picture = [this] {
+        return fViews->DirModel().RevealNode(fLetters).data(Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    const auto colourful = [](const QImage &Image) {
+        int most = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                const QColor c = Image.pixelColor(x, y);
+                if (c.alpha() > 64)
+                    most = std::max(most, c.hsvSaturation());
+            }
+        return most;
+    };
+    const QImage active = picture();
+    const int activeIndex = RowImageIndex(fLetters, nullptr, false);
+    fLetters->AsFolder()->SetActive(false);
+    EXPECT_EQ(RowImageIndex(fLetters, nullptr, false), 54);
+    const QImage inactive = picture();
+    ASSERT_FALSE(active.isNull() || inactive.isNull());
+    EXPECT_NE(active, inactive);
+    EXPECT_LE(colourful(inactive), colourful(active));
+    fLetters->AsFolder()->SetActive(true);
+    EXPECT_EQ(RowImageIndex(fLetters, nullptr, false), activeIndex);
+    active.save(QDir::temp().filePath(QStringLiteral("bvx_folder_active.png")));
+    inactive.save(QDir::temp().filePath(QStringLiteral("bvx_folder_inactive.png")));
     // The up entry has a hint and no picture.
     ClickFolder(fLetters);
     const QModelIndex up = fViews->ListModel().UpIndex();

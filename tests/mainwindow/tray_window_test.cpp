@@ -11,6 +11,7 @@
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/nodes.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "support/fake_notifications.h"
@@ -432,4 +433,72 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     x.BalloonKind = 8;
     x.ProcBalloonClick(QString());
     EXPECT_EQ(title, QStringLiteral("Statistics"));
+}
+
+TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *folder = static_cast<TCustomQozFolder *>(
+        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    auto *phrase = static_cast<TQozData *>(
+        folder->InsertNew(nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
+    ASSERT_TRUE(folder && phrase);
+    TMainExpansion &x = fWnd->Expansion();
+    QStringList pages;
+    fWnd->OpenUrl = [&pages](const QString &Url) { pages << Url; };
+    const auto click = [&](int Kind) {
+        x.BalloonKind = Kind;
+        x.ProcBalloonClick(QString());
+        QCoreApplication::processEvents();
+    };
+    const auto forwarded = [&](const QString &Action) { return fWnd->ForwardedActions().count(Action); };
+
+    // The pending help bubble's settings page, only when there is one.
+    x.PendingHelpBubble = -1;
+    click(16);
+    EXPECT_EQ(forwarded(QStringLiteral("OpenSettings: -1, -1")), 0);
+    x.PendingHelpBubble = 7;
+    click(16);
+    EXPECT_EQ(forwarded(QStringLiteral("OpenSettings: 7, -1")), 1);
+
+    // "Edit phrases" opens the window.
+    click(17);
+    EXPECT_TRUE(fWnd->isVisible());
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+
+    // The item last selected becomes the balloon's item and is pointed out.
+    fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false);
+    ASSERT_EQ(fWnd->PhraseViews()->LastSelected, phrase);
+    x.Road().BalloonPhrase = nullptr;
+    click(18);
+    EXPECT_EQ(x.Road().BalloonPhrase, phrase);
+    CloseBubble();
+
+    // The learned sentences only while they are on.
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    main.SetLastSentenceActive(false);
+    const qsizetype selected = OwnLog().count(QStringLiteral("Balloon item selected: "));
+    click(14);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Balloon item selected: ")), selected);
+    main.SetLastSentenceActive(true);
+    ASSERT_NE(main.LastSentenceFolder(), nullptr);
+    click(14);
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, main.LastSentenceFolder());
+
+    // The clipboard history: selected, and its list pointed out.
+    main.SetClipboardCacheActive(true);
+    ASSERT_NE(main.ClipboardCache(), nullptr);
+    x.Road().BalloonPhrase = main.ClipboardCache();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    click(26);
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, main.ClipboardCache());
+    CloseBubble();
+
+    // The troubleshooting page of shared databases.
+    click(30);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages.first().startsWith(QLatin1String("http"))) << pages.first().toStdString();
 }

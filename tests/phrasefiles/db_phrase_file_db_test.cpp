@@ -825,6 +825,35 @@ TEST_F(LocalDatabaseFile, SpecialFilesKeepTheirFieldsAndClearThemselves)
     EXPECT_FALSE(last->ClearOnExit());
 }
 
+TEST_F(LocalDatabaseFile, ASwitchedOffClipboardHistoryComesBackWithItsEntries)
+{
+    ASSERT_TRUE(QDir().mkpath(fx.Path(QStringLiteral("data"))));
+    fx.main->SetClipboardCacheActive(true);
+    TExtendedFile *clip = fx.main->ClipboardCache();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->SQLConnected()) << clip->LastDBError().toStdString();
+    FileFixture::AddPhrase(clip, QStringLiteral("copied"), QStringLiteral("Write to ann@example.org"))
+        ->SaveAllSQL(true);
+    const QString db = fx.Path(QStringLiteral("data/clipboard.qozdb"));
+    // Off: the list leaves the tree, its database stays on disk.
+    fx.main->SetClipboardCacheActive(false);
+    EXPECT_FALSE(fx.main->ClipboardCache());
+    EXPECT_FALSE(fx.main->ClipboardCacheActive());
+    EXPECT_TRUE(QFileInfo::exists(db));
+    // On again (the status bar's undo): the entry is there.
+    fx.main->SetClipboardCacheActive(true);
+    clip = fx.main->ClipboardCache();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->Count(), 1);
+    EXPECT_EQ(clip->FirstChild()->Description(), QStringLiteral("copied"));
+    // Emptied by the user (the clear command), it stays empty after the next switch.
+    clip->Flush();
+    fx.main->SetClipboardCacheActive(false);
+    fx.main->SetClipboardCacheActive(true);
+    ASSERT_NE(fx.main->ClipboardCache(), nullptr);
+    EXPECT_EQ(fx.main->ClipboardCache()->Count(), 0);
+}
+
 TEST(DatabaseConnectionLoss, ErrorsThatMeanTheConnectionIsGone)
 {
     const struct {

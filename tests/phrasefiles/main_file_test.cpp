@@ -2,6 +2,7 @@
 
 #include "foundation/system_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(MainFileLoad, FileListKeepsPathsAndIdentity)
     EXPECT_EQ(g->GetFileGUID(), guid);
 }
 
-TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
+TEST(MainFileSpecial, SwitchingLastSentencesOffKeepsItsDatabase)
 {
     FileFixture fx;
     const QString db = UserDataFolder() + QStringLiteral("autolearn.qozdb");
@@ -162,7 +163,8 @@ TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
     FileFixture::WriteAll(db, "x");
     ASSERT_FALSE(fx.main->LastSentenceFolder());
     fx.main->SetLastSentenceActive(false);
-    EXPECT_FALSE(QFileInfo::exists(db));
+    EXPECT_TRUE(QFileInfo::exists(db));
+    QFile::remove(db);
 
     int created = 0;
     std::vector<int> deleted;
@@ -178,7 +180,7 @@ TEST(MainFileSpecial, SwitchingLastSentencesOffDeletesItsDatabase)
     FileFixture::WriteAll(db, "x");
     fx.main->SetLastSentenceActive(false);
     EXPECT_FALSE(fx.main->LastSentenceFolder());
-    EXPECT_FALSE(QFileInfo::exists(db));
+    EXPECT_TRUE(QFileInfo::exists(db));
     EXPECT_EQ(deleted, std::vector<int>({2}));
 
     // Not while the main file is cleared.

@@ -32,6 +32,19 @@ class TReleaseKeysLeftDown : public ::testing::EmptyTestEventListener
                 XTestFakeKeyEvent(d, unsigned(kc), False, CurrentTime);
             }
         }
+        // A mouse button left down likewise: the next test's press would
+        // not count, and its click would be a lone release.
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+            for (unsigned b = 1; b <= 5; ++b)
+                if (mask & (Button1Mask << (b - 1))) {
+                    std::fprintf(stderr, "%s.%s left mouse button %u down; released\n", Info.test_suite_name(),
+                                 Info.name(), b);
+                    XTestFakeButtonEvent(d, b, False, CurrentTime);
+                }
+        }
         XSync(d, False);
         XCloseDisplay(d);
     }
