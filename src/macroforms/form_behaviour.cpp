@@ -362,7 +362,7 @@ void TFormScrollBox::ClipboardButtonClick(QWidget *Button)
         menu->EndUpdate(false);
         const QPoint at = Button->mapToGlobal(QPoint(0, Button->height() + 1));
         Log.Add(QStringLiteral("Clipboard history offered: %1 entries").arg(menu->Items().ChildCount()), true, 3);
-        TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(fForm->winId()));
+        TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(fForm->window()->winId()));
         text = ClipboardEntryText(chosen ? chosen->Data : nullptr);
         Log.Add(chosen ? QStringLiteral("Clipboard history entry chosen") : QStringLiteral("Clipboard history closed"),
                 true, 3);

@@ -304,16 +304,21 @@ void TQtPopupMenu::LevelOpened(TExMenuItem *level)
     // Opened from a modal window of this program (a dialog's button), the
     // menu stands in for that window: it takes the keys and clicks the
     // modal window would otherwise keep from it.
+    // The owner may be named by a window inside it: the modal one is its
+    // top-level window.
     QWindow *owner = nullptr;
-    if (root && fOwnerWindow)
+    if (root && fOwnerWindow) {
+        if (QWidget *inside = QWidget::find(WId(fOwnerWindow)))
+            owner = inside->window()->windowHandle();
         for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (w->handle() && w->winId() == WId(fOwnerWindow)) {
+            if (!owner && w->handle() && w->winId() == WId(fOwnerWindow))
                 owner = w;
-                ref.form->winId();
-                if (QWindow *handle = ref.form->windowHandle())
-                    handle->setTransientParent(owner);
-                break;
-            }
+        if (owner) {
+            ref.form->winId();
+            if (QWindow *handle = ref.form->windowHandle())
+                handle->setTransientParent(owner);
+        }
+    }
     ref.form->show();
     if (!noFocus) {
         ref.form->activateWindow();

@@ -327,4 +327,19 @@ TEST_F(FormClipboardOnDisplay, TheFieldsClipboardButtonOffersTheAddressOfACopied
     std::printf("form with the clipboard menu: %s\n", qPrintable(picture));
     // The copied sentence's address is the one entry the e-mail field is offered.
     EXPECT_TRUE(fSession->LogText().contains(QStringLiteral("Clipboard history offered: 1 entries")));
+    // The menu has the keys while it shows: Enter takes its entry into the field.
+    const qsizetype chosen = Count(QStringLiteral("Clipboard history entry chosen"));
+    fScreen.Key(XK_Return);
+    ASSERT_TRUE(WaitFor([&] { return Count(QStringLiteral("Clipboard history entry chosen")) > chosen; }, 15000))
+        << fSession->LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Shown().size() == withForm.size(); }, 15000)) << "the menu closes";
+    // Back in the form (the field takes several lines), Ctrl+Enter confirms
+    // it with the address in the field.
+    fScreen.Focus(form);
+    fScreen.Key(XK_Return, XK_Control_L);
+    // Without a window manager nobody gives the focus back to the target.
+    fScreen.Focus(fTarget->Window());
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Mail to ann@example.org ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
 }
