@@ -26,12 +26,6 @@ namespace
 {
 constexpr int kRichPage = 1;
 
-QString HintText(int Id, const char *English)
-{
-    const QString s = Id > 0 ? TranslateStr(Id) : QString();
-    return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
-
 QString Filled(const QString &Format, const QString &Value)
 {
     QString s = Format;
@@ -99,24 +93,24 @@ QString TPhraseFrame::ItemHint(int Position)
         if ((row == 10 || row == 144) && MacroReference(macro, ref, isId)) {
             TCustomQozData *node = isId ? FindActiveDataByPath(ref) : FindFirstDataByAutotext(ref);
             if (node)
-                comment = Filled(HintText(3693, "Inserts the phrase \"%s\""),
+                comment = Filled(TranslateStrOr(3693, "Inserts the phrase \"%s\""),
                                  ShortenText(node->NonEmptyDescription(), 60, 8, 6, u"/\\"));
         }
-        if (comment.isEmpty() && row >= 0)
-            comment = HintText(MacroCaptionIdOf(row), "");
+        if (comment.isEmpty() && row >= 0 && MacroCaptionIdOf(row) > 0)
+            comment = TranslateStr(MacroCaptionIdOf(row));
     }
     QString hint;
     if (!title.isEmpty())
-        hint += Filled(HintText(2316, "<b>%s</b>"), title.toHtmlEscaped());
+        hint += Filled(TranslateStrOr(2316, "<b>%s</b>"), title.toHtmlEscaped());
     if (!macro.trimmed().isEmpty()) {
         QString code = macro.trimmed();
         if (code.size() > 96)
             code = code.left(95) + QChar(0x2026);
         code.replace(u'|', u' ');
-        hint += Filled(HintText(2317, "<br><tt>%s</tt>"), code.toHtmlEscaped());
+        hint += Filled(TranslateStrOr(2317, "<br><tt>%s</tt>"), code.toHtmlEscaped());
     }
     if (!comment.isEmpty())
-        hint += Filled(HintText(2318, "<br>%s"), comment.toHtmlEscaped());
+        hint += Filled(TranslateStrOr(2318, "<br>%s"), comment.toHtmlEscaped());
     return hint;
 }
 
