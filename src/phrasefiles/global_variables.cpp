@@ -12,6 +12,7 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace bvx {
 
@@ -45,6 +46,31 @@ std::vector<int> ParseIdList(const QString &text)
 QString FoldName(const QString &name)
 {
     return name.toCaseFolded();
+}
+
+// Walks the unescaped references "{{name}}" with a valid name; where Replace
+// gives a text, it takes the whole reference's place.
+template <typename F>
+bool ReplaceVariableRefs(QString &Text, F Replace)
+{
+    bool changed = false;
+    for (int p = 1;;) {
+        const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
+        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
+        if (close == 0)
+            break;
+        const QString name = Text.mid(open + 1, close - open - 2);
+        const std::optional<QString> with =
+            TGlobalVariable::CheckSyntax(name) ? Replace(name) : std::optional<QString>();
+        if (!with) {
+            p = open + 2;
+            continue;
+        }
+        Text.replace(open - 1, close - open + 2, *with);
+        changed = true;
+        p = open + int(with->size());
+    }
+    return changed;
 }
 
 } // namespace
@@ -331,29 +357,13 @@ bool RenameVariableRefsIn(QString &Text, const TVariableRenames &Renames)
 {
     if (Renames.empty())
         return false;
-    bool changed = false;
-    for (int p = 1;;) {
-        const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
-        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
-        if (close == 0)
-            break;
-        const QString name = Text.mid(open + 1, close - open - 2);
-        p = open + 2;
-        if (!TGlobalVariable::CheckSyntax(name))
-            continue;
-        const QString folded = FoldName(name);
-        for (const auto &[oldName, newName] : Renames) {
-            if (FoldName(oldName) != folded)
-                continue;
-            if (newName != name) {
-                Text.replace(open + 1, name.size(), newName);
-                changed = true;
-            }
-            p = open + 4 + int(newName.size());
-            break;
-        }
-    }
-    return changed;
+    return ReplaceVariableRefs(Text, [&Renames](const QString &Name) -> std::optional<QString> {
+        const QString folded = FoldName(Name);
+        for (const auto &[oldName, newName] : Renames)
+            if (FoldName(oldName) == folded)
+                return newName == Name ? std::optional<QString>() : QStringLiteral("{{%1}}").arg(newName);
+        return {};
+    });
 }
 
 bool RenameVariableRefsIn(TQozPhrase *Item, const TVariableRenames &Renames)
@@ -659,23 +669,10 @@ bool EmbedVariableRefsIn(QString &Text, const std::map<QString, QString> &Embeds
 {
     if (Embeds.empty())
         return false;
-    bool changed = false;
-    for (int p = 1;;) {
-        const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
-        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
-        if (close == 0)
-            break;
-        const QString name = Text.mid(open + 1, close - open - 2);
-        const auto it = TGlobalVariable::CheckSyntax(name) ? Embeds.find(FoldName(name)) : Embeds.end();
-        if (it == Embeds.end()) {
-            p = open + 2;
-            continue;
-        }
-        Text.replace(open - 1, close - open + 2, it->second);
-        changed = true;
-        p = open + int(it->second.size());
-    }
-    return changed;
+    return ReplaceVariableRefs(Text, [&Embeds](const QString &Name) -> std::optional<QString> {
+        const auto it = Embeds.find(FoldName(Name));
+        return it == Embeds.end() ? std::optional<QString>() : it->second;
+    });
 }
 
 bool ConvertVariableRefsToPhrases(TQozPhrase *Phrase, const TVariablePhraseMap &Map)
