@@ -13,17 +13,6 @@
 namespace bvx
 {
 
-namespace
-{
-
-QString TextOr(int Id, const QString &Fallback)
-{
-    const QString s = AppLanguage().TranslateStr(Id);
-    return s.isEmpty() ? Fallback : s;
-}
-
-} // namespace
-
 void TqozMWnd4::CreateDataPopup()
 {
     if (fDataPopup)
@@ -38,8 +27,8 @@ void TqozMWnd4::CreateDataPopup()
     };
     EditDataMenu = add("EditDataMenu", tr("Edit"), &TqozMWnd4::EditDataMenuClick);
     fDataPopup->addSeparator();
-    CopyDataMenu = add("CopyDataMenu", TextOr(2871, tr("Copy to clipboard")), &TqozMWnd4::CopyDataMenuClick);
-    CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", TextOr(2872, tr("Copy to clipboard without formatting")),
+    CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TqozMWnd4::CopyDataMenuClick);
+    CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
                                &TqozMWnd4::CopyDataNoFormatMenuClick);
     DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
     fDataPopup->addSeparator();
