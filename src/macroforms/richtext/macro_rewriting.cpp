@@ -243,6 +243,14 @@ bool ConvertVariablesToEmbeds(QByteArray &Rich, bool IsRVF, const std::map<QStri
             QString Value;
             Change Kind;
         };
+        // The macro's own colour behind it, or none.
+        const auto SetMacroBackground = [](QTextCharFormat &f, const QString &Macro) {
+            const quint32 back = GetMacroHighlightColor(Macro);
+            if (back == kRichNoColor)
+                f.clearBackground();
+            else
+                f.setBackground(RichColor(back));
+        };
         std::vector<Edit> edits;
         ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
             if (it.Kind == TRichItemKind::Label && it.StyleNo == rvsMacroLabel) {
@@ -277,11 +285,7 @@ bool ConvertVariablesToEmbeds(QByteArray &Rich, bool IsRVF, const std::map<QStri
                 QTextCharFormat f = it.Format;
                 f.setProperty(richprop::ItemStyle, rvsMacroLabelLocal);
                 f.setProperty(richprop::Tag, e->Value);
-                const quint32 back = GetMacroHighlightColor(e->Value);
-                if (back == kRichNoColor)
-                    f.clearBackground();
-                else
-                    f.setBackground(RichColor(back));
+                SetMacroBackground(f, e->Value);
                 c.setCharFormat(f);
                 break;
             }
@@ -290,11 +294,7 @@ bool ConvertVariablesToEmbeds(QByteArray &Rich, bool IsRVF, const std::map<QStri
                 QTextCharFormat f = it.Format;
                 f.setProperty(richprop::Tag, MacroTagPrefix() + QStringLiteral("11") +
                                                  QString::number(NextMacroStretchNumber()));
-                const quint32 back = GetMacroHighlightColor(e->Value);
-                if (back == kRichNoColor)
-                    f.clearBackground();
-                else
-                    f.setBackground(RichColor(back));
+                SetMacroBackground(f, e->Value);
                 c.insertText(e->Value, f);
                 break;
             }
