@@ -5,11 +5,14 @@
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "keyhook/qozkey.h"
+#include "macros/macro_state.h"
+#include "macros/wait_macros.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/main_window.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
 #include "platform/ipc/single_instance.h"
+#include "platform/webview/page_waiter.h"
 #include "ui/dpi_icons.h"
 
 #include <QApplication>
@@ -33,7 +36,15 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libglib\n"
            "leak:libgobject\nleak:libgio\nleak:libQt6Gui\nleak:libQt6DBus\nleak:libQt6XcbQpa\n"
-           "leak:libEGL\nleak:libGLX\nleak:libicuuc\n";
+           "leak:libEGL\nleak:libGLX\nleak:libicuuc\nleak:libQt6WebEngineCore\n";
+}
+
+// Sanitizer builds: the web engine library frees some of its own objects
+// with another size than it made them with, which every closed page would
+// report; the rest of the checks stay on.
+extern "C" const char *__asan_default_options()
+{
+    return "new_delete_type_mismatch=0";
 }
 
 namespace
@@ -132,6 +143,7 @@ int main(int argc, char **argv)
     // Secrets given on the command line do not stay visible in the process list.
     bvx::WipeSecretArguments(argc, argv);
 
+    bvx::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevantix"));
     QApplication::setApplicationVersion(QStringLiteral(BVX_VERSION_TEXT));
@@ -172,6 +184,18 @@ int main(int argc, char **argv)
     if (mainWnd.StartupFailed())
         return 0;
     mainWnd.WMWindowReady();
+    // url -wait and waitfor -webpageloaded show the page in the program's own
+    // browser window and wait for it to load.
+    bvx::BrowserWaiter = [](const QString &Address, int TimeoutMs) {
+        bvx::Log.Add(QStringLiteral("Waiting for the web page %1 to load").arg(Address));
+        bvx::TPageWaitPorts ports;
+        ports.Pause = [](int SliceMs) { bvx::MacroClock().Pause(SliceMs); };
+        ports.Stop = [] { return bvx::MacroState().MacroTasksClosing; };
+        const bool loaded = bvx::OpenURLAndWait(Address, TimeoutMs, ports);
+        bvx::Log.Add(loaded ? QStringLiteral("Web page loaded: %1").arg(Address)
+                            : QStringLiteral("Web page not loaded: %1").arg(Address));
+        return loaded;
+    };
 
     std::unique_ptr<QSocketNotifier> quitNotifier;
     if (signalsOk) {
@@ -188,6 +212,8 @@ int main(int argc, char **argv)
     int rc = 0;
     if (!mainWnd.CommandLine().ShutdownRequested)
         rc = QApplication::exec();
+    bvx::BrowserWaiter = nullptr;
+    bvx::TWebPageWaiter::CloseWindow();
     mainWnd.FormDestroy();
 
     if (bvx::LoggerMemoryMode) {

@@ -419,8 +419,13 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                 if (kind == 3 && MacroError != 0 && MacroError != kMacroErrCancelled) {
                     QString err;
                     GetMacroErrorText(err);
-                    if (!err.isEmpty())
+                    if (!err.isEmpty()) {
+                        // Answered like any macro window: the output's keyboard
+                        // block is lifted while the message is up.
+                        OnModalBegin();
                         Views().ShowMessage(err);
+                        OnModalEnd();
+                    }
                 }
                 fRoad.PasteCanceled = true;
                 break;

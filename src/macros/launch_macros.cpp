@@ -210,15 +210,15 @@ bool HandleUrlMacro(const QString &P)
         MacroErrorDetail = address;
         return false;
     }
+    if (!ConfirmOutsideAction(u"url"_qs, address))
+        return Refused();
     if (o.Has(u" -wait"_qs)) {
-        if (!BrowserWaiter) {
+        if (!BrowserWaiter || scheme == u"mailto") {
             MacroError = kMacroErrUnknown;
             return false;
         }
         return BrowserWaiter(address, timeout);
     }
-    if (!ConfirmOutsideAction(u"url"_qs, address))
-        return Refused();
     const QString browser = o.Value(u" -browser "_qs).trimmed();
     if (!browser.isEmpty()) {
         const QString file = ExpandEnvVars(UnquoteText(browser));

@@ -501,6 +501,50 @@ TEST_F(DesktopMacros, PhrasesFromOutsideAskBeforeStartingAnything)
     EXPECT_EQ(asked, 2);
 }
 
+TEST_F(DesktopMacros, WaitingForAPageGoesToTheBrowserWaiter)
+{
+    QStringList asked;
+    BrowserWaiter = [&](const QString &Address, int TimeoutMs) {
+        asked << Address + u' ' + QString::number(TimeoutMs);
+        return Address.endsWith(u"/ok"_qs);
+    };
+    struct Case {
+        QString Body;
+        bool Ok;
+        int Error;
+        QString Asked; // empty: the waiter is not asked
+    } cases[] = {
+        {u"url https://example.org/ok -wait -timeout 5000"_qs, true, 0,
+         u"https://example.org/ok 5000"_qs},
+        {u"url www.example.org/late -wait"_qs, false, 0, u"http://www.example.org/late 0"_qs},
+        // Neither a mail link nor a local file is a page to wait for.
+        {u"url mailto:a@example.org -wait"_qs, false, kMacroErrUnknown, {}},
+        {u"url file:///etc/passwd -wait"_qs, false, kMacroErrLaunch, {}},
+        {u"waitfor -webpageloaded https://example.org/ok -timeout 100"_qs, true, 0,
+         u"https://example.org/ok 100"_qs},
+        {u"waitfor -webpageloaded https://example.org/late"_qs, false, kMacroErrWaitFailed,
+         u"https://example.org/late 0"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Body.toStdString());
+        asked.clear();
+        const TRun r = Exec(c.Body);
+        EXPECT_EQ(r.Ok, c.Ok);
+        EXPECT_EQ(r.Error, c.Error);
+        EXPECT_EQ(asked, c.Asked.isEmpty() ? QStringList() : QStringList{c.Asked});
+    }
+    // A phrase from outside asks before a page is shown, too.
+    SetMessageSink([](QWidget *, const QString &, const QString &, int) { return IDNO; });
+    MacroState().ExecFileType = 2;
+    asked.clear();
+    EXPECT_EQ(Exec(u"url https://example.org/ok -wait"_qs).Error, kMacroErrCancelled);
+    EXPECT_TRUE(asked.isEmpty());
+    BrowserWaiter = nullptr;
+    InitMacroExecution(nullptr);
+    // Without the browser window the wait is not available.
+    EXPECT_EQ(Exec(u"url https://example.org/ok -wait"_qs).Error, kMacroErrUnknown);
+}
+
 TEST(CommandLineSplit, QuotesGroupAndBackslashEscapesAQuote)
 {
     struct Case {
