@@ -119,27 +119,38 @@ protected:
         const QString list = WritePhraseFile(
             fData->filePath(QStringLiteral("desktop.qzp")),
             {{QStringLiteral("inp"), QStringLiteral("Hi {#input -head Your name -single}!")},
-             {QStringLiteral("clp"),
-              QStringLiteral("{#setclipboard from clip}{#insertclipboard} "
-                             "{#settemp -name t -content 5}{#gettemp t}")},
+             {QStringLiteral("clp"), QStringLiteral("{#setclipboard from clip}{#insertclipboard} "
+                                                    "{#settemp -name t -content 5}{#gettemp t}")},
              {QStringLiteral("rnx"),
               QStringLiteral("{#run -file %1 -params \"a b\" c;rm -f /srv/x}ran").arg(fScript)},
              {QStringLiteral("fcs"), QStringLiteral("{#focus -window *second editor*}moved")},
              {QStringLiteral("mbx"),
               QStringLiteral("{#msgbox -head Question -text Go? -yes Ja -no Nein}.")},
-             {QStringLiteral("spk"), QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")},
+             {QStringLiteral("spk"),
+              QStringLiteral("{#say -text hello}{#sound}{#dde -app x -topic y}said")},
              {QStringLiteral("edt"),
-              QStringLiteral("{#run -file %1}{#sleep 500}{#focus -window *spawned editor*}ls{#ENTER}").arg(fEditor)},
+              QStringLiteral(
+                  "{#run -file %1}{#sleep 500}{#focus -window *spawned editor*}ls{#ENTER}")
+                  .arg(fEditor)},
              // Two phrases under one abbreviation: the insert lets the user choose.
              {QStringLiteral("dup"), QStringLiteral("Alpha")},
              {QStringLiteral("dup"), QStringLiteral("Beta")},
              {QStringLiteral("chs"), QStringLiteral("{#insert dup}.")},
              // The choice comes after part of the phrase is already in the target.
-             {QStringLiteral("chb"), QStringLiteral("<{#insert dup}>")}},
+             {QStringLiteral("chb"), QStringLiteral("<{#insert dup}>")},
+             // Text on both sides of a macro window, typed and pasted.
+             {QStringLiteral("itb"), QStringLiteral("<{#input -head Town typed -single}>")},
+             {QStringLiteral("ipb"),
+              QStringLiteral("{#pasteoptions -method cb}<{#input -head Town pasted -single}>")},
+             {QStringLiteral("mpb"),
+              QStringLiteral("{#pasteoptions -method cb}<{#msgbox -head Pasted question -text Go? "
+                             "-yes Ja -no Nein}>")},
+             {QStringLiteral("cpb"), QStringLiteral("{#pasteoptions -method cb}<{#insert dup}>")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"),
-                     {QStringLiteral("Phrase files loaded: 1 files, 11 autotexts"), QStringLiteral("Main window ready")});
+                     {QStringLiteral("Phrase files loaded: 1 files, 15 autotexts"),
+                      QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
@@ -301,5 +312,59 @@ TEST_F(DesktopMacrosOnDisplay, InsertOfTwoPhrasesAsksInAMenu)
             EXPECT_TRUE(fTarget->Wait([] { return ClipboardText() == u"kept"_qs; }))
                 << ClipboardText().toStdString();
         }
+    }
+}
+
+TEST_F(DesktopMacrosOnDisplay, TextAroundAMacroWindowArrivesWhole)
+{
+    struct Case {
+        const char *Typed;
+        const char *Window; // the title of the window the user answers; empty: the choice menu
+        const char *Answer; // typed into it before Enter
+        QStringList Shown;
+    } cases[] = {
+        {"itb ", "Town typed", "ann", {QStringLiteral("<ann> ")}},
+        {"ipb ", "Town pasted", "bob", {QStringLiteral("<bob> ")}},
+        {"mpb ", "Pasted question", "", {QStringLiteral("<Ja> ")}},
+        {"cpb ", "", "", {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+        ASSERT_TRUE(fTarget->Clear());
+        // The user's own clipboard content is there before and after.
+        ASSERT_TRUE(SetClipboard(QStringLiteral("mine")));
+        QList<x11::TWindowId> windowsBefore;
+        for (x11::TWindowId w : x11::TopLevelWindows())
+            if (x11::WindowIsViewable(w))
+                windowsBefore << w;
+        ASSERT_TRUE(TypeSeen(QString::fromUtf8(c.Typed)));
+        x11::TWindowId window = 0;
+        ASSERT_TRUE(fTarget->Wait([&] {
+            if (*c.Window)
+                return (window = WindowTitled(QString::fromUtf8(c.Window))) != 0;
+            for (x11::TWindowId w : x11::TopLevelWindows())
+                if (x11::WindowIsViewable(w) && !windowsBefore.contains(w))
+                    window = w;
+            return window != 0;
+        })) << fTarget->Line().toStdString()
+            << "\n"
+            << WindowTitles() << Log();
+        // What came before the window is in the target while it is up.
+        EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("<"))) << fTarget->Line().toStdString();
+        fKeys.FocusWindow(window);
+        QThread::msleep(300);
+        if (const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR"); !dir.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                dir + QStringLiteral("/brevantix_around_%1.png")
+                          .arg(QString::fromUtf8(c.Typed).trimmed()));
+        for (const char *a = c.Answer; *a; ++a)
+            fKeys.Type(*a);
+        fKeys.TypeKeysym(XK_Return);
+        EXPECT_TRUE(fTarget->Wait([&] { return c.Shown.contains(fTarget->Line()); }))
+            << fTarget->Line().toStdString() << "\n"
+            << fSession->LogText().right(6000).toStdString();
+        EXPECT_TRUE(fTarget->Wait([] { return ClipboardText() == u"mine"_qs; }))
+            << ClipboardText().toStdString();
     }
 }
