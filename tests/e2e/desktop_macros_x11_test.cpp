@@ -322,12 +322,15 @@ TEST_F(DesktopMacrosOnDisplay, TextAroundAMacroWindowArrivesWhole)
         const char *Window; // the title of the window the user answers; empty: the choice menu
         const char *Answer; // typed into it before Enter
         QStringList Shown;
+        bool Pasted; // the text goes through the clipboard
     } cases[] = {
-        {"itb ", "Town typed", "ann", {QStringLiteral("<ann> ")}},
-        {"ipb ", "Town pasted", "bob", {QStringLiteral("<bob> ")}},
-        {"mpb ", "Pasted question", "", {QStringLiteral("<Ja> ")}},
-        {"cpb ", "", "", {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}},
+        {"itb ", "Town typed", "ann", {QStringLiteral("<ann> ")}, false},
+        {"ipb ", "Town pasted", "bob", {QStringLiteral("<bob> ")}, true},
+        {"mpb ", "Pasted question", "", {QStringLiteral("<Ja> ")}, true},
+        {"cpb ", "", "", {QStringLiteral("<Alpha> "), QStringLiteral("<Beta> ")}, true},
     };
+    // A paste through the clipboard saves the user's clipboard first.
+    auto pastes = [this] { return fSession->LogText().count(QStringLiteral("Save Clipboard ")); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Typed);
         ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
@@ -338,6 +341,7 @@ TEST_F(DesktopMacrosOnDisplay, TextAroundAMacroWindowArrivesWhole)
         for (x11::TWindowId w : x11::TopLevelWindows())
             if (x11::WindowIsViewable(w))
                 windowsBefore << w;
+        const qsizetype pastesBefore = pastes();
         ASSERT_TRUE(TypeSeen(QString::fromUtf8(c.Typed)));
         x11::TWindowId window = 0;
         ASSERT_TRUE(fTarget->Wait([&] {
@@ -366,5 +370,6 @@ TEST_F(DesktopMacrosOnDisplay, TextAroundAMacroWindowArrivesWhole)
             << fSession->LogText().right(6000).toStdString();
         EXPECT_TRUE(fTarget->Wait([] { return ClipboardText() == u"mine"_qs; }))
             << ClipboardText().toStdString();
+        EXPECT_EQ(pastes() > pastesBefore, c.Pasted) << Log();
     }
 }
