@@ -254,6 +254,28 @@ TEST_F(Road, CursorMacroLeavesTheCaretWhereItStood)
     EXPECT_EQ(Buffer().Pos, 0);
 }
 
+TEST_F(Road, AFailedActionMacroStopsThePhraseWithAMessageTheKeyboardReaches)
+{
+    AddPhrase(QStringLiteral("fw"), QStringLiteral("ab{#focus -window *no such window*}cd"));
+    MacroDispatchHooks().TranslateStr = [](int Id) {
+        return Id == kMacroErrWindowNotFound ? QStringLiteral("Window not found: %s")
+                                             : QString::number(Id);
+    };
+    int pausedDuringMessage = -1;
+    views.OnMessage = [&] { pausedDuringMessage = exp.BlockPauseCount(); };
+    Type(QStringLiteral("fw"));
+    keys.Events.clear();
+    RunPosted();
+    // The text before the macro came; the rest did not.
+    EXPECT_EQ(keys.Text(), QStringLiteral("BS×2, 'a', 'b'"));
+    ASSERT_EQ(views.Messages.size(), 1);
+    EXPECT_EQ(views.Messages[0], QStringLiteral("Window not found: *no such window*"));
+    MacroDispatchHooks().TranslateStr = nullptr;
+    // While the message was up the output's keyboard block was lifted, and after it no longer.
+    EXPECT_GT(pausedDuringMessage, 0);
+    EXPECT_EQ(exp.BlockPauseCount(), 0);
+}
+
 TEST_F(Road, LoopTypesEveryRepetitionAfterTheTextBeforeIt)
 {
     AddPhrase(QStringLiteral("lp"), QStringLiteral("ab{#loop -{#trim  x } -count 2}c"));

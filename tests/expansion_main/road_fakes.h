@@ -176,6 +176,15 @@ public:
     void SetBlockedMark(bool Start) override { Calls << (Start ? u"blocked"_qs : u"unblocked"_qs); }
     QString AskSavePath(const QString &, const QString &) override { return SavePath; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Offered << Found; }
+    // Messages shown, and what the message saw when it came.
+    QStringList Messages;
+    std::function<void()> OnMessage;
+    void ShowMessage(const QString &Text) override
+    {
+        Messages << Text;
+        if (OnMessage)
+            OnMessage();
+    }
     // The insert choice: the number it was asked with; Cancel closes it as a user would.
     int ChoiceItem = -100;
     bool CancelChoice = false;
