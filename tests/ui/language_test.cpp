@@ -388,6 +388,10 @@ TEST(ShippedLanguageData, HoldsEveryTextTheProgramUses)
         ids << i;
     for (int i = 1550; i <= 1568; ++i)
         ids << i;
+    // The messages of macros that fail during an expansion.
+    for (int i = 1150; i <= 1159; ++i)
+        ids << i;
+    ids << 1161 << 1163 << 1164 << 1165 << 1873;
     for (const TMsgPreset &p : MsgPresets)
         if (p.TextId != 0)
             ids << p.CaptionId << p.TextId << p.CheckId;
