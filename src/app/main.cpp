@@ -36,7 +36,7 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libglib\n"
            "leak:libgobject\nleak:libgio\nleak:libQt6Gui\nleak:libQt6DBus\nleak:libQt6XcbQpa\n"
-           "leak:libEGL\nleak:libGLX\nleak:libicuuc\nleak:libQt6WebEngineCore\n";
+           "leak:libEGL\nleak:libGLX\nleak:libicuuc\nleak:libQt6WebEngineCore\nleak:libubsan\n";
 }
 
 // Sanitizer builds: the web engine library frees some of its own objects
