@@ -3,6 +3,7 @@
 #include "foundation/text_shortening.h"
 #include "macros/date_macros.h"
 #include "macros/desktop_ports.h"
+#include "macros/launch_macros.h"
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
 #include "macros/macro_state.h"
@@ -192,6 +193,11 @@ bool HandleWaitForMacro(const QString &P)
         return failed();
     }
     if (kind == u"-webpageloaded") {
+        // Showing a page a phrase names is asked like opening one.
+        if (!ConfirmOutsideAction(u"waitfor"_qs, value)) {
+            MacroError = kMacroErrCancelled;
+            return false;
+        }
         if (BrowserWaiter && BrowserWaiter(value, timeout))
             return true;
         return failed();

@@ -538,6 +538,9 @@ TEST_F(DesktopMacros, WaitingForAPageGoesToTheBrowserWaiter)
     MacroState().ExecFileType = 2;
     asked.clear();
     EXPECT_EQ(Exec(u"url https://example.org/ok -wait"_qs).Error, kMacroErrCancelled);
+    InitMacroExecution(nullptr);
+    MacroState().ExecFileType = 2;
+    EXPECT_EQ(Exec(u"waitfor -webpageloaded https://example.org/ok"_qs).Error, kMacroErrCancelled);
     EXPECT_TRUE(asked.isEmpty());
     BrowserWaiter = nullptr;
     InitMacroExecution(nullptr);
