@@ -59,6 +59,19 @@ void BM_GatherDropItems(benchmark::State &State)
 }
 BENCHMARK(BM_GatherDropItems)->Unit(benchmark::kMillisecond);
 
+// The same drop as a copy: no item is asked whether it may move.
+void BM_GatherDropItemsCopy(benchmark::State &State)
+{
+    TLargeSelection &s = Selection();
+    for (auto _ : State) {
+        TItemMoves::TDropGather g =
+            TItemMoves::GatherDropItems(s.Selected, TItemMoves::deCopy, nullptr, s.Target);
+        benchmark::DoNotOptimize(g.Items.data());
+    }
+    State.SetItemsProcessed(State.iterations() * s.Selected.size());
+}
+BENCHMARK(BM_GatherDropItemsCopy)->Unit(benchmark::kMillisecond);
+
 // The baseline: every selected row taken with its parent read, nothing decided.
 void BM_WalkSelection(benchmark::State &State)
 {

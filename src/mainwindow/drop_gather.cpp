@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <vector>
+
 namespace bvx
 {
 
@@ -17,22 +19,36 @@ TItemMoves::TDropGather TItemMoves::GatherDropItems(const QList<TCustomQozData *
     g.Effect = Effect;
     if (Selected.isEmpty() || !Target || Effect == deNone)
         return g;
-    const QSet<TCustomQozData *> selected(Selected.cbegin(), Selected.cend());
+    // Only folders hold other rows: the walk up looks for them alone, once
+    // for each run of rows with the same parent.
+    QSet<TCustomQozData *> folders;
+    std::vector<TCustomQozFolder *> asFolder(size_t(Selected.size()), nullptr);
+    for (qsizetype i = 0; i < Selected.size(); ++i)
+        if ((asFolder[size_t(i)] = Selected.at(i)->AsFolder()))
+            folders.insert(Selected.at(i));
     const bool toTrash = Target->IsTrashFolder() || Target->IsInTrash();
     bool first = true;
-    for (TCustomQozData *item : Selected) {
+    TCustomQozFolder *lastParent = nullptr;
+    bool lastUnder = false;
+    for (qsizetype i = 0; i < Selected.size(); ++i) {
+        TCustomQozData *item = Selected.at(i);
         // Goes with its selected folder.
-        bool under = false;
-        for (TCustomQozFolder *a = item->ParentData(); a && !under && a->DataType() != dtMainFile;
-             a = a->ParentData())
-            under = selected.contains(a);
-        if (under)
+        TCustomQozFolder *parent = item->ParentData();
+        if (parent != lastParent) {
+            lastParent = parent;
+            lastUnder = false;
+            if (!folders.isEmpty())
+                for (TCustomQozFolder *a = parent; a && !lastUnder && a->DataType() != dtMainFile;
+                     a = a->ParentData())
+                    lastUnder = folders.contains(a);
+        }
+        if (lastUnder)
             continue;
         if (first) {
             first = false;
             TCustomQozData *prev = item->PrevData(), *next = item->NextData();
-            g.Focus = prev && !selected.contains(prev)   ? prev
-                      : next && !selected.contains(next) ? next
+            g.Focus = prev && !Selected.contains(prev)   ? prev
+                      : next && !Selected.contains(next) ? next
                                                          : nullptr;
         }
         // Moved to where it already lies: the drop changes nothing.
@@ -57,7 +73,7 @@ TItemMoves::TDropGather TItemMoves::GatherDropItems(const QList<TCustomQozData *
         }
         g.Items << item;
         ++g.Count;
-        if (TCustomQozFolder *f = item->IsFolder() ? item->AsFolder() : nullptr)
+        if (TCustomQozFolder *f = asFolder[size_t(i)])
             g.Count += f->TotalCount();
         if (item->ParentData() != Target)
             g.SourceParent = item->ParentData();

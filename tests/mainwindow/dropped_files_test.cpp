@@ -4,18 +4,25 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "editors/item_dialogs.h"
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/item_moves.h"
+#include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
 #include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -285,6 +292,68 @@ TEST_F(DroppedFiles, AnAnswerKeptForAnExtensionServesLaterDrops)
     ASSERT_EQ(q.Files.size(), 2);
     EXPECT_TRUE(q.Files.last().contains(QStringLiteral("t.txt")));
     EXPECT_TRUE(QFileInfo::exists(q.Shot));
+}
+
+TEST_F(DroppedFiles, FilesDroppedOnTheEditorGoIntoThePhraseShown)
+{
+    const QString folder = fFiles.filePath(QStringLiteral("Letters"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString url =
+        Write(QStringLiteral("site.url"), "[InternetShortcut]\nURL=https://example.org/a\n");
+    const QString text = Write(QStringLiteral("body.txt"), "Agenda");
+    // Two large pictures: noise does not pack below the size limit.
+    QStringList large;
+    for (const char *name : {"big1.png", "big2.png"}) {
+        QImage img(600, 400, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img.setPixel(x, y, seed >> 8);
+            }
+        const QString path = fFiles.filePath(QLatin1String(name));
+        ASSERT_TRUE(img.save(path, "PNG"));
+        ASSERT_GT(QFileInfo(path).size(), 512000);
+        large << path;
+    }
+    const QString small = Picture(QStringLiteral("small.png"));
+    TCustomQozData *home = test::AddItem(fFile, dtFolder, "Editor drops");
+    auto *phrase = static_cast<TQozPhrase *>(test::AddItem(home, dtPhrase, "Letter"));
+    phrase->SetData(QStringLiteral("Start "), {}, false, false, {}, {}, nullptr, nullptr, {});
+    test::SettleEvents();
+    fWnd->PhraseViews()->DirModel().Flush();
+    ASSERT_GE(fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false), 0);
+    test::SettleEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    QStringList asked;
+    frame->AskPictureSize = [&](const QString &File, qint64) {
+        asked << QFileInfo(File).fileName();
+        return int(isReduce);
+    };
+    QTextCursor end = frame->RichMemo->textCursor();
+    end.movePosition(QTextCursor::End);
+    frame->RichMemo->setTextCursor(end);
+    // One drop: the folder, the web shortcut, the text, two large pictures, a small one.
+    frame->OnFilesDropped({folder, url, text, large.at(0), large.at(1), small}, phrase);
+    test::SettleEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("big1.png")}) << "one question serves the drop";
+    fWnd->EditorFrames()->SaveCurrentData(false, true);
+    const QString plain = phrase->GetPlainText(false);
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Start "))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("{#openfolder ") + folder + u'}'))
+        << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("https://example.org/a"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("InternetShortcut")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Agenda"))) << plain.toStdString();
+    EXPECT_EQ(frame->RichMemo->document()->toHtml().count(QStringLiteral("<img")), 3);
+    // A later drop asks again.
+    asked.clear();
+    frame->OnFilesDropped({large.at(0)}, phrase);
+    test::SettleEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("big1.png")});
+    frame->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                           .filePath(QStringLiteral("editor_drop.png")));
 }
 
 } // namespace
