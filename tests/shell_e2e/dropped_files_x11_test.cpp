@@ -75,6 +75,39 @@ void Pump(int Ms)
     }
 }
 
+
+// Drags File from a file manager's window lower right along Points of the
+// program's Window and lets go; true when the drop was taken.
+bool DragFileOnto(const QString &File, const QString &Window, const QList<QPoint> &Points)
+{
+    TFileSource source(File);
+    source.setWindowTitle(QStringLiteral("Files"));
+    source.setGeometry(900, 800, 200, 120);
+    source.show();
+    Pump(800);
+    const QString sourceWindow = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Files$")})
+                                     .section(u'\n', -1);
+    if (sourceWindow.isEmpty())
+        return false;
+    // The hand moves while this process runs the drag.
+    QStringList script;
+    script << QStringLiteral("sleep 0.6");
+    for (const QPoint &p : Points)
+        script << QStringLiteral("xdotool mousemove --window %1 %2 %3; sleep 0.2").arg(Window).arg(p.x()).arg(p.y());
+    script << QStringLiteral("xdotool mouseup 1");
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow, QStringLiteral("50"),
+             QStringLiteral("50")});
+    QThread::msleep(200);
+    if (!QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script.join(u';')}))
+        return false;
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    Pump(300);
+    source.hide();
+    Pump(200);
+    return source.Dropped;
+}
+
 } // namespace
 
 TEST(DroppedFilesOnDisplay, ATextFileDroppedOnThePhraseListBecomesAPhraseOfItsText)
@@ -93,33 +126,11 @@ TEST(DroppedFilesOnDisplay, ATextFileDroppedOnThePhraseListBecomesAPhraseOfItsTe
     ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
     const int ribbon = RibbonHeight(session);
     ASSERT_GT(ribbon, 0);
-    // The file manager lower right, over the program's window.
-    TFileSource source(file);
-    source.setWindowTitle(QStringLiteral("Files"));
-    source.setGeometry(900, 800, 200, 120);
-    source.show();
-    Pump(800);
-    const QString sourceWindow = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Files$")})
-                                     .section(u'\n', -1);
-    ASSERT_FALSE(sourceWindow.isEmpty());
-    // The hand moves while this process runs the drag: from the file to
-    // below the rows of the phrase list (into its listed file).
-    QStringList script;
-    script << QStringLiteral("sleep 0.6");
-    for (int y : {ribbon + 150, ribbon + 200, ribbon + 220, ribbon + 222})
-        script
-            << QStringLiteral("xdotool mousemove --window %1 250 %2; sleep 0.2").arg(window).arg(y);
-    script << QStringLiteral("xdotool mouseup 1");
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
-             QStringLiteral("50"), QStringLiteral("50")});
-    QThread::msleep(200);
-    ASSERT_TRUE(
-        QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script.join(u';')}));
-    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    Pump(300);
-    // The drag ran inside the press; the program asks how to take the file.
-    EXPECT_TRUE(source.Dropped) << session.LogText().toStdString();
+    // From a file manager to below the rows of the phrase list (into its listed file).
+    EXPECT_TRUE(DragFileOnto(file, window,
+                             {{250, ribbon + 150}, {250, ribbon + 200}, {250, ribbon + 220}, {250, ribbon + 222}}))
+        << session.LogText().toStdString();
+    // The program asks how to take the file.
     QString question;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -143,9 +154,38 @@ TEST(DroppedFilesOnDisplay, ATextFileDroppedOnThePhraseListBecomesAPhraseOfItsTe
     EXPECT_TRUE(session.WaitLog(QStringLiteral("Dropped from outside: 1 items"), 10000));
     EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Meeting notes (1)"), 10000))
         << session.LogText().toStdString();
-    source.hide();
     Pump(600);
     SaveScreen(QStringLiteral("brevantix_drop_phrase.png"));
+}
+
+TEST(DroppedFilesOnDisplay, ATextFileDroppedOnTheEditorGoesIntoThePhraseAtTheDrop)
+{
+    QTemporaryDir data;
+    const QString list = DearAndBye(data, QStringLiteral("editor.qzp"));
+    ASSERT_FALSE(list.isEmpty());
+    const QString file = data.filePath(QStringLiteral("signature.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Kind regards");
+    }
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    // Into the phrase text, below its first line.
+    EXPECT_TRUE(DragFileOnto(file, window, {{820, ribbon + 200}, {800, ribbon + 160}, {800, ribbon + 150}}))
+        << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("File inserted into the phrase: ") + file, 10000))
+        << session.LogText().toStdString();
+    // No question for a text file, and no new phrase.
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Dropped file as a phrase")));
+    Pump(600);
+    SaveScreen(QStringLiteral("brevantix_editor_drop.png"));
 }
 
 TEST(DroppedFilesOnDisplay, TheFormatMenuMakesAPlainPhraseFormattedWithoutAQuestion)
