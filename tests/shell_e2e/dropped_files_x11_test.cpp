@@ -75,7 +75,6 @@ void Pump(int Ms)
     }
 }
 
-
 // Drags File from a file manager's window lower right along Points of the
 // program's Window and lets go; true when the drop was taken.
 bool DragFileOnto(const QString &File, const QString &Window, const QList<QPoint> &Points)
@@ -94,10 +93,13 @@ bool DragFileOnto(const QString &File, const QString &Window, const QList<QPoint
     QStringList script;
     script << QStringLiteral("sleep 0.6");
     for (const QPoint &p : Points)
-        script << QStringLiteral("xdotool mousemove --window %1 %2 %3; sleep 0.2").arg(Window).arg(p.x()).arg(p.y());
+        script << QStringLiteral("xdotool mousemove --window %1 %2 %3; sleep 0.2")
+                      .arg(Window)
+                      .arg(p.x())
+                      .arg(p.y());
     script << QStringLiteral("xdotool mouseup 1");
-    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow, QStringLiteral("50"),
-             QStringLiteral("50")});
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), sourceWindow,
+             QStringLiteral("50"), QStringLiteral("50")});
     QThread::msleep(200);
     if (!QProcess::startDetached(QStringLiteral("sh"), {QStringLiteral("-c"), script.join(u';')}))
         return false;
@@ -127,8 +129,9 @@ TEST(DroppedFilesOnDisplay, ATextFileDroppedOnThePhraseListBecomesAPhraseOfItsTe
     const int ribbon = RibbonHeight(session);
     ASSERT_GT(ribbon, 0);
     // From a file manager to below the rows of the phrase list (into its listed file).
-    EXPECT_TRUE(DragFileOnto(file, window,
-                             {{250, ribbon + 150}, {250, ribbon + 200}, {250, ribbon + 220}, {250, ribbon + 222}}))
+    EXPECT_TRUE(DragFileOnto(
+        file, window,
+        {{250, ribbon + 150}, {250, ribbon + 200}, {250, ribbon + 220}, {250, ribbon + 222}}))
         << session.LogText().toStdString();
     // The program asks how to take the file.
     QString question;
@@ -178,7 +181,8 @@ TEST(DroppedFilesOnDisplay, ATextFileDroppedOnTheEditorGoesIntoThePhraseAtTheDro
     const int ribbon = RibbonHeight(session);
     ASSERT_GT(ribbon, 0);
     // Into the phrase text, below its first line.
-    EXPECT_TRUE(DragFileOnto(file, window, {{820, ribbon + 200}, {800, ribbon + 160}, {800, ribbon + 150}}))
+    EXPECT_TRUE(
+        DragFileOnto(file, window, {{820, ribbon + 200}, {800, ribbon + 160}, {800, ribbon + 150}}))
         << session.LogText().toStdString();
     ASSERT_TRUE(session.WaitLog(QStringLiteral("File inserted into the phrase: ") + file, 10000))
         << session.LogText().toStdString();
