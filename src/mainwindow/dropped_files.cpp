@@ -21,6 +21,7 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 namespace bvx
 {
@@ -60,14 +61,20 @@ bool PictureExt(const QString &Ext)
     return ExtIn(Ext, {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff"});
 }
 
-// Phrase files, other programs' snippet files, settings files and migration
-// packages: taken by the import, never turned into a phrase here.
+// A settings file: the program's own "config.xml" or one the settings
+// window exported.
+bool SettingsDropFile(const QFileInfo &Info)
+{
+    return Info.isFile() && (Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
+                             Info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0);
+}
+
+// Phrase files, other programs' snippet files and migration packages: taken
+// by the import, never turned into a phrase here.
 bool SpecialDropFile(const QFileInfo &Info)
 {
     const QString ext = Info.suffix().toLower();
-    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) ||
-           Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
-           ext == u"pcf" || ext == u"qozmigration";
+    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) || ext == u"qozmigration";
 }
 
 // A text file: by its byte-order mark, else UTF-8 when it reads as such,
@@ -199,6 +206,19 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         const QFileInfo info(name);
         if (!info.exists())
             continue;
+        if (SettingsDropFile(info)) {
+            // Loaded once the drop is over: the new settings reload the
+            // phrase files the drop is working in.
+            if (Confirm(TranslateStrOr(3208, "Load the settings of this file? They replace your current settings.") +
+                        QStringLiteral("\n") + name))
+                QTimer::singleShot(0, this, [this, name] {
+                    const bool loaded = LoadSettings(false, name, true);
+                    DoLog(QStringLiteral("Settings from a dropped file %1: %2")
+                              .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("refused"), name),
+                          0);
+                });
+            continue;
+        }
         if (SpecialDropFile(info)) {
             DoLog(QStringLiteral("Dropped file not imported: ") + name, 1);
             continue;

@@ -356,4 +356,32 @@ TEST_F(DroppedFiles, FilesDroppedOnTheEditorGoIntoThePhraseShown)
                            .filePath(QStringLiteral("editor_drop.png")));
 }
 
+TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)
+{
+    // The settings the window wrote at its first start, as a file of its own.
+    fWnd->SaveSettings(QString(), true);
+    const QString own = fHome.Home.path() + QStringLiteral("/XDG_CONFIG_HOME/Brevantix/config.xml");
+    ASSERT_TRUE(QFileInfo::exists(own));
+    const QString config = fFiles.filePath(QStringLiteral("config.xml"));
+    ASSERT_TRUE(QFile::copy(own, config));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        QStringList questions;
+        fWnd->AskUser = [&](const QString &Q) {
+            questions << Q;
+            return yes;
+        };
+        TCustomQozFolder *folder = nullptr;
+        EXPECT_TRUE(Drop({config}, folder).isEmpty());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.first().contains(config));
+        EXPECT_EQ(folder->FirstChild(), nullptr);
+        // The load comes after the drop (it may read the phrase files again).
+        EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Settings from a dropped file")));
+        test::SettleEvents();
+        const QString log = Log.LogStrings().join(u'\n');
+        EXPECT_EQ(log.contains(QStringLiteral("Settings from a dropped file loaded: ") + config), yes);
+    }
+}
+
 } // namespace
