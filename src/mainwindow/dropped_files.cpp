@@ -65,8 +65,9 @@ bool PictureExt(const QString &Ext)
 // window exported.
 bool SettingsDropFile(const QFileInfo &Info)
 {
-    return Info.isFile() && (Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
-                             Info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0);
+    return Info.isFile() &&
+           (Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
+            Info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0);
 }
 
 // Phrase files, other programs' snippet files and migration packages: taken
@@ -74,7 +75,8 @@ bool SettingsDropFile(const QFileInfo &Info)
 bool SpecialDropFile(const QFileInfo &Info)
 {
     const QString ext = Info.suffix().toLower();
-    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) || ext == u"qozmigration";
+    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) ||
+           ext == u"qozmigration";
 }
 
 // A text file: by its byte-order mark, else UTF-8 when it reads as such,
@@ -209,12 +211,15 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         if (SettingsDropFile(info)) {
             // Loaded once the drop is over: the new settings reload the
             // phrase files the drop is working in.
-            if (Confirm(TranslateStrOr(3208, "Load the settings of this file? They replace your current settings.") +
+            if (Confirm(TranslateStrOr(
+                            3208,
+                            "Load the settings of this file? They replace your current settings.") +
                         QStringLiteral("\n") + name))
                 QTimer::singleShot(0, this, [this, name] {
                     const bool loaded = LoadSettings(false, name, true);
                     DoLog(QStringLiteral("Settings from a dropped file %1: %2")
-                              .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("refused"), name),
+                              .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("refused"),
+                                   name),
                           0);
                 });
             continue;

@@ -377,10 +377,12 @@ TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)
         EXPECT_TRUE(questions.first().contains(config));
         EXPECT_EQ(folder->FirstChild(), nullptr);
         // The load comes after the drop (it may read the phrase files again).
-        EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Settings from a dropped file")));
+        EXPECT_FALSE(
+            Log.LogStrings().join(u'\n').contains(QStringLiteral("Settings from a dropped file")));
         test::SettleEvents();
         const QString log = Log.LogStrings().join(u'\n');
-        EXPECT_EQ(log.contains(QStringLiteral("Settings from a dropped file loaded: ") + config), yes);
+        EXPECT_EQ(log.contains(QStringLiteral("Settings from a dropped file loaded: ") + config),
+                  yes);
     }
 }
 
