@@ -105,8 +105,16 @@ void TqozMWnd4::FormatRTFItemClick()
 void TqozMWnd4::CreateFormatCommands()
 {
     QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(QStringLiteral("Format")) : nullptr;
-    if (menu)
+    if (menu) {
         menu->setObjectName(QStringLiteral("FormatMenu"));
+        // Offered while the selection holds a phrase (set before the menu opens).
+        std::function<void()> before = fTreeMenus->BeforePopup;
+        fTreeMenus->BeforePopup = [this, menu, before] {
+            if (before)
+                before();
+            menu->menuAction()->setVisible(!SelectedPhrasesForFormat().isEmpty());
+        };
+    }
     const struct {
         const char *Name;
         const char *Caption;

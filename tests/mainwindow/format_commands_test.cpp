@@ -164,6 +164,14 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
     QMenu *menu = fWnd->TreeMenus()->TreePopup()->findChild<QMenu *>(QStringLiteral("FormatMenu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->actions().size(), 2);
+    // ... while a phrase is selected, not for folders alone.
+    TCustomQozData *onlyFolder = test::AddItem(folder, dtFolder, "only");
+    TCustomQozData *phrase = Phrase(folder, "x", QStringLiteral("x"), {}, {}, 0);
+    for (const auto &[item, shown] : {std::pair{onlyFolder, false}, std::pair{phrase, true}}) {
+        Select({item});
+        fWnd->TreeMenus()->BeforePopup();
+        EXPECT_EQ(menu->menuAction()->isVisible(), shown) << item->Description().toStdString();
+    }
 }
 
 TEST_F(FormatCommands, ThePhraseBeingEditedIsSavedFirstAndShownInItsNewForm)
