@@ -1,6 +1,7 @@
 // The directory sign-in of the main window: its registration and addresses
 // from the settings, the stored sign-in read at the first load and saved
 // with the settings, and the directory identity handed to the phrase files.
+#include "mainwindow/account_popup.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/theme.h"
@@ -122,17 +123,34 @@ void TqozMWnd4::AzureAccountBtnClick()
         fAzureAD->CheckAuthorization();
         return;
     }
-    QMenu menu(this);
-    QAction *signOut = menu.addAction(TranslateStrOr(4361, "Sign out"));
-    if (menu.exec(AzureAccountBtn
-                      ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomLeft())
-                      : QCursor::pos()) == signOut) {
-        fAzureAD->SignOut();
-        UpdateAzureButton();
-        // The files' user checks go back to the local user.
-        if (fAppLoaded)
-            RefreshAllActExecute();
+    if (!AccountPopup) {
+        AccountPopup = new TAzureAccPopup(this);
+        AccountPopup->OnSignOut = [this] {
+            if (!fAzureAD)
+                return;
+            fAzureAD->SignOut();
+            DoLog(QStringLiteral("Signed out of the directory"), 0);
+            UpdateAzureButton();
+            // The files' user checks go back to the local user.
+            if (fAppLoaded)
+                RefreshAllActExecute();
+        };
     }
+    AccountPopup->Account = AccountState ? AccountState() : TAccountState();
+    AccountPopup->show();
+    // Under the button, its right edge at the button's.
+    const QPoint at = AzureAccountBtn
+                          ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomRight())
+                          : QCursor::pos();
+    AccountPopup->move(at.x() - AccountPopup->width() + 1, at.y() + 1);
+    AccountPopup->raise();
+    AccountPopup->activateWindow();
+    const QRect out = AccountPopup->SignOutLbl->geometry().translated(AccountPopup->pos());
+    DoLog(QStringLiteral("Account pop-up: %1, %2, sign out at %3,%4")
+              .arg(AccountPopup->UserDispNameLbl->text(), AccountPopup->UserNameLbl->text())
+              .arg(out.center().x())
+              .arg(out.center().y()),
+          3);
 }
 
 void TqozMWnd4::SaveDirectoryCredentials()

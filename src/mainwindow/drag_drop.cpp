@@ -161,6 +161,7 @@ TItemMoves::TDropEffect TItemMoves::DropEffect(const QList<TCustomQozData *> &It
     // Into the trash is always a move (and so a delete).
     const bool toTrash = folder->IsTrashFolder() || folder->IsInTrash();
     TDropEffect effect = toTrash ? deMove : ctrl && shift ? deLink : ctrl ? deCopy : deMove;
+    int taken = 0;
     for (TCustomQozData *item : Items) {
         // A file root is never dragged, nor the trash.
         if (item->IsFileNode() || (item->IsFolder() && item->IsTrashFolder()))
@@ -168,11 +169,21 @@ TItemMoves::TDropEffect TItemMoves::DropEffect(const QList<TCustomQozData *> &It
         // A folder onto itself or one of its own sub-folders.
         if (item->IsFolder() && (folder == item || folder->IsChildOf(item)))
             return deNone;
-        if (effect == deMove && !item->CheckCanMove())
-            return deNone;
+        // Items of a dynamic folder, and items that may not move, stay out
+        // of the trash and are copied anywhere else.
+        const TCustomQozFolder *parent = item->ParentData();
+        if (effect == deMove &&
+            ((parent && parent->DataType() == dtDynamicFolder) || !item->CheckCanMove())) {
+            if (toTrash)
+                continue;
+            effect = deCopy;
+        }
         if (effect != deMove && !item->CheckCanCopy())
             return deNone;
+        ++taken;
     }
+    if (!taken)
+        return deNone;
     if (effect == deMove && !IntoFolder && Items.size() == 1 && Items.first() == Target)
         return deNone;
     // Right below its predecessor: nothing would change.
@@ -195,20 +206,36 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
     TCustomQozData *after = IntoFolder ? nullptr : Target;
     if (!folder)
         return placed;
+    const TDropGather gathered = GatherDropItems(
+        Items, Effect, IntoFolder ? folder->LastNotTrashChild(nullptr) : Target, folder);
+    DoLog(QStringLiteral("Drop takes %1 of %2 rows, %3 items in all%4")
+              .arg(gathered.Items.size())
+              .arg(Items.size())
+              .arg(gathered.Count)
+              .arg(gathered.ForcedCopy ? QStringLiteral(", copied") : QString()),
+          0);
+    if (gathered.Items.isEmpty())
+        return placed;
+    Effect = gathered.Effect;
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (EnableProgram)
         EnableProgram(false);
     if (main)
         main->BeginUpdate();
     const TPhraseViews::TTree tree = fViews.Dragging ? fViews.DragTree : fViews.ActiveTree();
-    TCustomQozData *candidate = FocusCandidate(Items, tree == TPhraseViews::ttDirTree);
+    // The folder tree shows folders only: its own choice of the row to go to.
+    TCustomQozData *candidate =
+        tree != TPhraseViews::ttDirTree && gathered.Focus
+            ? gathered.Focus
+            : FocusCandidate(gathered.Items, tree == TPhraseViews::ttDirTree);
+    const QList<TCustomQozData *> &items = gathered.Items;
     if (Effect == deMove && (folder->IsTrashFolder() || folder->IsInTrash())) {
         // A drop on the trash deletes into it.
-        for (TCustomQozData *item : Items)
+        for (TCustomQozData *item : items)
             if (MoveItemToTrash(item))
                 placed << item;
     } else if (Effect == deLink) {
-        for (TCustomQozData *item : Items) {
+        for (TCustomQozData *item : items) {
             TCustomQozData *link = folder->InsertNew(after ? after : folder->LastNotTrashChild(nullptr),
                                                      TQozDataType(item->DataType() == dtFolder ? dtFolder : dtPhrase),
                                                      item->Description(), main ? main->GetUserName() : QString(), true);
@@ -223,7 +250,8 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
         // Moves within a file take the items themselves; copies, and moves
         // into another file, make the copies first. Items other users edit
         // are not moved.
-        placed = TransferItems(Effect == deCopy ? Items : WithoutLocked(Items), folder, after, Effect == deCopy);
+        placed = TransferItems(Effect == deCopy ? items : WithoutLocked(items), folder, after,
+                               Effect == deCopy);
     }
     if (main)
         main->EndUpdate();

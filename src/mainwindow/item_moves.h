@@ -174,6 +174,11 @@ public:
     // content and pictures become a phrase described by the start of the
     // text; the new items.
     QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder, TCustomQozData *After);
+    // The dropped files that are no phrase archives, into Folder after
+    // After; the new items.
+    std::function<QList<TCustomQozData *>(const QStringList &Files, TCustomQozFolder *Folder,
+                                          TCustomQozData *After)>
+        DropOtherFiles;
     // Reads the phrase archives among Files into Folder after After; the
     // files that are none stay in Rest.
     QList<TCustomQozData *> ImportArchiveFiles(const QStringList &Files, TCustomQozFolder *Folder,
@@ -208,6 +213,26 @@ public:
     // deNone where nothing would change or the drop is refused.
     TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target, bool IntoFolder,
                            Qt::KeyboardModifiers Keys) const;
+    // What a drop onto the folder Target right after TargetPrev (null: at
+    // its start) takes of the selected rows Selected, in their tree order,
+    // with Effect. An item under another selected one goes with that one;
+    // Target itself stays; a move of an item to where it already lies ends
+    // the walk; links and templates are not linked again. Items of dynamic
+    // folders, and items that refuse a move, are left out of a drop on the
+    // trash and turn any other drop into a copy (ForcedCopy for the former).
+    struct TDropGather {
+        QList<TCustomQozData *> Items;
+        // The items, each folder with everything inside it.
+        int Count = 0;
+        bool ForcedCopy = false;
+        TDropEffect Effect = deNone;
+        // The folder the gathered items come from, when not Target.
+        TCustomQozFolder *SourceParent = nullptr;
+        // The unselected sibling next to the first gathered row (null: none).
+        TCustomQozData *Focus = nullptr;
+    };
+    static TDropGather GatherDropItems(const QList<TCustomQozData *> &Selected, TDropEffect Effect,
+                                       TCustomQozData *TargetPrev, TCustomQozFolder *Target);
     // Drops Items onto Target: into it (a folder, IntoFolder) or right after
     // it; the placed items (the copies, links or the moved items themselves).
     QList<TCustomQozData *> DropItems(const QList<TCustomQozData *> &Items, TCustomQozData *Target,

@@ -39,6 +39,10 @@ void TqozMWnd4::CreateItemMoves()
     };
     m.ShowError = [this](int, const QString &Text) { ShowErrorMessage(Text); };
     m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
+    m.DropOtherFiles = [this](const QStringList &Files, TCustomQozFolder *Folder,
+                              TCustomQozData *After) {
+        return ProcDroppedFiles(Files, Folder, After);
+    };
     m.AskUnload = [this](const QString &Text, bool &DeleteFile) {
         if (AskUser)
             return AskUser(Text);

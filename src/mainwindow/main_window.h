@@ -49,6 +49,7 @@ namespace bvx
 {
 
 class TCustomTrayIconEx;
+class TAzureAccPopup;
 class THKEngine;
 class TCaretThread;
 class THookLibraryPoster;
@@ -533,6 +534,8 @@ public:
     QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
     TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
     QToolButton *AzureAccountBtn = nullptr;
+    // The signed-in user's pop-up under the account button (made at its first click).
+    TAzureAccPopup *AccountPopup = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -776,6 +779,28 @@ public:
     // folder as the macro that opens it, a web shortcut as its address, a
     // picture by the picture size rule, anything else as its text.
     bool InsertDroppedFile(const QString &FileName);
+    // Files dropped on a folder of the trees that are no phrase archives:
+    // each becomes a phrase in Folder after After, in drop order. Pictures,
+    // text, formatted text and web pages ask once how to take them (their
+    // content, the embedded file, a macro inserting or opening the file),
+    // an answer kept for their extension or for all files of the drop;
+    // anything else becomes a phrase that opens the file. The new phrases.
+    // The Format commands of the trees' menu over the selected phrases:
+    // plain text after a question, formatted text without one; Mode is the
+    // view mode the phrases get (0 plain, 1 formatted). The count changed.
+    void CreateFormatCommands();
+    void FormatPlainItemClick();
+    void FormatRTFItemClick();
+    QList<TQozPhrase *> SelectedPhrasesForFormat() const;
+    int ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode);
+    static bool IsPhraseFileExt(const QString &Ext);
+    static bool IsForeignSnippetExt(const QString &Ext);
+    QList<TCustomQozData *> ProcDroppedFiles(const QStringList &Files, TCustomQozFolder *Folder,
+                                             TCustomQozData *After);
+    // The phrase one dropped file gets by Action (0 the embedded file, 1
+    // the macro inserting it, 2 the macro opening it, 7 its content).
+    TCustomQozData *AddDroppedFilePhrase(const QString &FileName, int Action,
+                                         TCustomQozFolder *Folder, TCustomQozData *After);
     // A phrase of what is selected in the window that had the focus, made in
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).
@@ -1101,6 +1126,8 @@ private:
     // Balloons.
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;
+    // The way the last dropped file was taken (a drop's "for all" answer).
+    int fLastDDAct = 7;
     // Status bar.
     QLabel *fStatusLabel = nullptr, *NotifImg = nullptr, *ZoomTrackLbl = nullptr;
     QProgressBar *ProgressBar = nullptr;

@@ -116,6 +116,7 @@ void TqozMWnd4::CreateNewItemActions()
     CreateItemPropertyActions();
     CreateCommentsPanel();
     CreateBulkAutotextActions();
+    CreateFormatCommands();
     CreateFrameChangeHandlers();
     CreateItemCommandActions();
     CreateFontBar();

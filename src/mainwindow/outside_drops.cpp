@@ -166,8 +166,11 @@ QList<TCustomQozData *> TItemMoves::DropFromOutside(const QMimeData &Data, TCust
     if (!files.isEmpty()) {
         QStringList rest;
         placed = ImportArchiveFiles(files, Folder, After, &rest);
-        for (const QString &f : rest)
-            DoLog(QStringLiteral("Dropped file not imported: ") + f, 1);
+        if (!rest.isEmpty() && DropOtherFiles)
+            placed += DropOtherFiles(rest, Folder, placed.isEmpty() ? After : placed.last());
+        else
+            for (const QString &f : rest)
+                DoLog(QStringLiteral("Dropped file not imported: ") + f, 1);
     } else {
         const QString text = Data.hasText() ? Data.text() : QString();
         const QByteArray rtf = Data.data(QStringLiteral("text/rtf"));

@@ -181,6 +181,58 @@ TEST_F(DirectorySignInProgram, TheAccountButtonSignsInThroughTheBrowser)
     EXPECT_EQ(store.Lookup(QStringLiteral("AccToken")).toStdString(), fServers.Token);
 }
 
+TEST_F(DirectorySignInProgram, TheAccountPopupShowsTheSignedInUserAndSignsOut)
+{
+    NewUsersFirstStart();
+    ASSERT_TRUE(Start()) << fRun.LogText().toStdString();
+    ASSERT_EQ(fRun.StartAgain(fProgram, {}), 0);
+    const QString window = ProgramWindow(fRun);
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_TRUE(WaitFor(
+        [&] { return !AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in")).isNull(); },
+        20000))
+        << fRun.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    const auto click = [&](QPoint At) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(At.x()), QString::number(At.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    };
+    click(AccountButtonAt(fRun.LogText(), QStringLiteral("Sign in")));
+    ASSERT_TRUE(fRun.WaitLog(QStringLiteral("Account button: Ada Lovelace at "), 30000))
+        << fRun.LogText().toStdString();
+    // Signed in, the button opens the pop-up of the user (no photo: the initials).
+    QThread::msleep(300);
+    click(AccountButtonAt(fRun.LogText(), QStringLiteral("Ada Lovelace")));
+    ASSERT_TRUE(fRun.WaitLog(
+        QStringLiteral("Account pop-up: Ada Lovelace, ada@example.org, sign out at "), 10000))
+        << fRun.LogText().toStdString();
+    const QRegularExpression out(QStringLiteral("Account pop-up: .*, sign out at (\\d+),(\\d+)"));
+    const QRegularExpressionMatch m = out.match(fRun.LogText());
+    ASSERT_TRUE(m.hasMatch());
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    QThread::msleep(500);
+    const QImage screen = GrabRootWindow(dpy);
+    XCloseDisplay(dpy);
+    EXPECT_TRUE(screen.save(qEnvironmentVariable("BVX_SHOT_DIR", QDir::tempPath()) +
+                            QStringLiteral("/account_popup.png")));
+    // "Sign out": the button asks for a sign-in again.
+    Xdotool({QStringLiteral("mousemove"), m.captured(1), m.captured(2), QStringLiteral("click"),
+             QStringLiteral("1")});
+    EXPECT_TRUE(fRun.WaitLog(QStringLiteral("Signed out of the directory"), 10000))
+        << fRun.LogText().toStdString();
+    const qsizetype signedOut =
+        fRun.LogText().indexOf(QStringLiteral("Signed out of the directory"));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return fRun.LogText().indexOf(QStringLiteral("Account button: Sign in at "),
+                                          signedOut) >= 0;
+        },
+        10000));
+    fRun.Stop();
+}
+
 TEST_F(DirectorySignInProgram, AStoredSignInMakesTheDirectoryUserThePhraseFilesUser)
 {
     fServers.BrowserOnlyRecords();

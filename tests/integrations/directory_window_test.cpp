@@ -8,11 +8,13 @@
 #include "foundation/text_encoding.h"
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
+#include "mainwindow/account_popup.h"
 #include "mainwindow/window_home.h"
 #include "support/program_run.h"
 #include "support/secret_service.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -77,17 +79,15 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
                          QStringLiteral("/account_button_window.png");
     wnd->grab().save(shot);
 
-    // The button's menu offers the sign-out; choosing it signs out.
-    QString offered;
-    QTimer::singleShot(200, [&] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            offered = menu->actions().value(0) ? menu->actions().value(0)->text() : QString();
-            // Chosen with the keys, as a user does.
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Return);
-        }
-    });
+    // The button opens the user's pop-up; its "Sign out" signs out.
     wnd->AzureAccountBtn->click();
+    ASSERT_NE(wnd->AccountPopup, nullptr);
+    ASSERT_TRUE(wnd->AccountPopup->isVisible());
+    EXPECT_EQ(wnd->AccountPopup->UserDispNameLbl->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(wnd->AccountPopup->UserNameLbl->text(), QStringLiteral("ada@example.org"));
+    const QString offered = wnd->AccountPopup->SignOutLbl->text();
+    QTest::mouseClick(wnd->AccountPopup->SignOutLbl, Qt::LeftButton);
+    EXPECT_FALSE(wnd->AccountPopup->isVisible());
     EXPECT_EQ(offered, QStringLiteral("Sign out"));
     EXPECT_FALSE(ad->IsAuthorized());
     EXPECT_EQ(wnd->AzureAccountBtn->text(), QStringLiteral("Sign in"));
