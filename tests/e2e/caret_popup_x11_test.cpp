@@ -11,9 +11,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -77,6 +81,40 @@ public:
         int revert = 0;
         XGetInputFocus(fD, &w, &revert);
         return w;
+    }
+    // Mapped top-level windows that bypass the window manager (menus), in
+    // screen coordinates.
+    std::vector<QRect> MenuWindows()
+    {
+        std::vector<QRect> r;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(fD, DefaultRootWindow(fD), &root, &parent, &children, &count))
+            return r;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(fD, children[i], &a) && a.map_state == IsViewable &&
+                a.override_redirect && a.width > 20 && a.height > 10)
+                r.emplace_back(a.x, a.y, a.width, a.height);
+        }
+        XFree(children);
+        return r;
+    }
+    void MoveTo(const QPoint &P)
+    {
+        XTestFakeMotionEvent(fD, -1, P.x(), P.y(), 0);
+        XSync(fD, False);
+        QThread::msleep(80);
+    }
+    void Click(const QPoint &P, unsigned Button)
+    {
+        MoveTo(P);
+        XTestFakeButtonEvent(fD, Button, True, 0);
+        XSync(fD, False);
+        QThread::msleep(60);
+        XTestFakeButtonEvent(fD, Button, False, 0);
+        XSync(fD, False);
+        QThread::msleep(60);
     }
     // Mapped top-level windows that bypass the window manager: menus.
     int MappedMenus()
@@ -338,4 +376,122 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
             << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
+}
+
+namespace
+{
+
+// The menu windows in Now that were not in Before.
+std::vector<QRect> NewWindows(const std::vector<QRect> &Before, const std::vector<QRect> &Now)
+{
+    std::vector<QRect> r;
+    for (const QRect &w : Now)
+        if (std::find(Before.begin(), Before.end(), w) == Before.end())
+            r.push_back(w);
+    return r;
+}
+
+// The screen rectangle of an entry in the program's "Entry menu shows:" line.
+QRect EntryRect(const QString &Log, const QString &Name)
+{
+    const qsizetype at = Log.lastIndexOf(QStringLiteral("Entry menu shows: "));
+    if (at < 0)
+        return {};
+    const QString line = Log.mid(at, Log.indexOf(u'\n', at) - at);
+    for (const QString &row : line.mid(line.indexOf(u':') + 1).split(u';')) {
+        const QStringList parts = row.trimmed().split(u' ');
+        if (parts.size() == 2 && parts[0] == Name) {
+            const QStringList n = parts[1].split(u',');
+            if (n.size() == 4)
+                return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A right click on an entry of the offer opens its menu with the pop-ups'
+// search options, "Position" and "More..."; "Position" › "Cursor" makes the
+// next offer open at the mouse pointer instead of below the caret.
+TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    // The target reports no caret here: the offer's fall-back is the middle
+    // of the screen, not the pointer a new user's fall-back would be.
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral("<Expert><UseClbFrom>750</UseClbFrom></Expert>"
+                       "<Dialogs><CaretPositionMode>2</CaretPositionMode></Dialogs>"),
+        list));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    // The offer for "gzw ": its own window (the leftmost new one; the
+    // preview of the selected phrase opens beside it).
+    const auto offer = [&](QRect &Offer) {
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const std::vector<QRect> before = display.MenuWindows();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(
+            WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
+        Offer = *std::min_element(shown.begin(), shown.end(),
+                                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    };
+    const int base = display.MappedMenus();
+    const auto closeOffer = [&] {
+        display.Tap(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
+    };
+
+    // Placed at the fall-back, away from the pointer.
+    display.MoveTo(QPoint(900, 700));
+    QRect first;
+    ASSERT_NO_FATAL_FAILURE(offer(first));
+    EXPECT_GT(std::abs(first.x() - 900) + std::abs(first.y() - 700), 100)
+        << first.x() << "," << first.y();
+    // A right click on the first entry opens the entry's menu.
+    display.Click(QPoint(first.x() + 30, first.y() + first.height() / 4), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    const QString log = session.LogText();
+    for (const char *name : {"qsInlineItem2", "qsCaseItem2", "qsRecurseItem2", "qsQuickJumpItem2",
+                             "PosItem", "PopupSettingsItem"})
+        EXPECT_TRUE(EntryRect(log, QLatin1String(name)).isValid()) << name << "\n"
+                                                                   << log.right(2000).toStdString();
+    QThread::msleep(400); // painted for the picture
+    Shot(QStringLiteral("brevantix_entry_menu.png"));
+    // "Position" opens its choices; "Cursor" is the fourth of the four.
+    const QRect position = EntryRect(log, QStringLiteral("PosItem"));
+    ASSERT_TRUE(position.isValid());
+    const std::vector<QRect> withMenu = display.MenuWindows();
+    display.Click(position.center(), 1);
+    ASSERT_TRUE(
+        WaitFor([&] { return !NewWindows(withMenu, display.MenuWindows()).empty(); }, 15000));
+    const QRect choices = NewWindows(withMenu, display.MenuWindows()).front();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_entry_menu_position.png"));
+    display.Click(QPoint(choices.center().x(), choices.y() + choices.height() * 7 / 8), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Pop-up position mode: 3"), 15000))
+        << session.LogText().right(3000).toStdString();
+    closeOffer();
+
+    // The next offer opens where the pointer is.
+    display.MoveTo(QPoint(900, 700));
+    QRect next;
+    ASSERT_NO_FATAL_FAILURE(offer(next));
+    EXPECT_LE(std::abs(next.x() - 900), 24) << next.x() << "," << next.y();
+    EXPECT_LE(std::abs(next.y() - 700), 24) << next.x() << "," << next.y();
+    Shot(QStringLiteral("brevantix_offer_at_pointer.png"));
+    closeOffer();
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
 }
