@@ -64,6 +64,18 @@ public:
         XSync(fD, False);
         QThread::msleep(30);
     }
+    // Key pressed while Modifier is held.
+    void Chord(KeySym Modifier, KeySym Key)
+    {
+        const KeyCode mod = XKeysymToKeycode(fD, Modifier);
+        XTestFakeKeyEvent(fD, mod, True, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+        Tap(Key);
+        XTestFakeKeyEvent(fD, mod, False, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+    }
     // Presses and releases of Keys as fast as the display takes them, as a
     // user's quick fingers ahead of a busy program.
     void TapAtOnce(const std::vector<KeySym> &Keys)
@@ -84,7 +96,9 @@ public:
     }
     // Mapped top-level windows that bypass the window manager (menus), in
     // screen coordinates.
-    std::vector<QRect> MenuWindows()
+    std::vector<QRect> MenuWindows() { return TopWindows(true); }
+    // Mapped top-level windows; BypassOnly: those that bypass the window manager.
+    std::vector<QRect> TopWindows(bool BypassOnly)
     {
         std::vector<QRect> r;
         Window root = 0, parent = 0, *children = nullptr;
@@ -94,7 +108,7 @@ public:
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(fD, children[i], &a) && a.map_state == IsViewable &&
-                a.override_redirect && a.width > 20 && a.height > 10)
+                (a.override_redirect || !BypassOnly) && a.width > 20 && a.height > 10)
                 r.emplace_back(a.x, a.y, a.width, a.height);
         }
         XFree(children);
@@ -494,4 +508,84 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
     Shot(QStringLiteral("brevantix_offer_at_pointer.png"));
     closeOffer();
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+}
+
+// The tray pop-up leaves out the phrases the program in front may not use,
+// as a new user's settings say; its entry menu switches that filter off and
+// the next tray pop-up lists them too.
+TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(data.filePath(QStringLiteral("tray.qzp")), data.path() + u'/',
+                                             [](TTriggerRegistrySink &, TQozFile *file) {
+        TQozPhrase *p = nullptr;
+        for (const char *name : {"Anywhere", "Elsewhere only"}) {
+            p = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {}, nullptr,
+                       nullptr, {});
+        }
+        p->SetAllowedApps(QStringLiteral("othertool"));
+    });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000)) << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TDisplay display;
+    TKeyboard keys;
+    ASSERT_TRUE(display.Open() && keys.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    // Typing there tells the program which program is in front.
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("x")));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("UpdateAppVis: bvx_text_target"), 15000))
+        << session.LogText().right(3000).toStdString();
+    // Alt+Space opens the tray pop-up (pressed again while the hook's table
+    // may not have it yet); Lines: how many of its log lines there are.
+    const auto trayLines = [&] { return int(session.LogText().count(QStringLiteral("Tray pop-up: "))); };
+    const auto openTray = [&](QRect &Shown) {
+        const int before = trayLines();
+        // It takes the keyboard: a window the window manager would place.
+        const std::vector<QRect> windows = display.TopWindows(false);
+        for (int attempt = 0; attempt < 5 && trayLines() == before; ++attempt) {
+            display.Chord(XK_Alt_L, XK_space);
+            WaitFor([&] { return trayLines() > before; }, 3000);
+        }
+        ASSERT_GT(trayLines(), before) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); }, 15000));
+        Shown = NewWindows(windows, display.TopWindows(false)).front();
+    };
+    const auto lastTrayLine = [&] {
+        const QString log = session.LogText();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("Tray pop-up: "));
+        return log.mid(at, log.indexOf(u'\n', at) - at);
+    };
+    QRect tray;
+    const std::vector<QRect> beforeTray = display.TopWindows(false);
+    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Anywhere"))) << lastTrayLine().toStdString();
+    EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    // A right click on its one entry: the entry menu offers the filter.
+    QThread::msleep(300);
+    display.Click(tray.center(), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000)) << session.LogText().right(3000).toStdString();
+    const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
+    ASSERT_TRUE(filter.isValid()) << session.LogText().right(2000).toStdString();
+    EXPECT_FALSE(EntryRect(session.LogText(), QStringLiteral("PosItem")).isValid());
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_entry_menu.png"));
+    display.Click(filter.center(), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tray pop-up filter: 0"), 15000))
+        << session.LogText().right(3000).toStdString();
+    display.Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return NewWindows(beforeTray, display.TopWindows(false)).empty(); }, 15000));
+    // Without the filter the next tray pop-up lists both.
+    ASSERT_TRUE(target.Focus(true));
+    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_unfiltered.png"));
+    display.Tap(XK_Escape);
 }
