@@ -427,6 +427,10 @@ public:
     // leaves out what the program in front may not use.
     void FilterTrayItemClick();
     bool FilterTrayPopup() const;
+    // "Revert to default size": the toolbar the entry menu came from, or
+    // else the pop-ups, lose their item limit and take the default width.
+    void ResetPopupSize();
+    static constexpr int kDefaultMaxPopupWidth = 800;
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
@@ -1062,7 +1066,8 @@ private:
     // Menu-level entries: quick-search options, position, tray filter, settings.
     QAction *qsInlineItem2 = nullptr, *qsCaseItem2 = nullptr, *qsRecurseItem2 = nullptr,
             *qsQuickJumpItem2 = nullptr, *qsTextItem2 = nullptr, *FilterTrayItem = nullptr,
-            *PopupSettingsItem = nullptr, *ClbCacheConfigItem = nullptr, *ClearClbItem = nullptr;
+            *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
+            *ClearClbItem = nullptr;
     QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
     std::unique_ptr<QMenu> fQsPopup;
     void TogglePopupSearchOption(const char *Name);

@@ -100,6 +100,7 @@ void TqozMWnd4::CreateDataPopup()
                          &TqozMWnd4::FilterTrayItemClick);
     FilterTrayItem->setCheckable(true);
     PopupSettingsItem = add("PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
+    Reverttodefault2 = add("Reverttodefault2", tr("Revert to default size"), &TqozMWnd4::ResetPopupSize);
     fDataPopup->addSeparator();
     ClbCacheConfigItem = add("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
                              &TqozMWnd4::ClbCacheConfigItemClick);
@@ -189,6 +190,13 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     FilterTrayItem->setVisible(tray && config);
     FilterTrayItem->setChecked(FilterTrayPopup());
     PopupSettingsItem->setVisible(Sender != nullptr && config);
+    // A toolbar's own size, else the pop-ups' size from the settings.
+    const bool toolbar = Sender && Sender->ToolbarMode;
+    const int width = toolbar ? Sender->MaxPopupWidth()
+                              : fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    const int items = toolbar ? Sender->MaxItems
+                              : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+    Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
     ClbCacheConfigItem->setVisible(InClipboardCache(Data, cache, false));
     ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
     // Only an entry with something to do opens the menu.
@@ -255,6 +263,26 @@ void TqozMWnd4::ShowPreviewItemClick()
     fSettings.SetValue(popup, QStringLiteral("PopupShowHint"), on);
     if (on)
         fSettings.SetValue(popup, QStringLiteral("PopupHintLength"), 256);
+}
+
+void TqozMWnd4::ResetPopupSize()
+{
+    // The toolbar the menu came from keeps its own size.
+    TExPopupMenu *tool = LastToolPopup && LastToolPopup->ToolbarMode ? LastToolPopup : nullptr;
+    if (tool) {
+        tool->BeginUpdate();
+        tool->MaxItems = 0;
+        tool->SetMaxPopupWidth(kDefaultMaxPopupWidth);
+        tool->EndUpdate(true);
+        if (TCustomQozData *d = tool->Items().Data; d && d->IsFolder())
+            d->AsFolder()->UpdateToolSettings();
+    }
+    if (fViews)
+        fViews->HidePopupMenus();
+    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"), kDefaultMaxPopupWidth);
+    SaveSettings();
+    DoLog(QStringLiteral("Pop-up size reset"), 0);
 }
 
 } // namespace bvx

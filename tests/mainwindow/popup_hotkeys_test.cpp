@@ -22,7 +22,10 @@
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
@@ -344,10 +347,10 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
     // where the caret pop-up opens, the tray filter and the settings.
     const QStringList caretMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
                                    "qsRecurseItem2",   "qsQuickJumpItem2", "PosItem",
-                                   "PopupSettingsItem"};
+                                   "PopupSettingsItem", "Reverttodefault2"};
     const QStringList trayMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
                                   "qsRecurseItem2",   "qsQuickJumpItem2", "FilterTrayItem",
-                                  "PopupSettingsItem"};
+                                  "PopupSettingsItem", "Reverttodefault2"};
     struct Case {
         const char *Name;
         bool Tray;
@@ -551,10 +554,22 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     menu = entryMenu(m, "Beta");
     EXPECT_TRUE(entry(pos, "Cursor1")->isChecked());
     EXPECT_FALSE(entry(pos, "Automatic1")->isChecked());
+    // "Revert to default size": no item limit, the default width; the
+    // sizes are the default ones then, so it is not offered again.
+    s.SetValue("Popup", "MaxPopupWidth", 300);
+    entry(menu, "Reverttodefault2")->trigger();
+    EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
+    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), 800);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(800, MaxPopupWidthLimit()));
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    TExPopupMenu &reset = ShowChoice({a, b});
+    menu = entryMenu(reset, "Alpha");
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > 800);
     // "More..." closes the pop-up and opens the settings.
     entry(menu, "PopupSettingsItem")->trigger();
     Settle();
-    EXPECT_FALSE(m.IsVisible());
+    EXPECT_FALSE(reset.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
 
     // The tray filter: on for a new user, so what "editor" may not use stays
@@ -574,6 +589,39 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     Settle();
     fWnd->ShowTrayPopup(10, 10, tray);
     EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other"}));
+    t.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    fWnd->ShowTrayPopup(10, 10, {a, b});
+    TExPopupMenu &t = *fWnd->TrayPopup();
+    ASSERT_TRUE(t.IsVisible());
+    // Typing shows the search edit in the level's title.
+    ASSERT_TRUE(t.CurrentMenu()->DoChar(u'l'));
+    QLineEdit *edit = nullptr;
+    QDeadlineTimer shown(5000);
+    while (!edit && !shown.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QLineEdit *e : w->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->text() == QLatin1String("l"))
+                    edit = e;
+    }
+    ASSERT_NE(edit, nullptr);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(edit, &request);
+    QMenu *options = fWnd->qsPopup();
+    EXPECT_TRUE(options->isVisible());
+    QStringList offered;
+    for (QAction *act : options->actions())
+        if (act->isVisible())
+            offered << act->objectName() + (act->isChecked() ? QStringLiteral("+") : QString());
+    // A new user's options: sub-folders, inside the text, no case, quick jump.
+    EXPECT_EQ(offered, (QStringList{"qsRecurseItem+", "qsInlineItem+", "qsCaseItem", "qsQuickJumpItem+"}));
+    options->hide();
     t.HideMenu(hrUserClose);
 }
 
