@@ -506,6 +506,7 @@ void TqozMWnd4::qsPopupPopup()
 void TqozMWnd4::CursorPopupQsBtnClick(int X, int Y)
 {
     qsPopup()->popup(QPoint(X, Y));
+    DoLog(QStringLiteral("Search options shown at %1,%2").arg(X).arg(Y), 3);
 }
 
 bool TqozMWnd4::FilterTrayPopup() const

@@ -587,5 +587,15 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_tray_unfiltered.png"));
+    // Typing searches the pop-up; a right click in its search edit (the
+    // top of the window) offers the search options.
+    display.Tap(XK_w);
+    QThread::msleep(800);
+    display.Click(QPoint(tray.center().x(), tray.y() + 8), 3);
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search options shown at "), 15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_search_options.png"));
+    display.Tap(XK_Escape);
     display.Tap(XK_Escape);
 }
