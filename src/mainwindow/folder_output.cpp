@@ -15,13 +15,30 @@
 namespace bvx
 {
 
+namespace
+{
+
+// The delimiters of a menu's output, in the order of its entries 1 to 4.
+const char *const kDelimiters[] = {"{#ENTER}", "{#TAB}", " ", ","};
+
+} // namespace
+
 QString TqozMWnd4::DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter)
 {
-    QString text;
     TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
     if (!f)
-        return text;
-    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
+        return QString();
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+        items << c;
+    return DelimitedItemsText(items, Delimiter);
+}
+
+QString TqozMWnd4::DelimitedItemsText(const QList<TCustomQozData *> &Items,
+                                      const QString &Delimiter)
+{
+    QString text;
+    for (TCustomQozData *c : Items) {
         auto *phrase = dynamic_cast<TQozPhrase *>(c);
         if (!phrase)
             continue;
@@ -43,25 +60,56 @@ void TqozMWnd4::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *
     auto *entry = dynamic_cast<TExMenuItem *>(Item);
     if (!Folder || !entry)
         return;
-    static const char *const kDelimiters[] = {"{#ENTER}", "{#TAB}", " ", ","};
     QString delimiter;
-    const int index = entry->Tag;
-    if (index >= 1 && index <= 4) {
-        delimiter = QString::fromLatin1(kDelimiters[index - 1]);
-    } else if (index >= 5) {
-        delimiter = InputExBox(TranslateStrOr(2448, "Delimiter"), TranslateStrOr(2449, "Text between the phrases:"), QString());
-        if (delimiter.isEmpty())
-            return;
-    }
+    if (!MenuDelimiter(entry->Tag, delimiter))
+        return;
     const uint64_t target = WndBeforePopup();
     const QString text = DelimitedFolderText(Folder, delimiter);
     ClosePopups();
     DoLog(QStringLiteral("Output with delimiter: ") + Folder->NonEmptyDescription(), 0);
-    if (text.isEmpty())
+    OutputDelimitedText(target, text);
+}
+
+bool TqozMWnd4::MenuDelimiter(int Position, QString &Delimiter)
+{
+    Delimiter.clear();
+    if (Position >= 1 && Position <= 4) {
+        Delimiter = QString::fromLatin1(kDelimiters[Position - 1]);
+    } else if (Position >= 5) {
+        Delimiter = InputExBox(TranslateStrOr(2448, "Delimiter"),
+                               TranslateStrOr(2449, "Text between the phrases:"), QString());
+        return !Delimiter.isEmpty();
+    }
+    return true;
+}
+
+void TqozMWnd4::OutputDelimitedText(uint64_t Target, const QString &Text)
+{
+    if (Text.isEmpty())
         return;
-    if (target && fExpansion->OutWindows)
-        fExpansion->OutWindows->ForceForeground(TWnd(target));
-    ExecText(text, false);
+    fExpansion->Road().HotkeyPopup = fExpansion->Road().AutotextExec = false;
+    if (Target && fExpansion->OutWindows)
+        fExpansion->OutWindows->ForceForeground(TWnd(Target));
+    ExecText(Text, false);
+}
+
+void TqozMWnd4::Custom1Click(int Position)
+{
+    TCustomQozData *item = LastPopupPhrase;
+    if (!item)
+        return;
+    QString delimiter;
+    if (!MenuDelimiter(Position, delimiter))
+        return;
+    // The clicked item and every item before it, the clicked one first.
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *d = item; d; d = d->PrevData())
+        items << d;
+    const uint64_t target = WndBeforePopup();
+    const QString text = DelimitedItemsText(items, delimiter);
+    ClosePopups();
+    DoLog(QStringLiteral("Output from item with delimiter: ") + item->NonEmptyDescription(), 0);
+    OutputDelimitedText(target, text);
 }
 
 void TqozMWnd4::ConnectItemEditingEvents()

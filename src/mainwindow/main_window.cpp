@@ -555,6 +555,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         InitSQLStatsServer();
         return;
     }
+    if (n.startsWith(QLatin1String("PopupSearch"))) {
+        ApplyPopupSearchSettings();
+        return;
+    }
     if (n == QLatin1String("PopupShortcutType") || n == QLatin1String("PopupModifier")) {
         UpdatePopupQuickKeys();
         return;

@@ -406,6 +406,32 @@ public:
     void Fixed1Click(int Tag);
     // "More...": the pop-ups close and the settings open.
     void PopupSettingsItemClick();
+    // The pop-ups' quick-search options (section "General", PopupSearch…):
+    // both pop-ups take them (inline: matches may begin inside the text),
+    // then the floating toolbars (UpdateToolbarQSSettings).
+    void ApplyPopupSearchSettings();
+    void UpdateToolbarQSSettings();
+    // Option entries of the pop-ups' menus, each inverting its option:
+    // "Match case", "Quick Jump", "Include sub-folders", "Search in phrase
+    // contents", "Match the whole text" (inline search).
+    void qsCaseItemClick();
+    void qsQuickJumpItemClick();
+    void qsRecurseItemClick();
+    void qsTextItemClick();
+    void qsInlineItemClick();
+    // The quick-search options menu of a pop-up's search: its check marks
+    // follow the options; CursorPopupQsBtnClick opens it at a screen point.
+    void qsPopupPopup();
+    void CursorPopupQsBtnClick(int X, int Y);
+    QMenu *qsPopup();
+    // "Filter tray menu from program-restricted phrases": the tray pop-up
+    // leaves out what the program in front may not use.
+    void FilterTrayItemClick();
+    bool FilterTrayPopup() const;
+    // "Revert to default size": the toolbar the entry menu came from, or
+    // else the pop-ups, lose their item limit and take the default width.
+    void ResetPopupSize();
+    static constexpr int kDefaultMaxPopupWidth = 800;
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
@@ -765,6 +791,17 @@ public:
     // insert macros joined by the delimiter of the clicked entry.
     void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
     QString DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter);
+    // The phrases of Items as insert macros joined by Delimiter (each gets a
+    // hidden abbreviation when it has none).
+    QString DelimitedItemsText(const QList<TCustomQozData *> &Items, const QString &Delimiter);
+    // The delimiter of a menu's output entry: 0 none, 1 to 4 Enter, Tab,
+    // blank, comma, 5 and later asked; false: the question was cancelled.
+    bool MenuDelimiter(int Position, QString &Delimiter);
+    // The text goes as a phrase to the window typed in before the pop-up.
+    void OutputDelimitedText(uint64_t Target, const QString &Text);
+    // "Output from this item with delimiter" of an entry's menu: the entry's
+    // phrase and those before it, from the entry up to the first.
+    void Custom1Click(int Position);
     void ConnectItemEditingEvents();
     // Template phrases a new phrase may be poured into.
     QList<TQozPhrase *> UsableTemplates() const;
@@ -1050,7 +1087,15 @@ private:
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
-            *DataPasteMenu = nullptr, *ShowPreviewItem = nullptr;
+            *DataPasteMenu = nullptr, *EditDataAppsMenu = nullptr, *ShowPreviewItem = nullptr;
+    // Menu-level entries: quick-search options, position, tray filter, settings.
+    QAction *qsInlineItem2 = nullptr, *qsCaseItem2 = nullptr, *qsRecurseItem2 = nullptr,
+            *qsQuickJumpItem2 = nullptr, *qsTextItem2 = nullptr, *FilterTrayItem = nullptr,
+            *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
+            *ClearClbItem = nullptr;
+    QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
+    std::unique_ptr<QMenu> fQsPopup;
+    void TogglePopupSearchOption(const char *Name);
     void CreateDataPopup();
     void EditDataMenuClick();
     void CopyDataMenuClick();

@@ -2,12 +2,16 @@
 // or tray pop-up or of a folder toolbar opens it for the entry's item.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
 #include "ui/language.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 namespace bvx
@@ -32,9 +36,98 @@ void TqozMWnd4::CreateDataPopup()
                                &TqozMWnd4::CopyDataNoFormatMenuClick);
     DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
     fDataPopup->addSeparator();
+    // The phrase and the ones before it go out joined by a delimiter; the
+    // entries' positions choose it (MenuDelimiter).
+    DelimPasteItem = fDataPopup->addMenu(tr("Output from this item with delimiter"));
+    DelimPasteItem->setObjectName(QStringLiteral("DelimPasteItem"));
+    DelimPasteItem->menuAction()->setObjectName(QStringLiteral("DelimPasteItem"));
+    const auto delimiter = [this](const QString &Caption, int Position) {
+        QAction *a = DelimPasteItem->addAction(Caption);
+        a->setObjectName(QStringLiteral("DelimPaste%1").arg(Position));
+        connect(a, &QAction::triggered, this, [this, Position] { Custom1Click(Position); });
+    };
+    delimiter(AppTextOr(2477, "Without delimiter"), 0);
+    const struct {
+        int Id;
+        const char *Name;
+    } kinds[] = {{140, "Enter"}, {141, "Tab"}, {142, "Space"}, {144, "Comma"}};
+    for (int i = 0; i < 4; ++i)
+        delimiter(AppTextOr(2478, "With %s")
+                      .replace(QLatin1String("%s"), AppTextOr(kinds[i].Id, kinds[i].Name)),
+                  i + 1);
+    DelimPasteItem->addSeparator();
+    delimiter(AppTextOr(2479, "Custom..."), 5);
+    EditDataAppsMenu = add("EditDataAppsMenu", tr("Edit in current application"),
+                           &TqozMWnd4::EditDataAppsMenuClick);
+    EditDataAppsMenu->setCheckable(true);
+    fDataPopup->addSeparator();
     ShowPreviewItem = add("ShowPreviewItem", tr("Show preview"), &TqozMWnd4::ShowPreviewItemClick);
     ShowPreviewItem->setCheckable(true);
+    // The quick search of the pop-ups.
+    fDataPopup->addSeparator();
+    qsInlineItem2 = add("qsInlineItem2", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
+    qsCaseItem2 = add("qsCaseItem2", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
+    qsRecurseItem2 =
+        add("qsRecurseItem2", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
+    qsQuickJumpItem2 = add("qsQuickJumpItem2", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
+    qsTextItem2 = add("qsTextItem2", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick);
+    for (QAction *a : {qsInlineItem2, qsCaseItem2, qsRecurseItem2, qsQuickJumpItem2, qsTextItem2})
+        a->setCheckable(true);
+    // Where the caret pop-up opens: the entries' tags are the position
+    // modes from 3480 on ("Tray", 3484, is no choice here).
+    fDataPopup->addSeparator();
+    PosItem = fDataPopup->addMenu(tr("Position"));
+    PosItem->setObjectName(QStringLiteral("PosItem"));
+    PosItem->menuAction()->setObjectName(QStringLiteral("PosItem"));
+    auto *positions = new QActionGroup(PosItem);
+    const struct {
+        const char *Name, *Caption;
+        int Tag;
+    } modes[] = {{"Automatic1", "Automatic", 3480},
+                 {"Below1", "Below", 3481},
+                 {"Above1", "Above", 3482},
+                 {"Cursor1", "Cursor", 3483},
+                 {"Fixed1", "Fixed", 3485}};
+    for (const auto &m : modes) {
+        QAction *a = PosItem->addAction(tr(m.Caption));
+        a->setObjectName(QLatin1String(m.Name));
+        a->setData(m.Tag);
+        a->setCheckable(true);
+        positions->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag = m.Tag] { Fixed1Click(tag); });
+    }
+    FilterTrayItem = add("FilterTrayItem", tr("Filter tray menu from program-restricted phrases"),
+                         &TqozMWnd4::FilterTrayItemClick);
+    FilterTrayItem->setCheckable(true);
+    PopupSettingsItem = add("PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
+    Reverttodefault2 = add("Reverttodefault2", tr("Revert to default size"), &TqozMWnd4::ResetPopupSize);
+    fDataPopup->addSeparator();
+    ClbCacheConfigItem = add("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
+                             &TqozMWnd4::ClbCacheConfigItemClick);
+    ClearClbItem =
+        add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), &TqozMWnd4::ClearClbItemClick);
 }
+
+namespace
+{
+
+// The item is the clipboard history's file or lies in it; Direct: the file
+// itself or one of its first-level items.
+bool InClipboardCache(TCustomQozData *Item, TCustomQozData *Cache, bool Direct)
+{
+    if (!Item || !Cache)
+        return false;
+    if (Item == Cache || Item->ParentData() == Cache)
+        return true;
+    if (Direct)
+        return false;
+    for (TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
+        if (p == Cache)
+            return true;
+    return false;
+}
+
+} // namespace
 
 void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,
                                     TCustomQozData *Data)
@@ -61,6 +154,51 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     CopyDataNoFormatMenu->setVisible(phrase && phrase->IsRichPhrase());
     ShowPreviewItem->setVisible(Sender && !ownLevel);
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
+    auto *node = Data ? Data->AsData() : nullptr;
+    TCustomQozData *cache = fPhraseFiles ? fPhraseFiles->MainFile().ClipboardCache() : nullptr;
+    DelimPasteItem->menuAction()->setVisible(
+        phrase && phrase->PrevData() && (fCmd.doHidden || InClipboardCache(Data, cache, false)));
+    EditDataAppsMenu->setVisible(node != nullptr && !node->IsFileNode());
+    EditDataAppsMenu->setChecked(node && node->AppsEnabled());
+    // Menu-level entries (no title bar here, so always with the menu) and
+    // the quick-search options (no search button on a pop-up without a
+    // title bar: the caret pop-up, and the tray pop-up below its root).
+    const bool tray = Sender == fTrayPopup.get();
+    const bool config = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(false);
+    const bool quick = Sender && !Sender->ToolbarMode && (!tray || entry != &Sender->Items());
+    const QString general = QStringLiteral("General");
+    const struct {
+        QAction *Item;
+        const char *Option;
+    } options[] = {{qsInlineItem2, "PopupSearchInline"},
+                   {qsCaseItem2, "PopupSearchCase"},
+                   {qsRecurseItem2, "PopupSearchRecurse"},
+                   {qsQuickJumpItem2, "PopupSearchQJ"},
+                   {qsTextItem2, "PopupSearchExtended"}};
+    for (const auto &o : options) {
+        o.Item->setVisible(quick && o.Item != qsTextItem2);
+        o.Item->setChecked(fSettings.Bool(general, QLatin1String(o.Option)));
+    }
+    const int position = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
+    PosItem->menuAction()->setVisible(Sender && !tray && !Sender->ToolbarMode && config &&
+                                      Sender->PopupShowMode == 1);
+    for (QAction *a : PosItem->actions()) {
+        a->setChecked(a->data().toInt() - 3480 == position);
+        if (a->data().toInt() == 3485)
+            a->setVisible(fCmd.doHidden);
+    }
+    FilterTrayItem->setVisible(tray && config);
+    FilterTrayItem->setChecked(FilterTrayPopup());
+    PopupSettingsItem->setVisible(Sender != nullptr && config);
+    // A toolbar's own size, else the pop-ups' size from the settings.
+    const bool toolbar = Sender && Sender->ToolbarMode;
+    const int width = toolbar ? Sender->MaxPopupWidth()
+                              : fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    const int items = toolbar ? Sender->MaxItems
+                              : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+    Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
+    ClbCacheConfigItem->setVisible(InClipboardCache(Data, cache, false));
+    ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
     // Only an entry with something to do opens the menu.
     bool any = false;
     for (QAction *a : fDataPopup->actions())
@@ -71,6 +209,19 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
         Sender->CancelDelayedActions();
     DoLog(QStringLiteral("Entry menu: ") + (Data ? Data->Description() : QString()), 3);
     fDataPopup->popup(QPoint(X, Y));
+    // Where it shows and what it offers, row by row on the screen.
+    QStringList rows;
+    for (QAction *a : fDataPopup->actions())
+        if (a->isVisible() && !a->isSeparator()) {
+            const QRect r = fDataPopup->actionGeometry(a).translated(fDataPopup->pos());
+            rows << QStringLiteral("%1 %2,%3,%4,%5")
+                        .arg(a->objectName())
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height());
+        }
+    DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
 }
 
 void TqozMWnd4::EditDataMenuClick()
@@ -112,6 +263,26 @@ void TqozMWnd4::ShowPreviewItemClick()
     fSettings.SetValue(popup, QStringLiteral("PopupShowHint"), on);
     if (on)
         fSettings.SetValue(popup, QStringLiteral("PopupHintLength"), 256);
+}
+
+void TqozMWnd4::ResetPopupSize()
+{
+    // The toolbar the menu came from keeps its own size.
+    TExPopupMenu *tool = LastToolPopup && LastToolPopup->ToolbarMode ? LastToolPopup : nullptr;
+    if (tool) {
+        tool->BeginUpdate();
+        tool->MaxItems = 0;
+        tool->SetMaxPopupWidth(kDefaultMaxPopupWidth);
+        tool->EndUpdate(true);
+        if (TCustomQozData *d = tool->Items().Data; d && d->IsFolder())
+            d->AsFolder()->UpdateToolSettings();
+    }
+    if (fViews)
+        fViews->HidePopupMenus();
+    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"), kDefaultMaxPopupWidth);
+    SaveSettings();
+    DoLog(QStringLiteral("Pop-up size reset"), 0);
 }
 
 } // namespace bvx

@@ -7,16 +7,17 @@
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
+#include "foundation/text_scanning.h"
 #include "macroforms/form_pass.h"
 #include "macros/phrase_choice.h"
 #include "macros/static_expander.h"
-#include "foundation/text_scanning.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/menu_key_state.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
+#include "phrasedata/toolbar_quick_search.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -29,6 +30,7 @@
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 
 namespace bvx
 {
@@ -170,6 +172,10 @@ void TqozMWnd4::CreatePopupMenus()
     fCursorPopup->OnMenuChange = navigated;
     fCursorPopup->OnSelectionChange = navigated;
     SetPopupSearchCount(fPopupSearchCount);
+    ApplyPopupSearchSettings();
+    // The search's context request offers the quick-search options.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnQSButtonClick = [this](int X, int Y) { CursorPopupQsBtnClick(X, Y); };
     fTrayPopup->OnPopupShown = [this] { fExpansion->Road().LastPopup = 2; };
     fTrayPopup->OnHide = [this](int) {
         LastContextItem = nullptr;
@@ -224,10 +230,12 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
         fCursorPopup->OnDragStart = nullptr;
+        fCursorPopup->OnQSButtonClick = nullptr;
     }
     if (fTrayPopup) {
         fTrayPopup->OnHide = nullptr;
         fTrayPopup->OnDragStart = nullptr;
+        fTrayPopup->OnQSButtonClick = nullptr;
     }
 }
 
@@ -248,7 +256,11 @@ void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QSt
     QList<TCustomQozData *> items;
     for (TQozData *d : List)
         items << d;
-    const QPoint p = PopupPosition(PositionMode);
+    // Without a mode of its own the pop-up's chosen position decides (at
+    // the pointer for "Cursor", else at the caret).
+    const int mode =
+        PositionMode >= 0 || !fCursorPopup ? PositionMode : fCursorPopup->PopupPositionMode;
+    const QPoint p = PopupPosition(mode);
     PopupDataList(p.x(), p.y(), fCursorPopup.get(), items, AppExe, WndTitle, Kind);
 }
 
@@ -375,6 +387,138 @@ void TqozMWnd4::PopupSettingsItemClick()
     if (fViews)
         fViews->HidePopupMenus();
     OpenSettings(20, -1);
+}
+
+void TqozMWnd4::ApplyPopupSearchSettings()
+{
+    const QString general = QStringLiteral("General");
+    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        if (!m)
+            continue;
+        m->QuickSearchMustStart = m->QuickSearchExtMustStart = !on("PopupSearchInline");
+        m->QuickSearchCase = on("PopupSearchCase");
+        m->QuickSearchRecursive = on("PopupSearchRecurse");
+        m->QuickSearchMenuText = on("PopupSearchMenuText");
+        m->QuickSeachExtended = on("PopupSearchExtended");
+        m->QuickJumpActive = on("PopupSearchQJ");
+    }
+    UpdateToolbarQSSettings();
+}
+
+void TqozMWnd4::UpdateToolbarQSSettings()
+{
+    const QString general = QStringLiteral("General");
+    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    TToolbarSettings &ts = Services().settings.Toolbars;
+    ts.QuickSearchCount = fPopupSearchCount;
+    ts.QuickSearchCaseSensitive = on("PopupSearchCase");
+    ts.QuickSearchMatchAnywhere = on("PopupSearchInline");
+    ts.QuickSearchRecursive = on("PopupSearchRecurse");
+    ts.QuickSearchExtended = on("PopupSearchExtended");
+    ts.QuickSearchInMenuText = on("PopupSearchMenuText");
+    // A toolbar's search in the contents always matches from the start.
+    ts.QuickSearchExtendedMatchAnywhere = false;
+    ts.QuickJump = on("PopupSearchQJ");
+    // The toolbars shown now take them at once, new ones when they are built.
+    if (!fPhraseFiles)
+        return;
+    for (TCustomQozFolder *f : fPhraseFiles->MainFile().Toolbars())
+        if (TExPopupMenu *m = f->Toolbar())
+            ApplyToolbarQuickSearch(*m, ts);
+}
+
+void TqozMWnd4::TogglePopupSearchOption(const char *Name)
+{
+    const QString general = QStringLiteral("General");
+    const QString name = QLatin1String(Name);
+    const bool on = !fSettings.Bool(general, name);
+    // The change reaches both pop-ups and the toolbars (ApplySettingChange).
+    fSettings.SetValue(general, name, on);
+    DoLog(QStringLiteral("Pop-up search option %1: %2").arg(name).arg(on ? 1 : 0), 0);
+}
+
+void TqozMWnd4::qsCaseItemClick()
+{
+    TogglePopupSearchOption("PopupSearchCase");
+}
+void TqozMWnd4::qsQuickJumpItemClick()
+{
+    TogglePopupSearchOption("PopupSearchQJ");
+}
+void TqozMWnd4::qsRecurseItemClick()
+{
+    TogglePopupSearchOption("PopupSearchRecurse");
+}
+void TqozMWnd4::qsTextItemClick()
+{
+    TogglePopupSearchOption("PopupSearchExtended");
+}
+void TqozMWnd4::qsInlineItemClick()
+{
+    TogglePopupSearchOption("PopupSearchInline");
+}
+
+QMenu *TqozMWnd4::qsPopup()
+{
+    if (fQsPopup)
+        return fQsPopup.get();
+    fQsPopup = std::make_unique<QMenu>();
+    fQsPopup->setObjectName(QStringLiteral("qsPopup"));
+    const auto add = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+        QAction *a = fQsPopup->addAction(Caption);
+        a->setObjectName(QLatin1String(Name));
+        a->setCheckable(true);
+        if (Click)
+            connect(a, &QAction::triggered, this, Click);
+        return a;
+    };
+    // Searching the menu is always on here: no title bar switches it.
+    add("qsEnableItem", tr("Enable menu search"), nullptr)->setVisible(false);
+    add("qsRecurseItem", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
+    add("qsTextItem", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick)
+        ->setVisible(false);
+    add("qsInlineItem", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
+    add("qsCaseItem", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
+    add("qsQuickJumpItem", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
+    connect(fQsPopup.get(), &QMenu::aboutToShow, this, &TqozMWnd4::qsPopupPopup);
+    return fQsPopup.get();
+}
+
+void TqozMWnd4::qsPopupPopup()
+{
+    QMenu *menu = qsPopup();
+    const QString general = QStringLiteral("General");
+    const struct {
+        const char *Item, *Option;
+    } marks[] = {{"qsRecurseItem", "PopupSearchRecurse"},
+                 {"qsTextItem", "PopupSearchExtended"},
+                 {"qsInlineItem", "PopupSearchInline"},
+                 {"qsCaseItem", "PopupSearchCase"},
+                 {"qsQuickJumpItem", "PopupSearchQJ"}};
+    for (const auto &m : marks)
+        if (QAction *a = menu->findChild<QAction *>(QLatin1String(m.Item)))
+            a->setChecked(fSettings.Bool(general, QLatin1String(m.Option)));
+    if (QAction *a = menu->findChild<QAction *>(QStringLiteral("qsEnableItem")))
+        a->setChecked(false);
+}
+
+void TqozMWnd4::CursorPopupQsBtnClick(int X, int Y)
+{
+    qsPopup()->popup(QPoint(X, Y));
+    DoLog(QStringLiteral("Search options shown at %1,%2").arg(X).arg(Y), 3);
+}
+
+bool TqozMWnd4::FilterTrayPopup() const
+{
+    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("FilterTray"));
+}
+
+void TqozMWnd4::FilterTrayItemClick()
+{
+    const bool on = !FilterTrayPopup();
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("FilterTray"), on);
+    DoLog(QStringLiteral("Tray pop-up filter: %1").arg(on ? 1 : 0), 0);
 }
 
 void TqozMWnd4::PopupHideTimerTimer()

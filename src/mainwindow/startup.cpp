@@ -354,6 +354,7 @@ void TqozMWnd4::FormCreate()
             ApplySettingChange(SettingsCatalog()[size_t(k)], QVariant(),
                                fSettings.Value(QStringLiteral("Popup"), name));
     }
+    ApplyPopupSearchSettings();
     applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
     // The settings chose the language: the shared controls follow it.
     TranslateSharedControls(this);

@@ -211,7 +211,13 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
     fTrayPopup->HideMenu(hrProgram);
     fTrayPopup->SetMaxPopupWidth(maxWidth);
     fTrayPopup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
-    const bool filter = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("FilterTrayPopup"));
+    const bool filter = FilterTrayPopup();
+    // What the program in front may use, as it is now (items made or
+    // changed since it came to the front included).
+    if (filter)
+        for (TCustomQozData *d : Items)
+            if (TQozData *node = d->AsData())
+                node->UpdateAppVisibility(fAppExe, fAppTitle);
     TExMenuItem &root = fTrayPopup->Items();
     fTrayPopup->BeginUpdate();
     root.ClearAll();

@@ -3,6 +3,7 @@
 // view operations.
 
 #include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/toolbar_quick_search.h"
 
 #include "database/row_helpers.h"
 #include "foundation/hotkey_codes.h"
@@ -968,6 +969,18 @@ void TCustomQozFolder::CreateToolbar(int x, int y, int w)
         toolFirstShow = true;
 }
 
+void ApplyToolbarQuickSearch(TExPopupMenu &m, const TToolbarSettings &ts)
+{
+    m.QuickSearchCount = ts.QuickSearchCount;
+    m.QuickSearchCase = ts.QuickSearchCaseSensitive;
+    m.QuickSearchMustStart = !ts.QuickSearchMatchAnywhere;
+    m.QuickSearchRecursive = ts.QuickSearchRecursive;
+    m.QuickSeachExtended = ts.QuickSearchExtended;
+    m.QuickSearchMenuText = ts.QuickSearchInMenuText;
+    m.QuickSearchExtMustStart = !ts.QuickSearchExtendedMatchAnywhere;
+    m.QuickJumpActive = ts.QuickJump;
+}
+
 void TCustomQozFolder::ReCreateToolbar()
 {
     needUpdate = false;
@@ -1015,14 +1028,7 @@ void TCustomQozFolder::ReCreateToolbar()
         m->CustomFont = true;
     }
     m->ShowContextButton = true;
-    m->QuickSearchCount = ts.QuickSearchCount;
-    m->QuickSearchCase = ts.QuickSearchCaseSensitive;
-    m->QuickSearchMustStart = !ts.QuickSearchMatchAnywhere;
-    m->QuickSearchRecursive = ts.QuickSearchRecursive;
-    m->QuickSeachExtended = ts.QuickSearchExtended;
-    m->QuickSearchMenuText = ts.QuickSearchInMenuText;
-    m->QuickSearchExtMustStart = !ts.QuickSearchExtendedMatchAnywhere;
-    m->QuickJumpActive = ts.QuickJump;
+    ApplyToolbarQuickSearch(*m, ts);
     m->CanResizeWidth = true;
     m->CanResizeHeight = true;
 

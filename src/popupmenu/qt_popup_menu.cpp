@@ -461,6 +461,17 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     if (m.QSHEIGHT > 0 && search) {
         QLineEdit *edit = w.form->SearchEdit();
         edit->setGeometry(w.layout.TitleRect.adjusted(4, 2, -4, -2));
+        // A context request in the edit goes to the owner's search options.
+        if (edit->contextMenuPolicy() != Qt::CustomContextMenu) {
+            edit->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+                             [this, edit](const QPoint &p) {
+                                 if (auto click = OnQSButtonClick) {
+                                     const QPoint g = edit->mapToGlobal(p);
+                                     click(g.x(), g.y());
+                                 }
+                             });
+        }
         const QString text = !level.LastEditText().isEmpty() ? level.LastEditText()
                                                               : level.QuickEditMatchText();
         if (edit->text() != text)

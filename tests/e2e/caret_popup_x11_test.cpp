@@ -11,9 +11,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -60,6 +64,18 @@ public:
         XSync(fD, False);
         QThread::msleep(30);
     }
+    // Key pressed while Modifier is held.
+    void Chord(KeySym Modifier, KeySym Key)
+    {
+        const KeyCode mod = XKeysymToKeycode(fD, Modifier);
+        XTestFakeKeyEvent(fD, mod, True, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+        Tap(Key);
+        XTestFakeKeyEvent(fD, mod, False, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+    }
     // Presses and releases of Keys as fast as the display takes them, as a
     // user's quick fingers ahead of a busy program.
     void TapAtOnce(const std::vector<KeySym> &Keys)
@@ -77,6 +93,42 @@ public:
         int revert = 0;
         XGetInputFocus(fD, &w, &revert);
         return w;
+    }
+    // Mapped top-level windows that bypass the window manager (menus), in
+    // screen coordinates.
+    std::vector<QRect> MenuWindows() { return TopWindows(true); }
+    // Mapped top-level windows; BypassOnly: those that bypass the window manager.
+    std::vector<QRect> TopWindows(bool BypassOnly)
+    {
+        std::vector<QRect> r;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(fD, DefaultRootWindow(fD), &root, &parent, &children, &count))
+            return r;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(fD, children[i], &a) && a.map_state == IsViewable &&
+                (a.override_redirect || !BypassOnly) && a.width > 20 && a.height > 10)
+                r.emplace_back(a.x, a.y, a.width, a.height);
+        }
+        XFree(children);
+        return r;
+    }
+    void MoveTo(const QPoint &P)
+    {
+        XTestFakeMotionEvent(fD, -1, P.x(), P.y(), 0);
+        XSync(fD, False);
+        QThread::msleep(80);
+    }
+    void Click(const QPoint &P, unsigned Button)
+    {
+        MoveTo(P);
+        XTestFakeButtonEvent(fD, Button, True, 0);
+        XSync(fD, False);
+        QThread::msleep(60);
+        XTestFakeButtonEvent(fD, Button, False, 0);
+        XSync(fD, False);
+        QThread::msleep(60);
     }
     // Mapped top-level windows that bypass the window manager: menus.
     int MappedMenus()
@@ -338,4 +390,212 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
             << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
+}
+
+namespace
+{
+
+// The menu windows in Now that were not in Before.
+std::vector<QRect> NewWindows(const std::vector<QRect> &Before, const std::vector<QRect> &Now)
+{
+    std::vector<QRect> r;
+    for (const QRect &w : Now)
+        if (std::find(Before.begin(), Before.end(), w) == Before.end())
+            r.push_back(w);
+    return r;
+}
+
+// The screen rectangle of an entry in the program's "Entry menu shows:" line.
+QRect EntryRect(const QString &Log, const QString &Name)
+{
+    const qsizetype at = Log.lastIndexOf(QStringLiteral("Entry menu shows: "));
+    if (at < 0)
+        return {};
+    const QString line = Log.mid(at, Log.indexOf(u'\n', at) - at);
+    for (const QString &row : line.mid(line.indexOf(u':') + 1).split(u';')) {
+        const QStringList parts = row.trimmed().split(u' ');
+        if (parts.size() == 2 && parts[0] == Name) {
+            const QStringList n = parts[1].split(u',');
+            if (n.size() == 4)
+                return QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A right click on an entry of the offer opens its menu with the pop-ups'
+// search options, "Position" and "More..."; "Position" › "Cursor" makes the
+// next offer open at the mouse pointer instead of below the caret.
+TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    // The target reports no caret here: the offer's fall-back is the middle
+    // of the screen, not the pointer a new user's fall-back would be.
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral("<Expert><UseClbFrom>750</UseClbFrom></Expert>"
+                       "<Dialogs><CaretPositionMode>2</CaretPositionMode></Dialogs>"),
+        list));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    // The offer for "gzw ": its own window (the leftmost new one; the
+    // preview of the selected phrase opens beside it).
+    const auto offer = [&](QRect &Offer) {
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const std::vector<QRect> before = display.MenuWindows();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(
+            WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
+        Offer = *std::min_element(shown.begin(), shown.end(),
+                                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    };
+    const int base = display.MappedMenus();
+    const auto closeOffer = [&] {
+        display.Tap(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
+    };
+
+    // Placed at the fall-back, away from the pointer.
+    display.MoveTo(QPoint(900, 700));
+    QRect first;
+    ASSERT_NO_FATAL_FAILURE(offer(first));
+    EXPECT_GT(std::abs(first.x() - 900) + std::abs(first.y() - 700), 100)
+        << first.x() << "," << first.y();
+    // A right click on the first entry opens the entry's menu.
+    display.Click(QPoint(first.x() + 30, first.y() + first.height() / 4), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    const QString log = session.LogText();
+    for (const char *name : {"qsInlineItem2", "qsCaseItem2", "qsRecurseItem2", "qsQuickJumpItem2",
+                             "PosItem", "PopupSettingsItem"})
+        EXPECT_TRUE(EntryRect(log, QLatin1String(name)).isValid()) << name << "\n"
+                                                                   << log.right(2000).toStdString();
+    QThread::msleep(400); // painted for the picture
+    Shot(QStringLiteral("brevantix_entry_menu.png"));
+    // "Position" opens its choices; "Cursor" is the fourth of the four.
+    const QRect position = EntryRect(log, QStringLiteral("PosItem"));
+    ASSERT_TRUE(position.isValid());
+    const std::vector<QRect> withMenu = display.MenuWindows();
+    display.Click(position.center(), 1);
+    ASSERT_TRUE(
+        WaitFor([&] { return !NewWindows(withMenu, display.MenuWindows()).empty(); }, 15000));
+    const QRect choices = NewWindows(withMenu, display.MenuWindows()).front();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_entry_menu_position.png"));
+    display.Click(QPoint(choices.center().x(), choices.y() + choices.height() * 7 / 8), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Pop-up position mode: 3"), 15000))
+        << session.LogText().right(3000).toStdString();
+    closeOffer();
+
+    // The next offer opens where the pointer is.
+    display.MoveTo(QPoint(900, 700));
+    QRect next;
+    ASSERT_NO_FATAL_FAILURE(offer(next));
+    EXPECT_LE(std::abs(next.x() - 900), 24) << next.x() << "," << next.y();
+    EXPECT_LE(std::abs(next.y() - 700), 24) << next.x() << "," << next.y();
+    Shot(QStringLiteral("brevantix_offer_at_pointer.png"));
+    closeOffer();
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+}
+
+// The tray pop-up leaves out the phrases the program in front may not use,
+// as a new user's settings say; its entry menu switches that filter off and
+// the next tray pop-up lists them too.
+TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(data.filePath(QStringLiteral("tray.qzp")), data.path() + u'/',
+                                             [](TTriggerRegistrySink &, TQozFile *file) {
+        TQozPhrase *p = nullptr;
+        for (const char *name : {"Anywhere", "Elsewhere only"}) {
+            p = static_cast<TQozPhrase *>(
+                file->InsertNew(file->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {}, nullptr,
+                       nullptr, {});
+        }
+        p->SetAllowedApps(QStringLiteral("othertool"));
+    });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000)) << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TDisplay display;
+    TKeyboard keys;
+    ASSERT_TRUE(display.Open() && keys.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    // Typing there tells the program which program is in front.
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("x")));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("UpdateAppVis: bvx_text_target"), 15000))
+        << session.LogText().right(3000).toStdString();
+    // Alt+Space opens the tray pop-up (pressed again while the hook's table
+    // may not have it yet); Lines: how many of its log lines there are.
+    const auto trayLines = [&] { return int(session.LogText().count(QStringLiteral("Tray pop-up: "))); };
+    const auto openTray = [&](QRect &Shown) {
+        const int before = trayLines();
+        // It takes the keyboard: a window the window manager would place.
+        const std::vector<QRect> windows = display.TopWindows(false);
+        for (int attempt = 0; attempt < 5 && trayLines() == before; ++attempt) {
+            display.Chord(XK_Alt_L, XK_space);
+            WaitFor([&] { return trayLines() > before; }, 3000);
+        }
+        ASSERT_GT(trayLines(), before) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); }, 15000));
+        Shown = NewWindows(windows, display.TopWindows(false)).front();
+    };
+    const auto lastTrayLine = [&] {
+        const QString log = session.LogText();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("Tray pop-up: "));
+        return log.mid(at, log.indexOf(u'\n', at) - at);
+    };
+    QRect tray;
+    const std::vector<QRect> beforeTray = display.TopWindows(false);
+    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Anywhere"))) << lastTrayLine().toStdString();
+    EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    // A right click on its one entry: the entry menu offers the filter.
+    QThread::msleep(300);
+    display.Click(tray.center(), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000)) << session.LogText().right(3000).toStdString();
+    const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
+    ASSERT_TRUE(filter.isValid()) << session.LogText().right(2000).toStdString();
+    EXPECT_FALSE(EntryRect(session.LogText(), QStringLiteral("PosItem")).isValid());
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_entry_menu.png"));
+    display.Click(filter.center(), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Tray pop-up filter: 0"), 15000))
+        << session.LogText().right(3000).toStdString();
+    display.Tap(XK_Escape);
+    ASSERT_TRUE(WaitFor([&] { return NewWindows(beforeTray, display.TopWindows(false)).empty(); }, 15000));
+    // Without the filter the next tray pop-up lists both.
+    ASSERT_TRUE(target.Focus(true));
+    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_unfiltered.png"));
+    // Typing searches the pop-up; a right click in its search edit (the
+    // top of the window) offers the search options.
+    display.Tap(XK_w);
+    QThread::msleep(800);
+    display.Click(QPoint(tray.center().x(), tray.y() + 8), 3);
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search options shown at "), 15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_search_options.png"));
+    display.Tap(XK_Escape);
+    display.Tap(XK_Escape);
 }

@@ -6,22 +6,26 @@
 #include "platform/ipc/message_numbers.h"
 
 #include "expansion/event_monitor.h"
-#include "foundation/logger.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
+#include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
@@ -339,17 +343,33 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
                 r << act->objectName();
         return r;
     };
+    // Below the item's own entries the menu's: the quick-search options,
+    // where the caret pop-up opens, the tray filter and the settings.
+    const QStringList caretMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
+                                   "qsRecurseItem2",   "qsQuickJumpItem2", "PosItem",
+                                   "PopupSettingsItem", "Reverttodefault2"};
+    const QStringList trayMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
+                                  "qsRecurseItem2",   "qsQuickJumpItem2", "FilterTrayItem",
+                                  "PopupSettingsItem", "Reverttodefault2"};
     struct Case {
         const char *Name;
+        bool Tray;
         QString Entry;
         QStringList Offered;
     } cases[] = {
-        {"a phrase", "Alpha", {"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "ShowPreviewItem"}},
-        {"a folder", "Letters", {"EditDataMenu", "ShowPreviewItem"}},
+        {"a phrase", false, "Alpha",
+         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu"} +
+             caretMenu},
+        {"a folder", false, "Letters", QStringList{"EditDataMenu", "EditDataAppsMenu"} + caretMenu},
+        {"a phrase in the tray pop-up", true, "Beta",
+         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu"} +
+             trayMenu},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        TExPopupMenu &m = ShowChoice({a, b, folder});
+        if (c.Tray)
+            fWnd->ShowTrayPopup(10, 10, {a, b, folder});
+        TExPopupMenu &m = c.Tray ? *fWnd->TrayPopup() : ShowChoice({a, b, folder});
         ASSERT_TRUE(m.IsVisible());
         QMenu *menu = rightClick(m, c.Entry);
         ASSERT_NE(menu, nullptr);
@@ -384,6 +404,290 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
     EXPECT_EQ(fWnd->Settings().Bool("Popup", "PopupShowHint"), !hints);
     EXPECT_EQ(again.ItemHints, !hints);
     again.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheTrayFilter)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
+        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    Phrase("Inner", "inner text", 0, folder);
+    // Only for another program: the tray pop-up over "editor" filters it out.
+    TQozPhrase *other = Phrase("Other", "other text");
+    other->SetAllowedApps(QStringLiteral("othertool"));
+    fWnd->UpdateAppVis(QStringLiteral("editor"), QString(), true, nullptr, QStringLiteral("Notes"));
+    TSettings &s = fWnd->Settings();
+    const QString general = QStringLiteral("General");
+    const auto entryMenu = [&](TExPopupMenu &M, const QString &Caption) -> QMenu * {
+        for (int i = 0; i < M.Items().AllCount(); ++i) {
+            auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
+            if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
+                e->OnMouse(e, mbRight, 0, 40, 40);
+                return fWnd->DataPopup();
+            }
+        }
+        return nullptr;
+    };
+    const auto entry = [&](QMenu *Menu, const char *Name) {
+        return Menu->findChild<QAction *>(QLatin1String(Name));
+    };
+    const auto found = [](TExPopupMenu &M) {
+        QStringList r;
+        for (int i = 0; i < M.Items().AllCount(); ++i)
+            if (M.Items().AllItem(i)->Visible && !M.Items().AllItem(i)->IsSplitter())
+                r << static_cast<TExMenuItem *>(M.Items().AllItem(i))->MenuText();
+        return r;
+    };
+    const auto search = [&](TExPopupMenu &M, QChar C) {
+        M.CurrentMenu()->DoChar(C);
+        QDeadlineTimer searched(700); // past the typed-search delay
+        while (!searched.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return found(M);
+    };
+
+    // A new user's pop-ups: matches anywhere in the text, sub-folders included.
+    for (TExPopupMenu *m : {fWnd->CursorPopup(), fWnd->TrayPopup()}) {
+        EXPECT_FALSE(m->QuickSearchMustStart);
+        EXPECT_FALSE(m->QuickSearchCase);
+        EXPECT_TRUE(m->QuickSearchRecursive);
+        EXPECT_TRUE(m->QuickJumpActive);
+    }
+    // Each option entry inverts its option on both pop-ups; its check mark
+    // follows at the next opening; typing in the pop-up finds accordingly.
+    struct Option {
+        const char *Entry, *Setting;
+        bool Before;
+        std::function<bool(TExPopupMenu &)> Property;
+        QChar Typed;
+        QStringList FoundBefore, FoundAfter;
+    } options[] = {
+        {"qsInlineItem2",
+         "PopupSearchInline",
+         true,
+         [](TExPopupMenu &m) { return !m.QuickSearchMustStart; },
+         u'a',
+         {"Beta", "Alpha"},
+         {"Alpha"}},
+        // Nothing starts with a small "a" then: the level stays whole.
+        {"qsCaseItem2",
+         "PopupSearchCase",
+         false,
+         [](TExPopupMenu &m) { return m.QuickSearchCase; },
+         u'a',
+         {"Alpha"},
+         {"Beta", "Alpha", "Letters"}},
+        {"qsRecurseItem2",
+         "PopupSearchRecurse",
+         true,
+         [](TExPopupMenu &m) { return m.QuickSearchRecursive; },
+         QChar(),
+         {},
+         {}},
+        {"qsQuickJumpItem2",
+         "PopupSearchQJ",
+         true,
+         [](TExPopupMenu &m) { return m.QuickJumpActive; },
+         QChar(),
+         {},
+         {}},
+    };
+    for (const Option &o : options) {
+        SCOPED_TRACE(o.Entry);
+        TExPopupMenu &m = ShowChoice({a, b, folder});
+        ASSERT_TRUE(m.IsVisible());
+        if (!o.Typed.isNull())
+            EXPECT_EQ(search(m, o.Typed), o.FoundBefore);
+        QMenu *menu = entryMenu(m, "Alpha");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(entry(menu, o.Entry)->isChecked(), o.Before);
+        entry(menu, o.Entry)->trigger();
+        menu->hide();
+        EXPECT_EQ(s.Bool(general, QLatin1String(o.Setting)), !o.Before);
+        for (TExPopupMenu *p : {fWnd->CursorPopup(), fWnd->TrayPopup()})
+            EXPECT_EQ(o.Property(*p), !o.Before);
+        m.HideMenu(hrUserClose);
+        Settle();
+        TExPopupMenu &again = ShowChoice({a, b, folder});
+        if (!o.Typed.isNull())
+            EXPECT_EQ(search(again, o.Typed), o.FoundAfter);
+        menu = entryMenu(again, "Alpha");
+        EXPECT_EQ(entry(menu, o.Entry)->isChecked(), !o.Before);
+        menu->hide();
+        again.HideMenu(hrUserClose);
+        Settle();
+    }
+    // The search's own options menu shows the same marks and switches them too.
+    QMenu *options2 = fWnd->qsPopup();
+    fWnd->CursorPopupQsBtnClick(30, 30);
+    EXPECT_TRUE(options2->isVisible());
+    EXPECT_FALSE(entry(options2, "qsInlineItem")->isChecked());
+    EXPECT_TRUE(entry(options2, "qsCaseItem")->isChecked());
+    EXPECT_FALSE(entry(options2, "qsEnableItem")->isVisible());
+    EXPECT_FALSE(entry(options2, "qsTextItem")->isVisible());
+    entry(options2, "qsCaseItem")->trigger();
+    options2->hide();
+    EXPECT_FALSE(s.Bool(general, "PopupSearchCase"));
+    EXPECT_FALSE(fWnd->TrayPopup()->QuickSearchCase);
+    // A floating toolbar takes the options as well.
+    folder->CreateToolbar(200, 200, 0);
+    ASSERT_NE(folder->Toolbar(), nullptr);
+    fWnd->qsCaseItemClick();
+    EXPECT_TRUE(folder->Toolbar()->QuickSearchCase);
+    fWnd->qsCaseItemClick();
+    EXPECT_FALSE(folder->Toolbar()->QuickSearchCase);
+    folder->CloseToolbar();
+
+    // "Position": the mode in force is ticked; "Fixed" only for hidden features.
+    TExPopupMenu &m = ShowChoice({a, b});
+    QMenu *menu = entryMenu(m, "Alpha");
+    ASSERT_NE(menu, nullptr);
+    auto *pos = menu->findChild<QMenu *>(QStringLiteral("PosItem"));
+    ASSERT_NE(pos, nullptr);
+    EXPECT_TRUE(entry(pos, "Automatic1")->isChecked());
+    EXPECT_FALSE(entry(pos, "Fixed1")->isVisible());
+    entry(pos, "Cursor1")->trigger();
+    menu->hide();
+    EXPECT_EQ(s.Int(general, QStringLiteral("PopupPositionMode")), 3);
+    EXPECT_EQ(m.PopupPositionMode, 3);
+    menu = entryMenu(m, "Beta");
+    EXPECT_TRUE(entry(pos, "Cursor1")->isChecked());
+    EXPECT_FALSE(entry(pos, "Automatic1")->isChecked());
+    // "Revert to default size": no item limit, the default width; the
+    // sizes are the default ones then, so it is not offered again.
+    s.SetValue("Popup", "MaxPopupWidth", 300);
+    entry(menu, "Reverttodefault2")->trigger();
+    EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
+    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), 800);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(800, MaxPopupWidthLimit()));
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    TExPopupMenu &reset = ShowChoice({a, b});
+    menu = entryMenu(reset, "Alpha");
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > 800);
+    // "More..." closes the pop-up and opens the settings.
+    entry(menu, "PopupSettingsItem")->trigger();
+    Settle();
+    EXPECT_FALSE(reset.IsVisible());
+    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
+
+    // The tray filter: on for a new user, so what "editor" may not use stays
+    // out; switched off in the tray pop-up's entry menu, it shows.
+    const QList<TCustomQozData *> tray{a, b, other};
+    fWnd->ShowTrayPopup(10, 10, tray);
+    TExPopupMenu &t = *fWnd->TrayPopup();
+    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta"}));
+    menu = entryMenu(t, "Alpha");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(entry(menu, "FilterTrayItem")->isChecked());
+    EXPECT_FALSE(menu->findChild<QMenu *>(QStringLiteral("PosItem"))->menuAction()->isVisible());
+    entry(menu, "FilterTrayItem")->trigger();
+    menu->hide();
+    EXPECT_FALSE(s.Bool("Popup", "FilterTray"));
+    t.HideMenu(hrUserClose);
+    Settle();
+    fWnd->ShowTrayPopup(10, 10, tray);
+    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other"}));
+    t.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    fWnd->ShowTrayPopup(10, 10, {a, b});
+    TExPopupMenu &t = *fWnd->TrayPopup();
+    ASSERT_TRUE(t.IsVisible());
+    // Typing shows the search edit in the level's title.
+    ASSERT_TRUE(t.CurrentMenu()->DoChar(u'l'));
+    QLineEdit *edit = nullptr;
+    QDeadlineTimer shown(5000);
+    while (!edit && !shown.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            for (QLineEdit *e : w->findChildren<QLineEdit *>())
+                if (e->isVisible() && e->text() == QLatin1String("l"))
+                    edit = e;
+    }
+    ASSERT_NE(edit, nullptr);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(edit, &request);
+    QMenu *options = fWnd->qsPopup();
+    EXPECT_TRUE(options->isVisible());
+    QStringList offered;
+    for (QAction *act : options->actions())
+        if (act->isVisible())
+            offered << act->objectName() + (act->isChecked() ? QStringLiteral("+") : QString());
+    // A new user's options: sub-folders, inside the text, no case, quick jump.
+    EXPECT_EQ(offered, (QStringList{"qsRecurseItem+", "qsInlineItem+", "qsCaseItem", "qsQuickJumpItem+"}));
+    options->hide();
+    t.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, AClipboardHistoryEntryGoesOutWithTheEntriesBeforeItJoinedByTheChosenDelimiter)
+{
+    TMainFile &main = Main();
+    if (!main.ClipboardCacheActive())
+        main.SetClipboardCacheActive(true);
+    TExtendedFile *history = main.ClipboardCache();
+    ASSERT_NE(history, nullptr);
+    Settle();
+    fWnd->FlushClipboardCache();
+    ASSERT_EQ(history->Count(), 0);
+    QList<TQozData *> copied;
+    for (const char *text : {"one", "two", "three"}) {
+        auto *p = static_cast<TQozPhrase *>(history->InsertNew(
+            history->LastChild(), dtPhrase, QLatin1String(text), QString(), false));
+        p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        copied << p;
+    }
+    const auto insert = [](TQozData *P) {
+        return QStringLiteral("{#insert -id ") + P->GetUniqueDataPath() + u'}';
+    };
+    struct Case {
+        const char *Name;
+        int Position;
+        QString Joined; // from the third entry up to the first
+    } cases[] = {
+        {"Tab", 2, insert(copied[2]) + "{#TAB}" + insert(copied[1]) + "{#TAB}" + insert(copied[0])},
+        {"without delimiter", 0, insert(copied[2]) + insert(copied[1]) + insert(copied[0])},
+        {"comma", 4, insert(copied[2]) + "," + insert(copied[1]) + "," + insert(copied[0])},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExPopupMenu &m = ShowChoice(copied);
+        ASSERT_TRUE(m.IsVisible());
+        QMenu *menu = nullptr;
+        for (int i = 0; i < m.Items().AllCount() && !menu; ++i) {
+            auto *e = static_cast<TExMenuItem *>(m.Items().AllItem(i));
+            if (!e->IsSplitter() && e->MenuText() == "three" && e->OnMouse) {
+                e->OnMouse(e, mbRight, 0, 40, 40);
+                menu = fWnd->DataPopup();
+            }
+        }
+        ASSERT_NE(menu, nullptr);
+        // A history entry also offers the history's own commands.
+        for (const char *name : {"DelimPasteItem", "ClbCacheConfigItem", "ClearClbItem"})
+            EXPECT_TRUE(menu->findChild<QAction *>(QLatin1String(name))->isVisible()) << name;
+        menu->findChild<QAction *>(QStringLiteral("DelimPaste%1").arg(c.Position))->trigger();
+        menu->hide();
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("ExecText: ") + c.Joined))
+            << fWnd->ForwardedActions().join(u'\n').toStdString();
+    }
+    // The first entry has nothing before it: no output from it.
+    TExPopupMenu &m = ShowChoice(copied);
+    for (int i = 0; i < m.Items().AllCount(); ++i) {
+        auto *e = static_cast<TExMenuItem *>(m.Items().AllItem(i));
+        if (!e->IsSplitter() && e->MenuText() == "one" && e->OnMouse)
+            e->OnMouse(e, mbRight, 0, 40, 40);
+    }
+    EXPECT_FALSE(
+        fWnd->DataPopup()->findChild<QAction *>(QStringLiteral("DelimPasteItem"))->isVisible());
+    fWnd->DataPopup()->hide();
+    m.HideMenu(hrUserClose);
 }
 
 TEST_F(PopupHotkeys, ExecuteKeyRunsTheSelectionAndOpensFolders)
@@ -808,8 +1112,9 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
     TExPopupMenu &m = ShowChoice({a, b});
     ASSERT_TRUE(m.IsVisible());
     ASSERT_TRUE(m.CurrentMenu()->QuickSearchEnabled());
-    // The typed character filters the level (after the search delay).
-    EXPECT_TRUE(m.CurrentMenu()->DoChar(u'a'));
+    // The typed character filters the level (after the search delay); a
+    // new user's search matches inside the texts too.
+    EXPECT_TRUE(m.CurrentMenu()->DoChar(u'l'));
     const auto shown = [&m] {
         QStringList r;
         for (int i = 0; i < m.Items().AllCount(); ++i)
