@@ -169,7 +169,8 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
     } cases[] = {
         // The first entry is selected; Down moves to the other one.
         {"Down and Enter", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
-        // Escape closes the choice; the abbreviation stays as typed.
+        // Escape closes the choice and does not reach the application; the
+        // abbreviation stays as typed.
         {"Escape", {XK_Escape}, QStringLiteral("gzw ")},
     };
     for (const Case &c : cases) {
@@ -196,6 +197,11 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
             << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
+    // With the offer closed Escape is the application's again; it is the
+    // first Escape the application gets.
+    display.Tap(XK_Escape);
+    EXPECT_TRUE(target.Wait([&] { return target.EscapesReceived() > 0; }));
+    EXPECT_EQ(target.EscapesReceived(), 1);
 }
 
 TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
@@ -277,11 +283,10 @@ TEST(CaretPopupOnDisplay, TabChoosesAndAnEarlyEnterReachesTheApplication)
     });
 }
 
-// Down and Enter pressed at once choose in the order pressed. Not run: the
-// choice is right, but now and then one character too few of the
-// abbreviation is taken back ("gErste Wahl ", "gZweite Wahl "), also when
-// the test runs alone; the cause is not found yet.
-TEST(CaretPopupOnDisplay, DISABLED_NavigationAndEnterAtOnceChooseInTheOrderPressed)
+// Down and Enter pressed at once, the moment the offer shows, choose in the
+// order pressed; neither reaches the application, so exactly the
+// abbreviation is taken back.
+TEST(CaretPopupOnDisplay, NavigationAndEnterAtOnceChooseInTheOrderPressed)
 {
     ExpectKeysAtOnce({
         {"Down and Enter at once", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
