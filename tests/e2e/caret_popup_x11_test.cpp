@@ -60,6 +60,18 @@ public:
         XSync(fD, False);
         QThread::msleep(30);
     }
+    // Key pressed while Modifier is held.
+    void Chord(KeySym Modifier, KeySym Key)
+    {
+        const KeyCode mod = XKeysymToKeycode(fD, Modifier);
+        XTestFakeKeyEvent(fD, mod, True, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+        Tap(Key);
+        XTestFakeKeyEvent(fD, mod, False, 0);
+        XSync(fD, False);
+        QThread::msleep(30);
+    }
     // Presses and releases of Keys as fast as the display takes them, as a
     // user's quick fingers ahead of a busy program.
     void TapAtOnce(const std::vector<KeySym> &Keys)
@@ -342,5 +354,58 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
         EXPECT_TRUE(target.WaitPlain(c.Phrase + u' '))
             << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
+    }
+}
+
+// With numbered keys on (digits with the Windows key), the offer numbers its
+// entries and the Windows key with a digit inserts that entry in place of the
+// abbreviation; the digit reaches neither the typed text nor the application.
+TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral(
+            "<General><PopupShortcutType>1</PopupShortcutType><PopupModifier>4</PopupModifier>"
+            "</General><Expert><UseClbFrom>750</UseClbFrom></Expert>"),
+        list));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    struct Case {
+        const char *Name;
+        KeySym Digit;
+        QString Shown;
+    } cases[] = {
+        // "Zweite Wahl" is offered first, "Erste Wahl" second.
+        {"Windows+2", XK_2, QStringLiteral("Erste Wahl ")},
+        {"Windows+1", XK_1, QStringLiteral("Zweite Wahl ")},
+        {"Windows+2 again", XK_2, QStringLiteral("Erste Wahl ")},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const int menusBefore = display.MappedMenus();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        if (round++ == 0) {
+            // Time to paint the numbers for the picture only.
+            QThread::msleep(400);
+            Shot(QStringLiteral("brevantix_caret_popup_numbered.png"));
+        }
+        display.Chord(XK_Super_L, c.Digit);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        EXPECT_TRUE(target.WaitPlain(c.Shown)) << target.Plain().toStdString() << "\n"
+                                               << session.LogText().right(4000).toStdString();
     }
 }
