@@ -22,6 +22,13 @@ class THookThreadPoster
 public:
     virtual ~THookThreadPoster() = default;
     virtual void PostThreadMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam) = 0;
+    // Waits until the hook thread has acted on what was posted so far, at
+    // most TimeoutMs; false when the time ran out.
+    virtual bool WaitPosted(int TimeoutMs)
+    {
+        (void)TimeoutMs;
+        return true;
+    }
 };
 
 enum THotkeyDataState { hdsAny = 0, hdsSet = 1, hdsNil = 2, hdsNone = 3 };
@@ -48,6 +55,9 @@ public:
     THKEngine &operator=(const THKEngine &) = delete;
 
     void SetPoster(THookThreadPoster *Poster) { fPoster = Poster; }
+    // Waits until the hook holds the table as changed so far, at most
+    // TimeoutMs; false when the time ran out.
+    bool WaitApplied(int TimeoutMs) { return !fPoster || fPoster->WaitPosted(TimeoutMs); }
 
     void hke_RegisterHotkey(TExShortcut AKey, void *KeyData);
     void hke_RegisterHotkey(TExShortcut AKey, void *KeyData, int32_t Count, bool ABlock);

@@ -75,6 +75,11 @@ void THookLibraryPoster::PostThreadMessage(uint32_t Msg, uintptr_t WParam, intpt
         PostHookThreadMessage(fThreadId, Msg, WParam, LParam);
 }
 
+bool THookLibraryPoster::WaitPosted(int TimeoutMs)
+{
+    return fThreadId == 0 || WaitHookThreadMessages(fThreadId, TimeoutMs) != 0;
+}
+
 void InstallSystemHotkeys(TX11SystemHotkeys *Hotkeys)
 {
     SetSystemHotkeys(Hotkeys);

@@ -55,6 +55,7 @@ public:
     explicit THookLibraryPoster(uint32_t ThreadId = 0) : fThreadId(ThreadId) {}
     void SetThreadId(uint32_t ThreadId) { fThreadId = ThreadId; }
     void PostThreadMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam) override;
+    bool WaitPosted(int TimeoutMs) override;
 
 private:
     uint32_t fThreadId;

@@ -22,6 +22,8 @@ constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27;
 constexpr uint8_t kPageUp = 33, kPageDown = 34, kEnd = 35, kHome = 36, kLeft = 37, kUp = 38,
                   kRight = 39, kDown = 40;
 constexpr uint8_t kShiftState = 0x02, kAltState = 0x04;
+// How long the pop-up waits at most for the hook to hold its keys (ms).
+constexpr int kPopupKeysWait = 250;
 
 uint8_t KeyOf(TExShortcut Code)
 {
@@ -401,6 +403,11 @@ void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)
     // overtake the Down, and go on to the application when not used.
     for (uint8_t k : {kEnter, kTab, kPageUp, kPageDown, kEnd, kHome, kLeft, kUp, kRight, kDown})
         HoldPopupPassKey(k);
+    // The hook takes its copy of the table on its own thread: only once it
+    // holds these keys at the display may the pop-up show, or a key pressed
+    // at once would reach the application as well as the pop-up.
+    if (fHotkeys && !fHotkeys->WaitApplied(kPopupKeysWait))
+        fSink.Log(QStringLiteral("Popup keys: the hook did not confirm them in time"), 3);
 }
 
 void TMainExpansion::PostExecPhrase(TQozData *Node, int ExecType)

@@ -217,6 +217,20 @@ void SetKeyboardBlocked(HookState &s, THookPort &port, bool on)
     s.KeyboardBlocked = on;
     port.KeyboardBlockChanged(on);
     port.Post(WM_HOOKBLOCKSTATE, on ? 1 : 0, static_cast<intptr_t>(port.TickCount()));
+    // A modifier the user pressed or let go while typing was blocked went to
+    // the copy only: the keys typed from now on have the copy's modifiers (a
+    // Windows key let go during an output would else keep every later key
+    // from giving characters).
+    if (!on) {
+        const uint64_t now = port.TickCount();
+        for (uint16_t vk = 0; vk < 256; ++vk) {
+            if (!IsModifierKey(vk) || vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU)
+                continue;
+            const bool down = (s.SnapshotKeyState[vk] & 0x80) != 0;
+            if (down != ((s.KeyState[vk] & 0x80) != 0))
+                UpdateKeyState(s, port, vk, down, s.KeyState, true, now);
+        }
+    }
     if (!on && s.ReplayPending) {
         s.ReplayPending = false;
         FlushBlockedKeys(s, port);

@@ -18,6 +18,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -392,7 +393,10 @@ void THookThread::TRun::ResyncGrabs()
                     TCombo c{false, b, mods};
                     wanted.insert(c);
                     codes[c] = static_cast<uint16_t>(code);
-                } else if (s.HotkeysEnabled && vk >= 8 && vk != VK_NONE) {
+                } else if (s.HotkeysEnabled && vk >= 8 && vk != VK_NONE && vk != VK_ESCAPE) {
+                    // Escape is never held back here (a grab would only stop
+                    // it and let it go): the program's own hotkey grab takes
+                    // it while a menu needs it.
                     if (uint32_t kc = fKeymap->KeycodeOf(static_cast<uint16_t>(vk))) {
                         TCombo c{true, kc, mods};
                         wanted.insert(c);
@@ -486,9 +490,18 @@ void THookThread::PostThreadMessage(uint32_t msg, uintptr_t wParam, intptr_t lPa
     {
         std::lock_guard lock(fQueueMutex);
         fQueue.push_back({msg, wParam, lParam});
+        ++fPosted;
     }
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(fEventFd, &one, sizeof one);
+}
+
+bool THookThread::WaitMessagesHandled(int TimeoutMs)
+{
+    std::unique_lock lock(fQueueMutex);
+    const uint64_t posted = fPosted;
+    return fHandledChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, TimeoutMs)),
+                                    [&] { return fEnded || fHandled >= posted; });
 }
 
 void THookThread::Stop()
@@ -501,6 +514,18 @@ void THookThread::Stop()
 
 void THookThread::Run()
 {
+    // Nobody waits for messages of a thread that has ended.
+    struct TEnd {
+        THookThread &T;
+        ~TEnd()
+        {
+            {
+                std::lock_guard lock(T.fQueueMutex);
+                T.fEnded = true;
+            }
+            T.fHandledChanged.notify_all();
+        }
+    } end{*this};
     auto run = std::make_unique<TRun>(*this);
     if (!run->Open()) {
         // Observing needs the display with RECORD and XTest; both hooks are missing.
@@ -532,22 +557,31 @@ void THookThread::Run()
             std::lock_guard lock(fQueueMutex);
             messages.swap(fQueue);
         }
+        // The grabs follow the table once per batch: a pop-up's keys come
+        // as a row of messages.
+        bool regrab = false;
         for (const TMessage &m : messages) {
             if (m.Msg == kReleaseGrabs) {
+                regrab = false;
                 run->ReleaseGrabs();
                 continue;
             }
-            bool regrab = m.Msg == WM_BLOCK || m.Msg == WM_BLOCKKEY || m.Msg == WM_BLOCKMOD ||
-                          m.Msg == WM_BLOCKENTER || m.Msg == WM_IGNORECAPS;
+            regrab = regrab || m.Msg == WM_BLOCK || m.Msg == WM_BLOCKKEY || m.Msg == WM_BLOCKMOD ||
+                     m.Msg == WM_BLOCKENTER || m.Msg == WM_IGNORECAPS;
             {
                 std::lock_guard lock(fLock);
                 running = HandleThreadMessage(fState, fPort, m.Msg, m.WParam, m.LParam);
             }
             if (!running)
                 break;
-            if (regrab)
-                run->ResyncGrabs();
         }
+        if (running && regrab)
+            run->ResyncGrabs();
+        {
+            std::lock_guard lock(fQueueMutex);
+            fHandled += messages.size();
+        }
+        fHandledChanged.notify_all();
     }
     {
         std::lock_guard lock(fLock);

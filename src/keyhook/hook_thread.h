@@ -4,6 +4,7 @@
 // table and the switches, and takes thread messages from an in-process
 // queue. It polls its X connections and the queue's eventfd only.
 
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -25,6 +26,9 @@ public:
     uint32_t Start();
     uint32_t ThreadId() const { return fThreadId; }
     void PostThreadMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+    // Waits until the thread has acted on every message posted before the
+    // call (grabs included), at most TimeoutMs; false when the time ran out.
+    bool WaitMessagesHandled(int TimeoutMs);
     // Posts WM_QUIT and waits for the thread to end.
     void Stop();
 
@@ -49,6 +53,10 @@ private:
     int fEventFd = -1;
     std::mutex fQueueMutex;
     std::deque<TMessage> fQueue;
+    // Messages posted and acted on, under fQueueMutex.
+    uint64_t fPosted = 0, fHandled = 0;
+    bool fEnded = false;
+    std::condition_variable fHandledChanged;
 };
 
 } // namespace bvx

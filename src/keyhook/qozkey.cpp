@@ -196,4 +196,19 @@ int32_t PostHookThreadMessage(uint32_t threadId, uint32_t msg, uintptr_t wParam,
     return 1;
 }
 
+int32_t WaitHookThreadMessages(uint32_t threadId, int32_t timeoutMs)
+{
+    TLibrary &lib = Lib();
+    THookThread *thread = nullptr;
+    {
+        std::lock_guard lock(lib.Lock);
+        if (!lib.Thread || threadId == 0 || lib.Thread->ThreadId() != threadId)
+            return 1;
+        thread = lib.Thread.get();
+    }
+    // Not under the lock: the thread takes it for each message. Only the
+    // caller's thread ends the hook thread, so it outlives the wait.
+    return OneOrZero(thread->WaitMessagesHandled(timeoutMs));
+}
+
 } // extern "C"

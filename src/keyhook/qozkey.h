@@ -32,6 +32,10 @@ uint32_t GetThreadID(void);
 // Queues a thread message for the hook thread with that id (in-process only);
 // 1 when queued, 0 when no such thread runs.
 int32_t PostHookThreadMessage(uint32_t threadId, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+// Waits until the hook thread with that id has acted on the messages queued
+// so far (its grabs are in force at the display), at most timeoutMs; 0 when
+// the time ran out. Called on the thread that sets and removes the hook.
+int32_t WaitHookThreadMessages(uint32_t threadId, int32_t timeoutMs);
 }
 
 namespace bvx {

@@ -1053,6 +1053,7 @@ private:
                       const QString &WndTitle);
     // Text with its form asked and macros evaluated; false: the form was cancelled.
     bool FinishedText(TCustomQozData *Item, QString Text, QString &Result);
+    void CursorPopupBeforePopup();
     void CursorPopupPopup();
     void CursorPopupHide(int Reason);
     void LoadTrayIcons(const QIcon &Base);

@@ -38,6 +38,9 @@ namespace bvx
 namespace
 {
 
+// The system hotkey that Escape is while a pop-up shown for typed text is open.
+constexpr TExShortcut kEscapeHotkey = 27;
+
 // Phrase files are being loaded or saved: their nodes may change under a menu.
 bool PhraseDataBusy(TMainFile &Main)
 {
@@ -159,6 +162,7 @@ void TqozMWnd4::CreatePopupMenus()
     TMainExpansion &x = *fExpansion;
     x.CursorPopup = fCursorPopup.get();
     x.TrayPopup = fTrayPopup.get();
+    fCursorPopup->OnBeforePopup = [this] { CursorPopupBeforePopup(); };
     fCursorPopup->OnPopupShown = [this] { CursorPopupPopup(); };
     fCursorPopup->OnHide = [this](int Reason) { CursorPopupHide(Reason); };
     PopupHideTimer.setSingleShot(true);
@@ -227,6 +231,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
+        fCursorPopup->OnBeforePopup = nullptr;
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
         fCursorPopup->OnDragStart = nullptr;
@@ -527,12 +532,27 @@ void TqozMWnd4::PopupHideTimerTimer()
     ClosePopupMenu();
 }
 
+void TqozMWnd4::CursorPopupBeforePopup()
+{
+    // The keys are the pop-up's before its window shows, so that a key
+    // pressed as soon as the user sees it is held back for it.
+    TMainExpansion &x = *fExpansion;
+    if (x.Road().HotkeyPopup) {
+        UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
+        x.UnregisterPopupKeys();
+        return;
+    }
+    // Escape closes a pop-up shown for typed text and does not reach the
+    // application typed in.
+    if (fSystemHotkeys && !RegisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey))
+        DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(kEscapeHotkey), 3);
+    x.RegisterPopupKeys(*fCursorPopup);
+}
+
 void TqozMWnd4::CursorPopupPopup()
 {
     TMainExpansion &x = *fExpansion;
     x.Road().LastPopup = 1;
-    if (!x.Road().HotkeyPopup)
-        x.RegisterPopupKeys(*fCursorPopup);
     TExMenuItem *open = fCursorPopup->CurrentMenu();
     TExMenuItem &root = fCursorPopup->Items();
     for (int i = 0; open && i < root.AllCount(); ++i) {
@@ -556,6 +576,7 @@ void TqozMWnd4::CursorPopupHide(int Reason)
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();
+    UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
     fExpansion->UnregisterPopupKeys();
     fExpansion->Road().CharsTypedAfter = 0;
     fExpansion->Road().CharsRemovedAfter = 0;

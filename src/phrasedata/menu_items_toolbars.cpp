@@ -356,6 +356,8 @@ void TExPopupMenu::Popup(int x, int y, int autotextMode, quintptr)
 {
     WasResized = false;
     SkipClick = false;
+    if (auto before = OnBeforePopup)
+        before();
     if (PopupPositionMode == 5) {
         const TDesktopRect desk = DesktopRect();
         if (desk.Contains(PopupFixedX, PopupFixedY)) {

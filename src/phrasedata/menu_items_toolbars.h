@@ -526,6 +526,8 @@ public:
     std::function<void(int reason)> OnHide;
     std::function<bool()> OnCanClose;
     std::function<void(TExCustomMenuItem *)> OnPinClick;
+    // At the start of Popup and PopupModal, before any window shows.
+    std::function<void()> OnBeforePopup;
     std::function<void()> OnPopupShown;
     std::function<void(int x, int y)> OnQSButtonClick;
     std::function<void()> OnToolbarMoved;

@@ -122,8 +122,13 @@ int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount)
     return w;
 }
 
-TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
-                           const TTextMeasure &measure)
+namespace
+{
+
+// Lays out the rows that fit from the level's VisItemsStart downwards
+// (FromBottom false) or from its VisItemsEnd upwards (true).
+TLevelLayout Layout(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                    const TTextMeasure &measure, bool fromBottom)
 {
     TLevelLayout l;
     TidySeparators(level);
@@ -136,16 +141,18 @@ TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLay
         }
     const int avail = std::max(in.AvailableHeight, fixed + 3 * m.RowHeight() + 2 * m.UPDOWNHEIGHT);
     int f = fixed;
-    int start = level.VisItemsStart();
-    if (start < 0 || start >= level.ChildCount())
-        start = 0;
+    const int count = level.ChildCount();
     std::vector<int> placed;
-    if (level.ChildCount() == 0) {
+    if (count == 0) {
         l.VisItemsStart = l.VisItemsEnd = -1;
     } else {
-        l.VisItemsStart = start;
+        int first = fromBottom ? level.VisItemsEnd() : level.VisItemsStart();
+        if (first < 0 || first >= count)
+            first = fromBottom ? count - 1 : 0;
+        const int step = fromBottom ? -1 : 1;
+        (fromBottom ? l.VisItemsEnd : l.VisItemsStart) = first;
         int rows = 0;
-        for (int i = start; i < level.ChildCount(); ++i) {
+        for (int i = first; i >= 0 && i < count; i += step) {
             TExCustomMenuItem *c = level.ChildMenu(i);
             if (!c->Visible)
                 continue;
@@ -156,22 +163,37 @@ TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLay
             }
             MeasureColumns(l, c, in, m, measure, false);
             placed.push_back(i);
-            l.VisItemsEnd = i;
+            (fromBottom ? l.VisItemsStart : l.VisItemsEnd) = i;
             f += h;
             ++rows;
         }
+        if (fromBottom)
+            std::reverse(placed.begin(), placed.end());
     }
-    bool selectableBefore = false;
+    // Selectable entries outside the laid-out range on the side the walk
+    // started from: scrolling back there stays possible.
+    bool selectableBefore = false, selectableAfter = false;
     for (int i = 0; i < l.VisItemsStart; ++i)
         selectableBefore = selectableBefore || TExMenuItem::Selectable(level.ChildMenu(i));
-    l.ScrollButtons = !(l.AllFit && !selectableBefore);
-    l.UpDisabled = !selectableBefore;
-    l.DownDisabled = l.AllFit;
+    for (int i = std::max(0, l.VisItemsEnd + 1); l.VisItemsEnd >= 0 && i < count; ++i)
+        selectableAfter = selectableAfter || TExMenuItem::Selectable(level.ChildMenu(i));
+    if (fromBottom) {
+        l.ScrollButtons = !(l.AllFit && !selectableAfter);
+        l.UpDisabled = l.AllFit;
+        l.DownDisabled = !selectableAfter;
+    } else {
+        l.ScrollButtons = !(l.AllFit && !selectableBefore);
+        l.UpDisabled = !selectableBefore;
+        l.DownDisabled = l.AllFit;
+    }
     if (l.ScrollButtons)
         f += 2 * m.UPDOWNHEIGHT;
-    level.SetLaidOutRange(std::max(0, l.VisItemsStart), l.AllFit ? -1 : l.VisItemsEnd);
+    // From the bottom, all fit means everything above the end: every row
+    // is laid out only when nothing selectable follows it.
+    const bool openEnd = l.AllFit && (!fromBottom || !selectableAfter);
+    level.SetLaidOutRange(std::max(0, l.VisItemsStart), openEnd ? -1 : l.VisItemsEnd);
     l.ClientHeight = f;
-    l.ClientWidth = ComputeWidth(l, in, level.ChildCount());
+    l.ClientWidth = ComputeWidth(l, in, count);
 
     // Row rectangles from the top.
     int y = m.MENUBEVEL;
@@ -201,6 +223,20 @@ TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLay
         y += h;
     }
     return l;
+}
+
+} // namespace
+
+TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                           const TTextMeasure &measure)
+{
+    return Layout(level, m, in, measure, false);
+}
+
+TLevelLayout LayoutFromBottom(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                              const TTextMeasure &measure)
+{
+    return Layout(level, m, in, measure, true);
 }
 
 QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction)

@@ -76,6 +76,10 @@ int RowHeightOf(const TExCustomMenuItem *item, const TMenuMetrics &m);
 // downwards and decides the scroll buttons; sets the level's laid-out range.
 TLevelLayout LayoutFromTop(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
                            const TTextMeasure &measure);
+// The same upwards from the level's VisItemsEnd (scrolling down): the rows
+// end with that entry.
+TLevelLayout LayoutFromBottom(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInput &in,
+                              const TTextMeasure &measure);
 
 // Width from the column widths (widening the CapIndex column as needed).
 int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount);

@@ -118,6 +118,8 @@ struct TQtPopupMenu::TLevelWindow {
     bool mouseSeen = false; // the first move after opening only records the point
     QPoint lastMouse;
     int wheelCarry = 0;
+    // The next layout ends with the level's last laid-out row (it scrolled down).
+    bool fromBottom = false;
     QTimer *subTimer = nullptr, *hintTimer = nullptr, *searchTimer = nullptr;
     TExMenuItem *pendingSub = nullptr;
     bool upHover = false, downHover = false;
@@ -399,9 +401,11 @@ void TQtPopupMenu::SelectionChanged(TExMenuItem *level)
     const TLevelLayout &l = w->layout;
     // Scrolling moved the laid-out rows: lay out again; else only repaint.
     if (level->VisItemsStart() != std::max(0, l.VisItemsStart) ||
-        (!l.AllFit && level->VisItemsEnd() != l.VisItemsEnd))
+        (!l.AllFit && level->VisItemsEnd() != l.VisItemsEnd)) {
+        // Moving down, the rows end with the newly reached one.
+        w->fromBottom = level->VisItemsEnd() > l.VisItemsEnd;
         Relayout(*w);
-    else
+    } else
         Repaint(*w);
     if (w->hintTimer) {
         w->hintTimer->stop();
@@ -444,9 +448,9 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     in.TypingMode = PopupShowMode == 1 && ShowAddStr && !ItemHints;
     in.ExecuteSuffix = ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
     const QFontMetrics fm(MenuFont());
-    w.layout = LayoutFromTop(level, m, in, [&fm](const QString &s) {
-        return fm.horizontalAdvance(s);
-    });
+    const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
+    w.layout = std::exchange(w.fromBottom, false) ? LayoutFromBottom(level, m, in, measure)
+                                                   : LayoutFromTop(level, m, in, measure);
     w.oldWidth = w.layout.ClientWidth;
     w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
     w.form->OnGetTitlebarHeight = nullptr;

@@ -221,7 +221,8 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
     } cases[] = {
         // The first entry is selected; Down moves to the other one.
         {"Down and Enter", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
-        // Escape closes the choice; the abbreviation stays as typed.
+        // Escape closes the choice and does not reach the application; the
+        // abbreviation stays as typed.
         {"Escape", {XK_Escape}, QStringLiteral("gzw ")},
     };
     for (const Case &c : cases) {
@@ -248,6 +249,11 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
             << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
+    // With the offer closed Escape is the application's again; it is the
+    // first Escape the application gets.
+    display.Tap(XK_Escape);
+    EXPECT_TRUE(target.Wait([&] { return target.EscapesReceived() > 0; }));
+    EXPECT_EQ(target.EscapesReceived(), 1);
 }
 
 TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
@@ -329,11 +335,10 @@ TEST(CaretPopupOnDisplay, TabChoosesAndAnEarlyEnterReachesTheApplication)
     });
 }
 
-// Down and Enter pressed at once choose in the order pressed. Not run: the
-// choice is right, but now and then one character too few of the
-// abbreviation is taken back ("gErste Wahl ", "gZweite Wahl "), also when
-// the test runs alone; the cause is not found yet.
-TEST(CaretPopupOnDisplay, DISABLED_NavigationAndEnterAtOnceChooseInTheOrderPressed)
+// Down and Enter pressed at once, the moment the offer shows, choose in the
+// order pressed; neither reaches the application, so exactly the
+// abbreviation is taken back.
+TEST(CaretPopupOnDisplay, NavigationAndEnterAtOnceChooseInTheOrderPressed)
 {
     ExpectKeysAtOnce({
         {"Down and Enter at once", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
@@ -598,4 +603,57 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     Shot(QStringLiteral("brevantix_tray_search_options.png"));
     display.Tap(XK_Escape);
     display.Tap(XK_Escape);
+}
+
+// With numbered keys on (digits with the Windows key), the offer numbers its
+// entries and the Windows key with a digit inserts that entry in place of the
+// abbreviation; the digit reaches neither the typed text nor the application.
+TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral(
+            "<General><PopupShortcutType>1</PopupShortcutType><PopupModifier>4</PopupModifier>"
+            "</General><Expert><UseClbFrom>750</UseClbFrom></Expert>"),
+        list));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    struct Case {
+        const char *Name;
+        KeySym Digit;
+        QString Shown;
+    } cases[] = {
+        // "Zweite Wahl" is offered first, "Erste Wahl" second.
+        {"Windows+2", XK_2, QStringLiteral("Erste Wahl ")},
+        {"Windows+1", XK_1, QStringLiteral("Zweite Wahl ")},
+        {"Windows+2 again", XK_2, QStringLiteral("Erste Wahl ")},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const int menusBefore = display.MappedMenus();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        if (round++ == 0) {
+            // Time to paint the numbers for the picture only.
+            QThread::msleep(400);
+            Shot(QStringLiteral("brevantix_caret_popup_numbered.png"));
+        }
+        display.Chord(XK_Super_L, c.Digit);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        EXPECT_TRUE(target.WaitPlain(c.Shown)) << target.Plain().toStdString() << "\n"
+                                               << session.LogText().right(4000).toStdString();
+    }
 }

@@ -368,6 +368,30 @@ protected:
     }
 };
 
+// A modifier held as typing is blocked and let go meanwhile (the Windows key
+// of a numbered pop-up entry, Shift) is up once typing is released: the next
+// letters give characters, and the main window hears of the change.
+TEST_F(BlockedTyping, AModifierLetGoWhileBlockedIsUpAfterwards)
+{
+    for (uint32_t modifier : {uint32_t(VK_LWIN), uint32_t(VK_LSHIFT)}) {
+        SCOPED_TRACE(modifier);
+        port.Posted.clear();
+        Key(modifier, true);
+        SetKeyboardBlocked(*s, port, true);
+        Key(modifier, false);
+        SetKeyboardBlocked(*s, port, false);
+        EXPECT_EQ(s->KeyState[modifier] & 0x80, 0);
+        EXPECT_FALSE(port.PostedOf(WM_HOOKMODIFIERS).empty());
+        EXPECT_FALSE(Press('A'));
+        EXPECT_EQ(port.Chars(), u"a");
+    }
+    // Held all through the block, it stays down.
+    Key(VK_LSHIFT, true);
+    SetKeyboardBlocked(*s, port, true);
+    SetKeyboardBlocked(*s, port, false);
+    EXPECT_NE(s->KeyState[VK_LSHIFT] & 0x80, 0);
+}
+
 TEST_F(BlockedTyping, SeventeenCharactersGiveSixteenReplayed)
 {
     SetKeyboardBlocked(*s, port, true);

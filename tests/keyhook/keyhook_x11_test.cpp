@@ -174,6 +174,18 @@ TEST_F(HookOnDisplay, HotkeyIsSwallowedOnlyAfterHotkeysAreEnabled)
     EXPECT_EQ(fTarget->Utf8Text(), "AzzAz");
 }
 
+TEST_F(HookOnDisplay, AKeyIsHeldBackOnceTheWaitForItsRegistrationReturns)
+{
+    Thread(WM_BLOCK, 1);
+    Thread(WM_BLOCKKEY, 0x0241, 1);
+    // No ping: the wait itself says the grab is in force.
+    ASSERT_EQ(WaitHookThreadMessages(fThreadId, 5000), 1);
+    ASSERT_TRUE(Xdotool({"key", "shift+a"}));
+    Settle();
+    EXPECT_EQ(fTarget->Utf8Text(), "z") << "Shift+A was swallowed";
+    EXPECT_EQ(WaitHookThreadMessages(fThreadId + 1, 0), 1) << "no such thread: nothing to wait for";
+}
+
 TEST_F(HookOnDisplay, EscapeIsReportedWhilePausedAndNeverHeldBack)
 {
     Thread(WM_HOOKPAUSE, 1);

@@ -75,6 +75,60 @@ TEST(MenuLayout, RowLimitsAndScrollButtons)
     }
 }
 
+// Scrolling down lays the rows out upwards from the entry reached: that
+// entry is the last row whatever the heights of the rows above it.
+TEST(MenuLayout, FromTheBottomTheRowsEndWithTheEntryReached)
+{
+    struct Case {
+        const char *name;
+        int end, available;
+        QStringList rows;
+        bool buttons, upDisabled, downDisabled;
+    } cases[] = {
+        {"in the middle", 6, 89, {"d", "e", "f"}, true, false, false},
+        {"at the end", 7, 89, {"e", "f", "g"}, true, false, true},
+        {"a separator above makes room for one more",
+         3,
+         89,
+         {"a", "b", "-", "c"},
+         true,
+         true,
+         false},
+        {"everything fits", 7, 1000, {"a", "b", "-", "c", "d", "e", "f", "g"}, false, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Level lv;
+        for (const char *t : {"a", "b", "-", "c", "d", "e", "f", "g"}) {
+            if (QLatin1String(t) == "-")
+                lv.Separator(&lv.root);
+            else
+                lv.Add(&lv.root, QString::fromLatin1(t));
+        }
+        lv.root.SetLaidOutRange(0, c.end);
+        TLayoutInput in;
+        in.AvailableHeight = c.available;
+        const TLevelLayout l = LayoutFromBottom(lv.root, Metrics(), in, Measure);
+        QStringList rows;
+        for (const TMenuRow &r : l.Rows)
+            rows << (r.Item->IsSplitter() ? QStringLiteral("-")
+                                          : static_cast<TExMenuItem *>(r.Item)->MenuText());
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(l.ScrollButtons, c.buttons);
+        EXPECT_EQ(l.UpDisabled, c.upDisabled);
+        EXPECT_EQ(l.DownDisabled, c.downDisabled);
+        // The level keeps the laid-out range for its selection and scrolling.
+        EXPECT_EQ(lv.root.VisItemsStart(), l.Rows.front().Index);
+        EXPECT_EQ(lv.root.VisItemsEnd(), c.end);
+        // The rows stand in order from the top, below the up button.
+        int y = l.ScrollButtons ? l.UpBtnRect.bottom() + 1 : 1;
+        for (const TMenuRow &r : l.Rows) {
+            EXPECT_EQ(r.Rect.top(), y);
+            y = r.Rect.bottom() + 1;
+        }
+    }
+}
+
 TEST(MenuLayout, SeparatorsAtTheEdgesOrDoubledAreNotDrawn)
 {
     Level lv;

@@ -215,6 +215,45 @@ TEST(QtPopup, KeysDriveTheOpenMenuWindows)
     }
 }
 
+// Down through a menu taller than its window: the selected entry is always
+// the last row shown, also once a separator (lower than an entry) has left
+// the window at the top.
+TEST(QtPopup, DownKeepsTheSelectionAmongTheRowsShown)
+{
+    TQtPopupMenu popup;
+    const QStringList texts{"a", "b", "-", "c", "d", "e", "f", "g"};
+    for (const QString &t : texts) {
+        if (t == u"-") {
+            popup.Items().InsertLast(std::make_unique<TExSplitter>());
+            continue;
+        }
+        auto item = std::make_unique<TExMenuItem>();
+        item->SetMenuText(t);
+        popup.Items().InsertLast(std::move(item));
+    }
+    // Room for three entries and the separator, not for four entries.
+    const TMenuMetrics m = popup.Metrics();
+    popup.MaxHeight = 2 * m.MENUBEVEL + 2 * m.UPDOWNHEIGHT + 3 * m.RowHeight() + m.SeparatorHeight +
+                      (m.RowHeight() - m.SeparatorHeight) / 2;
+    popup.Popup(40, 50, 0, 0);
+    ASSERT_TRUE(popup.IsVisible());
+    EXPECT_EQ(RowTexts(popup, &popup.Items()), (QStringList{"a", "b", "-", "c"}));
+    popup.Items().Select(popup.Items().ChildMenu(0), false, false, false);
+    for (const char *want : {"b", "c", "d", "e", "f", "g"}) {
+        SCOPED_TRACE(want);
+        popup.DoKey(40, 0, true);
+        popup.DoKey(40, 0, false);
+        QCoreApplication::processEvents();
+        const auto *sel = static_cast<const TExMenuItem *>(popup.SelectedItem());
+        ASSERT_NE(sel, nullptr);
+        EXPECT_EQ(sel->MenuText(), QLatin1String(want));
+        const QStringList rows = RowTexts(popup, &popup.Items());
+        EXPECT_TRUE(rows.contains(QLatin1String(want))) << rows.join(u' ').toStdString();
+    }
+    EXPECT_EQ(RowTexts(popup, &popup.Items()), (QStringList{"e", "f", "g"}));
+    popup.HideMenu(hrUserClose);
+}
+
 TEST(QtPopup, EscapeClosesTheWholeMenu)
 {
     QtMenus m;

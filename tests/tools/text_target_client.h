@@ -49,6 +49,8 @@ public:
     int LineChanges() const { return fLineChanges; }
     // Fetches both texts now (after length reports).
     bool Get() { return Ask("get", "GOT"); }
+    // Presses of Escape that reached a field so far.
+    int EscapesReceived() const { return fEscapes; }
 
     void Command(const QByteArray &line) { fProcess.write(line + '\n'); }
     // Sends a command and waits for its answer.
@@ -106,6 +108,8 @@ private:
                 fPlain = QString::fromUtf8(QByteArray::fromBase64(rest));
             else if (word == "RICH")
                 fRich = QString::fromUtf8(QByteArray::fromBase64(rest));
+            else if (word == "KEY")
+                fEscapes += rest.toInt() == 0x01000000; // Qt::Key_Escape
             else
                 fAnswers.append(word);
         }
@@ -117,6 +121,7 @@ private:
     uint32_t fWindow = 0;
     int fLineLength = 0;
     int fLineChanges = 0;
+    int fEscapes = 0;
     QString fLine, fPlain, fRich;
 };
 

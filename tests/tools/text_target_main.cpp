@@ -5,11 +5,13 @@
 // Out: "READY <window id>", then "LINE <base64 UTF-8>" / "PLAIN <base64 UTF-8>"
 //      after each change of that field's text (with --lengths only
 //      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard;
-//      with --rich a third, formatted field reports "RICH <base64 HTML>".
+//      with --rich a third, formatted field reports "RICH <base64 HTML>";
+//      "KEY <Qt key>" for each press of Escape that reaches a field.
 // In:  "focus line|plain|rich", "clear", "get" (both texts), "setclip <base64 text>
 //      <base64 html>", "select" (all of the line), "quit".
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -48,6 +50,19 @@ QByteArray B64(const QString &text)
     return text.toUtf8().toBase64();
 }
 
+// Keys that change no text are told as they reach a field.
+class TKeyReport : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+            Say("KEY " + QByteArray::number(static_cast<QKeyEvent *>(event)->key()));
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,6 +94,11 @@ int main(int argc, char **argv)
         const QString t = plain->toPlainText();
         Say(lengths ? "PLAINLEN " + QByteArray::number(t.size()) : "PLAIN " + B64(t));
     });
+    TKeyReport keys;
+    for (QWidget *field : {static_cast<QWidget *>(line), static_cast<QWidget *>(plain),
+                           static_cast<QWidget *>(rich)})
+        if (field)
+            field->installEventFilter(&keys);
     window.resize(500, 300);
     window.move(20, 20);
     window.show();
