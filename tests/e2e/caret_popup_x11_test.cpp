@@ -173,19 +173,20 @@ QString ChoiceFile(const QTemporaryDir &Data)
 // two phrases.
 QString FolderFile(const QTemporaryDir &Data)
 {
-    return WritePhraseFileWith(Data.filePath(QStringLiteral("folder.qzp")), Data.path() + u'/',
-                               [](TTriggerRegistrySink &, TQozFile *file) {
-        auto *folder = static_cast<TCustomQozFolder *>(
-            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
-        folder->AddDefaultAutotextTriggerWithText(QStringLiteral("grx"));
-        for (const auto &[description, text] :
-             {std::pair{QStringLiteral("Hello"), QStringLiteral("Hello there")},
-              std::pair{QStringLiteral("Bye"), QStringLiteral("Goodbye now")}}) {
-            auto *p = static_cast<TQozPhrase *>(
-                folder->InsertNew(folder->LastChild(), dtPhrase, description, QString(), false));
-            p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
-        }
-    });
+    return WritePhraseFileWith(
+        Data.filePath(QStringLiteral("folder.qzp")), Data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            auto *folder = static_cast<TCustomQozFolder *>(file->InsertNew(
+                file->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
+            folder->AddDefaultAutotextTriggerWithText(QStringLiteral("grx"));
+            for (const auto &[description, text] :
+                 {std::pair{QStringLiteral("Hello"), QStringLiteral("Hello there")},
+                  std::pair{QStringLiteral("Bye"), QStringLiteral("Goodbye now")}}) {
+                auto *p = static_cast<TQozPhrase *>(folder->InsertNew(
+                    folder->LastChild(), dtPhrase, description, QString(), false));
+                p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+            }
+        });
 }
 
 // The program started, its phrase file loaded and its window ready.
@@ -245,8 +246,8 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
             display.Tap(k);
         EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
         // Neither Down nor Enter reached the edit as a new line.
-        EXPECT_TRUE(target.WaitPlain(c.Shown))
-            << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
+        EXPECT_TRUE(target.WaitPlain(c.Shown)) << target.Plain().toStdString() << "\n"
+                                               << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
     // With the offer closed Escape is the application's again; it is the
@@ -263,7 +264,8 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QStringLiteral("<PopupHideTime>1</PopupHideTime>"));
     ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
+        << session.LogText().toStdString();
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
@@ -281,7 +283,8 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw \n"))) << target.Plain().toStdString();
 }
 
-namespace {
+namespace
+{
 
 struct TKeysAtOnce {
     const char *Name;
@@ -318,8 +321,8 @@ void ExpectKeysAtOnce(const std::vector<TKeysAtOnce> &Cases)
             Shot(QStringLiteral("brevantix_caret_popup_at_once.png"));
         display.TapAtOnce(c.Keys);
         EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
-        EXPECT_TRUE(target.WaitPlain(c.Shown))
-            << target.Plain().toStdString() << "\n" << session.LogText().right(4000).toStdString();
+        EXPECT_TRUE(target.WaitPlain(c.Shown)) << target.Plain().toStdString() << "\n"
+                                               << session.LogText().right(4000).toStdString();
     }
 }
 
@@ -342,7 +345,9 @@ TEST(CaretPopupOnDisplay, NavigationAndEnterAtOnceChooseInTheOrderPressed)
 {
     ExpectKeysAtOnce({
         {"Down and Enter at once", {XK_Down, XK_Return}, QStringLiteral("Erste Wahl ")},
-        {"Down, Down and Enter at once", {XK_Down, XK_Down, XK_Return}, QStringLiteral("Zweite Wahl ")},
+        {"Down, Down and Enter at once",
+         {XK_Down, XK_Down, XK_Return},
+         QStringLiteral("Zweite Wahl ")},
     });
 }
 
@@ -392,7 +397,8 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
         // The abbreviation went, the phrase came, the delimiter typed after
         // the abbreviation stays behind it, and no new line was typed.
         EXPECT_TRUE(target.WaitPlain(c.Phrase + u' '))
-            << target.Plain().toStdString() << "\n" << session.LogText().right(3000).toStdString();
+            << target.Plain().toStdString() << "\n"
+            << session.LogText().right(3000).toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
 }
@@ -521,21 +527,23 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
 TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
 {
     QTemporaryDir data;
-    const QString list = WritePhraseFileWith(data.filePath(QStringLiteral("tray.qzp")), data.path() + u'/',
-                                             [](TTriggerRegistrySink &, TQozFile *file) {
-        TQozPhrase *p = nullptr;
-        for (const char *name : {"Anywhere", "Elsewhere only"}) {
-            p = static_cast<TQozPhrase *>(
-                file->InsertNew(file->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
-            p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {}, nullptr,
-                       nullptr, {});
-        }
-        p->SetAllowedApps(QStringLiteral("othertool"));
-    });
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("tray.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            TQozPhrase *p = nullptr;
+            for (const char *name : {"Anywhere", "Elsewhere only"}) {
+                p = static_cast<TQozPhrase *>(file->InsertNew(
+                    file->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+                p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {},
+                           {}, nullptr, nullptr, {});
+            }
+            p->SetAllowedApps(QStringLiteral("othertool"));
+        });
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
     ASSERT_TRUE(StartedWithTheFile(session));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000)) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
+        << session.LogText().toStdString();
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     ASSERT_NE(target.Window(), 0u);
     TDisplay display;
@@ -549,7 +557,9 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         << session.LogText().right(3000).toStdString();
     // Alt+Space opens the tray pop-up (pressed again while the hook's table
     // may not have it yet); Lines: how many of its log lines there are.
-    const auto trayLines = [&] { return int(session.LogText().count(QStringLiteral("Tray pop-up: "))); };
+    const auto trayLines = [&] {
+        return int(session.LogText().count(QStringLiteral("Tray pop-up: ")));
+    };
     const auto openTray = [&](QRect &Shown) {
         const int before = trayLines();
         // It takes the keyboard: a window the window manager would place.
@@ -559,7 +569,8 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
             WaitFor([&] { return trayLines() > before; }, 3000);
         }
         ASSERT_GT(trayLines(), before) << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); }, 15000));
+        ASSERT_TRUE(WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); },
+                            15000));
         Shown = NewWindows(windows, display.TopWindows(false)).front();
     };
     const auto lastTrayLine = [&] {
@@ -570,12 +581,15 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     QRect tray;
     const std::vector<QRect> beforeTray = display.TopWindows(false);
     ASSERT_NO_FATAL_FAILURE(openTray(tray));
-    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Anywhere"))) << lastTrayLine().toStdString();
-    EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Anywhere")))
+        << lastTrayLine().toStdString();
+    EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
+        << lastTrayLine().toStdString();
     // A right click on its one entry: the entry menu offers the filter.
     QThread::msleep(300);
     display.Click(tray.center(), 3);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000)) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << session.LogText().right(3000).toStdString();
     const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
     ASSERT_TRUE(filter.isValid()) << session.LogText().right(2000).toStdString();
     EXPECT_FALSE(EntryRect(session.LogText(), QStringLiteral("PosItem")).isValid());
@@ -585,11 +599,13 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Tray pop-up filter: 0"), 15000))
         << session.LogText().right(3000).toStdString();
     display.Tap(XK_Escape);
-    ASSERT_TRUE(WaitFor([&] { return NewWindows(beforeTray, display.TopWindows(false)).empty(); }, 15000));
+    ASSERT_TRUE(
+        WaitFor([&] { return NewWindows(beforeTray, display.TopWindows(false)).empty(); }, 15000));
     // Without the filter the next tray pop-up lists both.
     ASSERT_TRUE(target.Focus(true));
     ASSERT_NO_FATAL_FAILURE(openTray(tray));
-    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only"))) << lastTrayLine().toStdString();
+    EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
+        << lastTrayLine().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_tray_unfiltered.png"));
     // Typing searches the pop-up; a right click in its search edit (the
