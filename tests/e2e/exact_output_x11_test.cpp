@@ -131,8 +131,8 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyInATargetThatFallsBehind)
     const QString text = UnicodeMix() + u' ';
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TTextTarget slow(QStringLiteral(BVX_TEXT_TARGET), true, QStringLiteral("Slow target"), false,
-                         c.options);
+        TTextTarget slow(QStringLiteral(BVX_TEXT_TARGET), true, QStringLiteral("Slow target"),
+                         false, c.options);
         ASSERT_NE(slow.Window(), 0u);
         ASSERT_TRUE(slow.Focus(false));
         fKeys.SetActiveWindow(slow.Window());

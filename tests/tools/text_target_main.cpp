@@ -61,7 +61,8 @@ QByteArray B64(const QString &text)
 }
 
 // Holds up each key event before Qt reads it.
-class TSlowKeys : public QAbstractNativeEventFilter {
+class TSlowKeys : public QAbstractNativeEventFilter
+{
 public:
     explicit TSlowKeys(int ms) : fDelay(ms) {}
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override

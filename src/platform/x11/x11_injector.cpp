@@ -303,7 +303,8 @@ bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
         // (another program's keys among them).
         xcb_connection_t *c = XGetXCBConnection(fDisplay);
         const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
-        const xcb_xkb_get_state_cookie_t stateCookie = xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD);
+        const xcb_xkb_get_state_cookie_t stateCookie =
+            xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD);
         std::unique_ptr<xcb_query_keymap_reply_t, decltype(&free)> keymap(
             xcb_query_keymap_reply(c, keymapCookie, nullptr), &free);
         std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&free)> state(
