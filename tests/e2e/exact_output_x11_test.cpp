@@ -124,7 +124,8 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyInATargetThatFallsBehind)
         QStringList options;
     };
     const Case cases[] = {
-        {"pings named", {QStringLiteral("--slow-keys"), QStringLiteral("2")}},
+        // Seconds behind already at the first change of the spare keycodes.
+        {"pings named", {QStringLiteral("--slow-keys"), QStringLiteral("10")}},
         {"pings answered, not named",
          {QStringLiteral("--slow-keys"), QStringLiteral("2"), QStringLiteral("--unlisted-ping")}},
     };
