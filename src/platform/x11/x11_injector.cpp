@@ -41,11 +41,10 @@ constexpr int kPingLimitMs = 3000;
 // waited for this long: a loaded machine can keep it seconds behind the keys,
 // and the keymap must not change under keys it has still to read.
 constexpr int kPingAnsweredLimitMs = 30000;
-// The keys of a text go out in chunks: the grab is lifted once for a chunk,
-// and the lock state and held keys are asked once at its start (the round
-// trip also waits for the server to handle the chunk before). A chunk ends
-// after this many characters or this long after it began, so that a text
-// typed with pauses still lifts the grab only briefly.
+// The keys of a text go out in chunks: the grab is lifted once for a chunk
+// (each grab and ungrab sends the focused window a focus change). A chunk
+// ends after this many characters or this long after it began, so that a
+// text typed with pauses still lifts the grab only briefly.
 constexpr int kChunkChars = 16;
 constexpr auto kChunkSpan = std::chrono::milliseconds(8);
 
