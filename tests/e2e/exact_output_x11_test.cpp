@@ -48,18 +48,20 @@ protected:
                      {QStringLiteral("Main window ready"), QStringLiteral("Hook Ready")}, true);
     }
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(FocusTarget()); }
-    // Types Keys at once (no wait between them), waits for the program to
-    // finish its output and the line to reach Length units; the line then.
-    QString TypeAndWait(const char *Keys, qsizetype Length)
+    // Types Keys at once (no wait between them) into Target (the suite's
+    // when none), waits for the program to finish its output and the line to
+    // reach Length units; the line then.
+    QString TypeAndWait(const char *Keys, qsizetype Length, TTextTarget *Target = nullptr)
     {
+        TTextTarget &target = Target ? *Target : *fTarget;
         const auto done = [] { return fSession->LogText().count(QLatin1String("Paste finished in")); };
         const qsizetype before = done();
         for (const char *k = Keys; *k; ++k)
             fKeys.Type(*k);
-        fTarget->Wait([&] { return done() > before; }, 60000);
-        fTarget->Wait([&] { return fTarget->LineLength() >= Length; }, 5000);
-        fTarget->Get();
-        return fTarget->Line();
+        target.Wait([&] { return done() > before; }, 120000);
+        target.Wait([&] { return target.LineLength() >= Length; }, 60000);
+        target.Get();
+        return target.Line();
     }
 };
 
@@ -107,6 +109,45 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyAndTheKeymapComesBack)
                               << fSession->LogText().right(3000).toStdString();
         }
         EXPECT_EQ(exact, 20);
+    }
+    EXPECT_TRUE(WaitFor([&] { return fKeys.Keymap() == before; }, 15000));
+}
+
+// A target that falls seconds behind the keys, as on a heavily loaded machine:
+// the spare keycodes change only once it has read the keys typed with them,
+// whether its window names pings among its protocols or only answers them.
+TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyInATargetThatFallsBehind)
+{
+    const std::vector<unsigned long> before = fKeys.Keymap();
+    struct Case {
+        const char *name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        // Seconds behind already at the first change of the spare keycodes.
+        {"pings named", {QStringLiteral("--slow-keys"), QStringLiteral("10")}},
+        {"pings answered, not named",
+         {QStringLiteral("--slow-keys"), QStringLiteral("2"), QStringLiteral("--unlisted-ping")}},
+    };
+    const QString text = UnicodeMix() + u' ';
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTextTarget slow(QStringLiteral(BVX_TEXT_TARGET), true, QStringLiteral("Slow target"),
+                         false, c.options);
+        ASSERT_NE(slow.Window(), 0u);
+        ASSERT_TRUE(slow.Focus(false));
+        fKeys.SetActiveWindow(slow.Window());
+        int exact = 0;
+        for (int run = 0; run < 5; ++run) {
+            ASSERT_TRUE(slow.Clear());
+            const QString line = TypeAndWait("mix ", text.size(), &slow);
+            if (line == text)
+                ++exact;
+            else
+                ADD_FAILURE() << "run " << run << ": " << line.toStdString() << "\n"
+                              << fSession->LogText().right(3000).toStdString();
+        }
+        EXPECT_EQ(exact, 5);
     }
     EXPECT_TRUE(WaitFor([&] { return fKeys.Keymap() == before; }, 15000));
 }

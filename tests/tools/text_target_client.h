@@ -14,12 +14,12 @@ namespace bvx::test {
 
 class TTextTarget {
 public:
-    // Program: path of bvx_text_target.
     // Program: path of bvx_text_target; Lengths: changes report lengths only.
     // Title: the window's title instead of "Text target".
     // Rich: a third, formatted field (FocusRich(), RichHtml()).
+    // More: further options ("--slow-keys", "--unlisted-ping").
     explicit TTextTarget(const QString &program, bool lengths = false, const QString &title = {},
-                         bool rich = false)
+                         bool rich = false, const QStringList &more = {})
     {
         fProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList args;
@@ -29,6 +29,7 @@ public:
             args << QStringLiteral("--title") << title;
         if (rich)
             args << QStringLiteral("--rich");
+        args << more;
         fProcess.start(program, args);
         Wait([this] { return fWindow != 0; }, 20000);
     }

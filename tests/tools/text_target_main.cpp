@@ -9,6 +9,11 @@
 //      "KEY <Qt key>" for each press of Escape that reaches a field.
 // In:  "focus line|plain|rich", "clear", "get" (both texts), "setclip <base64 text>
 //      <base64 html>", "select" (all of the line), "quit".
+// "--slow-keys MS": every key event waits MS ms before the window handles it,
+// as on a machine so loaded that the target falls seconds behind the keys.
+// "--unlisted-ping": the window answers pings without naming them among its
+// protocols (as some toolkits do).
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -21,8 +26,15 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 // Allocations that system libraries keep for the life of the process.
 extern "C" const char *__lsan_default_suppressions()
@@ -63,6 +75,55 @@ public:
     }
 };
 
+// Holds up each key event before Qt reads it.
+class TSlowKeys : public QAbstractNativeEventFilter
+{
+public:
+    explicit TSlowKeys(int ms) : fDelay(ms) {}
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const uint8_t kind = static_cast<xcb_generic_event_t *>(message)->response_type & 0x7F;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE)
+            std::this_thread::sleep_for(fDelay);
+        return false;
+    }
+
+private:
+    std::chrono::milliseconds fDelay;
+};
+
+// Leaves the ping out of the window's protocols (Qt answers pings either way).
+void UnlistPing(WId window)
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS"), ping = atom("_NET_WM_PING");
+    xcb_get_property_reply_t *r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(window), protocols, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!r)
+        return;
+    const auto *list = static_cast<const xcb_atom_t *>(xcb_get_property_value(r));
+    std::vector<xcb_atom_t> kept;
+    for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+        if (list[i] != ping)
+            kept.push_back(list[i]);
+    free(r);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window), protocols, XCB_ATOM_ATOM,
+                        32, uint32_t(kept.size()), kept.data());
+    xcb_flush(c);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -99,11 +160,17 @@ int main(int argc, char **argv)
                            static_cast<QWidget *>(rich)})
         if (field)
             field->installEventFilter(&keys);
+    const qsizetype slowAt = app.arguments().indexOf(QStringLiteral("--slow-keys"));
+    TSlowKeys slow(slowAt > 0 ? app.arguments().value(slowAt + 1).toInt() : 0);
+    if (slowAt > 0)
+        app.installNativeEventFilter(&slow);
     window.resize(500, 300);
     window.move(20, 20);
     window.show();
     window.activateWindow();
     line->setFocus();
+    if (app.arguments().contains(QStringLiteral("--unlisted-ping")))
+        UnlistPing(window.winId());
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;

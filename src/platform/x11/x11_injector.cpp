@@ -37,10 +37,16 @@ constexpr size_t kLedgerLimit = 1 << 18;
 // keycode before it changes; the longest wait for a client's answer to a ping.
 constexpr auto kSpareSettle = std::chrono::milliseconds(300);
 constexpr int kPingLimitMs = 3000;
-// A client that answered a ping before is waited for this long: a loaded
-// machine can keep it seconds behind the keys, and the keymap must not change
-// under keys it has still to read.
+// A client that names pings among its protocols or answered one before is
+// waited for this long: a loaded machine can keep it seconds behind the keys,
+// and the keymap must not change under keys it has still to read.
 constexpr int kPingAnsweredLimitMs = 30000;
+// The keys of a text go out in chunks: the grab is lifted once for a chunk
+// (each grab and ungrab sends the focused window a focus change). A chunk
+// ends after this many characters or this long after it began, so that a
+// text typed with pauses still lifts the grab only briefly.
+constexpr int kChunkChars = 16;
+constexpr auto kChunkSpan = std::chrono::milliseconds(8);
 
 // The keysym of a character: Latin-1 ones are their own code, others the
 // Unicode keysym range.
@@ -111,6 +117,7 @@ TX11Injector::~TX11Injector()
 void TX11Injector::BeginBurst()
 {
     if (fBurstDepth++ == 0) {
+        EndChunkLocked();
         DrainLocked();
         if (fGrabbed && !fGrabLifted) {
             // Requests are handled in order: the ungrab comes before the keys.
@@ -134,6 +141,40 @@ void TX11Injector::EndBurst(bool sync)
         else
             XFlush(fDisplay);
     }
+}
+
+// An open chunk takes more keys until it is full or old.
+bool TX11Injector::ChunkGoesOnLocked() const
+{
+    return fChunkOpen && fChunkKeys < kChunkChars &&
+           std::chrono::steady_clock::now() - fChunkStart < kChunkSpan;
+}
+
+// Ends the open chunk, if any, and starts one: lifts the grab for it.
+void TX11Injector::StartChunkLocked()
+{
+    EndChunkLocked();
+    DrainLocked();
+    if (fGrabbed && !fGrabLifted) {
+        XUngrabKeyboard(fDisplay, CurrentTime);
+        fGrabLifted = true;
+    }
+    fChunkStart = std::chrono::steady_clock::now();
+    fChunkKeys = 0;
+    fChunkOpen = true;
+}
+
+// Takes the grab again after a chunk; every other request, and every round
+// trip, comes after that.
+void TX11Injector::EndChunkLocked()
+{
+    if (!fChunkOpen)
+        return;
+    fChunkOpen = false;
+    fChunkKeys = 0;
+    if (fGrabLifted)
+        Regrab();
+    XFlush(fDisplay);
 }
 
 // The grab goes back without waiting for its answer: only the order of the
@@ -167,6 +208,22 @@ bool TX11Injector::SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, 
 int TX11Injector::SendVirtualKeys(const uint16_t *keys, int count, bool down, uint32_t tag)
 {
     std::lock_guard lock(fMutex);
+    if (fTypingDepth > 0) {
+        // Part of a text: the keys join its chunk.
+        if (!ChunkGoesOnLocked())
+            StartChunkLocked();
+        int sent = 0;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t kc = fKeymap.KeycodeOf(keys[i]);
+            if (kc < 8 || kc > 255)
+                continue;
+            SendKeycodeLocked(kc, down, tag, false);
+            ++sent;
+        }
+        ++fChunkKeys;
+        XFlush(fDisplay);
+        return sent;
+    }
     BeginBurst();
     int sent = 0;
     for (int i = 0; i < count; ++i)
@@ -230,17 +287,34 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
 
 bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
 {
-    // The lock state and the keys held now, asked together: one round trip,
-    // which also waits for the server to handle the previous character.
-    xcb_connection_t *c = XGetXCBConnection(fDisplay);
-    const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
-    const xcb_xkb_get_state_cookie_t stateCookie = xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD);
-    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&free)> keymap(
-        xcb_query_keymap_reply(c, keymapCookie, nullptr), &free);
-    std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&free)> state(
-        xcb_xkb_get_state_reply(c, stateCookie, nullptr), &free);
-    const unsigned locked = state ? state->lockedMods : 0;
-    const unsigned numMask = ModifierKeysLocked().NumMask;
+    const bool chunked = fTypingDepth > 0;
+    const TModifierKeys &modifiers = ModifierKeysLocked(); // asks only after a mapping change
+    // A full or old chunk ends before the round trip: keys the user types
+    // while we wait are held.
+    const bool goesOn = chunked && ChunkGoesOnLocked();
+    unsigned locked = 0;
+    char down[32] = {};
+    if (!goesOn)
+        EndChunkLocked();
+    {
+        // The lock state and the keys held now, asked together: one round
+        // trip, which also waits for the server to handle the keys before
+        // (another program's keys among them).
+        xcb_connection_t *c = XGetXCBConnection(fDisplay);
+        const xcb_query_keymap_cookie_t keymapCookie = xcb_query_keymap(c);
+        const xcb_xkb_get_state_cookie_t stateCookie =
+            xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD);
+        std::unique_ptr<xcb_query_keymap_reply_t, decltype(&free)> keymap(
+            xcb_query_keymap_reply(c, keymapCookie, nullptr), &free);
+        std::unique_ptr<xcb_xkb_get_state_reply_t, decltype(&free)> state(
+            xcb_xkb_get_state_reply(c, stateCookie, nullptr), &free);
+        locked = state ? state->lockedMods : 0;
+        if (keymap)
+            std::memcpy(down, keymap->keys, sizeof down);
+        if (chunked && !goesOn)
+            StartChunkLocked();
+    }
+    const unsigned numMask = modifiers.NumMask;
     TX11KeyChord chord;
     if (!fKeymap.FindCharKey(ch, (locked & LockMask) != 0, numMask && (locked & numMask), chord))
         return false;
@@ -250,33 +324,37 @@ bool TX11Injector::SendCharLocked(char32_t ch, uint32_t tag)
     // Keys held at the display would change or swallow the character: lift
     // held modifiers (Caps Lock and Num Lock aside) for the character and
     // release the character's own key when it is still down.
-    char down[32] = {};
-    if (keymap)
-        std::memcpy(down, keymap->keys, sizeof down);
-    auto isDown = [&down](uint32_t kc) { return (down[kc / 8] >> (kc % 8)) & 1; };
+    auto isDown = [&down](uint32_t kc) { return kc < 256 && ((down[kc / 8] >> (kc % 8)) & 1); };
     std::vector<uint32_t> lifted;
-    for (uint32_t kc : ModifierKeysLocked().Keycodes)
+    for (uint32_t kc : modifiers.Keycodes)
         if (isDown(kc))
             lifted.push_back(kc);
-    BeginBurst();
+    if (!chunked)
+        BeginBurst();
     bool ok = true;
+    auto key = [&](uint32_t kc, bool press) { return SendKeycodeLocked(kc, press, tag, false); };
     for (uint32_t kc : lifted)
-        SendKeycodeLocked(kc, false, tag, false);
+        key(kc, false);
     if (isDown(chord.Keycode))
-        SendKeycodeLocked(chord.Keycode, false, tag, false);
+        key(chord.Keycode, false);
     if (chord.Shift)
-        ok &= SendKeycodeLocked(shift, true, tag, false);
+        ok &= key(shift, true);
     if (chord.Level3)
-        ok &= SendKeycodeLocked(level3, true, tag, false);
-    ok &= SendKeycodeLocked(chord.Keycode, true, tag, false);
-    ok &= SendKeycodeLocked(chord.Keycode, false, tag, false);
+        ok &= key(level3, true);
+    ok &= key(chord.Keycode, true);
+    ok &= key(chord.Keycode, false);
     if (chord.Level3)
-        ok &= SendKeycodeLocked(level3, false, tag, false);
+        ok &= key(level3, false);
     if (chord.Shift)
-        ok &= SendKeycodeLocked(shift, false, tag, false);
+        ok &= key(shift, false);
     for (uint32_t kc : lifted)
-        SendKeycodeLocked(kc, true, tag, false);
-    EndBurst(fTypingDepth == 0);
+        key(kc, true);
+    if (chunked) {
+        ++fChunkKeys;
+        XFlush(fDisplay);
+    } else {
+        EndBurst(true);
+    }
     return ok;
 }
 
@@ -289,8 +367,10 @@ void TX11Injector::BeginTyping()
 void TX11Injector::EndTyping()
 {
     std::lock_guard lock(fMutex);
-    if (fTypingDepth > 0 && --fTypingDepth == 0)
+    if (fTypingDepth > 0 && --fTypingDepth == 0) {
+        EndChunkLocked();
         XSync(fDisplay, False);
+    }
 }
 
 // The modifier keys (Caps Lock and Num Lock aside) change only with the
@@ -319,6 +399,7 @@ const TX11Injector::TModifierKeys &TX11Injector::ModifierKeysLocked()
 bool TX11Injector::SendMotion(int x, int y, bool relative)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     bool ok;
     if (!relative) {
         ok = XTestFakeMotionEvent(fDisplay, -1, x, y, CurrentTime) != 0;
@@ -336,6 +417,7 @@ bool TX11Injector::SendMotion(int x, int y, bool relative)
 
 bool TX11Injector::MapSpareLocked(const char32_t *chars, int count)
 {
+    EndChunkLocked();
     if (fSavedRows.empty()) {
         XDisplayKeycodes(fDisplay, &fMinKeycode, &fMaxKeycode);
         KeySym *rows = XGetKeyboardMapping(fDisplay, KeyCode(fMinKeycode),
@@ -455,6 +537,7 @@ int TX11Injector::MapSpareKeys(const char32_t *chars, int count)
 void TX11Injector::RestoreSpareKeys()
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     if (fSpareOf.empty() && !fSpareLow)
         return;
     WaitFocusClientLocked(kPingLimitMs);
@@ -475,6 +558,7 @@ size_t TX11Injector::SpareKeysInUse() const
 uint8_t TX11Injector::ModifierFlags()
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     char keys[32] = {};
     XQueryKeymap(fDisplay, keys);
     auto held = [&](uint16_t vk) {
@@ -499,6 +583,7 @@ uint8_t TX11Injector::ModifierFlags()
 uint16_t TX11Injector::KeyState(uint16_t vk)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     uint16_t result = 0;
     char keys[32] = {};
     XQueryKeymap(fDisplay, keys);
@@ -554,6 +639,7 @@ uint32_t TX11Injector::PlainKeycodeOf(char32_t ch)
 uint32_t TX11Injector::Group()
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     XkbStateRec state{};
     if (XkbGetState(fDisplay, XkbUseCoreKbd, &state) != Success)
         return 0;
@@ -563,6 +649,7 @@ uint32_t TX11Injector::Group()
 bool TX11Injector::LockGroup(uint32_t group)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     DrainLocked();
     if (group >= std::max<uint32_t>(1, fKeymap.GroupCount()))
         return false;
@@ -623,6 +710,7 @@ std::vector<std::string> TX11Injector::GroupLayouts()
 bool TX11Injector::SendButton(unsigned xButton, bool down)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     bool ok = XTestFakeButtonEvent(fDisplay, xButton, down ? True : False, CurrentTime) != 0;
     XSync(fDisplay, False);
     return ok;
@@ -648,6 +736,7 @@ bool TX11Injector::TakeRequest(uint32_t keycode, bool down, uint32_t &tag, bool 
 bool TX11Injector::SetKeyboardGrab(bool on)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     if (on == fGrabbed)
         return true;
     fGrabbed = on;
@@ -674,6 +763,7 @@ bool TX11Injector::SetKeyboardGrab(bool on)
 void TX11Injector::Sync()
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     XSync(fDisplay, False);
 }
 
@@ -699,6 +789,7 @@ void TX11Injector::HandleEventLocked(const XEvent &ev, bool &reload)
 bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
 {
     std::lock_guard lock(fMutex);
+    EndChunkLocked();
     return WaitFocusClientLocked(limitMs);
 }
 
@@ -711,6 +802,7 @@ bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
 // else it gets the fixed pause.
 bool TX11Injector::WaitFocusClientLocked(int limitMs)
 {
+    EndChunkLocked();
     const Atom protocols = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
     const Atom ping = XInternAtom(fDisplay, "_NET_WM_PING", False);
     Window focus = None;
@@ -753,7 +845,9 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
         std::this_thread::sleep_for(kSpareSettle);
         return false;
     }
-    if (known != fPingAnswers.end() && known->second)
+    // A window that names pings, or has answered one, will answer: it gets
+    // the long wait from the first ping on.
+    if (advertised || (known != fPingAnswers.end() && known->second))
         limitMs = std::max(limitMs, kPingAnsweredLimitMs);
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
@@ -790,9 +884,14 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();
-    // Advertised or not, a window that answered is waited for from now on.
-    if (!advertised || answered)
-        fPingAnswers[target] = answered;
+    // Advertised or not, a window that answered is waited for from now on,
+    // also after an answer that came too late: a loaded machine can keep it
+    // behind for a while, and a fixed pause would change the keymap under keys
+    // it has still to read. Only a window never heard from gets the pause.
+    if (answered)
+        fPingAnswers[target] = true;
+    else if (!advertised && known == fPingAnswers.end())
+        fPingAnswers[target] = false;
     return answered;
 }
 

@@ -69,14 +69,15 @@ public:
     void RestoreSpareKeys();
     // Returns once the client of the focused window has read every event
     // sent before: it answered a ping sent after them. False when it cannot
-    // be asked or gave no answer within limitMs (30 s for a window that has
-    // answered before, which a loaded machine may keep behind; a client that
-    // does not name pings among its protocols and did not answer the first
-    // gets a short pause instead).
+    // be asked or gave no answer within limitMs (30 s for a window that names
+    // pings or has answered before, which a loaded machine may keep behind; a
+    // client that does not name pings among its protocols and did not answer
+    // the first gets a short pause instead).
     bool WaitFocusClientCaughtUp(int limitMs);
-    // Around the characters of one text (they nest): a character's keys go
-    // out without waiting for the server, as the next character begins with
-    // a round trip; the end of the text waits for the server once.
+    // Around the characters of one text (they nest): the keys go out in
+    // chunks of several characters with the grab lifted once for a chunk;
+    // each character begins with a round trip, which also waits for the
+    // server to handle the one before, and the end of the text waits once.
     void BeginTyping();
     void EndTyping();
     // Characters that have a spare keycode at the moment.
@@ -121,6 +122,9 @@ private:
     TX11Injector(Display *display, const std::string &displayName);
     void BeginBurst();
     void EndBurst(bool sync = true);
+    bool ChunkGoesOnLocked() const;
+    void StartChunkLocked();
+    void EndChunkLocked();
     bool SendKeycodeLocked(uint32_t keycode, bool down, uint32_t tag, bool skip);
     void DrainLocked();
     void HandleEventLocked(const XEvent &ev, bool &reload);
@@ -144,6 +148,11 @@ private:
     bool fGrabLifted = false; // ... but the grab is lifted for our own input
     int fBurstDepth = 0;
     int fTypingDepth = 0;
+    // The open chunk of a text's keys (see kChunkChars): the grab is lifted
+    // for it.
+    bool fChunkOpen = false;
+    int fChunkKeys = 0;
+    std::chrono::steady_clock::time_point fChunkStart;
     struct TModifierKeys {
         std::vector<uint32_t> Keycodes; // of the modifiers, lock keys aside
         unsigned NumMask = 0;           // the modifier bit of Num Lock
