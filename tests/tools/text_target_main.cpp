@@ -48,7 +48,8 @@ extern "C" const char *__lsan_default_options()
     return "print_suppressions=0";
 }
 
-namespace {
+namespace
+{
 
 void Say(const QByteArray &line)
 {
@@ -145,7 +146,8 @@ int main(int argc, char **argv)
         rich = new QTextEdit;
         rich->setAcceptRichText(true);
         layout->addWidget(rich);
-        QObject::connect(rich, &QTextEdit::textChanged, [rich] { Say("RICH " + B64(rich->toHtml())); });
+        QObject::connect(rich, &QTextEdit::textChanged,
+                         [rich] { Say("RICH " + B64(rich->toHtml())); });
     }
     const bool lengths = app.arguments().contains(QStringLiteral("--lengths"));
     QObject::connect(line, &QLineEdit::textChanged, [lengths](const QString &t) {
