@@ -21,6 +21,7 @@
 #include "ui/language.h"
 
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -121,6 +122,12 @@ void GatherFileFacts(TActionFacts &A, TCustomQozData *I, TCustomQozFile *F, TMai
     A.FSQLiteDriver = F->DBDriverType() == 2;
     A.FHasSyncPath = F->HasSyncFolder();
     A.FBlockReason = qf ? qf->BlockReason() : 0;
+    // "Restore Backup" needs a backup to restore.
+    if (qf) {
+        const QString backups = qf->GetBackupPath();
+        A.FBackupHasFiles = !backups.isEmpty() &&
+                            !QDir(backups).entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden).isEmpty();
+    }
 }
 
 // Runs a call at the first showing of a widget.
