@@ -1,11 +1,12 @@
 // "Back up", "Restore", "Restore Backup" and "Optimize" of the file commands:
 // database copies under a path the user gives, the backup list of a phrase
 // file with restore and delete, and the compaction of a local database.
+#include "foundation/text_shortening.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
-#include "foundation/text_shortening.h"
+#include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -20,8 +21,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -71,23 +74,27 @@ public:
         List->setObjectName(QStringLiteral("BackupList"));
         List->setRootIsDecorated(false);
         List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        List->setHeaderLabels({ItemText(3312, QStringLiteral("Timestamp")), ItemText(3316, QStringLiteral("Size"))});
+        List->setHeaderLabels(
+            {ItemText(3312, QStringLiteral("Timestamp")), QStringLiteral("Size")});
         List->header()->setStretchLastSection(false);
         List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (const QString &path : Backups) {
             const QFileInfo fi(path);
             const QDateTime born = fi.birthTime().isValid() ? fi.birthTime() : fi.lastModified();
-            auto *row = new QTreeWidgetItem(
-                List, {QLocale().toString(born, QLocale::ShortFormat), QLocale().formattedDataSize(fi.size())});
+            auto *row = new QTreeWidgetItem(List, {QLocale().toString(born, QLocale::ShortFormat),
+                                                   QLocale().formattedDataSize(fi.size())});
             row->setData(0, Qt::UserRole, path);
             row->setToolTip(0, path);
         }
         layout->addWidget(List);
         auto *buttons = new QDialogButtonBox(this);
-        DelBtn = buttons->addButton(ItemText(3307, QStringLiteral("Delete")), QDialogButtonBox::ActionRole);
+        DelBtn = buttons->addButton(ItemText(3307, QStringLiteral("Delete")),
+                                    QDialogButtonBox::ActionRole);
         DelBtn->setObjectName(QStringLiteral("DelBtn"));
-        OKBtn = buttons->addButton(ItemText(3333, QStringLiteral("Restore")), QDialogButtonBox::AcceptRole);
+        OKBtn = buttons->addButton(ItemText(3333, QStringLiteral("Restore")),
+                                   QDialogButtonBox::AcceptRole);
         OKBtn->setObjectName(QStringLiteral("OKBtn"));
+        OKBtn->setDefault(true);
         QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
         cancel->setObjectName(QStringLiteral("CancelBtn"));
         layout->addWidget(buttons);
@@ -128,7 +135,8 @@ protected:
 private:
     void UpdateStates()
     {
-        FileLbl->setText(Fmt(2917, QStringLiteral("%d backups"), QString::number(List->topLevelItemCount())));
+        FileLbl->setText(
+            Fmt(2917, QStringLiteral("%d backups"), QString::number(List->topLevelItemCount())));
         DelBtn->setEnabled(!List->selectedItems().isEmpty());
         OKBtn->setEnabled(!GetSelectedFile().isEmpty());
     }
@@ -136,7 +144,8 @@ private:
     void DeleteSelected()
     {
         const QList<QTreeWidgetItem *> rows = List->selectedItems();
-        if (rows.isEmpty() || !Ask || !Ask(ItemText(3308, QStringLiteral("Delete the selected backups?"))))
+        if (rows.isEmpty() || !Ask ||
+            !Ask(ItemText(3308, QStringLiteral("Delete the selected backups?"))))
             return;
         int first = List->topLevelItemCount();
         for (QTreeWidgetItem *row : rows)
@@ -174,6 +183,12 @@ void TqozMWnd4::CreateBackupActions()
     on("RestoreAct", "Restore", [this] { RestoreActExecute(); });
     on("RestoreBackupAct", "Restore backup", [this] { RestoreBackupActExecute(); });
     on("OptimizeAct", "Optimize database", [this] { OptimizeActExecute(); });
+    // A backup may have been written since the states were set: the menus
+    // that hold these commands look again before they open.
+    if (fRibbon)
+        for (const char *more : {"FileBarMore", "SQLLangBarMore"})
+            if (auto *button = fRibbon->findChild<QToolButton *>(QLatin1String(more)); button && button->menu())
+                connect(button->menu(), &QMenu::aboutToShow, this, [this] { UpdateMenuStatesFocused(); });
     if (fItemMoves)
         fItemMoves->OptimizeFile = [this](TCustomQozFile *File) {
             qint64 gain = 0;
@@ -186,8 +201,8 @@ void TqozMWnd4::CreateBackupActions()
 namespace
 {
 
-QString AskPath(const std::function<QString(const QString &, const QString &)> &Hook, const QString &Caption,
-                const QString &Default)
+QString AskPath(const std::function<QString(const QString &, const QString &)> &Hook,
+                const QString &Caption, const QString &Default)
 {
     if (Hook)
         return Hook(Caption, Default);
@@ -201,7 +216,8 @@ void TqozMWnd4::BackupActExecute()
     TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
     if (!file || file->QozFileType() != ftSQL || file != fPhraseViews->GetCurrentData())
         return;
-    const QString path = AskPath(AskBackupPath, QStringLiteral("Back up"), file->GetCurrentFile(false) + ".bak");
+    const QString path =
+        AskPath(AskBackupPath, QStringLiteral("Back up"), file->GetCurrentFile(false) + ".bak");
     if (path.isEmpty())
         return;
     bool ok = false;
@@ -209,11 +225,12 @@ void TqozMWnd4::BackupActExecute()
         TWaitCursor wait;
         ok = file->BackupSQL(path, true);
     }
-    DoLog(QStringLiteral("Backup to %1: %2").arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
+    DoLog(QStringLiteral("Backup to %1: %2")
+              .arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
           ok ? 3 : 1);
     if (!ok)
-        ShowErrorMessage(ItemText(2805, QStringLiteral("The backup could not be written.")) + u'\n' +
-                         file->LastBackupError());
+        ShowErrorMessage(ItemText(2805, QStringLiteral("The backup could not be written.")) +
+                         u'\n' + file->LastBackupError());
 }
 
 void TqozMWnd4::RestoreActExecute()
@@ -226,8 +243,9 @@ void TqozMWnd4::RestoreActExecute()
     if (path.isEmpty())
         return;
     if (file->FirstChild() && fItemMoves && fItemMoves->AskYesNo &&
-        !fItemMoves->AskYesNo(837, ItemText(2804, QStringLiteral("The database will be replaced by the backup. "
-                                                                 "Continue?"))))
+        !fItemMoves->AskYesNo(
+            837, ItemText(2804, QStringLiteral("The database will be replaced by the backup. "
+                                               "Continue?"))))
         return;
     bool ok = false;
     {
@@ -235,8 +253,8 @@ void TqozMWnd4::RestoreActExecute()
         ok = file->RestoreSQL(path, true);
     }
     if (!ok)
-        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) + u'\n' +
-                         file->LastBackupError());
+        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
+                         u'\n' + file->LastBackupError());
 }
 
 void TqozMWnd4::RestoreBackupActExecute()
@@ -255,7 +273,8 @@ bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     if (!file)
         return false;
     if (file->IsNetwork()) {
-        ShowInfoMessage(ItemText(3474, QStringLiteral("Backups of network files are kept by their server.")));
+        ShowInfoMessage(
+            ItemText(3474, QStringLiteral("Backups of network files are kept by their server.")));
         return false;
     }
     const QStringList backups = file->ListBackups();
@@ -279,24 +298,28 @@ bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     if (chosen.isEmpty())
         return false;
     DoLog(QStringLiteral("Restore backup: ") + chosen, 3);
-    StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"), ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
+    StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
+                          ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
                       false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
-        ok = file->QozFileType() == ftSQL ? file->RestoreSQL(chosen, true) : file->RestoreBackupFile(chosen);
+        ok = file->QozFileType() == ftSQL ? file->RestoreSQL(chosen, true)
+                                          : file->RestoreBackupFile(chosen);
     }
     StopWaitProgress();
     if (!ok) {
         DoLog(QStringLiteral("Restore failed: ") + file->LastBackupError(), 1);
-        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) + u'\n' +
-                         file->LastBackupError());
+        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
+                         u'\n' + file->LastBackupError());
         return false;
     }
     DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
+    // The file's rows were read anew: the file itself is shown.
     if (fPhraseViews) {
         fPhraseViews->DirModel().Flush();
         fPhraseViews->ListModel().Flush();
+        fPhraseViews->SelectDataNode(file, true, true, false);
     }
     return !file->GetBlockWrite();
 }
@@ -331,12 +354,13 @@ void TqozMWnd4::OptimizeActExecute()
     qint64 gain = 0;
     QString error;
     if (OptimizeFile(file, gain, error)) {
-        DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain), 3);
-        ShowInfoMessage(Fmt(874, QStringLiteral("The database was optimized: %s saved."),
+        DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain),
+              3);
+        ShowInfoMessage(QStringLiteral("The database was optimized: %1 saved.").arg(
                             QLocale().formattedDataSize(std::max<qint64>(gain, 0))));
     } else {
         DoLog(QStringLiteral("Optimize failed: ") + error, 1);
-        ShowErrorMessage(ItemText(875, QStringLiteral("The database could not be optimized.")) +
+        ShowErrorMessage(QStringLiteral("The database could not be optimized.") +
                          (error.isEmpty() ? QString() : u'\n' + error));
     }
 }

@@ -20,9 +20,11 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace bvx {
+namespace bvx
+{
 
-namespace {
+namespace
+{
 
 const QString kBackupRole = QStringLiteral("VPUJPID");
 
@@ -35,7 +37,8 @@ QDateTime BackupTime(const QFileInfo &fi)
 // The ".bak" files of a folder, oldest first.
 QFileInfoList BackupFiles(const QString &folder)
 {
-    QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);
+    QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         const QDateTime ta = BackupTime(a), tb = BackupTime(b);
         return ta != tb ? ta < tb : a.fileName() < b.fileName();
@@ -100,7 +103,8 @@ QString TQozFile::GetBackupPath() const
         return QDir::cleanPath(root);
     }
     const QString hash = MD5HexUtf8(location).left(6);
-    return QDir::cleanPath(root + QStringLiteral("/BrevantixBackup/") + CleanFileName(name) + u'_' + hash + suffix);
+    return QDir::cleanPath(root + QStringLiteral("/BrevantixBackup/") + CleanFileName(name) + u'_' +
+                           hash + suffix);
 }
 
 QString TQozFile::GetBackupFileName() const
@@ -121,7 +125,8 @@ QString TQozFile::GetBackupFileName() const
         CleanFileName(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     QString path = folder + u'/' + stamp + ext + QStringLiteral(".bak");
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = folder + u'/' + stamp + QStringLiteral(" (%1)").arg(n) + ext + QStringLiteral(".bak");
+        path =
+            folder + u'/' + stamp + QStringLiteral(" (%1)").arg(n) + ext + QStringLiteral(".bak");
     return path;
 }
 
@@ -159,17 +164,21 @@ bool TQozFile::MakeBackup()
     const QFileInfoList old = BackupFiles(folder);
     for (qsizetype i = 0; old.size() - i >= s.BackupCount; ++i)
         if (!QFile::remove(old.at(i).absoluteFilePath()))
-            LogMessage(QStringLiteral("Failed to remove backup file: %1").arg(old.at(i).absoluteFilePath()), 1);
+            LogMessage(QStringLiteral("Failed to remove backup file: %1")
+                           .arg(old.at(i).absoluteFilePath()),
+                       1);
     const QString path = GetBackupFileName();
     if (fFileType == ftSQL)
         return BackupSQL(path, true);
     QString error;
-    const QString source = fCacheLoaded && QFileInfo::exists(CachePath()) ? CachePath() : LocalLocation();
+    const QString source =
+        fCacheLoaded && QFileInfo::exists(CachePath()) ? CachePath() : LocalLocation();
     if (!CopyWhole(source, path, error)) {
         fLastBackupError = error;
         LogMessage(QStringLiteral("Backup failed: %1: %2").arg(path, error), 1);
         return false;
     }
+    LogMessage(QStringLiteral("Backup written: ") + path, 0);
     return true;
 }
 
@@ -191,8 +200,9 @@ bool TQozFile::BackupSQL(const QString &BackupPath, bool DoEncrypt)
     const bool ok = DBData->Backup(BackupPath, QString(), DoEncrypt ? Password() : QString());
     fSkipSQLLock = skip;
     if (!ok) {
-        fLastBackupError = DBData->LastDBError.isEmpty() ? QStringLiteral("The copy could not be written")
-                                                         : DBData->LastDBError;
+        fLastBackupError = DBData->LastDBError.isEmpty()
+                               ? QStringLiteral("The copy could not be written")
+                               : DBData->LastDBError;
         LogMessage(QStringLiteral("Backup failed: %1: %2").arg(BackupPath, fLastBackupError), 1);
         return false;
     }
@@ -280,15 +290,17 @@ bool TQozFile::RestoreSQL(const QString &BackupPath, bool ReLoad)
             BackupPath, staging, opened,
             [this](const QString &f, QString &p, int &e) { return DBPasswordCallback(f, p, e); });
         if (!ok)
-            fLastBackupError =
-                restore.LastDBError.isEmpty() ? QStringLiteral("The backup could not be read") : restore.LastDBError;
+            fLastBackupError = restore.LastDBError.isEmpty()
+                                   ? QStringLiteral("The backup could not be read")
+                                   : restore.LastDBError;
     }
     if (ok) {
         // Only a phrase database replaces the file; the copy leaves its
         // synchronisation (sync path, change counters, device).
         TAnyDBData check;
-        const int r = check.OpenPhrasesDatabase(staging, QString(), kBackupRole, false, dtSQLite, false, false,
-                                                nullptr, opened, QString(), QString(), false);
+        const int r =
+            check.OpenPhrasesDatabase(staging, QString(), kBackupRole, false, dtSQLite, false,
+                                      false, nullptr, opened, QString(), QString(), false);
         ok = r == 0 && check.Database.Connected();
         if (ok) {
             try {
@@ -305,18 +317,21 @@ bool TQozFile::RestoreSQL(const QString &BackupPath, bool ReLoad)
             try {
                 if (!check.Transaction.Active())
                     check.Transaction.StartTransaction();
-                check.Query.SetSQL(QStringLiteral("UPDATE files SET syncdate = :d, localpath = '', networkpath = '', "
-                                               "chid = 0, hubchrowid = 0"));
+                check.Query.SetSQL(QStringLiteral(
+                    "UPDATE files SET syncdate = :d, localpath = '', networkpath = '', "
+                    "chid = 0, hubchrowid = 0"));
                 check.Query.SetParam(QStringLiteral("d"), QDateTime::currentDateTimeUtc());
                 check.Query.ExecSQL();
                 check.Transaction.Commit();
             } catch (const std::exception &e) {
-                LogMessage(QStringLiteral("Restore: sync state kept: ") + QString::fromUtf8(e.what()), 1);
+                LogMessage(
+                    QStringLiteral("Restore: sync state kept: ") + QString::fromUtf8(e.what()), 1);
             }
         }
         check.Database.Close();
     }
-    if (ok && std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (ok && std::rename(QFile::encodeName(staging).constData(),
+                          QFile::encodeName(target).constData()) != 0) {
         ok = false;
         fLastBackupError = QStringLiteral("Cannot replace %1").arg(target);
     }

@@ -973,15 +973,18 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
 {
     struct TCase {
         const char *Name;
-        bool Yes, Box, Confirm;
-        bool Unloaded, OnDisk;
+        bool Yes, Box, Confirm, BackupBox;
+        bool Unloaded, OnDisk, BackupsKept;
     };
     const TCase cases[] = {
-        {"No keeps it loaded", false, true, true, false, true},
-        {"Yes unloads and keeps the file", true, false, true, true, true},
-        {"the box without the confirmation keeps the file", true, true, false, true, true},
-        {"the box and the confirmation delete it", true, true, true, true, false},
+        {"No keeps it loaded", false, true, true, true, false, true, true},
+        {"Yes unloads and keeps the file", true, false, true, true, true, true, true},
+        {"the box without the confirmation keeps the file", true, true, false, true, true, true, true},
+        {"the box and the confirmation delete it", true, true, true, false, true, false, true},
+        {"with the backups box its backups go too", true, true, true, true, true, false, false},
     };
+    FileServices().BackupRoot = fDir.path() + QStringLiteral("/backups");
+    FileServices().BackupCount = 5;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TQozFile *other = AddFile(QStringLiteral("Unload me"));
@@ -989,11 +992,17 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
         ASSERT_TRUE(other->SaveFile());
         const QString path = other->GetCurrentFile();
         ASSERT_TRUE(QFileInfo::exists(path));
+        ASSERT_TRUE(other->MakeBackup());
+        const QString backups = other->GetBackupPath();
+        ASSERT_EQ(other->ListBackups().size(), 1);
         Settle();
         QStringList unloadTexts;
-        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile) {
+        bool offered = false;
+        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile, bool OfferBackups, bool &DeleteBackups) {
             unloadTexts << Text;
+            offered = OfferBackups;
             DeleteFile = c.Box;
+            DeleteBackups = c.BackupBox;
             return c.Yes;
         };
         Questions.clear();
@@ -1008,9 +1017,13 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
             loaded = loaded || f == other;
         EXPECT_EQ(loaded, !c.Unloaded);
         EXPECT_EQ(QFileInfo::exists(path), c.OnDisk);
+        EXPECT_TRUE(offered) << "the file has a backup";
+        EXPECT_EQ(QFileInfo::exists(backups), c.BackupsKept);
+        EXPECT_TRUE(QFileInfo::exists(FileServices().BackupRoot)) << "the backup root stays";
         if (loaded)
             other->Delete(true);
         QFile::remove(path);
+        QDir(backups).removeRecursively();
         Settle();
     }
 }

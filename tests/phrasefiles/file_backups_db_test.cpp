@@ -20,7 +20,8 @@
 using namespace bvx;
 using namespace bvx::test;
 
-namespace {
+namespace
+{
 
 QStringList Descriptions(TCustomQozFolder *folder)
 {
@@ -31,7 +32,8 @@ QStringList Descriptions(TCustomQozFolder *folder)
     return out;
 }
 
-class SQLiteBackups : public ::testing::Test {
+class SQLiteBackups : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -52,8 +54,9 @@ protected:
     }
     QStringList Leftovers() const
     {
-        return QDir(fx.dir.path()).entryList({QStringLiteral("*.restoring"), QStringLiteral(".phrases*")},
-                                             QDir::Files | QDir::Hidden);
+        return QDir(fx.dir.path())
+            .entryList({QStringLiteral("*.restoring"), QStringLiteral(".phrases*")},
+                       QDir::Files | QDir::Hidden);
     }
 
     FileFixture fx;
@@ -65,10 +68,12 @@ protected:
 TEST_F(SQLiteBackups, ARestoredBackupBringsBackWhatWasSavedAndLeavesTheSynchronisation)
 {
     Add(QStringLiteral("dear"));
-    ExecOn(file, QStringLiteral("UPDATE files SET localpath = 'ABCDEFGH', chid = 7, hubchrowid = 5"));
+    ExecOn(file,
+           QStringLiteral("UPDATE files SET localpath = 'ABCDEFGH', chid = 7, hubchrowid = 5"));
     CommitIfActive(*file->Query());
     const QString backup = file->GetBackupFileName();
-    EXPECT_TRUE(backup.startsWith(FileServices().BackupRoot + QStringLiteral("/BrevantixBackup/phrases_")))
+    EXPECT_TRUE(
+        backup.startsWith(FileServices().BackupRoot + QStringLiteral("/BrevantixBackup/phrases_")))
         << backup.toStdString();
     EXPECT_TRUE(backup.endsWith(QStringLiteral("_Local/") + QFileInfo(backup).fileName()));
     EXPECT_TRUE(backup.endsWith(QStringLiteral(".qozdb.bak")));
@@ -100,8 +105,9 @@ TEST_F(SQLiteBackups, ARestoreThatCannotReadItsBackupKeepsTheDatabase)
     const QString foreign = fx.Path(QStringLiteral("foreign.bak"));
     {
         TAnyDBData db;
-        ASSERT_EQ(db.OpenPhrasesDatabase(foreign, QStringLiteral("anna"), QString(), false, dtSQLite, true, true, {},
-                                         QString(), QString(), QString(), false),
+        ASSERT_EQ(db.OpenPhrasesDatabase(foreign, QStringLiteral("anna"), QString(), false,
+                                         dtSQLite, true, true, {}, QString(), QString(), QString(),
+                                         false),
                   0);
         db.Query.ExecSQL(QStringLiteral("DROP TABLE options"));
         CommitIfActive(db.Query);
@@ -115,7 +121,8 @@ TEST_F(SQLiteBackups, ARestoreThatCannotReadItsBackupKeepsTheDatabase)
         ASSERT_TRUE(file->SQLConnected()) << backup.toStdString();
         QStringList kept = Descriptions(file);
         kept.sort();
-        EXPECT_EQ(kept, (QStringList{QStringLiteral("bye"), QStringLiteral("dear")})) << backup.toStdString();
+        EXPECT_EQ(kept, (QStringList{QStringLiteral("bye"), QStringLiteral("dear")}))
+            << backup.toStdString();
         EXPECT_TRUE(Leftovers().isEmpty()) << Leftovers().join(u' ').toStdString();
     }
 }
@@ -131,7 +138,8 @@ TEST_F(SQLiteBackups, TheAutomaticBackupKeepsTheBackupCountAndWritesAWholeCopy)
         FileFixture::WriteAll(old, "old");
         QFile f(old);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime::currentDateTime().addDays(i - 10), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime::currentDateTime().addDays(i - 10),
+                      QFileDevice::FileModificationTime);
     }
     FileFixture::WriteAll(folder + QStringLiteral("/notes.txt"), "kept");
     ASSERT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
@@ -157,7 +165,8 @@ TEST_F(SQLiteBackups, TheAutomaticBackupKeepsTheBackupCountAndWritesAWholeCopy)
 TEST_F(SQLiteBackups, OptimizingCompactsTheDatabaseAndKeepsItOpen)
 {
     for (int i = 0; i < 200; ++i)
-        FileFixture::AddPhrase(file, QStringLiteral("p%1").arg(i), QString(2000, u'x'))->SaveAllSQL(true);
+        FileFixture::AddPhrase(file, QStringLiteral("p%1").arg(i), QString(2000, u'x'))
+            ->SaveAllSQL(true);
     CommitIfActive(*file->Query());
     ExecOn(file, QStringLiteral("DELETE FROM phrases"));
     CommitIfActive(*file->Query());
@@ -199,7 +208,8 @@ TEST(LocalFileBackups, ALocalFileIsRestoredFromItsBackup)
 
 // ---------------------------------------------------------------- servers
 
-class ServerBackups : public ::testing::TestWithParam<TDriverType> {
+class ServerBackups : public ::testing::TestWithParam<TDriverType>
+{
 protected:
     void SetUp() override
     {
@@ -222,7 +232,8 @@ protected:
 
 TEST_P(ServerBackups, AServerDatabaseIsNeitherCopiedNorReplaced)
 {
-    FileFixture::AddPhrase(file, QStringLiteral("dear"), QStringLiteral("Dear Sir"))->SaveAllSQL(true);
+    FileFixture::AddPhrase(file, QStringLiteral("dear"), QStringLiteral("Dear Sir"))
+        ->SaveAllSQL(true);
     CommitIfActive(*file->Query());
     EXPECT_TRUE(file->GetBackupPath().endsWith(QStringLiteral("_SQL")));
     const QString target = fx.Path(QStringLiteral("server.bak"));
@@ -241,6 +252,7 @@ TEST_P(ServerBackups, AServerDatabaseIsNeitherCopiedNorReplaced)
     EXPECT_EQ(Descriptions(file), QStringList{QStringLiteral("dear")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerBackups, ::testing::Values(dtMySQL, dtFirebird), DriverName);
+INSTANTIATE_TEST_SUITE_P(Servers, ServerBackups, ::testing::Values(dtMySQL, dtFirebird),
+                         DriverName);
 
 } // namespace
