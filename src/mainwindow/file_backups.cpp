@@ -80,7 +80,7 @@ public:
         List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (const QString &path : Backups) {
             const QFileInfo fi(path);
-            const QDateTime born = fi.birthTime().isValid() ? fi.birthTime() : fi.lastModified();
+            const QDateTime born = fi.lastModified();
             auto *row = new QTreeWidgetItem(List, {QLocale().toString(born, QLocale::ShortFormat),
                                                    QLocale().formattedDataSize(fi.size())});
             row->setData(0, Qt::UserRole, path);

@@ -28,10 +28,11 @@ namespace
 
 const QString kBackupRole = QStringLiteral("VPUJPID");
 
+// A backup is written once and never changed: its last write is the time it
+// was made (birth times are not kept by every file system, nor by copies).
 QDateTime BackupTime(const QFileInfo &fi)
 {
-    const QDateTime born = fi.birthTime();
-    return born.isValid() ? born : fi.lastModified();
+    return fi.lastModified();
 }
 
 // The ".bak" files of a folder, oldest first.
