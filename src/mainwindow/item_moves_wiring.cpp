@@ -54,6 +54,7 @@ bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile,
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     layout->addWidget(buttons);
+    delFile->setFocus();
     const bool yes = dlg.exec() == QDialog::Accepted;
     DeleteFile = delFile->isChecked();
     DeleteBackups = delFile->isChecked() && delBackups->isChecked();

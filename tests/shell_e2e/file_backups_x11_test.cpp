@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRegularExpression>
@@ -171,4 +172,69 @@ TEST(FileBackupsOnDisplay, OptimizingTheNewUsersDatabaseReportsWhatItGained)
     // The database is open again: the file's node still shows.
     PressKeys(window, {"Home"});
     EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000));
+}
+
+TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong)
+{
+    QTemporaryDir data;
+    const QString listA = WritePhraseFile(data.filePath(QStringLiteral("first.qzp")),
+                                          {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, data.path() + u'/');
+    const QString listB = WritePhraseFile(data.filePath(QStringLiteral("second.qzp")),
+                                          {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, data.path() + u'/');
+    ASSERT_FALSE(listA.isEmpty());
+    ASSERT_FALSE(listB.isEmpty());
+    const qsizetype file = listB.indexOf(QStringLiteral("<file>"));
+    ASSERT_GE(file, 0);
+    QString list = listA;
+    list.insert(list.lastIndexOf(QStringLiteral("</phrases>")),
+                listB.mid(file, listB.lastIndexOf(QStringLiteral("</phrases>")) - file));
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // The second file's phrase into its trash, saved: the file gets a backup.
+    PressKeys(window, {"Down"});
+    QThread::msleep(300);
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("/bye (1)"), 10000)) << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000)) << session.LogText().toStdString();
+    const QStringList backups = Backups(session.Home());
+    ASSERT_EQ(backups.size(), 1) << backups.join(u' ').toStdString();
+    ASSERT_TRUE(backups.first().contains(QStringLiteral("/second_"))) << backups.first().toStdString();
+    // Back in the folder tree on the second file, Delete: the unload question
+    // offers its backups once the file is to go from the disk.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    Click(window, QPoint(60, ribbon + 27));
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_unload_file_chosen.png"));
+    PressKeys(window, {"Delete"});
+    QString dialog;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                              QStringLiteral("Please confirm")});
+            return !dialog.isEmpty();
+        },
+        10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    for (const char *k : {"space", "Tab", "space"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(300);
+    }
+    SaveScreen(QStringLiteral("brevantix_unload_with_backups.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    QThread::msleep(800);
+    // The deletion from the disk confirmed.
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(data.filePath(QStringLiteral("second.qzp"))); }, 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QFileInfo(backups.first()).path()); }, 10000))
+        << "the file's backup folder went with it";
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("first.qzp"))));
 }
