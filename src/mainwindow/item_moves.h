@@ -141,6 +141,11 @@ public:
     // triggers merged into the one that stays.
     void DelDuplicatesActExecute();
     void DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolders);
+    // In a database file one query pairs the phrases of the folder (tree)
+    // with equal description, colour and plain text outside the trash; of
+    // each equal pair the younger row (the greater row number) goes into the
+    // trash, so the oldest phrase stays.
+    void DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfolders);
     static bool IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other);
     // Drops repeated entries of an autotext list ("a|b|a"); how many.
     static int RemoveDuplicateAutotexts(TQozData *Item);
