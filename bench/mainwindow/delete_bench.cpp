@@ -2,12 +2,12 @@
 // one folder selected in the phrase list and deleted for good, against a bare
 // DELETE of the same rows with the same condition plus their removal from
 // memory. Each run works on a fresh copy of the same database.
-#include "phrasedata/sql_rows.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "mainwindow/item_moves.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/db_file_store.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -61,8 +61,8 @@ struct TBigFolder {
         FileServices().database = &Store;
         RegisterPhraseFileKind();
         Views = std::make_unique<TPhraseViews>();
-        Main = std::make_unique<TMainFile>(Views->DirTreeAdapter(), Views->PhraseTreeAdapter(), QStringLiteral("bench"),
-                                           QString(), QString());
+        Main = std::make_unique<TMainFile>(Views->DirTreeAdapter(), Views->PhraseTreeAdapter(),
+                                           QStringLiteral("bench"), QString(), QString());
         Main->AfterConstruction();
         Views->SetMainFile(Main.get());
         Moves = std::make_unique<TItemMoves>(*Views);
@@ -71,15 +71,17 @@ struct TBigFolder {
         Template = Dir.filePath(QStringLiteral("template.qozdb"));
         TQozFile *f = Open(Template);
         auto *folder =
-            f->InsertNew(f->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)->AsFolder();
+            f->InsertNew(f->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)
+                ->AsFolder();
         folder->SaveAllSQL(false);
         Main->BeginUpdate();
         f->BeginChanges(false);
         for (int i = 0; i < kItems; ++i) {
             auto *p = static_cast<TQozPhrase *>(
-                folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i), QString(), false));
-            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i), {}, false, false, {},
-                       {}, nullptr, nullptr, {});
+                folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i),
+                                  QString(), false));
+            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i),
+                       {}, false, false, {}, {}, nullptr, nullptr, {});
             p->SaveAllSQL(true);
         }
         f->EndChanges();
@@ -89,8 +91,8 @@ struct TBigFolder {
 
     TQozFile *Open(const QString &Path)
     {
-        auto *file = static_cast<TQozFile *>(
-            Main->InsertNew(Main->LastChild(), dtFile, QStringLiteral("phrases"), QString(), false));
+        auto *file = static_cast<TQozFile *>(Main->InsertNew(
+            Main->LastChild(), dtFile, QStringLiteral("phrases"), QString(), false));
         file->SetLocation(QStringLiteral("12|") + Path, ftSQL, true, false);
         return file;
     }
@@ -123,7 +125,8 @@ struct TBigFolder {
         const QModelIndex first = Views->ListModel().IndexOfNode(Folder->FirstChild());
         const QModelIndex last = Views->ListModel().IndexOfNode(Folder->LastChild());
         v->selectionModel()->select(QItemSelection(first, last),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                                    QItemSelectionModel::ClearAndSelect |
+                                        QItemSelectionModel::Rows);
     }
 };
 

@@ -21,9 +21,9 @@
 #include "ui/language.h"
 
 #include <QAction>
-#include <QDir>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
@@ -126,7 +126,9 @@ void GatherFileFacts(TActionFacts &A, TCustomQozData *I, TCustomQozFile *F, TMai
     if (qf) {
         const QString backups = qf->GetBackupPath();
         A.FBackupHasFiles = !backups.isEmpty() &&
-                            !QDir(backups).entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden).isEmpty();
+                            !QDir(backups)
+                                 .entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden)
+                                 .isEmpty();
     }
 }
 

@@ -128,17 +128,24 @@ void TItemMoves::DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfol
     TDBQuery *q = file ? file->Query2() : nullptr;
     if (!file || !q || file->DataType() == dtExtendedFile)
         return;
-    const QString scope1 = Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d1.pid"));
-    const QString scope2 = Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d2.pid"));
+    const QString scope1 =
+        Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d1.pid"));
+    const QString scope2 =
+        Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d2.pid"));
     if (scope1.isEmpty() || scope2.isEmpty())
         return;
-    const QString desc = QStringLiteral("{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
+    const QString desc =
+        QStringLiteral("{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
     const QString sql =
-        QStringLiteral("SELECT d1.id AS id1, d2.id AS id2 FROM data d1 INNER JOIN data d2 ON (d1.rowid < d2.rowid AND "
-                       "d1.%1 = d2.%1 AND d1.color = d2.color) INNER JOIN phrases p1 ON (d1.id = p1.id AND "
-                       "p1.viewmode <> 4 AND p1.viewmode <> 6) INNER JOIN phrases p2 ON (d2.id = p2.id AND "
-                       "p1.plain = p2.plain AND p2.viewmode <> 4 AND p2.viewmode <> 6) WHERE (d1.pid <> :trash1) "
-                       "AND (d2.pid <> :trash2) AND (%2) AND (%3) AND (d1.atexttype <> 2) AND (d2.atexttype <> 2)")
+        QStringLiteral(
+            "SELECT d1.id AS id1, d2.id AS id2 FROM data d1 INNER JOIN data d2 ON (d1.rowid < "
+            "d2.rowid AND "
+            "d1.%1 = d2.%1 AND d1.color = d2.color) INNER JOIN phrases p1 ON (d1.id = p1.id AND "
+            "p1.viewmode <> 4 AND p1.viewmode <> 6) INNER JOIN phrases p2 ON (d2.id = p2.id AND "
+            "p1.plain = p2.plain AND p2.viewmode <> 4 AND p2.viewmode <> 6) WHERE (d1.pid <> "
+            ":trash1) "
+            "AND (d2.pid <> :trash2) AND (%2) AND (%3) AND (d1.atexttype <> 2) AND (d2.atexttype "
+            "<> 2)")
             .arg(desc, scope1, scope2);
     QList<QPair<QString, QString>> pairs;
     try {
@@ -157,7 +164,8 @@ void TItemMoves::DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfol
         sqlrows::CommitIfActive(q);
     } catch (const std::exception &e) {
         DoLog(QStringLiteral("Duplicates query failed: ") + QString::fromUtf8(e.what()), 8);
-        Error(2794, QStringLiteral("The duplicates could not be searched: %s"), QString::fromUtf8(e.what()));
+        Error(2794, QStringLiteral("The duplicates could not be searched: %s"),
+              QString::fromUtf8(e.what()));
         return;
     }
     QList<TQozPhrase *> mergedInto;

@@ -13,8 +13,8 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -135,7 +135,8 @@ bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
     if (qf && !path.isEmpty() && QFileInfo(path).isFile() && AskUnload) {
         bool deleteFile = false, deleteBackups = false;
         const QString backups = qf->GetBackupPath();
-        const bool offerBackups = !backups.isEmpty() && !QDir(backups).isEmpty(QDir::Files | QDir::Hidden);
+        const bool offerBackups =
+            !backups.isEmpty() && !QDir(backups).isEmpty(QDir::Files | QDir::Hidden);
         if (!AskUnload(text, deleteFile, offerBackups, deleteBackups))
             return false;
         if (deleteFile)

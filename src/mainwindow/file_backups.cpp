@@ -187,8 +187,10 @@ void TqozMWnd4::CreateBackupActions()
     // that hold these commands look again before they open.
     if (fRibbon)
         for (const char *more : {"FileBarMore", "SQLLangBarMore"})
-            if (auto *button = fRibbon->findChild<QToolButton *>(QLatin1String(more)); button && button->menu())
-                connect(button->menu(), &QMenu::aboutToShow, this, [this] { UpdateMenuStatesFocused(); });
+            if (auto *button = fRibbon->findChild<QToolButton *>(QLatin1String(more));
+                button && button->menu())
+                connect(button->menu(), &QMenu::aboutToShow, this,
+                        [this] { UpdateMenuStatesFocused(); });
     if (fItemMoves)
         fItemMoves->OptimizeFile = [this](TCustomQozFile *File) {
             qint64 gain = 0;
@@ -356,8 +358,8 @@ void TqozMWnd4::OptimizeActExecute()
     if (OptimizeFile(file, gain, error)) {
         DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain),
               3);
-        ShowInfoMessage(QStringLiteral("The database was optimized: %1 saved.").arg(
-                            QLocale().formattedDataSize(std::max<qint64>(gain, 0))));
+        ShowInfoMessage(QStringLiteral("The database was optimized: %1 saved.")
+                            .arg(QLocale().formattedDataSize(std::max<qint64>(gain, 0))));
     } else {
         DoLog(QStringLiteral("Optimize failed: ") + error, 1);
         ShowErrorMessage(QStringLiteral("The database could not be optimized.") +

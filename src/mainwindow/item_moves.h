@@ -70,7 +70,9 @@ public:
     // The question before a phrase file is unloaded; a file on disk offers
     // to delete it from the disk too (DeleteFile: that box) and, when it has
     // backups (OfferBackups), its backups with it (DeleteBackups). True: Yes.
-    std::function<bool(const QString &Text, bool &DeleteFile, bool OfferBackups, bool &DeleteBackups)> AskUnload;
+    std::function<bool(const QString &Text, bool &DeleteFile, bool OfferBackups,
+                       bool &DeleteBackups)>
+        AskUnload;
     // Asks it (and confirms a deletion from the disk, which marks the file); true: unload.
     bool ConfirmUnload(TCustomQozData *Item);
     // The search result list (null: none): its own Delete while it has the focus.

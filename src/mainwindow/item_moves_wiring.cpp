@@ -14,14 +14,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QDateTime>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace bvx
 {
@@ -31,7 +31,8 @@ namespace
 
 // The unload question of a file with backups: deleting the file from the
 // disk may take its backups along.
-bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile, bool &DeleteBackups)
+bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile,
+                          bool &DeleteBackups)
 {
     QDialog dlg(Owner);
     dlg.setObjectName(QStringLiteral("UnloadDlg"));
@@ -41,9 +42,11 @@ bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile,
     message->setObjectName(QStringLiteral("MessageLbl"));
     message->setTextFormat(Qt::PlainText);
     layout->addWidget(message);
-    auto *delFile = new QCheckBox(ItemText(4408, QStringLiteral("Also delete the file from the disk")), &dlg);
+    auto *delFile =
+        new QCheckBox(ItemText(4408, QStringLiteral("Also delete the file from the disk")), &dlg);
     delFile->setObjectName(QStringLiteral("DelFileCheck"));
-    auto *delBackups = new QCheckBox(ItemText(4410, QStringLiteral("Also delete its backups")), &dlg);
+    auto *delBackups =
+        new QCheckBox(ItemText(4410, QStringLiteral("Also delete its backups")), &dlg);
     delBackups->setObjectName(QStringLiteral("DelBackupCheck"));
     delBackups->setEnabled(false);
     QObject::connect(delFile, &QCheckBox::toggled, delBackups, &QCheckBox::setEnabled);
@@ -81,7 +84,8 @@ void TqozMWnd4::CreateItemMoves()
     };
     m.ShowError = [this](int, const QString &Text) { ShowErrorMessage(Text); };
     m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
-    m.AskUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups, bool &DeleteBackups) {
+    m.AskUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                         bool &DeleteBackups) {
         if (AskUser)
             return AskUser(Text);
         if (OfferBackups)

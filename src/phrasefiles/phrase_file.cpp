@@ -730,9 +730,10 @@ int TQozFile::Delete(bool onlyFromMemory)
     const QString cache = CachePath();
     const bool deleteFile = !onlyFromMemory && MarkedForFileDelete;
     // Only a file's own backup folder goes with it, never the backup root.
-    const QString backups = deleteFile && MarkedForBackupDelete && (fFileType == ftLocal || fFileType == ftSQL)
-                                ? GetBackupPath()
-                                : QString();
+    const QString backups =
+        deleteFile && MarkedForBackupDelete && (fFileType == ftLocal || fFileType == ftSQL)
+            ? GetBackupPath()
+            : QString();
     const PhraseFileServices &s = FileServices();
     const bool deleteCache = !onlyFromMemory && !s.ReplacingOpenFiles && !s.ApplyingAnnouncedServer;
     UnLoadCurrentFile();

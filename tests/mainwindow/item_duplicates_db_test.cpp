@@ -37,16 +37,19 @@ protected:
         fWnd = fHome.StartWindow();
         ASSERT_TRUE(fWnd->PhraseFiles());
         TMainFile &main = fWnd->PhraseFiles()->MainFile();
-        fFile = static_cast<TQozFile *>(
-            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Team phrases"), QString(), false));
-        const QString prefix = GetParam() == dtSQLite ? QStringLiteral("12|") : QStringLiteral("0%1|").arg(GetParam());
+        fFile = static_cast<TQozFile *>(main.InsertNew(
+            main.LastChild(), dtFile, QStringLiteral("Team phrases"), QString(), false));
+        const QString prefix =
+            GetParam() == dtSQLite ? QStringLiteral("12|") : QStringLiteral("0%1|").arg(GetParam());
         fFile->SetLocation(prefix + fServer.path, ftSQL, true, false);
         ASSERT_TRUE(fFile->SQLConnected()) << fFile->LastDBError().toStdString();
     }
     void TearDown() override { fWnd.reset(); }
-    TQozPhrase *Add(TCustomQozFolder *Folder, const QString &Name, const QString &Text, const QString &Autotext = {})
+    TQozPhrase *Add(TCustomQozFolder *Folder, const QString &Name, const QString &Text,
+                    const QString &Autotext = {})
     {
-        auto *p = static_cast<TQozPhrase *>(Folder->InsertNew(Folder->LastChild(), dtPhrase, Name, QString(), false));
+        auto *p = static_cast<TQozPhrase *>(
+            Folder->InsertNew(Folder->LastChild(), dtPhrase, Name, QString(), false));
         p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
         if (!Autotext.isEmpty())
             p->AddDefaultAutotextTriggerWithText(Autotext);
@@ -67,10 +70,14 @@ TEST_P(ItemDuplicates, TheYoungerOfEqualPhrasesGoesIntoTheTrashWithItsTriggersMe
 {
     TItemMoves *moves = fWnd->ItemMoves();
     ASSERT_NE(moves, nullptr);
-    auto *letters = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)->AsFolder();
+    auto *letters =
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
+            ->AsFolder();
     letters->SaveAllSQL(true);
-    TQozPhrase *first = Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Sir"), QStringLiteral("ds"));
-    TQozPhrase *second = Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Sir"), QStringLiteral("dr"));
+    TQozPhrase *first =
+        Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Sir"), QStringLiteral("ds"));
+    TQozPhrase *second =
+        Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Sir"), QStringLiteral("dr"));
     TQozPhrase *otherName = Add(letters, QStringLiteral("greeting"), QStringLiteral("Dear Sir"));
     TQozPhrase *otherText = Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Madam"));
     TQozPhrase *tagged = Add(letters, QStringLiteral("dear"), QStringLiteral("Dear Sir"));
@@ -78,16 +85,21 @@ TEST_P(ItemDuplicates, TheYoungerOfEqualPhrasesGoesIntoTheTrashWithItsTriggersMe
     ASSERT_TRUE(tagged->AddTag(QStringLiteral("formal"), added));
     tagged->SaveAllSQL(false);
     CommitIfActive(*fFile->Query());
-    const QString keys[] = {first->GetIDStrNoReg(), second->GetIDStrNoReg(), otherName->GetIDStrNoReg(),
-                            otherText->GetIDStrNoReg(), tagged->GetIDStrNoReg()};
+    const QString keys[] = {first->GetIDStrNoReg(), second->GetIDStrNoReg(),
+                            otherName->GetIDStrNoReg(), otherText->GetIDStrNoReg(),
+                            tagged->GetIDStrNoReg()};
     TCustomQozFolder *folder = letters;
     // A copy in a sub-folder: a duplicate only when sub-folders are included.
-    auto *inner = folder->InsertNew(folder->LastChild(), dtFolder, QStringLiteral("inner"), QString(), false)->AsFolder();
+    auto *inner =
+        folder->InsertNew(folder->LastChild(), dtFolder, QStringLiteral("inner"), QString(), false)
+            ->AsFolder();
     inner->SaveAllSQL(true);
     TQozPhrase *nested = Add(inner, QStringLiteral("dear"), QStringLiteral("Dear Sir"));
     ASSERT_TRUE(fFile->AcceptChanges(false, false));
 
-    const auto at = [&](const QString &Key) { return dynamic_cast<TQozPhrase *>(fFile->GetDataByID(Key)); };
+    const auto at = [&](const QString &Key) {
+        return dynamic_cast<TQozPhrase *>(fFile->GetDataByID(Key));
+    };
     const struct {
         const char *Name;
         bool Subfolders;
@@ -107,13 +119,16 @@ TEST_P(ItemDuplicates, TheYoungerOfEqualPhrasesGoesIntoTheTrashWithItsTriggersMe
     EXPECT_TRUE(at(keys[1])->IsInTrash());
     for (int i : {2, 3, 4}) {
         ASSERT_NE(at(keys[i]), nullptr) << i;
-        EXPECT_FALSE(at(keys[i])->IsInTrash()) << "kept: " << at(keys[i])->Description().toStdString();
+        EXPECT_FALSE(at(keys[i])->IsInTrash())
+            << "kept: " << at(keys[i])->Description().toStdString();
     }
     EXPECT_TRUE(nested->IsInTrash()) << "the copy in the sub-folder";
     // The trash is in the database as well.
-    EXPECT_EQ(OneOn(fFile, QStringLiteral("SELECT pid FROM data WHERE id = :id"), {{QStringLiteral("id"), keys[1]}})
+    EXPECT_EQ(OneOn(fFile, QStringLiteral("SELECT pid FROM data WHERE id = :id"),
+                    {{QStringLiteral("id"), keys[1]}})
                   .toString(),
               fFile->GetTrashFolder()->GetIDStrNoReg());
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, ItemDuplicates, ::testing::Values(dtSQLite, dtMySQL, dtFirebird), DriverName);
+INSTANTIATE_TEST_SUITE_P(Drivers, ItemDuplicates, ::testing::Values(dtSQLite, dtMySQL, dtFirebird),
+                         DriverName);

@@ -979,7 +979,8 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
     const TCase cases[] = {
         {"No keeps it loaded", false, true, true, true, false, true, true},
         {"Yes unloads and keeps the file", true, false, true, true, true, true, true},
-        {"the box without the confirmation keeps the file", true, true, false, true, true, true, true},
+        {"the box without the confirmation keeps the file", true, true, false, true, true, true,
+         true},
         {"the box and the confirmation delete it", true, true, true, false, true, false, true},
         {"with the backups box its backups go too", true, true, true, true, true, false, false},
     };
@@ -998,7 +999,8 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
         Settle();
         QStringList unloadTexts;
         bool offered = false;
-        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile, bool OfferBackups, bool &DeleteBackups) {
+        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                bool &DeleteBackups) {
             unloadTexts << Text;
             offered = OfferBackups;
             DeleteFile = c.Box;

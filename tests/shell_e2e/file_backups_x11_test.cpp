@@ -77,12 +77,14 @@ TEST(FileBackupsOnDisplay, ADeletedPhraseSavedAwayComesBackWithRestoreBackup)
     // "Restore backup" under the Files group's "More", at the ribbon's right
     // end: its scroll bar is clicked to the end first.
     const QRegularExpressionMatch high =
-        QRegularExpression(QStringLiteral("tab bar \\d+ px, (\\d+) px high")).match(session.LogText());
+        QRegularExpression(QStringLiteral("tab bar \\d+ px, (\\d+) px high"))
+            .match(session.LogText());
     ASSERT_TRUE(high.hasMatch()) << session.LogText().toStdString();
-    const int width = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-                          .section(QStringLiteral("WIDTH="), 1)
-                          .section(u'\n', 0, 0)
-                          .toInt();
+    const int width =
+        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+            .section(QStringLiteral("WIDTH="), 1)
+            .section(u'\n', 0, 0)
+            .toInt();
     ASSERT_GT(width, 100);
     for (int i = 0; i < 3; ++i) {
         Click(window, QPoint(width - 30, high.captured(1).toInt() - 5));
@@ -177,10 +179,12 @@ TEST(FileBackupsOnDisplay, OptimizingTheNewUsersDatabaseReportsWhatItGained)
 TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong)
 {
     QTemporaryDir data;
-    const QString listA = WritePhraseFile(data.filePath(QStringLiteral("first.qzp")),
-                                          {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, data.path() + u'/');
-    const QString listB = WritePhraseFile(data.filePath(QStringLiteral("second.qzp")),
-                                          {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, data.path() + u'/');
+    const QString listA =
+        WritePhraseFile(data.filePath(QStringLiteral("first.qzp")),
+                        {{QStringLiteral("dear"), QStringLiteral("Dear Sir")}}, data.path() + u'/');
+    const QString listB =
+        WritePhraseFile(data.filePath(QStringLiteral("second.qzp")),
+                        {{QStringLiteral("bye"), QStringLiteral("Goodbye")}}, data.path() + u'/');
     ASSERT_FALSE(listA.isEmpty());
     ASSERT_FALSE(listB.isEmpty());
     const qsizetype file = listB.indexOf(QStringLiteral("<file>"));
@@ -195,15 +199,18 @@ TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong
     PressKeys(window, {"Down"});
     QThread::msleep(300);
     PressKeys(window, {"Tab", "Down"});
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("/bye (1)"), 10000)) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("/bye (1)"), 10000))
+        << session.LogText().toStdString();
     PressKeys(window, {"Delete"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
         << session.LogText().toStdString();
     PressKeys(window, {"ctrl+s"});
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000)) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
     const QStringList backups = Backups(session.Home());
     ASSERT_EQ(backups.size(), 1) << backups.join(u' ').toStdString();
-    ASSERT_TRUE(backups.first().contains(QStringLiteral("/second_"))) << backups.first().toStdString();
+    ASSERT_TRUE(backups.first().contains(QStringLiteral("/second_")))
+        << backups.first().toStdString();
     // Back in the folder tree on the second file, Delete: the unload question
     // offers its backups once the file is to go from the disk.
     const int ribbon = RibbonHeight(session);
@@ -216,8 +223,8 @@ TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong
     QString dialog;
     ASSERT_TRUE(WaitFor(
         [&] {
-            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QStringLiteral("Please confirm")});
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("Please confirm")});
             return !dialog.isEmpty();
         },
         10000))
@@ -232,9 +239,11 @@ TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong
     QThread::msleep(800);
     // The deletion from the disk confirmed.
     Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
-    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(data.filePath(QStringLiteral("second.qzp"))); }, 10000))
+    EXPECT_TRUE(WaitFor(
+        [&] { return !QFileInfo::exists(data.filePath(QStringLiteral("second.qzp"))); }, 10000))
         << session.LogText().toStdString();
-    EXPECT_TRUE(WaitFor([&] { return !QFileInfo::exists(QFileInfo(backups.first()).path()); }, 10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return !QFileInfo::exists(QFileInfo(backups.first()).path()); }, 10000))
         << "the file's backup folder went with it";
     EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("first.qzp"))));
 }
