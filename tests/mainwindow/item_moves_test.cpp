@@ -1068,8 +1068,9 @@ TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
     TCustomQozFolder *folder = db->InsertNew(db->LastChild(), dtFolder, QStringLiteral("dups"), QString(), false)->AsFolder();
     folder->SaveAllSQL(true);
     QList<TQozPhrase *> made;
-    for (const char *desc : {"older", "newer"}) {
-        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QLatin1String(desc), QString(), false));
+    // Equal descriptions, colours and texts make a duplicate in a database.
+    for (int i = 0; i < 2; ++i) {
+        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("dear"), QString(), false));
         p->SetData(QStringLiteral("Same text"), {}, false, false, {}, {}, nullptr, nullptr, {});
         p->SaveAllSQL(true);
         made << p;
@@ -1083,8 +1084,9 @@ TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
     SelectInDirTree({folder});
     Answer = true;
     fMoves->DelDuplicatesActExecute();
-    EXPECT_EQ(Names(folder), QStringList{QStringLiteral("older")});
-    EXPECT_TRUE(Names(db->GetTrashFolder()).contains(QStringLiteral("newer")));
+    EXPECT_EQ(made.at(0)->ParentData(), folder) << "the older one stays";
+    EXPECT_EQ(made.at(1)->ParentData(), db->GetTrashFolder());
+    EXPECT_EQ(folder->Count(), 1);
     db->Delete(true);
     Settle();
 }
