@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMimeData>
 #include <QTabBar>
 #include <QTimer>
@@ -121,6 +122,14 @@ void GatherFileFacts(TActionFacts &A, TCustomQozData *I, TCustomQozFile *F, TMai
     A.FSQLiteDriver = F->DBDriverType() == 2;
     A.FHasSyncPath = F->HasSyncFolder();
     A.FBlockReason = qf ? qf->BlockReason() : 0;
+    // "Restore Backup" needs a backup to restore.
+    if (qf) {
+        const QString backups = qf->GetBackupPath();
+        A.FBackupHasFiles = !backups.isEmpty() &&
+                            !QDir(backups)
+                                 .entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden)
+                                 .isEmpty();
+    }
 }
 
 // Runs a call at the first showing of a widget.

@@ -5,12 +5,14 @@
 
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPair>
 
 #include <algorithm>
 #include <vector>
@@ -117,6 +119,81 @@ void TItemMoves::DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolder
     DoLog(QStringLiteral("Duplicates search finished in %1 ms").arg(tick.elapsed()), 0);
 }
 
+void TItemMoves::DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfolders)
+{
+    QElapsedTimer tick;
+    tick.start();
+    TQozFile *file = PhraseFileOf(Folder);
+    TCustomQozFolder *trash = file ? file->GetTrashFolder() : nullptr;
+    TDBQuery *q = file ? file->Query2() : nullptr;
+    if (!file || !q || file->DataType() == dtExtendedFile)
+        return;
+    const QString scope1 =
+        Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d1.pid"));
+    const QString scope2 =
+        Folder->TreeSQLWHEREIDsEx(q, Subfolders, false, false, QStringLiteral("d2.pid"));
+    if (scope1.isEmpty() || scope2.isEmpty())
+        return;
+    const QString desc =
+        QStringLiteral("{iif (MSSQL, \"desc\", FB, \"desc\", SQLite, \"desc\", MySQL, `desc`)}");
+    const QString sql =
+        QStringLiteral(
+            "SELECT d1.id AS id1, d2.id AS id2 FROM data d1 INNER JOIN data d2 ON (d1.rowid < "
+            "d2.rowid AND "
+            "d1.%1 = d2.%1 AND d1.color = d2.color) INNER JOIN phrases p1 ON (d1.id = p1.id AND "
+            "p1.viewmode <> 4 AND p1.viewmode <> 6) INNER JOIN phrases p2 ON (d2.id = p2.id AND "
+            "p1.plain = p2.plain AND p2.viewmode <> 4 AND p2.viewmode <> 6) WHERE (d1.pid <> "
+            ":trash1) "
+            "AND (d2.pid <> :trash2) AND (%2) AND (%3) AND (d1.atexttype <> 2) AND (d2.atexttype "
+            "<> 2)")
+            .arg(desc, scope1, scope2);
+    QList<QPair<QString, QString>> pairs;
+    try {
+        sqlrows::Prepared(q, sql);
+        const QString trashKey = trash ? trash->GetIDStrNoReg() : QString();
+        q->SetParam(QStringLiteral("trash1"), trashKey);
+        q->SetParam(QStringLiteral("trash2"), trashKey);
+        q->Open();
+        for (int row = 0; !q->Eof(); q->Next(), ++row) {
+            pairs.append({q->FieldByName(QStringLiteral("id1")).toString(),
+                          q->FieldByName(QStringLiteral("id2")).toString()});
+            if (row % 5 == 4)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        q->Close();
+        sqlrows::CommitIfActive(q);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Duplicates query failed: ") + QString::fromUtf8(e.what()), 8);
+        Error(2794, QStringLiteral("The duplicates could not be searched: %s"),
+              QString::fromUtf8(e.what()));
+        return;
+    }
+    QList<TQozPhrase *> mergedInto;
+    for (const auto &[id1, id2] : pairs) {
+        auto *kept = dynamic_cast<TQozPhrase *>(file->GetDataByID(id1));
+        auto *other = dynamic_cast<TQozPhrase *>(file->GetDataByID(id2));
+        // A duplicate already gone (paired with another row before) stays gone.
+        if (!kept || !other || other->IsInTrash() || kept->IsInTrash())
+            continue;
+        if ((Subfolders && !other->CheckCanChange(false, false)) || !other->CheckCanMove())
+            continue;
+        // The query compares the plain texts; formatted and web content,
+        // options and tags must be equal as well.
+        if (!IsDuplicatePhrase(kept, other))
+            continue;
+        if (const int n = kept->MergeTriggersWithData(other)) {
+            DupMerged += n;
+            if (!mergedInto.contains(kept))
+                mergedInto << kept;
+        }
+        if (MoveItemToTrash(other))
+            ++DupRemoved;
+    }
+    for (TQozPhrase *kept : mergedInto)
+        kept->SaveMainSQL();
+    DoLog(QStringLiteral("Duplicates search finished in %1 ms").arg(tick.elapsed()), 0);
+}
+
 void TItemMoves::DelDuplicatesActExecute()
 {
     const TPhraseViews::TTree tree = fViews.ActiveTree();
@@ -155,7 +232,10 @@ void TItemMoves::DelDuplicatesActExecute()
         if (StartWaitProgress)
             StartWaitProgress(ItemText(873, QStringLiteral("Searching for duplicates...")), false,
                               f->IsSQL() ? 0 : f->Count());
-        DeleteFolderDuplicates(f, subfolders);
+        if (f->IsSQL())
+            DeleteFolderDuplicatesSQL(f, subfolders);
+        else
+            DeleteFolderDuplicates(f, subfolders);
     }
     DoLog(QStringLiteral("Delete duplicates time: %1 ms").arg(tick.elapsed()), 0);
     if (main)

@@ -13,6 +13,7 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -132,12 +133,16 @@ bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
                  path.isEmpty() ? Item->NonEmptyDescription() : ShortenText(path, 60, 8, 6, u"/\\"));
     // A file on disk: the question offers to delete it from the disk as well.
     if (qf && !path.isEmpty() && QFileInfo(path).isFile() && AskUnload) {
-        bool deleteFile = false;
-        if (!AskUnload(text, deleteFile))
+        bool deleteFile = false, deleteBackups = false;
+        const QString backups = qf->GetBackupPath();
+        const bool offerBackups =
+            !backups.isEmpty() && !QDir(backups).isEmpty(QDir::Files | QDir::Hidden);
+        if (!AskUnload(text, deleteFile, offerBackups, deleteBackups))
             return false;
         if (deleteFile)
             deleteFile = Ask(840, 4409, QStringLiteral("Delete %s from the disk for good?"), path);
         qf->MarkedForFileDelete = deleteFile;
+        qf->MarkedForBackupDelete = deleteFile && offerBackups && deleteBackups;
         return true;
     }
     return AskYesNo && AskYesNo(824, text);

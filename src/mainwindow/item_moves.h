@@ -68,8 +68,11 @@ public:
     TCustomQozData *delTmpNode = nullptr;
     void DelActExecute();
     // The question before a phrase file is unloaded; a file on disk offers
-    // to delete it from the disk too (DeleteFile: that box). True: Yes.
-    std::function<bool(const QString &Text, bool &DeleteFile)> AskUnload;
+    // to delete it from the disk too (DeleteFile: that box) and, when it has
+    // backups (OfferBackups), its backups with it (DeleteBackups). True: Yes.
+    std::function<bool(const QString &Text, bool &DeleteFile, bool OfferBackups,
+                       bool &DeleteBackups)>
+        AskUnload;
     // Asks it (and confirms a deletion from the disk, which marks the file); true: unload.
     bool ConfirmUnload(TCustomQozData *Item);
     // The search result list (null: none): its own Delete while it has the focus.
@@ -140,6 +143,11 @@ public:
     // triggers merged into the one that stays.
     void DelDuplicatesActExecute();
     void DeleteFolderDuplicates(TCustomQozFolder *Folder, bool Subfolders);
+    // In a database file one query pairs the phrases of the folder (tree)
+    // with equal description, colour and plain text outside the trash; of
+    // each equal pair the younger row (the greater row number) goes into the
+    // trash, so the oldest phrase stays.
+    void DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfolders);
     static bool IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other);
     // Drops repeated entries of an autotext list ("a|b|a"); how many.
     static int RemoveDuplicateAutotexts(TQozData *Item);

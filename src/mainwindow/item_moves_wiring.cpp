@@ -15,11 +15,56 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace bvx
 {
+
+namespace
+{
+
+// The unload question of a file with backups: deleting the file from the
+// disk may take its backups along.
+bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile,
+                          bool &DeleteBackups)
+{
+    QDialog dlg(Owner);
+    dlg.setObjectName(QStringLiteral("UnloadDlg"));
+    dlg.setWindowTitle(ItemText(824, QApplication::applicationDisplayName()));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *message = new QLabel(Text, &dlg);
+    message->setObjectName(QStringLiteral("MessageLbl"));
+    message->setTextFormat(Qt::PlainText);
+    layout->addWidget(message);
+    auto *delFile =
+        new QCheckBox(ItemText(4408, QStringLiteral("Also delete the file from the disk")), &dlg);
+    delFile->setObjectName(QStringLiteral("DelFileCheck"));
+    auto *delBackups =
+        new QCheckBox(ItemText(4410, QStringLiteral("Also delete its backups")), &dlg);
+    delBackups->setObjectName(QStringLiteral("DelBackupCheck"));
+    delBackups->setEnabled(false);
+    QObject::connect(delFile, &QCheckBox::toggled, delBackups, &QCheckBox::setEnabled);
+    layout->addWidget(delFile);
+    layout->addWidget(delBackups);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dlg);
+    buttons->button(QDialogButtonBox::No)->setDefault(true);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    layout->addWidget(buttons);
+    delFile->setFocus();
+    const bool yes = dlg.exec() == QDialog::Accepted;
+    DeleteFile = delFile->isChecked();
+    DeleteBackups = delFile->isChecked() && delBackups->isChecked();
+    return yes;
+}
+
+} // namespace
 
 void TqozMWnd4::CreateItemMoves()
 {
@@ -43,9 +88,12 @@ void TqozMWnd4::CreateItemMoves()
                               TCustomQozData *After) {
         return ProcDroppedFiles(Files, Folder, After);
     };
-    m.AskUnload = [this](const QString &Text, bool &DeleteFile) {
+    m.AskUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                         bool &DeleteBackups) {
         if (AskUser)
             return AskUser(Text);
+        if (OfferBackups)
+            return AskUnloadWithBackups(this, Text, DeleteFile, DeleteBackups);
         TCheckBoxDlgResult answer;
         ShowCheckBoxDlgEx(this, ItemText(824, QApplication::applicationDisplayName()), Text,
                           ItemText(4408, QStringLiteral("Also delete the file from the disk")), false,

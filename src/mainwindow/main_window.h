@@ -701,6 +701,22 @@ public:
     // Delete, trash, restore, cut, copy and paste of tree items (item_moves.h).
     TItemMoves *ItemMoves() const { return fItemMoves.get(); }
 
+    // Backups and compaction of phrase files (file_backups.cpp). "Restore
+    // Backup" lists the backups of the current item's file (the main phrase
+    // file when nothing is selected); Latest restores the newest at once.
+    void CreateBackupActions();
+    void BackupActExecute();
+    void RestoreActExecute();
+    void RestoreBackupActExecute();
+    bool RestoreFileBackup(TCustomQozFile *File, bool Latest);
+    void OptimizeActExecute();
+    bool OptimizeFile(TCustomQozFile *File, qint64 &Gain, QString &AError);
+    // The backup list's choice (tests answer it): the path to restore, empty
+    // to cancel; the list may delete backups meanwhile.
+    std::function<QString(TCustomQozFile *File, const QStringList &Backups)> ChooseBackup;
+    // The path a backup or restore command asks for (empty: cancelled).
+    std::function<QString(const QString &Caption, const QString &Default)> AskBackupPath;
+
     // New items (new_items.cpp). The place of a new item: into the current
     // folder, else right after the current item; the item's name is then
     // edited in its row.

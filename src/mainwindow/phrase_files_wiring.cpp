@@ -55,6 +55,7 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     PhraseFileServices &f = FileServices();
     f.window = fChannel.get();
     f.DataFolder = fOptions.UserDataFolder;
+    f.MakeBackup = [](TQozFile *File, bool) { return File->MakeBackup(); };
     f.ShowError = [this](const QString &Caption, const QString &Text) {
         Log(Caption + QStringLiteral(": ") + Text, 8);
         if (fOptions.ShowError)
@@ -96,6 +97,7 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
     if (FileServices().database == fDatabaseStore.get())
         FileServices().database = nullptr;
     FileServices().AskPassword = nullptr;
+    FileServices().MakeBackup = nullptr;
     WindowFactory().Unregister<TPassDlg>();
 }
 
@@ -131,6 +133,8 @@ void TPhraseFilesWiring::ApplySettings(const TSettings &Settings)
     s.CachePhraseContent = Settings.Bool(pf, QStringLiteral("CachePhraseContent"));
     s.LoadAllSQLData = Settings.Bool(pf, QStringLiteral("LoadAllSQLData"));
     s.DoSQLStats = Settings.Bool(pf, QStringLiteral("DoSQLStats"));
+    FileServices().BackupRoot = Settings.Str(pf, QStringLiteral("BackupPath"));
+    FileServices().BackupCount = Settings.Int(pf, QStringLiteral("BackupCountSQL"));
     TTriggerRegistrySink::SetDelimiters(s.CharsBefore, s.CharsAfter);
     // Formatted documents built for conversion and macro colours.
     TRichMacroSettings &r = RichMacroSettings();

@@ -65,6 +65,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateNewItemActions();
     CreateItemMoves();
     CreateRefreshActions();
+    CreateBackupActions();
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.

@@ -70,6 +70,10 @@ struct PhraseFileServices {
     std::function<void(TQozLevel *, quint16 key, bool add)> LevelHotkey;
     // The user data folder with a trailing "/"; empty: the application data location.
     QString DataFolder;
+    // The folder that holds the backup folders (empty: no backups) and how
+    // many backups a file keeps (0: none).
+    QString BackupRoot;
+    int BackupCount = 0;
     // Web downloads (through the program's proxy, ProgramProxy).
     QString UserAgent;
     QString CAFile; // certificate bundle for TLS; empty: the system store

@@ -729,6 +729,11 @@ int TQozFile::Delete(bool onlyFromMemory)
     }
     const QString cache = CachePath();
     const bool deleteFile = !onlyFromMemory && MarkedForFileDelete;
+    // Only a file's own backup folder goes with it, never the backup root.
+    const QString backups =
+        deleteFile && MarkedForBackupDelete && (fFileType == ftLocal || fFileType == ftSQL)
+            ? GetBackupPath()
+            : QString();
     const PhraseFileServices &s = FileServices();
     const bool deleteCache = !onlyFromMemory && !s.ReplacingOpenFiles && !s.ApplyingAnnouncedServer;
     UnLoadCurrentFile();
@@ -738,6 +743,8 @@ int TQozFile::Delete(bool onlyFromMemory)
         QFile::remove(cache);
     if (deleteFile && !current.isEmpty())
         QFile::remove(current);
+    if (!backups.isEmpty() && backups.contains(QLatin1String("/BrevantixBackup/")))
+        QDir(backups).removeRecursively();
     return result;
 }
 

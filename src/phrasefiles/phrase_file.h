@@ -232,6 +232,35 @@ public:
     void EndOptimizedDelete() override;
     void SetSkipSQLLock(bool v);
 
+    // ------------------------------------------------------------ backups
+    // The file's backup folder below the backup root (FileServices), one per
+    // file named by its name and location; empty without a main file or root.
+    QString GetBackupPath() const;
+    // The full path of a new backup: the folder, the date and time, the kind's
+    // extension and ".bak".
+    QString GetBackupFileName() const;
+    // The file's backups, newest first.
+    QStringList ListBackups() const;
+    // The automatic backup: prunes the folder to the backup count and writes
+    // the new backup; false when it could not be written.
+    bool MakeBackup();
+    // Writes a complete copy of the SQLite database to BackupPath (replaced
+    // only once the copy is whole); with DoEncrypt under the load password.
+    bool BackupSQL(const QString &BackupPath, bool DoEncrypt);
+    // Backs up the current state before a restore (modified databases only).
+    bool BackupBeforeRestore();
+    // Replaces the SQLite database with the backup at BackupPath; the file
+    // leaves its synchronisation. The database is untouched when the backup
+    // cannot be read. With ReLoad the file loads again in either case.
+    bool RestoreSQL(const QString &BackupPath, bool ReLoad);
+    // A local file from the backup of that name (or path) in its folder.
+    bool RestoreBackupFile(const QString &AFile);
+    // Compacts the SQLite database (after purging rows of removed items with
+    // CleanUpOrphanedItems); AError receives the reason of a failure.
+    bool OptimizeSQL(QString &AError, bool CleanUpOrphanedItems);
+    // The reason of the last failed backup or restore.
+    QString LastBackupError() const { return fLastBackupError; }
+
     // ------------------------------------------------------------ variables
     TGlobalVariable *GetVar(const QString &name) const;
     TGlobalVariable *NewVar(const QString &name);
@@ -556,6 +585,7 @@ protected:
     qint64 fCHID = 0, fHUBCHID = 0;
     int fChangeCount = 0;
     bool fSkipSQLLock = false;
+    QString fLastBackupError;
     bool fPrivateFolders = false, fPrivateFoldersSet = false;
     int fOptimizedDeletes = 0;
     bool fReconnecting = false;

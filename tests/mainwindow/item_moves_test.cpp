@@ -973,15 +973,19 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
 {
     struct TCase {
         const char *Name;
-        bool Yes, Box, Confirm;
-        bool Unloaded, OnDisk;
+        bool Yes, Box, Confirm, BackupBox;
+        bool Unloaded, OnDisk, BackupsKept;
     };
     const TCase cases[] = {
-        {"No keeps it loaded", false, true, true, false, true},
-        {"Yes unloads and keeps the file", true, false, true, true, true},
-        {"the box without the confirmation keeps the file", true, true, false, true, true},
-        {"the box and the confirmation delete it", true, true, true, true, false},
+        {"No keeps it loaded", false, true, true, true, false, true, true},
+        {"Yes unloads and keeps the file", true, false, true, true, true, true, true},
+        {"the box without the confirmation keeps the file", true, true, false, true, true, true,
+         true},
+        {"the box and the confirmation delete it", true, true, true, false, true, false, true},
+        {"with the backups box its backups go too", true, true, true, true, true, false, false},
     };
+    FileServices().BackupRoot = fDir.path() + QStringLiteral("/backups");
+    FileServices().BackupCount = 5;
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         TQozFile *other = AddFile(QStringLiteral("Unload me"));
@@ -989,11 +993,18 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
         ASSERT_TRUE(other->SaveFile());
         const QString path = other->GetCurrentFile();
         ASSERT_TRUE(QFileInfo::exists(path));
+        ASSERT_TRUE(other->MakeBackup());
+        const QString backups = other->GetBackupPath();
+        ASSERT_EQ(other->ListBackups().size(), 1);
         Settle();
         QStringList unloadTexts;
-        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile) {
+        bool offered = false;
+        fMoves->AskUnload = [&](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                bool &DeleteBackups) {
             unloadTexts << Text;
+            offered = OfferBackups;
             DeleteFile = c.Box;
+            DeleteBackups = c.BackupBox;
             return c.Yes;
         };
         Questions.clear();
@@ -1008,9 +1019,13 @@ TEST_F(ItemMoves, UnloadingAPhraseFileOnDiskCanDeleteItFromTheDiskAfterAConfirma
             loaded = loaded || f == other;
         EXPECT_EQ(loaded, !c.Unloaded);
         EXPECT_EQ(QFileInfo::exists(path), c.OnDisk);
+        EXPECT_TRUE(offered) << "the file has a backup";
+        EXPECT_EQ(QFileInfo::exists(backups), c.BackupsKept);
+        EXPECT_TRUE(QFileInfo::exists(FileServices().BackupRoot)) << "the backup root stays";
         if (loaded)
             other->Delete(true);
         QFile::remove(path);
+        QDir(backups).removeRecursively();
         Settle();
     }
 }
@@ -1053,8 +1068,9 @@ TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
     TCustomQozFolder *folder = db->InsertNew(db->LastChild(), dtFolder, QStringLiteral("dups"), QString(), false)->AsFolder();
     folder->SaveAllSQL(true);
     QList<TQozPhrase *> made;
-    for (const char *desc : {"older", "newer"}) {
-        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QLatin1String(desc), QString(), false));
+    // Equal descriptions, colours and texts make a duplicate in a database.
+    for (int i = 0; i < 2; ++i) {
+        auto *p = static_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("dear"), QString(), false));
         p->SetData(QStringLiteral("Same text"), {}, false, false, {}, {}, nullptr, nullptr, {});
         p->SaveAllSQL(true);
         made << p;
@@ -1068,8 +1084,9 @@ TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
     SelectInDirTree({folder});
     Answer = true;
     fMoves->DelDuplicatesActExecute();
-    EXPECT_EQ(Names(folder), QStringList{QStringLiteral("older")});
-    EXPECT_TRUE(Names(db->GetTrashFolder()).contains(QStringLiteral("newer")));
+    EXPECT_EQ(made.at(0)->ParentData(), folder) << "the older one stays";
+    EXPECT_EQ(made.at(1)->ParentData(), db->GetTrashFolder());
+    EXPECT_EQ(folder->Count(), 1);
     db->Delete(true);
     Settle();
 }

@@ -1,0 +1,177 @@
+// Emptying a big folder of a SQLite phrase database: the 10,000 phrases of
+// one folder selected in the phrase list and deleted for good, against a bare
+// DELETE of the same rows with the same condition plus their removal from
+// memory. Each run works on a fresh copy of the same database.
+#include "mainwindow/item_moves.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "window_home.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace bvx;
+
+namespace
+{
+
+// BVX_BENCH_ITEMS makes the folder smaller for a quick look.
+const int kItems = qEnvironmentVariableIntValue("BVX_BENCH_ITEMS") > 0
+                       ? qEnvironmentVariableIntValue("BVX_BENCH_ITEMS")
+                       : 10000;
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "bench_mainwindow";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+struct TBigFolder {
+    test::TWindowHome Home;
+    std::unique_ptr<TqozMWnd4> Wnd;
+    TPhraseViews *Views = nullptr;
+    TMainFile *Main = nullptr;
+    TItemMoves *Moves = nullptr;
+    QString Template;
+    TQozFile *File = nullptr;
+    TCustomQozFolder *Folder = nullptr;
+
+    TBigFolder()
+    {
+        App();
+        Home.Prepare();
+        Wnd = Home.StartWindow();
+        Views = Wnd->PhraseViews();
+        Main = &Wnd->PhraseFiles()->MainFile();
+        Moves = Wnd->ItemMoves();
+        // The database with its big folder, written once.
+        Template = Home.Home.filePath(QStringLiteral("template.qozdb"));
+        TQozFile *f = Open(Template);
+        auto *folder =
+            f->InsertNew(f->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)
+                ->AsFolder();
+        folder->SaveAllSQL(false);
+        Main->BeginUpdate();
+        f->BeginChanges(false);
+        for (int i = 0; i < kItems; ++i) {
+            auto *p = static_cast<TQozPhrase *>(
+                folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i),
+                                  QString(), false));
+            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i),
+                       {}, false, false, {}, {}, nullptr, nullptr, {});
+            p->SaveAllSQL(true);
+        }
+        f->EndChanges();
+        Main->EndUpdate();
+        f->Delete(true);
+        Wnd->resize(1100, 700);
+        Wnd->show();
+        test::SettleEvents();
+    }
+
+    TQozFile *Open(const QString &Path)
+    {
+        auto *file = static_cast<TQozFile *>(Main->InsertNew(
+            Main->LastChild(), dtFile, QStringLiteral("phrases"), QString(), false));
+        file->SetLocation(QStringLiteral("12|") + Path, ftSQL, true, false);
+        return file;
+    }
+
+    // A fresh copy of the database, loaded, with its big folder shown in the list.
+    bool Reset()
+    {
+        if (File)
+            File->Delete(true);
+        File = nullptr;
+        const QString work = Home.Home.filePath(QStringLiteral("work.qozdb"));
+        QFile::remove(work);
+        if (!QFile::copy(Template, work))
+            return false;
+        File = Open(work);
+        Folder = nullptr;
+        for (TCustomQozData *d = File->FirstChild(); d; d = d->NextData())
+            if (d->Description() == QLatin1String("many"))
+                Folder = d->AsFolder();
+        if (!Folder)
+            return false;
+        return Folder->Count() == kItems;
+    }
+
+    void SelectAll()
+    {
+        Views->DirModel().Flush();
+        Views->SelectDataNode(Folder, true, true, true);
+        test::SettleEvents();
+        Views->PhrasesTree()->selectAll();
+    }
+};
+
+TBigFolder &Data()
+{
+    static TBigFolder data;
+    return data;
+}
+
+void BM_DeleteBigFolderContent(benchmark::State &State)
+{
+    TBigFolder &d = Data();
+    for (auto _ : State) {
+        State.PauseTiming();
+        if (!d.Reset()) {
+            State.SkipWithError("no database");
+            break;
+        }
+        d.SelectAll();
+        State.ResumeTiming();
+        d.Moves->DeleteSelectedItems(TPhraseViews::ttPhrasesTree, true);
+        if (d.Folder->Count() != 0) {
+            State.SkipWithError("not deleted");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_DeleteBigFolderContent)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareDeleteAndRemoval(benchmark::State &State)
+{
+    TBigFolder &d = Data();
+    for (auto _ : State) {
+        State.PauseTiming();
+        if (!d.Reset()) {
+            State.SkipWithError("no database");
+            break;
+        }
+        d.SelectAll();
+        State.ResumeTiming();
+        TDBQuery *q = d.File->Query2();
+        sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid = :pid"));
+        q->SetParam(QStringLiteral("pid"), d.Folder->IDStr());
+        q->ExecSQL();
+        sqlrows::CommitIfActive(q);
+        d.Main->BeginUpdate();
+        while (TCustomQozData *c = d.Folder->LastChild())
+            c->Delete(true);
+        d.Main->EndUpdate();
+    }
+}
+BENCHMARK(BM_BareDeleteAndRemoval)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace

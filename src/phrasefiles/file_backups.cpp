@@ -1,0 +1,379 @@
+// Backups of phrase files: one folder per file below the backup root, pruned
+// to the backup count; SQLite databases are copied whole through the
+// database module, local files byte for byte. Restores never leave a
+// half-written file: the copy is made beside the target and renamed over it
+// only once it is complete and opens as a phrase database.
+#include "phrasefiles/phrase_file.h"
+
+#include "database/any_db_data.h"
+#include "foundation/sql_text.h"
+#include "foundation/text_filenames.h"
+#include "foundation/web_texts.h"
+#include "phrasefiles/main_file.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace bvx
+{
+
+namespace
+{
+
+const QString kBackupRole = QStringLiteral("VPUJPID");
+
+// A backup is written once and never changed: its last write is the time it
+// was made (birth times are not kept by every file system, nor by copies).
+QDateTime BackupTime(const QFileInfo &fi)
+{
+    return fi.lastModified();
+}
+
+// The ".bak" files of a folder, oldest first.
+QFileInfoList BackupFiles(const QString &folder)
+{
+    QFileInfoList files =
+        QDir(folder).entryInfoList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden);
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime ta = BackupTime(a), tb = BackupTime(b);
+        return ta != tb ? ta < tb : a.fileName() < b.fileName();
+    });
+    return files;
+}
+
+// Copies a file completely or not at all.
+bool CopyWhole(const QString &from, const QString &to, QString &error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = in.errorString();
+        return false;
+    }
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly)) {
+        error = out.errorString();
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            error = in.errorString();
+            out.cancelWriting();
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            error = out.errorString();
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (!out.commit()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString TQozFile::GetBackupPath() const
+{
+    const QString root = FileServices().BackupRoot;
+    if (root.isEmpty() || !Main())
+        return {};
+    QString name, location;
+    QString suffix = QStringLiteral("_Local");
+    switch (fFileType) {
+    case ftLocal:
+        name = QFileInfo(LocalLocation()).completeBaseName();
+        location = LocalLocation();
+        break;
+    case ftSQL:
+        name = GetSQLPathDisplayName(fSQLLocation);
+        location = fSQLLocation;
+        if (!IsLocalSQLite())
+            suffix = QStringLiteral("_SQL");
+        break;
+    default:
+        return QDir::cleanPath(root);
+    }
+    const QString hash = MD5HexUtf8(location).left(6);
+    return QDir::cleanPath(root + QStringLiteral("/BrevantixBackup/") + CleanFileName(name) + u'_' +
+                           hash + suffix);
+}
+
+QString TQozFile::GetBackupFileName() const
+{
+    const QString folder = GetBackupPath();
+    if (folder.isEmpty())
+        return {};
+    QString ext;
+    if (fFileType == ftLocal) {
+        const QString own = QFileInfo(LocalLocation()).suffix();
+        if (!own.isEmpty())
+            ext = u'.' + own;
+    } else if (fFileType == ftSQL) {
+        ext = IsLocalSQLite() ? QStringLiteral(".qozdb") : QStringLiteral(".mdf");
+    }
+    // Seconds keep two backups of one minute apart.
+    const QString stamp =
+        CleanFileName(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    QString path = folder + u'/' + stamp + ext + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path =
+            folder + u'/' + stamp + QStringLiteral(" (%1)").arg(n) + ext + QStringLiteral(".bak");
+    return path;
+}
+
+QStringList TQozFile::ListBackups() const
+{
+    const QString folder = GetBackupPath();
+    QStringList out;
+    if (folder.isEmpty())
+        return out;
+    const QFileInfoList files = BackupFiles(folder);
+    for (auto it = files.crbegin(); it != files.crend(); ++it)
+        out << it->absoluteFilePath();
+    return out;
+}
+
+bool TQozFile::MakeBackup()
+{
+    const PhraseFileServices &s = FileServices();
+    if (s.BackupCount <= 0)
+        return true;
+    if (fFileType != ftLocal && fFileType != ftSQL)
+        return true;
+    if (fFileType == ftSQL && !IsLocalSQLite())
+        return true;
+    const QString folder = GetBackupPath();
+    if (folder.isEmpty())
+        return true;
+    if (!QDir().mkpath(folder)) {
+        fLastBackupError = QStringLiteral("Cannot create the backup folder %1").arg(folder);
+        LogMessage(fLastBackupError, 1);
+        return false;
+    }
+    if (fFileType == ftLocal && !QFileInfo(LocalLocation()).isFile())
+        return true;
+    const QFileInfoList old = BackupFiles(folder);
+    for (qsizetype i = 0; old.size() - i >= s.BackupCount; ++i)
+        if (!QFile::remove(old.at(i).absoluteFilePath()))
+            LogMessage(QStringLiteral("Failed to remove backup file: %1")
+                           .arg(old.at(i).absoluteFilePath()),
+                       1);
+    const QString path = GetBackupFileName();
+    if (fFileType == ftSQL)
+        return BackupSQL(path, true);
+    QString error;
+    const QString source =
+        fCacheLoaded && QFileInfo::exists(CachePath()) ? CachePath() : LocalLocation();
+    if (!CopyWhole(source, path, error)) {
+        fLastBackupError = error;
+        LogMessage(QStringLiteral("Backup failed: %1: %2").arg(path, error), 1);
+        return false;
+    }
+    LogMessage(QStringLiteral("Backup written: ") + path, 0);
+    return true;
+}
+
+bool TQozFile::BackupSQL(const QString &BackupPath, bool DoEncrypt)
+{
+    fLastBackupError.clear();
+    if (fFileType != ftSQL)
+        return true;
+    if (!DBData || !DBData->Database.Connected() || DBData->DBDriverType != dtSQLite) {
+        fLastBackupError = QStringLiteral("Only an open local database can be backed up");
+        LogMessage(QStringLiteral("Backup failed: %1: %2").arg(BackupPath, fLastBackupError), 1);
+        return false;
+    }
+    // What the trees hold but the database not yet goes into the copy too.
+    if (fModified && !fSaving && !fLoading)
+        SaveFile();
+    const bool skip = fSkipSQLLock;
+    fSkipSQLLock = true;
+    const bool ok = DBData->Backup(BackupPath, QString(), DoEncrypt ? Password() : QString());
+    fSkipSQLLock = skip;
+    if (!ok) {
+        fLastBackupError = DBData->LastDBError.isEmpty()
+                               ? QStringLiteral("The copy could not be written")
+                               : DBData->LastDBError;
+        LogMessage(QStringLiteral("Backup failed: %1: %2").arg(BackupPath, fLastBackupError), 1);
+        return false;
+    }
+    fSQLModified = false;
+    LogMessage(QStringLiteral("Backup written: ") + BackupPath, 0);
+    return true;
+}
+
+bool TQozFile::BackupBeforeRestore()
+{
+    if (FileServices().BackupCount <= 0)
+        return true;
+    const QString folder = GetBackupPath();
+    if (folder.isEmpty())
+        return true;
+    if (!QDir().mkpath(folder)) {
+        fLastBackupError = QStringLiteral("Cannot create the backup folder %1").arg(folder);
+        return false;
+    }
+    if (fFileType == ftSQL)
+        return !fSQLModified || BackupSQL(GetBackupFileName(), true);
+    if (fFileType == ftLocal && QFileInfo(LocalLocation()).isFile()) {
+        QString error;
+        if (!CopyWhole(LocalLocation(), GetBackupFileName(), error)) {
+            fLastBackupError = error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TQozFile::RestoreBackupFile(const QString &AFile)
+{
+    fLastBackupError.clear();
+    if (fFileType != ftLocal)
+        return false;
+    const QString backup = QFileInfo(AFile).isAbsolute() ? AFile : GetBackupPath() + u'/' + AFile;
+    if (!QFileInfo(backup).isFile()) {
+        fLastBackupError = QStringLiteral("Backup not found: %1").arg(backup);
+        return false;
+    }
+    if (!BackupBeforeRestore())
+        return false;
+    QString error;
+    if (!CopyWhole(backup, LocalLocation(), error)) {
+        fLastBackupError = error;
+        LogMessage(QStringLiteral("Restore failed: %1: %2").arg(backup, error), 1);
+        return false;
+    }
+    fModified = false;
+    return Refresh(false);
+}
+
+bool TQozFile::RestoreSQL(const QString &BackupPath, bool ReLoad)
+{
+    fLastBackupError.clear();
+    if (fFileType != ftSQL)
+        return true;
+    if (!IsLocalSQLite()) {
+        fLastBackupError = QStringLiteral("Only local databases can be restored");
+        return false;
+    }
+    if (!QFileInfo(BackupPath).isFile()) {
+        fLastBackupError = QStringLiteral("Backup not found: %1").arg(BackupPath);
+        return false;
+    }
+    if (!BackupBeforeRestore())
+        return false;
+    const QString target = GetCurrentFile(false);
+    const QString staging = target + QStringLiteral(".restoring");
+    QFile::remove(staging);
+
+    // The file lets go of its database while the copy is made.
+    if (fModified && DBData && !fSaving && !fLoading)
+        SaveFile();
+    ReleaseDatabase();
+    Clear(true);
+    fModified = false;
+
+    bool ok = false;
+    QString opened = Password();
+    {
+        TAnyDBData restore;
+        ok = restore.Restore(
+            BackupPath, staging, opened,
+            [this](const QString &f, QString &p, int &e) { return DBPasswordCallback(f, p, e); });
+        if (!ok)
+            fLastBackupError = restore.LastDBError.isEmpty()
+                                   ? QStringLiteral("The backup could not be read")
+                                   : restore.LastDBError;
+    }
+    if (ok) {
+        // Only a phrase database replaces the file; the copy leaves its
+        // synchronisation (sync path, change counters, device).
+        TAnyDBData check;
+        const int r =
+            check.OpenPhrasesDatabase(staging, QString(), kBackupRole, false, dtSQLite, false,
+                                      false, nullptr, opened, QString(), QString(), false);
+        ok = r == 0 && check.Database.Connected();
+        if (ok) {
+            try {
+                check.Query.Open(QStringLiteral("SELECT version FROM options"));
+                ok = !check.Query.Eof() && check.Query.AsInteger(0, 0) > 0;
+                check.Query.Close();
+            } catch (const std::exception &) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            fLastBackupError = QStringLiteral("The backup is no phrase database");
+        } else {
+            try {
+                if (!check.Transaction.Active())
+                    check.Transaction.StartTransaction();
+                check.Query.SetSQL(QStringLiteral(
+                    "UPDATE files SET syncdate = :d, localpath = '', networkpath = '', "
+                    "chid = 0, hubchrowid = 0"));
+                check.Query.SetParam(QStringLiteral("d"), QDateTime::currentDateTimeUtc());
+                check.Query.ExecSQL();
+                check.Transaction.Commit();
+            } catch (const std::exception &e) {
+                LogMessage(
+                    QStringLiteral("Restore: sync state kept: ") + QString::fromUtf8(e.what()), 1);
+            }
+        }
+        check.Database.Close();
+    }
+    if (ok && std::rename(QFile::encodeName(staging).constData(),
+                          QFile::encodeName(target).constData()) != 0) {
+        ok = false;
+        fLastBackupError = QStringLiteral("Cannot replace %1").arg(target);
+    }
+    QFile::remove(staging);
+    if (ok) {
+        if (opened != Password())
+            fSavedLoadPwd.clear();
+        fFileGUID.clear();
+        fCHID = fHUBCHID = 0;
+        LogMessage(QStringLiteral("Restored from backup: ") + BackupPath, 0);
+    } else {
+        LogMessage(QStringLiteral("Restore failed: %1: %2").arg(BackupPath, fLastBackupError), 1);
+    }
+    // The file shows its database again, restored or as it was.
+    if (ReLoad)
+        Refresh(false);
+    return ok;
+}
+
+bool TQozFile::OptimizeSQL(QString &AError, bool CleanUpOrphanedItems)
+{
+    Q_UNUSED(CleanUpOrphanedItems);
+    AError.clear();
+    if (!DBData)
+        return true;
+    if (!IsLocalSQLite() || DBData->DBDriverType != dtSQLite) {
+        AError = QStringLiteral("Only local databases can be optimized");
+        return false;
+    }
+    const QString password = DBData->Database.Params().Value(QStringLiteral("Password"), QString());
+    StartDBFileOperations();
+    bool ok = DBData->Optimize(GetCurrentFile(false), password);
+    if (!ok)
+        AError = DBData->LastDBError;
+    StopDBFileOperations();
+    if (!DBData->Database.Connected()) {
+        ok = false;
+        if (AError.isEmpty())
+            AError = QStringLiteral("The database did not open again");
+    }
+    return ok;
+}
+
+} // namespace bvx
