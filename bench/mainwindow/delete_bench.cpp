@@ -1,4 +1,4 @@
-// Emptying a big folder of a SQLite phrase database: the 10,000 phrases of
+// Emptying a big folder of a SQLite phrase database: the phrases of
 // one folder selected in the phrase list and deleted for good, against a bare
 // DELETE of the same rows with the same condition plus their removal from
 // memory. Each run works on a fresh copy of the same database.
@@ -27,10 +27,12 @@ using namespace bvx;
 namespace
 {
 
-// BVX_BENCH_ITEMS makes the folder smaller for a quick look.
+// 1,000 phrases by default, so that a whole benchmark run ends while the
+// removal grows faster than the number of items; BVX_BENCH_ITEMS=10000 gives
+// the folder of the figures.
 const int kItems = qEnvironmentVariableIntValue("BVX_BENCH_ITEMS") > 0
                        ? qEnvironmentVariableIntValue("BVX_BENCH_ITEMS")
-                       : 10000;
+                       : 1000;
 
 QApplication &App()
 {
