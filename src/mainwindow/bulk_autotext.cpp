@@ -4,6 +4,7 @@
 // folders, with Recurse everything below them); the changed items are saved
 // once at the end.
 #include "mainwindow/main_window.h"
+#include "mainwindow/named_commands.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
@@ -32,8 +33,8 @@ bool IsBlank(QChar C)
 
 } // namespace
 
-QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
-                                   bool &Changed)
+QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
+                                    int DataInt, bool &Changed)
 {
     Changed = true;
     switch (Mode) {
@@ -97,7 +98,8 @@ bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
     for (TCustomQozData *sel : fBulkSelection) {
         if (sel == Item || sel == Item->ParentData())
             return true;
-        if (Recurse && Item->ParentData() && MarkAncestorsUpTo(Item->ParentData()->ParentData(), sel))
+        if (Recurse && Item->ParentData() &&
+            MarkAncestorsUpTo(Item->ParentData()->ParentData(), sel))
             return true;
     }
     return false;
@@ -106,7 +108,8 @@ bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
 bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
                                    int ADataInt, bool Recurse, bool &StopEnum)
 {
-    auto *item = dynamic_cast<TQozData *>(static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
+    auto *item = dynamic_cast<TQozData *>(
+        static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
     if (!fPhraseViews || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
         return false;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -138,7 +141,8 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
 {
     if (!fPhraseViews || !fPhraseFiles)
         return 0;
-    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
     if (selection.isEmpty())
         return 0;
     QElapsedTimer timer;
@@ -154,9 +158,8 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     int count = 0;
     try {
         EventMonitor().ModifyEnumAutotextTriggers(
-            [this](TAutotextEvent *T, TEnumModAtextMode M, const QString &S, int I, bool R, bool &Stop) {
-                return EnumModifyAutotext(T, M, S, I, R, Stop);
-            },
+            [this](TAutotextEvent *T, TEnumModAtextMode M, const QString &S, int I, bool R,
+                   bool &Stop) { return EnumModifyAutotext(T, M, S, I, R, Stop); },
             Mode, DataStr, DataInt, Recurse);
         // Ancestors marked on the way are no changed items of their own.
         for (TCustomQozData *d : std::as_const(fModifiedItems)) {
@@ -189,12 +192,15 @@ bool TqozMWnd4::AskRecurse(bool &Recurse)
             subFolders = true;
     TCheckBoxDlgResult answer;
     if (subFolders) {
-        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"), TranslateStrOr(843, "Change the selected items?"),
-                          TranslateStrOr(2371, "Include subfolders"), false, DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
+        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"),
+                          TranslateStrOr(843, "Change the selected items?"),
+                          TranslateStrOr(2371, "Include subfolders"), false,
+                          DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
         Recurse = answer.Checked;
         return answer.ModalResult == mrYes;
     }
-    return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"), TranslateStrOr(840, "Question"),
+    return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"),
+                          TranslateStrOr(840, "Question"),
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
@@ -238,14 +244,12 @@ void TqozMWnd4::CreateBulkAutotextActions()
         {"ExtTrimLeft2", "Strip leading spaces", [this] { DoTrimText(2, 1); }},
         {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
     };
-    QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
+    QMenu *menu =
+        fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
     if (menu)
         menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
     for (const TDef &d : defs) {
-        QAction *a = NamedAction(QLatin1String(d.Name));
-        if (a->text().isEmpty())
-            a->setText(QString::fromUtf8(d.Caption));
-        connect(a, &QAction::triggered, this, d.Run);
+        QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
         if (menu)
             menu->addAction(a);
     }

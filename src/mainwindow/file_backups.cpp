@@ -4,6 +4,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/named_commands.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/ribbon_layout.h"
@@ -174,10 +175,7 @@ private:
 void TqozMWnd4::CreateBackupActions()
 {
     const auto on = [this](const char *Name, const char *Fallback, auto Handler) {
-        QAction *a = NamedAction(QLatin1String(Name));
-        if (a->text().isEmpty())
-            a->setText(QLatin1String(Fallback));
-        connect(a, &QAction::triggered, this, Handler);
+        ConnectNamedCommand(*this, Name, QLatin1String(Fallback), Handler);
     };
     on("BackupAct", "Back up", [this] { BackupActExecute(); });
     on("RestoreAct", "Restore", [this] { RestoreActExecute(); });

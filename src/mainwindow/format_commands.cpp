@@ -1,6 +1,7 @@
 // The Format commands of the trees' menu: the selected phrases become plain
 // text (after a question, formatting is lost) or formatted text.
 #include "mainwindow/main_window.h"
+#include "mainwindow/named_commands.h"
 
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "mainwindow/editor_frames.h"
@@ -124,10 +125,7 @@ void TqozMWnd4::CreateFormatCommands()
         {"FormatRTFItem", "Formatted text", &TqozMWnd4::FormatRTFItemClick},
     };
     for (const auto &d : defs) {
-        QAction *a = NamedAction(QLatin1String(d.Name));
-        if (a->text().isEmpty())
-            a->setText(QString::fromUtf8(d.Caption));
-        connect(a, &QAction::triggered, this, d.Run);
+        QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
         if (menu)
             menu->addAction(a);
     }

@@ -4,16 +4,17 @@
 // captured content and DoAppendNewPhrase one of a file name handed over by
 // another process.
 #include "mainwindow/main_window.h"
+#include "mainwindow/named_commands.h"
 
+#include "dialogs/data_select.h"
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
+#include "expansion/trigger_list_frame.h"
+#include "foundation/text_addresses.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
-#include "dialogs/data_select.h"
-#include "expansion/trigger_list_frame.h"
-#include "foundation/text_addresses.h"
 #include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -61,7 +62,8 @@ TCustomQozFile *FileOf(TCustomQozData *Item)
 
 // A new child of kind Kind in Place after After (null: first); null when
 // Place is no folder or refuses it.
-TCustomQozData *InsertInto(TCustomQozData *Place, TCustomQozData *After, TQozDataType Kind, const QString &Desc)
+TCustomQozData *InsertInto(TCustomQozData *Place, TCustomQozData *After, TQozDataType Kind,
+                           const QString &Desc)
 {
     TCustomQozFolder *f = Place ? Place->AsFolder() : nullptr;
     return f ? f->InsertNew(After, Kind, Desc, QString(), true) : nullptr;
@@ -90,29 +92,28 @@ void TqozMWnd4::CreateNewItemActions()
         void (TqozMWnd4::*Run)();
     };
     const TDef defs[] = {
-        {"NewPhraseAct", "&Phrase", QKeySequence(Qt::CTRL | Qt::Key_N), &TqozMWnd4::NewPhraseActExecute},
+        {"NewPhraseAct", "&Phrase", QKeySequence(Qt::CTRL | Qt::Key_N),
+         &TqozMWnd4::NewPhraseActExecute},
         {"NewPhraseSelectTargetAct", "&Phrase", {}, &TqozMWnd4::NewPhraseActExecute},
         {"NewRTFPhraseAct", "RTF Phrase", {}, &TqozMWnd4::NewRTFPhraseActExecute},
         {"NewHTMLPhraseAct", "HTML Phrase", {}, &TqozMWnd4::NewHTMLPhraseActExecute},
         {"NewBmpPhraseAct", "New Bitmap Phrase", {}, &TqozMWnd4::NewBmpPhraseActExecute},
         {"NewFilePhraseAct", "File Phrase", {}, &TqozMWnd4::NewFilePhraseActExecute},
         {"NewFolderAct", "&Folder", {}, &TqozMWnd4::NewFolderActExecute},
-        {"NewFolderSelectTargetAct", "Folder", QKeySequence(Qt::CTRL | Qt::Key_O), &TqozMWnd4::NewFolderActExecute},
+        {"NewFolderSelectTargetAct", "Folder", QKeySequence(Qt::CTRL | Qt::Key_O),
+         &TqozMWnd4::NewFolderActExecute},
         {"NewFolderParentAct", "Folder beside", {}, &TqozMWnd4::NewFolderParentActExecute},
-        {"NewTemplateFolderAct", "New Template Folder", {}, &TqozMWnd4::NewTemplateFolderActExecute},
+        {"NewTemplateFolderAct",
+         "New Template Folder",
+         {},
+         &TqozMWnd4::NewTemplateFolderActExecute},
         {"NewDynFolderAct", "New dynamic folder", {}, &TqozMWnd4::NewDynFolderActExecute},
         {"NewSepAct", "New &Separator", {}, &TqozMWnd4::NewSepActExecute},
         {"NewVarAct", "Varia&ble", {}, &TqozMWnd4::NewVarActExecute},
         {"NewPhraseLinkAct", "Link", {}, &TqozMWnd4::NewPhraseLinkActExecute},
     };
-    for (const TDef &d : defs) {
-        QAction *a = NamedAction(QLatin1String(d.Name));
-        if (a->text().isEmpty())
-            a->setText(QString::fromUtf8(d.Caption));
-        if (a->shortcut().isEmpty() && !d.Key.isEmpty())
-            a->setShortcut(d.Key);
-        connect(a, &QAction::triggered, this, d.Run);
-    }
+    for (const TDef &d : defs)
+        ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run, d.Key);
     CreateItemPropertyActions();
     CreateCommentsPanel();
     CreateBulkAutotextActions();
@@ -256,7 +257,8 @@ TCustomQozData *TqozMWnd4::AddMergedPhrase(TCustomQozData *Parent, TCustomQozDat
 {
     if (fFrameHost)
         fFrameHost->SaveCurrentData(false, false);
-    auto *phrase = dynamic_cast<TQozPhrase *>(InsertInto(Parent, After, dtPhrase, TranslateStrOr(1001, "New Phrase")));
+    auto *phrase = dynamic_cast<TQozPhrase *>(
+        InsertInto(Parent, After, dtPhrase, TranslateStrOr(1001, "New Phrase")));
     if (!phrase)
         return nullptr;
     phrase->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
@@ -309,7 +311,8 @@ TCustomQozData *TqozMWnd4::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QStr
 
 void TqozMWnd4::NewTemplateFolderActExecute()
 {
-    TCustomQozData *folder = NewKindAtPlace(true, dtFolder, TranslateStrOr(1046, "New Template Folder"));
+    TCustomQozData *folder =
+        NewKindAtPlace(true, dtFolder, TranslateStrOr(1046, "New Template Folder"));
     if (auto *f = folder ? folder->AsFolder() : nullptr) {
         f->SetCanExport(true);
         f->SetTemplate(true);
@@ -324,7 +327,8 @@ void TqozMWnd4::NewDynFolderActExecute()
     TCustomQozData *place = NewItemPlace(true, after);
     if (!place || InSnippetFolder(place))
         return;
-    TCustomQozData *folder = InsertInto(place, after, dtDynamicFolder, TranslateStrOr(1048, "New Dynamic Folder"));
+    TCustomQozData *folder =
+        InsertInto(place, after, dtDynamicFolder, TranslateStrOr(1048, "New Dynamic Folder"));
     if (!folder) {
         DoLog(QStringLiteral("Dynamic folders cannot be made here"), 0);
         return;
@@ -365,7 +369,8 @@ void TqozMWnd4::NewRTFPhraseActExecute()
             after = nullptr;
         }
         if (place)
-            phrase = InsertInto(place, after, dtTEData, TranslateStrOr(1002, "New Formatted Phrase"));
+            phrase =
+                InsertInto(place, after, dtTEData, TranslateStrOr(1002, "New Formatted Phrase"));
     } else {
         phrase = InsertInto(place, after, dtPhrase, TranslateStrOr(1002, "New Formatted Phrase"));
     }
@@ -378,7 +383,8 @@ void TqozMWnd4::NewRTFPhraseActExecute()
 
 void TqozMWnd4::NewHTMLPhraseActExecute()
 {
-    TCustomQozData *phrase = NewKindAtPlace(false, dtPhrase, TranslateStrOr(999, "New HTML Phrase"));
+    TCustomQozData *phrase =
+        NewKindAtPlace(false, dtPhrase, TranslateStrOr(999, "New HTML Phrase"));
     if (auto *p = dynamic_cast<TQozPhrase *>(phrase)) {
         p->SetViewMode(3);
         phrase->SaveAllSQL(false);
@@ -396,8 +402,8 @@ void TqozMWnd4::NewBmpPhraseActExecute()
         for (const QByteArray &f : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(f);
         path = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            TranslateStrOr(1003, "Pictures") + QStringLiteral(" (") +
-                                                patterns.join(u' ') + u')');
+                                            TranslateStrOr(1003, "Pictures") +
+                                                QStringLiteral(" (") + patterns.join(u' ') + u')');
     }
     if (path.isEmpty())
         return;
@@ -405,18 +411,23 @@ void TqozMWnd4::NewBmpPhraseActExecute()
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray picture = f.readAll();
-    auto *phrase = dynamic_cast<TQozPhrase *>(NewKindAtPlace(false, dtPhrase, TranslateStrOr(1003, "New Picture Phrase")));
+    auto *phrase = dynamic_cast<TQozPhrase *>(
+        NewKindAtPlace(false, dtPhrase, TranslateStrOr(1003, "New Picture Phrase")));
     if (!phrase)
         return;
     const QString ext = u'.' + QFileInfo(path).suffix();
-    phrase->SetDataStream(QString(), {}, false, false, QString(), ext, nullptr, &picture, QString());
+    phrase->SetDataStream(QString(), {}, false, false, QString(), ext, nullptr, &picture,
+                          QString());
     phrase->SaveAllSQL(false);
     FinishNewItem(phrase, true);
 }
 
 void TqozMWnd4::NewFilePhraseActExecute()
 {
-    const QString path = PickFile ? PickFile(2) : QFileDialog::getOpenFileName(this, TranslateStrOr(4263, "Embed file"), QString(), QStringLiteral("*.*"));
+    const QString path =
+        PickFile ? PickFile(2)
+                 : QFileDialog::getOpenFileName(this, TranslateStrOr(4263, "Embed file"), QString(),
+                                                QStringLiteral("*.*"));
     if (path.isEmpty())
         return;
     QString desc = ReplaceControlChars(QFileInfo(path).completeBaseName());
@@ -435,7 +446,8 @@ void TqozMWnd4::NewPhraseLinkActExecute()
 {
     if (!fPhraseViews || !fPhraseFiles)
         return;
-    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
     if (selection.isEmpty())
         return;
     TCustomQozData *anchor = selection.first();
@@ -474,10 +486,12 @@ void TqozMWnd4::NewPhraseLinkActExecute()
         }
         UpdateWaitProgress(0);
         // Links of links, and of items that may not be copied, are not made.
-        if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile || item->IsFileNode())
+        if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile ||
+            item->IsFileNode())
             continue;
         const QString desc = FormatText(3420, item->NonEmptyDescription());
-        TCustomQozData *link = folder->AsFolder()->InsertNew(after, item->DataType(), desc, QString(), true);
+        TCustomQozData *link =
+            folder->AsFolder()->InsertNew(after, item->DataType(), desc, QString(), true);
         if (!link)
             continue;
         link->LinkTo(item);
@@ -502,9 +516,11 @@ TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
     TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
     if (!main)
         return nullptr;
-    const QString last = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+    const QString last =
+        fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
     if (!last.isEmpty())
-        if (TCustomQozData *d = main->FindDataByPath(last, false); d && d->IsFolder() && d->CheckCanChange(false, false))
+        if (TCustomQozData *d = main->FindDataByPath(last, false);
+            d && d->IsFolder() && d->CheckCanChange(false, false))
             return d;
     return main->MainPhraseFile();
 }
@@ -566,8 +582,8 @@ TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!fPhraseFiles)
                 return nullptr;
-            return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(), Current, atFolders, true,
-                              true, true);
+            return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(),
+                              Current, atFolders, true, true, true);
         };
     }
     return fNewPhraseDesc.get();
@@ -585,8 +601,9 @@ QList<TQozPhrase *> TqozMWnd4::UsableTemplates() const
     return list;
 }
 
-void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
-                             const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
+void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
+                             const QString &Description, const QString &PlainText,
+                             const QByteArray &RichText, const QString &HTMLText,
                              const QString &PictureExt, const QByteArray *PictureStream,
                              const QByteArray *OLEStream)
 {
@@ -624,7 +641,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     if (desc.isEmpty())
         desc = DescriptionOf(PlainText, maxDescLength);
     if (desc.isEmpty())
-        desc = !RichText.isEmpty() ? TranslateStrOr(1002, "New Formatted Phrase")
+        desc = !RichText.isEmpty()   ? TranslateStrOr(1002, "New Formatted Phrase")
                : !HTMLText.isEmpty() ? TranslateStrOr(999, "New HTML Phrase")
                : picture             ? TranslateStrOr(1003, "New Picture Phrase")
                                      : TranslateStrOr(1001, "New Phrase");
@@ -639,21 +656,24 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
         if (phrase) {
             fPhraseViews->ResetPhraseSortOrder();
             if (!RichText.isEmpty() || HTMLText.isEmpty())
-                phrase->SetDataStream(PlainText, RichText, false, false, QString(), PictureExt, OLEStream,
-                                      PictureStream, HTMLText);
+                phrase->SetDataStream(PlainText, RichText, false, false, QString(), PictureExt,
+                                      OLEStream, PictureStream, HTMLText);
             else
-                phrase->SetDataStream(PlainText, richFromHTML(), true, false, QString(), PictureExt, OLEStream,
-                                      PictureStream, QString());
+                phrase->SetDataStream(PlainText, richFromHTML(), true, false, QString(), PictureExt,
+                                      OLEStream, PictureStream, QString());
             phrase->SaveAllSQL(true);
         }
     } else {
         TNewPhraseDesc *dlg = NewPhraseDescDialog();
         dlg->DescEdit->setText(desc);
-        dlg->FormatsAvailable(IsWebAddress(PlainText), !PlainText.isEmpty(), !RichText.isEmpty() || !HTMLText.isEmpty(),
-                              !HTMLText.isEmpty(), picture, OLEStream && !OLEStream->isEmpty());
+        dlg->FormatsAvailable(IsWebAddress(PlainText), !PlainText.isEmpty(),
+                              !RichText.isEmpty() || !HTMLText.isEmpty(), !HTMLText.isEmpty(),
+                              picture, OLEStream && !OLEStream->isEmpty());
         dlg->TriggersEdit->Clear();
         QList<TCustomQozData *> history;
-        PathsToDataList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")), history);
+        PathsToDataList(
+            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+            history);
         history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
         dlg->SetTargetList(history);
         dlg->SetAllowedApps(QString());
@@ -662,31 +682,37 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
         dlg->SetTargetData(Folder);
         dlg->SetTemplateList(UsableTemplates());
         dlg->SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
-        const QString lastTemplate = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"));
+        const QString lastTemplate =
+            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"));
         if (!lastTemplate.isEmpty())
             dlg->SetTemplate(dynamic_cast<TQozPhrase *>(main.FindDataByPath(lastTemplate, false)));
-        dlg->SetDlgFocusControl(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        dlg->SetDlgFocusControl(
+            fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
         DoLog(QStringLiteral("New phrase dialog"), 0);
         result = RunModal(*dlg);
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"), dlg->DlgFocusControl());
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
+                           dlg->DlgFocusControl());
         if (result == 1 || result == 6) {
             TCustomQozData *target = dlg->TargetData();
             if (target && target != Folder && target->IsFolder()) {
                 if (fromMain)
-                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"),
+                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                                       QStringLiteral("LastSaveTarget"),
                                        target->GetUniqueDataPath());
                 Folder = target;
                 After = nullptr;
             }
             QString paths;
             DataListToPaths(dlg->TargetList(), paths);
-            fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
+            fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
+                               paths);
             const QString edited = dlg->DescEdit->text();
             auto *folder = Folder->AsFolder();
             // The same description in the folder: replace its content or add a second one.
             if (TQozPhrase *same = folder ? folder->FindPhrase(edited) : nullptr;
-                same && ShowMessageBox(this, FormatText(2213, edited), TranslateStrOr(840, "Question"),
-                                       MB_YESNO | MB_ICONQUESTION) == IDYES)
+                same &&
+                ShowMessageBox(this, FormatText(2213, edited), TranslateStrOr(840, "Question"),
+                               MB_YESNO | MB_ICONQUESTION) == IDYES)
                 phrase = same;
             else
                 phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, edited));
@@ -701,7 +727,8 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
                 QString plain = PlainText;
                 QByteArray rich = RichText;
                 if (TQozPhrase *tmpl = dlg->Template()) {
-                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"),
+                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                                       QStringLiteral("LastSaveTemplate"),
                                        tmpl->GetUniqueDataPath());
                     // The template's text with the content poured in; its
                     // picture and HTML kinds keep their format.
@@ -710,41 +737,46 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
                     plain = PourIntoTemplate(tmpl->GetPlainText(false), PlainText);
                     rich.clear();
                 } else {
-                    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"), QString());
+                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                                       QStringLiteral("LastSaveTemplate"), QString());
                 }
                 switch (format) {
                 case npfRich:
                     if (!rich.isEmpty() || HTMLText.isEmpty())
-                        phrase->SetDataStream(plain, rich, false, false, QString(), PictureExt, nullptr,
-                                              PictureStream, QString());
+                        phrase->SetDataStream(plain, rich, false, false, QString(), PictureExt,
+                                              nullptr, PictureStream, QString());
                     else
-                        phrase->SetDataStream(plain, richFromHTML(), true, false, QString(), PictureExt, nullptr,
-                                              PictureStream, QString());
+                        phrase->SetDataStream(plain, richFromHTML(), true, false, QString(),
+                                              PictureExt, nullptr, PictureStream, QString());
                     break;
                 case npfPicture:
-                    phrase->SetDataStream(QString(), {}, false, false, QString(), PictureExt, nullptr,
-                                          PictureStream, QString());
+                    phrase->SetDataStream(QString(), {}, false, false, QString(), PictureExt,
+                                          nullptr, PictureStream, QString());
                     break;
                 case npfHTML:
-                    phrase->SetDataStream(plain, richFromHTML(), true, false, QString(), PictureExt, nullptr,
-                                          PictureStream, QString());
+                    phrase->SetDataStream(plain, richFromHTML(), true, false, QString(), PictureExt,
+                                          nullptr, PictureStream, QString());
                     break;
                 case npfObject:
-                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), OLEStream, nullptr,
-                                          QString());
+                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), OLEStream,
+                                          nullptr, QString());
                     break;
                 case npfLink: {
                     QString macro;
                     GetURLMacro(plain, macro);
-                    phrase->SetDataStream(macro, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+                    phrase->SetDataStream(macro, {}, false, false, QString(), QString(), nullptr,
+                                          nullptr, QString());
                     break;
                 }
                 default:
-                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+                    phrase->SetDataStream(plain, {}, false, false, QString(), QString(), nullptr,
+                                          nullptr, QString());
                     break;
                 }
-                if (dlg->SelectionAvailable() && fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")))
-                    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), dlg->SelectedFormat());
+                if (dlg->SelectionAvailable() &&
+                    fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")))
+                    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"),
+                                       dlg->SelectedFormat());
                 phrase->SetAllowedApps(dlg->AllowedApps());
                 phrase->SetDeclinedApps(dlg->DeclinedApps());
                 phrase->SaveAllSQL(true);
@@ -763,14 +795,15 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, cons
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")), QString(), 2000,
-                     QString());
+    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+                     QString(), 2000, QString());
     // OK with Shift: the window opens on the new phrase.
     if (result == 6)
         EditPopupData(phrase);
 }
 
-void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After)
+void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile,
+                                  TCustomQozData *After)
 {
     if (!TargetFile || !fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
         return;
@@ -790,32 +823,41 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         dlg.FormatsAvailable(false, true, false, false, false, false);
         dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
         QList<TCustomQozData *> history;
-        PathsToDataList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")), history);
+        PathsToDataList(
+            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+            history);
         history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
         dlg.SetTargetList(history);
         TCustomQozData *target = TargetFile;
-        const QString last = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
-        if (TCustomQozData *d = last.isEmpty() ? nullptr : fPhraseFiles->MainFile().FindDataByPath(last, false);
+        const QString last =
+            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+        if (TCustomQozData *d =
+                last.isEmpty() ? nullptr : fPhraseFiles->MainFile().FindDataByPath(last, false);
             d && d->IsFolder() && d->CheckCanChange(false, false))
             target = d;
         dlg.SetTargetData(target);
-        dlg.SetDlgFocusControl(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        dlg.SetDlgFocusControl(
+            fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
         DoLog(QStringLiteral("New phrase dialog"), 0);
         const int result = RunModal(dlg);
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"), dlg.DlgFocusControl());
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
+                           dlg.DlgFocusControl());
         if (result != 1)
             return;
         QString paths;
         DataListToPaths(dlg.TargetList(), paths);
-        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
+        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
+                           paths);
         target = dlg.TargetData() ? dlg.TargetData() : TargetFile;
-        phrase = dynamic_cast<TQozPhrase *>(InsertInto(target, nullptr, dtPhrase, dlg.DescEdit->text()));
+        phrase =
+            dynamic_cast<TQozPhrase *>(InsertInto(target, nullptr, dtPhrase, dlg.DescEdit->text()));
         if (!phrase)
             return;
-        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr,
+                              QString());
         bool registered = false;
-        if (dlg.AutotextActive &&
-            dlg.TriggersEdit->Save(phrase, phrase->IsActive(true), registered, phrase->CurrentTriggerSaveLevel(-1)))
+        if (dlg.AutotextActive && dlg.TriggersEdit->Save(phrase, phrase->IsActive(true), registered,
+                                                         phrase->CurrentTriggerSaveLevel(-1)))
             phrase->SetTriggersModified(true);
         phrase->SetAllowedApps(dlg.AllowedApps());
         phrase->SetDeclinedApps(dlg.DeclinedApps());
@@ -824,14 +866,15 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         phrase = dynamic_cast<TQozPhrase *>(InsertInto(TargetFile, After, dtPhrase, desc));
         if (!phrase)
             return;
-        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr, QString());
+        phrase->SetDataStream(content, {}, false, false, QString(), QString(), nullptr, nullptr,
+                              QString());
     }
     phrase->SaveAllSQL(true);
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")), QString(), 2000,
-                     QString());
+    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+                     QString(), 2000, QString());
 }
 
 QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
@@ -848,7 +891,8 @@ QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
     if (ext == QLatin1String("url")) {
         // An internet shortcut: its address.
         const QSettings shortcut(FileName, QSettings::IniFormat);
-        return QStringLiteral("{#url ") + shortcut.value(QStringLiteral("InternetShortcut/URL")).toString() + u'}';
+        return QStringLiteral("{#url ") +
+               shortcut.value(QStringLiteral("InternetShortcut/URL")).toString() + u'}';
     }
     return QStringLiteral("{#open ") + FileName + u'}';
 }
@@ -889,8 +933,9 @@ bool TqozMWnd4::InsertDroppedFile(const QString &FileName)
         frame->DoPlainPaste(&text);
         return true;
     }
-    static const QStringList pictures = {QStringLiteral("bmp"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
-                                         QStringLiteral("gif"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+    static const QStringList pictures = {QStringLiteral("bmp"),  QStringLiteral("jpg"),
+                                         QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                         QStringLiteral("tif"),  QStringLiteral("tiff"),
                                          QStringLiteral("png")};
     if (pictures.contains(ext))
         return frame->InsertPictureFile(FileName);
@@ -903,13 +948,15 @@ void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
 {
     if (!fPhraseFiles)
         return;
-    AddNewPhrase(&fPhraseFiles->MainFile(), nullptr, Description, Text, {}, QString(), QString(), nullptr, nullptr);
+    AddNewPhrase(&fPhraseFiles->MainFile(), nullptr, Description, Text, {}, QString(), QString(),
+                 nullptr, nullptr);
 }
 
 void TqozMWnd4::AppendNewPhrase(const QString &Text)
 {
     TCustomQozData *target = DefaultNewPhraseFolder();
-    DoAppendNewPhrase(Text, target ? static_cast<TCustomQozData *>(FileOf(target)) : nullptr, nullptr);
+    DoAppendNewPhrase(Text, target ? static_cast<TCustomQozData *>(FileOf(target)) : nullptr,
+                      nullptr);
 }
 
 } // namespace bvx

@@ -1,5 +1,6 @@
 // "Refresh" and "Refresh All": phrase files read again from their storage.
 #include "mainwindow/main_window.h"
+#include "mainwindow/named_commands.h"
 
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -32,14 +33,12 @@ void TqozMWnd4::CreateRefreshActions()
 {
     const auto on = [this](const char *Name, int TextId, const char *Fallback, QKeySequence Key,
                            auto Handler) {
-        QAction *a = NamedAction(QLatin1String(Name));
-        if (a->text().isEmpty()) {
-            const QString t = AppLanguage().TranslateStr(TextId);
-            a->setText(t.isEmpty() || t == QStringLiteral("T%1").arg(TextId) ? QLatin1String(Fallback) : t);
-        }
-        if (a->shortcut().isEmpty())
-            a->setShortcut(Key);
-        connect(a, &QAction::triggered, this, Handler);
+        const QString t = AppLanguage().TranslateStr(TextId);
+        ConnectNamedCommand(*this, Name,
+                            t.isEmpty() || t == QStringLiteral("T%1").arg(TextId)
+                                ? QString::fromLatin1(Fallback)
+                                : t,
+                            Handler, Key);
     };
     on("RefreshAct", 2933, "Refresh", QKeySequence(Qt::Key_F5), [this] { RefreshActExecute(); });
     on("RefreshAllAct", 2840, "Refresh All", QKeySequence(Qt::SHIFT | Qt::Key_F5),
