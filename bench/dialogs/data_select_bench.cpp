@@ -1,6 +1,7 @@
 // The item picker over a tree of 100,000 items: building its tree, the first
 // filter, and narrowing a filter, each beside a bare baseline.
 
+#include "common/offscreen_app.h"    // bench/
 #include "phrasedata/test_doubles.h" // from tests/, on the include path
 
 #include "dialogs/data_select.h"
@@ -20,20 +21,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_dialogs";
-    static char *argv[] = {name, nullptr};
-    // Kept to the end of the process: the tree's statics are torn down
-    // around it at exit.
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv).release();
-    }();
-    return *app;
-}
 
 // 1,000 folders of 99 phrases; descriptions of two to four words of 3 to 8
 // letters, so a two-letter term matches a few per cent of them.
@@ -68,7 +55,7 @@ struct PickerTree {
 
 PickerTree &Tree()
 {
-    App();
+    bench::OffscreenApp();
     static PickerTree tree;
     return tree;
 }
@@ -148,15 +135,15 @@ void BM_BareWalkAndRows(benchmark::State &State)
     for (auto _ : State) {
         QStandardItemModel model;
         QStandardItem *root = model.invisibleRootItem();
-        std::function<void(TCustomQozFolder *, QStandardItem *)> walk =
-            [&](TCustomQozFolder *f, QStandardItem *parent) {
-                for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
-                    auto *item = new QStandardItem(c->Description());
-                    parent->appendRow(item);
-                    if (TCustomQozFolder *sub = c->AsFolder())
-                        walk(sub, item);
-                }
-            };
+        std::function<void(TCustomQozFolder *, QStandardItem *)> walk = [&](TCustomQozFolder *f,
+                                                                            QStandardItem *parent) {
+            for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
+                auto *item = new QStandardItem(c->Description());
+                parent->appendRow(item);
+                if (TCustomQozFolder *sub = c->AsFolder())
+                    walk(sub, item);
+            }
+        };
         walk(tree.t.main.get(), root);
         benchmark::DoNotOptimize(model.rowCount());
     }

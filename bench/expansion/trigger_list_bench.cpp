@@ -1,4 +1,5 @@
 // Loading an item's trigger list, which runs on each selection of an item.
+#include "common/offscreen_app.h" // bench/
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_list_frame.h"
 
@@ -10,22 +11,10 @@
 
 namespace
 {
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_expansion";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv).release();
-    }();
-    return *app;
-}
-
 // An item with Count abbreviations; the list loads them all.
 void BM_TriggersFrameLoad(benchmark::State &State)
 {
-    App();
+    bvx::bench::OffscreenApp();
     bvx::TEventMonitor monitor;
     monitor.SetSchedulerThreaded(false);
     int node = 0;

@@ -1,14 +1,15 @@
 // A long embedded template read and written by a parameter frame, the same
 // text put into the macro editor field and one character typed at its end,
 // and the hand-over of 10,000 temporary values through the saved file.
+#include "common/offscreen_app.h" // bench/
 #include "macrodialogs/calc_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_vars_file.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -18,31 +19,21 @@ using namespace bvx;
 
 namespace
 {
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_macrodialogs";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv).release();
-    }();
-    return *app;
-}
-
 // About 50 bytes per nested macro, each holding options of its own.
 QString Template(int Macros)
 {
     QString t;
     for (int i = 0; i < Macros; ++i)
-        t += QStringLiteral("Line %1 {#calc %1+1 -digits 2 -round auto} text -x ").arg(i, 5, 10, QLatin1Char('0'));
+        t += QStringLiteral("Line %1 {#calc %1+1 -digits 2 -round auto} text -x ")
+                 .arg(i, 5, 10, QLatin1Char('0'));
     return t;
 }
 
 void BM_FrameSetGetParameters(benchmark::State &State)
 {
-    App();
-    const QString text = QStringLiteral("-style ") + Template(int(State.range(0))) + QStringLiteral(" -level 1 -start 5");
+    bench::OffscreenApp();
+    const QString text = QStringLiteral("-style ") + Template(int(State.range(0))) +
+                         QStringLiteral(" -level 1 -start 5");
     TMacroDlgNumList frame;
     for (auto _ : State) {
         frame.SetParameters(text);
@@ -54,7 +45,7 @@ BENCHMARK(BM_FrameSetGetParameters)->Arg(2000)->Arg(4000)->Unit(benchmark::kMill
 
 void BM_EditorSetText(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     const QString text = Template(int(State.range(0)));
     TMacroEditFrame field;
     for (auto _ : State)
@@ -64,7 +55,7 @@ BENCHMARK(BM_EditorSetText)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_EditorTypeAtEnd(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     TMacroEditFrame field;
     field.resize(400, 200);
     field.show();
@@ -83,7 +74,8 @@ void BM_VarsFileRoundTrip(benchmark::State &State)
     const QString file = dir.filePath(QStringLiteral("vars.dat"));
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < 10000; ++i)
-        values.append({QStringLiteral("name%1").arg(i), QStringLiteral("value of the pair %1").arg(i)});
+        values.append(
+            {QStringLiteral("name%1").arg(i), QStringLiteral("value of the pair %1").arg(i)});
     for (auto _ : State) {
         SaveMacroVarsFile(file, values);
         int n = 0;

@@ -1,6 +1,7 @@
 // The fill-in form of a large order form: opening it and laying it out again
 // after a visibility group changes; the check-list combo box reading a long
 // pasted list into check marks.
+#include "common/offscreen_app.h" // bench/
 #include "macroforms/check_combo_box.h"
 #include "macroforms/form_designer.h"
 #include "macroforms/form_field_builder.h"
@@ -18,18 +19,6 @@ using namespace bvx;
 namespace
 {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_macroforms";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv).release();
-    }();
-    return *app;
-}
-
 // N fields of mixed kinds; every fifth a check box that switches the group
 // of the four fields after it.
 void FillOrderForm(TFormular &Form, int N)
@@ -38,15 +27,30 @@ void FillOrderForm(TFormular &Form, int N)
     for (int i = 0; i < N; ++i) {
         const QString group = QStringLiteral("Part%1").arg(i / 5);
         switch (i % 5) {
-        case 0: Form.AddControl(4, QStringLiteral("-text %1 -def true").arg(group), QString()); break;
-        case 1: Form.AddControl(3, QStringLiteral("-text Item%1 -single -visgroup %2").arg(i).arg(group), QString()); break;
-        case 2:
-            Form.AddControl(6, QStringLiteral("-text Colour%1 -items Red|Green|Blue -visgroup %2").arg(i).arg(group),
+        case 0:
+            Form.AddControl(4, QStringLiteral("-text %1 -def true").arg(group), QString());
+            break;
+        case 1:
+            Form.AddControl(3,
+                            QStringLiteral("-text Item%1 -single -visgroup %2").arg(i).arg(group),
                             QString());
             break;
-        case 3: Form.AddControl(10, QStringLiteral("-text Count%1 -def 1 -visgroup %2").arg(i).arg(group), QString()); break;
+        case 2:
+            Form.AddControl(6,
+                            QStringLiteral("-text Colour%1 -items Red|Green|Blue -visgroup %2")
+                                .arg(i)
+                                .arg(group),
+                            QString());
+            break;
+        case 3:
+            Form.AddControl(10,
+                            QStringLiteral("-text Count%1 -def 1 -visgroup %2").arg(i).arg(group),
+                            QString());
+            break;
         default:
-            Form.AddControl(5, QStringLiteral("-text Size%1 -items S|M|L -visgroup %2").arg(i).arg(group), QString());
+            Form.AddControl(
+                5, QStringLiteral("-text Size%1 -items S|M|L -visgroup %2").arg(i).arg(group),
+                QString());
             break;
         }
     }
@@ -54,7 +58,7 @@ void FillOrderForm(TFormular &Form, int N)
 
 void BM_OpenOrderForm(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     TFormular form;
     const int n = int(State.range(0));
     for (auto _ : State) {
@@ -66,7 +70,7 @@ BENCHMARK(BM_OpenOrderForm)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_RelayoutAfterGroupToggle(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     TFormular form;
     FillOrderForm(form, int(State.range(0)));
     auto *box = qobject_cast<QCheckBox *>(form.RootControl()->FieldAt(0));
@@ -80,7 +84,7 @@ BENCHMARK(BM_RelayoutAfterGroupToggle)->Arg(50)->Arg(100)->Unit(benchmark::kMicr
 
 void BM_UpdateChecksFromText(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     const int items = int(State.range(0)), values = int(State.range(1));
     TCheckComboBox box;
     for (int i = 0; i < items; ++i)
@@ -94,7 +98,10 @@ void BM_UpdateChecksFromText(benchmark::State &State)
         benchmark::DoNotOptimize(box.DropDownChecks);
     }
 }
-BENCHMARK(BM_UpdateChecksFromText)->Args({500, 250})->Args({1000, 500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateChecksFromText)
+    ->Args({500, 250})
+    ->Args({1000, 500})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -102,7 +109,7 @@ namespace
 {
 void BM_DesignerRoundTrip(benchmark::State &State)
 {
-    App();
+    bench::OffscreenApp();
     const int n = int(State.range(0));
     QStringList items, vals;
     for (int i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
 // The full macro menu, built on each context menu, against making the same
 // actions and sub-menus directly.
+#include "common/offscreen_app.h" // bench/
 #include "macros/macro_menu.h"
 
 #include <QAction>
@@ -13,21 +14,10 @@
 
 namespace
 {
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_macros";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv).release();
-    }();
-    return *app;
-}
 
 void BM_BuildMacroMenuItems(benchmark::State &State)
 {
-    App();
+    bvx::bench::OffscreenApp();
     QMenu root;
     bvx::TMacroPopup popup;
     const bvx::TMacroMenuHandlers h = popup.Handlers();
@@ -42,7 +32,7 @@ BENCHMARK(BM_BuildMacroMenuItems)->Unit(benchmark::kMicrosecond);
 // handler each.
 void BM_SameMenuDirectly(benchmark::State &State)
 {
-    App();
+    bvx::bench::OffscreenApp();
     QMenu shape;
     bvx::TMacroPopup popup;
     bvx::BuildMacroMenuItems(&shape, 0x1FF, false, QString(), popup.Handlers());

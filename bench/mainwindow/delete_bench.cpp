@@ -2,6 +2,7 @@
 // one folder selected in the phrase list and deleted for good, against a bare
 // DELETE of the same rows with the same condition plus their removal from
 // memory. Each run works on a fresh copy of the same database.
+#include "common/offscreen_app.h" // bench/
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -34,18 +35,6 @@ const int kItems = qEnvironmentVariableIntValue("BVX_BENCH_ITEMS") > 0
                        ? qEnvironmentVariableIntValue("BVX_BENCH_ITEMS")
                        : 1000;
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_mainwindow";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 struct TBigFolder {
     test::TWindowHome Home;
     std::unique_ptr<TqozMWnd4> Wnd;
@@ -58,7 +47,7 @@ struct TBigFolder {
 
     TBigFolder()
     {
-        App();
+        bench::OffscreenApp();
         Home.Prepare();
         Wnd = Home.StartWindow();
         Views = Wnd->PhraseViews();
@@ -124,6 +113,20 @@ struct TBigFolder {
         test::SettleEvents();
         Views->PhrasesTree()->selectAll();
     }
+
+    // Outside the timing: a fresh copy with the whole folder selected; false
+    // (the run marked as failed) when the copy could not be made.
+    bool PrepareRun(benchmark::State &State)
+    {
+        State.PauseTiming();
+        if (!Reset()) {
+            State.SkipWithError("no database");
+            return false;
+        }
+        SelectAll();
+        State.ResumeTiming();
+        return true;
+    }
 };
 
 TBigFolder &Data()
@@ -136,13 +139,8 @@ void BM_DeleteBigFolderContent(benchmark::State &State)
 {
     TBigFolder &d = Data();
     for (auto _ : State) {
-        State.PauseTiming();
-        if (!d.Reset()) {
-            State.SkipWithError("no database");
+        if (!d.PrepareRun(State))
             break;
-        }
-        d.SelectAll();
-        State.ResumeTiming();
         d.Moves->DeleteSelectedItems(TPhraseViews::ttPhrasesTree, true);
         if (d.Folder->Count() != 0) {
             State.SkipWithError("not deleted");
@@ -156,13 +154,8 @@ void BM_BareDeleteAndRemoval(benchmark::State &State)
 {
     TBigFolder &d = Data();
     for (auto _ : State) {
-        State.PauseTiming();
-        if (!d.Reset()) {
-            State.SkipWithError("no database");
+        if (!d.PrepareRun(State))
             break;
-        }
-        d.SelectAll();
-        State.ResumeTiming();
         TDBQuery *q = d.File->Query2();
         sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid = :pid"));
         q->SetParam(QStringLiteral("pid"), d.Folder->IDStr());

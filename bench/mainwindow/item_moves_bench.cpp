@@ -1,6 +1,7 @@
 // Copy and paste of 5,000 phrases of a local phrase file through the item
 // clipboard's archive, against writing the same file as a .qzp and reading
 // it back into a new file.
+#include "common/offscreen_app.h" // bench/
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "mainwindow/item_moves.h"
@@ -23,18 +24,6 @@ namespace
 
 constexpr int kItems = 5000;
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_mainwindow";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 struct TFiveThousand {
     QTemporaryDir Dir;
     TEventMonitor Monitor;
@@ -47,34 +36,41 @@ struct TFiveThousand {
     QList<TCustomQozData *> Items;
     TFiveThousand()
     {
-        App();
+        bench::OffscreenApp();
         Services().triggers = &Sink;
         FileServices().DataFolder = Dir.path() + u'/';
         RegisterPhraseFileKind();
         Views = std::make_unique<TPhraseViews>();
-        Main = std::make_unique<TMainFile>(Views->DirTreeAdapter(), Views->PhraseTreeAdapter(), QStringLiteral("bench"),
-                                           QString(), QString());
+        Main = std::make_unique<TMainFile>(Views->DirTreeAdapter(), Views->PhraseTreeAdapter(),
+                                           QStringLiteral("bench"), QString(), QString());
         Main->AfterConstruction();
         Views->SetMainFile(Main.get());
         Moves = std::make_unique<TItemMoves>(*Views);
         Moves->MainFile = [this] { return Main.get(); };
         Source = AddFile(QStringLiteral("source"));
-        Folder = Source->InsertNew(Source->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)->AsFolder();
+        Folder =
+            Source
+                ->InsertNew(Source->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)
+                ->AsFolder();
         Main->BeginUpdate();
         for (int i = 0; i < kItems; ++i) {
             auto *p = static_cast<TQozPhrase *>(
-                Folder->InsertNew(Folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i), QString(), false));
-            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i), {}, false, false, {},
-                       {}, nullptr, nullptr, {});
+                Folder->InsertNew(Folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i),
+                                  QString(), false));
+            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i),
+                       {}, false, false, {}, {}, nullptr, nullptr, {});
             Items << p;
         }
         Main->EndUpdate();
         TQozFile *other = AddFile(QStringLiteral("target"));
-        Target = other->InsertNew(other->LastChild(), dtFolder, QStringLiteral("into"), QString(), false)->AsFolder();
+        Target =
+            other->InsertNew(other->LastChild(), dtFolder, QStringLiteral("into"), QString(), false)
+                ->AsFolder();
     }
     TQozFile *AddFile(const QString &Name)
     {
-        auto *file = static_cast<TQozFile *>(Main->InsertNew(Main->LastChild(), dtFile, Name, QString(), false));
+        auto *file = static_cast<TQozFile *>(
+            Main->InsertNew(Main->LastChild(), dtFile, Name, QString(), false));
         file->SetLocationPath(Dir.filePath(Name + QStringLiteral(".qzp")));
         file->LoadFile(false);
         return file;
@@ -115,8 +111,8 @@ void BM_WriteReadQzpFile(benchmark::State &State)
     for (auto _ : State) {
         if (!d.Source->SaveFile())
             State.SkipWithError("not saved");
-        auto *again = static_cast<TQozFile *>(
-            d.Main->InsertNew(d.Main->LastChild(), dtFile, QStringLiteral("again %1").arg(++n), QString(), false));
+        auto *again = static_cast<TQozFile *>(d.Main->InsertNew(
+            d.Main->LastChild(), dtFile, QStringLiteral("again %1").arg(++n), QString(), false));
         again->SetLocationPath(d.Source->GetCurrentFile());
         again->LoadFile(false);
         State.PauseTiming();

@@ -2,6 +2,7 @@
 // compare path (links through their targets, each once) and filling the
 // list's model, for 10k and 20k results.
 #include "bench_main_file.h"
+#include "common/offscreen_app.h" // bench/
 #include "popupmenu/find_box.h"
 
 #include <benchmark/benchmark.h>
@@ -26,12 +27,13 @@ struct TFoundItems : bench::TBenchMainFile {
         // 200 folders of 100 phrases: paths differ early and late.
         for (int f = 0; f < 200; ++f) {
             TCustomQozFolder *folder =
-                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg((f * 37) % 200), QString(),
-                                false)
+                file->InsertNew(file->LastChild(), dtFolder,
+                                QStringLiteral("Folder %1").arg((f * 37) % 200), QString(), false)
                     ->AsFolder();
             for (int i = 0; i < kFound / 200; ++i)
-                Found.push_back(folder->InsertNew(folder->LastChild(), dtPhrase,
-                                                  QStringLiteral("Phrase %1").arg((i * 7919) % 1000), QString(), false));
+                Found.push_back(folder->InsertNew(
+                    folder->LastChild(), dtPhrase,
+                    QStringLiteral("Phrase %1").arg((i * 7919) % 1000), QString(), false));
         }
         Main->EndUpdate();
         std::shuffle(Found.begin(), Found.end(), std::mt19937(42));
@@ -46,7 +48,8 @@ TFoundItems &Data()
 
 void BM_SearchListItems(benchmark::State &State)
 {
-    const std::vector<TCustomQozData *> found(Data().Found.begin(), Data().Found.begin() + State.range(0));
+    const std::vector<TCustomQozData *> found(Data().Found.begin(),
+                                              Data().Found.begin() + State.range(0));
     TSearchResultModel model;
     for (auto _ : State) {
         model.SetItems(TMainPopups::SearchListItems(found));
@@ -68,25 +71,13 @@ BENCHMARK(BM_SearchListItems)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisec
 namespace
 {
 
-QApplication &App()
-{
-    static int argc = 1;
-    static char name[] = "bench_mainwindow";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 struct TWindowWith {
     test::TWindowHome Home;
     std::unique_ptr<TqozMWnd4> Wnd;
     TCustomQozData *Focused = nullptr;
     explicit TWindowWith(int Phrases)
     {
-        App();
+        bench::OffscreenApp();
         Home.Prepare();
         Wnd = Home.StartWindow();
         TQozFile *file = Home.AddFile(*Wnd, QStringLiteral("Bench"), QStringLiteral("bench.qzp"));
@@ -95,11 +86,13 @@ struct TWindowWith {
         // Folders of 1,000 phrases each.
         for (int f = 0; f < Phrases / 1000; ++f) {
             TCustomQozFolder *folder =
-                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f), QString(), false)
+                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f),
+                                QString(), false)
                     ->AsFolder();
             for (int i = 0; i < 1000; ++i) {
-                TCustomQozData *p = folder->InsertNew(folder->LastChild(), dtPhrase, QStringLiteral("Phrase %1").arg(i),
-                                                      QString(), false);
+                TCustomQozData *p =
+                    folder->InsertNew(folder->LastChild(), dtPhrase,
+                                      QStringLiteral("Phrase %1").arg(i), QString(), false);
                 if (f == 0 && i == 500)
                     Focused = p;
             }

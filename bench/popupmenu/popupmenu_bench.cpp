@@ -2,6 +2,7 @@
 // library, laying out a big folder against measuring its captions alone,
 // and a full paint of 50 rows into the back buffer.
 
+#include "common/offscreen_app.h" // bench/
 #include "popupmenu/menu_layout.h"
 #include "popupmenu/menu_painting.h"
 
@@ -10,20 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-namespace bvx {
-namespace {
-
-QApplication &App()
+namespace bvx
 {
-    static int argc = 1;
-    static char name[] = "bench_popupmenu";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+namespace
+{
 
 // A root of Folders folders with Per entries each.
 struct Library {
@@ -39,7 +30,8 @@ struct Library {
             folder->SetMenuText(QStringLiteral("Folder %1").arg(f));
             for (int i = 0; i < per; ++i) {
                 auto e = std::make_unique<TExMenuItem>();
-                e->SetMenuText(QStringLiteral("phrase %1 about topic %2").arg(f * per + i).arg(i % 37));
+                e->SetMenuText(
+                    QStringLiteral("phrase %1 about topic %2").arg(f * per + i).arg(i % 37));
                 folder->InsertLast(std::move(e));
             }
             root.InsertLast(std::move(folder));
@@ -50,7 +42,7 @@ struct Library {
 
 void BM_RecursiveQuickSearchPerKey(benchmark::State &state)
 {
-    App();
+    bench::OffscreenApp();
     Library lib(100, int(state.range(0)) / 100);
     const QString query = QStringLiteral("topic 3");
     int n = 0;
@@ -82,7 +74,7 @@ struct BigFolder {
 
 void BM_LayoutFromTop1000(benchmark::State &state)
 {
-    App();
+    bench::OffscreenApp();
     BigFolder b(1000);
     TLayoutInput in;
     in.AvailableHeight = 100000; // every row laid out
@@ -96,7 +88,7 @@ BENCHMARK(BM_LayoutFromTop1000)->Unit(benchmark::kMicrosecond);
 
 void BM_MeasureCaptions1000(benchmark::State &state)
 {
-    App();
+    bench::OffscreenApp();
     BigFolder b(1000);
     for (auto _ : state) {
         int w = 0;
@@ -112,7 +104,7 @@ BENCHMARK(BM_MeasureCaptions1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FullPaint50Rows(benchmark::State &state)
 {
-    App();
+    bench::OffscreenApp();
     BigFolder b(50);
     TLayoutInput in;
     in.AvailableHeight = 100000;
