@@ -324,10 +324,16 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
             const QString method = TakeOption(p, QStringLiteral("-method")).toLower();
             if (!speed.isEmpty())
                 fRoad.KeyDelay = speed.toInt();
-            if (method == u"kbk" && Mode != -1)
-                Mode = 1;
-            else if (method == u"cb" && Mode != -1)
-                Mode = 0;
+            // While collecting (a formatted phrase's macros, a reference's
+            // parameters) there is no running text to switch: the method
+            // holds for the rest of this output instead.
+            const int wanted = method == u"kbk" ? 1 : method == u"cb" ? 0 : -1;
+            if (wanted >= 0) {
+                if (Mode != -1)
+                    Mode = wanted;
+                else
+                    fRoad.ForcedMethod = wanted;
+            }
             remove();
             continue;
         } else if (row == rowAutotext || row == rowPrefix || row == rowPostfix) {

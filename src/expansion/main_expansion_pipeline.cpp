@@ -223,6 +223,7 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     fRoad.CursorOffset = -1;
     fRoad.OutputChars = 0;
     fRoad.PasteCanceled = false;
+    fRoad.ForcedMethod = -1;
     const bool varFile = !fRoad.VarFileOnStart.isEmpty();
     if (varFile)
         LoadVarFile();
@@ -230,6 +231,7 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     fRoad.TextEngineMissing = fRoad.TranslationEngineMissing = false;
     OutputPhrase(AData, firstUpper, true, prefix, postfix, allUpper);
     fRoad.PhraseOutputNow = nullptr;
+    fRoad.ForcedMethod = -1;
     const int outputLength = fRoad.OutputChars;
     if (fRoad.CursorOffset >= 0) {
         const int offset = std::exchange(fRoad.CursorOffset, -1);
@@ -326,6 +328,11 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
                             return r;
                         },
                         AllUpper ? 2 : FirstUpper ? 1 : 0, plain, rtf, html)) {
+                    // A pasteoptions macro among them may ask for typing.
+                    if (fRoad.ForcedMethod == 1) {
+                        PasteText(plain, QString(), Prefix, Postfix, false, QString());
+                        return;
+                    }
                     fSink.Log(QStringLiteral("Formatted phrase pasted as formatted text"), 3);
                     PasteByClipboard(plain, QString::fromLatin1(rtf), false, AllUpper, Prefix,
                                      Postfix, 1, nullptr, nullptr, html);

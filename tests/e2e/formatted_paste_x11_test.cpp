@@ -113,3 +113,59 @@ TEST(FormattedPasteOnDisplay, BoldWordAndEvaluatedMacroArriveAsFormattedText)
     EXPECT_FALSE(plain.contains(u"not for the reader")) << plain.toStdString();
     EXPECT_FALSE(plain.contains(u"frb")) << plain.toStdString();
 }
+
+// A pasteoptions macro among a formatted phrase's macros asks for typing:
+// the evaluated text is typed key by key, not pasted as formatted text.
+TEST(FormattedPasteOnDisplay, APasteOptionsMacroAskingForKeysTypesTheEvaluatedText)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            RichDocument doc;
+            QTextCharFormat bold = doc.TextStyle(0);
+            bold.setFontWeight(QFont::Bold);
+            doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+            doc.InsertText(QStringLiteral("Bold"));
+            doc.SetCurTextStyleNo(0);
+            InsertPhraseText(
+                doc, QStringLiteral(" typed{#pasteoptions -method kbk} {#date -f yyyy} end"), -1,
+                true);
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("frk"), QString(), false));
+            p->SetData(QString(), GetRichViewRVF(doc), false, false, {}, {}, nullptr, nullptr, {});
+            p->AddDefaultAutotextTriggerWithText(QStringLiteral("frk"));
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
+        << session.LogText().toStdString();
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    const TActivationSeen seen(session, target.Window());
+    ASSERT_TRUE(keys.Open());
+    ASSERT_TRUE(target.FocusRich());
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(seen.Wait());
+    QString shown;
+    for (const char c : {'f', 'r', 'k'}) {
+        keys.Type(c);
+        shown += QLatin1Char(c);
+        ASSERT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()) == shown; }))
+            << PlainOf(target.RichHtml()).toStdString();
+    }
+    keys.Type(' ');
+    const QString expected =
+        QStringLiteral("Bold typed %1 end").arg(QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 30000))
+        << PlainOf(target.RichHtml()).toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    EXPECT_FALSE(
+        session.LogText().contains(QLatin1String("Formatted phrase pasted as formatted text")));
+    EXPECT_FALSE(PlainOf(target.RichHtml()).contains(u"frk"));
+    // Typed keys carry no formatting of their own.
+    EXPECT_FALSE(StartsBold(target.RichHtml(), QStringLiteral("Bold")));
+}
