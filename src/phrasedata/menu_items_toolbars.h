@@ -474,6 +474,8 @@ public:
     void SetCurrentSearchText(const QString &text);
     QString CustomFontName;
     int CustomFontSize = 0;
+    // Bold, italic and underline as "1"/"0" flags, in that order.
+    bool CustomFontBold = false, CustomFontItalic = false, CustomFontUnderline = false;
     bool CustomFont = false;
     bool DragDrop = false;
     bool ShowContextButton = false;

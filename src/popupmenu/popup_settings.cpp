@@ -61,6 +61,9 @@ bool ApplyPopupSetting(TExPopupMenu &m, const QString &n, const QVariant &value)
         m.CustomFont = complete;
         m.CustomFontName = complete ? parts[0].trimmed() : QString();
         m.CustomFontSize = complete ? std::max(0, parts[1].trimmed().toInt()) : 0;
+        m.CustomFontBold = complete && parts[2][0] == u'1';
+        m.CustomFontItalic = complete && parts[2][1] == u'1';
+        m.CustomFontUnderline = complete && parts[2][2] == u'1';
     } else {
         for (int i = 0; i < 4; ++i) {
             const QLatin1String back(kBackSets[i]), text(kTextSets[i]);

@@ -211,6 +211,9 @@ QFont TQtPopupMenu::MenuFont() const
         f.setFamily(CustomFontName);
         if (CustomFontSize > 0)
             f.setPointSize(CustomFontSize);
+        f.setBold(CustomFontBold);
+        f.setItalic(CustomFontItalic);
+        f.setUnderline(CustomFontUnderline);
     }
     return f;
 }
