@@ -4,6 +4,7 @@
 // also leaves its copy in the Sent folder of a real IMAP server, and one to
 // look at first opens the compose window with its fields.
 #include "e2e_program_suite.h"
+#include "e2e_xdotool.h"
 #include "integrations/mapi_services.h"
 #include "support/screen_grab.h"
 #include "tools/imap_server.h"
@@ -51,21 +52,16 @@ protected:
                   .arg(attachment)},
              {QStringLiteral("mqc"),
               QStringLiteral("{#mail -to bob@example.org -cc carl@example.org "
-                             "-subject Look first -body Dear Bob}shown")}},
+                             "-subject Look first -body Dear Bob}shown")},
+             {QStringLiteral("mnr"),
+              QStringLiteral("{#mail -subject Nobody to send to -send}tried")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         // A user who wrote an account into the settings with its passwords;
         // the program moves them to the secret store at start.
         fSession = std::make_unique<TProgramSession>(list, QString());
         ASSERT_TRUE(fSession->WriteSettings(
-            QStringLiteral(
-                "<Mail><MailAccounts><accounts default=\"own\"><account key=\"own\" "
-                "email=\"ann@example.org\" name=\"Ann Example\" smtp=\"127.0.0.1\" port=\"%1\" "
-                "security=\"none\" imap=\"127.0.0.1\" imapport=\"%2\" imapsecurity=\"none\" "
-                "imapuser=\"ann\" imappassword=\"imap-word\" sent=\"Sent Items\"/></accounts>"
-                "</MailAccounts></Mail>")
-                .arg(fSmtp->Port())
-                .arg(fImap->Port()),
+            QStringLiteral("<Mail><MailAccounts>%1</MailAccounts></Mail>").arg(AccountsXml()),
             list));
         fSession->Env().insert(QStringLiteral("PATH"),
                                fData->path() + u':' +
@@ -98,6 +94,17 @@ protected:
             GrabRootWindow(dpy).save(folder + u'/' + QLatin1String(Name));
             XCloseDisplay(dpy);
         }
+    }
+    // The account: SMTP to the sink, IMAP to the private server, no TLS.
+    static QString AccountsXml()
+    {
+        return QStringLiteral(
+                   "<accounts default=\"own\"><account key=\"own\" email=\"ann@example.org\" "
+                   "name=\"Ann Example\" smtp=\"127.0.0.1\" port=\"%1\" security=\"none\" "
+                   "imap=\"127.0.0.1\" imapport=\"%2\" imapsecurity=\"none\" imapuser=\"ann\" "
+                   "imappassword=\"imap-word\" sent=\"Sent Items\"/></accounts>")
+            .arg(fSmtp->Port())
+            .arg(fImap->Port());
     }
     static QString Failure() { return fSession->LogText().right(3000); }
 
@@ -136,13 +143,10 @@ TEST_F(MailMacrosOnDisplay, AMailThroughTheOutboxKeepsItsCopyInSent)
     EXPECT_TRUE(mail.Data.contains("text/html")) << mail.Data.toStdString();
 
     // The server's Sent folder holds the mail with its attachment.
-    TMailAccount a;
-    a.Key = "own";
-    a.Email = "ann@example.org";
-    a.ImapHost = "127.0.0.1";
-    a.ImapPort = fImap->Port();
-    a.ImapSecurity = TMailSecurity::None;
-    a.ImapUser = "ann";
+    QString key;
+    std::vector<TMailAccount> accounts = ParseMailAccounts(AccountsXml(), &key);
+    ASSERT_EQ(accounts.size(), 1u);
+    TMailAccount a = accounts[0];
     a.ImapPassword = "imap-word";
     TMapiConnection::SetAccountsForTests({a}, "own");
     TMapiConnection session;
@@ -174,4 +178,33 @@ TEST_F(MailMacrosOnDisplay, AMailToLookAtOpensTheComposeWindow)
     EXPECT_EQ(argv, QList<QByteArray>({"--subject", "Look first", "--body", "Dear Bob", "--cc",
                                        "carl@example.org", "bob@example.org"}));
     Shot("mail_compose.png");
+}
+
+TEST_F(MailMacrosOnDisplay, AMailThatCannotGoOutIsToldToTheUser)
+{
+    const qsizetype before = fSmtp->Mails().size();
+    ASSERT_TRUE(TypeSeen(QStringLiteral("mnr ")));
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("tried ")))
+        << fTarget->Line().toStdString() << "\n"
+        << Failure().toStdString();
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Error sending mail: No recipient"), 30000))
+        << Failure().toStdString();
+    // The message shows in front (titled with the program's name alone,
+    // the main window's title goes on); Enter closes it.
+    const QStringList search = {QStringLiteral("search"),
+                                QStringLiteral("--all"),
+                                QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--pid"),
+                                QString::number(fSession->Process().processId()),
+                                QStringLiteral("--name"),
+                                QStringLiteral("^Brevantix$")};
+    QString box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = Xdotool(search)).isEmpty(); }, 20000))
+        << Failure().toStdString();
+    Shot("mail_failed.png");
+    fKeys.FocusWindow(box.section(u'\n', 0, 0).toULong());
+    QThread::msleep(300);
+    fKeys.TypeKeysym(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return Xdotool(search).isEmpty(); }, 20000)) << "the message stayed";
+    EXPECT_EQ(fSmtp->Mails().size(), before);
 }
