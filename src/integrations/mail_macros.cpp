@@ -10,13 +10,16 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
 #include "macros/macro_table.h"
+#include "macros/wait_macros.h"
 #include "platform/desktop/launcher.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <exception>
+#include <future>
 
 namespace bvx
 {
@@ -263,15 +266,24 @@ bool HandleMailMacro(const QString &Params)
         if (!send) {
             // The mail program's compose window shows the mail to the user.
             new TMAPIThread(from, to, cc, bcc, subject, body, attach, false);
+            MacroError = 0;
             return true;
         }
-        try {
-            if (!SendThroughOutbox(to, cc, bcc, subject, body, html, files))
-                return false;
-        } catch (const Error &e) {
-            Log.Add(QStringLiteral("Mail not sent: ") + e.Message());
+        // Sent on a worker while the program stays responsive: the servers
+        // may take their time to answer.
+        const std::shared_future<bool> task =
+            std::async(std::launch::async, [=] {
+                try {
+                    return SendThroughOutbox(to, cc, bcc, subject, body, html, files);
+                } catch (const Error &e) {
+                    Log.Add(QStringLiteral("Mail not sent: ") + e.Message());
+                    return false;
+                }
+            }).share();
+        while (task.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            MacroClock().Pause(20);
+        if (!task.get())
             return false;
-        }
         MacroError = 0;
         return true;
     }

@@ -212,6 +212,7 @@ TEST_F(MailMacro, TheMailProgramsOutboxSendsAndKeepsACopy)
     // Without -send the compose window shows it.
     fMode = 2;
     ASSERT_TRUE(Run("-to bob@example.org -subject Look first"));
+    EXPECT_EQ(MacroError, 0);
     EXPECT_TRUE(Eventually([this] { return !Argv("xdg-email").isEmpty(); }));
     EXPECT_EQ(Argv("xdg-email"), QStringList({"--subject", "Look first", "bob@example.org"}));
     EXPECT_EQ(fSmtp.Mails().size(), 2);
