@@ -14,17 +14,14 @@ namespace bvx
 void TqozMWnd4::ApplyMailSettings()
 {
     const QString section = QStringLiteral("Mail"), name = QStringLiteral("MailAccounts");
-    auto secrets = std::make_shared<TSecretStore>(
-        SettingsSecretStore(fSettings.Context(), QStringLiteral("Mail")));
+    auto secrets = std::make_shared<TSecretStore>(SettingsSecretStore(fSettings.Context(), QStringLiteral("Mail")));
     // A password written into the setting moves to the secret store; the
     // next save leaves it out. One the store refuses is dropped, not kept.
     QString xml = fSettings.Str(section, name);
     const QList<TFoundMailPassword> found = TakeMailAccountPasswords(xml);
     for (const TFoundMailPassword &p : found)
         if (!secrets->Store(p.first, p.second))
-            DoLog(QStringLiteral("The password of the mail login %1 could not be stored")
-                      .arg(p.first),
-                  8);
+            DoLog(QStringLiteral("The password of the mail login %1 could not be stored").arg(p.first), 8);
     if (!found.isEmpty())
         fSettings.SetValue(section, name, xml);
     QString defaultKey;
