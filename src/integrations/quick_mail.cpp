@@ -260,7 +260,12 @@ QStringList TAFQuickMail::ComposeArguments() const
         args << QStringLiteral("--bcc") << bcc;
     for (const QString &f : FileNames)
         args << QStringLiteral("--attach") << f;
-    return args + ToEmail;
+    // A recipient that reads as an option ("--attach") is no address: the
+    // tool would take it as one of its options.
+    for (const QString &to : ToEmail)
+        if (!to.trimmed().startsWith(u'-'))
+            args << to;
+    return args;
 }
 
 bool TAFQuickMail::Execute()

@@ -1,9 +1,12 @@
 // The user's mail accounts, handed out after every settings load: the
-// "MailAccounts" setting and the secret store their passwords live in.
+// "MailAccounts" setting and the secret store their passwords live in; and
+// what the mail macro reaches in the main window.
 #include "mainwindow/main_window.h"
 
 #include "integrations/mail_accounts.h"
+#include "integrations/mail_macros.h"
 #include "platform/desktop/secret_store.h"
+#include "ui/dialog_windows.h"
 
 namespace bvx
 {
@@ -25,6 +28,23 @@ void TqozMWnd4::ApplyMailSettings()
     std::vector<TMailAccount> accounts = ParseMailAccounts(xml, &defaultKey);
     SetConfiguredMailAccounts(std::move(accounts), defaultKey);
     SetMailSecretStore(std::move(secrets));
+}
+
+void TqozMWnd4::InstallMailMacros()
+{
+    TMailMacroPorts &p = MailMacroPorts();
+    p.MailMode = [this] {
+        return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode"));
+    };
+    p.WebMailURL = [this] {
+        return fSettings.Str(QStringLiteral("Web"), QStringLiteral("WebMailURL"));
+    };
+    p.UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    p.MailFailed = [this](const QString &Text) {
+        DoLog(Text, 8);
+        ShowMessageBox(this, Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);
+    };
+    bvx::InstallMailMacros();
 }
 
 } // namespace bvx

@@ -1019,6 +1019,8 @@ private:
     void ApplyAIUsageFormat();
     void ApplyWebSettings();
     void ApplyMailSettings();
+    // The mail macro's handler and what it reaches here.
+    void InstallMailMacros();
     // A proxy password found in the settings moves to the secret store, and
     // the settings keep its place empty; the password in force.
     QString MoveProxyPasswordToSecrets();

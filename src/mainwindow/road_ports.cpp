@@ -15,6 +15,7 @@
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_section_frame.h"
 #include "foundation/clipboard.h"
+#include "integrations/mail_macros.h"
 #include "macroforms/form_designer.h"
 #include "macroforms/form_window.h"
 #include "macrodialogs/frame_registration.h"
@@ -468,6 +469,7 @@ void TqozMWnd4::RemoveMacroStateHooks()
     VariableSingleMacroHook = nullptr;
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
+    MailMacroPorts() = TMailMacroPorts();
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
     InstalledBrowserCommandHook = nullptr;

@@ -306,6 +306,7 @@ void TqozMWnd4::FormCreate()
             fExpansion->MarkAIEngineMissing(Translation);
     };
     InstallWebMacros();
+    InstallMailMacros();
     LoadPlugins();
     // 21. Password of the built-in SQL client login.
     {

@@ -219,6 +219,7 @@ std::vector<TSettingKey> Build()
     b.S("Web", "ShortenerURL", L::A);
     b.S("Web", "StatusUpdateURL", L::A);
     b.S("Web", "LanguageDetectionURL", L::A);
+    b.S("Web", "WebMailURL", L::A);
     // Where updates come from and the signer a downloaded setup must carry.
     b.S("General", "UpdateRoot", L::FOrU, QStringLiteral("https://www.brevantix.com/updates/updates.xml"));
     b.B("General", "UpdateOpenPage", L::FOrU, false);

@@ -167,7 +167,7 @@ TEST(QuickMail, TheComposeWindowGetsTheArgumentVector)
     TAFQuickMail m;
     m.SetAccounts({}, QString());
     m.ShowDialog = true;
-    m.ToEmail = {"bob@example.org", "$(touch pwned)"};
+    m.ToEmail = {"bob@example.org", "$(touch pwned)", "--attach", " --attach=/etc/passwd"};
     m.ToCCEmail = {"carl@example.org"};
     m.ToBCCEmail = {"dora@example.org"};
     m.Subject = "It's \"quoted\"; rm -rf";
