@@ -25,6 +25,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace bvx;
@@ -123,12 +125,38 @@ TMet ClickRibbonMacro(TqozMWnd4 &W, int Row, QMessageBox::StandardButton Answer,
     return met;
 }
 
+// Whether the editor's context menu offers the macro of Row under "Insert Macro".
+bool ContextMenuOffers(TPhraseFrame &Frame, int Row)
+{
+    QMenu *menu = Frame.PhrasePopupPopup(QPoint(5, 5));
+    if (!menu)
+        return false;
+    QAction *insert = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->objectName() == u"MacroItem")
+            insert = a;
+    bool found = false;
+    const std::function<void(QMenu *)> walk = [&](QMenu *M) {
+        for (QAction *a : M->actions()) {
+            if (a->menu())
+                walk(a->menu());
+            else if (ObjectTag(a) == Row)
+                found = true;
+        }
+    };
+    if (insert && insert->menu())
+        walk(insert->menu());
+    menu->deleteLater();
+    return found;
+}
+
 } // namespace
 
 // A new user inserts the translate or the openai macro from the ribbon into a
 // phrase: the program asks first whether to set the service up. Yes opens the
 // service's settings and the macro stops; No goes on with the macro; once the
-// service has its key the macro goes on without a question.
+// service has its key the macro goes on without a question, and the editor's
+// context menu offers both macros (before, it left them out).
 TEST(AIWiring, AnAIMacroFromTheRibbonAsksForItsServiceFirst)
 {
     TWindowHome home;
@@ -147,6 +175,12 @@ TEST(AIWiring, AnAIMacroFromTheRibbonAsksForItsServiceFirst)
     const auto opened = [&](const QString &Line) {
         return int(window->ForwardedActions().count(Line));
     };
+    TPhraseFrame &frame = *window->EditorFrames()->PhraseFrame();
+    // The context menu offers the AI macros only with their service ready;
+    // the ribbon always has them.
+    EXPECT_FALSE(ContextMenuOffers(frame, 81));
+    EXPECT_FALSE(ContextMenuOffers(frame, 147));
+    EXPECT_TRUE(ContextMenuOffers(frame, 78)) << "insert file, beside them";
 
     struct Case {
         int Row;
@@ -174,6 +208,8 @@ TEST(AIWiring, AnAIMacroFromTheRibbonAsksForItsServiceFirst)
     // With their keys both services are ready: straight to the dialog.
     BuiltInDeeplEngine()->SetAPIKey(u"dk-test"_qs);
     BuiltInOpenAIEngine()->SetAPIKey(u"sk-test"_qs);
+    EXPECT_TRUE(ContextMenuOffers(frame, 81));
+    EXPECT_TRUE(ContextMenuOffers(frame, 147));
     for (const Case &c : cases) {
         const TMet met = ClickRibbonMacro(*window, c.Row, QMessageBox::Yes);
         EXPECT_TRUE(met.Question.isEmpty()) << met.Question.toStdString();
