@@ -442,6 +442,7 @@ void TOpenAI::GetEngines()
     fStatusCode = 0;
     if (OnRequestStart)
         OnRequestStart(*this);
+    // Again: the start may have moved the endpoint.
     SetRequestType(TOAIRequests::orEngines);
     Send("GET", fBaseAddress + u"/models"_qs, std::string(), TBody::Json);
     if (OnRequestDone)
@@ -461,6 +462,7 @@ bool TOpenAI::Upload(const QString &FileName, TFilePurpose Purpose)
     SetRequestType(TOAIRequests::orFiles);
     if (OnRequestStart)
         OnRequestStart(*this);
+    // Again: the start may have moved the endpoint.
     SetRequestType(TOAIRequests::orFiles);
     Send("POST", fBaseAddress + u"/files"_qs, std::string(), TBody::Upload);
     fUploadData.clear();
