@@ -63,7 +63,7 @@ void BM_ReadAnswer(benchmark::State &State)
     test::TAIMockServer server;
     server.Answer("/v1/chat/completions", 200, LargeAnswer());
     TOpenAI client;
-    client.SetRoot(server.Root());
+    client.SetEndpoint(server.Root());
     client.SetRequestType(TOAIRequests::orChat);
     client.Chat().SetUserMessage(u"x"_qs);
     client.Execute();

@@ -67,6 +67,18 @@ void EngineMissing(bool Translation)
 
 } // namespace
 
+bool AIMacroEngineReady(int MacroIndex)
+{
+    std::shared_ptr<TAIEngine> base;
+    if (MacroIndex == kTranslateRow)
+        base = EngineOf(GetTranslateEngine(TranslationSettings().DefTranslationEngine));
+    else if (MacroIndex == kOpenAIRow)
+        base = EngineOf(GetTextEngine(AITextSettings().DefAITextEngine));
+    else
+        return true;
+    return base && base->IsConfigured();
+}
+
 bool DoOpenAI(const QString &Params)
 {
     const auto engine = GetTextEngine(AITextSettings().DefAITextEngine);

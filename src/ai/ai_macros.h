@@ -13,6 +13,11 @@ namespace bvx
 bool DoOpenAI(const QString &Params);
 bool DoTranslateText(const QString &Params);
 
+// Whether the service of an AI macro row is ready: for translate (81) the
+// configured translation engine, for openai (147) the configured text engine,
+// each found and set up. Other rows: true.
+bool AIMacroEngineReady(int MacroIndex);
+
 // Installs the handlers of the openai, translate and deepl rows.
 void InstallAIMacros();
 

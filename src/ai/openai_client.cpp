@@ -1,6 +1,11 @@
 #include "ai/openai_client.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
@@ -20,9 +25,15 @@ constexpr long kConnectTimeoutMs = 1000;
 constexpr long kReadTimeoutMs = 120000;
 constexpr const char *kUserAgent = "MorvaneMediaOpenAIClient";
 
-std::string U8(const QString &S) { return S.toStdString(); }
+std::string U8(const QString &S)
+{
+    return S.toStdString();
+}
 
-QString FromJson(const json &V) { return V.is_string() ? QString::fromStdString(V.get<std::string>()) : QString(); }
+QString FromJson(const json &V)
+{
+    return V.is_string() ? QString::fromStdString(V.get<std::string>()) : QString();
+}
 
 size_t OnData(char *Ptr, size_t Size, size_t N, void *User)
 {
@@ -47,7 +58,8 @@ void AddUserParameters(json &Body, const QList<QPair<QString, QString>> &P)
             Body[U8(name)] = U8(value);
 }
 
-void AddUniqueParameter(QList<QPair<QString, QString>> &P, const QString &Name, const QString &Value)
+void AddUniqueParameter(QList<QPair<QString, QString>> &P, const QString &Name,
+                        const QString &Value)
 {
     for (const auto &p : P)
         if (p.first == Name)
@@ -56,11 +68,15 @@ void AddUniqueParameter(QList<QPair<QString, QString>> &P, const QString &Name, 
 }
 
 // Plain ASCII: everything above U+007F as \u escapes.
-std::string Dump(const json &Body) { return Body.dump(-1, ' ', true, json::error_handler_t::replace); }
+std::string Dump(const json &Body)
+{
+    return Body.dump(-1, ' ', true, json::error_handler_t::replace);
+}
 
 // The choices of an answer, each through Read, appended; a reading failure
 // keeps what was collected.
-template <class F> QString CollectChoices(const QByteArray &Body, const char *Array, F Read, const QString &Sep)
+template <class F>
+QString CollectChoices(const QByteArray &Body, const char *Array, F Read, const QString &Sep)
 {
     QString out;
     try {
@@ -83,22 +99,31 @@ template <class F> QString CollectChoices(const QByteArray &Body, const char *Ar
 const QStringList &OAIModelIDs()
 {
     static const QStringList ids = {
-        u"gpt-6.2-astra"_qs, u"gpt-6.2-sol"_qs, u"gpt-6.1-sol"_qs, u"gpt-6.1-terra"_qs, u"gpt-6-astra"_qs,
-        u"gpt-6-sol"_qs,     u"gpt-6-luna"_qs,  u"gpt-5.6-sol"_qs, u"gpt-5.6-terra"_qs, u"gpt-5.6-luna"_qs,
-        u"gpt-5.5"_qs,       u"gpt-5.5-pro"_qs, u"gpt-5.4"_qs,     u"gpt-5.4-pro"_qs,   u"gpt-5.4-mini"_qs,
-        u"gpt-5.4-nano"_qs,  u"gpt-5.2"_qs,     u"gpt-5.1"_qs,     u"gpt-5"_qs,         u"gpt-5-mini"_qs,
-        u"gpt-4o"_qs,        u"gpt-4o-mini"_qs, u"gpt-4-turbo"_qs, u"gpt-4"_qs};
+        u"gpt-6.2-astra"_qs, u"gpt-6.2-sol"_qs,  u"gpt-6.1-sol"_qs,  u"gpt-6.1-terra"_qs,
+        u"gpt-6-astra"_qs,   u"gpt-6-sol"_qs,    u"gpt-6-luna"_qs,   u"gpt-5.6-sol"_qs,
+        u"gpt-5.6-terra"_qs, u"gpt-5.6-luna"_qs, u"gpt-5.5"_qs,      u"gpt-5.5-pro"_qs,
+        u"gpt-5.4"_qs,       u"gpt-5.4-pro"_qs,  u"gpt-5.4-mini"_qs, u"gpt-5.4-nano"_qs,
+        u"gpt-5.2"_qs,       u"gpt-5.1"_qs,      u"gpt-5"_qs,        u"gpt-5-mini"_qs,
+        u"gpt-4o"_qs,        u"gpt-4o-mini"_qs,  u"gpt-4-turbo"_qs,  u"gpt-4"_qs};
     return ids;
 }
 
 const QStringList &OAIModelNames()
 {
     static const QStringList names = {
-        u"GPT 6.2 Astra"_qs, u"GPT 6.2 Sol"_qs, u"GPT 6.1 Sol"_qs, u"GPT 6.1 Terra"_qs, u"GPT 6 Astra"_qs,
-        u"GPT 6 Sol"_qs,     u"GPT 6 Luna"_qs,  u"GPT 5.6 Sol"_qs, u"GPT 5.6 Terra"_qs, u"GPT 5.6 Luna"_qs,
-        u"GPT 5.5"_qs,       u"GPT 5.5 Pro"_qs, u"GPT 5.4"_qs,     u"GPT 5.4 Pro"_qs,   u"GPT 5.4 Mini"_qs,
-        u"GPT 5.4 Nano"_qs,  u"GPT 5.2"_qs,     u"GPT 5.1"_qs,     u"GPT 5"_qs,         u"GPT 5 Mini"_qs,
-        u"GPT 4o"_qs,        u"GPT 4o Mini"_qs, u"GPT 4 Turbo"_qs, u"GPT 4"_qs};
+        u"GPT 6.2 Astra"_qs, u"GPT 6.2 Sol"_qs,  u"GPT 6.1 Sol"_qs,  u"GPT 6.1 Terra"_qs,
+        u"GPT 6 Astra"_qs,   u"GPT 6 Sol"_qs,    u"GPT 6 Luna"_qs,   u"GPT 5.6 Sol"_qs,
+        u"GPT 5.6 Terra"_qs, u"GPT 5.6 Luna"_qs, u"GPT 5.5"_qs,      u"GPT 5.5 Pro"_qs,
+        u"GPT 5.4"_qs,       u"GPT 5.4 Pro"_qs,  u"GPT 5.4 Mini"_qs, u"GPT 5.4 Nano"_qs,
+        u"GPT 5.2"_qs,       u"GPT 5.1"_qs,      u"GPT 5"_qs,        u"GPT 5 Mini"_qs,
+        u"GPT 4o"_qs,        u"GPT 4o Mini"_qs,  u"GPT 4 Turbo"_qs,  u"GPT 4"_qs};
+    return names;
+}
+
+const QStringList &OAIFilePurposeNames()
+{
+    static const QStringList names = {u"edit"_qs, u"search"_qs, u"classification"_qs,
+                                      u"finetune"_qs};
     return names;
 }
 
@@ -158,7 +183,10 @@ QString TChatCompletions::UserMessage() const
     return {};
 }
 
-void TChatCompletions::SetImageData(const QString &Value) { AddMessage(Value, u"user"_qs, u"image_url"_qs); }
+void TChatCompletions::SetImageData(const QString &Value)
+{
+    AddMessage(Value, u"user"_qs, u"image_url"_qs);
+}
 
 QString TChatCompletions::ImageData() const
 {
@@ -245,6 +273,26 @@ void TCompletions::CreateCompletion(std::string &ABody) const
     ABody = Dump(b);
 }
 
+void TEdits::AddStringParameter(const QString &Name, const QString &Value)
+{
+    AddUniqueParameter(fUserParameters, Name, Value);
+}
+
+void TEdits::CreateEdit(std::string &ABody) const
+{
+    json b = json::object();
+    b["model"] = U8(Engine);
+    if (!Input.isEmpty())
+        b["input"] = U8(Input);
+    b["instruction"] = U8(Instruction);
+    b["temperature"] = OAITwoDecimals(SamplingTemperature);
+    b["top_p"] = OAIFloat(TopP);
+    AddUserParameters(b, fUserParameters);
+    if (NumberOfCompletions != 1)
+        b["n"] = NumberOfCompletions;
+    ABody = Dump(b);
+}
+
 void TImageGenerator::CreateImageGen(std::string &ABody) const
 {
     json b = json::object();
@@ -271,6 +319,8 @@ TOpenAI::TOpenAI(const QString &AAPIKey) : fAPIKey(AAPIKey)
 
 TOpenAI::~TOpenAI()
 {
+    if (fAsync.joinable())
+        fAsync.join();
     if (fCurl)
         curl_easy_cleanup(static_cast<CURL *>(fCurl));
 }
@@ -286,6 +336,15 @@ void TOpenAI::SetRequestType(TOAIRequests Value)
         fBaseAddress = fRoot + u"/v1"_qs;
 }
 
+void TOpenAI::SetOrganization(const QString &Value)
+{
+    fOrganization.clear();
+    for (const QChar c : Value)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7f)
+            fOrganization += c;
+    fOrganization = fOrganization.trimmed();
+}
+
 bool TOpenAI::IsKnownModel(const QString &AModel)
 {
     return OAIModelIDs().contains(AModel, Qt::CaseInsensitive);
@@ -294,6 +353,18 @@ bool TOpenAI::IsKnownModel(const QString &AModel)
 void TOpenAI::Execute()
 {
     fStatusCode = 0;
+    switch (fRequestType) {
+    case TOAIRequests::orChat:
+    case TOAIRequests::orCompletions:
+    case TOAIRequests::orEdits:
+    case TOAIRequests::orImgGen:
+    case TOAIRequests::orImgEdit:
+        break;
+    default:
+        return; // no request of this kind
+    }
+    if (OnRequestStart)
+        OnRequestStart(*this);
     std::string body;
     QString resource;
     switch (fRequestType) {
@@ -309,31 +380,154 @@ void TOpenAI::Execute()
         fCompletions.CreateCompletion(body);
         resource = u"completions"_qs;
         break;
+    case TOAIRequests::orEdits:
+        if (fEdits.Engine.isEmpty())
+            fEdits.Engine = OAIEngineModelID(Engine);
+        fEdits.CreateEdit(body);
+        resource = u"edits"_qs;
+        break;
     case TOAIRequests::orImgGen:
         if (fImgGen.Engine.isEmpty())
             fImgGen.Engine = OAIEngineModelID(Engine);
         fImgGen.CreateImageGen(body);
         resource = u"generations"_qs;
         break;
-    case TOAIRequests::orImgEdit:
-        SetRequestType(TOAIRequests::orImgEdit);
-        Send("POST", fRoot + u"/v1/images/edits"_qs, std::string(), true);
-        return;
     default:
-        return; // no request of this kind
+        break;
     }
-    SetRequestType(fRequestType);
-    Send("POST", fBaseAddress + u'/' + resource, body, false);
+    if (fRequestType == TOAIRequests::orImgEdit) {
+        SetRequestType(TOAIRequests::orImgEdit);
+        Send("POST", fRoot + u"/v1/images/edits"_qs, std::string(), TBody::ImageEdit);
+    } else {
+        SetRequestType(fRequestType);
+        Send("POST", fBaseAddress + u'/' + resource, body, TBody::Json);
+    }
+    if (OnRequestDone)
+        OnRequestDone(*this);
+}
+
+void TOpenAI::ExecuteAsync(std::function<void(const QString &Message)> OnError,
+                           std::function<void()> OnEnd)
+{
+    if (fAsync.joinable())
+        fAsync.join();
+    fAsync = std::thread([this, OnError = std::move(OnError), OnEnd = std::move(OnEnd)] {
+        QString message;
+        bool failed = false;
+        try {
+            Execute();
+        } catch (const std::exception &E) {
+            failed = true;
+            message = QString::fromUtf8(E.what());
+        } catch (...) {
+            failed = true;
+            message = u"Request failed"_qs;
+        }
+        const auto report = [OnError, OnEnd, failed, message] {
+            if (failed && OnError)
+                OnError(message);
+            if (OnEnd)
+                OnEnd();
+        };
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, report, Qt::QueuedConnection);
+        else
+            report();
+    });
 }
 
 void TOpenAI::GetEngines()
 {
     SetRequestType(TOAIRequests::orEngines);
     fStatusCode = 0;
-    Send("GET", fBaseAddress + u"/models"_qs, std::string(), false);
+    if (OnRequestStart)
+        OnRequestStart(*this);
+    // Again: the start may have moved the endpoint.
+    SetRequestType(TOAIRequests::orEngines);
+    Send("GET", fBaseAddress + u"/models"_qs, std::string(), TBody::Json);
+    if (OnRequestDone)
+        OnRequestDone(*this);
 }
 
-void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Body, bool Multipart)
+bool TOpenAI::Upload(const QString &FileName, TFilePurpose Purpose)
+{
+    fStatusCode = 0;
+    fFile = TFileDescription{0, FileName, Purpose};
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        fErrorMessage = u"Cannot read %1"_qs.arg(QFileInfo(FileName).fileName());
+        return false;
+    }
+    fUploadData = f.readAll();
+    SetRequestType(TOAIRequests::orFiles);
+    if (OnRequestStart)
+        OnRequestStart(*this);
+    // Again: the start may have moved the endpoint.
+    SetRequestType(TOAIRequests::orFiles);
+    Send("POST", fBaseAddress + u"/files"_qs, std::string(), TBody::Upload);
+    fUploadData.clear();
+    if (!IsError()) {
+        try {
+            const json j = json::parse(fBodyContent.constData(),
+                                       fBodyContent.constData() + fBodyContent.size());
+            if (j.is_object() && j.contains("id") && j["id"].is_number_integer())
+                fFile.Id = j["id"].get<int>();
+        } catch (const std::exception &) {
+        }
+    }
+    if (OnRequestDone)
+        OnRequestDone(*this);
+    return !IsError();
+}
+
+namespace
+{
+
+// The text without the stop words, its line breaks as LF, runs of blank lines
+// as one and no blank lines at its ends.
+QString CleanedResult(QString Text, const QStringList &Stop)
+{
+    for (const QString &w : Stop)
+        if (!w.isEmpty())
+            Text.remove(w);
+    static const QRegularExpression breaks(u"\\r\\n|\\n\\r|\\r|\\n"_qs);
+    Text.replace(breaks, u"\n"_qs);
+    QStringList lines = Text.split(u'\n');
+    QStringList kept;
+    bool blank = false;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty()) {
+            blank = !kept.isEmpty();
+            continue;
+        }
+        if (blank)
+            kept << QString();
+        blank = false;
+        kept << line;
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace
+
+bool TOpenAI::SaveToFile(const QString &FileName) const
+{
+    QString text;
+    GetResult(text);
+    const QStringList &stop = fRequestType == TOAIRequests::orChat          ? fChat.Stop
+                              : fRequestType == TOAIRequests::orCompletions ? fCompletions.Stop
+                                                                            : QStringList();
+    text = CleanedResult(text, stop);
+    if (text.isEmpty())
+        return false;
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(text.toUtf8());
+    return f.commit();
+}
+
+void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Body, TBody Kind)
 {
     CURL *curl = static_cast<CURL *>(fCurl);
     if (!curl) {
@@ -355,8 +549,24 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
     curl_slist *headers = nullptr;
     const std::string auth = "Authorization: Bearer " + fAPIKey.toStdString();
     headers = curl_slist_append(headers, auth.c_str());
+    const std::string organization = "OpenAI-Organization: " + fOrganization.toStdString();
+    if (!fOrganization.isEmpty())
+        headers = curl_slist_append(headers, organization.c_str());
     curl_mime *mime = nullptr;
-    if (Multipart) {
+    if (Kind == TBody::Upload) {
+        mime = curl_mime_init(curl);
+        curl_mimepart *p = curl_mime_addpart(mime);
+        curl_mime_name(p, "purpose");
+        const QByteArray purpose = OAIFilePurposeNames().value(int(fFile.Purpose)).toUtf8();
+        curl_mime_data(p, purpose.constData(), size_t(purpose.size()));
+        p = curl_mime_addpart(mime);
+        curl_mime_name(p, "file");
+        const QByteArray name = QFileInfo(fFile.Filename).fileName().toUtf8();
+        curl_mime_filename(p, name.constData());
+        curl_mime_data(p, fUploadData.constData(), size_t(fUploadData.size()));
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    }
+    if (Kind == TBody::ImageEdit) {
         mime = curl_mime_init(curl);
         const auto field = [&](const char *Name, const QString &Value) {
             curl_mimepart *p = curl_mime_addpart(mime);
@@ -386,7 +596,9 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kReadTimeoutMs);
         headers = curl_slist_append(headers, "Accept: application/json");
         headers = curl_slist_append(headers, "Accept-Charset: UTF-8");
-        if (qstrcmp(Method, "POST") == 0) {
+        if (Kind == TBody::Upload) {
+            // The form sets its own content type.
+        } else if (qstrcmp(Method, "POST") == 0) {
             headers = curl_slist_append(headers, "Content-Type: application/json");
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(Body.size()));
@@ -409,7 +621,7 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
         fStatusCode = int(status);
         return;
     }
-    if (Multipart) {
+    if (Kind == TBody::ImageEdit) {
         fStatusCode = int(status);
         fBodyContent = status == 200 ? content : QByteArray();
         return;
@@ -443,19 +655,31 @@ QString OAIErrorText(const QByteArray &Content)
 void TOpenAI::GetResult(QString &Text) const
 {
     switch (fRequestType) {
-    case TOAIRequests::orImgGen: GetImageChoicesResult(Text); break;
-    case TOAIRequests::orChat: GetChatChoicesResult(Text); break;
-    case TOAIRequests::orEngines: Text.clear(); break;
-    default: GetChoicesResult(Text); break;
+    case TOAIRequests::orImgGen:
+        GetImageChoicesResult(Text);
+        break;
+    case TOAIRequests::orChat:
+        GetChatChoicesResult(Text);
+        break;
+    case TOAIRequests::orEngines:
+        Text.clear();
+        break;
+    default:
+        GetChoicesResult(Text);
+        break;
     }
 }
 
 namespace
 {
-QString WithLfCr(QString S) { return S.replace(u'\n', u"\n\r"_qs); }
+QString WithLfCr(QString S)
+{
+    return S.replace(u'\n', u"\n\r"_qs);
+}
 } // namespace
 
-template <class F> void TOpenAI::ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const
+template <class F>
+void TOpenAI::ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const
 {
     Text.clear();
     if (fStatusCode == 200 || fStatusCode == 201)
@@ -464,18 +688,21 @@ template <class F> void TOpenAI::ReadChoices(QString &Text, const char *Array, F
 
 void TOpenAI::GetChatChoicesResult(QString &Text) const
 {
-    ReadChoices(Text, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("message").at("content"))); },
-                QString());
+    ReadChoices(
+        Text, "choices",
+        [](const json &c) { return WithLfCr(FromJson(c.at("message").at("content"))); }, QString());
 }
 
 void TOpenAI::GetChoicesResult(QString &Text) const
 {
-    ReadChoices(Text, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("text"))); }, QString());
+    ReadChoices(
+        Text, "choices", [](const json &c) { return WithLfCr(FromJson(c.at("text"))); }, QString());
 }
 
 void TOpenAI::GetImageChoicesResult(QString &Text) const
 {
-    ReadChoices(Text, "data", [](const json &c) { return FromJson(c.at("b64_json")); }, QString());
+    ReadChoices(
+        Text, "data", [](const json &c) { return FromJson(c.at("b64_json")); }, QString());
 }
 
 void TOpenAI::GetNewModelsResult(QStringList &Ids) const
@@ -484,9 +711,11 @@ void TOpenAI::GetNewModelsResult(QStringList &Ids) const
     if (fStatusCode != 200 && fStatusCode != 201)
         return;
     try {
-        const json j = json::parse(fBodyContent.constData(), fBodyContent.constData() + fBodyContent.size());
+        const json j =
+            json::parse(fBodyContent.constData(), fBodyContent.constData() + fBodyContent.size());
         for (const json &m : j.at("data")) {
-            const QString id = m.is_object() && m.contains("id") ? FromJson(m.at("id")).trimmed() : QString();
+            const QString id =
+                m.is_object() && m.contains("id") ? FromJson(m.at("id")).trimmed() : QString();
             // A comma would split the id in the joined lists.
             if (!id.isEmpty() && !id.contains(u',') && !IsKnownModel(id) && !Ids.contains(id))
                 Ids << id;
@@ -498,7 +727,8 @@ void TOpenAI::GetNewModelsResult(QStringList &Ids) const
 
 void TOpenAI::GetEditImageChoicesResult(QString &Text) const
 {
-    ReadChoices(Text, "data", [](const json &c) { return FromJson(c.at("url")); }, u"\r"_qs);
+    ReadChoices(
+        Text, "data", [](const json &c) { return FromJson(c.at("url")); }, u"\r"_qs);
 }
 
 } // namespace bvx

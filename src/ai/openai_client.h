@@ -11,17 +11,39 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace bvx
 {
 
 enum class TOAIRequests : unsigned char {
-    orNone, rAuth, orEngines, orCompletions, orChat, orImgGen, orImgEdit, orSearch, rClassifications, orEdits,
-    orFiles, orFinetunes
+    orNone,
+    rAuth,
+    orEngines,
+    orCompletions,
+    orChat,
+    orImgGen,
+    orImgEdit,
+    orSearch,
+    rClassifications,
+    orEdits,
+    orFiles,
+    orFinetunes
 };
 
 using TOAIEngine = unsigned char;
+
+// What an uploaded file is for; its wire text is in OAIFilePurposeNames.
+enum class TFilePurpose : unsigned char { fpEdit, fpSearch, fpClassification, fpFineTune };
+const QStringList &OAIFilePurposeNames();
+
+struct TFileDescription {
+    int Id = 0;
+    QString Filename;
+    TFilePurpose Purpose = TFilePurpose::fpEdit;
+};
 
 // The known chat models (same index in both).
 const QStringList &OAIModelIDs();
@@ -95,6 +117,23 @@ private:
     QList<QPair<QString, QString>> fUserParameters;
 };
 
+class TEdits
+{
+public:
+    QString Engine;
+    QString Input;
+    QString Instruction;
+    float SamplingTemperature = 0.5f;
+    float TopP = 1.0f;
+    int NumberOfCompletions = 1;
+
+    void AddStringParameter(const QString &Name, const QString &Value);
+    void CreateEdit(std::string &ABody) const;
+
+private:
+    QList<QPair<QString, QString>> fUserParameters;
+};
+
 class TImageGenerator
 {
 public:
@@ -124,8 +163,12 @@ public:
     TOpenAI &operator=(const TOpenAI &) = delete;
 
     // The service root, "https://host" without a trailing "/".
-    void SetRoot(const QString &Root) { fRoot = Root; }
-    QString Root() const { return fRoot; }
+    void SetEndpoint(const QString &Root) { fRoot = Root; }
+    QString Endpoint() const { return fRoot; }
+    // Sent as the organization header when not empty; line breaks and other
+    // control characters are dropped, so it stays one header.
+    void SetOrganization(const QString &Value);
+    QString Organization() const { return fOrganization; }
     void SetCAFile(const QString &File) { fCAFile = File; }
     void SetProxy(const TProxySettings &Proxy) { fProxy = Proxy; }
     void SetRequestType(TOAIRequests Value);
@@ -138,7 +181,21 @@ public:
     static bool IsKnownModel(const QString &AModel);
 
     void Execute();
+    // Execute on a thread of its own. OnError gets the message of an
+    // exception that ends it; OnEnd runs in every case, after OnError. Both
+    // are called on the main thread. A request still running is waited for
+    // first; the client must not be used until OnEnd ran.
+    void ExecuteAsync(std::function<void(const QString &Message)> OnError,
+                      std::function<void()> OnEnd);
     void GetEngines();
+    // Sends a file as multipart form with its purpose; the answer is read as
+    // for the JSON requests. The description of the file sent is kept.
+    bool Upload(const QString &FileName, TFilePurpose Purpose);
+    const TFileDescription &FileDescription() const { return fFile; }
+    // Writes the answer of the current kind to FileName as UTF-8: without the
+    // stop words of its request, runs of blank lines as one, no blank lines
+    // at its ends. False when there is no answer or the file cannot be written.
+    bool SaveToFile(const QString &FileName) const;
     void GetResult(QString &Text) const;
     void GetChatChoicesResult(QString &Text) const;
     void GetChoicesResult(QString &Text) const;
@@ -148,25 +205,37 @@ public:
     // the service's order, each once; empty unless the request succeeded.
     void GetNewModelsResult(QStringList &Ids) const;
 
-    bool IsError() const { return !fErrorMessage.isEmpty() || (fStatusCode != 200 && fStatusCode != 201); }
+    bool IsError() const
+    {
+        return !fErrorMessage.isEmpty() || (fStatusCode != 200 && fStatusCode != 201);
+    }
     QString ErrorMessage() const { return fErrorMessage; }
     int StatusCode() const { return fStatusCode; }
     QByteArray BodyContent() const { return fBodyContent; }
 
     TChatCompletions &Chat() { return fChat; }
     TCompletions &Completions() { return fCompletions; }
+    TEdits &Edits() { return fEdits; }
     TImageGenerator &ImgGen() { return fImgGen; }
     TOAIEngine Engine = 0;
 
+    // Raised on the requesting thread before a request is prepared and after
+    // its answer was read; a kind that sends nothing raises neither.
+    std::function<void(TOpenAI &Sender)> OnRequestStart;
+    std::function<void(TOpenAI &Sender)> OnRequestDone;
+
 private:
-    void Send(const char *Method, const QString &URL, const std::string &Body, bool Multipart);
+    enum class TBody { Json, ImageEdit, Upload };
+    void Send(const char *Method, const QString &URL, const std::string &Body, TBody Kind);
     void AfterExecute(long Status, const QByteArray &Content);
     // The pieces of the answer's Array read by Read, joined by Sep; empty
     // unless the request succeeded.
-    template <class F> void ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const;
+    template <class F>
+    void ReadChoices(QString &Text, const char *Array, F Read, const QString &Sep) const;
 
     void *fCurl = nullptr;
     QString fRoot = QStringLiteral("https://api.openai.com");
+    QString fOrganization;
     QString fCAFile;
     TProxySettings fProxy;
     QString fBaseAddress;
@@ -177,7 +246,11 @@ private:
     int fStatusCode = 0;
     TChatCompletions fChat;
     TCompletions fCompletions;
+    TEdits fEdits;
     TImageGenerator fImgGen;
+    TFileDescription fFile;
+    QByteArray fUploadData;
+    std::thread fAsync;
 };
 
 // The error text of a failed reply: the service's "error"/"message" without

@@ -19,19 +19,56 @@ struct TLanguage {
 
 // Chinese is offered twice; the traditional script has a code of its own.
 constexpr TLanguage kLanguages[] = {
-    {u"EN", u"English"},   {u"ES", u"Spanish"},   {u"FR", u"French"},      {u"DE", u"German"},
-    {u"ZH", u"Chinese (Simplified)"},             {u"ZH-HANT", u"Chinese (Traditional)"},
-    {u"JA", u"Japanese"},  {u"KO", u"Korean"},    {u"RU", u"Russian"},     {u"IT", u"Italian"},
-    {u"PT", u"Portuguese"}, {u"NL", u"Dutch"},    {u"AR", u"Arabic"},      {u"HI", u"Hindi"},
-    {u"BN", u"Bengali"},   {u"UR", u"Urdu"},      {u"TR", u"Turkish"},     {u"VI", u"Vietnamese"},
-    {u"ID", u"Indonesian"}, {u"TH", u"Thai"},     {u"EL", u"Greek"},       {u"HE", u"Hebrew"},
-    {u"PL", u"Polish"},    {u"RO", u"Romanian"},  {u"CS", u"Czech"},       {u"HU", u"Hungarian"},
-    {u"SV", u"Swedish"},   {u"DA", u"Danish"},    {u"NO", u"Norwegian"},   {u"FI", u"Finnish"},
-    {u"MS", u"Malay"},     {u"TL", u"Filipino"},  {u"SW", u"Swahili"},     {u"UK", u"Ukrainian"},
-    {u"BG", u"Bulgarian"}, {u"HR", u"Croatian"},  {u"SR", u"Serbian"},     {u"SL", u"Slovenian"},
-    {u"SK", u"Slovak"},    {u"LT", u"Lithuanian"}, {u"LV", u"Latvian"},    {u"ET", u"Estonian"},
-    {u"MK", u"Macedonian"}, {u"SQ", u"Albanian"}, {u"MT", u"Maltese"},     {u"IS", u"Icelandic"},
-    {u"CY", u"Welsh"},     {u"GA", u"Irish"},     {u"GD", u"Scots Gaelic"}, {u"EU", u"Basque"},
+    {u"EN", u"English"},
+    {u"ES", u"Spanish"},
+    {u"FR", u"French"},
+    {u"DE", u"German"},
+    {u"ZH", u"Chinese (Simplified)"},
+    {u"ZH-HANT", u"Chinese (Traditional)"},
+    {u"JA", u"Japanese"},
+    {u"KO", u"Korean"},
+    {u"RU", u"Russian"},
+    {u"IT", u"Italian"},
+    {u"PT", u"Portuguese"},
+    {u"NL", u"Dutch"},
+    {u"AR", u"Arabic"},
+    {u"HI", u"Hindi"},
+    {u"BN", u"Bengali"},
+    {u"UR", u"Urdu"},
+    {u"TR", u"Turkish"},
+    {u"VI", u"Vietnamese"},
+    {u"ID", u"Indonesian"},
+    {u"TH", u"Thai"},
+    {u"EL", u"Greek"},
+    {u"HE", u"Hebrew"},
+    {u"PL", u"Polish"},
+    {u"RO", u"Romanian"},
+    {u"CS", u"Czech"},
+    {u"HU", u"Hungarian"},
+    {u"SV", u"Swedish"},
+    {u"DA", u"Danish"},
+    {u"NO", u"Norwegian"},
+    {u"FI", u"Finnish"},
+    {u"MS", u"Malay"},
+    {u"TL", u"Filipino"},
+    {u"SW", u"Swahili"},
+    {u"UK", u"Ukrainian"},
+    {u"BG", u"Bulgarian"},
+    {u"HR", u"Croatian"},
+    {u"SR", u"Serbian"},
+    {u"SL", u"Slovenian"},
+    {u"SK", u"Slovak"},
+    {u"LT", u"Lithuanian"},
+    {u"LV", u"Latvian"},
+    {u"ET", u"Estonian"},
+    {u"MK", u"Macedonian"},
+    {u"SQ", u"Albanian"},
+    {u"MT", u"Maltese"},
+    {u"IS", u"Icelandic"},
+    {u"CY", u"Welsh"},
+    {u"GA", u"Irish"},
+    {u"GD", u"Scots Gaelic"},
+    {u"EU", u"Basque"},
     {u"CA", u"Catalan"},
 };
 
@@ -48,8 +85,14 @@ QString PromptLanguageName(const QString &Code)
 }
 
 // Ceiling of a value computed in binary floats: 95.000000000000001 is 95.
-int Ceil(long double V) { return int(std::ceil(V - 1e-9L)); }
-int RoundEven(long double V) { return int(std::nearbyint(V)); }
+int Ceil(long double V)
+{
+    return int(std::ceil(V - 1e-9L));
+}
+int RoundEven(long double V)
+{
+    return int(std::nearbyint(V));
+}
 
 int IntOr(const QString &S, int Default)
 {
@@ -129,8 +172,10 @@ AITextPreset OpenAIPreset::AITextPreset() const
     r.Model = Model;
     if (MaxTokens > 0)
         r.Len = qMin(Ceil(MaxTokens / 20.0L), 100);
-    r.Accuracy = qMax(Ceil((Presence_Penalty + 2) * 10 / 40 * 100), Ceil((Frequency_Penalty + 2) * 10 / 40 * 100));
-    r.Variation = qMax(Ceil((200 - Temperature * 10) / 200 * 100), Ceil((200 - Top_p * 10) / 200 * 100));
+    r.Accuracy = qMax(Ceil((Presence_Penalty + 2) * 10 / 40 * 100),
+                      Ceil((Frequency_Penalty + 2) * 10 / 40 * 100));
+    r.Variation =
+        qMax(Ceil((200 - Temperature * 10) / 200 * 100), Ceil((200 - Top_p * 10) / 200 * 100));
     return r;
 }
 
@@ -145,49 +190,84 @@ void OpenAIPreset::AssignTextPreset(const bvx::AITextPreset &From)
     Model = From.Model;
 }
 
-TOpenAIEngine::TOpenAIEngine() { SetClientName(QStringLiteral("Brevantix")); }
+TOpenAIEngine::TOpenAIEngine()
+{
+    SetClientName(QStringLiteral("Brevantix"));
+    // Every request the client sends takes the settings in force when it
+    // starts and leaves its error and status as the engine's last error.
+    fOpenAI.OnRequestStart = [this](TOpenAI &) { ConnectionSettings(); };
+    fOpenAI.OnRequestDone = [this](TOpenAI &) { KeepError(); };
+}
 
 void TOpenAIEngine::SetRoot(const QString &Root)
 {
-    std::lock_guard lock(fLock);
-    fOpenAI.SetRoot(Root);
+    std::lock_guard lock(fConfigLock);
+    fRoot = Root;
 }
 
 void TOpenAIEngine::SetCAFile(const QString &File)
 {
-    std::lock_guard lock(fLock);
-    fOpenAI.SetCAFile(File);
+    std::lock_guard lock(fConfigLock);
+    fCAFile = File;
+}
+
+void TOpenAIEngine::SetOrganization(const QString &Value)
+{
+    std::lock_guard lock(fConfigLock);
+    fOrganization = Value;
 }
 
 void TOpenAIEngine::SetAPIKey(const QString &Value)
 {
+    std::lock_guard lock(fConfigLock);
     TAIEngine::SetAPIKey(Value);
-    std::lock_guard lock(fLock);
-    fOpenAI.SetAPIKey(Value);
 }
 
 bool TOpenAIEngine::IsConfigured()
 {
-    std::lock_guard lock(fLock);
-    return TAIEngine::IsConfigured() || fOpenAI.HasAPIKey();
+    std::lock_guard lock(fConfigLock);
+    return TAIEngine::IsConfigured();
 }
 
-QString TOpenAIEngine::EngineProviderHelpURL() { return QStringLiteral("https://platform.openai.com/docs"); }
-QString TOpenAIEngine::EngineProviderWebURL() { return QStringLiteral("https://openai.com"); }
+QString TOpenAIEngine::EngineProviderHelpURL()
+{
+    return QStringLiteral("https://platform.openai.com/docs");
+}
+QString TOpenAIEngine::EngineProviderWebURL()
+{
+    return QStringLiteral("https://openai.com");
+}
 
 QString TOpenAIEngine::GetLastEngineError()
 {
-    std::lock_guard lock(fLock);
-    return fOpenAI.ErrorMessage();
+    std::lock_guard lock(fConfigLock);
+    return fLastError;
 }
 
 int TOpenAIEngine::GetLastEngineErrorCode()
 {
-    std::lock_guard lock(fLock);
-    return fOpenAI.StatusCode();
+    std::lock_guard lock(fConfigLock);
+    return fLastErrorCode;
 }
 
-void TOpenAIEngine::ConnectionSettings() { fOpenAI.SetProxy(ProgramProxy()); }
+void TOpenAIEngine::ConnectionSettings()
+{
+    {
+        std::lock_guard lock(fConfigLock);
+        fOpenAI.SetEndpoint(fRoot);
+        fOpenAI.SetCAFile(fCAFile);
+        fOpenAI.SetAPIKey(fAPIKey);
+        fOpenAI.SetOrganization(fOrganization);
+    }
+    fOpenAI.SetProxy(ProgramProxy());
+}
+
+void TOpenAIEngine::KeepError()
+{
+    std::lock_guard lock(fConfigLock);
+    fLastError = fOpenAI.ErrorMessage();
+    fLastErrorCode = fOpenAI.StatusCode();
+}
 
 void TOpenAIEngine::ResetChat()
 {
@@ -199,7 +279,6 @@ void TOpenAIEngine::ResetChat()
 bool TOpenAIEngine::CheckConnection()
 {
     std::lock_guard lock(fLock);
-    ConnectionSettings();
     fOpenAI.GetEngines();
     if (fOpenAI.IsError())
         return false;
@@ -253,13 +332,13 @@ bool TOpenAIEngine::GenerateText(const QString &S, const QString &Params, QStrin
     const TParamList list = CreateParamList(Params);
     const OpenAIPreset p = ParamsPreset(list);
     std::lock_guard lock(fLock);
-    return TextRequest(ComposePrompt(p, S), p.MaxTokens, p.Stop, p.Frequency_Penalty, p.Presence_Penalty, p.Model,
-                       p.Top_p, p.Temperature, OutStr);
+    return TextRequest(ComposePrompt(p, S), p.MaxTokens, p.Stop, p.Frequency_Penalty,
+                       p.Presence_Penalty, p.Model, p.Top_p, p.Temperature, OutStr);
 }
 
-bool TOpenAIEngine::TextRequest(QString Prompt, int MaxTokens, const QString &Stop, long double Frequency,
-                                long double Presence, QString Model, long double TopP, long double Temperature,
-                                QString &Answer)
+bool TOpenAIEngine::TextRequest(QString Prompt, int MaxTokens, const QString &Stop,
+                                long double Frequency, long double Presence, QString Model,
+                                long double TopP, long double Temperature, QString &Answer)
 {
     Prompt = Prompt.trimmed();
     if (Prompt.isEmpty()) {
@@ -268,7 +347,6 @@ bool TOpenAIEngine::TextRequest(QString Prompt, int MaxTokens, const QString &St
     }
     if (Model.isEmpty())
         Model = kDefaultModel;
-    ConnectionSettings();
     if (TOpenAI::IsKnownModel(Model)) {
         fOpenAI.SetRequestType(TOAIRequests::orChat);
         TChatCompletions &c = fOpenAI.Chat();
@@ -339,7 +417,8 @@ void TOpenAIEngine::AddSystemInput(const QString &S, const QString &Params)
     const TParamList list = CreateParamList(Params);
     std::lock_guard lock(fComplexLock);
     fComplex[std::this_thread::get_id()].Messages.append(
-        {QStringLiteral("system"), S, GetParamStr(list, QStringLiteral("type"), QStringLiteral("text"))});
+        {QStringLiteral("system"), S,
+         GetParamStr(list, QStringLiteral("type"), QStringLiteral("text"))});
 }
 
 bool TOpenAIEngine::ExecComplexAction(QString &OutStr)
@@ -354,7 +433,6 @@ bool TOpenAIEngine::ExecComplexAction(QString &OutStr)
         }
     }
     std::lock_guard lock(fLock);
-    ConnectionSettings();
     fOpenAI.SetRequestType(TOAIRequests::orChat);
     if (a.Settings.Engine.isEmpty())
         a.Settings.Engine = kDefaultModel;
@@ -388,7 +466,6 @@ bool TOpenAIEngine::TranslateText(const QString &S, const QString &FromLang, con
     const QString to = PromptLanguageName(ToLang);
     const TParamList list = CreateParamList(Params);
     std::lock_guard lock(fLock);
-    ConnectionSettings();
     ResetChat();
     fOpenAI.SetRequestType(TOAIRequests::orChat);
     TChatCompletions &c = fOpenAI.Chat();
@@ -397,26 +474,33 @@ bool TOpenAIEngine::TranslateText(const QString &S, const QString &FromLang, con
     c.ResetMessages();
     const auto system = [&c](const QString &Text) { c.AddMessage(Text, u"system"_qs, u"text"_qs); };
     system(u"You are a professional translator"_qs);
-    system(u"When translating preserve xml tags, if any, at the according positions in the translation and do "
+    system(u"When translating preserve xml tags, if any, at the according positions in the "
+           u"translation and do "
            "not translate xml tags and attributes."_qs);
     const QString ignoreTags = GetParamStr(list, QStringLiteral("IgnoreTags"), QString());
     if (!ignoreTags.isEmpty())
         system(u"Do not translate text between the following tags: %1"_qs.arg(ignoreTags));
     const QString dict = GetParamStr(list, QStringLiteral("GlosarryDict"), QString());
     if (!dict.isEmpty())
-        system(u"If a word is present in the following comma separated list, then take the translation value "
+        system(u"If a word is present in the following comma separated list, then take the "
+               u"translation value "
                "from the list: %1"_qs.arg(QString(dict).replace(u';', u'\r')));
     system(u"Output the resulting text without any explaination or other aditional information"_qs);
     if (!from.isEmpty())
-        c.AddMessage(u"Translate the following text from %1 to %2: %3"_qs.arg(from, to, S), u"user"_qs, u"text"_qs);
+        c.AddMessage(u"Translate the following text from %1 to %2: %3"_qs.arg(from, to, S),
+                     u"user"_qs, u"text"_qs);
     else
-        c.AddMessage(u"Translate the following text into %1: %2"_qs.arg(to, S), u"user"_qs, u"text"_qs);
+        c.AddMessage(u"Translate the following text into %1: %2"_qs.arg(to, S), u"user"_qs,
+                     u"text"_qs);
     fOpenAI.Execute();
     fOpenAI.GetChatChoicesResult(OutStr);
     return Done(OutStr);
 }
 
-QString TOpenAIEngine::SupportedModelIDs() { return (OAIModelIDs() + NewModels()).join(u','); }
+QString TOpenAIEngine::SupportedModelIDs()
+{
+    return (OAIModelIDs() + NewModels()).join(u',');
+}
 QString TOpenAIEngine::SupportedModelNames()
 {
     QStringList names = OAIModelNames();
@@ -427,11 +511,12 @@ QString TOpenAIEngine::SupportedModelNames()
 
 QString TOpenAIEngine::SupportedSettings(const QString &AModel)
 {
-    return AModel.startsWith(u'o') ? QStringLiteral("Model") : QStringLiteral("Accuracy,Variation,Model");
+    return AModel.startsWith(u'o') ? QStringLiteral("Model")
+                                   : QStringLiteral("Accuracy,Variation,Model");
 }
 
-bool TOpenAIEngine::GenerateTextFromImage(const QString &S, const QString &Params, const QString &Img,
-                                          QString &OutStr)
+bool TOpenAIEngine::GenerateTextFromImage(const QString &S, const QString &Params,
+                                          const QString &Img, QString &OutStr)
 {
     const TParamList list = CreateParamList(Params);
     const OpenAIPreset p = ParamsPreset(list);
@@ -442,7 +527,6 @@ bool TOpenAIEngine::GenerateTextFromImage(const QString &S, const QString &Param
         return false;
     }
     std::lock_guard lock(fLock);
-    ConnectionSettings();
     fOpenAI.SetRequestType(TOAIRequests::orChat);
     TChatCompletions &c = fOpenAI.Chat();
     c.MaxTokens = p.MaxTokens;
@@ -481,12 +565,14 @@ bool TOpenAIEngine::GenerateImage(const QString &S, const QString &Params, QStri
     return ImageRequest(S, Params, nullptr, OutImg);
 }
 
-bool TOpenAIEngine::EditImage(const QString &S, const QString &Params, const QString &OrigImg, QString &OutImg)
+bool TOpenAIEngine::EditImage(const QString &S, const QString &Params, const QString &OrigImg,
+                              QString &OutImg)
 {
     return ImageRequest(S, Params, &OrigImg, OutImg);
 }
 
-bool TOpenAIEngine::ImageRequest(const QString &S, const QString &Params, const QString *OrigImg, QString &OutImg)
+bool TOpenAIEngine::ImageRequest(const QString &S, const QString &Params, const QString *OrigImg,
+                                 QString &OutImg)
 {
     const TParamList list = CreateParamList(Params);
     const QString prompt = S.trimmed();
@@ -494,7 +580,6 @@ bool TOpenAIEngine::ImageRequest(const QString &S, const QString &Params, const 
     if (prompt.isEmpty())
         return false;
     std::lock_guard lock(fLock);
-    ConnectionSettings();
     fOpenAI.SetRequestType(OrigImg ? TOAIRequests::orImgEdit : TOAIRequests::orImgGen);
     TImageGenerator &g = fOpenAI.ImgGen();
     g.Promt = prompt;
@@ -506,7 +591,8 @@ bool TOpenAIEngine::ImageRequest(const QString &S, const QString &Params, const 
     g.Style = GetParamStr(list, QStringLiteral("Style"), QStringLiteral("natural"));
     ImageSize(list, g.Width, g.Height);
     g.User = ClientName();
-    g.Engine = GetParamStr(list, QStringLiteral("Model"), OrigImg ? u"dall-e-2"_qs : u"dall-e-3"_qs);
+    g.Engine =
+        GetParamStr(list, QStringLiteral("Model"), OrigImg ? u"dall-e-2"_qs : u"dall-e-3"_qs);
     fOpenAI.Execute();
     if (OrigImg)
         fOpenAI.GetEditImageChoicesResult(OutImg);

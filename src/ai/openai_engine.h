@@ -73,9 +73,12 @@ public:
     bool SupportsGlossaries() override { return true; }
     bool SupportsIgnoredWords() override { return true; }
     bool SupportsTranslationModelSelection() override { return true; }
-    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang, const QString &Params,
-                       QString &OutStr) override;
-    bool UpdateGlosaary(const QString &, const QString &, const QString &, const QString &) override { return true; }
+    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang,
+                       const QString &Params, QString &OutStr) override;
+    bool UpdateGlosaary(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return true;
+    }
 
     // The table's models, then those the service listed beyond it at the
     // last connection check.
@@ -91,7 +94,11 @@ public:
     QString SupportedImageModelIDs() override { return QStringLiteral("dall-e-3,dall-e-2"); }
     QString SupportedImageModelNames() override { return QStringLiteral("DALL-E 3,DALL-E 2"); }
     bool GenerateImage(const QString &S, const QString &Params, QString &OutImg) override;
-    bool EditImage(const QString &S, const QString &Params, const QString &OrigImg, QString &OutImg) override;
+    bool EditImage(const QString &S, const QString &Params, const QString &OrigImg,
+                   QString &OutImg) override;
+
+    // The organization the requests are billed to; empty for the key's own.
+    void SetOrganization(const QString &Value);
 
     // The request last sent is over; the client's answer, error and status.
     TOpenAI &Client() { return fOpenAI; }
@@ -101,12 +108,18 @@ private:
         QList<TChatMessage> Messages;
         TChatCompletions Settings;
     };
+    // Under the request lock, from the client's request events: the settings
+    // as they are now go to the client, and its error and status afterwards
+    // become the engine's last error.
     void ConnectionSettings();
-    bool TextRequest(QString Prompt, int MaxTokens, const QString &Stop, long double Frequency, long double Presence,
-                     QString Model, long double TopP, long double Temperature, QString &Answer);
+    void KeepError();
+    bool TextRequest(QString Prompt, int MaxTokens, const QString &Stop, long double Frequency,
+                     long double Presence, QString Model, long double TopP, long double Temperature,
+                     QString &Answer);
     void ImageSize(const TParamList &List, int &W, int &H) const;
     // A generation, or with OrigImg an edit of that image.
-    bool ImageRequest(const QString &S, const QString &Params, const QString *OrigImg, QString &OutImg);
+    bool ImageRequest(const QString &S, const QString &Params, const QString *OrigImg,
+                      QString &OutImg);
     bool Done(const QString &Out) const { return !fOpenAI.IsError() && !Out.isEmpty(); }
     // Starts every request from the builder's first values.
     void ResetChat();
@@ -115,6 +128,12 @@ private:
     TOpenAI fOpenAI;
     std::map<std::thread::id, TComplexAction> fComplex; // per calling thread
     std::mutex fComplexLock;
+    // The settings, the key and the last error: short holds only, so a
+    // settings load never waits for a request that is still running.
+    mutable std::mutex fConfigLock;
+    QString fRoot = QStringLiteral("https://api.openai.com");
+    QString fCAFile;
+    QString fOrganization;
     QString fLastError;
     int fLastErrorCode = 0;
     QStringList NewModelsAr; // read by the settings while a request may run

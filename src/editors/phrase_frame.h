@@ -275,6 +275,16 @@ public:
     // One macro text, or a reference "{{name}}", at the caret.
     void DoInsertMacroText(const QString &Text);
     void MacroClick(int Row) { DoInsertMacro(Row, -1); }
+    // Before the dialog of the translate (81) or openai (147) macro: true when
+    // its service is ready or the user goes on without it; false when the user
+    // chose to open the service's settings instead. Other rows pass.
+    bool CheckAIEngineReady(int MacroIndex);
+    // Whether the service of an AI macro row has an engine that is set up.
+    std::function<bool(int MacroIndex)> AIEngineReady;
+    // A warning question (caption, text): true for Yes.
+    std::function<bool(const QString &Caption, const QString &Question)> ConfirmWarning;
+    // Opens the program's settings on that page.
+    std::function<void(int BubbleHelp, int SwitchToTab)> OpenSettings;
     void GlobalVarClick(const QString &Caption);
     void VarClick(const QString &Caption);
     // The macro (run or local label) at the caret.

@@ -14,6 +14,7 @@
 #include "macros/text_macros.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/global_variables.h"
 
 #include <QAction>
@@ -98,9 +99,31 @@ void TPhraseFrame::RibbonMacroClick(int Row, int SubEntry)
     DoInsertMacro(Row, SubEntry);
 }
 
+bool TPhraseFrame::CheckAIEngineReady(int MacroIndex)
+{
+    constexpr int kTranslateRow = 81, kOpenAIRow = 147;
+    if (MacroIndex != kTranslateRow && MacroIndex != kOpenAIRow)
+        return true;
+    if (AIEngineReady && AIEngineReady(MacroIndex))
+        return true;
+    const bool translation = MacroIndex == kTranslateRow;
+    const QString question =
+        translation
+            ? TranslateStrOr(
+                  3978, "No translation service is set up yet. Open the translation settings now?")
+            : TranslateStrOr(4145, "No AI text service is set up yet. Open the AI settings now?");
+    if (!ConfirmWarning || !ConfirmWarning(TranslateStrOr(837, "Information"), question))
+        return true;
+    if (OpenSettings)
+        OpenSettings(-1, translation ? 5 : 16);
+    return false;
+}
+
 void TPhraseFrame::DoInsertMacro(int Tag, int AParam)
 {
     if (!curData || EditDisabled || !DoEnabled() || ViewControl->currentIndex() != kRichPage)
+        return;
+    if (!CheckAIEngineReady(Tag))
         return;
     {
         // The dialogs of form-field macros offer the fields of this phrase.

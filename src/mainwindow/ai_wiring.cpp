@@ -83,6 +83,7 @@ void TqozMWnd4::ApplyAISettings()
     const QString caFile = WebClientSettings().CAFile;
     if (const auto openai = BuiltInOpenAIEngine()) {
         openai->SetRoot(fSettings.Str(kAI, QStringLiteral("OpenAIRoot")));
+        openai->SetOrganization(fSettings.Str(kAI, QStringLiteral("OpenAIOrganization")));
         openai->SetCAFile(caFile);
     }
     if (const auto deepl = BuiltInDeeplEngine()) {

@@ -3,11 +3,12 @@
 // the macro engine's execution state.
 #include "mainwindow/main_window.h"
 
+#include "ai/ai_macros.h"
 #include "editors/item_dialogs.h"
-#include "mainwindow/item_moves.h"
+#include "editors/phrase_frame.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/folder_defaults.h"
-#include "editors/phrase_frame.h"
+#include "mainwindow/item_moves.h"
 
 #include "expansion/device_macros.h"
 #include "expansion/event_monitor.h"
@@ -220,6 +221,8 @@ void TqozMWnd4::InstallMacroMenuHooks()
     // What the macro menus offer.
     TMacroMenuEnvironment &env = MacroMenuEnvironment();
     env.ShowHiddenMacros = fCmd.doHidden;
+    // The translate and openai macros only while their service is ready.
+    env.AIReady = [](int Row) { return AIMacroEngineReady(Row); };
     env.GlobalVariableNames = [] {
         QStringList names;
         if (const TQozFile *file = MacroContextFile())

@@ -2,8 +2,8 @@
 // docked beside them.
 #include "mainwindow/main_window.h"
 
+#include "ai/ai_macros.h"
 #include "dialogs/data_select.h"
-#include "phrasedata/data_utils.h"
 #include "editors/item_dialogs.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
@@ -11,12 +11,13 @@
 #include "macros/macro_state.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/item_moves.h"
+#include "mainwindow/password_dialog.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
-#include "mainwindow/password_dialog.h"
-#include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/tree_menus.h"
+#include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
@@ -104,6 +105,15 @@ void TqozMWnd4::CreatePhraseViews()
         if (fPhraseFiles)
             for (TCustomQozData *d : fPhraseFiles->NodesWithAutotext(Text))
                 List.push_back(d);
+    };
+    // The AI macros' dialogs open only after their service was found ready,
+    // or the user chose to go on without it.
+    frame->AIEngineReady = [](int Row) { return AIMacroEngineReady(Row); };
+    frame->ConfirmWarning = [this](const QString &Caption, const QString &Question) {
+        return ConfirmWarning(Caption, Question);
+    };
+    frame->OpenSettings = [this](int BubbleHelp, int SwitchToTab) {
+        OpenSettings(BubbleHelp, SwitchToTab);
     };
     // The gender-neutral wording offered while typing, taken with the execute key.
     frame->DoSalutaSense = [this] { return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SalutaSense")); };

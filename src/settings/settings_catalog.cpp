@@ -118,6 +118,7 @@ std::vector<TSettingKey> Build()
     b.S("AI", "LastPresetGen", L::U);
     // Service roots and timing of the built-in engines.
     b.S("AI", "OpenAIRoot", L::A, QStringLiteral("https://api.openai.com"));
+    b.S("AI", "OpenAIOrganization", L::A);
     b.S("Translation", "DeeplRoot", L::A, QStringLiteral("https://api.deepl.com"));
     b.S("Translation", "DeeplFreeRoot", L::A, QStringLiteral("https://api-free.deepl.com"));
     b.IR("Translation", "DeeplTimeout", L::A, 10000, 100, kIntMax);

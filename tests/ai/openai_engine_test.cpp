@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -280,6 +282,46 @@ TEST_F(OpenAIEngine, PlainHttpOnlyToThisComputer)
     EXPECT_FALSE(fEngine.GetLastEngineError().isEmpty());
     EXPECT_FALSE(fEngine.GetLastEngineError().contains(kKey));
     EXPECT_TRUE(fServer.Requests().empty());
+}
+
+// A settings load while a text request waits for the service: the setters,
+// the readiness and the last error answer at once; the running request keeps
+// the settings it started with and the next one takes the new ones.
+TEST_F(OpenAIEngine, SettingsChangeWhileARequestIsRunning)
+{
+    TAIMockServer other;
+    other.Answer("/v1/chat/completions", 200, ChatAnswer({"from the new root"}));
+    fServer.Answer("/v1/chat/completions", 401, "{\"error\":{\"message\":\"expired\"}}");
+    QString out;
+    ASSERT_FALSE(fEngine.GenerateText(u"first"_qs, QString(), out));
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"ok"}));
+    fServer.Clear();
+    fServer.Hold("/v1/chat/completions");
+    std::atomic<bool> done{false};
+    std::thread request([&] {
+        fEngine.GenerateText(u"Hello"_qs, QString(), out);
+        done = true;
+    });
+    ASSERT_TRUE(fServer.WaitForRequest("/v1/chat/completions"));
+    fEngine.SetAPIKey(u"sk-another"_qs);
+    fEngine.SetRoot(other.Root());
+    fEngine.SetCAFile(QString());
+    fEngine.SetOrganization(u"org-7"_qs);
+    EXPECT_TRUE(fEngine.IsConfigured());
+    EXPECT_EQ(fEngine.GetLastEngineError(), u"expired"_qs);
+    EXPECT_EQ(fEngine.GetLastEngineErrorCode(), 401);
+    EXPECT_FALSE(done) << "the settings waited for the running request";
+    fServer.Release();
+    request.join();
+    EXPECT_EQ(out, u"ok"_qs);
+    EXPECT_EQ(fServer.Last().Header("Authorization"), "Bearer " + kKey.toStdString());
+    EXPECT_EQ(fServer.Last().Header("OpenAI-Organization"), "");
+    EXPECT_TRUE(fEngine.GetLastEngineError().isEmpty());
+    EXPECT_EQ(fEngine.GetLastEngineErrorCode(), 200);
+    ASSERT_TRUE(fEngine.GenerateText(u"Hello"_qs, QString(), out));
+    EXPECT_EQ(out, u"from the new root"_qs);
+    EXPECT_EQ(other.Last().Header("Authorization"), "Bearer sk-another");
+    EXPECT_EQ(other.Last().Header("OpenAI-Organization"), "org-7");
 }
 
 } // namespace

@@ -46,10 +46,13 @@ protected:
                                                QStringLiteral("{#translate -text Good morning -tolang DE}.")}},
                                              fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
-        // A user who entered a key for the engine and points it at the local service.
+        // A user who entered a key for the engine and points it at the local
+        // service, billed to an organization of the account.
         fSession = std::make_unique<TProgramSession>(list, QString());
         ASSERT_TRUE(fSession->WriteSettings(
-            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><DeeplAPIKey>%1</DeeplAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>\n"
+            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><DeeplAPIKey>%1</"
+                           "DeeplAPIKey><OpenAIRoot>%2</OpenAIRoot>"
+                           "<OpenAIOrganization>org-e2e</OpenAIOrganization></AI>\n"
                            "<Translation><DeeplRoot>%2</DeeplRoot><DeeplFreeRoot>%2</DeeplFreeRoot>"
                            "<DeeplWait>0</DeeplWait></Translation>")
                 .arg(Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey())), fServer->Root()),
@@ -85,6 +88,7 @@ TEST_F(AIMacrosOnDisplay, GeneratedTextArrivesInTheTarget)
     const TRecordedRequest r = fServer->Last();
     EXPECT_EQ(r.Path, "/v1/chat/completions");
     EXPECT_EQ(r.Header("Authorization"), "Bearer " + kKey.toStdString());
+    EXPECT_EQ(r.Header("OpenAI-Organization"), "org-e2e");
     EXPECT_NE(r.Body.find("\"content\":\"Say hello\""), std::string::npos) << r.Body;
     // The key reaches the service and nothing else; the program moved it
     // out of config.xml into a file only the user may read.

@@ -3,9 +3,12 @@
 // and a bold word, the program ends, the phrase file holds both, and the next
 // run expands the abbreviation to the edited text.
 #include "e2e_keyboard.h"
-#include "e2e_xdotool.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
+#include "e2e_xdotool.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/text_encoding.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "tools/text_target_client.h"
 
@@ -739,4 +742,55 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
                     parts << c->Description();
     });
     EXPECT_EQ(parts, items.split(u';'));
+}
+
+// A user who set up the translation service finds the translate macro in the
+// editor's context menu (a new user's menu leaves it out) and inserts it
+// without being asked about the service.
+TEST(PhraseEditorOnDisplay, TheTranslateMacroIsOfferedAndInsertedOnceItsServiceIsSetUp)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("translate.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Abroad"),
+                                            QStringLiteral("Hello"), id, QStringLiteral("abr"));
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.WriteSettings(
+            QStringLiteral("<AI><DeeplAPIKey>%1</DeeplAPIKey></AI>")
+                .arg(Base64EncodeStr(ScrambleStr(
+                    QStringLiteral("dk-e2e-0123456789abcdefghijklmnopqr"), GetBuiltinKey()))),
+            list));
+        ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Abroad")));
+        const auto key = [](const char *Name, int Times) {
+            for (int i = 0; i < Times; ++i) {
+                Xdotool({QStringLiteral("key"), QLatin1String(Name)});
+                QThread::msleep(150);
+            }
+        };
+        // Insert Macro > the third group ("Data and files") > its first row,
+        // Translate (the mail data row before it needs the mail add-in).
+        key("Down", 1);
+        key("Right", 1);
+        key("Down", 2);
+        key("Right", 1);
+        ScreenShot("brevantix_translate_macro_menu");
+        key("Return", 1);
+        QThread::msleep(500);
+        ScreenShot("brevantix_translate_macro_inserted");
+        EXPECT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--name"), QStringLiteral("^Information$")})
+                        .isEmpty())
+            << "asked about a service that is set up";
+        session.Stop();
+        EXPECT_FALSE(session.LogText().contains(QStringLiteral("OpenSettings:")));
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Abroad")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Abroad"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Hello{#translate ")) &&
+                stored.Plain.endsWith(u'}'))
+        << stored.Plain.toStdString();
 }
