@@ -239,8 +239,23 @@ public:
     void TrayIconDblClick();
     void TrayIconBalloonClick();
     void TrayRightPopupPopup();
+    void TrayPopupBeforePopup();
+    void TrayPopupPopup();
     void TrayPopupHide();
+    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
     void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
+    // The fixed entries under the tray pop-up's phrases: a new phrase from
+    // the selection, and a reload of write-blocked files.
+    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
+    TExMenuItem *NewPhraseMenu = nullptr;
+    TExMenuItem *TryReloadMenu = nullptr;
+    void TryReloadMenuClick();
+    // Quick search of both pop-ups: a tag search matches the items whose
+    // tags hold the text; a link is left out beside its own target.
+    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
+    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
+    QString LastPopupQSTag;
+    QList<TCustomQozData *> PopupQSTagDataList;
     bool OpenMain() override;
     const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
@@ -285,6 +300,8 @@ public:
     void SetDoStatistics(bool Value);
     bool DoStatistics() const;
     void StatsActExecute();
+    // The support page in the interface language.
+    void SupportActExecute();
     TTypingStats &TypingStats() { return fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
