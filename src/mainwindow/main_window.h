@@ -41,6 +41,7 @@ class QMouseEvent;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QThread;
 class QToolButton;
 class QFontComboBox;
 class QComboBox;
@@ -302,6 +303,16 @@ public:
     void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
+    // The scan of the local cloud folders for shared phrase files
+    // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
+    void StartDropBoxScan(bool Manual);
+    bool DropBoxScanRunning() const { return !fDropBoxThread.isNull(); }
+    // The found files the user has not seen yet: offered (true) or none left.
+    bool DropBoxScanFound(const QStringList &Found, bool Manual);
+    void DropBoxScanNotFound();
+    const QString &NewCloudFiles() const { return fNewCloudFiles; }
+    // The folders searched; the cloud services' local folders unless set.
+    std::function<QStringList()> CloudScanRoots;
     TTypingStats &TypingStats() { return fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
@@ -1216,7 +1227,9 @@ private:
     bool fUpdatePending = false, SkipStatusClick = false;
     QString fStatusString, fUpdateStatusText;
     TCustomQozData *fLastSyncFile = nullptr;
-    QString fLastCloudFiles, fNewLastCloudFiles;
+    QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
+    QPointer<QThread> fDropBoxThread;
+    void DropBoxScanDone(const QStringList &Found, bool Manual);
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     TTypingStats fStats;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
