@@ -586,6 +586,9 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
         return shown;
     };
     ASSERT_TRUE(open());
+    // The hint under the entries names the key that inserts one.
+    EXPECT_TRUE(fWnd->TrayPopup()->ExecuteKeyText().endsWith(QLatin1String("to insert")))
+        << fWnd->TrayPopup()->ExecuteKeyText().toStdString();
     TExMenuItem &root = fWnd->TrayPopup()->Items();
     // A tag search ("#" and the tag's start, any case) keeps the tagged
     // phrase; its link beside it is left out.
