@@ -122,6 +122,7 @@ TqozMWnd4::~TqozMWnd4()
         fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
         fPhraseFiles->MainFile().Events.OnLevelschanged = nullptr;
         fPhraseFiles->MainFile().Events.OnEndSave = nullptr;
+        fPhraseFiles->MainFile().Events.OnEndLoad = nullptr;
     }
     // The editor lets go of its node before the files go.
     if (fEditorFrames)

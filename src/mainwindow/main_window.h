@@ -41,6 +41,7 @@ class QMouseEvent;
 class QProgressBar;
 class QPushButton;
 class QSlider;
+class QThread;
 class QToolButton;
 class QFontComboBox;
 class QComboBox;
@@ -239,8 +240,23 @@ public:
     void TrayIconDblClick();
     void TrayIconBalloonClick();
     void TrayRightPopupPopup();
+    void TrayPopupBeforePopup();
+    void TrayPopupPopup();
     void TrayPopupHide();
+    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
     void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
+    // The fixed entries under the tray pop-up's phrases: a new phrase from
+    // the selection, and a reload of write-blocked files.
+    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
+    TExMenuItem *NewPhraseMenu = nullptr;
+    TExMenuItem *TryReloadMenu = nullptr;
+    void TryReloadMenuClick();
+    // Quick search of both pop-ups: a tag search matches the items whose
+    // tags hold the text; a link is left out beside its own target.
+    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
+    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
+    QString LastPopupQSTag;
+    QList<TCustomQozData *> PopupQSTagDataList;
     bool OpenMain() override;
     const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
@@ -285,6 +301,18 @@ public:
     void SetDoStatistics(bool Value);
     bool DoStatistics() const;
     void StatsActExecute();
+    // The support page in the interface language.
+    void SupportActExecute();
+    // The scan of the local cloud folders for shared phrase files
+    // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
+    void StartDropBoxScan(bool Manual);
+    bool DropBoxScanRunning() const { return !fDropBoxThread.isNull(); }
+    // The found files the user has not seen yet: offered (true) or none left.
+    bool DropBoxScanFound(const QStringList &Found, bool Manual);
+    void DropBoxScanNotFound();
+    const QString &NewCloudFiles() const { return fNewCloudFiles; }
+    // The folders searched; the cloud services' local folders unless set.
+    std::function<QStringList()> CloudScanRoots;
     TTypingStats &TypingStats() { return fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
@@ -1201,7 +1229,9 @@ private:
     bool fUpdatePending = false, SkipStatusClick = false;
     QString fStatusString, fUpdateStatusText;
     TCustomQozData *fLastSyncFile = nullptr;
-    QString fLastCloudFiles, fNewLastCloudFiles;
+    QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
+    QPointer<QThread> fDropBoxThread;
+    void DropBoxScanDone(const QStringList &Found, bool Manual);
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     TTypingStats fStats;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;

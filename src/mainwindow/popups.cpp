@@ -180,13 +180,24 @@ void TqozMWnd4::CreatePopupMenus()
     // The search's context request offers the quick-search options.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnQSButtonClick = [this](int X, int Y) { CursorPopupQsBtnClick(X, Y); };
-    fTrayPopup->OnPopupShown = [this] { fExpansion->Road().LastPopup = 2; };
+    fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
+    fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
-        LastContextItem = nullptr;
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
         TrayPopupHide();
     };
+    fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
+        TrayPopupKeyDown(Key, Shift);
+    };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
+            return TrayPopupQuickSearchCompareTag(Item, Tag);
+        };
+        m->OnQuickSearchFilter = [this](TExMenuItem *Level, TExCustomMenuItem *Item) {
+            return TrayPopupQuickSearchFilter(Level, Item);
+        };
+    }
     // Phrases dragged out of either pop-up carry their finished text.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
@@ -237,7 +248,15 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fCursorPopup->OnDragStart = nullptr;
         fCursorPopup->OnQSButtonClick = nullptr;
     }
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m) {
+            m->OnQuickSearchCompareTag = nullptr;
+            m->OnQuickSearchFilter = nullptr;
+        }
     if (fTrayPopup) {
+        fTrayPopup->OnBeforePopup = nullptr;
+        fTrayPopup->OnPopupShown = nullptr;
+        fTrayPopup->OnKeyDown = nullptr;
         fTrayPopup->OnHide = nullptr;
         fTrayPopup->OnDragStart = nullptr;
         fTrayPopup->OnQSButtonClick = nullptr;

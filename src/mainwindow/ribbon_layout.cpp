@@ -181,7 +181,7 @@ constexpr TActionEntry kActions[] = {
     // Help.
     {"AboutAct", 572, "About"},
     {"StatsAct", 0, "Statistics"},
-    {"SupportAct", 0, "Support"},
+    {"SupportAct", 718, "Support"},
 };
 
 struct TIconDef {
@@ -212,7 +212,7 @@ constexpr TIconDef kIcons[] = {
     {"rvActionInsertPicture1", "insert-image"}, {"OneTreeAct", "view-dual"},
     {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
     {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"},
-    {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"},
+    {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"}, {"SupportAct", "help-faq"},
     {"SortItem", "view-sort-ascending"}, {"SortAscItem", "view-sort-ascending"},
     {"SortDescendingItem", "view-sort-descending"},
 };
@@ -265,7 +265,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
         {"RibbonTabView", 3002, "View",
          {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu"}},
           {"ZoomBar", 3025, "Zoom", {}}}},
-        {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "StatsAct", "AboutAct"}}}},
+        {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
     }};
     return tabs;
 }

@@ -121,7 +121,7 @@ void TqozMWnd4::InstallRoadPorts()
             DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
     };
     fExpansion->SetRoadPorts(ports);
-    if (fPhraseFiles)
+    if (fPhraseFiles) {
         fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
             fExpansion->ForgetPosted(Data);
             // An open fill-in form's phrase lists and the repeat store.
@@ -145,6 +145,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
+            PopupQSTagDataList.removeAll(Data);
             if (fEditAfterCopy == Data)
                 fEditAfterCopy = nullptr;
             if (DragLaterData == Data)
@@ -168,11 +169,20 @@ void TqozMWnd4::InstallRoadPorts()
             if (!fClosing)
                 CheckFileSizeWarning(File);
         };
+        // The tray pop-up's fixed entries follow what the files allow: a new
+        // phrase while one may be written, a reload while one is blocked.
+        fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *) {
+            if (fClosing || !fPhraseFiles)
+                return;
+            TMainFile &main = fPhraseFiles->MainFile();
+            ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+        };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
             UpdateLevelsMenu();
             UpdateDirLabel();
         };
+    }
     // Only a first start hands its variables file to the next output.
     fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
 }

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace bvx
 {
@@ -47,6 +48,11 @@ void TqozMWnd4::FormDestroy()
     }
     SaveSettings();
     fClosing = true;
+    // A cloud-folder scan still walking ends first; what it finds is dropped.
+    if (fDropBoxThread) {
+        fDropBoxThread->wait();
+        delete fDropBoxThread.data();
+    }
     fAppLoaded = false;
     fQuitWait.reset();
     if (fRunEvent) {

@@ -5,11 +5,12 @@
 
 #include "database/sql_stats_thread.h"
 #include "foundation/system_users.h"
+#include "foundation/web_links.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
-#include "mainwindow/phrase_files_wiring.h"
-
+#include "ui/language.h"
 
 namespace bvx
 {
@@ -85,6 +86,11 @@ void TqozMWnd4::SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData
     const int parentType = file && file->DataType() == dtExtendedFile ? file->ExType() + 1 : 0;
     StatsSQLConnection->AddStatsEntry(Action, guid, parent ? parent->IDStr() : QString(), AData->IDStr(), parentType,
                                       AData->DataType(), ActionData, ActionDataStr, ActionData2, ActionDataStr2);
+}
+
+void TqozMWnd4::SupportActExecute()
+{
+    OpenWebPage(GetSupportURL(AppLanguage().CurLanguageID()));
 }
 
 } // namespace bvx

@@ -314,6 +314,7 @@ void TqozMWnd4::WMNoticeDismissed()
     }
     case 5:
         fLastCloudFiles = fNewLastCloudFiles;
+        fSettings.SetValue(dlg, QStringLiteral("LastCloudFiles"), fLastCloudFiles);
         break;
     default:
         break;

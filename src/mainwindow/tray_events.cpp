@@ -5,12 +5,18 @@
 #include "mainwindow/popup_sort.h"
 
 #include "expansion/keybd.h"
+#include "expansion/output_ports.h"
+#include "foundation/hotkey_codes.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/program_state.h"
-#include "expansion/output_ports.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "platform/x11/virtual_keys.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "ui/graphics_colours.h"
 #include "ui/language.h"
 #include "ui/tray_icon.h"
 
@@ -19,6 +25,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 namespace bvx
 {
@@ -188,7 +195,8 @@ void TqozMWnd4::TrayIconBalloonClick()
 
 void TqozMWnd4::ShowTrayPopup()
 {
-    if (!fPhraseFiles)
+    // The hotkey is none while the menu it opened is open.
+    if (!fPhraseFiles || (fTrayPopup && fTrayPopup->IsVisible()))
         return;
     std::vector<TCustomQozData *> first;
     fPhraseFiles->MainFile().GetPopupFirstLevel(first);
@@ -209,6 +217,7 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
     const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
     const int maxWidth = fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
     fTrayPopup->HideMenu(hrProgram);
+    ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
     fTrayPopup->SetMaxPopupWidth(maxWidth);
     fTrayPopup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
     const bool filter = FilterTrayPopup();
@@ -220,7 +229,8 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
                 node->UpdateAppVisibility(fAppExe, fAppTitle);
     TExMenuItem &root = fTrayPopup->Items();
     fTrayPopup->BeginUpdate();
-    root.ClearAll();
+    // The fixed entries stay below the phrases.
+    root.Clear();
     root.Data = nullptr;
     for (int i = Items.size() - 1; i >= 0; --i) {
         TCustomQozData *d = Items[i];
@@ -258,7 +268,13 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
             }
             shown << t;
         }
-        DoLog(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")), 3);
+        QStringList fixed;
+        for (int i = 0; i < root.StaticCount(); ++i)
+            fixed << text(root.StaticItem(i));
+        DoLog(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")) +
+                  (fixed.isEmpty() ? QString()
+                                   : QStringLiteral(" | ") + fixed.join(QStringLiteral(", "))),
+              3);
     }
     if (root.AllCount() == 0)
         return;
@@ -266,13 +282,170 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
     fTrayPopup->Popup(X, Y, 0, 0);
 }
 
+void TqozMWnd4::TrayPopupBeforePopup()
+{
+    if (!fTrayPopup)
+        return;
+    // The hint under the entries names the key that runs one, and in hidden
+    // mode the program it goes to.
+    QString text = fTrayPopup->ExecuteKey == VK_RETURN ? AppTextOr(716, "to insert")
+                                                       : AppTextOr(688, "or Enter to insert");
+    if (fCmd.doHidden && !fAppExe.isEmpty())
+        text += QStringLiteral(" in ") + fAppExe;
+    fTrayPopup->SetExecuteKeyText(text);
+    if (TryReloadMenu) {
+        TryReloadMenu->OwnTextColor = true;
+        for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
+            TryReloadMenu->SetTextColor(c, FromQColor(palette().color(QPalette::Highlight)));
+    }
+}
+
+void TqozMWnd4::TrayPopupPopup()
+{
+    TTypedRoad &road = fExpansion->Road();
+    road.LastPopup = 2;
+    road.HotkeyPopup = road.AutotextExec = false;
+    fExpansion->ExecutionContext.LastPostfix.clear();
+    // While the menu is open its hotkey is no hotkey: the menu gets the keys.
+    GrabTrayHotkey(false);
+}
+
 void TqozMWnd4::TrayPopupHide()
 {
+    LastPopupQSTag.clear();
+    PopupQSTagDataList.clear();
+    LastContextItem = nullptr;
+    LastToolPopup = nullptr;
     // A width the user gave the menu by resizing it is kept.
     if (fTrayPopup && fTrayPopup->MaxPopupWidth() > 0 &&
         fTrayPopup->MaxPopupWidth() != fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")))
         fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
                            fTrayPopup->MaxPopupWidth());
+    GrabTrayHotkey(!isVisible());
+}
+
+void TqozMWnd4::TrayPopupKeyDown(uint16_t &Key, uint8_t Shift)
+{
+    // Shift+Enter opens the selected entry's item for editing.
+    if (Key != VK_RETURN || Shift != ssShift || !fTrayPopup)
+        return;
+    TExMenuItem *level = fTrayPopup->CurrentMenu();
+    TExCustomMenuItem *entry = level ? level->SelectedItem() : nullptr;
+    if (!entry || !entry->Data)
+        return;
+    Key = 0;
+    LastPopupPhrase = entry->Data;
+    DoLog(QStringLiteral("Tray pop-up: edit ") + entry->Data->Description(), 3);
+    EditDataMenuClick();
+}
+
+bool TqozMWnd4::TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText)
+{
+    if (AText != LastPopupQSTag) {
+        LastPopupQSTag = AText;
+        PopupQSTagDataList.clear();
+        if (fPhraseFiles) {
+            std::vector<TQozPhrase *> found;
+            fPhraseFiles->MainFile().FindDataWithTagPart(AText, found);
+            for (TQozPhrase *p : found)
+                PopupQSTagDataList << p;
+        }
+    }
+    return Item && Item->Data && PopupQSTagDataList.contains(Item->Data);
+}
+
+bool TqozMWnd4::TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item)
+{
+    // A link beside an entry of its own target is left out.
+    if (!Level || !Item || !Item->Data || !Item->Data->IsLink())
+        return true;
+    TCustomQozData *target = Item->Data->LinkData();
+    if (!target)
+        return true;
+    for (int i = 0; i < Level->ChildCount(); ++i) {
+        TExCustomMenuItem *other = Level->ChildMenu(i);
+        if (other != Item && other->Visible &&
+            (other->Data == target || (other->RealMenu && other->RealMenu->Data == target)))
+            return false;
+    }
+    return true;
+}
+
+void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
+{
+    if (!fTrayPopup)
+        return;
+    TExMenuItem &root = fTrayPopup->Items();
+    const auto entry = [](const QString &Caption) {
+        auto e = std::make_unique<TExMenuItem>();
+        e->MenuTextColumn = MenuColumns().description;
+        e->SetCaption(e->MenuTextColumn, Caption);
+        e->MenuColor = clMenuColor;
+        return e;
+    };
+    if (!NewPhraseItem) {
+        root.StaticClear();
+        NewPhraseMenu = TryReloadMenu = nullptr;
+    } else if (!NewPhraseMenu) {
+        // Before a reload entry already there.
+        std::unique_ptr<TExMenuItem> reload;
+        if (TryReloadMenu) {
+            root.StaticClear();
+            TryReloadMenu = nullptr;
+            reload = entry(AppTextOr(2712, "Reload the blocked phrase files"));
+        }
+        auto e = entry(AppTextOr(713, "New phrase from the clipboard"));
+        e->ImageIndex = 18;
+        e->OnClick = [this](TExCustomMenuItem *) {
+            if (fPhraseFiles)
+                NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
+        };
+        NewPhraseMenu = static_cast<TExMenuItem *>(root.StaticAdd(std::move(e)));
+        const int hotkey =
+            fSettings.Int(QStringLiteral("General"), QStringLiteral("NewPhraseShortcut"));
+        if (hotkey > 0 && MenuColumns().hotkey >= 0 &&
+            MenuColumns().hotkey < TExMenuItem::ColumnCount)
+            NewPhraseMenu->SetCaption(MenuColumns().hotkey, HotkeyCodeToText(uint16_t(hotkey)));
+        if (reload)
+            ExtraItem = true;
+    }
+    if (ExtraItem && !TryReloadMenu) {
+        auto e = entry(AppTextOr(2712, "Reload the blocked phrase files"));
+        e->OnClick = [this](TExCustomMenuItem *) {
+            QTimer::singleShot(0, this, [this] { TryReloadMenuClick(); });
+        };
+        TryReloadMenu = static_cast<TExMenuItem *>(root.StaticAdd(std::move(e)));
+    } else if (!ExtraItem && TryReloadMenu) {
+        // The reload entry is the last one.
+        const bool keepNew = NewPhraseMenu != nullptr;
+        root.StaticClear();
+        NewPhraseMenu = TryReloadMenu = nullptr;
+        if (keepNew)
+            ShowTrayPopupItems(true, false);
+    }
+}
+
+void TqozMWnd4::TryReloadMenuClick()
+{
+    if (!fPhraseFiles)
+        return;
+    DoLog(QStringLiteral("Reloading write-blocked files"), 3);
+    EnableProgram(false);
+    try {
+        TMainFile &main = fPhraseFiles->MainFile();
+        QList<TQozFile *> blocked;
+        for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d); f && f->GetBlockWrite())
+                blocked << f;
+        for (TQozFile *f : blocked)
+            f->Refresh(true);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Reload: ") + QString::fromUtf8(e.what()), 8);
+    }
+    EnableProgram(true);
+    if (fPhraseFiles)
+        ShowTrayPopupItems(!fPhraseFiles->MainFile().AllFilesReadOnly(),
+                           fPhraseFiles->MainFile().AnyFileBlocked());
 }
 
 void TqozMWnd4::CreateTrayMenu()

@@ -288,6 +288,8 @@ void TqozMWnd4::WMFirstReady()
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")) && fCmd.doFirstStartHint)
         ShowFirstStartBubble();
     CheckForUpdates();
+    // Shared phrase files in the cloud folders, when the scan is switched on.
+    StartDropBoxScan(false);
 }
 
 } // namespace bvx

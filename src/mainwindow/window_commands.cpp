@@ -99,6 +99,8 @@ void TqozMWnd4::CreateWindowActions()
     connect(fSaveAct, &QAction::triggered, this, [this] { OkBtnClick(true); });
     connect(fHelpAct, &QAction::triggered, this, [this] { HelpKeyword(QString()); });
     connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
+    connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
+            &TqozMWnd4::SupportActExecute);
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {

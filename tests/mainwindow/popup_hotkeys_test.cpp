@@ -577,7 +577,8 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     const QList<TCustomQozData *> tray{a, b, other};
     fWnd->ShowTrayPopup(10, 10, tray);
     TExPopupMenu &t = *fWnd->TrayPopup();
-    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta"}));
+    // Below the phrases the fixed entry for a new phrase.
+    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "New phrase from the clipboard"}));
     menu = entryMenu(t, "Alpha");
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(entry(menu, "FilterTrayItem")->isChecked());
@@ -588,7 +589,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     t.HideMenu(hrUserClose);
     Settle();
     fWnd->ShowTrayPopup(10, 10, tray);
-    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other"}));
+    EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other", "New phrase from the clipboard"}));
     t.HideMenu(hrUserClose);
 }
 
@@ -733,7 +734,8 @@ TEST_F(PopupHotkeys, TrayHotkeyShowsTheFilesFirstLevel)
     for (TCustomQozData *d : first)
         if (!d->IsTrashFolder())
             expected << d->Description();
-    EXPECT_EQ(Captions(m->Items()), expected);
+    // The first level, then the fixed entry for a new phrase.
+    EXPECT_EQ(Captions(m->Items()), expected + QStringList{"New phrase from the clipboard"});
     EXPECT_TRUE(expected.contains("Alpha") && expected.contains("Letters") && expected.contains("Beta"));
     m->HideMenu(hrUserClose);
 }
@@ -1197,8 +1199,9 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
         {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
         {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
     };
+    // The fixed entry stays below the phrases whatever the order.
     for (const TCase &c : cases)
-        EXPECT_EQ(show(c.Mode, c.Dir), c.Order) << c.What;
+        EXPECT_EQ(show(c.Mode, c.Dir), c.Order + QStringList{"New phrase from the clipboard"}) << c.What;
 }
 
 TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)

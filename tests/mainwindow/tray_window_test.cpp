@@ -5,15 +5,19 @@
 #include "window_home.h"
 
 #include "editors/phrase_frame.h"
+#include "foundation/hotkey_codes.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "platform/x11/virtual_keys.h"
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "ui/balloons.h"
@@ -501,4 +505,120 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
     click(30);
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages.first().startsWith(QLatin1String("http"))) << pages.first().toStdString();
+}
+
+TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
+{
+    // A second file keeps the pop-up while this one is blocked.
+    TQozFile *file = fHome.AddFile(*fWnd, QStringLiteral("Mine"), QStringLiteral("mine.qzp"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("hello"),
+                              QStringLiteral("text"), false),
+              nullptr);
+    TQozFile *other = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(other && other != file);
+    fWnd->hide();
+    const auto fixedEntries = [&] {
+        Click();
+        fWnd->TrayIconMouseTimerTimer();
+        QStringList texts;
+        if (!fWnd->TrayPopup()->IsVisible())
+            return QStringList{QStringLiteral("(no pop-up)")};
+        TExMenuItem &root = fWnd->TrayPopup()->Items();
+        for (int i = 0; i < root.StaticCount(); ++i)
+            texts << static_cast<TExMenuItem *>(root.StaticItem(i))->MenuText();
+        fWnd->TrayPopup()->HideMenu(hrProgram);
+        return texts;
+    };
+    const QString newPhrase = QStringLiteral("New phrase from the clipboard");
+    const QString reload = QStringLiteral("Reload the blocked phrase files");
+    struct Case {
+        const char *State;
+        bool Blocked, ReadOnly;
+        QStringList Fixed;
+    } cases[] = {
+        {"writable", false, false, {newPhrase}},
+        {"one write-blocked", true, false, {newPhrase, reload}},
+        {"writable again", false, false, {newPhrase}},
+        {"all read-only", false, true, {}},
+    };
+    for (const Case &c : cases) {
+        file->SetBlockWrite(c.Blocked);
+        for (TQozFile *f : {file, other})
+            f->SetReadOnly(c.ReadOnly);
+        EXPECT_EQ(fixedEntries(), c.Fixed) << c.State;
+    }
+    for (TQozFile *f : {file, other})
+        f->SetReadOnly(false);
+    // The entry stays one entry however often the pop-up opens, and comes
+    // after the phrases in the pop-up's log line.
+    EXPECT_EQ(fixedEntries(), QStringList{newPhrase});
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("hello | ") + newPhrase))
+        << OwnLog().toStdString();
+}
+
+TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *tagged = static_cast<TQozPhrase *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("tagged"), QStringLiteral("Hi there"), false));
+    auto *plain = static_cast<TQozPhrase *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("plain"), QStringLiteral("text"), false));
+    auto *link = static_cast<TQozPhrase *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("link"), QString(), false));
+    ASSERT_TRUE(tagged && plain && link);
+    link->LinkTo(tagged);
+    QString added;
+    ASSERT_TRUE(tagged->AddTag(QStringLiteral("Greeting"), added));
+    fWnd->hide();
+    const auto open = [&] {
+        Click();
+        fWnd->TrayIconMouseTimerTimer();
+        return fWnd->TrayPopup()->IsVisible();
+    };
+    const auto visibleData = [&](TExMenuItem &Level) {
+        QList<TCustomQozData *> shown;
+        for (int i = 0; i < Level.ChildCount(); ++i)
+            if (Level.ChildMenu(i)->Visible)
+                shown << (Level.ChildMenu(i)->RealMenu ? Level.ChildMenu(i)->RealMenu->Data
+                                                       : Level.ChildMenu(i)->Data);
+        return shown;
+    };
+    ASSERT_TRUE(open());
+    // The hint under the entries names the key that inserts one.
+    EXPECT_TRUE(fWnd->TrayPopup()->ExecuteKeyText().endsWith(QLatin1String("to insert")))
+        << fWnd->TrayPopup()->ExecuteKeyText().toStdString();
+    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    // A tag search ("#" and the tag's start, any case) keeps the tagged
+    // phrase; its link beside it is left out.
+    EXPECT_TRUE(root.RunQuickSearch(QStringLiteral("#gree")));
+    EXPECT_EQ(visibleData(root), QList<TCustomQozData *>{tagged});
+    EXPECT_FALSE(root.RunQuickSearch(QStringLiteral("#work")));
+    // A text search shows the link only where its target is not listed too.
+    root.RunQuickSearch(QString());
+    EXPECT_TRUE(root.RunQuickSearch(QStringLiteral("plain")));
+    EXPECT_EQ(visibleData(root), QList<TCustomQozData *>{plain});
+
+    // The menu's hotkey does not open it a second time while it is open.
+    const qsizetype shown = OwnLog().count(QStringLiteral("ShowTrayPopup"));
+    fWnd->ShowTrayPopup();
+    EXPECT_EQ(OwnLog().count(QStringLiteral("ShowTrayPopup")), shown);
+    EXPECT_TRUE(fWnd->TrayPopup()->IsVisible());
+
+    // Shift+Enter on an entry opens its phrase for editing; nothing is run.
+    root.RunQuickSearch(QString());
+    fWnd->Expansion().Road().Posted.clear();
+    TExCustomMenuItem *entry = nullptr;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.ChildMenu(i)->Data == plain)
+            entry = root.ChildMenu(i);
+    ASSERT_NE(entry, nullptr);
+    root.Select(entry, false, true, false);
+    root.DoKey(VK_RETURN, ssShift, true);
+    QTRY_VERIFY_WITH_TIMEOUT(fWnd->isVisible(), 5000);
+    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), plain);
+    EXPECT_TRUE(fWnd->Expansion().Road().Posted.empty());
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Tray pop-up: edit plain")));
 }

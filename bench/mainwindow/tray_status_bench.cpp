@@ -1,0 +1,115 @@
+// What runs on every focus change and window switch: the status line for
+// the focused phrase in a window whose files hold 1k or 100k phrases, and
+// the tray icon's refresh beside the re-read of the program in front, on a
+// stand-in window system whose front window changes between two programs.
+#include "common/offscreen_app.h" // bench/
+#include "expansion/output_ports.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "window_home.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace bvx;
+
+namespace
+{
+
+// Two programs take turns in front: window 1 an editor, window 2 a terminal.
+struct TTwoWindows : TOutputWindows {
+    QString WindowTitle(TWnd W) override
+    {
+        return W == 1 ? QStringLiteral("Notes") : QStringLiteral("Shell");
+    }
+    QString WindowExe(TWnd W) override
+    {
+        return W == 1 ? QStringLiteral("editor") : QStringLiteral("terminal");
+    }
+    QString WindowClass(TWnd W) override
+    {
+        return W == 1 ? QStringLiteral("Editor") : QStringLiteral("Terminal");
+    }
+    bool ForceForeground(TWnd) override { return true; }
+    TWnd ActivateForInput(TWnd W, int, bool, bool, bool) override { return W; }
+    uint32_t KeyboardLayout(TWnd) override { return 0x0409; }
+    void Delay(int) override {}
+};
+
+struct TWindowWith {
+    test::TWindowHome Home;
+    std::unique_ptr<TqozMWnd4> Wnd;
+    TCustomQozData *Focused = nullptr;
+    TTwoWindows Windows;
+    explicit TWindowWith(int Phrases)
+    {
+        bench::OffscreenApp();
+        Home.Prepare();
+        Wnd = Home.StartWindow();
+        TQozFile *file = Home.AddFile(*Wnd, QStringLiteral("Bench"), QStringLiteral("bench.qzp"));
+        TMainFile &main = Wnd->PhraseFiles()->MainFile();
+        main.BeginUpdate();
+        for (int f = 0; f < Phrases / 1000; ++f) {
+            TCustomQozFolder *folder =
+                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f),
+                                QString(), false)
+                    ->AsFolder();
+            for (int i = 0; i < 1000; ++i) {
+                TCustomQozData *p =
+                    folder->InsertNew(folder->LastChild(), dtPhrase,
+                                      QStringLiteral("Phrase %1").arg(i), QString(), false);
+                if (f == 0 && i == 500)
+                    Focused = p;
+            }
+        }
+        main.EndUpdate();
+        Wnd->resize(1100, 700);
+        Wnd->show();
+        Wnd->PhraseViews()->SelectDataNode(Focused, true, true, false);
+        test::SettleEvents();
+        Wnd->Expansion().OutWindows = &Windows;
+    }
+    ~TWindowWith() { Wnd->Expansion().OutWindows = &SystemOutputWindows(); }
+    // The other program comes to the front.
+    void Switch()
+    {
+        uint64_t &front = Wnd->Expansion().Road().WndBeforePopup;
+        front = front == 1 ? 2 : 1;
+    }
+};
+
+void BM_UpdateStatusBar(benchmark::State &State)
+{
+    TWindowWith w(int(State.range(0)));
+    for (auto _ : State)
+        w.Wnd->UpdateStatusBar();
+    State.counters["phrases"] = double(State.range(0));
+}
+BENCHMARK(BM_UpdateStatusBar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateTargetWindow(benchmark::State &State)
+{
+    TWindowWith w(1000);
+    for (auto _ : State) {
+        w.Switch();
+        w.Wnd->UpdateTargetWindow();
+    }
+}
+BENCHMARK(BM_UpdateTargetWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_UpdateTrayIconAndTargetWindow(benchmark::State &State)
+{
+    TWindowWith w(1000);
+    for (auto _ : State) {
+        w.Switch();
+        w.Wnd->UpdateTargetWindow();
+        w.Wnd->UpdateTrayIcon();
+    }
+}
+BENCHMARK(BM_UpdateTrayIconAndTargetWindow)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,151 @@
+// The scan of the local cloud folders for shared phrase files: the walk runs
+// on a thread of its own, what it found is handled on the main thread.
+#include "mainwindow/cloud_scan.h"
+#include "mainwindow/main_window.h"
+
+#include "foundation/system_shell.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSet>
+#include <QThread>
+
+namespace bvx
+{
+
+QStringList CloudScanFolders()
+{
+    QStringList folders;
+    for (const QString &f : {GetDropboxFolder(), GetSkyDriveFolder(), GetGoogleDriveFolder(),
+                             GetOneDriveFolder(), GetICloudFolder()})
+        if (!f.isEmpty() && !folders.contains(f))
+            folders << f;
+    return folders;
+}
+
+namespace
+{
+
+void ScanFolder(const QString &Folder, const QString &Suffix, int Depth, int MaxDepth,
+                QStringList &Found)
+{
+    const QFileInfoList entries = QDir(Folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &e : entries) {
+        if (e.fileName().startsWith(u'.'))
+            continue;
+        if (e.isDir() && !e.isSymLink()) {
+            if (Depth + 1 < MaxDepth)
+                ScanFolder(e.filePath(), Suffix, Depth + 1, MaxDepth, Found);
+        } else if (e.isFile() && e.fileName().endsWith(Suffix, Qt::CaseInsensitive)) {
+            Found << e.absoluteFilePath();
+        }
+    }
+}
+
+} // namespace
+
+QStringList ScanCloudFolders(const QStringList &Folders, const QString &Suffix, int MaxDepth)
+{
+    QStringList found;
+    for (const QString &f : Folders)
+        if (!f.isEmpty())
+            ScanFolder(f, Suffix, 0, MaxDepth, found);
+    return found;
+}
+
+QStringList CloudFilesToOffer(const QStringList &Found, const QStringList &Reported, bool Manual,
+                              const std::function<bool(const QString &Path)> &IsFree)
+{
+    const QSet<QString> reported(Reported.begin(), Reported.end());
+    QStringList offer;
+    for (const QString &f : Found)
+        if ((!IsFree || IsFree(f)) && (Manual || !reported.contains(f)))
+            offer << f;
+    return offer;
+}
+
+void TqozMWnd4::StartDropBoxScan(bool Manual)
+{
+    if ((!Manual && !fCmd.doDropBoxScan) || fDropBoxThread || fClosing)
+        return;
+    if (fPhraseFiles && !fPhraseFiles->MainFile().GetConfigAllowed(true))
+        return;
+    const QStringList folders = CloudScanRoots ? CloudScanRoots() : CloudScanFolders();
+    DoLog(QStringLiteral("Cloud scan started%1: %2")
+              .arg(Manual ? QStringLiteral(" (manual)") : QString(),
+                   folders.join(QStringLiteral(", "))),
+          3);
+    QThread *thread = QThread::create([this, folders, Manual] {
+        const QStringList found = ScanCloudFolders(folders);
+        QMetaObject::invokeMethod(
+            this, [this, found, Manual] { DropBoxScanDone(found, Manual); }, Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    fDropBoxThread = thread;
+    thread->start(QThread::LowPriority);
+}
+
+void TqozMWnd4::DropBoxScanDone(const QStringList &Found, bool Manual)
+{
+    // The walk has ended once it handed its list over.
+    if (fDropBoxThread)
+        fDropBoxThread->wait();
+    fDropBoxThread = nullptr;
+    if (fClosing)
+        return;
+    DoLog(QStringLiteral("Cloud scan found %1 file(s)").arg(Found.size()), 3);
+    const bool offered = !Found.isEmpty() && DropBoxScanFound(Found, Manual);
+    if (Manual && !offered)
+        DropBoxScanNotFound();
+}
+
+bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
+{
+    if (fClosing)
+        return false;
+    fNewLastCloudFiles = Found.join(u'|');
+    // What the last notice the user closed reported, kept with the settings.
+    fLastCloudFiles = fSettings.Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"));
+    const QStringList reported = fLastCloudFiles.split(u'|', Qt::SkipEmptyParts);
+    const QStringList offer =
+        CloudFilesToOffer(Found, reported, Manual, [this](const QString &Path) {
+            return !fPhraseFiles ||
+                   fPhraseFiles->MainFile().CheckDuplicateFileName(Path, ftLocal, nullptr);
+        });
+    fNewCloudFiles = offer.join(u'|');
+    if (offer.isEmpty())
+        return false;
+    DoLog(QStringLiteral("Cloud files offered: ") + offer.join(QStringLiteral(", ")), 3);
+    if (Manual)
+        Forward(QStringLiteral("DoCloudFound"));
+    else
+        SetStatusBarHintMode(5);
+    return true;
+}
+
+void TqozMWnd4::DropBoxScanNotFound()
+{
+    const QString text = AppTextOr(
+        564, "No shared phrase files were found in your cloud folders. Open a phrase file "
+             "from a cloud folder?");
+    bool open = false;
+    if (AskUser) {
+        open = AskUser(text);
+    } else {
+        QMessageBox box(QMessageBox::Question, AppTextOr(837, "Information"), text,
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setTextFormat(Qt::PlainText);
+        open = box.exec() == QMessageBox::Yes;
+    }
+    if (open)
+        Forward(QStringLiteral("OpenCloudFileActExecute"));
+}
+
+} // namespace bvx
