@@ -498,7 +498,12 @@ void TPhraseFrame::SavePhraseData()
     if ((fViewMode == 0 || fViewMode == 1) && fDoc.Document()->isModified()) {
         const QString plain = GetRichViewText(fDoc);
         if (IsRichFormatted(fDoc)) {
-            const QByteArray rich = phrase->IsMobile() ? GetRichViewRTF(fDoc) : GetRichViewRVF(fDoc);
+            // In the plain-code view typed macros are stored as runs.
+            QByteArray rich;
+            if (phrase->IsMobile())
+                rich = GetRichViewRTF(fDoc);
+            else
+                GetStorableRVF(fDoc, rich);
             if (rich.isEmpty() && !fDoc.IsEmpty()) {
                 // An export that failed never replaces what is stored.
                 Log.Add(QStringLiteral("Phrase content not stored: the formatted text could not be written (%1)")

@@ -687,11 +687,17 @@ void TMacroEditFrame::EditAtCaret()
         i = after;
     if (i < 0 || !IsMacroItem(items[i]))
         return;
-    int first = 0, last = 0;
-    MacroRunBounds(items, i, first, last);
-    QString code;
-    for (int k = first; k <= last; ++k)
-        code += items[k].Text;
+    // The whole macro around the caret; inside a nested macro that one.
+    QTextCursor &caret = fDoc.Caret();
+    caret.setPosition(i == after && pos == items[i].Position ? pos + 1 : pos);
+    int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
+    GetMacroSelectionBounds(fDoc, startNo, startOffs, endNo, endOffs);
+    const int from = RichItemPosition(items, startNo, startOffs);
+    const int to = RichItemPosition(items, endNo, endOffs);
+    QTextCursor range(fDoc.Document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    const QString code = range.selectedText().replace(QChar(0x2029), u'\r');
     if (!code.startsWith(QLatin1String("{#")) || !code.endsWith(u'}'))
         return;
     const QString body = code.mid(2, code.size() - 3);
@@ -701,11 +707,8 @@ void TMacroEditFrame::EditAtCaret()
                          row == 40 ? body : MacroParamsOf(body)))
         return;
     ++fSkipTextChange;
-    QTextCursor c(fDoc.Document());
-    c.setPosition(items[first].Position);
-    c.setPosition(items[last].EndPosition(), QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    fDoc.Caret() = c;
+    range.removeSelectedText();
+    fDoc.Caret() = range;
     InsertMacroText(fDoc, result, -1, false);
     ShowCaret();
     --fSkipTextChange;
@@ -814,10 +817,16 @@ void TMacroEditFrame::CaretMoved()
         return;
     const TRichItem &it = items[i];
     const QTextCharFormat plain = fDoc.ItemFormat(0, QString());
+    // The format for typing; with a selection the editor would give it to
+    // the selected characters (a macro's closing brace joined another run).
+    auto typingFormat = [this, &cur](const QTextCharFormat &F) {
+        if (!cur.hasSelection())
+            fMemo->setCurrentCharFormat(F);
+    };
     if (it.Hidden) {
         fInComment = true;
         if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
-            fMemo->setCurrentCharFormat(plain);
+            typingFormat(plain);
             fInComment = false;
         }
         return;
@@ -825,7 +834,7 @@ void TMacroEditFrame::CaretMoved()
     if (it.Tag == u"[VARTAG]") {
         fInVariable = true;
         if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
-            fMemo->setCurrentCharFormat(plain);
+            typingFormat(plain);
             fInVariable = false;
         }
         return;
@@ -838,13 +847,13 @@ void TMacroEditFrame::CaretMoved()
         const TRichItem *next = i + 1 < int(items.size()) ? &items[i + 1] : nullptr;
         edge = !next || !next->SamePara || !IsMacroItem(*next) || (IsMacroEndItem(it) && IsMacroStartItem(*next));
         if (!edge && next && IsMacroEndItem(it) && !IsMacroStartItem(*next))
-            fMemo->setCurrentCharFormat(next->Format);
+            typingFormat(next->Format);
     } else if (i == after && pos == it.Position && it.Length > 0) {
         const TRichItem *prev = i > 0 ? &items[i - 1] : nullptr;
         edge = !prev || !it.SamePara || !IsMacroItem(*prev) || (IsMacroEndItem(*prev) && IsMacroStartItem(it));
     }
     if (edge) {
-        fMemo->setCurrentCharFormat(plain);
+        typingFormat(plain);
         fInMacro = false;
     }
 }
