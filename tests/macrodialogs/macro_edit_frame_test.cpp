@@ -325,14 +325,15 @@ TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
     const QString name = MacroRow(inner).MacroWideString;
     auto fill = [&](const char *Text) { return QString::fromLatin1(Text).arg(name).toStdString(); };
     struct TCase {
-        const char *Word;   // double-clicked
-        const char *Asked;  // the dialog's macro and what it was given
+        const char *Word;  // double-clicked
+        const char *Asked; // the dialog's macro and what it was given
         const char *Answer;
-        const char *Text;   // the field afterwards
+        const char *Text; // the field afterwards
     } cases[] = {
         // The outer macro after its nested one: the whole outer macro, not
         // the nested one with the rest glued on.
-        {"now", "msgbox: -text {#%1 dd} now", "-text {#%1 dd} later", "a {#msgbox -text {#%1 dd} later} b"},
+        {"now", "msgbox: -text {#%1 dd} now", "-text {#%1 dd} later",
+         "a {#msgbox -text {#%1 dd} later} b"},
         {"msgbox", "msgbox: -text {#%1 dd} now", "-text x", "a {#msgbox -text x} b"},
         {"dd", "%1: dd", "yyyy", "a {#msgbox -text {#%1 yyyy} now} b"},
     };
@@ -351,10 +352,11 @@ TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
         asked.clear();
         answers = QStringList{QString::fromStdString(fill(c.Answer))};
         const QString shown = f.Field.Document().Document()->toPlainText();
-        const int at = int(shown.indexOf(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(c.Word)))));
+        const int at = int(shown.indexOf(
+            QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(c.Word)))));
         ASSERT_GE(at, 0);
-        SendMouse(f.Field.Editor()->viewport(), QEvent::MouseButtonDblClick, CharacterMiddle(f.Field, at),
-                  Qt::LeftButton);
+        SendMouse(f.Field.Editor()->viewport(), QEvent::MouseButtonDblClick,
+                  CharacterMiddle(f.Field, at), Qt::LeftButton);
         EXPECT_EQ(asked.join(u'|').toStdString(), fill(c.Asked));
         EXPECT_EQ(f.Field.Text().toStdString(), fill(c.Text));
     }
