@@ -32,6 +32,8 @@ class QToolButton;
 namespace bvx
 {
 
+class TWebBrowserEx;
+
 class TQozPhrase;
 class TPasteTargetFrame;
 struct TMacroMenuHandlers;
@@ -473,6 +475,9 @@ public:
     TPhraseRichEdit *RichMemo = nullptr;
     QLabel *Image = nullptr;
     QLabel *HTMLNotice = nullptr;
+    // The HTML view: made anew for each HTML phrase shown.
+    QWidget *HTMLPage = nullptr;
+    TWebBrowserEx *HTMLMemo = nullptr;
     QLabel *OleNotice = nullptr;
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
@@ -512,6 +517,7 @@ private:
     void RichMemoChange();
     void SetRichError(const QString &Error);
     void ShowPicture();
+    void ShowHTML(const QString &HTML);
     void ShowContentPage(int Page);
     // Changes the text style of the selection's runs, or the style typed next.
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
