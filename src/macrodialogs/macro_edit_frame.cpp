@@ -103,15 +103,21 @@ QString Shorten256(const QString &S)
     return S.size() > 256 ? S.left(255) + QChar(0x2026) : S;
 }
 
-// The bounds of the macro run holding item Index: its first and last item.
-void MacroRunBounds(const TRichItemList &Items, int Index, int &First, int &Last)
+// The whole macro holding the place Position of item Index (a nested macro
+// is one of its own): its document range and its code, lines joined by CR.
+QString MacroAround(QTextDocument *Doc, const TRichItemList &Items, int Index, int Position,
+                    int &From, int &To)
 {
-    First = Index;
-    while (First > 0 && !IsMacroStartItem(Items[First]) && IsMacroItem(Items[First - 1]))
-        --First;
-    Last = Index;
-    while (Last + 1 < int(Items.size()) && !IsMacroEndItem(Items[Last]) && IsMacroItem(Items[Last + 1]))
-        ++Last;
+    const TRichItem &it = Items[size_t(Index)];
+    int startNo = Index, endNo = Index, endOffs = 0;
+    int startOffs = qBound(1, Position - it.Position + 1, it.Length + 1);
+    GetMacroBoundsAt(Items, startNo, startOffs, endNo, endOffs);
+    From = RichItemPosition(Items, startNo, startOffs);
+    To = RichItemPosition(Items, endNo, endOffs);
+    QTextCursor c(Doc);
+    c.setPosition(From);
+    c.setPosition(To, QTextCursor::KeepAnchor);
+    return c.selectedText().replace(QChar(0x2029), u'\r');
 }
 } // namespace
 
@@ -688,16 +694,8 @@ void TMacroEditFrame::EditAtCaret()
     if (i < 0 || !IsMacroItem(items[i]))
         return;
     // The whole macro around the caret; inside a nested macro that one.
-    QTextCursor &caret = fDoc.Caret();
-    caret.setPosition(i == after && pos == items[i].Position ? pos + 1 : pos);
-    int startNo = 0, startOffs = 0, endNo = 0, endOffs = 0;
-    GetMacroSelectionBounds(fDoc, startNo, startOffs, endNo, endOffs);
-    const int from = RichItemPosition(items, startNo, startOffs);
-    const int to = RichItemPosition(items, endNo, endOffs);
-    QTextCursor range(fDoc.Document());
-    range.setPosition(from);
-    range.setPosition(to, QTextCursor::KeepAnchor);
-    const QString code = range.selectedText().replace(QChar(0x2029), u'\r');
+    int from = 0, to = 0;
+    const QString code = MacroAround(fDoc.Document(), items, i, pos, from, to);
     if (!code.startsWith(QLatin1String("{#")) || !code.endsWith(u'}'))
         return;
     const QString body = code.mid(2, code.size() - 3);
@@ -707,6 +705,9 @@ void TMacroEditFrame::EditAtCaret()
                          row == 40 ? body : MacroParamsOf(body)))
         return;
     ++fSkipTextChange;
+    QTextCursor range(fDoc.Document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
     range.removeSelectedText();
     fDoc.Caret() = range;
     InsertMacroText(fDoc, result, -1, false);
@@ -773,8 +774,8 @@ void TMacroEditFrame::RecolourMacroAtCaret()
     const int i = ItemBefore(items, pos);
     if (i < 0 || !IsMacroItem(items[i]) || !IsMacroStartItem(items[i]))
         return;
-    int first = i, last = i;
-    MacroRunBounds(items, i, first, last);
+    int first = i, startOffs = 1, last = i, endOffs = 0;
+    GetMacroBoundsAt(items, first, startOffs, last, endOffs);
     QString macro;
     for (int k = first; k <= last; ++k)
         macro += items[k].Text;
@@ -887,11 +888,8 @@ QString TMacroEditFrame::ItemHintAt(int Position)
     }
     if (!IsMacroItem(it))
         return {};
-    int first = 0, last = 0;
-    MacroRunBounds(items, i, first, last);
-    QString code;
-    for (int k = first; k <= last; ++k)
-        code += items[k].Text;
+    int from = 0, to = 0;
+    const QString code = MacroAround(fDoc.Document(), items, i, Position, from, to);
     if (code.size() < 3)
         return {};
     const QString body = code.mid(2, code.size() - 3);

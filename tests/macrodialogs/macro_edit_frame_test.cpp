@@ -355,6 +355,11 @@ TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
         const int at = int(shown.indexOf(
             QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(c.Word)))));
         ASSERT_GE(at, 0);
+        // The hint over the word names the same macro.
+        const QString macro =
+            QStringLiteral("{#") + QString::fromStdString(fill(c.Asked)).section(u':', 0, 0) + u' ';
+        const QString hint = f.Field.ItemHintAt(at);
+        EXPECT_TRUE(hint.section(u'\n', 1).startsWith(macro)) << hint.toStdString();
         SendMouse(f.Field.Editor()->viewport(), QEvent::MouseButtonDblClick,
                   CharacterMiddle(f.Field, at), Qt::LeftButton);
         EXPECT_EQ(asked.join(u'|').toStdString(), fill(c.Asked));

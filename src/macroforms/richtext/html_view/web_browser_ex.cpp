@@ -48,7 +48,10 @@ public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &Url, NavigationType, bool) override { return OwnAddress(Url); }
+    bool acceptNavigationRequest(const QUrl &Url, NavigationType, bool) override
+    {
+        return OwnAddress(Url);
+    }
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
 };
 
@@ -97,7 +100,8 @@ int TWebBrowserEx::LoadFromString(const QString &HTML, bool DesignMode, int Time
 {
     QString html = HTML;
     if (!html.contains(QLatin1String("<HEAD>")) && !html.contains(QLatin1String("<head>")))
-        html.prepend(QStringLiteral("<HEAD><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></HEAD>"));
+        html.prepend(QStringLiteral(
+            "<HEAD><META http-equiv=Content-Type content=\"text/html; charset=utf-8\"></HEAD>"));
     auto done = std::make_shared<bool>(false);
     auto ok = std::make_shared<bool>(false);
     QWebEnginePage *page = fView->page();
@@ -120,10 +124,11 @@ QString TWebBrowserEx::RunScript(const QString &Script)
 {
     auto done = std::make_shared<bool>(false);
     auto result = std::make_shared<QString>();
-    fView->page()->runJavaScript(Script, QWebEngineScript::ApplicationWorld, [done, result](const QVariant &V) {
-        *result = V.toString();
-        *done = true;
-    });
+    fView->page()->runJavaScript(Script, QWebEngineScript::ApplicationWorld,
+                                 [done, result](const QVariant &V) {
+                                     *result = V.toString();
+                                     *done = true;
+                                 });
     WaitUntil(done, kScriptWaitMs);
     return *done ? *result : QString();
 }

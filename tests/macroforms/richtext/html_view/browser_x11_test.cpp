@@ -34,7 +34,10 @@ extern "C" const char *__asan_default_options()
 }
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace
@@ -82,11 +85,13 @@ TEST(WebBrowserOnDisplay, ShowsTheTextAndGivesBackItsDocument)
         QString body;
         bool declared; // the UTF-8 declaration was added
     } cases[] = {
-        {QString::fromUtf8("<p>caf\xC3\xA9 \xE2\x82\xAC <b>bold</b></p>"), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC bold"),
-         true},
-        {QStringLiteral("<html><head><title>t</title></head><body><div>own head</div></body></html>"),
+        {QString::fromUtf8("<p>caf\xC3\xA9 \xE2\x82\xAC <b>bold</b></p>"),
+         QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC bold"), true},
+        {QStringLiteral(
+             "<html><head><title>t</title></head><body><div>own head</div></body></html>"),
          QStringLiteral("own head"), false},
-        {QStringLiteral("<HTML><HEAD></HEAD><BODY>upper head</BODY></HTML>"), QStringLiteral("upper head"), false},
+        {QStringLiteral("<HTML><HEAD></HEAD><BODY>upper head</BODY></HTML>"),
+         QStringLiteral("upper head"), false},
         {QStringLiteral("<body></body>"), QString(), true},
     };
     for (const Case &c : cases) {
@@ -112,12 +117,14 @@ TEST(WebBrowserOnDisplay, StaysOffTheNetAndRunsNoPageScripts)
     TWebBrowserEx b;
     b.resize(400, 200);
     b.show();
-    const QString html = QStringLiteral("<html><head><link rel=stylesheet href=\"%1/s.css\"></head><body>"
-                                        "<p id=p>as stored</p><img src=\"%1/p.png\"><img src=\"file:///etc/hostname\">"
-                                        "<iframe src=\"%1/frame\"></iframe>"
-                                        "<script>document.getElementById('p').textContent='changed by the page';"
-                                        "location.href='%1/away';</script></body></html>")
-                             .arg(base);
+    const QString html =
+        QStringLiteral(
+            "<html><head><link rel=stylesheet href=\"%1/s.css\"></head><body>"
+            "<p id=p>as stored</p><img src=\"%1/p.png\"><img src=\"file:///etc/hostname\">"
+            "<iframe src=\"%1/frame\"></iframe>"
+            "<script>document.getElementById('p').textContent='changed by the page';"
+            "location.href='%1/away';</script></body></html>")
+            .arg(base);
     ASSERT_EQ(b.LoadFromString(html, false), 0);
     Pause(500);
     QString body;
@@ -135,7 +142,10 @@ TEST(WebBrowserOnDisplay, DesignModeTakesTypedText)
         b.show();
         b.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
-        ASSERT_EQ(b.LoadFromString(QStringLiteral("<html><head></head><body><p>start</p></body></html>"), design), 0);
+        ASSERT_EQ(
+            b.LoadFromString(QStringLiteral("<html><head></head><body><p>start</p></body></html>"),
+                             design),
+            0);
         // A click into the text, then keys.
         QWidget *target = b.View()->focusProxy() ? b.View()->focusProxy() : b.View();
         QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(30, 20));
@@ -154,7 +164,8 @@ TEST(WebBrowserOnDisplay, DesignModeTakesTypedText)
             // What the user sees, kept for a look.
             if (Display *d = XOpenDisplay(nullptr)) {
                 const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
-                test::GrabRootWindow(d).copy(b.geometry().adjusted(-10, -30, 10, 10))
+                test::GrabRootWindow(d)
+                    .copy(b.geometry().adjusted(-10, -30, 10, 10))
                     .save(dir + QStringLiteral("/brevantix_html_design_mode.png"));
                 XCloseDisplay(d);
             }
