@@ -497,11 +497,22 @@ void TPhraseFrame::SetRichError(const QString &Error)
     box.exec();
 }
 
+std::function<TWebBrowserEx *(QWidget *Parent)> &TPhraseFrame::HTMLViewFactory()
+{
+    static std::function<TWebBrowserEx *(QWidget *)> factory;
+    return factory;
+}
+
 void TPhraseFrame::ShowHTML(const QString &HTML)
 {
     // A browser of its own for each phrase, so nothing of the last one stays.
     delete HTMLMemo;
-    HTMLMemo = new TWebBrowserEx(HTMLPage);
+    HTMLMemo = nullptr;
+    if (!HTMLViewFactory()) {
+        Log.Add(QStringLiteral("HTML phrase shown: no view"), true, 0);
+        return;
+    }
+    HTMLMemo = HTMLViewFactory()(HTMLPage);
     HTMLMemo->setObjectName(QStringLiteral("HTMLMemo"));
     static_cast<QVBoxLayout *>(HTMLPage->layout())->addWidget(HTMLMemo, 1);
     // Shown, not edited: the edits of a design-mode document would have no

@@ -117,6 +117,9 @@ class TPhraseFrame : public TBaseDataFrame
 {
     Q_OBJECT
 public:
+    // Makes the view of HTML phrases. The program installs one once the web
+    // engine is prepared; without it the HTML page only says what it holds.
+    static std::function<TWebBrowserEx *(QWidget *Parent)> &HTMLViewFactory();
     explicit TPhraseFrame(QWidget *AOwner = nullptr);
     ~TPhraseFrame() override;
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace bvx;
 
 namespace
@@ -337,8 +339,13 @@ TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
         {"msgbox", "msgbox: -text {#%1 dd} now", "-text x", "a {#msgbox -text x} b"},
         {"dd", "%1: dd", "yyyy", "a {#msgbox -text {#%1 yyyy} now} b"},
     };
-    for (int row : {msgbox, inner})
+    // Stand-in frames and host for this test; what other tests installed comes back after it.
+    const auto savedHost = MacroDialogHooks().RunHost;
+    std::map<int, std::function<QWidget *()>> savedSlots;
+    for (int row : {msgbox, inner}) {
+        savedSlots[row] = MacroFrameSlot(MacroFrameClassOf(row));
         MacroFrameSlot(MacroFrameClassOf(row)) = [] { return new QWidget; };
+    }
     QStringList asked, answers;
     MacroDialogHooks().RunHost = [&](TMacroDialogRun &Run) {
         asked << QStringLiteral("%1: %2").arg(MacroRow(Run.Row).MacroWideString, Run.Params);
@@ -365,7 +372,7 @@ TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
         EXPECT_EQ(asked.join(u'|').toStdString(), fill(c.Asked));
         EXPECT_EQ(f.Field.Text().toStdString(), fill(c.Text));
     }
-    MacroDialogHooks().RunHost = nullptr;
-    for (int row : {msgbox, inner})
-        MacroFrameSlot(MacroFrameClassOf(row)) = nullptr;
+    MacroDialogHooks().RunHost = savedHost;
+    for (const auto &[row, slot] : savedSlots)
+        MacroFrameSlot(MacroFrameClassOf(row)) = slot;
 }

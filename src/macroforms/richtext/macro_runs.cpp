@@ -153,6 +153,7 @@ struct Replacement {
 // Applies replacements from the last to the first, so earlier positions stay valid.
 void Apply(RichDocument &doc, std::vector<Replacement> reps)
 {
+    const TRichEditBlock edit(doc.Document());
     std::sort(reps.begin(), reps.end(),
               [](const Replacement &a, const Replacement &b) { return a.Start > b.Start; });
     QTextCursor &c = doc.Caret();

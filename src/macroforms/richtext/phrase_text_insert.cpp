@@ -280,6 +280,7 @@ void DeleteSelectionClearTags(RichDocument &Edit, bool ClearTags)
 
 void InsertPhraseText(RichDocument &View, const QString &Text, int StyleNo, bool KeepStyle)
 {
+    const TRichEditBlock edit(View.Document());
     QTextCursor &cur = View.Caret();
     const int entry = View.StyleAtCaret();
     View.SetCurTextStyleNo(entry);
