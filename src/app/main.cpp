@@ -2,9 +2,11 @@
 // line (or a show request) to the running instance and ends; the first
 // checks the libraries it was built for, creates the main window and runs the
 // event loop until the user, another process or a signal ends it.
+#include "editors/phrase_frame.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "keyhook/qozkey.h"
+#include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macros/macro_state.h"
 #include "macros/wait_macros.h"
 #include "mainwindow/command_line.h"
@@ -144,6 +146,10 @@ int main(int argc, char **argv)
     bvx::WipeSecretArguments(argc, argv);
 
     bvx::PrepareWebEngine();
+    // With the engine prepared, HTML phrases are shown in the offline browser.
+    bvx::TPhraseFrame::HTMLViewFactory() = [](QWidget *Parent) {
+        return new bvx::TWebBrowserEx(Parent);
+    };
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevantix"));
     QApplication::setApplicationVersion(QStringLiteral(BVX_VERSION_TEXT));

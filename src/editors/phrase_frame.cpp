@@ -6,10 +6,11 @@
 #include "editors/paste_target_frame.h"
 #include "editors/spell_checker.h"
 #include "foundation/logger.h"
-#include "macroforms/richtext/phrase_text_insert.h"
-#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -126,9 +127,14 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     imgScroll->setWidget(Image);
     imgScroll->setWidgetResizable(true);
     ViewControl->addWidget(imgScroll);
-    HTMLNotice = NoticeLabel(QString(), ViewControl);
-    HTMLNotice->setObjectName(QStringLiteral("HTMLMemo"));
-    ViewControl->addWidget(HTMLNotice);
+    HTMLPage = new QWidget(ViewControl);
+    HTMLPage->setObjectName(QStringLiteral("HTMLTab"));
+    auto *htmlLayout = new QVBoxLayout(HTMLPage);
+    htmlLayout->setContentsMargins(0, 0, 0, 0);
+    HTMLNotice = NoticeLabel(QString(), HTMLPage);
+    HTMLNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    htmlLayout->addWidget(HTMLNotice);
+    ViewControl->addWidget(HTMLPage);
     OleNotice = NoticeLabel(QString(), ViewControl);
     OleNotice->setObjectName(QStringLiteral("OleContainer"));
     ViewControl->addWidget(OleNotice);
@@ -261,7 +267,8 @@ void TPhraseFrame::Translate()
     CloseCurrentTabAct->setText(FrameText(0, "Close current tab"));
     RTFDLabel->setText(FrameText(3384, "Not supported format!"));
     TargetEdit->Translate();
-    HTMLNotice->setText(FrameText(0, "This phrase holds HTML. It is kept as stored; it cannot be edited here yet."));
+    HTMLNotice->setText(FrameText(
+        0, "This phrase holds HTML. It is shown as stored; it cannot be edited here yet."));
     OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
                                     "such objects cannot be opened on this system."));
     UpdateControls();
@@ -424,6 +431,9 @@ void TPhraseFrame::LoadMode()
         case 2:
             ShowPicture();
             break;
+        case 3:
+            ShowHTML(phrase->HTMLText());
+            break;
         case 6:
             FileNameLbl->setText(phrase->EmbeddedFile());
             break;
@@ -487,6 +497,36 @@ void TPhraseFrame::SetRichError(const QString &Error)
     box.exec();
 }
 
+std::function<TWebBrowserEx *(QWidget *Parent)> &TPhraseFrame::HTMLViewFactory()
+{
+    static std::function<TWebBrowserEx *(QWidget *)> factory;
+    return factory;
+}
+
+void TPhraseFrame::ShowHTML(const QString &HTML)
+{
+    // A browser of its own for each phrase, so nothing of the last one stays.
+    delete HTMLMemo;
+    HTMLMemo = nullptr;
+    if (!HTMLViewFactory()) {
+        Log.Add(QStringLiteral("HTML phrase shown: no view"), true, 0);
+        return;
+    }
+    HTMLMemo = HTMLViewFactory()(HTMLPage);
+    HTMLMemo->setObjectName(QStringLiteral("HTMLMemo"));
+    static_cast<QVBoxLayout *>(HTMLPage->layout())->addWidget(HTMLMemo, 1);
+    // Shown, not edited: the edits of a design-mode document would have no
+    // way back into the phrase yet.
+    const bool loaded = HTMLMemo->LoadFromString(HTML, false) == 0;
+    QString text;
+    if (loaded)
+        HTMLMemo->GetBodyText(text);
+    Log.Add(QStringLiteral("HTML phrase shown: %1, %2 characters of text")
+                .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded"))
+                .arg(text.trimmed().size()),
+            true, 0);
+}
+
 void TPhraseFrame::SavePhraseData()
 {
     TQozPhrase *phrase = Phrase();
@@ -498,7 +538,12 @@ void TPhraseFrame::SavePhraseData()
     if ((fViewMode == 0 || fViewMode == 1) && fDoc.Document()->isModified()) {
         const QString plain = GetRichViewText(fDoc);
         if (IsRichFormatted(fDoc)) {
-            const QByteArray rich = phrase->IsMobile() ? GetRichViewRTF(fDoc) : GetRichViewRVF(fDoc);
+            // In the plain-code view typed macros are stored as runs.
+            QByteArray rich;
+            if (phrase->IsMobile())
+                rich = GetRichViewRTF(fDoc);
+            else
+                GetStorableRVF(fDoc, rich);
             if (rich.isEmpty() && !fDoc.IsEmpty()) {
                 // An export that failed never replaces what is stored.
                 Log.Add(QStringLiteral("Phrase content not stored: the formatted text could not be written (%1)")

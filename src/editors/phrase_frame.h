@@ -32,6 +32,8 @@ class QToolButton;
 namespace bvx
 {
 
+class TWebBrowserEx;
+
 class TQozPhrase;
 class TPasteTargetFrame;
 struct TMacroMenuHandlers;
@@ -115,6 +117,9 @@ class TPhraseFrame : public TBaseDataFrame
 {
     Q_OBJECT
 public:
+    // Makes the view of HTML phrases. The program installs one once the web
+    // engine is prepared; without it the HTML page only says what it holds.
+    static std::function<TWebBrowserEx *(QWidget *Parent)> &HTMLViewFactory();
     explicit TPhraseFrame(QWidget *AOwner = nullptr);
     ~TPhraseFrame() override;
 
@@ -483,6 +488,9 @@ public:
     TPhraseRichEdit *RichMemo = nullptr;
     QLabel *Image = nullptr;
     QLabel *HTMLNotice = nullptr;
+    // The HTML view: made anew for each HTML phrase shown.
+    QWidget *HTMLPage = nullptr;
+    TWebBrowserEx *HTMLMemo = nullptr;
     QLabel *OleNotice = nullptr;
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
@@ -522,6 +530,7 @@ private:
     void RichMemoChange();
     void SetRichError(const QString &Error);
     void ShowPicture();
+    void ShowHTML(const QString &HTML);
     void ShowContentPage(int Page);
     // Changes the text style of the selection's runs, or the style typed next.
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);

@@ -170,13 +170,14 @@ void TPhraseFrame::CreateTypingAids()
         const QTextCursor sel = RichMemo->textCursor();
         if (!sel.hasSelection())
             return nullptr;
-        // The selection as a document of its own, written as the phrase's
-        // text (labels as their code) and as RTF.
-        RichDocument part;
-        part.Caret().insertFragment(sel.selection());
+        // The selection written as the phrase's text (labels as their code)
+        // and as RTF.
+        const QTextCursor saved = fDoc.Caret();
+        fDoc.Caret() = sel;
         auto *data = new QMimeData;
-        data->setText(GetRichViewText(part));
-        const QByteArray rtf = GetRichViewRTF(part);
+        data->setText(GetRichViewTextOnly(fDoc));
+        const QByteArray rtf = GetSelectionRTF(fDoc);
+        fDoc.Caret() = saved;
         if (!rtf.isEmpty())
             data->setData(QStringLiteral("text/rtf"), rtf);
         return data;

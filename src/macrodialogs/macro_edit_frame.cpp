@@ -103,15 +103,21 @@ QString Shorten256(const QString &S)
     return S.size() > 256 ? S.left(255) + QChar(0x2026) : S;
 }
 
-// The bounds of the macro run holding item Index: its first and last item.
-void MacroRunBounds(const TRichItemList &Items, int Index, int &First, int &Last)
+// The whole macro holding the place Position of item Index (a nested macro
+// is one of its own): its document range and its code, lines joined by CR.
+QString MacroAround(QTextDocument *Doc, const TRichItemList &Items, int Index, int Position,
+                    int &From, int &To)
 {
-    First = Index;
-    while (First > 0 && !IsMacroStartItem(Items[First]) && IsMacroItem(Items[First - 1]))
-        --First;
-    Last = Index;
-    while (Last + 1 < int(Items.size()) && !IsMacroEndItem(Items[Last]) && IsMacroItem(Items[Last + 1]))
-        ++Last;
+    const TRichItem &it = Items[size_t(Index)];
+    int startNo = Index, endNo = Index, endOffs = 0;
+    int startOffs = qBound(1, Position - it.Position + 1, it.Length + 1);
+    GetMacroBoundsAt(Items, startNo, startOffs, endNo, endOffs);
+    From = RichItemPosition(Items, startNo, startOffs);
+    To = RichItemPosition(Items, endNo, endOffs);
+    QTextCursor c(Doc);
+    c.setPosition(From);
+    c.setPosition(To, QTextCursor::KeepAnchor);
+    return c.selectedText().replace(QChar(0x2029), u'\r');
 }
 } // namespace
 
@@ -687,11 +693,9 @@ void TMacroEditFrame::EditAtCaret()
         i = after;
     if (i < 0 || !IsMacroItem(items[i]))
         return;
-    int first = 0, last = 0;
-    MacroRunBounds(items, i, first, last);
-    QString code;
-    for (int k = first; k <= last; ++k)
-        code += items[k].Text;
+    // The whole macro around the caret; inside a nested macro that one.
+    int from = 0, to = 0;
+    const QString code = MacroAround(fDoc.Document(), items, i, pos, from, to);
     if (!code.startsWith(QLatin1String("{#")) || !code.endsWith(u'}'))
         return;
     const QString body = code.mid(2, code.size() - 3);
@@ -701,11 +705,11 @@ void TMacroEditFrame::EditAtCaret()
                          row == 40 ? body : MacroParamsOf(body)))
         return;
     ++fSkipTextChange;
-    QTextCursor c(fDoc.Document());
-    c.setPosition(items[first].Position);
-    c.setPosition(items[last].EndPosition(), QTextCursor::KeepAnchor);
-    c.removeSelectedText();
-    fDoc.Caret() = c;
+    QTextCursor range(fDoc.Document());
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    range.removeSelectedText();
+    fDoc.Caret() = range;
     InsertMacroText(fDoc, result, -1, false);
     ShowCaret();
     --fSkipTextChange;
@@ -770,8 +774,8 @@ void TMacroEditFrame::RecolourMacroAtCaret()
     const int i = ItemBefore(items, pos);
     if (i < 0 || !IsMacroItem(items[i]) || !IsMacroStartItem(items[i]))
         return;
-    int first = i, last = i;
-    MacroRunBounds(items, i, first, last);
+    int first = i, startOffs = 1, last = i, endOffs = 0;
+    GetMacroBoundsAt(items, first, startOffs, last, endOffs);
     QString macro;
     for (int k = first; k <= last; ++k)
         macro += items[k].Text;
@@ -814,10 +818,16 @@ void TMacroEditFrame::CaretMoved()
         return;
     const TRichItem &it = items[i];
     const QTextCharFormat plain = fDoc.ItemFormat(0, QString());
+    // The format for typing; with a selection the editor would give it to
+    // the selected characters (a macro's closing brace joined another run).
+    auto typingFormat = [this, &cur](const QTextCharFormat &F) {
+        if (!cur.hasSelection())
+            fMemo->setCurrentCharFormat(F);
+    };
     if (it.Hidden) {
         fInComment = true;
         if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
-            fMemo->setCurrentCharFormat(plain);
+            typingFormat(plain);
             fInComment = false;
         }
         return;
@@ -825,7 +835,7 @@ void TMacroEditFrame::CaretMoved()
     if (it.Tag == u"[VARTAG]") {
         fInVariable = true;
         if (pos >= it.EndPosition() || cur.selectionStart() == 0) {
-            fMemo->setCurrentCharFormat(plain);
+            typingFormat(plain);
             fInVariable = false;
         }
         return;
@@ -838,13 +848,13 @@ void TMacroEditFrame::CaretMoved()
         const TRichItem *next = i + 1 < int(items.size()) ? &items[i + 1] : nullptr;
         edge = !next || !next->SamePara || !IsMacroItem(*next) || (IsMacroEndItem(it) && IsMacroStartItem(*next));
         if (!edge && next && IsMacroEndItem(it) && !IsMacroStartItem(*next))
-            fMemo->setCurrentCharFormat(next->Format);
+            typingFormat(next->Format);
     } else if (i == after && pos == it.Position && it.Length > 0) {
         const TRichItem *prev = i > 0 ? &items[i - 1] : nullptr;
         edge = !prev || !it.SamePara || !IsMacroItem(*prev) || (IsMacroEndItem(*prev) && IsMacroStartItem(it));
     }
     if (edge) {
-        fMemo->setCurrentCharFormat(plain);
+        typingFormat(plain);
         fInMacro = false;
     }
 }
@@ -878,11 +888,8 @@ QString TMacroEditFrame::ItemHintAt(int Position)
     }
     if (!IsMacroItem(it))
         return {};
-    int first = 0, last = 0;
-    MacroRunBounds(items, i, first, last);
-    QString code;
-    for (int k = first; k <= last; ++k)
-        code += items[k].Text;
+    int from = 0, to = 0;
+    const QString code = MacroAround(fDoc.Document(), items, i, Position, from, to);
     if (code.size() < 3)
         return {};
     const QString body = code.mid(2, code.size() - 3);

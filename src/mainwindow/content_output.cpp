@@ -4,6 +4,7 @@
 #include "mainwindow/main_window.h"
 
 #include "foundation/clipboard.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QTextDocument>
 
 #include <functional>
 #include <memory>
@@ -25,11 +25,11 @@ namespace bvx
 namespace
 {
 
-QString HTMLToText(const QString &HTML)
+QString PlainOfHTML(const QString &HTML)
 {
-    QTextDocument doc;
-    doc.setHtml(HTML);
-    return doc.toPlainText();
+    QString text;
+    HTMLToText(HTML, false, text);
+    return text;
 }
 
 // The text of a phrase dragged out of a pop-up, rendered only when a drop
@@ -114,7 +114,7 @@ TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
         fExpansion->GetPhraseHTMLForOutput(p, out.HTML);
         if (out.HTML.isEmpty() && !p->HTMLText().isEmpty())
             return out; // the form was cancelled
-        out.Plain = HTMLToText(out.HTML);
+        out.Plain = PlainOfHTML(out.HTML);
     } else {
         if (!FinishedText(p, p->PlainTextForExecution(), out.Plain))
             return out;
@@ -194,7 +194,7 @@ void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
         fExpansion->GetPhraseHTMLForOutput(p, html);
         if (html.isEmpty() && !p->HTMLText().isEmpty())
             return; // the form was cancelled
-        plain = HTMLToText(html);
+        plain = PlainOfHTML(html);
     } else if (WithFormat && mode == 4) {
         // An embedded document: its plain text as stored.
         plain = p->GetPlainText(true);

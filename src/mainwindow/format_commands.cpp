@@ -4,6 +4,7 @@
 #include "mainwindow/named_commands.h"
 
 #include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTextDocumentFragment>
 
 namespace bvx
 {
@@ -30,8 +30,9 @@ QString UnformattedText(TQozPhrase &Phrase)
 {
     if (Phrase.ViewMode() == 3) {
         const QString html = Phrase.HTMLText();
-        if (!html.isEmpty())
-            return QTextDocumentFragment::fromHtml(html).toPlainText();
+        QString text;
+        if (!html.isEmpty() && HTMLToText(html, false, text))
+            return text;
     }
     return Phrase.GetPlainText(false);
 }

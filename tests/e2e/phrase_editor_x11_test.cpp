@@ -14,13 +14,14 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <tuple>
-#include <iostream>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
+#include <iostream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -793,4 +794,46 @@ TEST(PhraseEditorOnDisplay, TheTranslateMacroIsOfferedAndInsertedOnceItsServiceI
     EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Hello{#translate ")) &&
                 stored.Plain.endsWith(u'}'))
         << stored.Plain.toStdString();
+}
+
+TEST(PhraseEditorOnDisplay, AnHtmlPhraseIsShownAsItsPageAndStaysAsStored)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("html.qzp"));
+    // A picture of its own, one from the net the view must not fetch, and a
+    // script that must not run.
+    const QString html = QString::fromUtf8(
+        "<html><head><title>t</title></head><body><h2>Caf\xC3\xA9 menu</h2><p><b>Soup</b> of the "
+        "day "
+        "\xE2\x82\xAC 4</p><img src=\"http://127.0.0.1:9/p.png\">"
+        "<script>document.body.innerHTML = 'changed by the page';</script></body></html>");
+    QString id;
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Menu"), QString(), false));
+            p->SetData(QStringLiteral("Cafe menu"), {}, false, false, {}, {}, nullptr, nullptr,
+                       html);
+            p->SetViewMode(3);
+            id = QString::number(p->ID());
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Menu")));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("HTML phrase shown: loaded, "), 15000))
+        << session.LogText().right(3000).toStdString();
+    // "Café menu", line breaks, "Soup of the day € 4": the page's own text,
+    // not the 19 characters its script would have put there.
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("HTML phrase shown: loaded, (\\d+) characters"))
+            .match(session.LogText());
+    ASSERT_TRUE(shown.hasMatch());
+    EXPECT_GE(shown.captured(1).toInt(), 28) << session.LogText().right(2000).toStdString();
+    QThread::msleep(500);
+    ScreenShot("brevantix_html_phrase");
+    session.Stop();
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Phrase content stored: Menu")));
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Menu"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 3);
 }

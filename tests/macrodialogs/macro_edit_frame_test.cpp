@@ -3,14 +3,19 @@
 #include "macrodialogs/edit_value_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macroforms/richtext/macro_items.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_table.h"
 #include "platform/richtext/rich_document.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace bvx;
 
@@ -313,4 +318,61 @@ TEST(MacroEditField, RichPastesKeepFormattingOutsideMacrosAndTheNativeFormRoundT
     EXPECT_EQ(MacroRuns(h), QStringList{QStringLiteral("{#clipboard}")});
     EXPECT_TRUE(h.EditorReadOnly());
     EXPECT_EQ(changes, 0);
+}
+
+TEST(MacroEditField, ADoubleClickEditsTheWholeMacroAroundIt)
+{
+    // Two macros with dialogs, one nested in the other; %1 is the inner one's name.
+    const int msgbox = MacroIndexOf(QStringLiteral("msgbox")), inner = 11;
+    const QString name = MacroRow(inner).MacroWideString;
+    auto fill = [&](const char *Text) { return QString::fromLatin1(Text).arg(name).toStdString(); };
+    struct TCase {
+        const char *Word;  // double-clicked
+        const char *Asked; // the dialog's macro and what it was given
+        const char *Answer;
+        const char *Text; // the field afterwards
+    } cases[] = {
+        // The outer macro after its nested one: the whole outer macro, not
+        // the nested one with the rest glued on.
+        {"now", "msgbox: -text {#%1 dd} now", "-text {#%1 dd} later",
+         "a {#msgbox -text {#%1 dd} later} b"},
+        {"msgbox", "msgbox: -text {#%1 dd} now", "-text x", "a {#msgbox -text x} b"},
+        {"dd", "%1: dd", "yyyy", "a {#msgbox -text {#%1 yyyy} now} b"},
+    };
+    // Stand-in frames and host for this test; what other tests installed comes back after it.
+    const auto savedHost = MacroDialogHooks().RunHost;
+    std::map<int, std::function<QWidget *()>> savedSlots;
+    for (int row : {msgbox, inner}) {
+        savedSlots[row] = MacroFrameSlot(MacroFrameClassOf(row));
+        MacroFrameSlot(MacroFrameClassOf(row)) = [] { return new QWidget; };
+    }
+    QStringList asked, answers;
+    MacroDialogHooks().RunHost = [&](TMacroDialogRun &Run) {
+        asked << QStringLiteral("%1: %2").arg(MacroRow(Run.Row).MacroWideString, Run.Params);
+        Run.Params = answers.isEmpty() ? QString() : answers.takeFirst();
+        Run.ModalResult = Run.Params.isEmpty() ? 2 : 1;
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Word);
+        TShownField f;
+        f.Field.SetText(QString::fromStdString(fill("a {#msgbox -text {#%1 dd} now} b")));
+        asked.clear();
+        answers = QStringList{QString::fromStdString(fill(c.Answer))};
+        const QString shown = f.Field.Document().Document()->toPlainText();
+        const int at = int(shown.indexOf(
+            QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(c.Word)))));
+        ASSERT_GE(at, 0);
+        // The hint over the word names the same macro.
+        const QString macro =
+            QStringLiteral("{#") + QString::fromStdString(fill(c.Asked)).section(u':', 0, 0) + u' ';
+        const QString hint = f.Field.ItemHintAt(at);
+        EXPECT_TRUE(hint.section(u'\n', 1).startsWith(macro)) << hint.toStdString();
+        SendMouse(f.Field.Editor()->viewport(), QEvent::MouseButtonDblClick,
+                  CharacterMiddle(f.Field, at), Qt::LeftButton);
+        EXPECT_EQ(asked.join(u'|').toStdString(), fill(c.Asked));
+        EXPECT_EQ(f.Field.Text().toStdString(), fill(c.Text));
+    }
+    MacroDialogHooks().RunHost = savedHost;
+    for (const auto &[row, slot] : savedSlots)
+        MacroFrameSlot(MacroFrameClassOf(row)) = slot;
 }

@@ -1,6 +1,7 @@
 #include "macroforms/richtext/phrase_text_insert.h"
 
 #include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/macro_runs.h"
 #include "macros/macro_options.h"
 #include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
@@ -16,15 +17,30 @@ namespace
 // The number of the stretch being inserted, so a nested one differs.
 int gParentStretch = -1;
 
-bool CommentOpenAt(QStringView t, int p) { return MatchUnescapedAt(u"(*", t, p, u"\\"); }
-bool CommentCloseAt(QStringView t, int p) { return MatchUnescapedAt(u"*)", t, p, u"\\"); }
+bool CommentOpenAt(QStringView t, int p)
+{
+    return MatchUnescapedAt(u"(*", t, p, u"\\");
+}
+bool CommentCloseAt(QStringView t, int p)
+{
+    return MatchUnescapedAt(u"*)", t, p, u"\\");
+}
 bool MacroOpen(QStringView t, int p)
 {
     return MatchUnescapedAt(u"{#", t, p, u"\\\\\\");
 }
-bool MacroClose(QStringView t, int p) { return MatchUnescapedAt(u"}", t, p, u"\\\\\\"); }
-bool VarOpen(QStringView t, int p) { return MatchUnescapedAt(u"{{", t, p, u"\\"); }
-bool VarClose(QStringView t, int p) { return MatchUnescapedAt(u"}}", t, p, u"\\"); }
+bool MacroClose(QStringView t, int p)
+{
+    return MatchUnescapedAt(u"}", t, p, u"\\\\\\");
+}
+bool VarOpen(QStringView t, int p)
+{
+    return MatchUnescapedAt(u"{{", t, p, u"\\");
+}
+bool VarClose(QStringView t, int p)
+{
+    return MatchUnescapedAt(u"}}", t, p, u"\\");
+}
 
 // Pieces of text inserted with positions 1-based in Text.
 QString Mid1(const QString &t, int from, int to) // from..to inclusive
@@ -108,7 +124,8 @@ bool CanInsertWithoutSplit(RichDocument &Edit, bool IgnoreEdges)
         next.clearSelection();
         if (!next.atBlockEnd()) {
             next.movePosition(QTextCursor::NextCharacter);
-            if (next.charFormat().stringProperty(richprop::Tag) == before.stringProperty(richprop::Tag))
+            if (next.charFormat().stringProperty(richprop::Tag) ==
+                before.stringProperty(richprop::Tag))
                 return false;
         }
     }
@@ -129,7 +146,8 @@ bool InsertLocalMacroLabel(RichDocument &View, const QString &MacroText)
     const QString name = GetVariableNameOption(MacroText);
     if (name.isEmpty())
         return false;
-    View.InsertLabel(rvsMacroLabelLocal, name, MacroText, RichColor(GetMacroHighlightColor(MacroText)));
+    View.InsertLabel(rvsMacroLabelLocal, name, MacroText,
+                     RichColor(GetMacroHighlightColor(MacroText)));
     return true;
 }
 
@@ -217,15 +235,58 @@ int InsertMacroText(RichDocument &View, const QString &MacroText, int StyleNo, b
     return no;
 }
 
+void DeleteSelectionClearTags(RichDocument &Edit, bool ClearTags)
+{
+    QTextCursor &cur = Edit.Caret();
+    if (Edit.IsEmpty() || !cur.hasSelection())
+        return;
+    if (ClearTags) {
+        const int from = cur.selectionStart(), to = cur.selectionEnd();
+        const TRichItemList items = CaretItems(Edit);
+        int first = -1, last = -1;
+        for (int i = 0; i < int(items.size()); ++i) {
+            const TRichItem &it = items[size_t(i)];
+            if (it.EndPosition() > from && first < 0)
+                first = i;
+            if (it.Position < to)
+                last = i;
+        }
+        const bool lineStart =
+            first >= 0 && items[size_t(first)].Position == from && !items[size_t(first)].SamePara;
+        const bool beforeLast = last >= 0 && last + 1 < int(items.size());
+        if (lineStart && beforeLast && !items[size_t(last + 1)].SamePara) {
+            for (int i = first; i <= last; ++i) {
+                const TRichItem &it = items[size_t(i)];
+                if (it.Kind == TRichItemKind::Table || it.Tag.isEmpty())
+                    continue;
+                QTextCursor c(Edit.Document());
+                c.setPosition(qMax(from, it.Position));
+                c.setPosition(qMin(to, it.EndPosition()), QTextCursor::KeepAnchor);
+                QTextCharFormat f = it.Format;
+                f.clearProperty(richprop::Tag);
+                if (c.hasSelection())
+                    c.setCharFormat(f);
+                if (!it.SamePara) {
+                    QTextCursor b(it.Block);
+                    QTextCharFormat bf = it.Block.charFormat();
+                    bf.clearProperty(richprop::Tag);
+                    b.setBlockCharFormat(bf);
+                }
+            }
+        }
+    }
+    cur.removeSelectedText();
+}
+
 void InsertPhraseText(RichDocument &View, const QString &Text, int StyleNo, bool KeepStyle)
 {
+    const TRichEditBlock edit(View.Document());
     QTextCursor &cur = View.Caret();
     const int entry = View.StyleAtCaret();
     View.SetCurTextStyleNo(entry);
     const bool inRun = IsMacroRunTag(cur.charFormat().stringProperty(richprop::Tag));
     const int plain = GetPlainTextStyleNo(View, inRun);
-    if (cur.hasSelection())
-        cur.removeSelectedText();
+    DeleteSelectionClearTags(View, false);
     if (Text.isEmpty())
         return;
     const bool trailingEntry = !KeepStyle && CanInsertWithoutSplit(View, false);

@@ -25,6 +25,10 @@ bool InsertLocalMacroLabel(RichDocument &View, const QString &MacroText);
 int InsertCommentText(RichDocument &Edit, const QString &Text);
 void InsertUnicodeText(RichDocument &Edit, const QString &Text);
 void InsertTextWithBackColor(RichDocument &Edit, const QString &Text, quint32 BackColor);
+// Deletes the selection. With ClearTags, a selection of whole lines that
+// leaves a line after it loses its tags first, so the line that moves up
+// does not take a macro's place.
+void DeleteSelectionClearTags(RichDocument &Edit, bool ClearTags);
 // Whether the caret stands where a macro can go without splitting a run.
 bool CanInsertWithoutSplit(RichDocument &Edit, bool IgnoreEdges);
 // Item number (top level) of the item before the caret.

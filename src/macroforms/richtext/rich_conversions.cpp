@@ -13,7 +13,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QTextDocumentFragment>
 #include <QTextList>
+
+#include <map>
 
 #include <cmath>
 
@@ -68,15 +71,16 @@ bool LoadRichText(RichDocument &Edit, const QByteArray &Data, bool IsRVF)
     s.LastRichLoadError.clear();
     if (!IsRTF(Data)) {
         // Binary documents of another installation cannot be read here.
-        s.LastRichLoadError =
-            QStringLiteral("Formatted text in an unsupported binary format (not RTF); it is kept as stored");
+        s.LastRichLoadError = QStringLiteral(
+            "Formatted text in an unsupported binary format (not RTF); it is kept as stored");
         LogLoad(false, s.LastRichLoadError);
         return false;
     }
     const TRtfReadResult r = ReadRTF(Edit, Data);
     if (!r.Ok) {
         s.LastRichLoadError = IsRVF ? r.Error : QStringLiteral("Failed to load RTF");
-        LogLoad(false, IsRVF ? s.LastRichLoadError : s.LastRichLoadError + QStringLiteral(" (") + r.Error + u')');
+        LogLoad(false, IsRVF ? s.LastRichLoadError
+                             : s.LastRichLoadError + QStringLiteral(" (") + r.Error + u')');
         return false;
     }
     if (r.Warnings & 0xFFFF) {
@@ -523,7 +527,8 @@ bool BlockFormatted(const QTextBlock &b)
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         return true;
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (f.hasProperty(QTextFormat::BlockAlignment) && a != Qt::AlignLeft && a != Qt::AlignLeading && a != 0)
+    if (f.hasProperty(QTextFormat::BlockAlignment) && a != Qt::AlignLeft && a != Qt::AlignLeading &&
+        a != 0)
         return true;
     return f.leftMargin() != 0 || f.rightMargin() != 0 || f.textIndent() != 0 ||
            f.topMargin() != 0 || f.bottomMargin() != 0 ||
@@ -543,7 +548,8 @@ bool IsStyleDifferent(RichDocument &doc, const TRichItem &it, int baseStyleNo)
         return l.isEmpty() ? doc.TextStyle(0).fontFamilies().toStringList().value(0) : l.first();
     };
     auto size = [&](const QTextCharFormat &f) {
-        return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : doc.TextStyle(0).fontPointSize();
+        return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                         : doc.TextStyle(0).fontPointSize();
     };
     if (fam(s) != fam(b) || size(s) != size(b) || s.fontWeight() != b.fontWeight() ||
         s.fontItalic() != b.fontItalic() || s.fontUnderline() != b.fontUnderline() ||
@@ -564,31 +570,224 @@ bool IsStyleDifferent(RichDocument &doc, const TRichItem &it, int baseStyleNo)
 
 } // namespace
 
+namespace
+{
+
+// Whether an item of the range [From, To) needs formatted storage; To < 0: to the end.
+bool RichFormattedIn(RichDocument &View, int BaseStyleNo, int From, int To)
+{
+    for (const TRichItem &it : RichItems(View.Document())) {
+        if (To >= 0 && it.Position >= To)
+            break;
+        if (it.EndPosition() <= From && !(it.Length == 0 && it.Position == From))
+            continue;
+        if (it.Kind == TRichItemKind::Table || it.Kind == TRichItemKind::Picture ||
+            it.Kind == TRichItemKind::Control)
+            return true; // not a text style the sheet holds: the substitute style differs
+        if (!it.SamePara && BlockFormatted(it.Block))
+            return true;
+        if (IsStyleDifferent(View, it, BaseStyleNo))
+            return true;
+    }
+    return false;
+}
+
+// The selected part of Edit as a document of its own, in Edit's default font.
+void CopySelection(RichDocument &Edit, RichDocument &Out)
+{
+    const QTextCharFormat base = Edit.TextStyle(0);
+    int styles = 0;
+    if (base.fontWeight() >= QFont::Bold)
+        styles |= 1;
+    if (base.fontItalic())
+        styles |= 2;
+    if (base.fontUnderline())
+        styles |= 4;
+    if (base.fontStrikeOut())
+        styles |= 8;
+    Out.SetDefaultFont(base.fontFamilies().toStringList().value(0), base.fontPointSize(), styles);
+    const QTextCursor &c = Edit.Caret();
+    if (!c.hasSelection())
+        return;
+    Out.Caret().insertFragment(QTextDocumentFragment(c));
+    Out.AdoptFormats();
+}
+
+QString FamilyOf(RichDocument &doc, const QTextCharFormat &f)
+{
+    const QStringList l = f.fontFamilies().toStringList();
+    return l.isEmpty() ? doc.TextStyle(0).fontFamilies().toStringList().value(0) : l.first();
+}
+
+double SizeOf(RichDocument &doc, const QTextCharFormat &f)
+{
+    return f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                     : doc.TextStyle(0).fontPointSize();
+}
+
+// Gives every text item (and label) the style Convert makes of its own;
+// true when one changed.
+bool ConvertStyles(RichDocument &doc, const std::function<bool(QTextCharFormat &)> &Convert)
+{
+    std::vector<std::pair<TRichItem, QTextCharFormat>> changes;
+    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+        if (it.Kind != TRichItemKind::Text && it.Kind != TRichItemKind::Label)
+            return;
+        QTextCharFormat style = RichStylePart(it.Format);
+        if (!Convert(style))
+            return;
+        QTextCharFormat f = it.Format;
+        f.setFontFamilies(style.fontFamilies().toStringList());
+        f.setFontPointSize(style.fontPointSize());
+        f.setProperty(richprop::TextStyle, doc.FindOrAddTextStyle(style));
+        changes.push_back({it, f});
+    });
+    for (const auto &[it, f] : changes) {
+        QTextCursor c(doc.Document());
+        c.setPosition(it.Position);
+        if (it.Length > 0) {
+            c.setPosition(it.EndPosition(), QTextCursor::KeepAnchor);
+            c.setCharFormat(f);
+        } else {
+            c.setBlockCharFormat(f);
+        }
+    }
+    return !changes.empty();
+}
+
+} // namespace
+
 bool IsRichFormatted(RichDocument &View, int BaseStyleNo)
 {
-    bool rich = false;
-    std::function<void(const TRichItemList &)> scan = [&](const TRichItemList &items) {
-        for (const TRichItem &it : items) {
-            if (rich)
-                return;
-            if (it.Kind == TRichItemKind::Table || it.Kind == TRichItemKind::Picture ||
-                it.Kind == TRichItemKind::Control) {
-                // Not a text style the sheet holds: the substitute style differs.
-                rich = true;
-                return;
-            }
-            if (!it.SamePara && BlockFormatted(it.Block)) {
-                rich = true;
-                return;
-            }
-            if (IsStyleDifferent(View, it, BaseStyleNo)) {
-                rich = true;
-                return;
-            }
+    return RichFormattedIn(View, BaseStyleNo, 0, -1);
+}
+
+bool IsSelectionRichFormatted(RichDocument &Edit, int BaseStyleNo)
+{
+    const QTextCursor &c = Edit.Caret();
+    if (!c.hasSelection())
+        return false;
+    return RichFormattedIn(Edit, BaseStyleNo, c.selectionStart(), c.selectionEnd());
+}
+
+QString GetRichViewTextOnly(RichDocument &View)
+{
+    RichDocument part;
+    CopySelection(View, part);
+    return GetRichViewText(part);
+}
+
+QByteArray GetSelectionRVF(RichDocument &Edit)
+{
+    RichDocument part;
+    CopySelection(Edit, part);
+    return GetRichViewRVF(part);
+}
+
+QByteArray GetSelectionRTF(RichDocument &Edit)
+{
+    RichDocument part;
+    CopySelection(Edit, part);
+    return GetRichViewRTF(part);
+}
+
+QByteArray GetSelectionHTML(RichDocument &Edit)
+{
+    QByteArray html;
+    RVFToHTML(GetSelectionRVF(Edit), html);
+    return html;
+}
+
+bool HTMLToText(const QString &HTML, bool KeepHTMLIfEmpty, QString &Text)
+{
+    Text.clear();
+    if (HTML.isEmpty())
+        return true;
+    RichDocument doc;
+    doc.SetHtml(HTML, {});
+    // Pictures and other objects are no text.
+    Text = doc.Document()->toPlainText().remove(QChar::ObjectReplacementCharacter);
+    if (Text.trimmed().isEmpty())
+        Text = KeepHTMLIfEmpty ? HTML : QString();
+    return true;
+}
+
+void UpdateStyle(RichDocument &Doc, const QString &Name, int Size)
+{
+    ConvertStyles(Doc, [&](QTextCharFormat &f) {
+        const QString oldName = FamilyOf(Doc, f);
+        const double oldSize = SizeOf(Doc, f);
+        f.setFontFamilies({Name});
+        f.setFontPointSize(Size);
+        return oldName != Name || oldSize != Size;
+    });
+}
+
+bool UpdateStyleReplace(RichDocument &Doc, const QString &OrigName, int OrigSize,
+                        const QString &Name, int Size)
+{
+    return ConvertStyles(Doc, [&](QTextCharFormat &f) {
+        const QString family = FamilyOf(Doc, f);
+        const double size = SizeOf(Doc, f);
+        if (!OrigName.isEmpty() && family.compare(OrigName, Qt::CaseInsensitive) != 0)
+            return false;
+        if (OrigSize > 0 && qRound(size) != OrigSize)
+            return false;
+        if (Name.isEmpty() && Size <= 0)
+            return false;
+        f.setFontFamilies({Name.isEmpty() ? family : Name});
+        f.setFontPointSize(Size > 0 ? Size : size);
+        return true;
+    });
+}
+
+bool InsertRVFWithListNumbering(RichDocument &Edit, const QByteArray &RVF)
+{
+    RichDocument part;
+    if (RVF.isEmpty() || !LoadRichText(part, RVF, true))
+        return false;
+    if (part.IsEmpty())
+        return true;
+    QTextCursor &cur = Edit.Caret();
+    DeleteSelectionClearTags(Edit, false);
+    QTextDocument *doc = Edit.Document();
+    // The lists before the caret, by level; a lower level forgets the deeper ones.
+    std::map<int, QTextList *> levels;
+    const QTextBlock caretBlock = cur.block();
+    int lastLevel = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (QTextList *l = b.textList()) {
+            const int lvl = l->format().indent();
+            if (lvl < lastLevel)
+                levels.erase(levels.upper_bound(lvl), levels.end());
+            levels[lvl] = l;
+            lastLevel = lvl;
         }
-    };
-    scan(RichItems(View.Document()));
-    return rich;
+        if (b == caretBlock)
+            break;
+    }
+    const int from = cur.position();
+    cur.beginEditBlock();
+    cur.insertFragment(QTextDocumentFragment(part.Document()));
+    cur.endEditBlock();
+    const int to = cur.position();
+    Edit.AdoptFormats();
+    if (levels.empty())
+        return true;
+    // Inserted lists without their own start number continue their level.
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        QTextList *l = b.textList();
+        if (!l || l->format().hasProperty(richprop::ListStart))
+            continue;
+        const int lvl = l->format().indent();
+        auto target = levels.find(lvl);
+        if (target == levels.end() || target->second == l)
+            continue;
+        l->remove(b);
+        target->second->add(b);
+        levels.erase(levels.upper_bound(lvl), levels.end());
+    }
+    return true;
 }
 
 } // namespace bvx

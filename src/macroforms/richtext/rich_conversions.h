@@ -52,5 +52,29 @@ bool TrimRichTextForPaste(QByteArray &RTF, int &LeadingSpaces, int &TrailingSpac
 
 // Whether the document needs formatted storage.
 bool IsRichFormatted(RichDocument &View, int BaseStyleNo = 0);
+// The same over the selected items only.
+bool IsSelectionRichFormatted(RichDocument &Edit, int BaseStyleNo = 0);
+
+// The selected part of a document (labels write their tag to plain text).
+QString GetRichViewTextOnly(RichDocument &View);
+QByteArray GetSelectionRVF(RichDocument &Edit);
+QByteArray GetSelectionRTF(RichDocument &Edit);
+QByteArray GetSelectionHTML(RichDocument &Edit);
+
+// The text of HTML as a reader sees it (no markup, no scripts, nothing
+// fetched). A body without text gives HTML itself when KeepHTMLIfEmpty.
+bool HTMLToText(const QString &HTML, bool KeepHTMLIfEmpty, QString &Text);
+
+// Every text of the document in font Name and size Size.
+void UpdateStyle(RichDocument &Doc, const QString &Name, int Size);
+// Texts in font OrigName (empty: any) of size OrigSize (0: any) get Name
+// (when not empty) and Size (when above 0); true when a style changed.
+bool UpdateStyleReplace(RichDocument &Doc, const QString &OrigName, int OrigSize,
+                        const QString &Name, int Size);
+
+// Inserts stored formatted data at the caret; its lists continue the
+// numbering of the lists before the caret (a list with its own start
+// number keeps it). False when the data cannot be read.
+bool InsertRVFWithListNumbering(RichDocument &Edit, const QByteArray &RVF);
 
 } // namespace bvx

@@ -122,6 +122,20 @@ private:
     int fPictureCount = 0;
 };
 
+// Many changes made as one edit: the document settles once at the end (and
+// an editor undoes them as one step).
+class TRichEditBlock
+{
+public:
+    explicit TRichEditBlock(QTextDocument *Doc) : fCursor(Doc) { fCursor.beginEditBlock(); }
+    ~TRichEditBlock() { fCursor.endEditBlock(); }
+    TRichEditBlock(const TRichEditBlock &) = delete;
+    TRichEditBlock &operator=(const TRichEditBlock &) = delete;
+
+private:
+    QTextCursor fCursor;
+};
+
 // Format of a character format without the item properties (the style part).
 QTextCharFormat RichStylePart(const QTextCharFormat &Format);
 

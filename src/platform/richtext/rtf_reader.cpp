@@ -1023,9 +1023,11 @@ bool IsNativeRTF(const QByteArray &Data)
 
 TRtfReadResult ReadRTF(RichDocument &Doc, const QByteArray &Rtf)
 {
+    // One edit for the whole read: the document settles once, not after
+    // every run inserted.
+    const TRichEditBlock edit(Doc.Document());
     Reader r(Doc, Rtf);
-    TRtfReadResult res = r.Run();
-    return res;
+    return r.Run();
 }
 
 } // namespace bvx
