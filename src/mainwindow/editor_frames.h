@@ -45,6 +45,9 @@ public:
     void InstallRibbonMacros(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
+    // The selection holds more than one item: a database phrase's autotext
+    // options then go to all of them (through the window's defaults handler).
+    void UpdateTriggersEdit(bool MultipleSelected);
 
 private:
     TPhraseViews *fViews;
@@ -52,6 +55,8 @@ private:
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
     TTriggersFrame *fTriggers;  // docked under the editor
     TCustomQozData *fTriggersData = nullptr;
+    bool fMultipleSelected = false;
+    bool TriggersShowInherit(TCustomQozData *Item) const;
     void LoadTriggers(TCustomQozData *Item);
     void SaveTriggers();
 };

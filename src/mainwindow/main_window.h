@@ -796,6 +796,12 @@ public:
     void DoTrimText(int AMode, int TrimMode);
     bool AskRecurse(bool &Recurse);
     void CreateBulkAutotextActions();
+    // An autotext trigger's options to the autotexts of Tree's selected
+    // items, after the question (with subfolders where the selection has
+    // some); the count of changed items. In the state that stands for the
+    // phrase start, each item gets one autotext of its description instead.
+    int DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger);
+    int DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse);
     // Tags added or removed in the phrase frame reach the other selected
     // phrases after the multiple-edit confirmation (frame_changes.cpp).
     void CreateFrameChangeHandlers();
@@ -1163,6 +1169,8 @@ private:
     TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
     QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
     QList<TCustomQozData *> fBulkSelection;
+    // The options a bulk change gives every autotext of the selection.
+    const TAutotextEvent *fBulkAutotextDefs = nullptr;
     std::shared_ptr<TNewPhraseDesc> fNewPhraseDesc; // a window of its own, without owner
     QList<TCustomQozData *> fLastUsedQueue;
     QTimer fLastUsedTimer;

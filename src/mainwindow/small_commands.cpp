@@ -109,6 +109,8 @@ void TqozMWnd4::UpdateSelectionCounts(int Tree)
     auto *last = dynamic_cast<TQozData *>(fPhraseViews->LastSelected);
     fSelection = CountSelection(selected, int(selected.size()), last && last->CheckCanChange(false, false));
     MultidlgShown = false;
+    if (fEditorFrames)
+        fEditorFrames->UpdateTriggersEdit(selected.size() > 1);
 }
 
 void TqozMWnd4::CheckBackupDiskSpace()
@@ -311,6 +313,12 @@ namespace bvx
 void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event)
 {
     Q_UNUSED(Event);
+    // Several items selected: the options go to all of them.
+    if (fPhraseViews && ATrigger &&
+        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size() > 1) {
+        DoAutotextSettingsSelected(int(fPhraseViews->ActiveTree()), ATrigger);
+        return;
+    }
     if (SetFolderAutotextDefaults(EventMonitor(), Sender, ATrigger, this))
         if (TCustomQozFolder *f = FolderForAutotextDefaults(ATrigger))
             DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);

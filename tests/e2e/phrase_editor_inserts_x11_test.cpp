@@ -10,7 +10,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 
 
@@ -282,6 +284,79 @@ TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNe
     const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Note"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("Start {#clipboard} {#mtgenderswitch Sie|Er -variablename Er/Sie}"));
+}
+
+// The ribbon's macro groups carry their pictures; an entry of one inserts its
+// macro at the editor's caret.
+TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntriesInsert)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("ribbon.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Keys"),
+                                            QStringLiteral("Press"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Keys"), window, panel))
+            << session.LogText().toStdString();
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        QThread::msleep(200);
+        // Along the tab bar to the Edit tab; the log then tells where its buttons are.
+        const QString wanted = QStringLiteral("Ribbon tab: RibbonTabEdit");
+        bool onTab = false;
+        for (int x = 20; x < 500 && !onTab; x += 20) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(x), QStringLiteral("10"), QStringLiteral("click"),
+                     QStringLiteral("1")});
+            onTab = WaitFor([&] { return session.LogText().contains(wanted); }, 300);
+        }
+        ASSERT_TRUE(onTab) << session.LogText().right(2000).toStdString();
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
+                       session.LogText().lastIndexOf(wanted);
+            },
+            5000));
+        const QString log = session.LogText();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
+        const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("dxMacroGroup1197_\\d+ (\\d+),(\\d+)")).match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        const QPoint typing(m.captured(1).toInt(), m.captured(2).toInt());
+        QThread::msleep(400);
+        // The group's button shows a picture above its caption: its upper
+        // half is drawn in several shades, not the plain ground of a button
+        // with a caption only.
+        const QImage shot = Screen();
+        ScreenShot("brevantix_ribbon_macro_groups");
+        const QPoint onScreen = panel - QPoint(0, RibbonHeight(session)) + typing;
+        QSet<QRgb> shades;
+        for (int y = onScreen.y() - 20; y < onScreen.y() - 2; ++y)
+            for (int x = onScreen.x() - 8; x < onScreen.x() + 8; ++x)
+                shades.insert(shot.pixel(x, y));
+        EXPECT_GE(shades.size(), 4);
+        // "Typing and output", its first entry (the keys), the first key.
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(typing.x()), QString::number(typing.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        QThread::msleep(500);
+        for (const char *k : {"Down", "Right"}) {
+            Xdotool({QStringLiteral("key"), QLatin1String(k)});
+            QThread::msleep(300);
+        }
+        ScreenShot("brevantix_ribbon_macro_keys");
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(500);
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Keys"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Press{#ENTER -variablename ")))
+        << stored.Plain.toStdString();
 }
 
 TEST(PhraseEditorInsertsOnDisplay, ADoubleClickOnTheReferenceOfAnInsertMacroShowsThatPhrase)
