@@ -122,6 +122,38 @@ QImage Screen()
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 }
 
+// Clicks along the ribbon's tab bar until Tab is shown and the program has
+// told where that tab's buttons are.
+bool ShowRibbonTab(TProgramSession &Session, const QString &Window, const QString &Tab)
+{
+    const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
+    const qsizetype before = Session.LogText().count(wanted);
+    for (int x = 20; x < 500; x += 20) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(x),
+                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
+            return WaitFor([&] {
+                return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
+                       Session.LogText().lastIndexOf(wanted);
+            }, 5000);
+    }
+    return false;
+}
+
+// The centre of the ribbon button whose name starts with Prefix, in the
+// window, as last logged (null: none).
+QPoint RibbonButtonAt(TProgramSession &Session, const QString &Prefix)
+{
+    const QString log = Session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QRegularExpression::escape(Prefix) + QStringLiteral("\\d* (-?\\d+),(-?\\d+)")).match(line);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
 } // namespace
 
 TEST(PhraseEditorInsertsOnDisplay, APhraseDraggedOverATabOntoAnotherPhraseBecomesAnInsertMacro)
@@ -304,29 +336,22 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
             << session.LogText().toStdString();
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         QThread::msleep(200);
-        // Along the tab bar to the Edit tab; the log then tells where its buttons are.
-        const QString wanted = QStringLiteral("Ribbon tab: RibbonTabEdit");
-        bool onTab = false;
-        for (int x = 20; x < 500 && !onTab; x += 20) {
-            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                     QString::number(x), QStringLiteral("10"), QStringLiteral("click"),
-                     QStringLiteral("1")});
-            onTab = WaitFor([&] { return session.LogText().contains(wanted); }, 300);
-        }
-        ASSERT_TRUE(onTab) << session.LogText().right(2000).toStdString();
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                return session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
-                       session.LogText().lastIndexOf(wanted);
-            },
-            5000));
-        const QString log = session.LogText();
-        const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
-        const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("dxMacroGroup1197_\\d+ (\\d+),(\\d+)")).match(line);
-        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
-        const QPoint typing(m.captured(1).toInt(), m.captured(2).toInt());
+        // The Edit tab; its groups reach beyond the window, so the ribbon is
+        // scrolled to its end with the wheel over its scroll bar, and a tab
+        // change there and back makes the log tell where the buttons are now.
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QString shown = session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
+        const int ribbonHigh = shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
+        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+                 QString::number(ribbonHigh - 5)});
+        for (int i = 0; i < 40; ++i)
+            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
+        QThread::msleep(300);
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
+        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
         QThread::msleep(400);
         // The group's button shows a picture above its caption: its upper
         // half is drawn in several shades, not the plain ground of a button
@@ -337,7 +362,8 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
         QSet<QRgb> shades;
         for (int y = onScreen.y() - 20; y < onScreen.y() - 2; ++y)
             for (int x = onScreen.x() - 8; x < onScreen.x() + 8; ++x)
-                shades.insert(shot.pixel(x, y));
+                if (shot.rect().contains(x, y))
+                    shades.insert(shot.pixel(x, y));
         EXPECT_GE(shades.size(), 4);
         // "Typing and output", its first entry (the keys), the first key.
         Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
