@@ -143,12 +143,13 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
     return true;
 }
 
-int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse)
+int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                       int Tree)
 {
     if (!fPhraseViews || !fPhraseFiles)
         return 0;
     const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+        fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
     if (selection.isEmpty())
         return 0;
     QElapsedTimer timer;
@@ -187,13 +188,14 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     return count;
 }
 
-bool TqozMWnd4::AskRecurse(bool &Recurse)
+bool TqozMWnd4::AskRecurse(bool &Recurse, int Tree)
 {
     Recurse = false;
     if (!fPhraseViews)
         return false;
     bool subFolders = false;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+    for (TCustomQozData *d :
+         fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree)))
         if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
             subFolders = true;
     TCheckBoxDlgResult answer;
@@ -218,7 +220,7 @@ int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigge
     TAutotextEvent options;
     options.Assign(Trigger);
     bool recurse = false;
-    if (!AskRecurse(recurse))
+    if (!AskRecurse(recurse, Tree))
         return 0;
     int count = 0;
     if (options.RightAutoCharsMode == 12) {
@@ -227,7 +229,7 @@ int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigge
         count = DoZovizErivivazSelected(Tree, &options, recurse);
     } else {
         fBulkAutotextDefs = &options;
-        count = ModifySelectedAutotexts(14, QString(), 0, recurse);
+        count = ModifySelectedAutotexts(14, QString(), 0, recurse, Tree);
         fBulkAutotextDefs = nullptr;
     }
     if (ProgressCancelRequested)

@@ -783,7 +783,9 @@ public:
     // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
     // every autotext trigger changes those of the selected items (Recurse:
     // also below selected folders); the count of changed items.
-    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse);
+    // Tree: the tree whose selection is changed (the active one below 0).
+    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                int Tree = -1);
     bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
                             bool Recurse, bool &StopEnum);
     bool IsItemAffected(TCustomQozData *Item, bool Recurse);
@@ -794,7 +796,7 @@ public:
     // Case and trimming of the selected items' texts (AMode 2: autotexts).
     void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
     void DoTrimText(int AMode, int TrimMode);
-    bool AskRecurse(bool &Recurse);
+    bool AskRecurse(bool &Recurse, int Tree = -1);
     void CreateBulkAutotextActions();
     // An autotext trigger's options to the autotexts of Tree's selected
     // items, after the question (with subfolders where the selection has

@@ -569,6 +569,11 @@ TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion
         return out;
     };
     ASSERT_TRUE(one->IsSQL());
+    // Only the question is asked: no folder-defaults dialog comes.
+    SetModalRunner([](QDialog &D) {
+        ADD_FAILURE() << "dialog " << D.metaObject()->className();
+        return int(mrCancel);
+    });
     // The user clicks one, then two with Ctrl: the list shows two.
     Focus(one);
     TPhraseViews *v = fWnd->PhraseViews();
@@ -621,6 +626,7 @@ TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion
     // The row turned into the phrase-start kind: each selected phrase keeps one
     // autotext, its description, in that state.
     row()->TypeCombo->setFocus();
+    ASSERT_EQ(v->SelectedItems(v->ActiveTree()).size(), 2) << int(v->ActiveTree());
     QTest::keyClick(row()->TypeCombo, Qt::Key_Down);
     Settle();
     for (TQozData *node : {one, two}) {
