@@ -148,8 +148,8 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
 {
     if (!fPhraseViews || !fPhraseFiles)
         return 0;
-    const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
+    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(
+        Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
     if (selection.isEmpty())
         return 0;
     QElapsedTimer timer;
@@ -194,8 +194,8 @@ bool TqozMWnd4::AskRecurse(bool &Recurse, int Tree)
     if (!fPhraseViews)
         return false;
     bool subFolders = false;
-    for (TCustomQozData *d :
-         fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree)))
+    for (TCustomQozData *d : fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree()
+                                                                  : TPhraseViews::TTree(Tree)))
         if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
             subFolders = true;
     TCheckBoxDlgResult answer;

@@ -319,7 +319,8 @@ void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger
     if (fPhraseViews && ATrigger) {
         auto *item = static_cast<TCustomQozData *>(ATrigger->Data);
         const TPhraseViews::TTree active = fPhraseViews->ActiveTree();
-        for (TPhraseViews::TTree tree : {active, TPhraseViews::ttPhrasesTree, TPhraseViews::ttDirTree}) {
+        for (TPhraseViews::TTree tree :
+             {active, TPhraseViews::ttPhrasesTree, TPhraseViews::ttDirTree}) {
             const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
             if (!selected.contains(item))
                 continue;

@@ -129,13 +129,16 @@ bool ShowRibbonTab(TProgramSession &Session, const QString &Window, const QStrin
     const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
     const qsizetype before = Session.LogText().count(wanted);
     for (int x = 20; x < 500; x += 20) {
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(x),
-                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window,
+                 QString::number(x), QStringLiteral("10"), QStringLiteral("click"),
+                 QStringLiteral("1")});
         if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
-            return WaitFor([&] {
-                return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
-                       Session.LogText().lastIndexOf(wanted);
-            }, 5000);
+            return WaitFor(
+                [&] {
+                    return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
+                           Session.LogText().lastIndexOf(wanted);
+                },
+                5000);
     }
     return false;
 }
@@ -149,8 +152,9 @@ QPoint RibbonButtonAt(TProgramSession &Session, const QString &Prefix)
     if (at < 0)
         return {};
     const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-    const QRegularExpressionMatch m =
-        QRegularExpression(QRegularExpression::escape(Prefix) + QStringLiteral("\\d* (-?\\d+),(-?\\d+)")).match(line);
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(Prefix) +
+                                                         QStringLiteral("\\d* (-?\\d+),(-?\\d+)"))
+                                          .match(line);
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
@@ -340,11 +344,13 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
         // scrolled to its end with the wheel over its scroll bar, and a tab
         // change there and back makes the log tell where the buttons are now.
         ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QString shown = session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
-        const int ribbonHigh = shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
+        const QString shown =
+            session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
+        const int ribbonHigh =
+            shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
         ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
-                 QString::number(ribbonHigh - 5)});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QStringLiteral("400"), QString::number(ribbonHigh - 5)});
         for (int i = 0; i < 40; ++i)
             Xdotool({QStringLiteral("click"), QStringLiteral("7")});
         QThread::msleep(300);
