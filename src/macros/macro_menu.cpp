@@ -653,6 +653,23 @@ void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &
     build.Level(nullptr, MacroMenuLayout(mmlRibbon), pos);
 }
 
+void SetMacroRibbonImages(QToolBar *Bar, const std::function<QIcon(int ImageIndex)> &Image)
+{
+    if (!Bar || !Image)
+        return;
+    for (QToolButton *b : Bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (b->objectName().startsWith(QLatin1String("dxMacroGroup")))
+            if (const int image = MacroGroupRibbonImageOf(-ObjectTag(b)); image >= 0)
+                b->setIcon(Image(image));
+    // Rows at the top belong to the build's owner, the others to their menus.
+    const QList<QAction *> actions = Bar->actions() + Bar->findChildren<QAction *>();
+    for (QAction *a : actions)
+        if (a->objectName().startsWith(QLatin1String("dxMacroButton")) && ObjectTag(a) >= 1024 &&
+            ObjectTag(a) < 3000)
+            if (const int image = MacroRibbonImageOf(ObjectTag(a) - 1024); image >= 0)
+                a->setIcon(Image(image));
+}
+
 // ---------------------------------------------------------------- captions
 
 QString GetMacroDisplayText(int Row, const QString &Occurrence)

@@ -69,6 +69,8 @@ bool IsMacroGroupAllowed(int CaptionId, TQozMacroTypes AllowedKinds);
 // action; Image gives the ribbon's picture of an image number (none without it).
 void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &Click, QObject *Owner,
                            const std::function<QIcon(int ImageIndex)> &Image = {});
+// The pictures of a built ribbon variant again (a new look), its items kept.
+void SetMacroRibbonImages(QToolBar *Bar, const std::function<QIcon(int ImageIndex)> &Image);
 
 // The caption of a row in menus: settemp and gettemp add their value's name.
 QString GetMacroDisplayText(int Row, const QString &Occurrence);

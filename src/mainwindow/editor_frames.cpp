@@ -75,6 +75,12 @@ void TEditorFrames::InstallRibbonMacros(QToolBar *Bar)
     }, Bar, [dark = DarkAppTheme](int Index) { return RibbonImage(Index, dark); });
 }
 
+void TEditorFrames::UpdateRibbonMacroImages(QToolBar *Bar)
+{
+    SetMacroRibbonImages(Bar,
+                         [dark = DarkAppTheme](int Index) { return RibbonImage(Index, dark); });
+}
+
 TEditorFrames::~TEditorFrames() = default;
 
 bool TEditorFrames::SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live)

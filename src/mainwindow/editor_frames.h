@@ -43,6 +43,8 @@ public:
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
     // The ribbon's macro group: its entries insert into the editor.
     void InstallRibbonMacros(QToolBar *Bar);
+    // Their pictures for the look now set.
+    void UpdateRibbonMacroImages(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
     // The selection holds more than one item: a database phrase's autotext

@@ -264,10 +264,10 @@ void TqozMWnd4::ApplySkin()
     if (fRibbon) {
         fRibbon->setProperty("ColorScheme", skin.RibbonScheme);
         ApplyActionIcons([this](const QString &Name) { return NamedAction(Name); }, !light);
-        // The macro group's pictures come with its entries, built for the look.
+        // The macro group's pictures, set in place: one of its menus may be open.
         if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar"));
             macros && fEditorFrames)
-            fEditorFrames->InstallRibbonMacros(macros->Bar());
+            fEditorFrames->UpdateRibbonMacroImages(macros->Bar());
     }
     UpdateAzureButton();
     UpdatePopupColors();

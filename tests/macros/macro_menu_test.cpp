@@ -283,6 +283,19 @@ TEST_F(MenuEnv, TheRibbonsGroupsAndTheRecordingRowCarryTheirPictures)
             EXPECT_TRUE(a->icon().isNull()) << ObjectTag(a);
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (QList<int>{56, 57, 58, 59, 60, 61, 62, 63, 64}));
+    // A new look: the same items take the pictures of the new source.
+    auto otherOf = [](int Index) { return QColor::fromHsv((Index * 37 + 180) % 360, 255, 128); };
+    const QList<QToolButton *> before = bar.findChildren<QToolButton *>();
+    SetMacroRibbonImages(&bar, [&](int Index) {
+        QPixmap pm(16, 16);
+        pm.fill(otherOf(Index));
+        return QIcon(pm);
+    });
+    EXPECT_EQ(bar.findChildren<QToolButton *>(), before);
+    EXPECT_EQ(bar.actions().last()->icon().pixmap(16, 16).toImage().pixel(8, 8), otherOf(64).rgb());
+    for (QToolButton *b : before)
+        if (ObjectTag(b) == -1198)
+            EXPECT_EQ(b->icon().pixmap(16, 16).toImage().pixel(8, 8), otherOf(61).rgb());
     bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (QToolButton *b : bar.findChildren<QToolButton *>())
         if (b->objectName().startsWith(QLatin1String("dxMacroGroup")))
