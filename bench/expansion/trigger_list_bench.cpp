@@ -4,6 +4,7 @@
 #include "expansion/trigger_list_frame.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -25,8 +26,14 @@ void BM_TriggersFrameLoad(benchmark::State &State)
     }
     bvx::TTriggersFrame list(nullptr, &monitor);
     list.resize(700, 300);
+    // Shown, as under the editor; each selection's load ends with the events it
+    // posted (polish, layout) handled, as the program's event loop does
+    // before the next selection.
+    list.show();
+    QCoreApplication::processEvents();
     for (auto _ : State) {
         list.Load(&node, QString(), nullptr, 1, nullptr);
+        QCoreApplication::processEvents();
         benchmark::DoNotOptimize(list.SectionCount());
     }
 }

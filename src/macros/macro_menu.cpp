@@ -290,6 +290,26 @@ int MacroImageIndexOf(int Row)
     }
 }
 
+int MacroRibbonImageOf(int Row)
+{
+    return Row == 133 ? 64 : -1;
+}
+
+int MacroGroupRibbonImageOf(int CaptionId)
+{
+    switch (CaptionId) {
+    case 1194: return 58;
+    case 1197: return 57;
+    case 1198: return 61;
+    case 1199: return 60;
+    case 1620: return 63;
+    case 1623: return 56;
+    case 1626: return 62;
+    case 1627: return 59;
+    default: return -1;
+    }
+}
+
 bool IsMacroGroupAllowed(int CaptionId, TQozMacroTypes AllowedKinds)
 {
     auto has = [AllowedKinds](int Kind) { return (AllowedKinds & (1u << Kind)) != 0; };
@@ -461,7 +481,10 @@ struct TRibbonBuild {
     QToolBar *Bar;
     std::function<void(QAction *)> Click;
     QObject *Owner;
+    std::function<QIcon(int)> Image;
     int Counter = 0;
+
+    QIcon Picture(int Index) const { return Index >= 0 && Image ? Image(Index) : QIcon(); }
 
     QString Name(const char *Kind, int Tag)
     {
@@ -478,6 +501,9 @@ struct TRibbonBuild {
             a->setShortcut(QKeySequence(Shortcut));
         if (Click)
             QObject::connect(a, &QAction::triggered, a, [a, c = Click] { c(a); });
+        if (const int image = Tag >= 1024 && Tag < 3000 ? MacroRibbonImageOf(Tag - 1024) : -1;
+            image >= 0)
+            a->setIcon(Picture(image));
         if (Parent)
             Parent->addAction(a);
         else
@@ -498,6 +524,14 @@ struct TRibbonBuild {
             b->setText(Caption);
             b->setMenu(menu);
             b->setPopupMode(QToolButton::InstantPopup);
+            // Drawn as the bar's own buttons: picture, caption under it.
+            b->setAutoRaise(true);
+            b->setToolButtonStyle(Bar->toolButtonStyle());
+            b->setIconSize(Bar->iconSize());
+            QObject::connect(Bar, &QToolBar::toolButtonStyleChanged, b,
+                             &QToolButton::setToolButtonStyle);
+            QObject::connect(Bar, &QToolBar::iconSizeChanged, b, &QToolButton::setIconSize);
+            b->setIcon(Picture(MacroGroupRibbonImageOf(-Tag)));
             SetObjectTag(b, Tag);
             Bar->addWidget(b);
         }
@@ -597,7 +631,8 @@ struct TRibbonBuild {
 };
 } // namespace
 
-void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &Click, QObject *Owner)
+void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &Click, QObject *Owner,
+                           const std::function<QIcon(int ImageIndex)> &Image)
 {
     if (!Bar)
         return;
@@ -613,9 +648,26 @@ void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &
     for (QMenu *m : Bar->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
         if (m->objectName().startsWith(QLatin1String("dxMacroGroup")))
             delete m;
-    TRibbonBuild build{Bar, Click, Owner ? Owner : Bar};
+    TRibbonBuild build{Bar, Click, Owner ? Owner : Bar, Image};
     int pos = 0;
     build.Level(nullptr, MacroMenuLayout(mmlRibbon), pos);
+}
+
+void SetMacroRibbonImages(QToolBar *Bar, const std::function<QIcon(int ImageIndex)> &Image)
+{
+    if (!Bar || !Image)
+        return;
+    for (QToolButton *b : Bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+        if (b->objectName().startsWith(QLatin1String("dxMacroGroup")))
+            if (const int image = MacroGroupRibbonImageOf(-ObjectTag(b)); image >= 0)
+                b->setIcon(Image(image));
+    // Rows at the top belong to the build's owner, the others to their menus.
+    const QList<QAction *> actions = Bar->actions() + Bar->findChildren<QAction *>();
+    for (QAction *a : actions)
+        if (a->objectName().startsWith(QLatin1String("dxMacroButton")) && ObjectTag(a) >= 1024 &&
+            ObjectTag(a) < 3000)
+            if (const int image = MacroRibbonImageOf(ObjectTag(a) - 1024); image >= 0)
+                a->setIcon(Image(image));
 }
 
 // ---------------------------------------------------------------- captions

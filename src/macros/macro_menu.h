@@ -14,6 +14,7 @@
 #include <functional>
 
 class QAction;
+class QIcon;
 class QMenu;
 class QObject;
 class QToolBar;
@@ -64,8 +65,12 @@ QMenu *AddMacroMenuEntry(QMenu *Parent, int Number, bool IsGroup, TQozMacroTypes
 bool IsMacroGroupAllowed(int CaptionId, TQozMacroTypes AllowedKinds);
 
 // The ribbon variant: Bar's items are replaced by the ribbon layout; top
-// groups become tool buttons with a menu, rows actions. Click receives the action.
-void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &Click, QObject *Owner);
+// groups become tool buttons with a menu, rows actions. Click receives the
+// action; Image gives the ribbon's picture of an image number (none without it).
+void BuildMacroRibbonItems(QToolBar *Bar, const std::function<void(QAction *)> &Click, QObject *Owner,
+                           const std::function<QIcon(int ImageIndex)> &Image = {});
+// The pictures of a built ribbon variant again (a new look), its items kept.
+void SetMacroRibbonImages(QToolBar *Bar, const std::function<QIcon(int ImageIndex)> &Image);
 
 // The caption of a row in menus: settemp and gettemp add their value's name.
 QString GetMacroDisplayText(int Row, const QString &Occurrence);
@@ -80,6 +85,9 @@ QString GetDateTimePresetCaption(int Index);
 QString GetDateTimePreset(int Index);
 int MacroShortCutOf(int Row);
 int MacroImageIndexOf(int Row);
+// The ribbon's image numbers of a row and of a group (by caption id); -1 for none.
+int MacroRibbonImageOf(int Row);
+int MacroGroupRibbonImageOf(int CaptionId);
 
 class TMacroPopup
 {

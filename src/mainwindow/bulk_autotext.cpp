@@ -8,9 +8,11 @@
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
+#include "expansion/trigger_registry_sink.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "ui/optional_messages.h"
@@ -19,6 +21,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QTimer>
+
+#include <functional>
 
 namespace bvx
 {
@@ -120,7 +125,8 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
     if (!IsItemAffected(item, Recurse))
         return false;
     if (Mode == 14) {
-        const TTriggerEvent *defs = nullptr;
+        // The options being applied, else those of the nearest folder that has defaults.
+        const TTriggerEvent *defs = fBulkAutotextDefs;
         for (TCustomQozData *n = item->ParentData(); n && !defs; n = n->ParentData())
             defs = EventMonitor().GetDefaultsForData(n);
         if (defs)
@@ -137,12 +143,13 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
     return true;
 }
 
-int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse)
+int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                       int Tree)
 {
     if (!fPhraseViews || !fPhraseFiles)
         return 0;
-    const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(
+        Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
     if (selection.isEmpty())
         return 0;
     QElapsedTimer timer;
@@ -181,13 +188,14 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     return count;
 }
 
-bool TqozMWnd4::AskRecurse(bool &Recurse)
+bool TqozMWnd4::AskRecurse(bool &Recurse, int Tree)
 {
     Recurse = false;
     if (!fPhraseViews)
         return false;
     bool subFolders = false;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+    for (TCustomQozData *d : fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree()
+                                                                  : TPhraseViews::TTree(Tree)))
         if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
             subFolders = true;
     TCheckBoxDlgResult answer;
@@ -202,6 +210,86 @@ bool TqozMWnd4::AskRecurse(bool &Recurse)
     return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"),
                           TranslateStrOr(840, "Question"),
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger)
+{
+    if (!fPhraseViews || !Trigger)
+        return 0;
+    // The row's trigger is made anew when its list is saved: a copy is applied.
+    TAutotextEvent options;
+    options.Assign(Trigger);
+    bool recurse = false;
+    if (!AskRecurse(recurse, Tree))
+        return 0;
+    int count = 0;
+    if (options.RightAutoCharsMode == 12) {
+        if (fFrameHost)
+            fFrameHost->SaveCurrentData(false, false);
+        count = DoZovizErivivazSelected(Tree, &options, recurse);
+    } else {
+        fBulkAutotextDefs = &options;
+        count = ModifySelectedAutotexts(14, QString(), 0, recurse, Tree);
+        fBulkAutotextDefs = nullptr;
+    }
+    if (ProgressCancelRequested)
+        return count;
+    // The shown item again, after the row that asked has finished.
+    QTimer::singleShot(0, this, [this, Tree] {
+        if (fFrameHost && fPhraseViews)
+            if (TCustomQozData *current = fPhraseViews->GetCurrentData())
+                fFrameHost->LoadFrame(current, Tree);
+    });
+    DoLog(QStringLiteral("Autotext settings applied to %1 items").arg(count), 0);
+    return count;
+}
+
+int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse)
+{
+    if (!fPhraseViews || !fPhraseFiles || !Trigger)
+        return 0;
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(TPhraseViews::TTree(Tree));
+    // The options without the row's own texts: each item's autotext is its description.
+    TriggerSettings defs = TTriggerRegistrySink::SettingsOf(Trigger);
+    defs.AValue.clear();
+    defs.AValue2.clear();
+    SetTempDisabled(true);
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    int count = 0;
+    std::function<bool(TCustomQozData *)> apply = [&](TCustomQozData *Item) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (ProgressCancelRequested)
+            return false;
+        if (auto *node = dynamic_cast<TQozData *>(Item);
+            node && node->CheckCanChange(false, false)) {
+            if (TriggerSink *sink = Services().triggers) {
+                sink->DeleteEvents(node, TriggerKind(etAutotext), node->CurrentTriggerLevel());
+                node->AddAutotextTriggerWithDefs(node->Description(), defs, -1);
+                node->SetTriggersModified(true);
+                node->SaveMainSQL();
+                ++count;
+            }
+        }
+        if (auto *folder = Item->AsFolder(); folder && Recurse)
+            for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData())
+                if (!apply(c))
+                    return false;
+        return true;
+    };
+    try {
+        for (TCustomQozData *d : selection)
+            if (!apply(d))
+                break;
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    StopWaitProgress();
+    main.EndUpdate();
+    SetTempDisabled(false);
+    return count;
 }
 
 void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)

@@ -10,6 +10,7 @@
 #include "platform/desktop/launcher.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "ui/dpi_icons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,7 +72,13 @@ void TEditorFrames::InstallRibbonMacros(QToolBar *Bar)
             frame->DoInsertMacro(t.Macro, -1);
         else if (t.Kind == TRibbonMacroTag::rmSubEntry)
             frame->DoInsertMacro(t.Macro, t.SubEntry);
-    }, Bar);
+    }, Bar, [dark = DarkAppTheme](int Index) { return RibbonImage(Index, dark); });
+}
+
+void TEditorFrames::UpdateRibbonMacroImages(QToolBar *Bar)
+{
+    SetMacroRibbonImages(Bar,
+                         [dark = DarkAppTheme](int Index) { return RibbonImage(Index, dark); });
 }
 
 TEditorFrames::~TEditorFrames() = default;
@@ -173,7 +180,7 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     // a database item offers its options as the folder's defaults.
     fTriggers->SetShowAutopaste(!folder);
     fTriggers->SetIsFolder(folder != nullptr);
-    fTriggers->SetShowInherit(folder && node->IsSQL());
+    fTriggers->SetShowInherit(TriggersShowInherit(node));
     // New autotexts take the options of the nearest folder that has
     // defaults, a folder its own unless they only say "as the parent".
     const TTriggerEvent *defs = nullptr;
@@ -187,6 +194,20 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     }
     fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), defs);
     fTriggers->show();
+}
+
+bool TEditorFrames::TriggersShowInherit(TCustomQozData *Item) const
+{
+    // A database folder's list offers its options as the folder's defaults;
+    // a database phrase's list when more items are selected, for all of them.
+    return Item && Item->IsSQL() && (Item->IsFolder() || fMultipleSelected);
+}
+
+void TEditorFrames::UpdateTriggersEdit(bool MultipleSelected)
+{
+    fMultipleSelected = MultipleSelected;
+    if (fTriggersData)
+        fTriggers->SetShowInherit(TriggersShowInherit(fTriggersData));
 }
 
 void TEditorFrames::SaveTriggers()

@@ -43,8 +43,13 @@ public:
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
     // The ribbon's macro group: its entries insert into the editor.
     void InstallRibbonMacros(QToolBar *Bar);
+    // Their pictures for the look now set.
+    void UpdateRibbonMacroImages(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
+    // The selection holds more than one item: a database phrase's autotext
+    // options then go to all of them (through the window's defaults handler).
+    void UpdateTriggersEdit(bool MultipleSelected);
 
 private:
     TPhraseViews *fViews;
@@ -52,6 +57,8 @@ private:
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
     TTriggersFrame *fTriggers;  // docked under the editor
     TCustomQozData *fTriggersData = nullptr;
+    bool fMultipleSelected = false;
+    bool TriggersShowInherit(TCustomQozData *Item) const;
     void LoadTriggers(TCustomQozData *Item);
     void SaveTriggers();
 };

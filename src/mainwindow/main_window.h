@@ -811,7 +811,9 @@ public:
     // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
     // every autotext trigger changes those of the selected items (Recurse:
     // also below selected folders); the count of changed items.
-    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse);
+    // Tree: the tree whose selection is changed (the active one below 0).
+    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                int Tree = -1);
     bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
                             bool Recurse, bool &StopEnum);
     bool IsItemAffected(TCustomQozData *Item, bool Recurse);
@@ -822,8 +824,14 @@ public:
     // Case and trimming of the selected items' texts (AMode 2: autotexts).
     void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
     void DoTrimText(int AMode, int TrimMode);
-    bool AskRecurse(bool &Recurse);
+    bool AskRecurse(bool &Recurse, int Tree = -1);
     void CreateBulkAutotextActions();
+    // An autotext trigger's options to the autotexts of Tree's selected
+    // items, after the question (with subfolders where the selection has
+    // some); the count of changed items. In the state that stands for the
+    // phrase start, each item gets one autotext of its description instead.
+    int DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger);
+    int DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse);
     // Tags added or removed in the phrase frame reach the other selected
     // phrases after the multiple-edit confirmation (frame_changes.cpp).
     void CreateFrameChangeHandlers();
@@ -1193,6 +1201,8 @@ private:
     TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
     QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
     QList<TCustomQozData *> fBulkSelection;
+    // The options a bulk change gives every autotext of the selection.
+    const TAutotextEvent *fBulkAutotextDefs = nullptr;
     std::shared_ptr<TNewPhraseDesc> fNewPhraseDesc; // a window of its own, without owner
     QList<TCustomQozData *> fLastUsedQueue;
     QTimer fLastUsedTimer;

@@ -338,6 +338,38 @@ void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bo
     }
 }
 
+QString RibbonImageName(int Index)
+{
+    switch (Index) {
+    case 56:
+        return QStringLiteral("x-office-calendar"); // date and time
+    case 57:
+        return QStringLiteral("input-keyboard"); // typing and output
+    case 58:
+        return QStringLiteral("accessories-text-editor"); // text functions
+    case 59:
+        return QStringLiteral("document-edit"); // input and forms
+    case 60:
+        return QStringLiteral("system-run"); // actions
+    case 61:
+        return QStringLiteral("edit-paste"); // clipboard
+    case 62:
+        return QStringLiteral("folder-documents"); // data and files
+    case 63:
+        return QStringLiteral("accessories-dictionary"); // phrases and logic
+    case 64:
+        return QStringLiteral("media-record"); // recorded actions
+    default:
+        return {};
+    }
+}
+
+QIcon RibbonImage(int Index, bool Dark)
+{
+    const QString name = RibbonImageName(Index);
+    return name.isEmpty() ? QIcon() : ThemedIcon(name, Dark);
+}
+
 TRibbonMacroTag SplitRibbonMacroTag(int Tag)
 {
     TRibbonMacroTag t;

@@ -45,6 +45,11 @@ bool ActionIconThemed(const QString &Action);
 QIcon ThemedIcon(const QString &ThemeName, bool Dark);
 // Gives every action with a picture its icon for the look.
 void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bool Dark);
+// The desktop icon-theme name standing in for picture Index of the ribbon's
+// image list (the macro groups' pictures); empty for none.
+QString RibbonImageName(int Index);
+// That picture for the look; null for none.
+QIcon RibbonImage(int Index, bool Dark);
 
 // A captioned group of the ribbon (its object name is the group's, e.g. "TrashBar").
 class TRibbonGroup : public QWidget

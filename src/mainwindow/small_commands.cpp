@@ -109,6 +109,8 @@ void TqozMWnd4::UpdateSelectionCounts(int Tree)
     auto *last = dynamic_cast<TQozData *>(fPhraseViews->LastSelected);
     fSelection = CountSelection(selected, int(selected.size()), last && last->CheckCanChange(false, false));
     MultidlgShown = false;
+    if (fEditorFrames)
+        fEditorFrames->UpdateTriggersEdit(selected.size() > 1);
 }
 
 void TqozMWnd4::CheckBackupDiskSpace()
@@ -311,6 +313,24 @@ namespace bvx
 void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event)
 {
     Q_UNUSED(Event);
+    // Several items selected: the options go to all of them. The tree is the
+    // one the row's item is selected in (the active tree first): the row's
+    // own focus changes may have put the focus into the other tree.
+    if (fPhraseViews && ATrigger) {
+        auto *item = static_cast<TCustomQozData *>(ATrigger->Data);
+        const TPhraseViews::TTree active = fPhraseViews->ActiveTree();
+        for (TPhraseViews::TTree tree :
+             {active, TPhraseViews::ttPhrasesTree, TPhraseViews::ttDirTree}) {
+            const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
+            if (!selected.contains(item))
+                continue;
+            if (selected.size() > 1) {
+                DoAutotextSettingsSelected(int(tree), ATrigger);
+                return;
+            }
+            break;
+        }
+    }
     if (SetFolderAutotextDefaults(EventMonitor(), Sender, ATrigger, this))
         if (TCustomQozFolder *f = FolderForAutotextDefaults(ATrigger))
             DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);

@@ -2,6 +2,7 @@
 // account button.
 #include "mainwindow/theme.h"
 
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/ribbon_layout.h"
@@ -263,6 +264,10 @@ void TqozMWnd4::ApplySkin()
     if (fRibbon) {
         fRibbon->setProperty("ColorScheme", skin.RibbonScheme);
         ApplyActionIcons([this](const QString &Name) { return NamedAction(Name); }, !light);
+        // The macro group's pictures, set in place: one of its menus may be open.
+        if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar"));
+            macros && fEditorFrames)
+            fEditorFrames->UpdateRibbonMacroImages(macros->Bar());
     }
     UpdateAzureButton();
     UpdatePopupColors();

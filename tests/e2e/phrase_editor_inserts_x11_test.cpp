@@ -10,7 +10,9 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QThread>
 
 
@@ -118,6 +120,42 @@ int RowWithColour(const QImage &Shot, int Y0, int Y1, int X0, int X1, const QCol
 QImage Screen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+}
+
+// Clicks along the ribbon's tab bar until Tab is shown and the program has
+// told where that tab's buttons are.
+bool ShowRibbonTab(TProgramSession &Session, const QString &Window, const QString &Tab)
+{
+    const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
+    const qsizetype before = Session.LogText().count(wanted);
+    for (int x = 20; x < 500; x += 20) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window,
+                 QString::number(x), QStringLiteral("10"), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
+            return WaitFor(
+                [&] {
+                    return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
+                           Session.LogText().lastIndexOf(wanted);
+                },
+                5000);
+    }
+    return false;
+}
+
+// The centre of the ribbon button whose name starts with Prefix, in the
+// window, as last logged (null: none).
+QPoint RibbonButtonAt(TProgramSession &Session, const QString &Prefix)
+{
+    const QString log = Session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(Prefix) +
+                                                         QStringLiteral("\\d* (-?\\d+),(-?\\d+)"))
+                                          .match(line);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
 } // namespace
@@ -282,6 +320,75 @@ TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNe
     const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Note"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("Start {#clipboard} {#mtgenderswitch Sie|Er -variablename Er/Sie}"));
+}
+
+// The ribbon's macro groups carry their pictures; an entry of one inserts its
+// macro at the editor's caret.
+TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntriesInsert)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("ribbon.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Keys"),
+                                            QStringLiteral("Press"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Keys"), window, panel))
+            << session.LogText().toStdString();
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        QThread::msleep(200);
+        // The Edit tab; its groups reach beyond the window, so the ribbon is
+        // scrolled to its end with the wheel over its scroll bar, and a tab
+        // change there and back makes the log tell where the buttons are now.
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QString shown =
+            session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
+        const int ribbonHigh =
+            shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
+        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QStringLiteral("400"), QString::number(ribbonHigh - 5)});
+        for (int i = 0; i < 40; ++i)
+            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
+        QThread::msleep(300);
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
+        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
+        QThread::msleep(400);
+        // The group's button shows a picture above its caption: its upper
+        // half is drawn in several shades, not the plain ground of a button
+        // with a caption only.
+        const QImage shot = Screen();
+        ScreenShot("brevantix_ribbon_macro_groups");
+        const QPoint onScreen = panel - QPoint(0, RibbonHeight(session)) + typing;
+        QSet<QRgb> shades;
+        for (int y = onScreen.y() - 20; y < onScreen.y() - 2; ++y)
+            for (int x = onScreen.x() - 8; x < onScreen.x() + 8; ++x)
+                if (shot.rect().contains(x, y))
+                    shades.insert(shot.pixel(x, y));
+        EXPECT_GE(shades.size(), 4);
+        // "Typing and output", its first entry (the keys), the first key.
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(typing.x()), QString::number(typing.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+        QThread::msleep(500);
+        for (const char *k : {"Down", "Right"}) {
+            Xdotool({QStringLiteral("key"), QLatin1String(k)});
+            QThread::msleep(300);
+        }
+        ScreenShot("brevantix_ribbon_macro_keys");
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QThread::msleep(500);
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Keys"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Press{#ENTER -variablename ")))
+        << stored.Plain.toStdString();
 }
 
 TEST(PhraseEditorInsertsOnDisplay, ADoubleClickOnTheReferenceOfAnInsertMacroShowsThatPhrase)

@@ -10,12 +10,15 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -239,6 +242,68 @@ TEST_F(MenuEnv, TheRibbonNamesAndTagsItsItems)
     EXPECT_EQ(clicked.first(), datetime);
     // Row 133 stands alone at the end.
     EXPECT_EQ(ObjectTag(bar.actions().last()), 133 + 1024);
+}
+
+TEST_F(MenuEnv, TheRibbonsGroupsAndTheRecordingRowCarryTheirPictures)
+{
+    QToolBar bar;
+    bar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // Each image number draws its own colour, so a picture tells its number.
+    auto colourOf = [](int Index) { return QColor::fromHsv((Index * 37) % 360, 255, 255); };
+    QList<int> asked;
+    BuildMacroRibbonItems(&bar, {}, &bar, [&](int Index) {
+        asked << Index;
+        QPixmap pm(16, 16);
+        pm.fill(colourOf(Index));
+        return QIcon(pm);
+    });
+    auto shows = [&](const QIcon &Icon, int Index) {
+        return !Icon.isNull() && Icon.pixmap(16, 16).toImage().pixel(8, 8) == colourOf(Index).rgb();
+    };
+    const std::pair<int, int> groups[] = {{1623, 56}, {1197, 57}, {1194, 58}, {1627, 59},
+                                          {1199, 60}, {1198, 61}, {1626, 62}, {1620, 63}};
+    for (const auto &[caption, image] : groups) {
+        SCOPED_TRACE(caption);
+        QToolButton *button = nullptr;
+        for (QToolButton *b : bar.findChildren<QToolButton *>())
+            if (ObjectTag(b) == -caption && b->menu())
+                button = b;
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(shows(button->icon(), image));
+        // Drawn as the bar's own buttons, and following a change of the bar.
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_TRUE(button->autoRaise());
+    }
+    QAction *recording = bar.actions().last();
+    ASSERT_EQ(ObjectTag(recording), 133 + 1024);
+    EXPECT_TRUE(shows(recording->icon(), 64));
+    // Other rows and the nested groups have no ribbon picture.
+    for (QAction *a : bar.findChildren<QAction *>())
+        if (ObjectTag(a) == 11 + 1024 || ObjectTag(a) == -1600)
+            EXPECT_TRUE(a->icon().isNull()) << ObjectTag(a);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (QList<int>{56, 57, 58, 59, 60, 61, 62, 63, 64}));
+    // A new look: the same items take the pictures of the new source.
+    auto otherOf = [](int Index) { return QColor::fromHsv((Index * 37 + 180) % 360, 255, 128); };
+    const QList<QToolButton *> before = bar.findChildren<QToolButton *>();
+    SetMacroRibbonImages(&bar, [&](int Index) {
+        QPixmap pm(16, 16);
+        pm.fill(otherOf(Index));
+        return QIcon(pm);
+    });
+    EXPECT_EQ(bar.findChildren<QToolButton *>(), before);
+    EXPECT_EQ(bar.actions().last()->icon().pixmap(16, 16).toImage().pixel(8, 8), otherOf(64).rgb());
+    for (QToolButton *b : before)
+        if (ObjectTag(b) == -1198)
+            EXPECT_EQ(b->icon().pixmap(16, 16).toImage().pixel(8, 8), otherOf(61).rgb());
+    bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (QToolButton *b : bar.findChildren<QToolButton *>())
+        if (b->objectName().startsWith(QLatin1String("dxMacroGroup")))
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly)
+                << b->objectName().toStdString();
+    // Without a picture source the items have none.
+    BuildMacroRibbonItems(&bar, {}, &bar);
+    EXPECT_TRUE(bar.actions().last()->icon().isNull());
 }
 
 TEST_F(MenuEnv, DialogRunsBuildTheMacroOrTheVariable)

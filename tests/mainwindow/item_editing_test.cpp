@@ -12,6 +12,7 @@
 #include "expansion/trigger_list_frame.h"
 #include "ui/button_edit.h"
 #include "mainwindow/comments_list.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -32,6 +33,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -542,6 +545,99 @@ TEST_F(ItemEditing, CaseCommandsChangeTheAutotextsOfTheSelectionDeepOnlyWithSubf
     SetModalRunner([](QDialog &) { return int(mrNo); });
     fWnd->NamedAction(QStringLiteral("ExtLow2"))->trigger();
     EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
+}
+
+TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Several");
+    auto *one = static_cast<TQozData *>(Add(folder, dtPhrase, "one"));
+    auto *two = static_cast<TQozData *>(Add(folder, dtPhrase, "two"));
+    auto *three = static_cast<TQozData *>(Add(folder, dtPhrase, "three"));
+    for (TQozData *node : {one, two, three}) {
+        node->AddAutotextTrigger(node->Description() + QStringLiteral("x"), 0);
+        node->SaveAllSQL(true);
+    }
+    one->AddAutotextTrigger(QStringLiteral("second"), 0);
+    one->SaveAllSQL(true);
+    auto autotexts = [](TQozData *N) {
+        QList<TAutotextEvent *> out;
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                out << a;
+        return out;
+    };
+    ASSERT_TRUE(one->IsSQL());
+    // Only the question is asked: no folder-defaults dialog comes.
+    SetModalRunner([](QDialog &D) {
+        ADD_FAILURE() << "dialog " << D.metaObject()->className();
+        return int(mrCancel);
+    });
+    // The user clicks one, then two with Ctrl: the list shows two.
+    Focus(one);
+    TPhraseViews *v = fWnd->PhraseViews();
+    QTreeView *tree = v->PhrasesTree();
+    const QModelIndex idx = v->ListModel().IndexOfNode(two);
+    ASSERT_TRUE(idx.isValid());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree->visualRect(idx).center());
+    Settle();
+    ASSERT_EQ(v->SelectedItems(v->ActiveTree()).size(), 2);
+    TTriggersFrame *list = fWnd->EditorFrames()->TriggersFrame();
+    auto row = [list] { return dynamic_cast<TTriggerAtextSectionFrame *>(list->Section(0)); };
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->AbbrevEditEx->Value(), QStringLiteral("twox"));
+    EXPECT_TRUE(row()->ShowInherit());
+
+    // No: only the shown phrase's own row changes when it is saved.
+    fAnswer = IDNO;
+    fQuestions.clear();
+    row()->CaseAtextBtn->click();
+    Settle();
+    ASSERT_EQ(fQuestions.size(), 1);
+    EXPECT_FALSE(autotexts(one).first()->CaseSensitive);
+
+    row()->CaseAtextBtn->click();
+    Settle();
+    EXPECT_EQ(fQuestions.size(), 2);
+    ASSERT_FALSE(row()->CaseAtextBtn->isChecked());
+
+    // Yes: every autotext of both selected phrases takes the row's options, texts kept.
+    fAnswer = IDYES;
+    row()->CaseAtextBtn->click();
+    Settle();
+    for (TQozData *node : {one, two}) {
+        SCOPED_TRACE(node->Description().toStdString());
+        ASSERT_FALSE(autotexts(node).isEmpty());
+        QStringList values;
+        for (TAutotextEvent *a : autotexts(node)) {
+            EXPECT_TRUE(a->CaseSensitive);
+            values << a->AValue;
+        }
+        EXPECT_TRUE(values.contains(node->Description() + QStringLiteral("x")));
+    }
+    EXPECT_EQ(autotexts(one).size(), 2);
+    EXPECT_FALSE(autotexts(three).first()->CaseSensitive);
+    // The shown row was loaded again and shows what was stored.
+    ASSERT_TRUE(row());
+    EXPECT_TRUE(row()->CaseAtextBtn->isChecked());
+
+    // The row turned into the phrase-start kind: each selected phrase keeps one
+    // autotext, its description, in that state.
+    row()->TypeCombo->setFocus();
+    ASSERT_EQ(v->SelectedItems(v->ActiveTree()).size(), 2) << int(v->ActiveTree());
+    QTest::keyClick(row()->TypeCombo, Qt::Key_Down);
+    Settle();
+    for (TQozData *node : {one, two}) {
+        SCOPED_TRACE(node->Description().toStdString());
+        const QList<TAutotextEvent *> left = autotexts(node);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_EQ(left.first()->AValue, node->Description());
+        EXPECT_EQ(left.first()->RightAutoCharsMode, 12);
+    }
+    ASSERT_EQ(autotexts(three).size(), 1);
+    EXPECT_EQ(autotexts(three).first()->AValue, QStringLiteral("threex"));
 }
 
 // ---- links ---------------------------------------------------------------------
