@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -134,9 +135,36 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl->addWidget(OleNotice);
     RTFDLabel = NoticeLabel(QString(), ViewControl);
     ViewControl->addWidget(RTFDLabel);
-    FileNameLbl = NoticeLabel(QString(), ViewControl);
+    // The file page: the embedded file's name, the button that chooses
+    // another, and the preview below.
+    auto *fileTab = new QWidget(ViewControl);
+    fileTab->setObjectName(QStringLiteral("FileTab"));
+    auto *fileRows = new QVBoxLayout(fileTab);
+    fileRows->setContentsMargins(0, 0, 0, 0);
+    auto *fileTop = new QHBoxLayout;
+    FileNameLbl = new QLabel(fileTab);
     FileNameLbl->setObjectName(QStringLiteral("FileNameLbl"));
-    ViewControl->addWidget(FileNameLbl);
+    FileNameLbl->setTextFormat(Qt::RichText);
+    FileNameLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    SelFileBtn = new QPushButton(fileTab);
+    SelFileBtn->setObjectName(QStringLiteral("SelFileBtn"));
+    fileTop->addWidget(FileNameLbl, 1);
+    fileTop->addWidget(SelFileBtn);
+    fileRows->addLayout(fileTop);
+    FilePreviewPages = new QStackedWidget(fileTab);
+    FilePreviewPages->setObjectName(QStringLiteral("FilePreviewPanel"));
+    FilePreviewPages->addWidget(NoticeLabel(QString(), FilePreviewPages));
+    auto *previewScroll = new QScrollArea(FilePreviewPages);
+    FilePreviewImage = new QLabel(previewScroll);
+    FilePreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    previewScroll->setWidget(FilePreviewImage);
+    previewScroll->setWidgetResizable(true);
+    FilePreviewPages->addWidget(previewScroll);
+    FilePreviewText = new QPlainTextEdit(FilePreviewPages);
+    FilePreviewText->setReadOnly(true);
+    FilePreviewPages->addWidget(FilePreviewText);
+    fileRows->addWidget(FilePreviewPages, 1);
+    ViewControl->addWidget(fileTab);
     ViewControl->setCurrentIndex(pgRTF);
     data->addWidget(ViewControl, 1);
     UnlockContentBtn = new QPushButton(DataPanel);
@@ -171,6 +199,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     for (QAction *a : {BoldAct, ItalicAct, UnderlineAct})
         a->setCheckable(true);
     CreateFormatActions();
+    CreateTableActions();
     CreateTabs();
     CreateSpelling();
     CreatePopupMenu();
@@ -178,6 +207,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateTagBar();
     CreateDrops();
     CreateTypingAids();
+    CreateViews();
     RichMemo->OnPaste = [this](const QMimeData *Data) {
         DoDefPaste(Data);
         return true;
@@ -260,6 +290,9 @@ void TPhraseFrame::Translate()
     CloseOtherTabsAct->setText(FrameText(3714, "Close all other tabs"));
     CloseCurrentTabAct->setText(FrameText(0, "Close current tab"));
     RTFDLabel->setText(FrameText(3384, "Not supported format!"));
+    SelFileBtn->setText(FrameText(4260, "Select file"));
+    if (auto *none = qobject_cast<QLabel *>(FilePreviewPages->widget(0)))
+        none->setText(FrameText(4264, "No preview available for this file."));
     TargetEdit->Translate();
     HTMLNotice->setText(FrameText(0, "This phrase holds HTML. It is kept as stored; it cannot be edited here yet."));
     OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
@@ -425,7 +458,7 @@ void TPhraseFrame::LoadMode()
             ShowPicture();
             break;
         case 6:
-            FileNameLbl->setText(phrase->EmbeddedFile());
+            ShowEmbeddedFile();
             break;
         default:
             break;

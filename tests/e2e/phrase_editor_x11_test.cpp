@@ -2,11 +2,17 @@
 // shows the phrase in the editor of the program window, the user types text
 // and a bold word, the program ends, the phrase file holds both, and the next
 // run expands the abbreviation to the edited text.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include "ai/ai_mock_server.h"
 #include "e2e_keyboard.h"
 #include "e2e_xdotool.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/text_encoding.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "shell_e2e/program_window.h"
 #include "tools/text_target_client.h"
 
 #include <QDirIterator>
@@ -18,6 +24,8 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,7 @@ struct TStoredPhrase {
     QString Plain;
     QByteArray Rich;
     int ViewMode = -1;
+    QByteArray Graphic;
 };
 
 // The phrase of the file as the program's phrase-file code reads it back.
@@ -42,7 +51,7 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
         for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
             if (n->DataType() == dtPhrase && n->Description() == Description) {
                 auto *p = static_cast<TQozPhrase *>(n);
-                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode()};
+                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode(), p->GraphicStream()};
             }
     });
     return out;
@@ -739,4 +748,189 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
                     parts << c->Description();
     });
     EXPECT_EQ(parts, items.split(u';'));
+}
+
+namespace
+{
+// The tables of a stored document: each as its rows of cell texts.
+QList<QList<QStringList>> StoredTables(const QByteArray &Rich)
+{
+    QList<QList<QStringList>> tables;
+    RichDocument doc;
+    if (!LoadRichText(doc, Rich, true))
+        return tables;
+    for (QTextFrame *f : doc.Document()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f)) {
+            QList<QStringList> rows;
+            for (int r = 0; r < t->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < t->columns(); ++c) {
+                    QTextCursor cell = t->cellAt(r, c).firstCursorPosition();
+                    cell.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    cells << cell.selectedText();
+                }
+                rows << cells;
+            }
+            tables << rows;
+        }
+    return tables;
+}
+
+void Keys(std::initializer_list<const char *> Names)
+{
+    for (const char *k : Names) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+}
+} // namespace
+
+TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("table.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Prices"),
+                                            QStringLiteral("Our prices:"), id);
+    ASSERT_FALSE(list.isEmpty());
+    for (int run = 0; run < 2; ++run) {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Prices"), &window));
+        if (run == 0) {
+            Keys({"ctrl+End", "Return"});
+            ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit"))) << session.LogText().right(3000).toStdString();
+            const QPoint button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
+            ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
+            Click(window, button);
+            ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Insert Table")));
+            QThread::msleep(300);
+            ScreenShot("brevantix_table_dialog");
+            // Two columns by two rows, the dialog's own size.
+            Keys({"Return"});
+            QThread::msleep(400);
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Tea")});
+            Keys({"Right"});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("2.50")});
+            Keys({"Down"});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("3.10")});
+            QThread::msleep(300);
+            ScreenShot("brevantix_table_filled");
+        } else {
+            QThread::msleep(500);
+            ScreenShot("brevantix_table_reopened");
+        }
+        session.Stop();
+        EXPECT_EQ(session.LogText().contains(QStringLiteral("Phrase content stored: Prices")), run == 0)
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Prices"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 1);
+    const QList<QList<QStringList>> tables = StoredTables(stored.Rich);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0], (QList<QStringList>{{QStringLiteral("Tea"), QStringLiteral("2.50")},
+                                              {QString(), QStringLiteral("3.10")}}));
+}
+
+TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinkedPictureIsImported)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("convert.qzp"));
+    QImage img(64, 32, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    const QString pic = data.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(img.save(pic));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Note"),
+                                            QStringLiteral("Hello"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Note")));
+        // A bold word makes the phrase formatted; the menu's last entry turns it plain again.
+        Keys({"ctrl+End", "ctrl+b"});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" there")});
+        Keys({"ctrl+b", "Menu"});
+        QThread::msleep(400);
+        ScreenShot("brevantix_convert_menu");
+        Keys({"Up", "Return"});
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Warning")));
+        ScreenShot("brevantix_convert_question");
+        Keys({"Return"});
+        QThread::msleep(500);
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase converted to plain text: Note")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase plain = ReadPhrase(path, data.path() + u'/', QStringLiteral("Note"));
+    ASSERT_TRUE(plain.Found);
+    EXPECT_EQ(plain.ViewMode, 0);
+    EXPECT_EQ(plain.Plain, QStringLiteral("Hello there"));
+    EXPECT_TRUE(plain.Rich.isEmpty());
+
+    // A phrase that is a link to a picture file: the menu's last entry imports it.
+    const QString linkPath = data.filePath(QStringLiteral("link.qzp"));
+    const QString linkList = WriteOnePhraseFile(linkPath, data.path() + u'/', QStringLiteral("Logo"),
+                                                QStringLiteral("{#imgfile %1}").arg(pic), id);
+    ASSERT_FALSE(linkList.isEmpty());
+    {
+        TProgramSession session(linkList, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Logo")));
+        Keys({"Menu"});
+        QThread::msleep(400);
+        ScreenShot("brevantix_import_menu");
+        Keys({"Up", "Return"});
+        QThread::msleep(600);
+        ScreenShot("brevantix_imported_picture");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Linked picture imported: ") + pic))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(linkPath, data.path() + u'/', QStringLiteral("Logo"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 2);
+    QFile f(pic);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.Graphic, f.readAll());
+}
+
+TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
+{
+    TAIMockServer server;
+    server.Answer("/v1/chat/completions", 200, ChatAnswer({"We have a problem."}));
+    const QString key = QStringLiteral("sk-e2e-0123456789abcdefghijklmnopqrstuvwxyzABCDEF");
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("ai.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Reply"),
+                                            QStringLiteral("We has a problem"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        // A user who entered a key for the engine, which the local service stands in for.
+        ASSERT_TRUE(session.WriteSettings(
+            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>")
+                .arg(Base64EncodeStr(ScrambleStr(key, GetBuiltinKey())), server.Root()),
+            list));
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Reply")));
+        // All of it selected; the menu's AI entry, its first preset.
+        Keys({"ctrl+a", "Menu"});
+        QThread::msleep(400);
+        Keys({"Down", "Down", "Right"});
+        ScreenShot("brevantix_ai_preset_menu");
+        Keys({"Return"});
+        ASSERT_TRUE(server.WaitForRequest("/v1/chat/completions")) << session.LogText().right(3000).toStdString();
+        QThread::msleep(800);
+        ScreenShot("brevantix_ai_preset_done");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Reply")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TRecordedRequest r = server.Last();
+    EXPECT_NE(r.Body.find("We has a problem"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Body.find("Correct spelling and grammar"), std::string::npos) << r.Body;
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Reply"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("We have a problem."));
 }
