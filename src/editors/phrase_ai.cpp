@@ -62,6 +62,9 @@ bool IsWholeLineSelection(const QTextCursor &C)
            (C.selectionEnd() == last.position() || C.selectionEnd() == last.position() + last.length() - 1);
 }
 
+// The command rows of the two AI macros.
+constexpr int kTranslateMacroRow = 81, kOpenAIMacroRow = 147;
+
 // One request of a preset: kept alive by the worker and the call that
 // brings its answer back, whichever ends last.
 struct TAIRequest {
@@ -103,6 +106,34 @@ std::shared_ptr<IAIEngineText> TPhraseFrame::ReadyTextEngine()
         OpenAISettings)
         OpenAISettings();
     return nullptr;
+}
+
+bool TPhraseFrame::CheckAIEngineReady(int MacroIndex)
+{
+    std::shared_ptr<TAIEngine> engine;
+    int question = 0;
+    std::function<void()> open;
+    if (MacroIndex == kTranslateMacroRow) {
+        engine = EngineOf(TranslateEngine ? TranslateEngine() : nullptr);
+        question = 3978;
+        open = OpenTranslationSettings;
+    } else if (MacroIndex == kOpenAIMacroRow) {
+        engine = EngineOf(TextEngine ? TextEngine() : nullptr);
+        question = 4145;
+        open = OpenAISettings;
+    } else {
+        return true;
+    }
+    if (engine && engine->IsConfigured())
+        return true;
+    const QString text = question == 3978
+                             ? AIText(3978, "No translation engine is set up yet. Open the translation settings now?")
+                             : AIText(4145, "No AI engine is set up for text yet. Open the AI settings now?");
+    if (!AskQuestion(AIText(837, "Confirm"), text))
+        return true;
+    if (open)
+        open();
+    return false;
 }
 
 QString TPhraseFrame::AIErrorText(const QString &EngineError, int ErrorCode)

@@ -43,6 +43,7 @@ class TTagView;
 class TLiveSpelling;
 class TGenderSuggestionPopup;
 class IAIEngineText;
+class IAIEngineTranslate;
 struct AITextPreset;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
@@ -478,6 +479,14 @@ public:
     static QString AIErrorText(const QString &EngineError, int ErrorCode);
     // A request's answer arrived (tests wait for it).
     std::function<void(bool Ok)> OnAIAnswer;
+    // The translation engine the settings choose (unset or null: none), and
+    // the settings window on its translation page.
+    std::function<std::shared_ptr<IAIEngineTranslate>()> TranslateEngine;
+    std::function<void()> OpenTranslationSettings;
+    // Before the dialog of an AI macro (translate, openai) opens: true when
+    // its engine is set up or the user goes on without; false when the user
+    // chose to open the settings instead.
+    bool CheckAIEngineReady(int MacroIndex);
 
     // Text to macro: a selected list or enumeration turned into a form,
     // random-text, gender or web-address macro. The analysis of a selection:

@@ -114,8 +114,12 @@ void TPhraseFrame::DoInsertMacro(int Tag, int AParam)
             return;
         text = PresetMacro(Tag, AParam);
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
+        // An AI macro without its engine: the user may set the engine up first.
+        if (!CheckAIEngineReady(Tag))
+            return;
         ShowMacroDialog(Tag, true, false, text, 0, false, QString(), QString(), QString());
+    }
     if (text.isEmpty())
         return;
     DoInsertMacroText(text);

@@ -76,7 +76,9 @@ void TPhraseFrame::InsertTableActExecute()
     int rows = 2, cols = 2;
     if (AskTableSize ? !AskTableSize(rows, cols) : !ShowTableSizeDialog(rows, cols))
         return;
-    InsertTable(rows, cols);
+    // The user types into the new table's first cell.
+    if (InsertTable(rows, cols))
+        RichMemo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPhraseFrame::ShowTableSizeDialog(int &Rows, int &Columns)

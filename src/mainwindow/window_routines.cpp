@@ -2,6 +2,7 @@
 // docked beside them.
 #include "mainwindow/main_window.h"
 #include "ai/ai_presets.h"
+#include "ai/ai_translation.h"
 
 #include "dialogs/data_select.h"
 #include "phrasedata/data_utils.h"
@@ -112,6 +113,8 @@ void TqozMWnd4::CreatePhraseViews()
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
     frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
+    frame->TranslateEngine = [] { return GetTranslateEngine(TranslationSettings().DefTranslationEngine); };
+    frame->OpenTranslationSettings = [this] { OpenSettings(0, 5); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
     AttachmentPhraseChooser() = [this](QWidget *Parent) {

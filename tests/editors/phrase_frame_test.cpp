@@ -2,6 +2,7 @@
 // file, the real editor driven by keys, checked by what the phrase stores.
 #include "ai/ai_mock_server.h"
 #include "ai/ai_presets.h"
+#include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
 #include "editors/office_convert.h"
 #include "macros/macro_syntax.h"
@@ -2503,4 +2504,48 @@ TEST_F(PhraseFrameTest, AnEmbeddedFileIsChosenShownAndOpened)
     EXPECT_EQ(opened, QStringList{p->EmbeddedFile()});
     fFrame.SaveData();
     EXPECT_TRUE(p->ContentModified);
+}
+
+TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
+{
+    auto deepl = std::make_shared<TDeeplAIEngine>();
+    fFrame.TranslateEngine = [&] { return std::static_pointer_cast<IAIEngineTranslate>(deepl); };
+    QStringList opened;
+    fFrame.OpenAISettings = [&] { opened << QStringLiteral("ai"); };
+    fFrame.OpenTranslationSettings = [&] { opened << QStringLiteral("translation"); };
+    const struct {
+        int row;
+        bool keys;     // the engines have their keys
+        int answer;    // the user's answer, -1 nothing asked
+        bool ready;    // the dialog may open
+        const char *settings;
+    } cases[] = {
+        {147, true, -1, true, ""},  {147, false, 0, true, ""}, {147, false, 1, false, "ai"},
+        {81, true, -1, true, ""},   {81, false, 0, true, ""},  {81, false, 1, false, "translation"},
+        {11, false, -1, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << c.keys << c.answer);
+        fEngine->SetAPIKey(c.keys ? QStringLiteral("sk-test-key-0123456789") : QString());
+        deepl->SetAPIKey(c.keys ? QStringLiteral("0123456789abcdef:fx") : QString());
+        opened.clear();
+        int asked = 0;
+        fFrame.AskYesNo = [&](const QString &, const QString &) {
+            ++asked;
+            return c.answer == 1;
+        };
+        EXPECT_EQ(fFrame.CheckAIEngineReady(c.row), c.ready);
+        EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
+        EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.settings));
+    }
+    // Going to the settings: no macro dialog opens and nothing is inserted.
+    fEngine->SetAPIKey(QString());
+    fFrame.AskYesNo = [](const QString &, const QString &) { return true; };
+    TQozPhrase *p = Add(QStringLiteral("AI macro"), QStringLiteral("Text"));
+    Load(p);
+    ScriptedModal modal([](QDialog &) { return int(mrCancel); });
+    fFrame.DoInsertMacro(147, -1);
+    EXPECT_TRUE(modal.Titles.isEmpty());
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Text"));
 }
