@@ -2,9 +2,12 @@
 // macros, tables) recoloured and their tokens repainted, against loading the
 // same document, in one run.
 #include "editors/phrase_frame.h"
+#include "file_fixture.h" // from tests/, on the include path
+#include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 
 #include <QTextTable>
@@ -12,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace bvx;
+using bvx::test::FileFixture;
 
 namespace
 {
@@ -66,9 +70,15 @@ BENCHMARK(BM_LoadLongTemplate)->Unit(benchmark::kMillisecond);
 
 void BM_RecolorLongTemplate(benchmark::State &State)
 {
+    FileFixture fx;
     const QByteArray &rvf = LongTemplate();
+    TQozPhrase *p = FileFixture::AddPhrase(fx.NewFile(), QStringLiteral("Template"), QString());
+    RichDocument plain;
+    LoadRichText(plain, rvf, true);
+    p->SetData(GetRichViewText(plain), rvf, true, false, {}, {}, nullptr, nullptr, {});
+    p->SetViewMode(1);
     TPhraseFrame frame;
-    LoadRichText(frame.Doc(), rvf, true);
+    frame.LoadData(p, 0, true, false, false);
     for (auto _ : State) {
         frame.RecolorMacros();
         frame.RepaintTokens();
