@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -115,11 +116,21 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl = new QStackedWidget(DataPanel);
     ViewControl->setObjectName(QStringLiteral("ViewControl"));
     ViewControl->addWidget(new QWidget(ViewControl)); // PlainTab: never shown
-    RichMemo = new TPhraseRichEdit(ViewControl);
+    // The editor page: the editor with its rulers above and beside it.
+    auto *rtfTab = new QWidget(ViewControl);
+    rtfTab->setObjectName(QStringLiteral("RTFTab"));
+    auto *rtfGrid = new QGridLayout(rtfTab);
+    rtfGrid->setContentsMargins(0, 0, 0, 0);
+    rtfGrid->setSpacing(0);
+    RichMemo = new TPhraseRichEdit(rtfTab);
     RichMemo->setObjectName(QStringLiteral("RichMemo"));
     RichMemo->SetRichDocument(&fDoc);
     ContentLbl->setBuddy(RichMemo);
-    ViewControl->addWidget(RichMemo);
+    CreateRulers(rtfTab);
+    rtfGrid->addWidget(HRuler, 0, 1);
+    rtfGrid->addWidget(VRuler, 1, 0);
+    rtfGrid->addWidget(RichMemo, 1, 1);
+    ViewControl->addWidget(rtfTab);
     auto *imgScroll = new QScrollArea(ViewControl);
     Image = new QLabel(imgScroll);
     Image->setObjectName(QStringLiteral("Image"));
@@ -473,6 +484,7 @@ void TPhraseFrame::LoadMode()
         // Only the user's edits are stored back.
         fDoc.Document()->setModified(false);
     }
+    UpdateRulers();
     // The search's matches are marked once the content is shown.
     RemoveHighligting();
     if (!fHighlightText.isEmpty())

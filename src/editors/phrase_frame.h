@@ -100,6 +100,42 @@ public:
     void OwnPaste(const QMimeData *Source) { RichTextEdit::insertFromMimeData(Source); }
 };
 
+class TPhraseFrame;
+
+// A ruler of the editor: horizontal, with the indents of the paragraph at the
+// caret (dragged by the mouse), or vertical beside the text.
+class TEditorRuler : public QWidget
+{
+public:
+    TEditorRuler(TPhraseFrame *Frame, Qt::Orientation Orientation, QWidget *Parent);
+    // The first line's, the hanging lines', the whole paragraph's (the box
+    // under the hanging marker) and the right indent.
+    enum { mkNone, mkFirst, mkLeft, mkRight, mkBox };
+    struct TIndents {
+        double First = 0, Left = 0, Right = 0;
+    };
+    // The caret paragraph's indents, in document pixels.
+    TIndents Indents() const;
+    // Where a marker is drawn, and the marker at a point (mkNone: none).
+    QPoint MarkerPoint(int Marker) const;
+    int MarkerAt(const QPoint &Pos) const;
+    int ToWidget(double DocX) const;
+    double ToDocument(int WidgetX) const;
+    double TextWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *E) override;
+    void mousePressEvent(QMouseEvent *E) override;
+    void mouseMoveEvent(QMouseEvent *E) override;
+    void mouseReleaseEvent(QMouseEvent *E) override;
+
+private:
+    double Scale() const;
+    TPhraseFrame *fFrame;
+    Qt::Orientation fOrientation;
+    int fDragging = mkNone;
+};
+
 // Variables are looked up in the file of the phrase being edited while no
 // macro run has a context of its own.
 class TEditedContext
@@ -501,6 +537,15 @@ public:
     QString sugS, sugDelim, sugBulletItems, sugBulletVals, sugBulletValsCR;
     bool sugIsLine = false;
 
+    // Rulers (phrase_rulers.cpp), shown over and beside the editor while
+    // DoRulers is on.
+    bool DoRulers() const { return fDoRulers; }
+    void SetDoRulers(bool Value);
+    void UpdateRulers();
+    // Changes the indents of the selected paragraphs (the ruler's drags).
+    void ChangeIndents(const std::function<void(QTextBlockFormat &)> &Change);
+    TEditorRuler *HRuler = nullptr, *VRuler = nullptr;
+
     // Tables (phrase_tables.cpp).
     enum TTableCommand { tcColLeft, tcColRight, tcRowAbove, tcRowBelow, tcSplit, tcMerge, tcDeleteCols, tcDeleteRows };
     QTextTable *TableAtCaret() const;
@@ -634,6 +679,8 @@ private:
     void CreateTypingAids();
     void CreateViews();
     void CreateTableActions();
+    void CreateRulers(QWidget *Page);
+    bool fDoRulers = false;
     void AddTableMenu(QMenu *Menu);
     bool CanEditTable() const;
     bool ShowTableSizeDialog(int &Rows, int &Columns);

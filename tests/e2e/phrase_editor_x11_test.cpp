@@ -958,3 +958,69 @@ TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("We have a problem."));
 }
+
+TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("rulers.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Letter"),
+                                            QStringLiteral("Dear Ann,\nthank you."), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Letter"), &window));
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint button = ButtonAt(session, QStringLiteral("RulersAct"));
+        ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
+        Click(window, button);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Editor rulers: on")));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler markers: "))) << session.LogText().right(3000).toStdString();
+        // The caret in the first paragraph; the box under its left markers
+        // (first line, hanging, right, box) dragged 40 pixels right.
+        const QString log = session.LogText();
+        const QString line = log.mid(log.lastIndexOf(QStringLiteral("Ruler markers: ")));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Ruler markers: [\\d,]+; [\\d,]+; [\\d,]+; (\\d+),(\\d+)")).match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.left(200).toStdString();
+        const QPoint left(m.captured(1).toInt(), m.captured(2).toInt());
+        QThread::msleep(300);
+        ScreenShot("brevantix_rulers_on");
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(left.x()),
+                 QString::number(left.y())});
+        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int dx = 10; dx <= 40; dx += 10) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(left.x() + dx),
+                     QString::number(left.y())});
+            QThread::msleep(60);
+        }
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler: indents "))) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_rulers_dragged");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Letter")))
+            << session.LogText().right(3000).toStdString();
+        // The switch is kept for the next start.
+        QByteArray written;
+        QDirIterator it(session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
+                written += f.readAll();
+        }
+        EXPECT_TRUE(written.contains("<DoRulers>1</DoRulers>") || written.contains("<DoRulers>true</DoRulers>"))
+            << written.left(1500).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Letter"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 1);
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, stored.Rich, true));
+    const QTextBlockFormat first = doc.Document()->firstBlock().blockFormat();
+    EXPECT_NEAR(first.leftMargin(), 40, 2.0);
+    EXPECT_NEAR(first.textIndent(), 0, 2.0) << "the first line moved with its paragraph";
+    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0);
+}

@@ -15,6 +15,7 @@
 #include "ui/button_edit.h"
 #include <QComboBox>
 #include <QDropEvent>
+#include <QBuffer>
 #include <QSet>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -2548,4 +2549,69 @@ TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
     EXPECT_TRUE(modal.Titles.isEmpty());
     fFrame.SaveData();
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Text"));
+}
+
+TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
+{
+    TQozPhrase *p = Add(QStringLiteral("Ruled"), QStringLiteral("First paragraph with enough words to wrap around "
+                                                                 "the editor once or twice.\nSecond paragraph."));
+    Load(p);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    fFrame.SetDoRulers(true);
+    EXPECT_TRUE(fFrame.HRuler->isVisible());
+    EXPECT_TRUE(fFrame.VRuler->isVisible());
+    QTest::qWait(20);
+    TEditorRuler *r = fFrame.HRuler;
+    // Each marker is dragged by Delta pixels; the paragraph's indents follow.
+    const struct {
+        int marker, delta;
+        double first, left, right;
+    } drags[] = {
+        {TEditorRuler::mkLeft, 40, 0, 40, 0},   // hanging: the first line stays
+        {TEditorRuler::mkFirst, 20, 20, 40, 0}, // the first line alone
+        {TEditorRuler::mkRight, -30, 20, 40, 30},
+        {TEditorRuler::mkBox, 10, 30, 50, 30},   // the whole paragraph
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(d.marker);
+        const QPoint from = r->MarkerPoint(d.marker);
+        ASSERT_EQ(r->MarkerAt(from), d.marker);
+        QTest::mousePress(r, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(d.delta, 0)), r->mapToGlobal(QPointF(from + QPoint(d.delta, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r, &move);
+        QTest::mouseRelease(r, Qt::LeftButton, Qt::NoModifier, from + QPoint(d.delta, 0));
+        const TEditorRuler::TIndents i = r->Indents();
+        EXPECT_NEAR(i.First, d.first, 1.0);
+        EXPECT_NEAR(i.Left, d.left, 1.0);
+        EXPECT_NEAR(i.Right, d.right, 1.0);
+        EXPECT_EQ(r->MarkerPoint(d.marker).x(), from.x() + d.delta);
+    }
+    Shot("phrase_rulers");
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1) << "indents make the phrase formatted";
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), p->NewRichFormat()));
+    const QTextBlockFormat first = doc.Document()->firstBlock().blockFormat();
+    EXPECT_NEAR(first.leftMargin(), 50, 1.0);
+    EXPECT_NEAR(first.textIndent(), -20, 1.0);
+    EXPECT_NEAR(first.rightMargin(), 30, 1.0);
+    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0) << "only the caret's paragraph";
+    // Other pages show no ruler; switched off, the editor has none either.
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    TQozPhrase *pic = Add(QStringLiteral("Picture"), QString());
+    pic->SetDataStream(QString(), {}, false, false, {}, QStringLiteral(".png"), nullptr, &png, {});
+    pic->SetViewMode(2);
+    Load(pic);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    Load(p);
+    EXPECT_TRUE(fFrame.HRuler->isVisible());
+    fFrame.SetDoRulers(false);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    EXPECT_FALSE(fFrame.VRuler->isVisible());
 }
