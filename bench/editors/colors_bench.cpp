@@ -27,8 +27,8 @@ const QByteArray &LongTemplate()
         Services().richText = &rich;
         RichDocument doc;
         ApplyDefaultFont(doc);
-        static const char *kMacros[] = {"{#date -f dd.MM.yyyy}", "{#clipboard}", "{#input -label Name}",
-                                        "{#datetime -f d {#clipboard} x}"};
+        static const char *kMacros[] = {"{#date -f dd.MM.yyyy}", "{#clipboard}",
+                                        "{#input -label Name}", "{#datetime -f d {#clipboard} x}"};
         int macros = 0;
         for (int page = 0; page < 50; ++page) {
             for (int line = 0; line < 40; ++line) {

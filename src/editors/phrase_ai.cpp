@@ -13,9 +13,9 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_syntax.h"
 #include "macros/text_macros.h"
-#include "ui/optional_messages.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "ui/optional_messages.h"
 #include "ui/text_format.h"
 
 #include <QApplication>
@@ -59,7 +59,8 @@ bool IsWholeLineSelection(const QTextCursor &C)
     const QTextBlock first = C.document()->findBlock(C.selectionStart());
     const QTextBlock last = C.document()->findBlock(C.selectionEnd());
     return C.selectionStart() == first.position() &&
-           (C.selectionEnd() == last.position() || C.selectionEnd() == last.position() + last.length() - 1);
+           (C.selectionEnd() == last.position() ||
+            C.selectionEnd() == last.position() + last.length() - 1);
 }
 
 // The command rows of the two AI macros.
@@ -101,8 +102,9 @@ std::shared_ptr<IAIEngineText> TPhraseFrame::ReadyTextEngine()
     const std::shared_ptr<TAIEngine> base = EngineOf(engine);
     if (base && base->IsConfigured())
         return engine;
-    if (AskQuestion(AIText(837, "Confirm"),
-                    AIText(4144, "No AI engine is set up for text yet. Open the AI settings now?")) &&
+    if (AskQuestion(
+            AIText(837, "Confirm"),
+            AIText(4144, "No AI engine is set up for text yet. Open the AI settings now?")) &&
         OpenAISettings)
         OpenAISettings();
     return nullptr;
@@ -126,9 +128,11 @@ bool TPhraseFrame::CheckAIEngineReady(int MacroIndex)
     }
     if (engine && engine->IsConfigured())
         return true;
-    const QString text = question == 3978
-                             ? AIText(3978, "No translation engine is set up yet. Open the translation settings now?")
-                             : AIText(4145, "No AI engine is set up for text yet. Open the AI settings now?");
+    const QString text =
+        question == 3978
+            ? AIText(3978,
+                     "No translation engine is set up yet. Open the translation settings now?")
+            : AIText(4145, "No AI engine is set up for text yet. Open the AI settings now?");
     if (!AskQuestion(AIText(837, "Confirm"), text))
         return true;
     if (open)
@@ -140,12 +144,14 @@ QString TPhraseFrame::AIErrorText(const QString &EngineError, int ErrorCode)
 {
     QString error = EngineError;
     if (error.isEmpty() && ErrorCode > 0)
-        error = ErrorCode == 429
-                    ? FillText(AIText(2676, "The AI service has had too many requests (error %d). Please try again later."),
-                               {QString::number(ErrorCode)})
-                    : FillText(AIText(2675, "The AI service answered with error %d."), {QString::number(ErrorCode)});
-    return error.isEmpty() ? AIText(4208, "The AI engine could not generate a text.")
-                           : FillText(AIText(4117, "The AI engine could not generate a text: %s"), {error});
+        error = ErrorCode == 429 ? FillText(AIText(2676, "The AI service has had too many requests "
+                                                         "(error %d). Please try again later."),
+                                            {QString::number(ErrorCode)})
+                                 : FillText(AIText(2675, "The AI service answered with error %d."),
+                                            {QString::number(ErrorCode)});
+    return error.isEmpty()
+               ? AIText(4208, "The AI engine could not generate a text.")
+               : FillText(AIText(4117, "The AI engine could not generate a text: %s"), {error});
 }
 
 void TPhraseFrame::FillAIMenu(QMenu *Menu)
@@ -156,15 +162,16 @@ void TPhraseFrame::FillAIMenu(QMenu *Menu)
         QAction *a = Menu->addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         a->setEnabled(editable);
-        connect(a, &QAction::triggered, this, [this, Preset] { ExecOpenAIPreset(QString(), Preset); });
+        connect(a, &QAction::triggered, this,
+                [this, Preset] { ExecOpenAIPreset(QString(), Preset); });
     };
     for (const AITextPreset &p : AITextSettings().UserAITextPresets)
         add(p.Description.isEmpty() ? p.Instruction : p.Description, "UserPresetItem", p);
     const auto &builtIn = BuiltInAITextPresets();
     for (size_t i = 0; i < builtIn.size(); ++i)
         if (BuiltInAITextPresetVisible()[i])
-            add(AIText(builtIn[i].NameTag, builtIn[i].Instruction.toUtf8().constData()), "BuiltInPresetItem",
-                builtIn[i]);
+            add(AIText(builtIn[i].NameTag, builtIn[i].Instruction.toUtf8().constData()),
+                "BuiltInPresetItem", builtIn[i]);
     Menu->addSeparator();
     if (CanConfig()) {
         QAction *a = Menu->addAction(AIText(4201, "Add preset..."));
@@ -273,8 +280,8 @@ void TPhraseFrame::PutGeneratedText(const QString &Text)
     CharCountUpdateTimer.start();
 }
 
-bool TPhraseFrame::AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR, QString &BulletVals,
-                                       QString &BulletItems)
+bool TPhraseFrame::AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR,
+                                       QString &BulletVals, QString &BulletItems)
 {
     Delim.clear();
     BulletValsCR.clear();
@@ -297,13 +304,20 @@ bool TPhraseFrame::AnalyzeTextForMacro(QString &Text, QString &Delim, QString &B
     s.replace(QLatin1String("\r\r"), QLatin1String("\r"));
     // "." stops at a carriage return, which ends each line.
     static const QRegularExpression kBullets[] = {
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?-.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?=.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\*.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\+.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?>.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\u2022.*(\\r|$)"), QRegularExpression::MultilineOption),
-        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\d.*(\\r|$)"), QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?-.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?=.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\*.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\+.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?>.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\u2022.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
+        QRegularExpression(QStringLiteral("(*ANYCRLF)(^|\\r)\\s?\\d.*(\\r|$)"),
+                           QRegularExpression::MultilineOption),
     };
     for (const QRegularExpression &re : kBullets) {
         QStringList lines;
@@ -337,8 +351,10 @@ QMenu *TPhraseFrame::TextToMacroMenu(QWidget *Parent)
     auto *menu = new QMenu(AIText(4120, "Text to macro"), Parent);
     menu->menuAction()->setObjectName(QStringLiteral("TextToMacroItem"));
     for (const auto &e : kTextMacros) {
-        const bool shown = e.Show == showAlways || (e.Show == showList && (!sugDelim.isEmpty() || !sugBulletItems.isEmpty())) ||
-                           (e.Show == showDelim && !sugDelim.isEmpty()) || (e.Show == showURL && hasURL);
+        const bool shown =
+            e.Show == showAlways ||
+            (e.Show == showList && (!sugDelim.isEmpty() || !sugBulletItems.isEmpty())) ||
+            (e.Show == showDelim && !sugDelim.isEmpty()) || (e.Show == showURL && hasURL);
         if (!shown)
             continue;
         QAction *a = menu->addAction(AIText(e.Id, e.Caption));

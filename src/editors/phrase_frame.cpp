@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -27,8 +29,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -156,7 +156,8 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     FileNameLbl = new QLabel(fileTab);
     FileNameLbl->setObjectName(QStringLiteral("FileNameLbl"));
     FileNameLbl->setTextFormat(Qt::RichText);
-    FileNameLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    FileNameLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
     SelFileBtn = new QPushButton(fileTab);
     SelFileBtn->setObjectName(QStringLiteral("SelFileBtn"));
     fileTop->addWidget(FileNameLbl, 1);

@@ -528,8 +528,8 @@ public:
     // random-text, gender or web-address macro. The analysis of a selection:
     // its separator, and the bullet lines with their three joined forms
     // (false: too short).
-    static bool AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR, QString &BulletVals,
-                                    QString &BulletItems);
+    static bool AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR,
+                                    QString &BulletVals, QString &BulletItems);
     // The submenu of the selection, or null when it offers nothing.
     QMenu *TextToMacroMenu(QWidget *Parent);
     // Opens the macro dialog of Row for the selection and puts its macro there.
@@ -547,7 +547,16 @@ public:
     TEditorRuler *HRuler = nullptr, *VRuler = nullptr;
 
     // Tables (phrase_tables.cpp).
-    enum TTableCommand { tcColLeft, tcColRight, tcRowAbove, tcRowBelow, tcSplit, tcMerge, tcDeleteCols, tcDeleteRows };
+    enum TTableCommand {
+        tcColLeft,
+        tcColRight,
+        tcRowAbove,
+        tcRowBelow,
+        tcSplit,
+        tcMerge,
+        tcDeleteCols,
+        tcDeleteRows
+    };
     QTextTable *TableAtCaret() const;
     // A table of Rows × Columns at the caret (false: none went in).
     bool InsertTable(int Rows, int Columns);

@@ -4,10 +4,10 @@
 
 #include "editors/spell_checker.h"
 #include "macroforms/richtext/macro_runs.h"
-#include "macros/macro_table.h"
-#include "macros/macro_options.h"
-#include "macros/static_expander.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "macros/macro_options.h"
+#include "macros/macro_table.h"
+#include "macros/static_expander.h"
 #include "phrasedata/phrase.h"
 #include "ui/text_format.h"
 
@@ -174,8 +174,10 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
             const char *Caption, *Name;
             void (TPhraseFrame::*Run)();
         } imports[] = {
-            {"{#textfile ", 176, "Import linked text into phrase file", "ImportTextItem", &TPhraseFrame::ImportTextItemClick},
-            {"{#imgfile ", 174, "Import linked bitmap into phrase file", "ImportImgItem", &TPhraseFrame::ImportImgItemClick},
+            {"{#textfile ", 176, "Import linked text into phrase file", "ImportTextItem",
+             &TPhraseFrame::ImportTextItemClick},
+            {"{#imgfile ", 174, "Import linked bitmap into phrase file", "ImportImgItem",
+             &TPhraseFrame::ImportImgItemClick},
         };
         for (const auto &i : imports)
             if (GetLinkedFile(text, QLatin1String(i.Prefix), path)) {

@@ -27,8 +27,10 @@ constexpr int kBox = 5;
 TEditorRuler::TEditorRuler(TPhraseFrame *Frame, Qt::Orientation Orientation, QWidget *Parent)
     : QWidget(Parent), fFrame(Frame), fOrientation(Orientation)
 {
-    setObjectName(Orientation == Qt::Horizontal ? QStringLiteral("HRuler") : QStringLiteral("VRuler"));
-    const int size = (Orientation == Qt::Horizontal ? kRulerHeight96 : kRulerWidth96) * logicalDpiY() / 96;
+    setObjectName(Orientation == Qt::Horizontal ? QStringLiteral("HRuler")
+                                                : QStringLiteral("VRuler"));
+    const int size =
+        (Orientation == Qt::Horizontal ? kRulerHeight96 : kRulerWidth96) * logicalDpiY() / 96;
     if (Orientation == Qt::Horizontal)
         setFixedHeight(size);
     else
@@ -45,8 +47,9 @@ int TEditorRuler::ToWidget(double DocX) const
 {
     QTextEdit *e = fFrame->RichMemo;
     // The document's own margin and the editor's frame lie before its text.
-    const int origin = e->viewport()->mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x() -
-                       mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x();
+    const int origin =
+        e->viewport()->mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x() -
+        mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x();
     return origin + int(std::lround((e->document()->documentMargin() + DocX) * Scale())) -
            e->horizontalScrollBar()->value();
 }
@@ -54,9 +57,11 @@ int TEditorRuler::ToWidget(double DocX) const
 double TEditorRuler::ToDocument(int WidgetX) const
 {
     QTextEdit *e = fFrame->RichMemo;
-    const int origin = e->viewport()->mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x() -
-                       mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x();
-    return (WidgetX - origin + e->horizontalScrollBar()->value()) / Scale() - e->document()->documentMargin();
+    const int origin =
+        e->viewport()->mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x() -
+        mapTo(const_cast<TEditorRuler *>(this)->window(), QPoint(0, 0)).x();
+    return (WidgetX - origin + e->horizontalScrollBar()->value()) / Scale() -
+           e->document()->documentMargin();
 }
 
 TEditorRuler::TIndents TEditorRuler::Indents() const
@@ -95,11 +100,16 @@ QPoint TEditorRuler::MarkerPoint(int Marker) const
 {
     const TIndents i = Indents();
     switch (Marker) {
-    case mkFirst: return {ToWidget(i.First), height() / 4};
-    case mkLeft: return {ToWidget(i.Left), (height() / 2 + height() - kBox) / 2};
-    case mkRight: return {ToWidget(TextWidth() - i.Right), (height() / 2 + height() - kBox) / 2};
-    case mkBox: return {ToWidget(i.Left), height() - kBox / 2 - 1};
-    default: return {};
+    case mkFirst:
+        return {ToWidget(i.First), height() / 4};
+    case mkLeft:
+        return {ToWidget(i.Left), (height() / 2 + height() - kBox) / 2};
+    case mkRight:
+        return {ToWidget(TextWidth() - i.Right), (height() / 2 + height() - kBox) / 2};
+    case mkBox:
+        return {ToWidget(i.Left), height() - kBox / 2 - 1};
+    default:
+        return {};
     }
 }
 
@@ -119,7 +129,8 @@ void TEditorRuler::paintEvent(QPaintEvent *)
         p.fillRect(QRect(QPoint(from, 3), QPoint(to, height() - 4)), palette().base());
         for (int px = 0; px * scale <= TextWidth() * scale + 1; px += 10) {
             const int x = ToWidget(px);
-            const int tick = px % 100 == 0 ? height() / 2 : (px % 50 == 0 ? height() / 3 : height() / 6);
+            const int tick =
+                px % 100 == 0 ? height() / 2 : (px % 50 == 0 ? height() / 3 : height() / 6);
             p.drawLine(x, height() - 4 - tick, x, height() - 4);
             if (px % 100 == 0 && px > 0)
                 p.drawText(x + 2, height() / 2, QString::number(px));
@@ -130,10 +141,11 @@ void TEditorRuler::paintEvent(QPaintEvent *)
         const int s = 4;
         const auto marker = [&](int Marker, bool Down) {
             const QPoint c = MarkerPoint(Marker);
-            const QPolygon tri = Down ? QPolygon({QPoint(c.x() - s, c.y() - s), QPoint(c.x() + s, c.y() - s),
-                                                  QPoint(c.x(), c.y() + s)})
-                                      : QPolygon({QPoint(c.x() - s, c.y() + s), QPoint(c.x() + s, c.y() + s),
-                                                  QPoint(c.x(), c.y() - s)});
+            const QPolygon tri =
+                Down ? QPolygon({QPoint(c.x() - s, c.y() - s), QPoint(c.x() + s, c.y() - s),
+                                 QPoint(c.x(), c.y() + s)})
+                     : QPolygon({QPoint(c.x() - s, c.y() + s), QPoint(c.x() + s, c.y() + s),
+                                 QPoint(c.x(), c.y() - s)});
             p.drawPolygon(tri);
         };
         marker(mkFirst, true);
@@ -142,7 +154,8 @@ void TEditorRuler::paintEvent(QPaintEvent *)
         const QPoint box = MarkerPoint(mkBox);
         p.drawRect(QRect(box.x() - s, height() - kBox - 1, 2 * s, kBox));
     } else {
-        const int top = e->viewport()->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
+        const int top =
+            e->viewport()->mapTo(window(), QPoint(0, 0)).y() - mapTo(window(), QPoint(0, 0)).y();
         const int scroll = e->verticalScrollBar()->value();
         const int h = int(e->document()->size().height());
         p.fillRect(QRect(3, top - scroll, width() - 6, h), palette().base());
@@ -168,14 +181,17 @@ void TEditorRuler::mouseMoveEvent(QMouseEvent *E)
 {
     const int x = int(E->position().x());
     if (fDragging == mkNone) {
-        setCursor(MarkerAt(E->position().toPoint()) != mkNone ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        setCursor(MarkerAt(E->position().toPoint()) != mkNone ? Qt::SizeHorCursor
+                                                              : Qt::ArrowCursor);
         return;
     }
     const double doc = std::clamp(ToDocument(x), 0.0, TextWidth());
     const int marker = fDragging;
     fFrame->ChangeIndents([&](QTextBlockFormat &F) {
         switch (marker) {
-        case mkFirst: F.setTextIndent(doc - F.leftMargin()); break;
+        case mkFirst:
+            F.setTextIndent(doc - F.leftMargin());
+            break;
         case mkLeft: {
             // The hanging indent moves the paragraph; its first line stays put.
             const double first = F.leftMargin() + F.textIndent();
@@ -183,14 +199,17 @@ void TEditorRuler::mouseMoveEvent(QMouseEvent *E)
             F.setTextIndent(first - doc);
             break;
         }
-        case mkRight: F.setRightMargin(std::max(0.0, TextWidth() - doc)); break;
+        case mkRight:
+            F.setRightMargin(std::max(0.0, TextWidth() - doc));
+            break;
         case mkBox: {
             // The whole paragraph moves, its first line with it (never before the margin).
             F.setLeftMargin(doc);
             F.setTextIndent(std::max(F.textIndent(), -doc));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     });
     update();
@@ -245,7 +264,8 @@ void TPhraseFrame::UpdateRulers()
             if (!HRuler->isVisible())
                 return;
             QStringList where;
-            for (int m : {TEditorRuler::mkFirst, TEditorRuler::mkLeft, TEditorRuler::mkRight, TEditorRuler::mkBox}) {
+            for (int m : {TEditorRuler::mkFirst, TEditorRuler::mkLeft, TEditorRuler::mkRight,
+                          TEditorRuler::mkBox}) {
                 const QPoint at = HRuler->mapTo(window(), HRuler->MarkerPoint(m));
                 where << QStringLiteral("%1,%2").arg(at.x()).arg(at.y());
             }

@@ -36,7 +36,8 @@ QTextTable *TPhraseFrame::TableAtCaret() const
 
 bool TPhraseFrame::CanEditTable() const
 {
-    return DoEnabled() && !EditDisabled && !RichMemo->isReadOnly() && ViewControl->currentIndex() == 1;
+    return DoEnabled() && !EditDisabled && !RichMemo->isReadOnly() &&
+           ViewControl->currentIndex() == 1;
 }
 
 bool TPhraseFrame::InsertTable(int Rows, int Columns)
@@ -118,16 +119,25 @@ void TPhraseFrame::TableCommand(TTableCommand Command)
     if (!cell.isValid())
         return;
     // The cells the selection covers (the caret's cell without one).
-    int firstRow = cell.row(), numRows = cell.rowSpan(), firstCol = cell.column(), numCols = cell.columnSpan();
+    int firstRow = cell.row(), numRows = cell.rowSpan(), firstCol = cell.column(),
+        numCols = cell.columnSpan();
     if (caret.hasComplexSelection())
         caret.selectedTableCells(&firstRow, &numRows, &firstCol, &numCols);
     QTextCursor edit(caret);
     edit.beginEditBlock();
     switch (Command) {
-    case tcRowAbove: t->insertRows(firstRow, 1); break;
-    case tcRowBelow: t->insertRows(firstRow + numRows, 1); break;
-    case tcColLeft: t->insertColumns(firstCol, 1); break;
-    case tcColRight: t->insertColumns(firstCol + numCols, 1); break;
+    case tcRowAbove:
+        t->insertRows(firstRow, 1);
+        break;
+    case tcRowBelow:
+        t->insertRows(firstRow + numRows, 1);
+        break;
+    case tcColLeft:
+        t->insertColumns(firstCol, 1);
+        break;
+    case tcColRight:
+        t->insertColumns(firstCol + numCols, 1);
+        break;
     case tcDeleteRows:
         if (numRows >= t->rows())
             t->removeRows(0, t->rows()); // the last rows take the table along

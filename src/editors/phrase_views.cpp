@@ -38,9 +38,10 @@ enum { pgRTF = 1, pgImg = 2, pgHTML = 3, pgOle = 4, pgRTFD = 5, pgFile = 6 };
 // Text files shown in the preview of an embedded file, by extension.
 bool IsTextPreview(const QString &Suffix)
 {
-    static const QStringList kText = {QStringLiteral("txt"), QStringLiteral("csv"), QStringLiteral("log"),
-                                      QStringLiteral("md"),  QStringLiteral("ini"), QStringLiteral("xml"),
-                                      QStringLiteral("json"), QStringLiteral("html"), QStringLiteral("htm")};
+    static const QStringList kText = {
+        QStringLiteral("txt"),  QStringLiteral("csv"),  QStringLiteral("log"),
+        QStringLiteral("md"),   QStringLiteral("ini"),  QStringLiteral("xml"),
+        QStringLiteral("json"), QStringLiteral("html"), QStringLiteral("htm")};
     return kText.contains(Suffix);
 }
 } // namespace
@@ -65,7 +66,8 @@ void TPhraseFrame::CreateViews()
         menu->popup(Image->mapToGlobal(Pos));
     });
     connect(SelFileBtn, &QPushButton::clicked, this, &TPhraseFrame::SelFileBtnClick);
-    connect(FileNameLbl, &QLabel::linkActivated, this, [this](const QString &) { FileNameLblClick(); });
+    connect(FileNameLbl, &QLabel::linkActivated, this,
+            [this](const QString &) { FileNameLblClick(); });
 }
 
 bool TPhraseFrame::ViewsEvent(QObject *Watched, QEvent *Event)
@@ -104,7 +106,8 @@ bool TPhraseFrame::GetLinkedFile(const QString &PlainText, const QString &Prefix
 {
     Path.clear();
     const QString s = PlainText.trimmed();
-    if (s.size() <= Prefix.size() || !s.startsWith(Prefix, Qt::CaseInsensitive) || !s.endsWith(u'}'))
+    if (s.size() <= Prefix.size() || !s.startsWith(Prefix, Qt::CaseInsensitive) ||
+        !s.endsWith(u'}'))
         return false;
     Path = s.mid(Prefix.size(), s.size() - Prefix.size() - 1).trimmed();
     return !Path.isEmpty() && QFileInfo(Path).isFile();
@@ -114,7 +117,8 @@ void TPhraseFrame::ImportImgItemClick()
 {
     TQozPhrase *phrase = Phrase();
     QString path;
-    if (!phrase || !DoEnabled() || !GetLinkedFile(phrase->GetPlainText(false), QStringLiteral("{#imgfile "), path))
+    if (!phrase || !DoEnabled() ||
+        !GetLinkedFile(phrase->GetPlainText(false), QStringLiteral("{#imgfile "), path))
         return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -131,7 +135,8 @@ void TPhraseFrame::ImportTextItemClick()
 {
     TQozPhrase *phrase = Phrase();
     QString path;
-    if (!phrase || !DoEnabled() || !GetLinkedFile(phrase->GetPlainText(false), QStringLiteral("{#textfile "), path))
+    if (!phrase || !DoEnabled() ||
+        !GetLinkedFile(phrase->GetPlainText(false), QStringLiteral("{#textfile "), path))
         return;
     QString text = ReadTextFileAutoEnc(path);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -156,8 +161,8 @@ void TPhraseFrame::BrowseBtnClick()
     if (QImage::fromData(bytes).isNull())
         return;
     SaveData();
-    phrase->SetDataStream(QString(), {}, false, false, file, u'.' + QFileInfo(file).suffix().toLower(), nullptr,
-                          &bytes, {});
+    phrase->SetDataStream(QString(), {}, false, false, file,
+                          u'.' + QFileInfo(file).suffix().toLower(), nullptr, &bytes, {});
     phrase->SetViewMode(2);
     ShowPicture();
 }
@@ -180,15 +185,18 @@ void TPhraseFrame::ChangeToBitmapFileLink()
             file += u'.' + ext;
     }
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(phrase->GraphicStream()) < 0) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        f.write(phrase->GraphicStream()) < 0) {
         const QString caption = ViewText(825, "Error");
-        const QString text = FillText(ViewText(0, "The picture could not be written to %s."), {file});
+        const QString text =
+            FillText(ViewText(0, "The picture could not be written to %s."), {file});
         if (ShowMessage)
             ShowMessage(caption, text);
         return;
     }
     f.close();
-    phrase->SetData(QStringLiteral("{#imgfile ") + file + u'}', {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SetData(QStringLiteral("{#imgfile ") + file + u'}', {}, false, false, {}, {}, nullptr,
+                    nullptr, {});
     phrase->SetViewMode(0);
     Log.Add(QStringLiteral("Picture changed to a file link: ") + file, true, 0);
     LoadMode();
@@ -199,8 +207,9 @@ void TPhraseFrame::ShowEmbeddedFile()
     TQozPhrase *phrase = Phrase();
     const QString file = phrase ? phrase->EmbeddedFile() : QString();
     const QString name = QFileInfo(file).fileName();
-    FileNameLbl->setText(file.isEmpty() ? QString()
-                                        : QStringLiteral("<a href=\"open\">%1</a>").arg(name.toHtmlEscaped()));
+    FileNameLbl->setText(file.isEmpty()
+                             ? QString()
+                             : QStringLiteral("<a href=\"open\">%1</a>").arg(name.toHtmlEscaped()));
     FileNameLbl->setToolTip(file);
     FilePreviewImage->clear();
     FilePreviewText->clear();
@@ -215,7 +224,8 @@ void TPhraseFrame::ShowEmbeddedFile()
         reader.setAutoTransform(true);
         const QImage img = reader.read();
         if (!img.isNull()) {
-            const QSize room = FilePreviewPages->size().boundedTo(QSize(2048, 2048)).expandedTo(QSize(64, 64));
+            const QSize room =
+                FilePreviewPages->size().boundedTo(QSize(2048, 2048)).expandedTo(QSize(64, 64));
             FilePreviewImage->setPixmap(QPixmap::fromImage(
                 img.size().width() > room.width() || img.size().height() > room.height()
                     ? img.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)

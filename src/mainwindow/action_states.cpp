@@ -25,9 +25,9 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMimeData>
-#include <QTabBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -211,7 +211,8 @@ void TqozMWnd4::CreateActionCatalogue()
             settle->setSingleShot(true);
             settle->setInterval(100);
             connect(settle, &QTimer::timeout, this, [this, logButtons, i] { logButtons(i); });
-            connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, settle, qOverload<>(&QTimer::start));
+            connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, settle,
+                    qOverload<>(&QTimer::start));
         }
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {

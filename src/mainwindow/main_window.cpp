@@ -294,7 +294,9 @@ void TqozMWnd4::WMWindowReady()
         connect(rulers, &QAction::toggled, this, [this, frame](bool On) {
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoRulers"), On);
             frame->SetDoRulers(On);
-            DoLog(QStringLiteral("Editor rulers: ") + (On ? QStringLiteral("on") : QStringLiteral("off")), 0);
+            DoLog(QStringLiteral("Editor rulers: ") +
+                      (On ? QStringLiteral("on") : QStringLiteral("off")),
+                  0);
         });
         // Formatted clipboard text goes into a plain phrase plain unless the
         // user chose to keep its formatting.

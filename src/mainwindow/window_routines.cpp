@@ -1,8 +1,8 @@
 // The phrase views in the centre of the main window and the editor frames
 // docked beside them.
-#include "mainwindow/main_window.h"
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
+#include "mainwindow/main_window.h"
 
 #include "dialogs/data_select.h"
 #include "phrasedata/data_utils.h"
@@ -113,7 +113,9 @@ void TqozMWnd4::CreatePhraseViews()
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
     frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
-    frame->TranslateEngine = [] { return GetTranslateEngine(TranslationSettings().DefTranslationEngine); };
+    frame->TranslateEngine = [] {
+        return GetTranslateEngine(TranslationSettings().DefTranslationEngine);
+    };
     frame->OpenTranslationSettings = [this] { OpenSettings(0, 5); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.

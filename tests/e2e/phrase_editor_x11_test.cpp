@@ -5,9 +5,9 @@
 #define CPPHTTPLIB_OPENSSL_SUPPORT
 #include "ai/ai_mock_server.h"
 #include "e2e_keyboard.h"
-#include "e2e_xdotool.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
+#include "e2e_xdotool.h"
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 #include "foundation/text_encoding.h"
@@ -17,8 +17,6 @@
 
 #include <QDirIterator>
 #include <QFile>
-#include <tuple>
-#include <iostream>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -26,6 +24,8 @@
 #include <QScreen>
 #include <QTextFrame>
 #include <QTextTable>
+#include <iostream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,8 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
         for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
             if (n->DataType() == dtPhrase && n->Description() == Description) {
                 auto *p = static_cast<TQozPhrase *>(n);
-                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode(), p->GraphicStream()};
+                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode(),
+                       p->GraphicStream()};
             }
     });
     return out;
@@ -766,7 +767,8 @@ QList<QList<QStringList>> StoredTables(const QByteArray &Rich)
                 QStringList cells;
                 for (int c = 0; c < t->columns(); ++c) {
                     QTextCursor cell = t->cellAt(r, c).firstCursorPosition();
-                    cell.setPosition(t->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+                    cell.setPosition(t->cellAt(r, c).lastCursorPosition().position(),
+                                     QTextCursor::KeepAnchor);
                     cells << cell.selectedText();
                 }
                 rows << cells;
@@ -799,7 +801,8 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Prices"), &window));
         if (run == 0) {
             Keys({"ctrl+End", "Return"});
-            ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit"))) << session.LogText().right(3000).toStdString();
+            ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
+                << session.LogText().right(3000).toStdString();
             // The insert group lies beyond the window's edge: the ribbon is
             // scrolled there as a user does, by the right arrow of its scroll bar.
             const int width = Xdotool({QStringLiteral("getwindowgeometry"), window})
@@ -808,16 +811,23 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
                                   .toInt();
             ASSERT_GT(width, 0);
             const QRegularExpressionMatch high =
-                QRegularExpression(QStringLiteral("Ribbon shown: .* (\\d+) px high")).match(session.LogText());
+                QRegularExpression(QStringLiteral("Ribbon shown: .* (\\d+) px high"))
+                    .match(session.LogText());
             ASSERT_TRUE(high.hasMatch());
             const int ribbonBottom = high.captured(1).toInt();
             QPoint button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
-            for (int round = 0; round < 20 && !button.isNull() && button.x() > width - 40; ++round) {
+            for (int round = 0; round < 20 && !button.isNull() && button.x() > width - 40;
+                 ++round) {
                 const qsizetype lines = session.LogText().count(QStringLiteral("Ribbon buttons: "));
-                Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(width - 8),
-                         QString::number(ribbonBottom - 7), QStringLiteral("click"), QStringLiteral("--repeat"),
-                         QStringLiteral("10"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
-                WaitFor([&] { return session.LogText().count(QStringLiteral("Ribbon buttons: ")) > lines; }, 2000);
+                Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                         QString::number(width - 8), QString::number(ribbonBottom - 7),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
+                         QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
+                WaitFor(
+                    [&] {
+                        return session.LogText().count(QStringLiteral("Ribbon buttons: ")) > lines;
+                    },
+                    2000);
                 button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
             }
             ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
@@ -830,11 +840,14 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
             // Two columns by two rows, the dialog's own size.
             Keys({"Return"});
             QThread::msleep(400);
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Tea")});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("Tea")});
             Keys({"Right"});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("2.50")});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("2.50")});
             Keys({"Down"});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("3.10")});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("3.10")});
             QThread::msleep(300);
             ScreenShot("brevantix_table_filled");
         } else {
@@ -842,7 +855,8 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
             ScreenShot("brevantix_table_reopened");
         }
         session.Stop();
-        EXPECT_EQ(session.LogText().contains(QStringLiteral("Phrase content stored: Prices")), run == 0)
+        EXPECT_EQ(session.LogText().contains(QStringLiteral("Phrase content stored: Prices")),
+                  run == 0)
             << session.LogText().right(3000).toStdString();
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Prices"));
@@ -851,7 +865,7 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
     const QList<QList<QStringList>> tables = StoredTables(stored.Rich);
     ASSERT_EQ(tables.size(), 1);
     EXPECT_EQ(tables[0], (QList<QStringList>{{QStringLiteral("Tea"), QStringLiteral("2.50")},
-                                              {QString(), QStringLiteral("3.10")}}));
+                                             {QString(), QStringLiteral("3.10")}}));
 }
 
 TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinkedPictureIsImported)
@@ -871,7 +885,8 @@ TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinked
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Note")));
         // A bold word makes the phrase formatted; the menu's last entry turns it plain again.
         Keys({"ctrl+End", "ctrl+b"});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" there")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                 QStringLiteral(" there")});
         Keys({"ctrl+b", "Menu"});
         QThread::msleep(400);
         ScreenShot("brevantix_convert_menu");
@@ -884,7 +899,8 @@ TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinked
         Keys({"Return"});
         QThread::msleep(500);
         session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase converted to plain text: Note")))
+        EXPECT_TRUE(
+            session.LogText().contains(QStringLiteral("Phrase converted to plain text: Note")))
             << session.LogText().right(3000).toStdString();
     }
     const TStoredPhrase plain = ReadPhrase(path, data.path() + u'/', QStringLiteral("Note"));
@@ -895,8 +911,9 @@ TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinked
 
     // A phrase that is a link to a picture file: the menu's last entry imports it.
     const QString linkPath = data.filePath(QStringLiteral("link.qzp"));
-    const QString linkList = WriteOnePhraseFile(linkPath, data.path() + u'/', QStringLiteral("Logo"),
-                                                QStringLiteral("{#imgfile %1}").arg(pic), id);
+    const QString linkList =
+        WriteOnePhraseFile(linkPath, data.path() + u'/', QStringLiteral("Logo"),
+                           QStringLiteral("{#imgfile %1}").arg(pic), id);
     ASSERT_FALSE(linkList.isEmpty());
     {
         TProgramSession session(linkList, QString());
@@ -944,7 +961,8 @@ TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
         Keys({"Down", "Down", "Right"});
         ScreenShot("brevantix_ai_preset_menu");
         Keys({"Return"});
-        ASSERT_TRUE(server.WaitForRequest("/v1/chat/completions")) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(server.WaitForRequest("/v1/chat/completions"))
+            << session.LogText().right(3000).toStdString();
         QThread::msleep(800);
         ScreenShot("brevantix_ai_preset_done");
         session.Stop();
@@ -976,27 +994,31 @@ TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
         ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
         Click(window, button);
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Editor rulers: on")));
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler markers: "))) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler markers: ")))
+            << session.LogText().right(3000).toStdString();
         // The caret in the first paragraph; the box under its left markers
         // (first line, hanging, right, box) dragged 40 pixels right.
         const QString log = session.LogText();
         const QString line = log.mid(log.lastIndexOf(QStringLiteral("Ruler markers: ")));
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Ruler markers: [\\d,]+; [\\d,]+; [\\d,]+; (\\d+),(\\d+)")).match(line);
+            QRegularExpression(
+                QStringLiteral("Ruler markers: [\\d,]+; [\\d,]+; [\\d,]+; (\\d+),(\\d+)"))
+                .match(line);
         ASSERT_TRUE(m.hasMatch()) << line.left(200).toStdString();
         const QPoint left(m.captured(1).toInt(), m.captured(2).toInt());
         QThread::msleep(300);
         ScreenShot("brevantix_rulers_on");
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(left.x()),
-                 QString::number(left.y())});
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(left.x()), QString::number(left.y())});
         Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
         for (int dx = 10; dx <= 40; dx += 10) {
-            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(left.x() + dx),
-                     QString::number(left.y())});
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(left.x() + dx), QString::number(left.y())});
             QThread::msleep(60);
         }
         Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler: indents "))) << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler: indents ")))
+            << session.LogText().right(3000).toStdString();
         QThread::msleep(300);
         ScreenShot("brevantix_rulers_dragged");
         session.Stop();
@@ -1011,7 +1033,8 @@ TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
             if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
                 written += f.readAll();
         }
-        EXPECT_TRUE(written.contains("<DoRulers>1</DoRulers>") || written.contains("<DoRulers>true</DoRulers>"))
+        EXPECT_TRUE(written.contains("<DoRulers>1</DoRulers>") ||
+                    written.contains("<DoRulers>true</DoRulers>"))
             << written.left(1500).toStdString();
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Letter"));

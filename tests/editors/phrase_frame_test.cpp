@@ -4,40 +4,40 @@
 #include "ai/ai_presets.h"
 #include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
+#include "editors/item_dialogs.h"
 #include "editors/office_convert.h"
-#include "macros/macro_syntax.h"
-#include "phrasedata/data_utils.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
+#include "file_fixture.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_text_services.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_syntax.h"
 #include "macros/macro_table.h"
+#include "phrasedata/data_utils.h"
+#include "platform/richtext/rtf_io.h"
 #include "ui/button_edit.h"
+#include "ui/optional_messages.h"
+#include "ui/tag_view.h"
+#include "ui_test_support.h"
+#include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QBuffer>
-#include <QSet>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSpinBox>
 #include <QTextFrame>
 #include <QTextTable>
-#include "editors/spell_checker.h"
-#include "macros/macro_dialog_runner.h"
-#include "editors/item_dialogs.h"
-#include "macros/macro_menu.h"
-#include "ui/tag_view.h"
-#include <QFileInfo>
-#include <QRadioButton>
-#include <QRandomGenerator>
 #include <QUrl>
-#include "platform/richtext/rtf_io.h"
-#include "ui/optional_messages.h"
-#include "ui_test_support.h"
-#include <QCheckBox>
-#include <QMimeData>
-#include "file_fixture.h"
-#include "macroforms/richtext/rich_conversions.h"
-#include "macroforms/richtext/rich_text_services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -2075,9 +2075,12 @@ TEST(PhraseFrameStatic, TextToMacroAnalysisFindsTheSeparatorAndTheBulletLines)
 
 TEST_F(PhraseFrameTest, TextToMacroEntriesFollowTheSelectedText)
 {
-    const QString check = QStringLiteral("TextMacroCheckItem"), rnd = QStringLiteral("TextMacroRndItem"),
-                  combo = QStringLiteral("TextMacroComboItem"), radio = QStringLiteral("TextMacroRadioItem"),
-                  group = QStringLiteral("TextMacroCheckGroupItem"), gender = QStringLiteral("TextMacroGenderItem"),
+    const QString check = QStringLiteral("TextMacroCheckItem"),
+                  rnd = QStringLiteral("TextMacroRndItem"),
+                  combo = QStringLiteral("TextMacroComboItem"),
+                  radio = QStringLiteral("TextMacroRadioItem"),
+                  group = QStringLiteral("TextMacroCheckGroupItem"),
+                  gender = QStringLiteral("TextMacroGenderItem"),
                   url = QStringLiteral("TextMacroURLItem");
     const struct {
         const char *text;
@@ -2108,7 +2111,8 @@ TEST_F(PhraseFrameTest, TextToMacroEntriesFollowTheSelectedText)
     // Nothing selected, or the caret in a macro: no such entry.
     TQozPhrase *p = Add(QStringLiteral("Macro"), QStringLiteral("a, b {#date -f yyyy} c"));
     Load(p);
-    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()), QStringLiteral("TextToMacroItem")),
+    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                    QStringLiteral("TextToMacroItem")),
               nullptr);
 }
 
@@ -2119,9 +2123,12 @@ TEST(PhraseFrameStatic, AIErrorsNameTheEngineErrorElseTheCode)
         int code;
         const char *shown;
     } cases[] = {
-        {"", 429, "The AI engine could not generate a text: The AI service has had too many requests (error 429). "
-                  "Please try again later."},
-        {"", 500, "The AI engine could not generate a text: The AI service answered with error 500."},
+        {"", 429,
+         "The AI engine could not generate a text: The AI service has had too many requests (error "
+         "429). "
+         "Please try again later."},
+        {"", 500,
+         "The AI engine could not generate a text: The AI service answered with error 500."},
         {"Invalid key", 401, "The AI engine could not generate a text: Invalid key"},
         {"", 0, "The AI engine could not generate a text."},
     };
@@ -2129,7 +2136,8 @@ TEST(PhraseFrameStatic, AIErrorsNameTheEngineErrorElseTheCode)
     LanguageTexts *saved = Services().language;
     Services().language = &texts;
     for (const auto &c : cases)
-        EXPECT_EQ(TPhraseFrame::AIErrorText(QString::fromUtf8(c.error), c.code), QString::fromUtf8(c.shown));
+        EXPECT_EQ(TPhraseFrame::AIErrorText(QString::fromUtf8(c.error), c.code),
+                  QString::fromUtf8(c.shown));
     Services().language = saved;
 }
 
@@ -2182,13 +2190,15 @@ TEST_F(PhraseAITest, APresetRewritesTheSelectionAsCharactersAndTheWholeTextWitho
     ASSERT_TRUE(RunPresetFromMenu());
     EXPECT_TRUE(fAnswers.last());
     // The selected words went out with the preset's instruction.
-    EXPECT_NE(fServer.Last().Body.find("Correct spelling and grammar"), std::string::npos) << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("Correct spelling and grammar"), std::string::npos)
+        << fServer.Last().Body;
     EXPECT_NE(fServer.Last().Body.find("helo wrld"), std::string::npos);
     EXPECT_EQ(fServer.Last().Body.find("Say helo"), std::string::npos);
     fFrame.SaveData();
     // The answer's macro code stays characters, also when the phrase runs.
     EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Say Hello \\\\\\{#date\\\\\\} world now"));
-    EXPECT_EQ(UnescapeMacroTextAll(p->GetPlainText(false)), QStringLiteral("Say Hello {#date} world now"));
+    EXPECT_EQ(UnescapeMacroTextAll(p->GetPlainText(false)),
+              QStringLiteral("Say Hello {#date} world now"));
 
     // Without a selection the whole text goes and is replaced.
     fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"All new"}));
@@ -2213,7 +2223,8 @@ TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
     EXPECT_FALSE(fFrame.ExecOpenAIPreset(QString(), BuiltInAITextPresets()[0]));
     EXPECT_EQ(fServer.Requests().size(), requests);
     ASSERT_EQ(fMessages.size(), 1);
-    EXPECT_EQ(fMessages[0], QStringLiteral("Warning | A text with macros cannot be sent to the AI engine."));
+    EXPECT_EQ(fMessages[0],
+              QStringLiteral("Warning | A text with macros cannot be sent to the AI engine."));
 
     // The service refuses: the error is shown and nothing changes.
     fMessages.clear();
@@ -2224,7 +2235,8 @@ TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
     ASSERT_TRUE(RunPresetFromMenu());
     EXPECT_FALSE(fAnswers.last());
     ASSERT_EQ(fMessages.size(), 1);
-    EXPECT_EQ(fMessages[0], QStringLiteral("Error | ") + TPhraseFrame::AIErrorText(fEngine->GetLastEngineError(), 429));
+    EXPECT_EQ(fMessages[0], QStringLiteral("Error | ") +
+                                TPhraseFrame::AIErrorText(fEngine->GetLastEngineError(), 429));
     EXPECT_EQ(fEngine->GetLastEngineErrorCode(), 429);
     fFrame.SaveData();
     EXPECT_EQ(q->GetPlainText(false), QStringLiteral("keep me"));
@@ -2253,7 +2265,8 @@ TEST_F(PhraseFrameTest, TablesGoInAtTheCaretGrowShrinkMergeAndAreStored)
     Key(Qt::Key_End, Qt::ControlModifier);
     Key(Qt::Key_Return);
     // Outside a table the menu has no table entry.
-    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()), QStringLiteral("TableItem")),
+    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                    QStringLiteral("TableItem")),
               nullptr);
     {
         ScriptedModal modal([](QDialog &D) {
@@ -2274,13 +2287,15 @@ TEST_F(PhraseFrameTest, TablesGoInAtTheCaretGrowShrinkMergeAndAreStored)
     QAction *tableItem = Entry(menu, QStringLiteral("TableItem"));
     ASSERT_NE(tableItem, nullptr);
     EXPECT_EQ(EntryNames(tableItem->menu()),
-              (QStringList{"RVETablervActionTableInsertColLeft1", "RVETablervActionTableInsertColRight1",
-                           "RVETablervActionTableInsertRowsAbove1", "RVETablervActionTableInsertRowsBelow1",
-                           "RVETablervActionTableSplitCells1", "RVETablervActionTableMergeCells1",
-                           "RVETablervActionTableDeleteCols1", "RVETablervActionTableDeleteRows1"}));
+              (QStringList{
+                  "RVETablervActionTableInsertColLeft1", "RVETablervActionTableInsertColRight1",
+                  "RVETablervActionTableInsertRowsAbove1", "RVETablervActionTableInsertRowsBelow1",
+                  "RVETablervActionTableSplitCells1", "RVETablervActionTableMergeCells1",
+                  "RVETablervActionTableDeleteCols1", "RVETablervActionTableDeleteRows1"}));
     Entry(tableItem->menu(), QStringLiteral("RVETablervActionTableInsertRowsAbove1"))->trigger();
     EXPECT_EQ(t->rows(), 3);
-    EXPECT_EQ(t->cellAt(fFrame.RichMemo->textCursor()).row(), 1) << "the caret's cell moved down with its row";
+    EXPECT_EQ(t->cellAt(fFrame.RichMemo->textCursor()).row(), 1)
+        << "the caret's cell moved down with its row";
     fFrame.TableCommand(TPhraseFrame::tcColRight);
     EXPECT_EQ(t->columns(), 4);
     fFrame.TableCommand(TPhraseFrame::tcDeleteCols);
@@ -2341,7 +2356,8 @@ TEST_F(PhraseFrameTest, ConvertingToPlainTextAsksFirstAndKeepsOnlyTheText)
     const QByteArray rich = GetRichViewRVF(doc);
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes);
-        TQozPhrase *p = Add(QStringLiteral("Formatted"), QStringLiteral("Plain bold {#date -f yyyy}"), rich);
+        TQozPhrase *p =
+            Add(QStringLiteral("Formatted"), QStringLiteral("Plain bold {#date -f yyyy}"), rich);
         p->SetViewMode(1);
         p->ContentModified = false;
         Load(p);
@@ -2359,7 +2375,8 @@ TEST_F(PhraseFrameTest, ConvertingToPlainTextAsksFirstAndKeepsOnlyTheText)
         EXPECT_EQ(p->ViewMode(), yes ? 0 : 1);
         EXPECT_EQ(p->StoredRichText().isEmpty(), yes);
         EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Plain bold {#date -f yyyy}"));
-        EXPECT_EQ(fFrame.ContentLbl->text(), yes ? QStringLiteral("Phrase text:") : QStringLiteral("Formatted phrase text:"));
+        EXPECT_EQ(fFrame.ContentLbl->text(),
+                  yes ? QStringLiteral("Phrase text:") : QStringLiteral("Formatted phrase text:"));
         // A plain phrase offers no conversion.
         if (yes)
             EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
@@ -2375,7 +2392,8 @@ TEST_F(PhraseFrameTest, LinkedFilesImportOnlyFromACompleteLinkToAnExistingFile)
     img.fill(Qt::red);
     const QString pic = dir.filePath(QStringLiteral("a.png"));
     ASSERT_TRUE(img.save(pic));
-    const QString txt = WriteFile(dir, QStringLiteral("notes.txt"), QByteArray("first line\r\nsecond {#date}\r\n"));
+    const QString txt =
+        WriteFile(dir, QStringLiteral("notes.txt"), QByteArray("first line\r\nsecond {#date}\r\n"));
     const struct {
         QString text;
         const char *entry; // offered import, "" none
@@ -2516,13 +2534,13 @@ TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
     fFrame.OpenTranslationSettings = [&] { opened << QStringLiteral("translation"); };
     const struct {
         int row;
-        bool keys;     // the engines have their keys
-        int answer;    // the user's answer, -1 nothing asked
-        bool ready;    // the dialog may open
+        bool keys;  // the engines have their keys
+        int answer; // the user's answer, -1 nothing asked
+        bool ready; // the dialog may open
         const char *settings;
     } cases[] = {
-        {147, true, -1, true, ""},  {147, false, 0, true, ""}, {147, false, 1, false, "ai"},
-        {81, true, -1, true, ""},   {81, false, 0, true, ""},  {81, false, 1, false, "translation"},
+        {147, true, -1, true, ""}, {147, false, 0, true, ""}, {147, false, 1, false, "ai"},
+        {81, true, -1, true, ""},  {81, false, 0, true, ""},  {81, false, 1, false, "translation"},
         {11, false, -1, true, ""},
     };
     for (const auto &c : cases) {
@@ -2553,8 +2571,9 @@ TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
 
 TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
 {
-    TQozPhrase *p = Add(QStringLiteral("Ruled"), QStringLiteral("First paragraph with enough words to wrap around "
-                                                                 "the editor once or twice.\nSecond paragraph."));
+    TQozPhrase *p = Add(QStringLiteral("Ruled"),
+                        QStringLiteral("First paragraph with enough words to wrap around "
+                                       "the editor once or twice.\nSecond paragraph."));
     Load(p);
     EXPECT_FALSE(fFrame.HRuler->isVisible());
     fFrame.SetDoRulers(true);
@@ -2570,15 +2589,16 @@ TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
         {TEditorRuler::mkLeft, 40, 0, 40, 0},   // hanging: the first line stays
         {TEditorRuler::mkFirst, 20, 20, 40, 0}, // the first line alone
         {TEditorRuler::mkRight, -30, 20, 40, 30},
-        {TEditorRuler::mkBox, 10, 30, 50, 30},   // the whole paragraph
+        {TEditorRuler::mkBox, 10, 30, 50, 30}, // the whole paragraph
     };
     for (const auto &d : drags) {
         SCOPED_TRACE(d.marker);
         const QPoint from = r->MarkerPoint(d.marker);
         ASSERT_EQ(r->MarkerAt(from), d.marker);
         QTest::mousePress(r, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(d.delta, 0)), r->mapToGlobal(QPointF(from + QPoint(d.delta, 0))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(d.delta, 0)),
+                         r->mapToGlobal(QPointF(from + QPoint(d.delta, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(r, &move);
         QTest::mouseRelease(r, Qt::LeftButton, Qt::NoModifier, from + QPoint(d.delta, 0));
         const TEditorRuler::TIndents i = r->Indents();
@@ -2596,7 +2616,8 @@ TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
     EXPECT_NEAR(first.leftMargin(), 50, 1.0);
     EXPECT_NEAR(first.textIndent(), -20, 1.0);
     EXPECT_NEAR(first.rightMargin(), 30, 1.0);
-    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0) << "only the caret's paragraph";
+    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0)
+        << "only the caret's paragraph";
     // Other pages show no ruler; switched off, the editor has none either.
     QImage img(8, 8, QImage::Format_RGB32);
     img.fill(Qt::red);
