@@ -587,6 +587,15 @@ public:
     // The file page: the embedded file's name (a click opens it) and its
     // preview (pictures and text files).
     void ShowEmbeddedFile();
+    // The small button beside the caption over the content (formatted and
+    // HTML phrases): shown while the mouse is near the caption, it opens the
+    // conversions; it hides a second after the mouse left it.
+    QToolButton *FormatFloatBtn = nullptr;
+    QTimer FloatBtnTimer;
+    bool SkipHideFloatBtn = false;
+    void ShowFormatButton();
+    // The conversions' menu is shown (unset: it opens at the mouse).
+    std::function<void(QMenu *Menu)> FormatPopupShown;
     // Asks Yes or No (unset: a message box); true for Yes.
     std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
     // Chooses a file to open or to save (unset: a file dialog).
@@ -687,6 +696,7 @@ private:
     void CreateDrops();
     void CreateTypingAids();
     void CreateViews();
+    void CreateFormatButton();
     void CreateTableActions();
     void CreateRulers(QWidget *Page);
     bool fDoRulers = false;

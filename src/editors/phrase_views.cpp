@@ -10,6 +10,7 @@
 #include "phrasedata/services.h"
 #include "ui/text_format.h"
 
+#include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -66,12 +68,81 @@ void TPhraseFrame::CreateViews()
         menu->popup(Image->mapToGlobal(Pos));
     });
     connect(SelFileBtn, &QPushButton::clicked, this, &TPhraseFrame::SelFileBtnClick);
+    CreateFormatButton();
     connect(FileNameLbl, &QLabel::linkActivated, this,
             [this](const QString &) { FileNameLblClick(); });
 }
 
+void TPhraseFrame::CreateFormatButton()
+{
+    // Beside the caption over the content: the conversions of the shown phrase.
+    FormatFloatBtn = new QToolButton(DataPanel);
+    FormatFloatBtn->setObjectName(QStringLiteral("FormatFloatBtn"));
+    FormatFloatBtn->setArrowType(Qt::DownArrow);
+    FormatFloatBtn->setAutoRaise(true);
+    FormatFloatBtn->hide();
+    FloatBtnTimer.setSingleShot(true);
+    FloatBtnTimer.setInterval(1000);
+    connect(&FloatBtnTimer, &QTimer::timeout, FormatFloatBtn, &QWidget::hide);
+    ContentLbl->setMouseTracking(true);
+    DataPanel->setMouseTracking(true);
+    ContentLbl->installEventFilter(this);
+    DataPanel->installEventFilter(this);
+    FormatFloatBtn->installEventFilter(this);
+    connect(FormatFloatBtn, &QToolButton::clicked, this, [this] {
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("FormatPopup"));
+        QAction *plain = menu.addAction(ViewText(170, "Convert to Plain text"));
+        plain->setObjectName(QStringLiteral("PlainAct"));
+        plain->setEnabled(DoEnabled());
+        connect(plain, &QAction::triggered, this, &TPhraseFrame::PlainActExecute);
+        // The button stays while its menu is open.
+        SkipHideFloatBtn = true;
+        FloatBtnTimer.stop();
+        if (FormatPopupShown)
+            FormatPopupShown(&menu);
+        else
+            menu.exec(QCursor::pos());
+        SkipHideFloatBtn = false;
+        FloatBtnTimer.start();
+    });
+}
+
+void TPhraseFrame::ShowFormatButton()
+{
+    // Plain phrases, pictures and embedded files have nothing to convert.
+    if (!curData || fViewMode == 0 || fViewMode == 2 || fViewMode == 6 || FCompareMode)
+        return;
+    const int textEnd = ContentLbl->x() + ContentLbl->contentsMargins().left() +
+                        ContentLbl->fontMetrics().horizontalAdvance(ContentLbl->text());
+    const int s = FormatFloatBtn->sizeHint().height();
+    FormatFloatBtn->resize(s, s);
+    FormatFloatBtn->move(textEnd + 4, ContentLbl->y() + (ContentLbl->height() - s) / 2 - 1);
+    FormatFloatBtn->raise();
+    if (!FormatFloatBtn->isVisible()) {
+        FormatFloatBtn->show();
+        const QPoint at = FormatFloatBtn->mapTo(window(), FormatFloatBtn->rect().center());
+        Log.Add(QStringLiteral("Format button at %1,%2").arg(at.x()).arg(at.y()), true, 3);
+    }
+    FloatBtnTimer.start();
+}
+
 bool TPhraseFrame::ViewsEvent(QObject *Watched, QEvent *Event)
 {
+    if (FormatFloatBtn) {
+        if (Event->type() == QEvent::MouseMove && Watched == ContentLbl)
+            ShowFormatButton();
+        else if (Event->type() == QEvent::MouseMove && Watched == DataPanel) {
+            const int y = int(static_cast<QMouseEvent *>(Event)->position().y());
+            if (y >= ContentLbl->y() - 5 && y <= ContentLbl->geometry().bottom() + 5)
+                ShowFormatButton();
+        } else if (Watched == FormatFloatBtn && Event->type() == QEvent::Enter) {
+            FloatBtnTimer.stop();
+        } else if (Watched == FormatFloatBtn && Event->type() == QEvent::Leave &&
+                   !SkipHideFloatBtn) {
+            FloatBtnTimer.start();
+        }
+    }
     if (Watched == Image && Event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent *>(Event)->button() == Qt::LeftButton) {
         BrowseBtnClick();

@@ -1047,3 +1047,65 @@ TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
     EXPECT_NEAR(first.textIndent(), 0, 2.0) << "the first line moved with its paragraph";
     EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0);
 }
+
+TEST(PhraseEditorOnDisplay, TheButtonBesideTheCaptionConvertsAFormattedPhrase)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("button.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                            QStringLiteral("Plain"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+        // A bold word makes the phrase formatted.
+        Keys({"ctrl+End", "ctrl+b"});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                 QStringLiteral(" words")});
+        Keys({"ctrl+b"});
+        // The mouse comes down over the caption above the text until the button shows.
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        const QPoint origin = QPoint(panel.x(), panel.y()) -
+                              QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                         .section(QStringLiteral("Position: "), 1)
+                                         .section(u',', 0, 0)
+                                         .toInt(),
+                                     Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                         .section(QStringLiteral("Position: "), 1)
+                                         .section(u',', 1, 1)
+                                         .section(u' ', 0, 0)
+                                         .toInt());
+        bool shown = false;
+        for (int y = 30; y < 110 && !shown; y += 3) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(origin.x() + 480), QString::number(origin.y() + y)});
+            shown = WaitFor(
+                [&] { return session.LogText().contains(QStringLiteral("Format button at ")); },
+                150);
+        }
+        ASSERT_TRUE(shown) << session.LogText().right(2000).toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Format button at (\\d+),(\\d+)"))
+                .match(session.LogText());
+        ASSERT_TRUE(m.hasMatch());
+        ScreenShot("brevantix_format_button");
+        Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+        QThread::msleep(500);
+        ScreenShot("brevantix_format_button_menu");
+        Keys({"Down", "Return"});
+        // The question; Yes is its default.
+        QThread::msleep(800);
+        Keys({"Return"});
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase converted to plain text: Memo")))
+            << session.LogText().right(3000).toStdString();
+        session.Stop();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Memo"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 0);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Plain words"));
+    EXPECT_TRUE(stored.Rich.isEmpty());
+}

@@ -2636,3 +2636,58 @@ TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
     EXPECT_FALSE(fFrame.HRuler->isVisible());
     EXPECT_FALSE(fFrame.VRuler->isVisible());
 }
+
+TEST_F(PhraseFrameTest, TheFormatButtonBesideTheCaptionOffersTheConversion)
+{
+    RichDocument doc;
+    ApplyDefaultFont(doc);
+    QTextCharFormat bold = doc.ItemFormat(0, QString());
+    bold.setFontWeight(QFont::Bold);
+    doc.Caret().insertText(QStringLiteral("Bold"), bold);
+    TQozPhrase *formatted =
+        Add(QStringLiteral("Formatted"), QStringLiteral("Bold"), GetRichViewRVF(doc));
+    formatted->SetViewMode(1);
+    TQozPhrase *plain = Add(QStringLiteral("Plain"), QStringLiteral("Plain"));
+    const auto hover = [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5),
+                         fFrame.ContentLbl->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(fFrame.ContentLbl, &move);
+    };
+    Load(plain);
+    hover();
+    EXPECT_FALSE(fFrame.FormatFloatBtn->isVisible()) << "a plain phrase has nothing to convert";
+    Load(formatted);
+    hover();
+    ASSERT_TRUE(fFrame.FormatFloatBtn->isVisible());
+    EXPECT_TRUE(fFrame.FloatBtnTimer.isActive());
+    // Right of the caption's text, on its line.
+    const int textEnd = fFrame.ContentLbl->x() + fFrame.ContentLbl->fontMetrics().horizontalAdvance(
+                                                     fFrame.ContentLbl->text());
+    EXPECT_GE(fFrame.FormatFloatBtn->x(), textEnd);
+    EXPECT_LE(fFrame.FormatFloatBtn->x(), textEnd + 10);
+    EXPECT_LE(std::abs(fFrame.FormatFloatBtn->geometry().center().y() -
+                       fFrame.ContentLbl->geometry().center().y()),
+              3);
+    Shot("phrase_format_button");
+    // The menu keeps the button while it is open; its entry converts.
+    QStringList entries;
+    fFrame.FormatPopupShown = [&](QMenu *Menu) {
+        EXPECT_FALSE(fFrame.FloatBtnTimer.isActive());
+        EXPECT_TRUE(fFrame.SkipHideFloatBtn);
+        for (QAction *a : Menu->actions())
+            entries << a->objectName();
+        fFrame.AskYesNo = [](const QString &, const QString &) { return true; };
+        Menu->actions().first()->trigger();
+    };
+    fFrame.FormatFloatBtn->click();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("PlainAct")});
+    EXPECT_TRUE(fFrame.FloatBtnTimer.isActive());
+    fFrame.SaveData();
+    EXPECT_EQ(formatted->ViewMode(), 0);
+    EXPECT_TRUE(formatted->StoredRichText().isEmpty());
+    // Its timer hides it.
+    fFrame.FloatBtnTimer.stop();
+    QMetaObject::invokeMethod(&fFrame.FloatBtnTimer, "timeout");
+    EXPECT_FALSE(fFrame.FormatFloatBtn->isVisible());
+}
