@@ -18,16 +18,18 @@
 
 #include <QAction>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -115,11 +117,21 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl = new QStackedWidget(DataPanel);
     ViewControl->setObjectName(QStringLiteral("ViewControl"));
     ViewControl->addWidget(new QWidget(ViewControl)); // PlainTab: never shown
-    RichMemo = new TPhraseRichEdit(ViewControl);
+    // The editor page: the editor with its rulers above and beside it.
+    auto *rtfTab = new QWidget(ViewControl);
+    rtfTab->setObjectName(QStringLiteral("RTFTab"));
+    auto *rtfGrid = new QGridLayout(rtfTab);
+    rtfGrid->setContentsMargins(0, 0, 0, 0);
+    rtfGrid->setSpacing(0);
+    RichMemo = new TPhraseRichEdit(rtfTab);
     RichMemo->setObjectName(QStringLiteral("RichMemo"));
     RichMemo->SetRichDocument(&fDoc);
     ContentLbl->setBuddy(RichMemo);
-    ViewControl->addWidget(RichMemo);
+    CreateRulers(rtfTab);
+    rtfGrid->addWidget(HRuler, 0, 1);
+    rtfGrid->addWidget(VRuler, 1, 0);
+    rtfGrid->addWidget(RichMemo, 1, 1);
+    ViewControl->addWidget(rtfTab);
     auto *imgScroll = new QScrollArea(ViewControl);
     Image = new QLabel(imgScroll);
     Image->setObjectName(QStringLiteral("Image"));
@@ -140,9 +152,37 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl->addWidget(OleNotice);
     RTFDLabel = NoticeLabel(QString(), ViewControl);
     ViewControl->addWidget(RTFDLabel);
-    FileNameLbl = NoticeLabel(QString(), ViewControl);
+    // The file page: the embedded file's name, the button that chooses
+    // another, and the preview below.
+    auto *fileTab = new QWidget(ViewControl);
+    fileTab->setObjectName(QStringLiteral("FileTab"));
+    auto *fileRows = new QVBoxLayout(fileTab);
+    fileRows->setContentsMargins(0, 0, 0, 0);
+    auto *fileTop = new QHBoxLayout;
+    FileNameLbl = new QLabel(fileTab);
     FileNameLbl->setObjectName(QStringLiteral("FileNameLbl"));
-    ViewControl->addWidget(FileNameLbl);
+    FileNameLbl->setTextFormat(Qt::RichText);
+    FileNameLbl->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                         Qt::LinksAccessibleByKeyboard);
+    SelFileBtn = new QPushButton(fileTab);
+    SelFileBtn->setObjectName(QStringLiteral("SelFileBtn"));
+    fileTop->addWidget(FileNameLbl, 1);
+    fileTop->addWidget(SelFileBtn);
+    fileRows->addLayout(fileTop);
+    FilePreviewPages = new QStackedWidget(fileTab);
+    FilePreviewPages->setObjectName(QStringLiteral("FilePreviewPanel"));
+    FilePreviewPages->addWidget(NoticeLabel(QString(), FilePreviewPages));
+    auto *previewScroll = new QScrollArea(FilePreviewPages);
+    FilePreviewImage = new QLabel(previewScroll);
+    FilePreviewImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    previewScroll->setWidget(FilePreviewImage);
+    previewScroll->setWidgetResizable(true);
+    FilePreviewPages->addWidget(previewScroll);
+    FilePreviewText = new QPlainTextEdit(FilePreviewPages);
+    FilePreviewText->setReadOnly(true);
+    FilePreviewPages->addWidget(FilePreviewText);
+    fileRows->addWidget(FilePreviewPages, 1);
+    ViewControl->addWidget(fileTab);
     ViewControl->setCurrentIndex(pgRTF);
     data->addWidget(ViewControl, 1);
     UnlockContentBtn = new QPushButton(DataPanel);
@@ -177,6 +217,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     for (QAction *a : {BoldAct, ItalicAct, UnderlineAct})
         a->setCheckable(true);
     CreateFormatActions();
+    CreateTableActions();
     CreateTabs();
     CreateSpelling();
     CreatePopupMenu();
@@ -184,6 +225,7 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     CreateTagBar();
     CreateDrops();
     CreateTypingAids();
+    CreateViews();
     RichMemo->OnPaste = [this](const QMimeData *Data) {
         DoDefPaste(Data);
         return true;
@@ -266,6 +308,9 @@ void TPhraseFrame::Translate()
     CloseOtherTabsAct->setText(FrameText(3714, "Close all other tabs"));
     CloseCurrentTabAct->setText(FrameText(0, "Close current tab"));
     RTFDLabel->setText(FrameText(3384, "Not supported format!"));
+    SelFileBtn->setText(FrameText(4260, "Select file"));
+    if (auto *none = qobject_cast<QLabel *>(FilePreviewPages->widget(0)))
+        none->setText(FrameText(4264, "No preview available for this file."));
     TargetEdit->Translate();
     HTMLNotice->setText(FrameText(
         0, "This phrase holds HTML. It is shown as stored; it cannot be edited here yet."));
@@ -435,7 +480,7 @@ void TPhraseFrame::LoadMode()
             ShowHTML(phrase->HTMLText());
             break;
         case 6:
-            FileNameLbl->setText(phrase->EmbeddedFile());
+            ShowEmbeddedFile();
             break;
         default:
             break;
@@ -450,6 +495,7 @@ void TPhraseFrame::LoadMode()
         // Only the user's edits are stored back.
         fDoc.Document()->setModified(false);
     }
+    UpdateRulers();
     // The search's matches are marked once the content is shown.
     RemoveHighligting();
     if (!fHighlightText.isEmpty())

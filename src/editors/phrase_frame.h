@@ -27,6 +27,8 @@ class QPushButton;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QTextTable;
+class QPlainTextEdit;
 class QToolButton;
 
 namespace bvx
@@ -42,6 +44,9 @@ class TSpellChecker;
 class TTagView;
 class TLiveSpelling;
 class TGenderSuggestionPopup;
+class IAIEngineText;
+class IAIEngineTranslate;
+struct AITextPreset;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
 // 3 HTML, 4 document object, 5 unsupported format, 6 embedded file.
@@ -95,6 +100,42 @@ public:
     std::function<bool(const QMimeData *)> OnPaste;
     // The editor's own paste of Source, without the frame's modes.
     void OwnPaste(const QMimeData *Source) { RichTextEdit::insertFromMimeData(Source); }
+};
+
+class TPhraseFrame;
+
+// A ruler of the editor: horizontal, with the indents of the paragraph at the
+// caret (dragged by the mouse), or vertical beside the text.
+class TEditorRuler : public QWidget
+{
+public:
+    TEditorRuler(TPhraseFrame *Frame, Qt::Orientation Orientation, QWidget *Parent);
+    // The first line's, the hanging lines', the whole paragraph's (the box
+    // under the hanging marker) and the right indent.
+    enum { mkNone, mkFirst, mkLeft, mkRight, mkBox };
+    struct TIndents {
+        double First = 0, Left = 0, Right = 0;
+    };
+    // The caret paragraph's indents, in document pixels.
+    TIndents Indents() const;
+    // Where a marker is drawn, and the marker at a point (mkNone: none).
+    QPoint MarkerPoint(int Marker) const;
+    int MarkerAt(const QPoint &Pos) const;
+    int ToWidget(double DocX) const;
+    double ToDocument(int WidgetX) const;
+    double TextWidth() const;
+
+protected:
+    void paintEvent(QPaintEvent *E) override;
+    void mousePressEvent(QMouseEvent *E) override;
+    void mouseMoveEvent(QMouseEvent *E) override;
+    void mouseReleaseEvent(QMouseEvent *E) override;
+
+private:
+    double Scale() const;
+    TPhraseFrame *fFrame;
+    Qt::Orientation fOrientation;
+    int fDragging = mkNone;
 };
 
 // Variables are looked up in the file of the phrase being edited while no
@@ -468,6 +509,108 @@ public:
 
     // An AI engine is registered: the generate entry is offered.
     std::function<bool()> AIEngineAvailable;
+    // AI text operations of the context menu (phrase_ai.cpp). The text engine
+    // the settings choose (unset or null: none).
+    std::function<std::shared_ptr<IAIEngineText>()> TextEngine;
+    // The settings window on its AI page, and on its AI presets page.
+    std::function<void()> OpenAISettings, OpenAIPresets;
+    // The "Edit using OpenAI" submenu for a selection: the user's presets,
+    // the built-in ones still offered, the preset settings.
+    void FillAIMenu(QMenu *Menu);
+    // Sends Text (empty: the selection, else the whole text) with Preset to
+    // the text engine on a worker thread; the answer replaces the selection,
+    // else the whole text, as characters. False when nothing was sent.
+    bool ExecOpenAIPreset(const QString &Text, const AITextPreset &Preset);
+    // A preset's request is on its way.
+    bool AIRequestRunning() const { return fAIRequests > 0; }
+    // The engine, when one is set up; else asks whether to open the AI
+    // settings (and opens them on Yes).
+    std::shared_ptr<IAIEngineText> ReadyTextEngine();
+    // The message shown for a failed request.
+    static QString AIErrorText(const QString &EngineError, int ErrorCode);
+    // A request's answer arrived (tests wait for it).
+    std::function<void(bool Ok)> OnAIAnswer;
+    // The translation engine the settings choose (unset or null: none), and
+    // the settings window on its translation page.
+    std::function<std::shared_ptr<IAIEngineTranslate>()> TranslateEngine;
+    std::function<void()> OpenTranslationSettings;
+
+    // Text to macro: a selected list or enumeration turned into a form,
+    // random-text, gender or web-address macro. The analysis of a selection:
+    // its separator, and the bullet lines with their three joined forms
+    // (false: too short).
+    static bool AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR,
+                                    QString &BulletVals, QString &BulletItems);
+    // The submenu of the selection, or null when it offers nothing.
+    QMenu *TextToMacroMenu(QWidget *Parent);
+    // Opens the macro dialog of Row for the selection and puts its macro there.
+    void TextMacroClick(int Row);
+    QString sugS, sugDelim, sugBulletItems, sugBulletVals, sugBulletValsCR;
+    bool sugIsLine = false;
+
+    // Rulers (phrase_rulers.cpp), shown over and beside the editor while
+    // DoRulers is on.
+    bool DoRulers() const { return fDoRulers; }
+    void SetDoRulers(bool Value);
+    void UpdateRulers();
+    // Changes the indents of the selected paragraphs (the ruler's drags).
+    void ChangeIndents(const std::function<void(QTextBlockFormat &)> &Change);
+    TEditorRuler *HRuler = nullptr, *VRuler = nullptr;
+
+    // Tables (phrase_tables.cpp).
+    enum TTableCommand {
+        tcColLeft,
+        tcColRight,
+        tcRowAbove,
+        tcRowBelow,
+        tcSplit,
+        tcMerge,
+        tcDeleteCols,
+        tcDeleteRows
+    };
+    QTextTable *TableAtCaret() const;
+    // A table of Rows × Columns at the caret (false: none went in).
+    bool InsertTable(int Rows, int Columns);
+    // The table command: the size asked first.
+    void InsertTableActExecute();
+    // Rows and columns beside the caret's cells, deleted with them; the
+    // selected cells merged, a merged cell split again.
+    void TableCommand(TTableCommand Command);
+    // Asks for a table's size (unset: the table dialog); false: cancelled.
+    std::function<bool(int &Rows, int &Columns)> AskTableSize;
+
+    // Conversions and links to outside files (phrase_views.cpp).
+    // "Convert to Plain text": after a Yes, the content becomes its plain text.
+    void PlainActExecute();
+    // Whether the plain text is a link of the kind ("{#imgfile ", "{#textfile ",
+    // "{#wordfile ") to an existing file; the file's path.
+    static bool GetLinkedFile(const QString &PlainText, const QString &Prefix, QString &Path);
+    // The imports offered for the shown phrase's link.
+    void ImportImgItemClick();
+    void ImportTextItemClick();
+    // A picture chosen for the picture page; the picture written to a file
+    // and the phrase turned into a link to it.
+    void BrowseBtnClick();
+    void ChangeToBitmapFileLink();
+    // Embedded files: another file chosen, the file opened with its program.
+    void SelFileBtnClick();
+    void FileNameLblClick();
+    // The file page: the embedded file's name (a click opens it) and its
+    // preview (pictures and text files).
+    void ShowEmbeddedFile();
+    // The small button beside the caption over the content (formatted and
+    // HTML phrases): shown while the mouse is near the caption, it opens the
+    // conversions; it hides a second after the mouse left it.
+    QToolButton *FormatFloatBtn = nullptr;
+    QTimer FloatBtnTimer;
+    bool SkipHideFloatBtn = false;
+    void ShowFormatButton();
+    // The conversions' menu is shown (unset: it opens at the mouse).
+    std::function<void(QMenu *Menu)> FormatPopupShown;
+    // Asks Yes or No (unset: a message box); true for Yes.
+    std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
+    // Chooses a file to open or to save (unset: a file dialog).
+    std::function<QString(const QString &Caption, const QString &Suggested, bool Save)> ChooseFile;
 
     TPhraseViewMode ViewMode() const { return fViewMode; }
     void SetViewMode(TPhraseViewMode Value) { fViewMode = Value; }
@@ -494,6 +637,11 @@ public:
     QLabel *OleNotice = nullptr;
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
+    QPushButton *SelFileBtn = nullptr;
+    // The preview of an embedded file: 0 none, 1 its picture, 2 its text.
+    QStackedWidget *FilePreviewPages = nullptr;
+    QLabel *FilePreviewImage = nullptr;
+    QPlainTextEdit *FilePreviewText = nullptr;
     QPushButton *UnlockContentBtn = nullptr;
     // The output target of the phrase, under its triggers.
     TPasteTargetFrame *TargetEdit = nullptr;
@@ -562,6 +710,16 @@ private:
     bool EditorDrop(const QMimeData *Data, const QPoint &Pos);
     void CreateDrops();
     void CreateTypingAids();
+    void CreateViews();
+    void CreateFormatButton();
+    void CreateTableActions();
+    void CreateRulers(QWidget *Page);
+    bool fDoRulers = false;
+    void AddTableMenu(QMenu *Menu);
+    bool CanEditTable() const;
+    bool ShowTableSizeDialog(int &Rows, int &Columns);
+    QList<QAction *> fTableActions;
+    bool ViewsEvent(QObject *Watched, QEvent *Event);
     // A "{#" just typed and closed nowhere after it becomes "{#}" with the
     // caret inside (true: it did).
     bool CompleteMacroOpening();
@@ -597,6 +755,11 @@ private:
     bool fRichErrorOccured = false;
     bool fDoEnabled = true;
     bool fCanConfig = true;
+    int fAIRequests = 0;
+    bool AskQuestion(const QString &Caption, const QString &Text);
+    QString AskFile(const QString &Caption, const QString &Suggested, bool Save);
+    // Replaces the selection, else the whole text, by Text as characters.
+    void PutGeneratedText(const QString &Text);
 };
 
 } // namespace bvx

@@ -137,8 +137,9 @@ void TPhraseFrame::DoInsertMacro(int Tag, int AParam)
             return;
         text = PresetMacro(Tag, AParam);
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         ShowMacroDialog(Tag, true, false, text, 0, false, QString(), QString(), QString());
+    }
     if (text.isEmpty())
         return;
     DoInsertMacroText(text);

@@ -4,8 +4,10 @@
 
 #include "editors/spell_checker.h"
 #include "macroforms/richtext/macro_runs.h"
-#include "macros/macro_table.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_options.h"
+#include "macros/macro_table.h"
+#include "macros/static_expander.h"
 #include "phrasedata/phrase.h"
 #include "ui/text_format.h"
 
@@ -66,9 +68,15 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
     }
     menu->addSeparator()->setObjectName(QStringLiteral("TopSepItem"));
 
-    // The macro at the caret: edited through its dialog, or the phrase it refers to.
+    // A selected list or enumeration turned into a macro.
     TMacroSpan span;
-    if (!selected && MacroSpanAtCaret(span)) {
+    const bool inMacro = MacroSpanAtCaret(span);
+    if (selected && !inMacro && !CaretInMacroCommentOrVariable())
+        if (QMenu *toMacro = TextToMacroMenu(menu))
+            menu->addMenu(toMacro);
+
+    // The macro at the caret: edited through its dialog, or the phrase it refers to.
+    if (!selected && inMacro) {
         const QString body = span.Text.mid(2, span.Text.size() - 3);
         const QString name = span.IsLocalLabel ? GetVariableNameOption(span.Text) : MacroNameOf(body);
         QAction *edit = menu->addAction(FillText(MenuText(539, "Edit macro %s"), {name}));
@@ -97,7 +105,29 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
             QAction *tab = menu->addAction(MenuText(3712, "Open in a new tab"));
             tab->setObjectName(QStringLiteral("Openinanewtab1"));
             connect(tab, &QAction::triggered, this, [this] { DoSwitchToItem(true); });
+            // Every phrase the text refers to, each in a tab of its own.
+            QList<TCustomQozData *> linked;
+            {
+                TFlagScope saving(SavingPhraseData);
+                CollectReferencedPhrases(GetRichViewText(fDoc), linked);
+            }
+            if (linked.size() > 1) {
+                QAction *all = menu->addAction(MenuText(3716, "Open all in tabs"));
+                all->setObjectName(QStringLiteral("Openallintabs1"));
+                connect(all, &QAction::triggered, this, [this, linked] {
+                    for (TCustomQozData *d : linked)
+                        AddTabData(d, false, true);
+                    DoPhraseTabsChange(true);
+                });
+            }
         }
+    }
+    // The AI presets over the selected text.
+    if (selected && !fDoc.IsEmpty() && ViewControl->currentIndex() == 1) {
+        QMenu *ai = menu->addMenu(MenuText(4163, "Edit using OpenAI"));
+        ai->menuAction()->setObjectName(QStringLiteral("InsertOpenAIItem"));
+        FillAIMenu(ai);
+        ai->menuAction()->setVisible(!ai->isEmpty());
     }
     menu->addSeparator();
 
@@ -124,6 +154,39 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         connect(a, &QAction::triggered, this, e.Run);
         if (e.Id == 160 || e.Id == 163)
             menu->addSeparator();
+    }
+    AddTableMenu(menu);
+    // The conversion and the imports of a linked file.
+    TQozPhrase *phrase = Phrase();
+    if (phrase && fViewMode != 0 && fViewMode != 2 && fViewMode != 4) {
+        menu->addSeparator();
+        QAction *plain = menu->addAction(MenuText(170, "Convert to Plain text"));
+        plain->setObjectName(QStringLiteral("ConverttoPlaintext1"));
+        plain->setEnabled(DoEnabled());
+        connect(plain, &QAction::triggered, this, &TPhraseFrame::PlainActExecute);
+    }
+    if (phrase && fViewMode == 0) {
+        const QString text = phrase->GetPlainText(false);
+        QString path;
+        const struct {
+            const char *Prefix;
+            int Id;
+            const char *Caption, *Name;
+            void (TPhraseFrame::*Run)();
+        } imports[] = {
+            {"{#textfile ", 176, "Import linked text into phrase file", "ImportTextItem",
+             &TPhraseFrame::ImportTextItemClick},
+            {"{#imgfile ", 174, "Import linked bitmap into phrase file", "ImportImgItem",
+             &TPhraseFrame::ImportImgItemClick},
+        };
+        for (const auto &i : imports)
+            if (GetLinkedFile(text, QLatin1String(i.Prefix), path)) {
+                menu->addSeparator();
+                QAction *a = menu->addAction(MenuText(i.Id, i.Caption));
+                a->setObjectName(QLatin1String(i.Name));
+                a->setEnabled(DoEnabled());
+                connect(a, &QAction::triggered, this, i.Run);
+            }
     }
     return menu;
 }

@@ -163,7 +163,8 @@ bool TPhraseFrame::TabBarDragEvent(QObject *Watched, QEvent *Event)
 
 bool TPhraseFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (TabBarDragEvent(Watched, Event) || ItemMouseEvent(Watched, Event))
+    if (TabBarDragEvent(Watched, Event) || ItemMouseEvent(Watched, Event) ||
+        ViewsEvent(Watched, Event))
         return true;
     if (Watched == DescLbl && Event->type() == QEvent::MouseButtonDblClick && curData) {
         if (TabExists(curData))

@@ -25,6 +25,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -180,11 +182,9 @@ void TqozMWnd4::CreateActionCatalogue()
                   0);
         });
     });
-    connect(fRibbon, &QTabWidget::currentChanged, this, [this](int Index) {
-        if (Index < 0)
-            return;
-        DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
-        // Where the tab's buttons are, once laid out (the debug log of the display runs).
+    // Where a tab's buttons are, once laid out (the debug log of the display
+    // runs); again after the tab's row of groups scrolled.
+    const auto logButtons = [this](int Index) {
         QTimer::singleShot(0, this, [this, Index] {
             if (fRibbon->currentIndex() != Index)
                 return;
@@ -198,7 +198,22 @@ void TqozMWnd4::CreateActionCatalogue()
             }
             DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
         });
+    };
+    connect(fRibbon, &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
+        if (Index < 0)
+            return;
+        DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
+        logButtons(Index);
     });
+    for (int i = 0; i < fRibbon->count(); ++i)
+        if (auto *scroll = qobject_cast<QScrollArea *>(fRibbon->widget(i))) {
+            auto *settle = new QTimer(scroll);
+            settle->setSingleShot(true);
+            settle->setInterval(100);
+            connect(settle, &QTimer::timeout, this, [this, logButtons, i] { logButtons(i); });
+            connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, settle,
+                    qOverload<>(&QTimer::start));
+        }
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (Now && fPhraseViews &&

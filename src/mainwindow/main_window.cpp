@@ -288,6 +288,17 @@ void TqozMWnd4::WMWindowReady()
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
             SyncZoomTrackBar(Zoom);
         };
+        // The rulers: one switch of the program, kept in the settings.
+        QAction *rulers = NamedAction(QStringLiteral("RulersAct"));
+        rulers->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoRulers")));
+        frame->SetDoRulers(rulers->isChecked());
+        connect(rulers, &QAction::toggled, this, [this, frame](bool On) {
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoRulers"), On);
+            frame->SetDoRulers(On);
+            DoLog(QStringLiteral("Editor rulers: ") +
+                      (On ? QStringLiteral("on") : QStringLiteral("off")),
+                  0);
+        });
         // Formatted clipboard text goes into a plain phrase plain unless the
         // user chose to keep its formatting.
         frame->DefaultPastePlain = [this] {

@@ -209,7 +209,7 @@ constexpr TIconDef kIcons[] = {
     {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
     {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
     {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
-    {"rvActionInsertPicture1", "insert-image"}, {"OneTreeAct", "view-dual"},
+    {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table"}, {"OneTreeAct", "view-dual"},
     {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
     {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"},
     {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"}, {"SupportAct", "help-faq"},
@@ -259,7 +259,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
            {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1", "rvActionParaBullets1"},
            {"rvActionAlignJustify1", "rvActionParaNumbering1", "RVEParagraphrvActionIndentInc1",
             "RVEParagraphrvActionIndentDec1", "RVEParagraphrvActionParaColor1"}},
-          {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1"}},
+          {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1", "rvActionInsertTable1"}},
           // Filled by the macro menus.
           {"MacrosBar", 3024, "Macros", {}}}},
         {"RibbonTabView", 3002, "View",

@@ -1,5 +1,7 @@
 // The phrase views in the centre of the main window and the editor frames
 // docked beside them.
+#include "ai/ai_presets.h"
+#include "ai/ai_translation.h"
 #include "mainwindow/main_window.h"
 
 #include "ai/ai_macros.h"
@@ -118,6 +120,13 @@ void TqozMWnd4::CreatePhraseViews()
     // The gender-neutral wording offered while typing, taken with the execute key.
     frame->DoSalutaSense = [this] { return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SalutaSense")); };
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };
+    // The editor's AI presets go to the text engine the settings choose.
+    frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
+    frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
+    frame->TranslateEngine = [] {
+        return GetTranslateEngine(TranslationSettings().DefTranslationEngine);
+    };
+    frame->OpenTranslationSettings = [this] { OpenSettings(0, 5); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
     AttachmentPhraseChooser() = [this](QWidget *Parent) {

@@ -2,6 +2,8 @@
 // shows the phrase in the editor of the program window, the user types text
 // and a bold word, the program ends, the phrase file holds both, and the next
 // run expands the abbreviation to the edited text.
+#define CPPHTTPLIB_OPENSSL_SUPPORT
+#include "ai/ai_mock_server.h"
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
@@ -10,6 +12,7 @@
 #include "foundation/ciphers.h"
 #include "foundation/text_encoding.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "shell_e2e/program_window.h"
 #include "tools/text_target_client.h"
 
 #include <QDirIterator>
@@ -20,6 +23,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTextFrame>
+#include <QTextTable>
 #include <iostream>
 #include <tuple>
 
@@ -36,6 +41,7 @@ struct TStoredPhrase {
     QString Plain;
     QByteArray Rich;
     int ViewMode = -1;
+    QByteArray Graphic;
 };
 
 // The phrase of the file as the program's phrase-file code reads it back.
@@ -46,7 +52,8 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
         for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
             if (n->DataType() == dtPhrase && n->Description() == Description) {
                 auto *p = static_cast<TQozPhrase *>(n);
-                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode()};
+                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode(),
+                       p->GraphicStream()};
             }
     });
     return out;
@@ -836,4 +843,363 @@ TEST(PhraseEditorOnDisplay, AnHtmlPhraseIsShownAsItsPageAndStaysAsStored)
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Menu"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.ViewMode, 3);
+}
+
+namespace
+{
+// The tables of a stored document: each as its rows of cell texts.
+QList<QList<QStringList>> StoredTables(const QByteArray &Rich)
+{
+    QList<QList<QStringList>> tables;
+    RichDocument doc;
+    if (!LoadRichText(doc, Rich, true))
+        return tables;
+    for (QTextFrame *f : doc.Document()->rootFrame()->childFrames())
+        if (auto *t = qobject_cast<QTextTable *>(f)) {
+            QList<QStringList> rows;
+            for (int r = 0; r < t->rows(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < t->columns(); ++c) {
+                    QTextCursor cell = t->cellAt(r, c).firstCursorPosition();
+                    cell.setPosition(t->cellAt(r, c).lastCursorPosition().position(),
+                                     QTextCursor::KeepAnchor);
+                    cells << cell.selectedText();
+                }
+                rows << cells;
+            }
+            tables << rows;
+        }
+    return tables;
+}
+
+void Keys(std::initializer_list<const char *> Names)
+{
+    for (const char *k : Names) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+}
+} // namespace
+
+TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("table.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Prices"),
+                                            QStringLiteral("Our prices:"), id);
+    ASSERT_FALSE(list.isEmpty());
+    for (int run = 0; run < 2; ++run) {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Prices"), &window));
+        if (run == 0) {
+            Keys({"ctrl+End", "Return"});
+            ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
+                << session.LogText().right(3000).toStdString();
+            // The insert group lies beyond the window's edge: the ribbon is
+            // scrolled there as a user does, by the right arrow of its scroll bar.
+            const int width = Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                  .section(QStringLiteral("Geometry: "), 1)
+                                  .section(u'x', 0, 0)
+                                  .toInt();
+            ASSERT_GT(width, 0);
+            const QRegularExpressionMatch high =
+                QRegularExpression(QStringLiteral("Ribbon shown: .* (\\d+) px high"))
+                    .match(session.LogText());
+            ASSERT_TRUE(high.hasMatch());
+            const int ribbonBottom = high.captured(1).toInt();
+            QPoint button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
+            for (int round = 0; round < 20 && !button.isNull() && button.x() > width - 40;
+                 ++round) {
+                const qsizetype lines = session.LogText().count(QStringLiteral("Ribbon buttons: "));
+                Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                         QString::number(width - 8), QString::number(ribbonBottom - 7),
+                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
+                         QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
+                WaitFor(
+                    [&] {
+                        return session.LogText().count(QStringLiteral("Ribbon buttons: ")) > lines;
+                    },
+                    2000);
+                button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
+            }
+            ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
+            ASSERT_LT(button.x(), width - 40) << session.LogText().right(2000).toStdString();
+            ScreenShot("brevantix_table_ribbon");
+            Click(window, button);
+            ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Insert Table")));
+            QThread::msleep(300);
+            ScreenShot("brevantix_table_dialog");
+            // Two columns by two rows, the dialog's own size.
+            Keys({"Return"});
+            QThread::msleep(400);
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("Tea")});
+            Keys({"Right"});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("2.50")});
+            Keys({"Down"});
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QStringLiteral("3.10")});
+            QThread::msleep(300);
+            ScreenShot("brevantix_table_filled");
+        } else {
+            QThread::msleep(500);
+            ScreenShot("brevantix_table_reopened");
+        }
+        session.Stop();
+        EXPECT_EQ(session.LogText().contains(QStringLiteral("Phrase content stored: Prices")),
+                  run == 0)
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Prices"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 1);
+    const QList<QList<QStringList>> tables = StoredTables(stored.Rich);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_EQ(tables[0], (QList<QStringList>{{QStringLiteral("Tea"), QStringLiteral("2.50")},
+                                             {QString(), QStringLiteral("3.10")}}));
+}
+
+TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinkedPictureIsImported)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("convert.qzp"));
+    QImage img(64, 32, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    const QString pic = data.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(img.save(pic));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Note"),
+                                            QStringLiteral("Hello"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Note")));
+        // A bold word makes the phrase formatted; the menu's last entry turns it plain again.
+        Keys({"ctrl+End", "ctrl+b"});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                 QStringLiteral(" there")});
+        Keys({"ctrl+b", "Menu"});
+        QThread::msleep(400);
+        ScreenShot("brevantix_convert_menu");
+        Keys({"Up"});
+        ScreenShot("brevantix_convert_entry");
+        Keys({"Return"});
+        // The question; Yes is its default.
+        QThread::msleep(800);
+        ScreenShot("brevantix_convert_asked");
+        Keys({"Return"});
+        QThread::msleep(500);
+        session.Stop();
+        EXPECT_TRUE(
+            session.LogText().contains(QStringLiteral("Phrase converted to plain text: Note")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase plain = ReadPhrase(path, data.path() + u'/', QStringLiteral("Note"));
+    ASSERT_TRUE(plain.Found);
+    EXPECT_EQ(plain.ViewMode, 0);
+    EXPECT_EQ(plain.Plain, QStringLiteral("Hello there"));
+    EXPECT_TRUE(plain.Rich.isEmpty());
+
+    // A phrase that is a link to a picture file: the menu's last entry imports it.
+    const QString linkPath = data.filePath(QStringLiteral("link.qzp"));
+    const QString linkList =
+        WriteOnePhraseFile(linkPath, data.path() + u'/', QStringLiteral("Logo"),
+                           QStringLiteral("{#imgfile %1}").arg(pic), id);
+    ASSERT_FALSE(linkList.isEmpty());
+    {
+        TProgramSession session(linkList, QString());
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Logo")));
+        Keys({"Menu"});
+        QThread::msleep(400);
+        ScreenShot("brevantix_import_menu");
+        Keys({"Up", "Return"});
+        QThread::msleep(600);
+        ScreenShot("brevantix_imported_picture");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Linked picture imported: ") + pic))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(linkPath, data.path() + u'/', QStringLiteral("Logo"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 2);
+    QFile f(pic);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.Graphic, f.readAll());
+}
+
+TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
+{
+    TAIMockServer server;
+    server.Answer("/v1/chat/completions", 200, ChatAnswer({"We have a problem."}));
+    const QString key = QStringLiteral("sk-e2e-0123456789abcdefghijklmnopqrstuvwxyzABCDEF");
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("ai.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Reply"),
+                                            QStringLiteral("We has a problem"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        // A user who entered a key for the engine, which the local service stands in for.
+        ASSERT_TRUE(session.WriteSettings(
+            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>")
+                .arg(Base64EncodeStr(ScrambleStr(key, GetBuiltinKey())), server.Root()),
+            list));
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Reply")));
+        // All of it selected; the menu's AI entry, its first preset.
+        Keys({"ctrl+a", "Menu"});
+        QThread::msleep(400);
+        Keys({"Down", "Down", "Right"});
+        ScreenShot("brevantix_ai_preset_menu");
+        Keys({"Return"});
+        ASSERT_TRUE(server.WaitForRequest("/v1/chat/completions"))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(800);
+        ScreenShot("brevantix_ai_preset_done");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Reply")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TRecordedRequest r = server.Last();
+    EXPECT_NE(r.Body.find("We has a problem"), std::string::npos) << r.Body;
+    EXPECT_NE(r.Body.find("Correct spelling and grammar"), std::string::npos) << r.Body;
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Reply"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("We have a problem."));
+}
+
+TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("rulers.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Letter"),
+                                            QStringLiteral("Dear Ann,\nthank you."), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Letter"), &window));
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint button = ButtonAt(session, QStringLiteral("RulersAct"));
+        ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
+        Click(window, button);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Editor rulers: on")));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler markers: ")))
+            << session.LogText().right(3000).toStdString();
+        // The caret in the first paragraph; the box under its left markers
+        // (first line, hanging, right, box) dragged 40 pixels right.
+        const QString log = session.LogText();
+        const QString line = log.mid(log.lastIndexOf(QStringLiteral("Ruler markers: ")));
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                QStringLiteral("Ruler markers: [\\d,]+; [\\d,]+; [\\d,]+; (\\d+),(\\d+)"))
+                .match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.left(200).toStdString();
+        const QPoint left(m.captured(1).toInt(), m.captured(2).toInt());
+        QThread::msleep(300);
+        ScreenShot("brevantix_rulers_on");
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(left.x()), QString::number(left.y())});
+        Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int dx = 10; dx <= 40; dx += 10) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(left.x() + dx), QString::number(left.y())});
+            QThread::msleep(60);
+        }
+        Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Ruler: indents ")))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_rulers_dragged");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Letter")))
+            << session.LogText().right(3000).toStdString();
+        // The switch is kept for the next start.
+        QByteArray written;
+        QDirIterator it(session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
+                written += f.readAll();
+        }
+        EXPECT_TRUE(written.contains("<DoRulers>1</DoRulers>") ||
+                    written.contains("<DoRulers>true</DoRulers>"))
+            << written.left(1500).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Letter"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 1);
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, stored.Rich, true));
+    const QTextBlockFormat first = doc.Document()->firstBlock().blockFormat();
+    EXPECT_NEAR(first.leftMargin(), 40, 2.0);
+    EXPECT_NEAR(first.textIndent(), 0, 2.0) << "the first line moved with its paragraph";
+    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0);
+}
+
+TEST(PhraseEditorOnDisplay, TheButtonBesideTheCaptionConvertsAFormattedPhrase)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("button.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                            QStringLiteral("Plain"), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+        // A bold word makes the phrase formatted.
+        Keys({"ctrl+End", "ctrl+b"});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                 QStringLiteral(" words")});
+        Keys({"ctrl+b"});
+        // The mouse comes down over the caption above the text until the button shows.
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        const QPoint origin = QPoint(panel.x(), panel.y()) -
+                              QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                         .section(QStringLiteral("Position: "), 1)
+                                         .section(u',', 0, 0)
+                                         .toInt(),
+                                     Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                         .section(QStringLiteral("Position: "), 1)
+                                         .section(u',', 1, 1)
+                                         .section(u' ', 0, 0)
+                                         .toInt());
+        bool shown = false;
+        for (int y = 30; y < 110 && !shown; y += 3) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                     QString::number(origin.x() + 480), QString::number(origin.y() + y)});
+            shown = WaitFor(
+                [&] { return session.LogText().contains(QStringLiteral("Format button at ")); },
+                150);
+        }
+        ASSERT_TRUE(shown) << session.LogText().right(2000).toStdString();
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Format button at (\\d+),(\\d+)"))
+                .match(session.LogText());
+        ASSERT_TRUE(m.hasMatch());
+        ScreenShot("brevantix_format_button");
+        Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+        QThread::msleep(500);
+        ScreenShot("brevantix_format_button_menu");
+        Keys({"Down", "Return"});
+        // The question; Yes is its default.
+        QThread::msleep(800);
+        Keys({"Return"});
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase converted to plain text: Memo")))
+            << session.LogText().right(3000).toStdString();
+        session.Stop();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Memo"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 0);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Plain words"));
+    EXPECT_TRUE(stored.Rich.isEmpty());
 }

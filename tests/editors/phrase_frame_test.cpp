@@ -1,33 +1,43 @@
 // The phrase panel offscreen, as a user meets it: real phrases of a phrase
 // file, the real editor driven by keys, checked by what the phrase stores.
+#include "ai/ai_mock_server.h"
+#include "ai/ai_presets.h"
+#include "ai/deepl_engine.h"
+#include "ai/openai_engine.h"
+#include "editors/item_dialogs.h"
 #include "editors/office_convert.h"
-#include "phrasedata/data_utils.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
+#include "file_fixture.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/phrase_text_insert.h"
-#include "macros/macro_table.h"
-#include "ui/button_edit.h"
-#include <QComboBox>
-#include <QDropEvent>
-#include <QSet>
-#include "editors/spell_checker.h"
-#include "macros/macro_dialog_runner.h"
-#include "editors/item_dialogs.h"
-#include "macros/macro_menu.h"
-#include "ui/tag_view.h"
-#include <QFileInfo>
-#include <QRadioButton>
-#include <QRandomGenerator>
-#include <QUrl>
-#include "platform/richtext/rtf_io.h"
-#include "ui/optional_messages.h"
-#include "ui_test_support.h"
-#include <QCheckBox>
-#include <QMimeData>
-#include "file_fixture.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_text_services.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_syntax.h"
+#include "macros/macro_table.h"
+#include "phrasedata/data_utils.h"
+#include "platform/richtext/rtf_io.h"
+#include "ui/button_edit.h"
+#include "ui/optional_messages.h"
+#include "ui/tag_view.h"
+#include "ui_test_support.h"
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSpinBox>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QUrl>
 
 #include <QAction>
 #include <QApplication>
@@ -1992,4 +2002,698 @@ TEST_F(PhraseFrameTest, TheMouseOverAMacroShowsTheHandAndAHintNamingItsPhrase)
     EXPECT_EQ(fFrame.ItemHint(int(text.indexOf(QStringLiteral("<b>"))) + 1), QString());
     EXPECT_EQ(view->cursor().shape(), Qt::IBeamCursor);
     DataPathHook() = nullptr;
+}
+
+namespace
+{
+// The entry named Name of Menu (its own or a submenu's action).
+QAction *Entry(QMenu *Menu, const QString &Name)
+{
+    if (!Menu)
+        return nullptr;
+    for (QAction *a : Menu->actions())
+        if (a->objectName() == Name)
+            return a;
+    return nullptr;
+}
+
+// The names of a submenu's entries, separators left out.
+QStringList EntryNames(QMenu *Menu)
+{
+    QStringList names;
+    if (Menu)
+        for (QAction *a : Menu->actions())
+            if (!a->isSeparator())
+                names << a->objectName();
+    return names;
+}
+
+// Selects the characters From..To (0-based, To excluded) of the editor.
+void SelectRange(QTextEdit *Edit, int From, int To)
+{
+    QTextCursor c(Edit->document());
+    c.setPosition(From);
+    c.setPosition(To, QTextCursor::KeepAnchor);
+    Edit->setTextCursor(c);
+}
+} // namespace
+
+TEST(PhraseFrameStatic, TextToMacroAnalysisFindsTheSeparatorAndTheBulletLines)
+{
+    const struct {
+        const char *text;
+        bool result;
+        const char *delim, *items, *vals, *valsCR;
+    } cases[] = {
+        {"- one\n- two\n- three", true, "", "one|two|three", "- one|- two|- three",
+         "- one{#asc 13}|- two{#asc 13}|- three{#asc 13}"},
+        // Line ends of every kind end a line; "." never runs over one.
+        {"* red\r\n* green\r\r* blue", true, "", "red|green|blue", "* red|* green|* blue",
+         "* red{#asc 13}|* green{#asc 13}|* blue{#asc 13}"},
+        {"1. first\n2. second", true, "", "1. first|2. second", "1. first|2. second",
+         "1. first{#asc 13}|2. second{#asc 13}"},
+        {"red, green, blue", true, ", ", "", "", ""},
+        {"  either/or  ", true, "/", "", "", ""},
+        // A separator at the very start or end does not count.
+        {",word", true, "", "", "", ""},
+        {"word", true, "", "", "", ""},
+        // One bullet line is no list.
+        {"- only one", true, "", "", "", ""},
+        {" x ", false, "", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text), delim, valsCR, vals, items;
+        EXPECT_EQ(TPhraseFrame::AnalyzeTextForMacro(text, delim, valsCR, vals, items), c.result);
+        EXPECT_EQ(text, QString::fromUtf8(c.text).trimmed());
+        EXPECT_EQ(delim, QString::fromUtf8(c.delim));
+        EXPECT_EQ(items, QString::fromUtf8(c.items));
+        EXPECT_EQ(vals, QString::fromUtf8(c.vals));
+        EXPECT_EQ(valsCR, QString::fromUtf8(c.valsCR));
+    }
+}
+
+TEST_F(PhraseFrameTest, TextToMacroEntriesFollowTheSelectedText)
+{
+    const QString check = QStringLiteral("TextMacroCheckItem"),
+                  rnd = QStringLiteral("TextMacroRndItem"),
+                  combo = QStringLiteral("TextMacroComboItem"),
+                  radio = QStringLiteral("TextMacroRadioItem"),
+                  group = QStringLiteral("TextMacroCheckGroupItem"),
+                  gender = QStringLiteral("TextMacroGenderItem"),
+                  url = QStringLiteral("TextMacroURLItem");
+    const struct {
+        const char *text;
+        QStringList entries; // none: no text-to-macro submenu
+    } cases[] = {
+        {"- one\n- two\n- three", {check, rnd, combo, radio, group}},
+        // (A slash would count as a separator.)
+        {"- one\n- two www.example.org\n- three", {check, rnd, combo, radio, group, url}},
+        {"Dear sir, dear madam", {check, rnd, combo, radio, group, gender}},
+        {"word", {check, rnd}},
+        {"w", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        TQozPhrase *p = Add(QStringLiteral("List"), QString::fromUtf8(c.text));
+        Load(p);
+        fFrame.RichMemo->selectAll();
+        QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+        ASSERT_NE(menu, nullptr);
+        QAction *item = Entry(menu, QStringLiteral("TextToMacroItem"));
+        if (c.entries.isEmpty()) {
+            EXPECT_EQ(item, nullptr);
+            continue;
+        }
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(EntryNames(item->menu()), c.entries);
+    }
+    // Nothing selected, or the caret in a macro: no such entry.
+    TQozPhrase *p = Add(QStringLiteral("Macro"), QStringLiteral("a, b {#date -f yyyy} c"));
+    Load(p);
+    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                    QStringLiteral("TextToMacroItem")),
+              nullptr);
+}
+
+TEST(PhraseFrameStatic, AIErrorsNameTheEngineErrorElseTheCode)
+{
+    const struct {
+        const char *error;
+        int code;
+        const char *shown;
+    } cases[] = {
+        {"", 429,
+         "The AI engine could not generate a text: The AI service has had too many requests (error "
+         "429). "
+         "Please try again later."},
+        {"", 500,
+         "The AI engine could not generate a text: The AI service answered with error 500."},
+        {"Invalid key", 401, "The AI engine could not generate a text: Invalid key"},
+        {"", 0, "The AI engine could not generate a text."},
+    };
+    EnglishTexts texts;
+    LanguageTexts *saved = Services().language;
+    Services().language = &texts;
+    for (const auto &c : cases)
+        EXPECT_EQ(TPhraseFrame::AIErrorText(QString::fromUtf8(c.error), c.code),
+                  QString::fromUtf8(c.shown));
+    Services().language = saved;
+}
+
+namespace
+{
+class PhraseAITest : public PhraseFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        PhraseFrameTest::SetUp();
+        fEngine = std::make_shared<TOpenAIEngine>();
+        fEngine->SetRoot(fServer.Root());
+        fEngine->SetAPIKey(QStringLiteral("sk-test-key-0123456789"));
+        fFrame.TextEngine = [this] { return std::static_pointer_cast<IAIEngineText>(fEngine); };
+        fFrame.OnAIAnswer = [this](bool Ok) { fAnswers << Ok; };
+    }
+    // Runs the first built-in preset from the context menu and waits for its answer.
+    bool RunPresetFromMenu()
+    {
+        QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+        QAction *ai = Entry(menu, QStringLiteral("InsertOpenAIItem"));
+        if (!ai || !ai->isVisible() || !ai->menu())
+            return false;
+        QAction *preset = Entry(ai->menu(), QStringLiteral("BuiltInPresetItem"));
+        if (!preset)
+            return false;
+        const qsizetype before = fAnswers.size();
+        preset->trigger();
+        return WaitAnswer(before);
+    }
+    bool WaitAnswer(qsizetype Before)
+    {
+        for (int i = 0; i < 3000 && fAnswers.size() == Before; ++i)
+            QTest::qWait(10);
+        return fAnswers.size() > Before;
+    }
+    TAIMockServer fServer;
+    std::shared_ptr<TOpenAIEngine> fEngine;
+    QList<bool> fAnswers;
+};
+} // namespace
+
+TEST_F(PhraseAITest, APresetRewritesTheSelectionAsCharactersAndTheWholeTextWithoutOne)
+{
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"  Hello {#date} world  "}));
+    TQozPhrase *p = Add(QStringLiteral("AI"), QStringLiteral("Say helo wrld now"));
+    Load(p);
+    SelectRange(fFrame.RichMemo, 4, 13);
+    ASSERT_TRUE(RunPresetFromMenu());
+    EXPECT_TRUE(fAnswers.last());
+    // The selected words went out with the preset's instruction.
+    EXPECT_NE(fServer.Last().Body.find("Correct spelling and grammar"), std::string::npos)
+        << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("helo wrld"), std::string::npos);
+    EXPECT_EQ(fServer.Last().Body.find("Say helo"), std::string::npos);
+    fFrame.SaveData();
+    // The answer's macro code stays characters, also when the phrase runs.
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Say Hello \\\\\\{#date\\\\\\} world now"));
+    EXPECT_EQ(UnescapeMacroTextAll(p->GetPlainText(false)),
+              QStringLiteral("Say Hello {#date} world now"));
+
+    // Without a selection the whole text goes and is replaced.
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"All new"}));
+    TQozPhrase *q = Add(QStringLiteral("Whole"), QStringLiteral("old text"));
+    Load(q);
+    const qsizetype before = fAnswers.size();
+    ASSERT_TRUE(fFrame.ExecOpenAIPreset(QString(), BuiltInAITextPresets()[1]));
+    ASSERT_TRUE(WaitAnswer(before));
+    EXPECT_NE(fServer.Last().Body.find("old text"), std::string::npos);
+    fFrame.SaveData();
+    EXPECT_EQ(q->GetPlainText(false), QStringLiteral("All new"));
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+}
+
+TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
+{
+    // A selection with a macro: the message, and no request at all.
+    TQozPhrase *p = Add(QStringLiteral("Macro"), QStringLiteral("On {#date -f yyyy} we"));
+    Load(p);
+    fFrame.RichMemo->selectAll();
+    const size_t requests = fServer.Requests().size();
+    EXPECT_FALSE(fFrame.ExecOpenAIPreset(QString(), BuiltInAITextPresets()[0]));
+    EXPECT_EQ(fServer.Requests().size(), requests);
+    ASSERT_EQ(fMessages.size(), 1);
+    EXPECT_EQ(fMessages[0],
+              QStringLiteral("Warning | A text with macros cannot be sent to the AI engine."));
+
+    // The service refuses: the error is shown and nothing changes.
+    fMessages.clear();
+    fServer.Answer("/v1/chat/completions", 429, "");
+    TQozPhrase *q = Add(QStringLiteral("Busy"), QStringLiteral("keep me"));
+    Load(q);
+    fFrame.RichMemo->selectAll();
+    ASSERT_TRUE(RunPresetFromMenu());
+    EXPECT_FALSE(fAnswers.last());
+    ASSERT_EQ(fMessages.size(), 1);
+    EXPECT_EQ(fMessages[0], QStringLiteral("Error | ") +
+                                TPhraseFrame::AIErrorText(fEngine->GetLastEngineError(), 429));
+    EXPECT_EQ(fEngine->GetLastEngineErrorCode(), 429);
+    fFrame.SaveData();
+    EXPECT_EQ(q->GetPlainText(false), QStringLiteral("keep me"));
+    EXPECT_FALSE(q->ContentModified);
+
+    // No key: the user is asked about the settings, which open on Yes.
+    fEngine->SetAPIKey(QString());
+    int opened = 0;
+    fFrame.OpenAISettings = [&] { ++opened; };
+    for (bool yes : {false, true}) {
+        QStringList asked;
+        fFrame.AskYesNo = [&](const QString &, const QString &Text) {
+            asked << Text;
+            return yes;
+        };
+        EXPECT_FALSE(fFrame.ExecOpenAIPreset(QStringLiteral("text"), BuiltInAITextPresets()[0]));
+        EXPECT_EQ(asked.size(), 1);
+        EXPECT_EQ(opened, yes ? 1 : 0);
+    }
+}
+
+TEST_F(PhraseFrameTest, TablesGoInAtTheCaretGrowShrinkMergeAndAreStored)
+{
+    TQozPhrase *p = Add(QStringLiteral("Table"), QStringLiteral("Before"));
+    Load(p);
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Key(Qt::Key_Return);
+    // Outside a table the menu has no table entry.
+    EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                    QStringLiteral("TableItem")),
+              nullptr);
+    {
+        ScriptedModal modal([](QDialog &D) {
+            D.findChild<QSpinBox *>(QStringLiteral("RowsEdit"))->setValue(2);
+            D.findChild<QSpinBox *>(QStringLiteral("ColumnsEdit"))->setValue(3);
+            return int(mrOk);
+        });
+        fFrame.RTFAction(QStringLiteral("rvActionInsertTable1"))->trigger();
+        EXPECT_EQ(modal.Titles, QStringList{QStringLiteral("Insert Table")});
+    }
+    QTextTable *t = fFrame.TableAtCaret();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->rows(), 2);
+    EXPECT_EQ(t->columns(), 3);
+    Keys(QStringLiteral("A1"));
+    // The table's entries, and what each does to the caret's table.
+    QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    QAction *tableItem = Entry(menu, QStringLiteral("TableItem"));
+    ASSERT_NE(tableItem, nullptr);
+    EXPECT_EQ(EntryNames(tableItem->menu()),
+              (QStringList{
+                  "RVETablervActionTableInsertColLeft1", "RVETablervActionTableInsertColRight1",
+                  "RVETablervActionTableInsertRowsAbove1", "RVETablervActionTableInsertRowsBelow1",
+                  "RVETablervActionTableSplitCells1", "RVETablervActionTableMergeCells1",
+                  "RVETablervActionTableDeleteCols1", "RVETablervActionTableDeleteRows1"}));
+    Entry(tableItem->menu(), QStringLiteral("RVETablervActionTableInsertRowsAbove1"))->trigger();
+    EXPECT_EQ(t->rows(), 3);
+    EXPECT_EQ(t->cellAt(fFrame.RichMemo->textCursor()).row(), 1)
+        << "the caret's cell moved down with its row";
+    fFrame.TableCommand(TPhraseFrame::tcColRight);
+    EXPECT_EQ(t->columns(), 4);
+    fFrame.TableCommand(TPhraseFrame::tcDeleteCols);
+    EXPECT_EQ(t->columns(), 3);
+    // Two cells of the last row merged into one, then split again.
+    QTextCursor cells(t->cellAt(2, 0).firstCursorPosition());
+    cells.setPosition(t->cellAt(2, 1).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    fFrame.RichMemo->setTextCursor(cells);
+    ASSERT_TRUE(fFrame.RichMemo->textCursor().hasComplexSelection());
+    fFrame.TableCommand(TPhraseFrame::tcMerge);
+    EXPECT_EQ(t->cellAt(2, 0).columnSpan(), 2);
+    fFrame.RichMemo->setTextCursor(t->cellAt(2, 0).firstCursorPosition());
+    fFrame.TableCommand(TPhraseFrame::tcSplit);
+    EXPECT_EQ(t->cellAt(2, 0).columnSpan(), 1);
+    fFrame.RichMemo->setTextCursor(t->cellAt(0, 0).firstCursorPosition());
+    fFrame.TableCommand(TPhraseFrame::tcDeleteRows);
+    EXPECT_EQ(t->rows(), 2);
+    Shot("phrase_table");
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1);
+    // Read back: the table with its cell text.
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), p->NewRichFormat()));
+    QTextTable *stored = nullptr;
+    for (QTextFrame *f : doc.Document()->rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(f))
+            stored = table;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->rows(), 2);
+    EXPECT_EQ(stored->columns(), 3);
+    QTextCursor a1 = stored->cellAt(0, 0).firstCursorPosition();
+    a1.setPosition(stored->cellAt(0, 0).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+    EXPECT_EQ(a1.selectedText(), QStringLiteral("A1"));
+    // Deleting the last rows takes the table along.
+    Load(p);
+    QTextTable *loaded = nullptr;
+    for (QTextFrame *f : fFrame.RichMemo->document()->rootFrame()->childFrames())
+        if (auto *table = qobject_cast<QTextTable *>(f))
+            loaded = table;
+    ASSERT_NE(loaded, nullptr);
+    QTextCursor all(loaded->cellAt(0, 0).firstCursorPosition());
+    all.setPosition(loaded->cellAt(1, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    fFrame.RichMemo->setTextCursor(all);
+    fFrame.TableCommand(TPhraseFrame::tcDeleteRows);
+    EXPECT_EQ(fFrame.TableAtCaret(), nullptr);
+    EXPECT_TRUE(fFrame.RichMemo->document()->rootFrame()->childFrames().isEmpty());
+}
+
+TEST_F(PhraseFrameTest, ConvertingToPlainTextAsksFirstAndKeepsOnlyTheText)
+{
+    RichDocument doc;
+    ApplyDefaultFont(doc);
+    InsertPhraseText(doc, QStringLiteral("Plain "), 0, false);
+    QTextCharFormat bold = doc.ItemFormat(0, QString());
+    bold.setFontWeight(QFont::Bold);
+    doc.Caret().insertText(QStringLiteral("bold"), bold);
+    InsertPhraseText(doc, QStringLiteral(" {#date -f yyyy}"), 0, false);
+    const QByteArray rich = GetRichViewRVF(doc);
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        TQozPhrase *p =
+            Add(QStringLiteral("Formatted"), QStringLiteral("Plain bold {#date -f yyyy}"), rich);
+        p->SetViewMode(1);
+        p->ContentModified = false;
+        Load(p);
+        QStringList asked;
+        fFrame.AskYesNo = [&](const QString &Caption, const QString &) {
+            asked << Caption;
+            return yes;
+        };
+        QAction *convert = Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                                 QStringLiteral("ConverttoPlaintext1"));
+        ASSERT_NE(convert, nullptr);
+        convert->trigger();
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Warning")});
+        fFrame.SaveData();
+        EXPECT_EQ(p->ViewMode(), yes ? 0 : 1);
+        EXPECT_EQ(p->StoredRichText().isEmpty(), yes);
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Plain bold {#date -f yyyy}"));
+        EXPECT_EQ(fFrame.ContentLbl->text(),
+                  yes ? QStringLiteral("Phrase text:") : QStringLiteral("Formatted phrase text:"));
+        // A plain phrase offers no conversion.
+        if (yes)
+            EXPECT_EQ(Entry(fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center()),
+                            QStringLiteral("ConverttoPlaintext1")),
+                      nullptr);
+    }
+}
+
+TEST_F(PhraseFrameTest, LinkedFilesImportOnlyFromACompleteLinkToAnExistingFile)
+{
+    QTemporaryDir dir;
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    const QString pic = dir.filePath(QStringLiteral("a.png"));
+    ASSERT_TRUE(img.save(pic));
+    const QString txt =
+        WriteFile(dir, QStringLiteral("notes.txt"), QByteArray("first line\r\nsecond {#date}\r\n"));
+    const struct {
+        QString text;
+        const char *entry; // offered import, "" none
+        int mode;          // the phrase after the import
+    } cases[] = {
+        {QStringLiteral(" {#imgfile %1} ").arg(pic), "ImportImgItem", 2},
+        {QStringLiteral("{#IMGFILE %1}").arg(pic), "ImportImgItem", 2},
+        {QStringLiteral("{#imgfile %1").arg(pic), "", 0},
+        {QStringLiteral("{#imgfile %1}").arg(dir.filePath(QStringLiteral("gone.png"))), "", 0},
+        {QStringLiteral("{#textfile %1}").arg(txt), "ImportTextItem", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        TQozPhrase *p = Add(QStringLiteral("Link"), c.text);
+        Load(p);
+        QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+        for (const char *name : {"ImportImgItem", "ImportTextItem"}) {
+            QAction *a = Entry(menu, QLatin1String(name));
+            EXPECT_EQ(a != nullptr, QLatin1String(name) == QLatin1String(c.entry)) << name;
+            if (a)
+                a->trigger();
+        }
+        fFrame.SaveData();
+        EXPECT_EQ(p->ViewMode(), c.mode);
+        if (QLatin1String(c.entry) == QLatin1String("ImportImgItem")) {
+            QFile f(pic);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(p->GraphicStream(), f.readAll());
+            EXPECT_EQ(p->GraphicExt(), QStringLiteral(".png"));
+            EXPECT_EQ(fFrame.ViewControl->currentIndex(), 2);
+            ASSERT_FALSE(fFrame.Image->pixmap().isNull());
+            EXPECT_EQ(fFrame.Image->pixmap().size(), QSize(40, 20));
+        } else if (QLatin1String(c.entry) == QLatin1String("ImportTextItem")) {
+            EXPECT_EQ(p->GetPlainText(false), QStringLiteral("first line\nsecond {#date}\n"));
+        } else {
+            EXPECT_EQ(p->GetPlainText(false), c.text);
+        }
+    }
+}
+
+TEST_F(PhraseFrameTest, APictureBecomesALinkToItsFileAndAnotherPictureReplacesIt)
+{
+    QTemporaryDir dir;
+    QImage img(30, 10, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    const QString pic = dir.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(img.save(pic));
+    QFile f(pic);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    TQozPhrase *p = Add(QStringLiteral("Pic"), QString());
+    p->SetDataStream(QString(), {}, false, false, pic, QStringLiteral(".png"), nullptr, &bytes, {});
+    p->SetViewMode(2);
+    Load(p);
+    EXPECT_EQ(fFrame.ViewControl->currentIndex(), 2);
+    // A double click chooses another picture, which replaces the shown one.
+    QImage other(12, 12, QImage::Format_RGB32);
+    other.fill(Qt::green);
+    const QString otherPath = dir.filePath(QStringLiteral("c.png"));
+    ASSERT_TRUE(other.save(otherPath));
+    QStringList chosen;
+    fFrame.ChooseFile = [&](const QString &, const QString &, bool Save) {
+        chosen << (Save ? QStringLiteral("save") : QStringLiteral("open"));
+        return Save ? dir.filePath(QStringLiteral("saved")) : otherPath;
+    };
+    QTest::mouseDClick(fFrame.Image, Qt::LeftButton);
+    EXPECT_EQ(chosen, QStringList{QStringLiteral("open")});
+    EXPECT_EQ(fFrame.Image->pixmap().size(), QSize(12, 12));
+    EXPECT_EQ(p->ImageFileName(), otherPath);
+    // Its file exists: the bytes go there without a question and the phrase
+    // becomes a link to it.
+    QFile::remove(otherPath);
+    const QString gone = otherPath;
+    fFrame.ChangeToBitmapFileLink();
+    EXPECT_EQ(chosen.size(), 2) << "the file was gone, so a name was asked for";
+    const QString saved = dir.filePath(QStringLiteral("saved.png"));
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("{#imgfile %1}").arg(saved));
+    EXPECT_EQ(p->ViewMode(), 0);
+    EXPECT_EQ(QImage(saved).size(), QSize(12, 12));
+    (void)gone;
+    // Back to a picture by the import, then a link without asking.
+    fFrame.ImportImgItemClick();
+    EXPECT_EQ(p->ViewMode(), 2);
+    fFrame.ChangeToBitmapFileLink();
+    EXPECT_EQ(chosen.size(), 2);
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("{#imgfile %1}").arg(saved));
+}
+
+TEST_F(PhraseFrameTest, AnEmbeddedFileIsChosenShownAndOpened)
+{
+    QTemporaryDir dir;
+    QImage img(50, 25, QImage::Format_RGB32);
+    img.fill(Qt::darkCyan);
+    const QString pic = dir.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(img.save(pic));
+    const QString txt = WriteFile(dir, QStringLiteral("readme.txt"), QByteArray("Embedded notes"));
+    const QString other = WriteFile(dir, QStringLiteral("data.bin"), QByteArray("\x01\x02", 2));
+    TQozPhrase *p = Add(QStringLiteral("File"), QString());
+    p->SetEmbeddedFile(pic);
+    p->SetViewMode(6);
+    Load(p);
+    EXPECT_EQ(fFrame.ViewControl->currentIndex(), 6);
+    EXPECT_TRUE(fFrame.FileNameLbl->text().contains(QStringLiteral("photo.png")));
+    EXPECT_EQ(fFrame.FilePreviewPages->currentIndex(), 1);
+    Shot("phrase_embedded_file");
+    const struct {
+        QString file;
+        int page;
+        const char *text;
+    } cases[] = {{txt, 2, "Embedded notes"}, {other, 0, ""}};
+    for (const auto &c : cases) {
+        fFrame.ChooseFile = [&](const QString &, const QString &, bool) { return c.file; };
+        fFrame.SelFileBtn->click();
+        EXPECT_TRUE(fFrame.FilesChanged);
+        EXPECT_EQ(QFileInfo(p->EmbeddedFile()).fileName(), QFileInfo(c.file).fileName());
+        EXPECT_TRUE(fFrame.FileNameLbl->text().contains(QFileInfo(c.file).fileName()));
+        EXPECT_EQ(fFrame.FilePreviewPages->currentIndex(), c.page);
+        if (c.page == 2)
+            EXPECT_EQ(fFrame.FilePreviewText->toPlainText(), QString::fromUtf8(c.text));
+    }
+    QStringList opened;
+    fFrame.OpenPath = [&](const QString &Path) {
+        opened << Path;
+        return true;
+    };
+    fFrame.FileNameLblClick();
+    EXPECT_EQ(opened, QStringList{p->EmbeddedFile()});
+    fFrame.SaveData();
+    EXPECT_TRUE(p->ContentModified);
+}
+
+TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
+{
+    auto deepl = std::make_shared<TDeeplAIEngine>();
+    fFrame.TranslateEngine = [&] { return std::static_pointer_cast<IAIEngineTranslate>(deepl); };
+    // As the main window wires it: a row is ready when its engine has a key.
+    fFrame.AIEngineReady = [&](int Row) {
+        return Row == 81 ? deepl->IsConfigured() : fEngine->IsConfigured();
+    };
+    QStringList opened;
+    fFrame.OpenSettings = [&](int, int Tab) {
+        opened << (Tab == 16 ? QStringLiteral("ai") : Tab == 5 ? QStringLiteral("translation")
+                                                                : QString::number(Tab));
+    };
+    const struct {
+        int row;
+        bool keys;  // the engines have their keys
+        int answer; // the user's answer, -1 nothing asked
+        bool ready; // the dialog may open
+        const char *settings;
+    } cases[] = {
+        {147, true, -1, true, ""}, {147, false, 0, true, ""}, {147, false, 1, false, "ai"},
+        {81, true, -1, true, ""},  {81, false, 0, true, ""},  {81, false, 1, false, "translation"},
+        {11, false, -1, true, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << c.keys << c.answer);
+        fEngine->SetAPIKey(c.keys ? QStringLiteral("sk-test-key-0123456789") : QString());
+        deepl->SetAPIKey(c.keys ? QStringLiteral("0123456789abcdef:fx") : QString());
+        opened.clear();
+        int asked = 0;
+        fFrame.ConfirmWarning = [&](const QString &, const QString &) {
+            ++asked;
+            return c.answer == 1;
+        };
+        EXPECT_EQ(fFrame.CheckAIEngineReady(c.row), c.ready);
+        EXPECT_EQ(asked, c.answer < 0 ? 0 : 1);
+        EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.settings));
+    }
+    // Going to the settings: no macro dialog opens and nothing is inserted.
+    fEngine->SetAPIKey(QString());
+    fFrame.ConfirmWarning = [](const QString &, const QString &) { return true; };
+    TQozPhrase *p = Add(QStringLiteral("AI macro"), QStringLiteral("Text"));
+    Load(p);
+    ScriptedModal modal([](QDialog &) { return int(mrCancel); });
+    fFrame.DoInsertMacro(147, -1);
+    EXPECT_TRUE(modal.Titles.isEmpty());
+    fFrame.SaveData();
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Text"));
+}
+
+TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
+{
+    TQozPhrase *p = Add(QStringLiteral("Ruled"),
+                        QStringLiteral("First paragraph with enough words to wrap around "
+                                       "the editor once or twice.\nSecond paragraph."));
+    Load(p);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    fFrame.SetDoRulers(true);
+    EXPECT_TRUE(fFrame.HRuler->isVisible());
+    EXPECT_TRUE(fFrame.VRuler->isVisible());
+    QTest::qWait(20);
+    TEditorRuler *r = fFrame.HRuler;
+    // Each marker is dragged by Delta pixels; the paragraph's indents follow.
+    const struct {
+        int marker, delta;
+        double first, left, right;
+    } drags[] = {
+        {TEditorRuler::mkLeft, 40, 0, 40, 0},   // hanging: the first line stays
+        {TEditorRuler::mkFirst, 20, 20, 40, 0}, // the first line alone
+        {TEditorRuler::mkRight, -30, 20, 40, 30},
+        {TEditorRuler::mkBox, 10, 30, 50, 30}, // the whole paragraph
+    };
+    for (const auto &d : drags) {
+        SCOPED_TRACE(d.marker);
+        const QPoint from = r->MarkerPoint(d.marker);
+        ASSERT_EQ(r->MarkerAt(from), d.marker);
+        QTest::mousePress(r, Qt::LeftButton, Qt::NoModifier, from);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(d.delta, 0)),
+                         r->mapToGlobal(QPointF(from + QPoint(d.delta, 0))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(r, &move);
+        QTest::mouseRelease(r, Qt::LeftButton, Qt::NoModifier, from + QPoint(d.delta, 0));
+        const TEditorRuler::TIndents i = r->Indents();
+        EXPECT_NEAR(i.First, d.first, 1.0);
+        EXPECT_NEAR(i.Left, d.left, 1.0);
+        EXPECT_NEAR(i.Right, d.right, 1.0);
+        EXPECT_EQ(r->MarkerPoint(d.marker).x(), from.x() + d.delta);
+    }
+    Shot("phrase_rulers");
+    fFrame.SaveData();
+    EXPECT_EQ(p->ViewMode(), 1) << "indents make the phrase formatted";
+    RichDocument doc;
+    ASSERT_TRUE(LoadRichText(doc, p->StoredRichText(), p->NewRichFormat()));
+    const QTextBlockFormat first = doc.Document()->firstBlock().blockFormat();
+    EXPECT_NEAR(first.leftMargin(), 50, 1.0);
+    EXPECT_NEAR(first.textIndent(), -20, 1.0);
+    EXPECT_NEAR(first.rightMargin(), 30, 1.0);
+    EXPECT_EQ(doc.Document()->lastBlock().blockFormat().leftMargin(), 0)
+        << "only the caret's paragraph";
+    // Other pages show no ruler; switched off, the editor has none either.
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    TQozPhrase *pic = Add(QStringLiteral("Picture"), QString());
+    pic->SetDataStream(QString(), {}, false, false, {}, QStringLiteral(".png"), nullptr, &png, {});
+    pic->SetViewMode(2);
+    Load(pic);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    Load(p);
+    EXPECT_TRUE(fFrame.HRuler->isVisible());
+    fFrame.SetDoRulers(false);
+    EXPECT_FALSE(fFrame.HRuler->isVisible());
+    EXPECT_FALSE(fFrame.VRuler->isVisible());
+}
+
+TEST_F(PhraseFrameTest, TheFormatButtonBesideTheCaptionOffersTheConversion)
+{
+    RichDocument doc;
+    ApplyDefaultFont(doc);
+    QTextCharFormat bold = doc.ItemFormat(0, QString());
+    bold.setFontWeight(QFont::Bold);
+    doc.Caret().insertText(QStringLiteral("Bold"), bold);
+    TQozPhrase *formatted =
+        Add(QStringLiteral("Formatted"), QStringLiteral("Bold"), GetRichViewRVF(doc));
+    formatted->SetViewMode(1);
+    TQozPhrase *plain = Add(QStringLiteral("Plain"), QStringLiteral("Plain"));
+    const auto hover = [&] {
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5),
+                         fFrame.ContentLbl->mapToGlobal(QPointF(5, 5)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(fFrame.ContentLbl, &move);
+    };
+    Load(plain);
+    hover();
+    EXPECT_FALSE(fFrame.FormatFloatBtn->isVisible()) << "a plain phrase has nothing to convert";
+    Load(formatted);
+    hover();
+    ASSERT_TRUE(fFrame.FormatFloatBtn->isVisible());
+    EXPECT_TRUE(fFrame.FloatBtnTimer.isActive());
+    // Right of the caption's text, on its line.
+    const int textEnd = fFrame.ContentLbl->x() + fFrame.ContentLbl->fontMetrics().horizontalAdvance(
+                                                     fFrame.ContentLbl->text());
+    EXPECT_GE(fFrame.FormatFloatBtn->x(), textEnd);
+    EXPECT_LE(fFrame.FormatFloatBtn->x(), textEnd + 10);
+    EXPECT_LE(std::abs(fFrame.FormatFloatBtn->geometry().center().y() -
+                       fFrame.ContentLbl->geometry().center().y()),
+              3);
+    Shot("phrase_format_button");
+    // The menu keeps the button while it is open; its entry converts.
+    QStringList entries;
+    fFrame.FormatPopupShown = [&](QMenu *Menu) {
+        EXPECT_FALSE(fFrame.FloatBtnTimer.isActive());
+        EXPECT_TRUE(fFrame.SkipHideFloatBtn);
+        for (QAction *a : Menu->actions())
+            entries << a->objectName();
+        fFrame.AskYesNo = [](const QString &, const QString &) { return true; };
+        Menu->actions().first()->trigger();
+    };
+    fFrame.FormatFloatBtn->click();
+    EXPECT_EQ(entries, QStringList{QStringLiteral("PlainAct")});
+    EXPECT_TRUE(fFrame.FloatBtnTimer.isActive());
+    fFrame.SaveData();
+    EXPECT_EQ(formatted->ViewMode(), 0);
+    EXPECT_TRUE(formatted->StoredRichText().isEmpty());
+    // Its timer hides it.
+    fFrame.FloatBtnTimer.stop();
+    QMetaObject::invokeMethod(&fFrame.FloatBtnTimer, "timeout");
+    EXPECT_FALSE(fFrame.FormatFloatBtn->isVisible());
 }
