@@ -32,7 +32,7 @@ QString WriteLettersFile(const QString &Path, const QString &DataFolder)
             p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {},
                        nullptr, nullptr, {});
             // One coloured row: the result list shows it as the trees do.
-            if (QLatin1String(name) == QLatin1String("dear friend"))
+            if (QLatin1String(name) == QLatin1String("dear colleague"))
                 p->SetColor(0xFF0000);
         }
     });
