@@ -17,6 +17,7 @@
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
 #include "mainwindow/tree_menus.h"
+#include "mainwindow/tree_models.h"
 #include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -26,10 +27,12 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include "phrasedata/nodes.h"
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include "phrasedata/nodes.h"
+#include <QMouseEvent>
+#include <QTreeView>
 
 namespace bvx
 {
@@ -135,6 +138,74 @@ void TqozMWnd4::CreatePhraseViews()
     };
 }
 
+namespace
+{
+
+// The phrases "Open in tab" acts on: the selected rows of the active tree
+// (else its current row), a link row standing for its target.
+QList<TCustomQozData *> TabPhrases(TPhraseViews &Views)
+{
+    QList<TCustomQozData *> rows = Views.SelectedItems(Views.ActiveTree());
+    if (rows.isEmpty() && Views.GetCurrentData())
+        rows << Views.GetCurrentData();
+    QList<TCustomQozData *> phrases;
+    for (TCustomQozData *row : rows) {
+        TCustomQozData *shown = row && row->IsLink() ? row->LinkData() : row;
+        if (shown && shown->DataType() == dtPhrase && !phrases.contains(shown))
+            phrases << shown;
+    }
+    return phrases;
+}
+
+// Opens each phrase in a tab of the editor; while another frame is shown the
+// first phrase is shown first.
+void OpenPhrasesInTabs(TPhraseViews &Views, TPhraseFrame &Frame,
+                       const QList<TCustomQozData *> &Phrases)
+{
+    if (Phrases.isEmpty())
+        return;
+    if (Frame.isHidden() || !Frame.curData)
+        Views.SelectDataNode(Phrases.first(), true, true, false);
+    if (Frame.isHidden())
+        return;
+    for (TCustomQozData *p : Phrases)
+        Frame.AddTabData(p, false, true);
+    Frame.DoPhraseTabsChange(true);
+}
+
+// Alt with a left click on a row of a tree: its phrase in a new tab.
+class TAltClickFilter : public QObject
+{
+public:
+    TAltClickFilter(QTreeView *Tree, std::function<void(const QModelIndex &)> Run)
+        : QObject(Tree), fTree(Tree), fRun(std::move(Run))
+    {
+        Tree->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        if (E->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto *m = static_cast<QMouseEvent *>(E);
+        const Qt::KeyboardModifiers mods =
+            m->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+        if (m->button() != Qt::LeftButton || mods != Qt::AltModifier)
+            return false;
+        const QModelIndex at = fTree->indexAt(m->position().toPoint());
+        if (at.isValid() && Watched == fTree->viewport())
+            fRun(at);
+        return false;
+    }
+
+private:
+    QTreeView *fTree;
+    std::function<void(const QModelIndex &)> fRun;
+};
+
+} // namespace
+
 void TqozMWnd4::CreateTreeMenus()
 {
     fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
@@ -209,7 +280,44 @@ void TqozMWnd4::CreateTreeMenus()
             });
     // The menu of the clicked row; its entries are the window's actions, in
     // the states of that row.
-    m.BeforePopup = [this] { UpdateMenuStatesFocused(); };
+    // "Open in tab": shown for a phrase or several, not for the one shown
+    // alone while the editor has tabs.
+    QAction *inTab = NamedAction(QStringLiteral("OpenInTabAct"));
+    inTab->setText(TranslateStrOr(3711, "Open in tab"));
+    connect(inTab, &QAction::triggered, this, [this] {
+        OpenPhrasesInTabs(*fPhraseViews, *fEditorFrames->PhraseFrame(), TabPhrases(*fPhraseViews));
+    });
+    m.BeforePopup = [this, inTab] {
+        UpdateMenuStatesFocused();
+        TPhraseViews &v = *fPhraseViews;
+        TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
+        TCustomQozData *cur = v.GetCurrentData();
+        const QList<TCustomQozData *> rows = v.SelectedItems(v.ActiveTree());
+        const QList<TCustomQozData *> phrases = TabPhrases(v);
+        const bool one = rows.size() <= 1;
+        bool shown = cur && !phrases.isEmpty() &&
+                     (cur->DataType() == dtPhrase || cur->IsLink() || phrases.size() > 1);
+        if (cur && one && cur == v.LastSelected && frame.TabsCount() > 0)
+            shown = false;
+        inTab->setVisible(shown);
+        inTab->setText(one && !phrases.isEmpty() && frame.TabExists(phrases.first())
+                           ? TranslateStrOr(3715, "Show its tab")
+                           : TranslateStrOr(3711, "Open in tab"));
+    };
+    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+        new TAltClickFilter(tree, [this, tree](const QModelIndex &At) {
+            TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
+            if (frame.isHidden())
+                return;
+            TCustomQozData *row = tree == fPhraseViews->DirTree()
+                                      ? fPhraseViews->DirModel().ShownAt(At)
+                                      : fPhraseViews->ListModel().ShownAt(At);
+            if (row && row->DataType() == dtPhrase) {
+                DoLog(QStringLiteral("Open in tab: ") + row->NonEmptyDescription(), 3);
+                frame.AddTabData(row, false, true);
+                frame.DoPhraseTabsChange(true);
+            }
+        });
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
     connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,

@@ -6,6 +6,8 @@
 #include "menu_clicks.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -13,6 +15,7 @@
 #include "popupmenu/main_popups.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -190,4 +193,68 @@ TEST_F(TreePopups, TheEntriesActOnTheClickedRow)
     fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->trigger();
     EXPECT_EQ(v->ListSubfolders(), !subs);
     EXPECT_EQ(fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->isChecked(), !subs);
+}
+
+TEST_F(TreePopups, OpenInTabPutsTheChosenPhrasesInTabsOfTheEditor)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *bye = Add(letters, dtPhrase, "bye");
+    TCustomQozData *cheers = Add(letters, dtPhrase, "cheers");
+    TCustomQozData *link = Add(fFile, dtPhrase, "to cheers");
+    link->LinkTo(cheers);
+    TPhraseViews *v = fWnd->PhraseViews();
+    TPhraseFrame &frame = *fWnd->EditorFrames()->PhraseFrame();
+    // The folder's menu has no phrase to open.
+    QMenu *menu = RightClickRow(letters);
+    EXPECT_FALSE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    Close(menu);
+    // The shown phrase, while the editor has no tabs: offered, and it opens.
+    menu = RightClickRow(bye);
+    ASSERT_TRUE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    ClickEntry(menu, QStringLiteral("OpenInTabAct"));
+    Settle();
+    ASSERT_EQ(frame.TabsCount(), 1);
+    EXPECT_TRUE(frame.TabExists(bye));
+    EXPECT_EQ(frame.curData, bye);
+    // Then not for it again.
+    menu = RightClickRow(bye);
+    EXPECT_FALSE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    Close(menu);
+    // Two rows selected: both open, the shown one stays.
+    const QModelIndex first = v->ListModel().IndexOfNode(dear),
+                      second = v->ListModel().IndexOfNode(cheers);
+    v->PhrasesTree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    v->PhrasesTree()->selectionModel()->select(second, QItemSelectionModel::Select |
+                                                           QItemSelectionModel::Rows);
+    menu = RightClick(v->PhrasesTree(), second);
+    ASSERT_TRUE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    ClickEntry(menu, QStringLiteral("OpenInTabAct"));
+    Settle();
+    EXPECT_TRUE(frame.TabExists(dear));
+    EXPECT_TRUE(frame.TabExists(cheers));
+    EXPECT_EQ(frame.TabsCount(), 3);
+    // Alt with a click opens the clicked row's phrase; a link row its target.
+    for (int i = frame.TabsCount() - 1; i >= 0; --i)
+        frame.CloseTab(i);
+    Settle();
+    const auto altClick = [&](TCustomQozData *Row) {
+        const QModelIndex at = v->ListModel().IndexOfNode(Row);
+        ASSERT_TRUE(at.isValid());
+        QTest::mouseClick(v->PhrasesTree()->viewport(), Qt::LeftButton, Qt::AltModifier,
+                          v->PhrasesTree()->visualRect(at).center());
+        Settle();
+    };
+    RightClickRow(link)->hide();
+    Settle();
+    altClick(link);
+    EXPECT_TRUE(frame.TabExists(cheers));
+    EXPECT_FALSE(frame.TabExists(link));
+    RightClickRow(dear)->hide();
+    Settle();
+    altClick(bye);
+    EXPECT_TRUE(frame.TabExists(bye));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/brevantix_open_in_tab.png"));
 }

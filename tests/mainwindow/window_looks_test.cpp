@@ -575,14 +575,15 @@ TEST_F(WindowLooksOnScreen, DeleteOnTheTrashFolderEmptiesIt)
     test::AddItem(trash, dtPhrase, "old");
     test::AddItem(trash, dtPhrase, "older");
     TPhraseViews &v = *fWnd->PhraseViews();
-    Select(trash);
+    fWnd->activateWindow();
+    v.DirTree()->setFocus();
+    v.SelectDataNode(trash, true, true, true); // its row in the folder tree
     v.DirModel().Flush();
+    fWnd->UpdateMenuStatesFocused();
     test::SettleEvents();
     ASSERT_EQ(v.LastSelected, trash);
     ASSERT_FALSE(Act("DelAct")->isEnabled());
     ASSERT_TRUE(Act("EmptyTrashAct")->isEnabled());
-    fWnd->activateWindow();
-    v.DirTree()->setFocus();
     QTest::keyClick(v.DirTree(), Qt::Key_Delete);
     test::SettleEvents();
     EXPECT_EQ(trash->FirstChild(), nullptr);
