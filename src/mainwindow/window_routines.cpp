@@ -285,7 +285,12 @@ void TqozMWnd4::CreateTreeMenus()
     QAction *inTab = NamedAction(QStringLiteral("OpenInTabAct"));
     inTab->setText(TranslateStrOr(3711, "Open in tab"));
     connect(inTab, &QAction::triggered, this, [this] {
-        OpenPhrasesInTabs(*fPhraseViews, *fEditorFrames->PhraseFrame(), TabPhrases(*fPhraseViews));
+        const QList<TCustomQozData *> phrases = TabPhrases(*fPhraseViews);
+        QStringList names;
+        for (TCustomQozData *p : phrases)
+            names << p->NonEmptyDescription();
+        DoLog(QStringLiteral("Open in tab: ") + names.join(QStringLiteral(", ")), 3);
+        OpenPhrasesInTabs(*fPhraseViews, *fEditorFrames->PhraseFrame(), phrases);
     });
     m.BeforePopup = [this, inTab] {
         UpdateMenuStatesFocused();
