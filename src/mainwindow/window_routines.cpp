@@ -28,10 +28,14 @@
 #include "ui/language.h"
 
 #include "phrasedata/nodes.h"
+#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QTreeView>
 
 namespace bvx
@@ -173,35 +177,76 @@ void OpenPhrasesInTabs(TPhraseViews &Views, TPhraseFrame &Frame,
     Frame.DoPhraseTabsChange(true);
 }
 
-// Alt with a left click on a row of a tree: its phrase in a new tab.
-class TAltClickFilter : public QObject
+// The mouse on a tree's rows beyond what the view does itself: Alt with a
+// left click, and a left double click (on a row or on empty space).
+class TTreeMouseFilter : public QObject
 {
 public:
-    TAltClickFilter(QTreeView *Tree, std::function<void(const QModelIndex &)> Run)
-        : QObject(Tree), fTree(Tree), fRun(std::move(Run))
+    explicit TTreeMouseFilter(QTreeView *Tree)
+        : QObject(Tree), fTree(Tree), fViewport(Tree->viewport())
     {
-        Tree->viewport()->installEventFilter(this);
+        fViewport->installEventFilter(this);
     }
+    std::function<void(const QModelIndex &)> AltClick;
+    // After the release that ends a double click (invalid: on empty space).
+    std::function<void(const QModelIndex &)> DoubleClick;
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *E) override
     {
-        if (E->type() != QEvent::MouseButtonRelease)
+        // Only the mouse: other events also come while the tree is destroyed.
+        const QEvent::Type type = E->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick) ||
+            Watched != fViewport || fForwarding)
             return false;
         auto *m = static_cast<QMouseEvent *>(E);
-        const Qt::KeyboardModifiers mods =
-            m->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
-        if (m->button() != Qt::LeftButton || mods != Qt::AltModifier)
+        if (type == QEvent::MouseButtonPress) {
+            fDoublePending = false;
+            return false;
+        }
+        if (m->button() != Qt::LeftButton)
             return false;
         const QModelIndex at = fTree->indexAt(m->position().toPoint());
-        if (at.isValid() && Watched == fTree->viewport())
-            fRun(at);
+        const Qt::KeyboardModifiers mods =
+            m->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+        if (type == QEvent::MouseButtonDblClick) {
+            // Handled once the release after it has done what the view does
+            // (it selects the row pressed again); a release that never comes
+            // is not waited for long.
+            fDoublePending = DoubleClick && mods == Qt::NoModifier;
+            fDoubleAt = at;
+            fDoubleOnRow = at.isValid();
+            if (fDoublePending)
+                QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+                    if (fDoublePending)
+                        RunDoubleClick();
+                });
+            return false;
+        }
+        if (fDoublePending) {
+            fForwarding = true;
+            QCoreApplication::sendEvent(Watched, E);
+            fForwarding = false;
+            RunDoubleClick();
+            return true;
+        }
+        if (AltClick && mods == Qt::AltModifier && at.isValid())
+            AltClick(at);
         return false;
     }
 
 private:
+    void RunDoubleClick()
+    {
+        fDoublePending = false;
+        if (!fDoubleOnRow || fDoubleAt.isValid())
+            DoubleClick(fDoubleAt);
+    }
     QTreeView *fTree;
-    std::function<void(const QModelIndex &)> fRun;
+    QObject *fViewport;
+    bool fForwarding = false, fDoublePending = false, fDoubleOnRow = false;
+    QPersistentModelIndex fDoubleAt;
 };
 
 } // namespace
@@ -309,8 +354,11 @@ void TqozMWnd4::CreateTreeMenus()
                            ? TranslateStrOr(3715, "Show its tab")
                            : TranslateStrOr(3711, "Open in tab"));
     };
-    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
-        new TAltClickFilter(tree, [this, tree](const QModelIndex &At) {
+    auto *dirMouse = new TTreeMouseFilter(fPhraseViews->DirTree());
+    auto *listMouse = new TTreeMouseFilter(fPhraseViews->PhrasesTree());
+    for (TTreeMouseFilter *filter : {dirMouse, listMouse})
+        filter->AltClick = [this, tree = static_cast<QTreeView *>(filter->parent())](
+                               const QModelIndex &At) {
             TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
             if (frame.isHidden())
                 return;
@@ -322,7 +370,28 @@ void TqozMWnd4::CreateTreeMenus()
                 frame.AddTabData(row, false, true);
                 frame.DoPhraseTabsChange(true);
             }
-        });
+        };
+    // Double clicks: on the phrase list's empty space a new phrase; on one of
+    // its rows while subfolders are listed, that listing ends; on a link in
+    // the folder tree, its item.
+    listMouse->DoubleClick = [this](const QModelIndex &At) {
+        TFolderContentsModel &list = fPhraseViews->ListModel();
+        if (!At.isValid()) {
+            QAction *add = NamedAction(QStringLiteral("NewPhraseAct"));
+            if (add->isEnabled())
+                add->trigger();
+            return;
+        }
+        TCustomQozData *shown = list.ShownAt(At);
+        if (!list.IsUp(At) && shown && !shown->IsFolder() && fPhraseViews->ListSubfolders())
+            fTreeMenus->ListSubfoldersToggleActExecute();
+    };
+    dirMouse->DoubleClick = [this](const QModelIndex &At) {
+        TCustomQozData *row =
+            At.isValid() ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree) : nullptr;
+        if (row && row->IsLink())
+            JumpToLinkItemActExecute();
+    };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
     connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,

@@ -258,3 +258,62 @@ TEST_F(TreePopups, OpenInTabPutsTheChosenPhrasesInTabsOfTheEditor)
     fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                       QStringLiteral("/brevantix_open_in_tab.png"));
 }
+
+TEST_F(TreePopups, DoubleClicksMakeAPhraseEndTheSubfolderListingAndFollowALink)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *answers = Add(letters, dtFolder, "answers");
+    Add(answers, dtPhrase, "thanks");
+    TCustomQozData *toAnswers = Add(fFile, dtFolder, "to answers");
+    toAnswers->LinkTo(answers);
+    ASSERT_TRUE(toAnswers->IsLink());
+    TPhraseViews *v = fWnd->PhraseViews();
+    const auto count = [](TCustomQozData *Folder) {
+        int n = 0;
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            ++n;
+        return n;
+    };
+    // As the display gives it: the second press and its release follow the first click.
+    const auto doubleClick = [&](QTreeView *View, const QPoint &At) {
+        QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, At);
+        QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, At);
+        Settle();
+    };
+    // Below the rows of the phrase list: a new phrase in the listed folder.
+    RightClickRow(dear)->hide();
+    Settle();
+    fWnd->UpdateMenuStatesFocused();
+    ASSERT_TRUE(fWnd->NamedAction(QStringLiteral("NewPhraseAct"))->isEnabled());
+    const int before = count(letters);
+    QTreeView *list = v->PhrasesTree();
+    const QPoint empty(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    ASSERT_FALSE(list->indexAt(empty).isValid());
+    doubleClick(list, empty);
+    EXPECT_EQ(count(letters), before + 1);
+    if (QWidget *editor = QApplication::focusWidget();
+        editor && editor->parentWidget() == list->viewport())
+        QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    // On a phrase while subfolders are listed: back to the folder's own items.
+    v->SetListSubfolders(true);
+    RightClickRow(dear)->hide();
+    Settle();
+    ASSERT_TRUE(v->ListSubfolders());
+    doubleClick(list, list->visualRect(v->ListModel().IndexOfNode(dear)).center());
+    EXPECT_FALSE(v->ListSubfolders());
+    EXPECT_EQ(count(letters), before + 1);
+    // A link in the folder tree: its folder is shown in the list of its parent.
+    v->SelectDataNode(toAnswers, true, true, true);
+    Settle();
+    QTreeView *dir = v->DirTree();
+    const QModelIndex linkRow = v->DirModel().IndexOfNode(toAnswers);
+    ASSERT_TRUE(linkRow.isValid());
+    dir->scrollTo(linkRow);
+    Settle();
+    ASSERT_EQ(dir->indexAt(dir->visualRect(linkRow).center()), linkRow);
+    doubleClick(dir, dir->visualRect(linkRow).center());
+    EXPECT_EQ(v->GetCurrentData(TPhraseViews::ttDirTree), letters);
+    EXPECT_EQ(v->ListModel().ShownAt(v->PhrasesTree()->currentIndex()), answers);
+}
