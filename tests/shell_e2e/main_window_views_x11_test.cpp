@@ -176,7 +176,7 @@ TEST(MainWindowOnDisplay, ARightClickOnAPhraseOpensItsMenuAndRenameNamesIt)
         << session.LogText().toStdString();
 }
 
-TEST(MainWindowOnDisplay, OpenInTabFromTheRowMenuAndWithAltAndAClick)
+TEST(MainWindowOnDisplay, OpenInTabFromTheRowMenuAndWithAltAndAClickAndADoubleClickMakesAPhrase)
 {
     QTemporaryDir data;
     const QString list =
@@ -220,6 +220,17 @@ TEST(MainWindowOnDisplay, OpenInTabFromTheRowMenuAndWithAltAndAClick)
     screen->grabWindow(0).toImage().save(
         qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
         QStringLiteral("/brevantix_open_in_tab_program.png"));
+    // A double click on the list's empty space below its rows makes a new phrase there.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 300), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("New phrase"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    screen->grabWindow(0).toImage().save(
+        qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+        QStringLiteral("/brevantix_double_click_new_phrase.png"));
 }
 
 TEST(MainWindowOnDisplay, TheRibbonSwitchesTabsAndItsActionsFollowTheFocusedItem)
