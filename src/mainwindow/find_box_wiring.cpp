@@ -2,11 +2,14 @@
 // beside the detail area, and what the box asks of the window.
 #include "mainwindow/main_window.h"
 
-#include "expansion/event_monitor.h"
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "foundation/text_chars.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/tree_models.h"
+#include "mainwindow/tree_rows.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "popupmenu/find_box.h"
@@ -14,6 +17,8 @@
 #include "ui/search_edit.h"
 
 #include <QAction>
+#include <QBrush>
+#include <QFont>
 #include <QSplitter>
 #include <QToolBar>
 #include <QTreeView>
@@ -23,6 +28,49 @@
 
 namespace bvx
 {
+
+namespace
+{
+
+// A search result's row in a role as the trees show its item.
+QVariant ResultRowRole(TPhraseViews &Views, QTreeView *List, TCustomQozData *D, int Column,
+                       int Role)
+{
+    const TRowLook &look = Views.DirModel().Look();
+    switch (Role) {
+    case Qt::DisplayRole:
+        // Column 1 keeps the list's own path.
+        return Column == 0 ? QVariant(DirRowText(D)) : QVariant();
+    case Qt::DecorationRole:
+        return Column == 0 ? QVariant(TreeImage(RowImageIndex(D, nullptr, false))) : QVariant();
+    case TreeImageIndexRole:
+        return Column == 0 ? RowImageIndex(D, nullptr, false) : -1;
+    case Qt::BackgroundRole: {
+        const TColor c = RowBackground(D, look);
+        return c == TColor(-1) ? QVariant() : QVariant(QBrush(ToQColor(c)));
+    }
+    case Qt::ForegroundRole: {
+        const TColor c = RowTextColor(TPhraseRow{D, nullptr, false}, look, false, false);
+        return c == TColor(-1) ? QVariant() : QVariant(QBrush(ToQColor(c)));
+    }
+    case Qt::FontRole: {
+        if (D != Views.LastWorkData)
+            return {};
+        QFont f = List ? List->font() : QFont();
+        f.setBold(true);
+        return f;
+    }
+    case Qt::ToolTipRole: {
+        // Where the item is: its folders, in the hint text.
+        const QString path = D->GetDataPath(QStringLiteral(" \u00bb "), true);
+        return path.isEmpty() ? QVariant() : QVariant(PadForAmpersands(path));
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 void TqozMWnd4::CreateFindBox()
 {
@@ -47,6 +95,8 @@ void TqozMWnd4::CreateFindBox()
         QWidget *dir = fPhraseViews->DirTree(), *phrases = fPhraseViews->PhrasesTree();
         // The list takes the trees' place and their width; the detail area stays.
         if (On) {
+            // The item shown when the list came stays bold in it.
+            fPhraseViews->LastWorkData = fPhraseViews->LastSelected;
             *treeSizes = s->sizes();
             const int width = s->sizes().value(s->indexOf(dir)) + s->sizes().value(s->indexOf(phrases));
             s->insertWidget(0, list);
@@ -58,6 +108,7 @@ void TqozMWnd4::CreateFindBox()
             s->setSizes(now);
             DoLog(QStringLiteral("Result list shown, %1 px wide").arg(s->sizes().value(s->indexOf(list))), 3);
         } else {
+            fPhraseViews->LastWorkData = nullptr;
             s->addWidget(list);
             list->hide();
             dir->show();
@@ -82,6 +133,10 @@ void TqozMWnd4::CreateFindBox()
     p.Text = [](int Id) { return AppLanguage().TranslateStr(Id); };
     p.LastSelected = [this] { return fPhraseViews->LastSelected; };
     p.Log = [this](const QString &S) { DoLog(S, 3); };
+    p.RowRole = [this](TCustomQozData *D, int Column, int Role) {
+        return ResultRowRole(*fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr, D,
+                             Column, Role);
+    };
     p.StoreSearchWhere = [this](const QString &S) {
         fSettings.SetValue(QStringLiteral("Search"), QStringLiteral("SearchWhere"), S);
     };
@@ -91,6 +146,17 @@ void TqozMWnd4::CreateFindBox()
     fPhraseViews->Splitter()->addWidget(fMainPopups->ListTree);
     fMainPopups->ListTree->hide();
     SetSearchTriggerRegistry(&EventMonitor());
+    // Delete on the trash folder empties it; Backspace goes back to the results.
+    fPhraseViews->CommandKey = [this](TPhraseViews::TTree Tree, int Key) {
+        if (Key == Qt::Key_Backspace)
+            return Tree != TPhraseViews::ttListTree && fMainPopups->ShowLastResults();
+        QAction *empty = NamedAction(QStringLiteral("EmptyTrashAct"));
+        if (Key != Qt::Key_Delete || !fPhraseViews->LastSelected ||
+            !fPhraseViews->LastSelected->IsTrashFolder() || !empty->isEnabled())
+            return false;
+        empty->trigger();
+        return true;
+    };
 
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("SearchToolBar"));

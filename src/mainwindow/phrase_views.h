@@ -144,6 +144,9 @@ public:
     std::function<bool()> MacroBusy;
     // True when another keyboard tool runs: Up and Down in the trees are dropped.
     std::function<bool()> ConflictingTool;
+    // Delete the key of the delete command has left (that command is off),
+    // and Backspace: true when the window used the key.
+    std::function<bool(TTree Tree, int Key)> CommandKey;
     // The program is disabled and enabled around long operations (sorting).
     std::function<void(bool Enable)> EnableProgram;
     void SetLook(const TRowLook &Look);

@@ -300,7 +300,33 @@ bool TPhraseViews::TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E)
             ExpandTreeToDepth(View, std::numeric_limits<int>::max());
             return true;
         }
+        if (mods == Qt::NoModifier) {
+            // On a row without children: on to the next sibling that has some.
+            const QModelIndex at = View->currentIndex();
+            QAbstractItemModel *m = View->model();
+            if (!at.isValid() || m->hasChildren(at.siblingAtColumn(0)))
+                break;
+            for (int r = at.row() + 1; r < m->rowCount(at.parent()); ++r) {
+                const QModelIndex next = m->index(r, 0, at.parent());
+                if (!m->hasChildren(next))
+                    continue;
+                View->InKey = true;
+                View->selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+                View->scrollTo(next);
+                View->InKey = false;
+                return true;
+            }
+        }
         break;
+    case Qt::Key_Delete:
+        if (mods != Qt::NoModifier && mods != Qt::ShiftModifier)
+            break;
+        return CommandKey && CommandKey(Tree, E->key());
+    case Qt::Key_Backspace:
+        if (mods != Qt::NoModifier)
+            break;
+        return CommandKey && CommandKey(Tree, E->key());
     case Qt::Key_Left:
         if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
             View->InKey = true;

@@ -19,6 +19,7 @@
 #include "mainwindow/program_state.h"
 #include "mainwindow/theme_watch.h"
 #include "mainwindow/tree_menus.h"
+#include "mainwindow/tree_models.h"
 #include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -28,10 +29,16 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include "phrasedata/nodes.h"
+#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
-#include "phrasedata/nodes.h"
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QTimer>
+#include <QTreeView>
 
 namespace bvx
 {
@@ -144,6 +151,115 @@ void TqozMWnd4::CreatePhraseViews()
     };
 }
 
+namespace
+{
+
+// The phrases "Open in tab" acts on: the selected rows of the active tree
+// (else its current row), a link row standing for its target.
+QList<TCustomQozData *> TabPhrases(TPhraseViews &Views)
+{
+    QList<TCustomQozData *> rows = Views.SelectedItems(Views.ActiveTree());
+    if (rows.isEmpty() && Views.GetCurrentData())
+        rows << Views.GetCurrentData();
+    QList<TCustomQozData *> phrases;
+    for (TCustomQozData *row : rows) {
+        TCustomQozData *shown = row && row->IsLink() ? row->LinkData() : row;
+        if (shown && shown->DataType() == dtPhrase && !phrases.contains(shown))
+            phrases << shown;
+    }
+    return phrases;
+}
+
+// Opens each phrase in a tab of the editor; while another frame is shown the
+// first phrase is shown first.
+void OpenPhrasesInTabs(TPhraseViews &Views, TPhraseFrame &Frame,
+                       const QList<TCustomQozData *> &Phrases)
+{
+    if (Phrases.isEmpty())
+        return;
+    if (Frame.isHidden() || !Frame.curData)
+        Views.SelectDataNode(Phrases.first(), true, true, false);
+    if (Frame.isHidden())
+        return;
+    for (TCustomQozData *p : Phrases)
+        Frame.AddTabData(p, false, true);
+    Frame.DoPhraseTabsChange(true);
+}
+
+// The mouse on a tree's rows beyond what the view does itself: Alt with a
+// left click, and a left double click (on a row or on empty space).
+class TTreeMouseFilter : public QObject
+{
+public:
+    explicit TTreeMouseFilter(QTreeView *Tree)
+        : QObject(Tree), fTree(Tree), fViewport(Tree->viewport())
+    {
+        fViewport->installEventFilter(this);
+    }
+    std::function<void(const QModelIndex &)> AltClick;
+    // After the release that ends a double click (invalid: on empty space).
+    std::function<void(const QModelIndex &)> DoubleClick;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        // Only the mouse: other events also come while the tree is destroyed.
+        const QEvent::Type type = E->type();
+        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+             type != QEvent::MouseButtonDblClick) ||
+            Watched != fViewport || fForwarding)
+            return false;
+        auto *m = static_cast<QMouseEvent *>(E);
+        if (type == QEvent::MouseButtonPress) {
+            fDoublePending = false;
+            return false;
+        }
+        if (m->button() != Qt::LeftButton)
+            return false;
+        const QModelIndex at = fTree->indexAt(m->position().toPoint());
+        const Qt::KeyboardModifiers mods =
+            m->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
+        if (type == QEvent::MouseButtonDblClick) {
+            // Handled once the release after it has done what the view does
+            // (it selects the row pressed again); a release that never comes
+            // is not waited for long.
+            fDoublePending = DoubleClick && mods == Qt::NoModifier;
+            fDoubleAt = at;
+            fDoubleOnRow = at.isValid();
+            if (fDoublePending)
+                QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+                    if (fDoublePending)
+                        RunDoubleClick();
+                });
+            return false;
+        }
+        if (fDoublePending) {
+            fForwarding = true;
+            QCoreApplication::sendEvent(Watched, E);
+            fForwarding = false;
+            RunDoubleClick();
+            return true;
+        }
+        if (AltClick && mods == Qt::AltModifier && at.isValid())
+            AltClick(at);
+        return false;
+    }
+
+private:
+    void RunDoubleClick()
+    {
+        fDoublePending = false;
+        if (!fDoubleOnRow || fDoubleAt.isValid())
+            DoubleClick(fDoubleAt);
+    }
+    QTreeView *fTree;
+    QObject *fViewport;
+    bool fForwarding = false, fDoublePending = false, fDoubleOnRow = false;
+    QPersistentModelIndex fDoubleAt;
+};
+
+} // namespace
+
 void TqozMWnd4::CreateTreeMenus()
 {
     fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
@@ -218,7 +334,73 @@ void TqozMWnd4::CreateTreeMenus()
             });
     // The menu of the clicked row; its entries are the window's actions, in
     // the states of that row.
-    m.BeforePopup = [this] { UpdateMenuStatesFocused(); };
+    // "Open in tab": shown for a phrase or several, not for the one shown
+    // alone while the editor has tabs.
+    QAction *inTab = NamedAction(QStringLiteral("OpenInTabAct"));
+    inTab->setText(TranslateStrOr(3711, "Open in tab"));
+    connect(inTab, &QAction::triggered, this, [this] {
+        const QList<TCustomQozData *> phrases = TabPhrases(*fPhraseViews);
+        QStringList names;
+        for (TCustomQozData *p : phrases)
+            names << p->NonEmptyDescription();
+        DoLog(QStringLiteral("Open in tab: ") + names.join(QStringLiteral(", ")), 3);
+        OpenPhrasesInTabs(*fPhraseViews, *fEditorFrames->PhraseFrame(), phrases);
+    });
+    m.BeforePopup = [this, inTab] {
+        UpdateMenuStatesFocused();
+        TPhraseViews &v = *fPhraseViews;
+        TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
+        TCustomQozData *cur = v.GetCurrentData();
+        const QList<TCustomQozData *> rows = v.SelectedItems(v.ActiveTree());
+        const QList<TCustomQozData *> phrases = TabPhrases(v);
+        const bool one = rows.size() <= 1;
+        bool shown = cur && !phrases.isEmpty() &&
+                     (cur->DataType() == dtPhrase || cur->IsLink() || phrases.size() > 1);
+        if (cur && one && cur == v.LastSelected && frame.TabsCount() > 0)
+            shown = false;
+        inTab->setVisible(shown);
+        inTab->setText(one && !phrases.isEmpty() && frame.TabExists(phrases.first())
+                           ? TranslateStrOr(3715, "Show its tab")
+                           : TranslateStrOr(3711, "Open in tab"));
+    };
+    auto *dirMouse = new TTreeMouseFilter(fPhraseViews->DirTree());
+    auto *listMouse = new TTreeMouseFilter(fPhraseViews->PhrasesTree());
+    for (TTreeMouseFilter *filter : {dirMouse, listMouse})
+        filter->AltClick = [this, tree = static_cast<QTreeView *>(filter->parent())](
+                               const QModelIndex &At) {
+            TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
+            if (frame.isHidden())
+                return;
+            TCustomQozData *row = tree == fPhraseViews->DirTree()
+                                      ? fPhraseViews->DirModel().ShownAt(At)
+                                      : fPhraseViews->ListModel().ShownAt(At);
+            if (row && row->DataType() == dtPhrase) {
+                DoLog(QStringLiteral("Open in tab: ") + row->NonEmptyDescription(), 3);
+                frame.AddTabData(row, false, true);
+                frame.DoPhraseTabsChange(true);
+            }
+        };
+    // Double clicks: on the phrase list's empty space a new phrase; on one of
+    // its rows while subfolders are listed, that listing ends; on a link in
+    // the folder tree, its item.
+    listMouse->DoubleClick = [this](const QModelIndex &At) {
+        TFolderContentsModel &list = fPhraseViews->ListModel();
+        if (!At.isValid()) {
+            QAction *add = NamedAction(QStringLiteral("NewPhraseAct"));
+            if (add->isEnabled())
+                add->trigger();
+            return;
+        }
+        TCustomQozData *shown = list.ShownAt(At);
+        if (!list.IsUp(At) && shown && !shown->IsFolder() && fPhraseViews->ListSubfolders())
+            fTreeMenus->ListSubfoldersToggleActExecute();
+    };
+    dirMouse->DoubleClick = [this](const QModelIndex &At) {
+        TCustomQozData *row =
+            At.isValid() ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree) : nullptr;
+        if (row && row->IsLink())
+            JumpToLinkItemActExecute();
+    };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
     connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,

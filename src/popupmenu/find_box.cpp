@@ -47,7 +47,14 @@ int TSearchResultModel::columnCount(const QModelIndex &Parent) const
 QVariant TSearchResultModel::data(const QModelIndex &Index, int Role) const
 {
     TCustomQozData *d = fItems.value(Index.row());
-    if (!d || Role != Qt::DisplayRole)
+    if (!d)
+        return {};
+    if (RowRole) {
+        const QVariant v = RowRole(d, Index.column(), Role);
+        if (v.isValid())
+            return v;
+    }
+    if (Role != Qt::DisplayRole)
         return {};
     if (Index.column() == 0)
         return d->NonEmptyDescription();
@@ -157,6 +164,7 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
     ListTree = new QTreeView(Parent);
     ListTree->setObjectName(QStringLiteral("ListTree"));
     ListModel = new TSearchResultModel(ListTree);
+    ListModel->RowRole = fPorts.RowRole;
     ListTree->setModel(ListModel);
     ListTree->setRootIsDecorated(false);
     ListTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -327,6 +335,17 @@ void TMainPopups::FindEditKeyDown(int &Key, Qt::KeyboardModifiers Shift)
     QKeyEvent release(QEvent::KeyRelease, qtKey, Shift);
     QApplication::sendEvent(ListTree, &release);
     Key = 0;
+}
+
+bool TMainPopups::ShowLastResults()
+{
+    if (fListShown || SearchState().ResultSet.size() < 2)
+        return false;
+    ShowResults();
+    ListTree->setFocus();
+    if (fPorts.Log)
+        fPorts.Log(QStringLiteral("Result list shown again: %1 items").arg(ListModel->rowCount()));
+    return true;
 }
 
 void TMainPopups::ClearSearchSel()

@@ -30,7 +30,8 @@ class TBackgroundSearchThread;
 class TCustomQozData;
 class TSearchEdit;
 
-// The flat list of search results: description and path of each item.
+// The flat list of search results: description and path of each item; the
+// window gives each row the picture, colours, style and hint of its trees.
 class TSearchResultModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -46,6 +47,9 @@ public:
     TCustomQozData *Item(int Row) const { return fItems.value(Row); }
     int RowOf(TCustomQozData *Item) const { return int(fItems.indexOf(Item)); }
     const QList<TCustomQozData *> &Items() const { return fItems; }
+    // The value of a role of an item's row in a column; an invalid value
+    // leaves the list's own (the description and the path).
+    std::function<QVariant(TCustomQozData *, int, int)> RowRole;
 
 private:
     QList<TCustomQozData *> fItems;
@@ -76,6 +80,8 @@ public:
         std::function<int()> SearchThresold;
         // The item the window shows (the result list starts on it).
         std::function<TCustomQozData *()> LastSelected;
+        // The look of a result row as the trees show its item (may be empty).
+        std::function<QVariant(TCustomQozData *, int, int)> RowRole;
     };
 
     explicit TMainPopups(QWidget *Parent, TPorts Ports);
@@ -150,6 +156,9 @@ public:
     static QList<TCustomQozData *> SearchListItems(const std::vector<TCustomQozData *> &Found);
     // Leaves search mode: the trees come back, the results go.
     void ClearSearchSel();
+    // The results of the last search come back in place of the trees when
+    // it found more than one item; false when there is nothing to show.
+    bool ShowLastResults();
     // The stored field choice: each non-zero digit position checks its
     // field; other text checks only the description.
     void ApplySearchWhere(const QString &Stored);

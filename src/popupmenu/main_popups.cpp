@@ -272,9 +272,10 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     sharing->setTitle(QStringLiteral("Sharing"));
     sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct"}, {}));
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
-                              entries(fTreePopup, {"-", "CutNodeAct", "CopyNodeAct", "PasteNodeAct", "DuplicateAct",
-                                                   "MoveAct", "-", "RenameAct", "DelAct", "DelDuplicatesAct",
-                                                   "DelUnusedVarsAct", "="},
+                              entries(fTreePopup,
+                                      {"-", "OpenInTabAct", "CutNodeAct", "CopyNodeAct",
+                                       "PasteNodeAct", "DuplicateAct", "MoveAct", "-", "RenameAct",
+                                       "DelAct", "DelDuplicatesAct", "DelUnusedVarsAct", "="},
                                       {sharing->menuAction()}));
     fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},
          {fSelectAllAct, fResizeAct});

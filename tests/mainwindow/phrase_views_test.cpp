@@ -223,6 +223,37 @@ TEST_F(PhraseViews, HoldingDownLoadsTheFrameOnceAfterThePause)
     EXPECT_EQ(fHost.Loaded.last(), fAnswers);
 }
 
+TEST_F(PhraseViews, RightOnARowWithoutChildrenGoesToTheNextSiblingThatHasSome)
+{
+    TCustomQozData *blank = Add(fFile, dtFolder, QStringLiteral("Blank"));
+    TCustomQozData *plain = Add(fFile, dtFolder, QStringLiteral("Plain"));
+    Add(plain, dtPhrase, QStringLiteral("only a phrase"));
+    TCustomQozData *more = Add(fFile, dtFolder, QStringLiteral("More"));
+    Add(more, dtFolder, QStringLiteral("inner"));
+    TCustomQozData *last = Add(fFile, dtFolder, QStringLiteral("Last"));
+    Settle();
+    TPhraseTreeView *dir = fViews->DirTree();
+    const auto current = [&] { return fViews->DirModel().ShownAt(dir->currentIndex()); };
+    ClickFolder(blank);
+    dir->setFocus();
+    // A folder holding only phrases has no rows in the folder tree: passed over.
+    QTest::keyClick(dir, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(current(), more);
+    EXPECT_EQ(fHost.Loaded.last(), more);
+    EXPECT_EQ(fViews->PrevFolder, more);
+    // On a row with children Right opens it as before.
+    QTest::keyClick(dir, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(current(), more);
+    EXPECT_TRUE(dir->isExpanded(dir->currentIndex()));
+    // No sibling with children after it: the row stays.
+    ClickFolder(last);
+    QTest::keyClick(dir, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(current(), last);
+}
+
 TEST_F(PhraseViews, HeaderClicksCycleAscendingDescendingStoredOrderPerFolder)
 {
     ClickFolder(fLetters);

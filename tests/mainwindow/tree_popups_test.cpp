@@ -6,6 +6,8 @@
 #include "menu_clicks.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -13,6 +15,7 @@
 #include "popupmenu/main_popups.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -190,4 +193,127 @@ TEST_F(TreePopups, TheEntriesActOnTheClickedRow)
     fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->trigger();
     EXPECT_EQ(v->ListSubfolders(), !subs);
     EXPECT_EQ(fWnd->NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->isChecked(), !subs);
+}
+
+TEST_F(TreePopups, OpenInTabPutsTheChosenPhrasesInTabsOfTheEditor)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *bye = Add(letters, dtPhrase, "bye");
+    TCustomQozData *cheers = Add(letters, dtPhrase, "cheers");
+    TCustomQozData *link = Add(fFile, dtPhrase, "to cheers");
+    link->LinkTo(cheers);
+    TPhraseViews *v = fWnd->PhraseViews();
+    TPhraseFrame &frame = *fWnd->EditorFrames()->PhraseFrame();
+    // The folder's menu has no phrase to open.
+    QMenu *menu = RightClickRow(letters);
+    EXPECT_FALSE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    Close(menu);
+    // The shown phrase, while the editor has no tabs: offered, and it opens.
+    menu = RightClickRow(bye);
+    ASSERT_TRUE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    ClickEntry(menu, QStringLiteral("OpenInTabAct"));
+    Settle();
+    ASSERT_EQ(frame.TabsCount(), 1);
+    EXPECT_TRUE(frame.TabExists(bye));
+    EXPECT_EQ(frame.curData, bye);
+    // Then not for it again.
+    menu = RightClickRow(bye);
+    EXPECT_FALSE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    Close(menu);
+    // Two rows selected: both open, the shown one stays.
+    const QModelIndex first = v->ListModel().IndexOfNode(dear),
+                      second = v->ListModel().IndexOfNode(cheers);
+    v->PhrasesTree()->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+    v->PhrasesTree()->selectionModel()->select(second, QItemSelectionModel::Select |
+                                                           QItemSelectionModel::Rows);
+    menu = RightClick(v->PhrasesTree(), second);
+    ASSERT_TRUE(Shows(menu, QStringLiteral("OpenInTabAct")));
+    ClickEntry(menu, QStringLiteral("OpenInTabAct"));
+    Settle();
+    EXPECT_TRUE(frame.TabExists(dear));
+    EXPECT_TRUE(frame.TabExists(cheers));
+    EXPECT_EQ(frame.TabsCount(), 3);
+    // Alt with a click opens the clicked row's phrase; a link row its target.
+    for (int i = frame.TabsCount() - 1; i >= 0; --i)
+        frame.CloseTab(i);
+    Settle();
+    const auto altClick = [&](TCustomQozData *Row) {
+        const QModelIndex at = v->ListModel().IndexOfNode(Row);
+        ASSERT_TRUE(at.isValid());
+        QTest::mouseClick(v->PhrasesTree()->viewport(), Qt::LeftButton, Qt::AltModifier,
+                          v->PhrasesTree()->visualRect(at).center());
+        Settle();
+    };
+    RightClickRow(link)->hide();
+    Settle();
+    altClick(link);
+    EXPECT_TRUE(frame.TabExists(cheers));
+    EXPECT_FALSE(frame.TabExists(link));
+    RightClickRow(dear)->hide();
+    Settle();
+    altClick(bye);
+    EXPECT_TRUE(frame.TabExists(bye));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/brevantix_open_in_tab.png"));
+}
+
+TEST_F(TreePopups, DoubleClicksMakeAPhraseEndTheSubfolderListingAndFollowALink)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TCustomQozData *dear = Add(letters, dtPhrase, "dear");
+    TCustomQozData *answers = Add(letters, dtFolder, "answers");
+    Add(answers, dtPhrase, "thanks");
+    TCustomQozData *toAnswers = Add(fFile, dtFolder, "to answers");
+    toAnswers->LinkTo(answers);
+    ASSERT_TRUE(toAnswers->IsLink());
+    TPhraseViews *v = fWnd->PhraseViews();
+    const auto count = [](TCustomQozData *Folder) {
+        int n = 0;
+        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
+            ++n;
+        return n;
+    };
+    // As the display gives it: the second press and its release follow the first click.
+    const auto doubleClick = [&](QTreeView *View, const QPoint &At) {
+        QTest::mouseDClick(View->viewport(), Qt::LeftButton, {}, At);
+        QTest::mouseRelease(View->viewport(), Qt::LeftButton, {}, At);
+        Settle();
+    };
+    // Below the rows of the phrase list: a new phrase in the listed folder.
+    RightClickRow(dear)->hide();
+    Settle();
+    fWnd->UpdateMenuStatesFocused();
+    ASSERT_TRUE(fWnd->NamedAction(QStringLiteral("NewPhraseAct"))->isEnabled());
+    const int before = count(letters);
+    QTreeView *list = v->PhrasesTree();
+    const QPoint empty(list->viewport()->width() / 2, list->viewport()->height() - 4);
+    ASSERT_FALSE(list->indexAt(empty).isValid());
+    doubleClick(list, empty);
+    EXPECT_EQ(count(letters), before + 1);
+    if (QWidget *editor = QApplication::focusWidget();
+        editor && editor->parentWidget() == list->viewport())
+        QTest::keyClick(editor, Qt::Key_Return);
+    Settle();
+    // On a phrase while subfolders are listed: back to the folder's own items.
+    v->SetListSubfolders(true);
+    RightClickRow(dear)->hide();
+    Settle();
+    ASSERT_TRUE(v->ListSubfolders());
+    doubleClick(list, list->visualRect(v->ListModel().IndexOfNode(dear)).center());
+    EXPECT_FALSE(v->ListSubfolders());
+    EXPECT_EQ(count(letters), before + 1);
+    // A link in the folder tree: its folder is shown in the list of its parent.
+    v->SelectDataNode(toAnswers, true, true, true);
+    Settle();
+    QTreeView *dir = v->DirTree();
+    const QModelIndex linkRow = v->DirModel().IndexOfNode(toAnswers);
+    ASSERT_TRUE(linkRow.isValid());
+    dir->scrollTo(linkRow);
+    Settle();
+    ASSERT_EQ(dir->indexAt(dir->visualRect(linkRow).center()), linkRow);
+    doubleClick(dir, dir->visualRect(linkRow).center());
+    EXPECT_EQ(v->GetCurrentData(TPhraseViews::ttDirTree), letters);
+    EXPECT_EQ(v->ListModel().ShownAt(v->PhrasesTree()->currentIndex()), answers);
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/ribbon_layout.h"
 #include "mainwindow/sort_commands.h"
 #include "mainwindow/theme.h"
+#include "mainwindow/tree_models.h"
 #include "mainwindow/tree_sort.h"
 #include "window_home.h"
 
@@ -463,6 +464,136 @@ TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCou
     test::SettleEvents();
     EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
     EXPECT_FALSE(fWnd->PhraseViews()->DirTree()->isHidden());
+}
+
+TEST_F(WindowLooksOnScreen, AResultRowLooksAsItsItemDoesInTheTrees)
+{
+    TMainPopups &box = *fWnd->MainPopups();
+    TPhraseViews &v = *fWnd->PhraseViews();
+    TCustomQozData *lab = test::AddItem(fFile, dtFolder, "R&D");
+    TCustomQozData *note = test::AddItem(lab, dtPhrase, "note");
+    fPhrases[0]->SetColor(0xFF0000); // red in the stored order
+    Select(fPhrases[0]);
+    const int phraseIcon = v.ListModel().IndexOfNode(fPhrases[0]).data(TreeImageIndexRole).toInt();
+    EXPECT_EQ(phraseIcon, 76);
+    const int folderIcon = 52; // a collapsed folder shown in the pop-ups
+    Select(fPhrases[2]);
+    box.FindEdit->SetText(QStringLiteral("e"));
+    box.SearchDelayTimerTimer();
+    test::SettleEvents();
+    ASSERT_TRUE(box.ListVisible());
+    const TSearchResultModel &list = *box.ListModel;
+    const auto at = [&](TCustomQozData *Item, int Column) {
+        return list.index(list.RowOf(Item), Column);
+    };
+    for (TCustomQozData *d : {fFolder, fPhrases[0], fPhrases[2], note})
+        ASSERT_GE(list.RowOf(d), 0) << d->Description().toStdString();
+    // Text, picture and path as the folder tree and the phrase list show them.
+    struct Case {
+        TCustomQozData *Item;
+        const char *Text, *Path;
+    } cases[] = {{fFolder, "Letters", "Looks"},
+                 {fPhrases[0], "dear", "Looks \u00bb Letters"},
+                 {note, "note", "Looks \u00bb R&D"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(at(c.Item, 0).data(Qt::DisplayRole).toString(), QString::fromUtf8(c.Text));
+        EXPECT_EQ(at(c.Item, 1).data(Qt::DisplayRole).toString(), QString::fromUtf8(c.Path));
+        const int icon = at(c.Item, 0).data(TreeImageIndexRole).toInt();
+        EXPECT_EQ(icon, c.Item->IsFolder() ? folderIcon : phraseIcon);
+        EXPECT_FALSE(at(c.Item, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+        EXPECT_FALSE(at(c.Item, 1).data(Qt::DecorationRole).isValid());
+        // The hint names where the item is.
+        const QString hint = at(c.Item, 0).data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(hint.contains(QString::fromUtf8(c.Path))) << hint.toStdString();
+        EXPECT_EQ(hint.endsWith(QStringLiteral("  ")), QString::fromUtf8(c.Path).contains(u'&'))
+            << hint.toStdString();
+    }
+    // The coloured phrase: red with white text; the others keep the list's colours.
+    EXPECT_EQ(at(fPhrases[0], 1).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(255, 0, 0));
+    EXPECT_EQ(at(fPhrases[0], 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(255, 255, 255));
+    EXPECT_FALSE(at(note, 0).data(Qt::BackgroundRole).isValid());
+    // The item shown when the list came is bold, the rest are not.
+    EXPECT_TRUE(at(fPhrases[2], 0).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(at(note, 0).data(Qt::FontRole).value<QFont>().bold());
+    // On screen the coloured row is red at its centre.
+    box.ListTree->resize(420, 200);
+    test::SettleEvents();
+    const QRect cell = box.ListTree->visualRect(at(fPhrases[0], 1));
+    const QImage shot = box.ListTree->viewport()->grab().toImage();
+    shot.save(Shots() + QStringLiteral("/brevantix_result_rows.png"));
+    EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.center().y())), QColor(255, 0, 0));
+    // Back to the trees: nothing stays bold.
+    box.FindClearBtnClick();
+    test::SettleEvents();
+    EXPECT_EQ(v.LastWorkData, nullptr);
+}
+
+TEST_F(WindowLooksOnScreen, BackspaceInTheTreesBringsBackTheResultsOfTheLastSearch)
+{
+    TMainPopups &box = *fWnd->MainPopups();
+    TPhraseViews &v = *fWnd->PhraseViews();
+    const auto search = [&](const char *Text) {
+        box.FindEdit->SetText(QString::fromUtf8(Text));
+        box.SearchDelayTimerTimer();
+        test::SettleEvents();
+    };
+    const auto backspace = [&] {
+        v.PhrasesTree()->setFocus();
+        QTest::keyClick(v.PhrasesTree(), Qt::Key_Backspace);
+        test::SettleEvents();
+    };
+    search("e");
+    ASSERT_TRUE(box.ListVisible());
+    const QList<TCustomQozData *> found = box.ListModel->Items();
+    ASSERT_GT(found.size(), 1);
+    // A result opened: the trees come back showing it.
+    box.ListTree->setCurrentIndex(box.ListModel->index(box.ListModel->RowOf(fPhrases[1]), 0));
+    box.ListTreeDblClick();
+    test::SettleEvents();
+    ASSERT_FALSE(box.ListVisible());
+    EXPECT_EQ(v.LastSelected, fPhrases[1]);
+    backspace();
+    EXPECT_TRUE(box.ListVisible());
+    EXPECT_TRUE(fWnd->ListViewMode());
+    EXPECT_EQ(box.ListModel->Items(), found);
+    EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[1]);
+    // One result is shown in the trees: Backspace has no list to bring back.
+    box.FindClearBtnClick();
+    search("cheers");
+    ASSERT_FALSE(box.ListVisible());
+    backspace();
+    EXPECT_FALSE(box.ListVisible());
+}
+
+TEST_F(WindowLooksOnScreen, DeleteOnTheTrashFolderEmptiesIt)
+{
+    TCustomQozFolder *trash = fFile->GetTrashFolder();
+    ASSERT_NE(trash, nullptr);
+    test::AddItem(trash, dtPhrase, "old");
+    test::AddItem(trash, dtPhrase, "older");
+    TPhraseViews &v = *fWnd->PhraseViews();
+    fWnd->activateWindow();
+    v.DirTree()->setFocus();
+    v.SelectDataNode(trash, true, true, true); // its row in the folder tree
+    v.DirModel().Flush();
+    fWnd->UpdateMenuStatesFocused();
+    test::SettleEvents();
+    ASSERT_EQ(v.LastSelected, trash);
+    ASSERT_FALSE(Act("DelAct")->isEnabled());
+    ASSERT_TRUE(Act("EmptyTrashAct")->isEnabled());
+    QTest::keyClick(v.DirTree(), Qt::Key_Delete);
+    test::SettleEvents();
+    EXPECT_EQ(trash->FirstChild(), nullptr);
+    // On a phrase the key is the delete command's.
+    Select(fPhrases[0]);
+    v.PhrasesTree()->setFocus();
+    QTest::keyClick(v.PhrasesTree(), Qt::Key_Delete);
+    test::SettleEvents();
+    EXPECT_EQ(Children(trash), QStringList{QStringLiteral("dear")});
+    EXPECT_EQ(Children(fFolder), (QStringList{QStringLiteral("Bye"), QStringLiteral("cheers")}));
 }
 
 TEST_F(WindowLooksOnScreen, EscapeClearsTheSearchFirstThenSavesAndCloses)

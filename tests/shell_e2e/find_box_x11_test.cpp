@@ -1,7 +1,8 @@
 // The find box of the running program on the display: typing a word that
 // one phrase holds selects that phrase; a word of two phrases lists both in
 // the result list with the count bubble, Down in the box walks the list and
-// Enter opens the chosen phrase in the trees; F5 reads the file again.
+// Enter opens the chosen phrase in the trees, Backspace there brings the
+// list back; F5 reads the file again.
 #include "shell_e2e/program_window.h"
 
 #include <QDir>
@@ -30,6 +31,9 @@ QString WriteLettersFile(const QString &Path, const QString &DataFolder)
                 letters->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
             p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {}, {},
                        nullptr, nullptr, {});
+            // One coloured row: the result list shows it as the trees do.
+            if (QLatin1String(name) == QLatin1String("dear colleague"))
+                p->SetColor(0xFF0000);
         }
     });
 }
@@ -95,6 +99,20 @@ TEST(FindBoxOnDisplay, TypedWordsSelectOrListTheirPhrases)
         << session.LogText().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_find_box_opened.png"));
+    // Back in the trees, a click on "Bye" (the third row of the phrase list
+    // below the ribbon) gives it the keys; Backspace brings both results back.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0) << session.LogText().toStdString();
+    const QString bye = QStringLiteral("LoadFrame: Test phrases/Letters/Bye");
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 58), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(WaitFor([&] { return session.LogText().count(bye) == 2; }, 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"BackSpace"});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Result list shown again: 2 items"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_find_box_back.png"));
 
     // A query: one of them and not the other.
     PressKeys(window, {"ctrl+f", "ctrl+a"});

@@ -176,6 +176,63 @@ TEST(MainWindowOnDisplay, ARightClickOnAPhraseOpensItsMenuAndRenameNamesIt)
         << session.LogText().toStdString();
 }
 
+TEST(MainWindowOnDisplay, OpenInTabFromTheRowMenuAndWithAltAndAClickAndADoubleClickMakesAPhrase)
+{
+    QTemporaryDir data;
+    const QString list =
+        WriteFolderFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Right", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000));
+    // The phrase list below the ribbon: "..", dear, Bye; the menu of dear.
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 39), QStringLiteral("click"), QStringLiteral("3")});
+    const QString opened = QStringLiteral("Tree menu TreePopup: ");
+    ASSERT_TRUE(session.WaitLog(opened, 10000)) << session.LogText().toStdString();
+    const QString log = session.LogText();
+    const QStringList entries = log.mid(log.indexOf(opened) + opened.size())
+                                    .section(u'\n', 0, 0)
+                                    .split(QStringLiteral(" | "));
+    const qsizetype inTab = entries.indexOf(QStringLiteral("Open in tab"));
+    ASSERT_GE(inTab, 0) << entries.join(u',').toStdString();
+    for (qsizetype i = 0; i <= inTab; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(100);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Open in tab: dear"), 10000))
+        << session.LogText().toStdString();
+    // Alt held with a click on Bye opens it in a second tab.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 58)});
+    Xdotool({QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("click"),
+             QStringLiteral("1"), QStringLiteral("keyup"), QStringLiteral("alt")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Open in tab: Bye"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    screen->grabWindow(0).toImage().save(
+        qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+        QStringLiteral("/brevantix_open_in_tab_program.png"));
+    // A double click on the list's empty space below its rows makes a new phrase there.
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("270"),
+             QString::number(ribbon + 300), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("New phrase"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    screen->grabWindow(0).toImage().save(
+        qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+        QStringLiteral("/brevantix_double_click_new_phrase.png"));
+}
+
 TEST(MainWindowOnDisplay, TheRibbonSwitchesTabsAndItsActionsFollowTheFocusedItem)
 {
     QTemporaryDir data;
