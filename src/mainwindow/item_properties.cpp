@@ -9,14 +9,17 @@
 #include "foundation/system_versions.h"
 #include "foundation/text_numbers.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/history_com_dlg.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
 #include "mainwindow/tree_rows.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
+#include "ui/optional_messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +75,10 @@ void TqozMWnd4::CreateItemPropertyActions()
     if (props->shortcut().isEmpty())
         props->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
     connect(props, &QAction::triggered, this, &TqozMWnd4::FolderPropsActExecute);
+    QAction *history = NamedAction(QStringLiteral("HistoryAct"));
+    if (history->text().isEmpty())
+        history->setText(TranslateStrOr(1040, "History"));
+    connect(history, &QAction::triggered, this, &TqozMWnd4::HistoryActExecute);
     if (fTreeMenus)
         if (QMenu *tree = fTreeMenus->TreePopup())
             tree->addAction(props);
@@ -253,7 +260,7 @@ void TqozMWnd4::FolderPropsActExecute()
         Forward(QStringLiteral("OpenLocalFileAct"));
         break;
     case hdHistory:
-        Forward(QStringLiteral("HistoryAct"));
+        HistoryActExecute();
         break;
     case hdSyncLog:
         Forward(QStringLiteral("DoSyncLog"));
@@ -264,6 +271,46 @@ void TqozMWnd4::FolderPropsActExecute()
     default:
         break;
     }
+}
+
+void TqozMWnd4::DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID)
+{
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    // Only the phrase the editor shows changes its view.
+    if (frame && Item && frame->curData == Item)
+        frame->DoHistoryChange(HistoryID, User);
+}
+
+void TqozMWnd4::HistoryActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    if (!item)
+        return;
+    THistoryComDlg dlg(this);
+    dlg.OnHistoryChange = [this](TCustomQozData *Item, const QString &User, int HID) {
+        DoHistoryChange(Item, User, HID);
+    };
+    dlg.CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
+    dlg.InitWithData(item);
+    DoLog(QStringLiteral("History window: ") + item->NonEmptyDescription(), 0);
+    const int result = RunModal(dlg);
+    DoLog(QStringLiteral("History window closed: %1").arg(result), 0);
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    auto *phrase = dynamic_cast<TQozPhrase *>(item);
+    if (!frame || !phrase || frame->curData != item || !phrase->HistoryLoaded())
+        return;
+    if (result == mrOk) {
+        // The question may be switched off: then the shown version is taken.
+        if (ShowOptionalMsgDlg(37) == mrNo) {
+            frame->DoHistoryCancel();
+        } else {
+            DoLog(QStringLiteral("Version restored: ") + phrase->NonEmptyDescription(), 0);
+            frame->DoHistoryOK();
+        }
+    } else {
+        frame->DoHistoryCancel();
+    }
+    frame->DoHistoryHide();
 }
 
 } // namespace bvx

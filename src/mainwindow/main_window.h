@@ -764,6 +764,11 @@ public:
     void CreateItemPropertyActions();
     void FolderPropsActExecute();
     void FillProperties(THiddenDlg &Dlg, TCustomQozData *Item);
+    // The history and comments window of the selected item; a version picked
+    // there is shown in the editor and taken after OK and the question.
+    void HistoryActExecute();
+    // A version (-1: the current one) of Item focused in that window.
+    void DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID);
     // The editor's zoom: one step bigger, smaller, or back to none.
     void FontBiggerActExecute();
     void FontSmallerActExecute();
