@@ -90,7 +90,7 @@ THistoryComDlg::THistoryComDlg(QWidget *Parent) : QDialog(Parent)
             [this] { AddComBtn->setEnabled(!fPlaceholderShown && MemoHasText()); });
     connect(AddComBtn, &QPushButton::clicked, this, [this] { AddComBtnClick(); });
     connect(OKBtn, &QPushButton::clicked, this, &THistoryComDlg::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { done(mrCancel); });
 }
 
 QString THistoryComDlg::PlaceholderText() const
@@ -232,7 +232,13 @@ void THistoryComDlg::OKBtnClick()
     // A comment still in the field is stored first.
     if (!fPlaceholderShown && MemoHasText())
         AddComBtnClick();
-    accept();
+    done(mrOk);
+}
+
+void THistoryComDlg::reject()
+{
+    // The window manager's close button reads as Cancel.
+    done(mrCancel);
 }
 
 void THistoryComDlg::keyPressEvent(QKeyEvent *E)
@@ -245,7 +251,7 @@ void THistoryComDlg::keyPressEvent(QKeyEvent *E)
             FillList();
             return;
         }
-        reject();
+        done(mrCancel);
         return;
     }
     if ((E->key() == Qt::Key_Return || E->key() == Qt::Key_Enter) && ComFindEdit->hasFocus()) {

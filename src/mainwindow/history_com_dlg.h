@@ -52,6 +52,8 @@ public:
     QMenu *ComPopup;
     QTimer ComSearchDelayTimer;
 
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent *E) override;
     void showEvent(QShowEvent *E) override;

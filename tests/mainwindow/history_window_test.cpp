@@ -19,6 +19,7 @@
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -151,6 +152,8 @@ TEST_F(HistoryWindow, APickedVersionIsShownAndTheAnswersDecideWhetherItStays)
             if (row >= 0)
                 ClickRow(*dlg, row);
             shownInEditor = EditorText();
+            dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                             QStringLiteral("/history_window.png"));
             okCaption = dlg->OKBtn->text();
             dlg->hide();
             return c.result;
