@@ -10,6 +10,7 @@
 #include "foundation/text_numbers.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/history_com_dlg.h"
+#include "mainwindow/perm_test.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
@@ -311,6 +312,38 @@ void TqozMWnd4::HistoryActExecute()
         frame->DoHistoryCancel();
     }
     frame->DoHistoryHide();
+}
+
+void TqozMWnd4::AttachAccessTest(QMenu *Tree)
+{
+    if (!fCmd.doHidden || !Tree)
+        return;
+    QMenu *test = Tree->addMenu(QStringLiteral("Access test"));
+    test->setObjectName(QStringLiteral("AccessTestMenu"));
+    for (const char *name : {"CanReadItem", "CanWriteItem"}) {
+        QAction *a = NamedAction(QLatin1String(name));
+        if (a->text().isEmpty())
+            a->setText(QLatin1String(name) == QLatin1String("CanReadItem") ? QStringLiteral("Can read")
+                                                                            : QStringLiteral("Can write"));
+        connect(a, &QAction::triggered, this, [this, a] { CanWriteItemClick(a->objectName()); });
+        test->addAction(a);
+    }
+}
+
+void TqozMWnd4::CanWriteItemClick(const QString &Sender)
+{
+    if (!fPhraseViews)
+        return;
+    auto *folder = dynamic_cast<TCustomQozFolder *>(fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree));
+    if (!folder || !folder->IsFolder() || !folder->Permissions())
+        return;
+    TPermTest dlg(this);
+    (void)RunModal(dlg);
+    const QString user = dlg.Edit1->text(), groups = dlg.Edit2->text(), domain = dlg.Edit3->text();
+    const TRightsUpdateResult r = Sender == QLatin1String("CanReadItem")
+                                      ? folder->Permissions()->CanRead(user, domain, groups, false)
+                                      : folder->Permissions()->CanWrite(user, domain, groups, false);
+    ShowMessageBox(this, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender, MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace bvx

@@ -769,6 +769,11 @@ public:
     void HistoryActExecute();
     // A version (-1: the current one) of Item focused in that window.
     void DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID);
+    // Hidden mode: whether the named user, groups and domain may read
+    // (Sender "CanReadItem") or change the focused folder of the folder tree.
+    void CanWriteItemClick(const QString &Sender);
+    // Puts the two entries of that test into the tree menu (hidden mode only).
+    void AttachAccessTest(QMenu *Tree);
     // The editor's zoom: one step bigger, smaller, or back to none.
     void FontBiggerActExecute();
     void FontSmallerActExecute();

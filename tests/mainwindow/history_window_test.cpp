@@ -175,6 +175,22 @@ TEST_F(HistoryWindow, APickedVersionIsShownAndTheAnswersDecideWhetherItStays)
     }
 }
 
+TEST_F(HistoryWindow, TheHistoryButtonOfALocalDatabaseWaitsForAStoredVersion)
+{
+    auto *p = static_cast<TQozPhrase *>(test::AddItem(fFile, dtPhrase, "Unchanged"));
+    p->SetData(QStringLiteral("only text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    p->SaveAllSQL(true);
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    TCustomQozData *folder = test::AddItem(fFile, dtFolder, "Folder");
+    QAction *history = fWnd->NamedAction(QStringLiteral("HistoryAct"));
+    Focus(p);
+    EXPECT_FALSE(history->isEnabled());
+    Focus(folder);
+    EXPECT_FALSE(history->isEnabled());
+    Focus(VersionedPhrase("Changed"));
+    EXPECT_TRUE(history->isEnabled());
+}
+
 TEST_F(HistoryWindow, TheSearchFiltersAndOneThatFindsNothingShowsEverythingAgain)
 {
     TQozPhrase *p = VersionedPhrase("Searched");

@@ -14,6 +14,7 @@
 #include "mainwindow/comments_list.h"
 #include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/perm_test.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -703,6 +704,64 @@ TEST_F(ItemEditing, TheCommentPanelShowsForDatabaseItemsAndEnterStoresAComment)
     // A folder of the file has no panel... a file node neither.
     Focus(fFile);
     EXPECT_TRUE(fWnd->ComPanel->isHidden());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ItemEditing, TheHiddenAccessTestAnswersForTheUserTypedInItsWindow)
+{
+    // Only the hidden mode offers the test.
+    EXPECT_FALSE(fWnd->findChild<QAction *>(QStringLiteral("CanReadItem"), Qt::FindDirectChildrenOnly));
+    fWnd.reset();
+    fWnd = std::make_unique<TqozMWnd4>(fHome.Options({QStringLiteral("-hidden")}));
+    fWnd->AskUser = [](const QString &) { return false; };
+    fWnd->ShowMessage = [](const QString &) {};
+    fWnd->FormCreate();
+    fWnd->WMWindowReady();
+    fWnd->show();
+    fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    auto *folder = dynamic_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Team"));
+    ASSERT_TRUE(folder && folder->Permissions());
+    folder->Permissions()->SetReadUsers(QStringLiteral("ann,bob"));
+    folder->Permissions()->SetWriteUsers(QStringLiteral("ann"));
+    Focus(folder);
+    ASSERT_EQ(fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree), folder);
+    const struct {
+        const char *action;
+        const char *user;
+        const char *answer;
+    } cases[] = {
+        {"CanReadItem", "bob", "Yes"},
+        {"CanWriteItem", "ann", "Yes"},
+        {"CanWriteItem", "bob", "No"},
+        {"CanReadItem", "carl", "No"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.user);
+        SetModalRunner([&](QDialog &D) {
+            auto *dlg = dynamic_cast<TPermTest *>(&D);
+            if (!dlg)
+                return int(mrCancel);
+            dlg->show();
+            QTest::keyClicks(dlg->Edit1, QString::fromLatin1(c.user));
+            return int(mrOk);
+        });
+        fQuestions.clear();
+        QAction *a = fWnd->findChild<QAction *>(QLatin1String(c.action));
+        ASSERT_TRUE(a);
+        a->trigger();
+        EXPECT_EQ(fQuestions, QStringList{QString::fromLatin1(c.answer)});
+    }
+    // A phrase focused in the folder tree is no folder: nothing is asked.
+    fQuestions.clear();
+    Focus(Add(folder, dtPhrase, "inside"));
+    if (fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree) != folder) {
+        fWnd->findChild<QAction *>(QStringLiteral("CanReadItem"))->trigger();
+        EXPECT_TRUE(fQuestions.isEmpty());
+    }
 }
 
 } // namespace

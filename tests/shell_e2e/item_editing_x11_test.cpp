@@ -280,6 +280,10 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
         shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Versioned phrase"), 1500);
     }
     ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    // As wide as the screen: the Database group is not folded away.
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1270"),
+             QStringLiteral("900")});
+    QThread::msleep(400);
     // Another tab and back: the log tells where the Phrases tab's buttons are now.
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().right(2000).toStdString();
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
