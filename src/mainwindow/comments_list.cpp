@@ -225,10 +225,12 @@ void TCommentsList::LoadComments(TCustomQozData *Item, const QString &Filter)
     std::vector<ComListData> entries;
     if (Item)
         Item->LoadComments(
-            [&entries, &Filter](TCustomQozData *, bool IsComment, bool IsCurrentUser, bool IsCreate, const QString &ID, int CID,
-                       int HID, int UID, const QDateTime &Timestamp, const QString &Desc, const QString &User,
-                       const QString &Text) {
-                if (!Filter.isEmpty() && PosTextNoEsc(Filter, Text) < 1 && PosTextNoEsc(Filter, User) < 1)
+            [&entries, &Filter](TCustomQozData *, bool IsComment, bool IsCurrentUser, bool IsCreate,
+                                const QString &ID, int CID, int HID, int UID,
+                                const QDateTime &Timestamp, const QString &Desc,
+                                const QString &User, const QString &Text) {
+                if (!Filter.isEmpty() && PosTextNoEsc(Filter, Text) < 1 &&
+                    PosTextNoEsc(Filter, User) < 1)
                     return;
                 entries.push_back({IsComment, IsCurrentUser, IsCreate, ID, CID, HID, UID, Timestamp, Desc, User, Text});
             },

@@ -78,13 +78,17 @@ THistoryComDlg::THistoryComDlg(QWidget *Parent) : QDialog(Parent)
 
     connect(CommentsList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &P) { ComPopup->popup(CommentsList->viewport()->mapToGlobal(P)); });
-    connect(CommentsList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
-    connect(CommentsList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateActions(); });
+    connect(CommentsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { UpdateActions(); });
+    connect(CommentsList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateActions(); });
     connect(EditCommentAct, &QAction::triggered, this, &THistoryComDlg::EditCommentActExecute);
     connect(DelCommentAct, &QAction::triggered, this, &THistoryComDlg::DelCommentActExecute);
-    connect(RefreshCommentsAct, &QAction::triggered, this, &THistoryComDlg::RefreshCommentsActExecute);
+    connect(RefreshCommentsAct, &QAction::triggered, this,
+            &THistoryComDlg::RefreshCommentsActExecute);
     connect(ComFindEdit, &QLineEdit::textChanged, this, [this] { ComSearchDelayTimer.start(); });
-    connect(&ComSearchDelayTimer, &QTimer::timeout, this, &THistoryComDlg::ComSearchDelayTimerTimer);
+    connect(&ComSearchDelayTimer, &QTimer::timeout, this,
+            &THistoryComDlg::ComSearchDelayTimerTimer);
     connect(ComMemo, &TCommentMemo::Submitted, this, [this] { AddComBtnClick(); });
     connect(ComMemo, &QPlainTextEdit::textChanged, this,
             [this] { AddComBtn->setEnabled(!fPlaceholderShown && MemoHasText()); });
@@ -101,8 +105,9 @@ QString THistoryComDlg::PlaceholderText() const
 void THistoryComDlg::InitWithData(TCustomQozData *Item)
 {
     fCurData = Item;
-    setWindowTitle(QString(TranslateStrOr(1041, "History of %s"))
-                       .replace(QStringLiteral("%s"), Item ? Item->NonEmptyDescription() : QString()));
+    setWindowTitle(
+        QString(TranslateStrOr(1041, "History of %s"))
+            .replace(QStringLiteral("%s"), Item ? Item->NonEmptyDescription() : QString()));
     fComFilter.clear();
     {
         const QSignalBlocker quiet(ComFindEdit);
@@ -120,7 +125,8 @@ void THistoryComDlg::InitWithData(TCustomQozData *Item)
 void THistoryComDlg::FillList()
 {
     TCustomQozData *item = fCurData;
-    const bool listed = item && item->IsSQL() && item->ParentFile() && !item->IsInTrash() && !item->IsTrashFolder();
+    const bool listed =
+        item && item->IsSQL() && item->ParentFile() && !item->IsInTrash() && !item->IsTrashFolder();
     CommentsList->LoadComments(listed ? item : nullptr, fComFilter);
     if (!listed)
         // Nothing to add a comment to either.
@@ -218,7 +224,8 @@ void THistoryComDlg::ComSearchDelayTimerTimer()
     FillList();
     const bool none = !fComFilter.isEmpty() && CommentsList->Model().rowCount() == 0;
     ComFindEdit->setProperty("NoResults", none);
-    ComFindEdit->setStyleSheet(none ? QStringLiteral("QLineEdit { background: #ffd0d0; }") : QString());
+    ComFindEdit->setStyleSheet(none ? QStringLiteral("QLineEdit { background: #ffd0d0; }")
+                                    : QString());
     if (none) {
         // A search that finds nothing shows everything again.
         fComFilter.clear();

@@ -316,34 +316,64 @@ void TqozMWnd4::HistoryActExecute()
 
 void TqozMWnd4::AttachAccessTest(QMenu *Tree)
 {
-    if (!fCmd.doHidden || !Tree)
+    if (!Tree)
         return;
     QMenu *test = Tree->addMenu(QStringLiteral("Access test"));
     test->setObjectName(QStringLiteral("AccessTestMenu"));
     for (const char *name : {"CanReadItem", "CanWriteItem"}) {
         QAction *a = NamedAction(QLatin1String(name));
         if (a->text().isEmpty())
-            a->setText(QLatin1String(name) == QLatin1String("CanReadItem") ? QStringLiteral("Can read")
-                                                                            : QStringLiteral("Can write"));
+            a->setText(QLatin1String(name) == QLatin1String("CanReadItem")
+                           ? QStringLiteral("Can read")
+                           : QStringLiteral("Can write"));
         connect(a, &QAction::triggered, this, [this, a] { CanWriteItemClick(a->objectName()); });
         test->addAction(a);
     }
+    QAction *decrypt = NamedAction(QStringLiteral("Decrypt1"));
+    if (decrypt->text().isEmpty())
+        decrypt->setText(QStringLiteral("Decrypt"));
+    connect(decrypt, &QAction::triggered, this, &TqozMWnd4::DecryptActExecute);
+    Tree->addAction(decrypt);
+    // The command line is read after the menus are made: the entries follow it when the menu opens.
+    connect(Tree, &QMenu::aboutToShow, this, [this, test, decrypt] {
+        test->menuAction()->setVisible(fCmd.doHidden);
+        decrypt->setVisible(fCmd.doHidden);
+    });
+    test->menuAction()->setVisible(false);
+    decrypt->setVisible(false);
+}
+
+void TqozMWnd4::DecryptActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    auto *file =
+        dynamic_cast<TQozFile *>(item ? (item->IsFileNode() ? item : item->ParentFile()) : nullptr);
+    if (!fCmd.doHidden || !file || !file->IsSQLite())
+        return;
+    if (file->DecryptDB())
+        DoLog(QStringLiteral("Database decrypted: ") + file->NonEmptyDescription(), 0);
+    else
+        ShowErrorMessage(QStringLiteral("The database could not be decrypted: ") +
+                         file->NonEmptyDescription());
 }
 
 void TqozMWnd4::CanWriteItemClick(const QString &Sender)
 {
-    if (!fPhraseViews)
+    if (!fCmd.doHidden || !fPhraseViews)
         return;
-    auto *folder = dynamic_cast<TCustomQozFolder *>(fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree));
+    auto *folder =
+        dynamic_cast<TCustomQozFolder *>(fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree));
     if (!folder || !folder->IsFolder() || !folder->Permissions())
         return;
     TPermTest dlg(this);
     (void)RunModal(dlg);
     const QString user = dlg.Edit1->text(), groups = dlg.Edit2->text(), domain = dlg.Edit3->text();
-    const TRightsUpdateResult r = Sender == QLatin1String("CanReadItem")
-                                      ? folder->Permissions()->CanRead(user, domain, groups, false)
-                                      : folder->Permissions()->CanWrite(user, domain, groups, false);
-    ShowMessageBox(this, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender, MB_OK | MB_ICONINFORMATION);
+    const TRightsUpdateResult r =
+        Sender == QLatin1String("CanReadItem")
+            ? folder->Permissions()->CanRead(user, domain, groups, false)
+            : folder->Permissions()->CanWrite(user, domain, groups, false);
+    ShowMessageBox(this, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender,
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace bvx

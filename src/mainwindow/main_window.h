@@ -772,7 +772,10 @@ public:
     // Hidden mode: whether the named user, groups and domain may read
     // (Sender "CanReadItem") or change the focused folder of the folder tree.
     void CanWriteItemClick(const QString &Sender);
-    // Puts the two entries of that test into the tree menu (hidden mode only).
+    // Hidden mode: a copy without key of the database of the shown item's
+    // phrase file, beside it and readable by the owner alone.
+    void DecryptActExecute();
+    // Puts the entries of that test and "Decrypt" into the tree menu (hidden mode only).
     void AttachAccessTest(QMenu *Tree);
     // The editor's zoom: one step bigger, smaller, or back to none.
     void FontBiggerActExecute();

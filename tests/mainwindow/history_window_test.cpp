@@ -65,7 +65,8 @@ protected:
         p->SetData(QStringLiteral("first text"), {}, false, false, {}, {}, nullptr, nullptr, {});
         p->SaveAllSQL(true);
         EXPECT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
-        p->SetDataStream(QStringLiteral("second text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SetDataStream(QStringLiteral("second text"), {}, false, false, {}, {}, nullptr, nullptr,
+                         {});
         p->SaveAllSQL(false);
         EXPECT_EQ(p->HistoryCount(), 1);
         return p;
@@ -85,7 +86,8 @@ protected:
     static int VersionRow(THistoryComDlg &D)
     {
         for (int i = 0; i < D.CommentsList->Model().rowCount(); ++i)
-            if (!D.CommentsList->Model().Entry(i).IsComment && D.CommentsList->Model().Entry(i).HID > 0)
+            if (!D.CommentsList->Model().Entry(i).IsComment &&
+                D.CommentsList->Model().Entry(i).HID > 0)
                 return i;
         return -1;
     }
@@ -101,7 +103,10 @@ protected:
         P->LoadAllSQL();
         return P->GetPlainText(true);
     }
-    QString EditorText() const { return fWnd->EditorFrames()->PhraseFrame()->RichMemo->toPlainText(); }
+    QString EditorText() const
+    {
+        return fWnd->EditorFrames()->PhraseFrame()->RichMemo->toPlainText();
+    }
 
     test::TWindowHome fHome;
     std::unique_ptr<TqozMWnd4> fWnd;

@@ -261,16 +261,18 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
     const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
     // A first start makes the user's files; a phrase changed once is added.
     ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
-        auto *p = static_cast<TQozPhrase *>(
-            f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("Versioned phrase"), QString(), false));
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(
+            f->LastChild(), dtPhrase, QStringLiteral("Versioned phrase"), QString(), false));
         p->SetData(QStringLiteral("Old wording"), {}, false, false, {}, {}, nullptr, nullptr, {});
         p->SaveAllSQL(true);
-        p->SetDataStream(QStringLiteral("New wording"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SetDataStream(QStringLiteral("New wording"), {}, false, false, {}, {}, nullptr, nullptr,
+                         {});
         p->SaveAllSQL(false);
     }));
     const QString window = RestartWithWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
     PressKeys(window, {"Tab", "Home"});
@@ -285,8 +287,10 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
              QStringLiteral("900")});
     QThread::msleep(400);
     // Another tab and back: the log tells where the Phrases tab's buttons are now.
-    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().right(2000).toStdString();
-    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit")))
+        << run.LogText().right(2000).toStdString();
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases")))
+        << run.LogText().right(2000).toStdString();
     const QPoint history = ButtonAt(run, QStringLiteral("HistoryAct"));
     ASSERT_FALSE(history.isNull()) << run.LogText().right(3000).toStdString();
     Click(window, history);
