@@ -63,7 +63,14 @@ QString TCommentsModel::GetExtraText(const ComListData &D)
     const QString t = TranslateStr(1044);
     if (t.isEmpty())
         return date + QStringLiteral(", ") + D.User;
-    return QString(t).replace(QStringLiteral("%s"), QStringLiteral("%1")).arg(date, D.User);
+    // The places in order: the date first, then the user.
+    QString line = t;
+    int n = 1;
+    for (qsizetype at = line.indexOf(QLatin1String("%s")); at >= 0 && n <= 2;
+         at = line.indexOf(QLatin1String("%s"), at)) {
+        line.replace(at, 2, QStringLiteral("%") + QString::number(n++));
+    }
+    return n > 2 ? line.arg(date, D.User) : line.arg(date) + QStringLiteral(", ") + D.User;
 }
 
 QVariant TCommentsModel::data(const QModelIndex &Index, int Role) const
