@@ -355,6 +355,10 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             if (A.NPhrase)
                 A.NViewModeBelow2 = static_cast<TQozPhrase *>(N)->StoredViewMode() < 2;
             A.NInOpenSQL = N->IsSQL();
+            // A local database keeps versions only once the item was changed.
+            if (!nFolder && N->IsSQLite())
+                if (TQozData *d = N->AsData())
+                    A.NHasHistory = d->HasHistory();
             if (nFolder) {
                 A.NChildCount = nFolder->Count();
                 for (TCustomQozData *c = nFolder->FirstChild(); c && !A.NChildrenReadable; c = c->NextData())

@@ -1,5 +1,6 @@
 #include "mainwindow/comments_list.h"
 
+#include "foundation/text_scanning.h"
 #include "phrasedata/services.h"
 #include "ui/dialog_windows.h"
 
@@ -62,7 +63,14 @@ QString TCommentsModel::GetExtraText(const ComListData &D)
     const QString t = TranslateStr(1044);
     if (t.isEmpty())
         return date + QStringLiteral(", ") + D.User;
-    return QString(t).replace(QStringLiteral("%s"), QStringLiteral("%1")).arg(date, D.User);
+    // The places in order: the date first, then the user.
+    QString line = t;
+    int n = 1;
+    for (qsizetype at = line.indexOf(QLatin1String("%s")); at >= 0 && n <= 2;
+         at = line.indexOf(QLatin1String("%s"), at)) {
+        line.replace(at, 2, QStringLiteral("%") + QString::number(n++));
+    }
+    return n > 2 ? line.arg(date, D.User) : line.arg(date) + QStringLiteral(", ") + D.User;
 }
 
 QVariant TCommentsModel::data(const QModelIndex &Index, int Role) const
@@ -217,16 +225,20 @@ TCommentsList::TCommentsList(QWidget *Parent) : QListView(Parent), fModel(new TC
     setWordWrap(true);
 }
 
-void TCommentsList::LoadComments(TCustomQozData *Item)
+void TCommentsList::LoadComments(TCustomQozData *Item, const QString &Filter)
 {
     fLastComData = Item;
     fLastComHistoryRow = -1;
     std::vector<ComListData> entries;
     if (Item)
         Item->LoadComments(
-            [&entries](TCustomQozData *, bool IsComment, bool IsCurrentUser, bool IsCreate, const QString &ID, int CID,
-                       int HID, int UID, const QDateTime &Timestamp, const QString &Desc, const QString &User,
-                       const QString &Text) {
+            [&entries, &Filter](TCustomQozData *, bool IsComment, bool IsCurrentUser, bool IsCreate,
+                                const QString &ID, int CID, int HID, int UID,
+                                const QDateTime &Timestamp, const QString &Desc,
+                                const QString &User, const QString &Text) {
+                if (!Filter.isEmpty() && PosTextNoEsc(Filter, Text) < 1 &&
+                    PosTextNoEsc(Filter, User) < 1)
+                    return;
                 entries.push_back({IsComment, IsCurrentUser, IsCreate, ID, CID, HID, UID, Timestamp, Desc, User, Text});
             },
             false, 0, 0);
@@ -274,6 +286,20 @@ bool TCommentsList::DelCommentEnabled() const
 {
     const QModelIndex i = currentIndex();
     return i.isValid() && MayDelete(fModel->Entry(i.row()));
+}
+
+bool TCommentsList::AnySelectedDeletable() const
+{
+    for (const QModelIndex &i : selectionModel()->selectedRows())
+        if (MayDelete(fModel->Entry(i.row())))
+            return true;
+    return DelCommentEnabled();
+}
+
+bool TCommentsList::EditCommentEnabled() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && (fModel->Entry(i.row()).IsCurrentUser || FullAccess());
 }
 
 void TCommentsList::DelCommentActExecute()
@@ -362,6 +388,8 @@ void TCommentsList::currentChanged(const QModelIndex &Current, const QModelIndex
         fLastComHistoryRow = Current.row();
         if (OnHistoryChange)
             OnHistoryChange(d.HID, d.User);
+    } else if (OnCommentFocused) {
+        OnCommentFocused(d);
     }
 }
 

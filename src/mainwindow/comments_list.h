@@ -60,8 +60,9 @@ public:
 
     explicit TCommentsList(QWidget *Parent = nullptr);
     TCommentsModel &Model() { return *fModel; }
-    // Fills the list with the item's comments and versions (null: empty).
-    void LoadComments(TCustomQozData *Item);
+    // Fills the list with the item's comments and versions (null: empty);
+    // with a filter only the entries whose text or user holds it.
+    void LoadComments(TCustomQozData *Item, const QString &Filter = {});
     TCustomQozData *LastComData() const { return fLastComData; }
     // The signed-in user may edit and delete every entry.
     void SetFullAccess(bool Value) { fModel->FullAccess = Value; }
@@ -75,12 +76,18 @@ public:
     // May the focused entry be deleted (a comment or a stored version of
     // the user's own, or with full access).
     bool DelCommentEnabled() const;
+    // May at least one selected entry be deleted.
+    bool AnySelectedDeletable() const;
+    // May the focused entry be edited (the user's own, or with full access).
+    bool EditCommentEnabled() const;
     // Deletes the selected entries after a Yes.
     void DelCommentActExecute();
     // The question before deleting; without it the answer is Yes.
     std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
     // A stored version was focused: the editor shows it.
     std::function<void(int HID, const QString &User)> OnHistoryChange;
+    // A comment was focused.
+    std::function<void(const ComListData &Entry)> OnCommentFocused;
     // A click in the list: the entry field closes.
     std::function<void()> OnHideMemo;
 

@@ -9,14 +9,18 @@
 #include "foundation/system_versions.h"
 #include "foundation/text_numbers.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/history_com_dlg.h"
+#include "mainwindow/perm_test.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
 #include "mainwindow/tree_rows.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
+#include "ui/optional_messages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,6 +76,10 @@ void TqozMWnd4::CreateItemPropertyActions()
     if (props->shortcut().isEmpty())
         props->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
     connect(props, &QAction::triggered, this, &TqozMWnd4::FolderPropsActExecute);
+    QAction *history = NamedAction(QStringLiteral("HistoryAct"));
+    if (history->text().isEmpty())
+        history->setText(TranslateStrOr(1040, "History"));
+    connect(history, &QAction::triggered, this, &TqozMWnd4::HistoryActExecute);
     if (fTreeMenus)
         if (QMenu *tree = fTreeMenus->TreePopup())
             tree->addAction(props);
@@ -253,7 +261,7 @@ void TqozMWnd4::FolderPropsActExecute()
         Forward(QStringLiteral("OpenLocalFileAct"));
         break;
     case hdHistory:
-        Forward(QStringLiteral("HistoryAct"));
+        HistoryActExecute();
         break;
     case hdSyncLog:
         Forward(QStringLiteral("DoSyncLog"));
@@ -264,6 +272,108 @@ void TqozMWnd4::FolderPropsActExecute()
     default:
         break;
     }
+}
+
+void TqozMWnd4::DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID)
+{
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    // Only the phrase the editor shows changes its view.
+    if (frame && Item && frame->curData == Item)
+        frame->DoHistoryChange(HistoryID, User);
+}
+
+void TqozMWnd4::HistoryActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    if (!item)
+        return;
+    THistoryComDlg dlg(this);
+    dlg.OnHistoryChange = [this](TCustomQozData *Item, const QString &User, int HID) {
+        DoHistoryChange(Item, User, HID);
+    };
+    dlg.CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
+    dlg.InitWithData(item);
+    DoLog(QStringLiteral("History window: ") + item->NonEmptyDescription(), 0);
+    const int result = RunModal(dlg);
+    DoLog(QStringLiteral("History window closed: %1").arg(result), 0);
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    auto *phrase = dynamic_cast<TQozPhrase *>(item);
+    if (!frame || !phrase || frame->curData != item || !phrase->HistoryLoaded())
+        return;
+    if (result == mrOk) {
+        // The question may be switched off: then the shown version is taken.
+        if (ShowOptionalMsgDlg(37) == mrNo) {
+            frame->DoHistoryCancel();
+        } else {
+            DoLog(QStringLiteral("Version restored: ") + phrase->NonEmptyDescription(), 0);
+            frame->DoHistoryOK();
+        }
+    } else {
+        frame->DoHistoryCancel();
+    }
+    frame->DoHistoryHide();
+}
+
+void TqozMWnd4::AttachAccessTest(QMenu *Tree)
+{
+    if (!Tree)
+        return;
+    QMenu *test = Tree->addMenu(QStringLiteral("Access test"));
+    test->setObjectName(QStringLiteral("AccessTestMenu"));
+    for (const char *name : {"CanReadItem", "CanWriteItem"}) {
+        QAction *a = NamedAction(QLatin1String(name));
+        if (a->text().isEmpty())
+            a->setText(QLatin1String(name) == QLatin1String("CanReadItem")
+                           ? QStringLiteral("Can read")
+                           : QStringLiteral("Can write"));
+        connect(a, &QAction::triggered, this, [this, a] { CanWriteItemClick(a->objectName()); });
+        test->addAction(a);
+    }
+    QAction *decrypt = NamedAction(QStringLiteral("Decrypt1"));
+    if (decrypt->text().isEmpty())
+        decrypt->setText(QStringLiteral("Decrypt"));
+    connect(decrypt, &QAction::triggered, this, &TqozMWnd4::DecryptActExecute);
+    Tree->addAction(decrypt);
+    // The command line is read after the menus are made: the entries follow it when the menu opens.
+    connect(Tree, &QMenu::aboutToShow, this, [this, test, decrypt] {
+        test->menuAction()->setVisible(fCmd.doHidden);
+        decrypt->setVisible(fCmd.doHidden);
+    });
+    test->menuAction()->setVisible(false);
+    decrypt->setVisible(false);
+}
+
+void TqozMWnd4::DecryptActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    auto *file =
+        dynamic_cast<TQozFile *>(item ? (item->IsFileNode() ? item : item->ParentFile()) : nullptr);
+    if (!fCmd.doHidden || !file || !file->IsSQLite())
+        return;
+    if (file->DecryptDB())
+        DoLog(QStringLiteral("Database decrypted: ") + file->NonEmptyDescription(), 0);
+    else
+        ShowErrorMessage(QStringLiteral("The database could not be decrypted: ") +
+                         file->NonEmptyDescription());
+}
+
+void TqozMWnd4::CanWriteItemClick(const QString &Sender)
+{
+    if (!fCmd.doHidden || !fPhraseViews)
+        return;
+    auto *folder =
+        dynamic_cast<TCustomQozFolder *>(fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree));
+    if (!folder || !folder->IsFolder() || !folder->Permissions())
+        return;
+    TPermTest dlg(this);
+    (void)RunModal(dlg);
+    const QString user = dlg.Edit1->text(), groups = dlg.Edit2->text(), domain = dlg.Edit3->text();
+    const TRightsUpdateResult r =
+        Sender == QLatin1String("CanReadItem")
+            ? folder->Permissions()->CanRead(user, domain, groups, false)
+            : folder->Permissions()->CanWrite(user, domain, groups, false);
+    ShowMessageBox(this, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender,
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 } // namespace bvx

@@ -792,6 +792,19 @@ public:
     void CreateItemPropertyActions();
     void FolderPropsActExecute();
     void FillProperties(THiddenDlg &Dlg, TCustomQozData *Item);
+    // The history and comments window of the selected item; a version picked
+    // there is shown in the editor and taken after OK and the question.
+    void HistoryActExecute();
+    // A version (-1: the current one) of Item focused in that window.
+    void DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID);
+    // Hidden mode: whether the named user, groups and domain may read
+    // (Sender "CanReadItem") or change the focused folder of the folder tree.
+    void CanWriteItemClick(const QString &Sender);
+    // Hidden mode: a copy without key of the database of the shown item's
+    // phrase file, beside it and readable by the owner alone.
+    void DecryptActExecute();
+    // Puts the entries of that test and "Decrypt" into the tree menu (hidden mode only).
+    void AttachAccessTest(QMenu *Tree);
     // The editor's zoom: one step bigger, smaller, or back to none.
     void FontBiggerActExecute();
     void FontSmallerActExecute();

@@ -402,6 +402,7 @@ void TqozMWnd4::CreateTreeMenus()
             JumpToLinkItemActExecute();
     };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
+    AttachAccessTest(m.TreePopup());
     connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
     connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,
             &TqozMWnd4::JumpToLinkItemActExecute);

@@ -10,27 +10,32 @@
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
-#include "ui/button_edit.h"
 #include "mainwindow/comments_list.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/new_phrase_dialog.h"
+#include "mainwindow/perm_test.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 #include "ui/optional_messages.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -799,6 +804,108 @@ TEST_F(ItemEditing, TheCommentPanelShowsForDatabaseItemsAndEnterStoresAComment)
     // A folder of the file has no panel... a file node neither.
     Focus(fFile);
     EXPECT_TRUE(fWnd->ComPanel->isHidden());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ItemEditing, HiddenModeTestsAccessForATypedUserAndWritesAPlainCopyOfTheDatabase)
+{
+    // Only the hidden mode offers the test.
+    {
+        QAction *a =
+            fWnd->findChild<QAction *>(QStringLiteral("CanReadItem"), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(a);
+        bool asked = false;
+        SetModalRunner([&](QDialog &) {
+            asked = true;
+            return int(mrOk);
+        });
+        fQuestions.clear();
+        a->trigger();
+        EXPECT_FALSE(asked);
+        EXPECT_TRUE(fQuestions.isEmpty());
+        SetModalRunner({});
+    }
+    fWnd.reset();
+    fWnd = std::make_unique<TqozMWnd4>(fHome.Options({QStringLiteral("-hidden")}));
+    fWnd->AskUser = [](const QString &) { return false; };
+    fWnd->ShowMessage = [](const QString &) {};
+    fWnd->FormCreate();
+    fWnd->WMWindowReady();
+    fWnd->show();
+    fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    auto *folder = dynamic_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Team"));
+    ASSERT_TRUE(folder && folder->Permissions());
+    Focus(folder);
+    ASSERT_EQ(fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree), folder);
+    // Lists that keep the signed-in user out too: only the typed user counts.
+    folder->Permissions()->SetOwner(QStringLiteral("owner"));
+    folder->Permissions()->SetAccessWritesEnabled(true);
+    folder->Permissions()->SetReadUsers(QStringLiteral("ann,bob"));
+    folder->Permissions()->SetWriteUsers(QStringLiteral("ann"));
+    // The tree menu shows the entries.
+    {
+        QAction *decrypt = fWnd->findChild<QAction *>(QStringLiteral("Decrypt1"));
+        ASSERT_TRUE(decrypt);
+        ASSERT_FALSE(decrypt->associatedObjects().isEmpty());
+        QMenu *tree = nullptr;
+        for (QObject *o : decrypt->associatedObjects())
+            if (auto *m = qobject_cast<QMenu *>(o);
+                m && m->objectName() == QLatin1String("TreePopup"))
+                tree = m;
+        ASSERT_TRUE(tree);
+        emit tree->aboutToShow();
+        EXPECT_TRUE(decrypt->isVisible());
+        auto *test = tree->findChild<QMenu *>(QStringLiteral("AccessTestMenu"));
+        ASSERT_TRUE(test);
+        EXPECT_TRUE(test->menuAction()->isVisible());
+    }
+    const struct {
+        const char *action;
+        const char *user;
+        const char *answer;
+    } cases[] = {
+        {"CanReadItem", "bob", "Yes"},
+        {"CanWriteItem", "ann", "Yes"},
+        {"CanWriteItem", "bob", "No"},
+        {"CanReadItem", "carl", "No"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.user);
+        SetModalRunner([&](QDialog &D) {
+            auto *dlg = dynamic_cast<TPermTest *>(&D);
+            if (!dlg)
+                return int(mrCancel);
+            dlg->show();
+            QTest::keyClicks(dlg->Edit1, QString::fromLatin1(c.user));
+            return int(mrOk);
+        });
+        fQuestions.clear();
+        QAction *a = fWnd->findChild<QAction *>(QLatin1String(c.action));
+        ASSERT_TRUE(a);
+        a->trigger();
+        EXPECT_EQ(fQuestions, QStringList{QString::fromLatin1(c.answer)});
+    }
+    // "Decrypt": a copy beside the database that opens without any key,
+    // for the owner's eyes only.
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    const QFileInfo db(fFile->GetCurrentFile(false));
+    const QString plain =
+        db.absoluteDir().filePath(db.completeBaseName() + QStringLiteral("_plain.qozdb"));
+    ASSERT_FALSE(QFileInfo::exists(plain));
+    QAction *decrypt = fWnd->findChild<QAction *>(QStringLiteral("Decrypt1"));
+    ASSERT_TRUE(decrypt);
+    decrypt->trigger();
+    QFile copy(plain);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << plain.toStdString();
+    EXPECT_TRUE(copy.read(16).startsWith("SQLite format 3"));
+    EXPECT_EQ(copy.permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+    copy.close();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_menu.h"
 #include "macros/macro_table.h"
+#include "mainwindow/comments_list.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
@@ -322,4 +323,20 @@ TEST_F(ProgramTexts, TheMacroFramesAndSharedDialogsHaveTheirTexts)
     check(WindowFactory().Create<TServerSelectDlg>(), "TServerSelectDlg");
     check(WindowFactory().Create<TOpenDialogEx>(), "TOpenDialogEx");
     Report();
+}
+
+TEST_F(ProgramTexts, TheCaptionLineOfACommentOrVersionNamesItsDateAndItsAuthor)
+{
+    ComListData d;
+    d.Timestamp = QDateTime(QDate(2026, 3, 4), QTime(9, 30));
+    d.User = QStringLiteral("ann.writer");
+    for (const bool comment : {true, false}) {
+        d.IsComment = comment;
+        d.HID = comment ? 0 : 3;
+        const QString line = TCommentsModel::GetExtraText(d);
+        EXPECT_TRUE(line.contains(QStringLiteral("ann.writer"))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QLocale().toString(d.Timestamp, QLocale::ShortFormat)))
+            << line.toStdString();
+        EXPECT_FALSE(line.contains(u'%')) << line.toStdString();
+    }
 }

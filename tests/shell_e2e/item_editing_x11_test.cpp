@@ -2,7 +2,8 @@
 // the new-phrase hotkey over a selection asks for the phrase's description
 // before the phrase is made; the properties window of the phrase database
 // opens with Alt+Return; the comment panel shows a phrase's comments; the
-// ribbon's "Active" switches a folder off.
+// ribbon's "Active" switches a folder off; its "History" opens the versions
+// of a phrase.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -251,6 +252,61 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
                 active = n->AsFolder()->Active() ? 1 : 0;
     }));
     EXPECT_EQ(active, 0);
+}
+
+TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A first start makes the user's files; a phrase changed once is added.
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(
+            f->LastChild(), dtPhrase, QStringLiteral("Versioned phrase"), QString(), false));
+        p->SetData(QStringLiteral("Old wording"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+        p->SetDataStream(QStringLiteral("New wording"), {}, false, false, {}, {}, nullptr, nullptr,
+                         {});
+        p->SaveAllSQL(false);
+    }));
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    PressKeys(window, {"Tab", "Home"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Versioned phrase"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    // As wide as the screen: the Database group is not folded away.
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1270"),
+             QStringLiteral("900")});
+    QThread::msleep(400);
+    // Another tab and back: the log tells where the Phrases tab's buttons are now.
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit")))
+        << run.LogText().right(2000).toStdString();
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases")))
+        << run.LogText().right(2000).toStdString();
+    const QPoint history = ButtonAt(run, QStringLiteral("HistoryAct"));
+    ASSERT_FALSE(history.isNull()) << run.LogText().right(3000).toStdString();
+    Click(window, history);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("History window: Versioned phrase"), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QString dialog = WindowNamed(run, QStringLiteral("Versioned phrase"), window);
+    ASSERT_FALSE(dialog.isEmpty()) << run.LogText().right(2000).toStdString();
+    QThread::msleep(600);
+    Screenshot("brevantix_history_window.png");
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("History window closed: 2"), 10000))
+        << run.LogText().right(2000).toStdString();
+
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
 }
 
 TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
