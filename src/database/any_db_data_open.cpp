@@ -25,6 +25,26 @@ bool IsReadOnlyFile(const QString &path)
     return fi.exists() && !fi.isWritable();
 }
 
+// Rows are looked up by their parent everywhere: a folder's children, subtree
+// conditions, and the cascade of each deleted row while foreign keys are on.
+// Without an index on the parent column each of these reads the whole table,
+// so deleting a folder of n phrases cost n full scans. Files made before the
+// index existed get it the first time they are opened for writing; a file
+// another program keeps locked gets it at a later open.
+void EnsureParentIndex(TDBQuery &Query, TDBTransaction &Transaction)
+{
+    if (Transaction.Active())
+        return;
+    try {
+        Query.ClearParams();
+        Query.ExecSQL(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS \"data_pid_idx\" ON \"data\" (\"pid\")"));
+    } catch (const EDBEngineError &) {
+        if (Transaction.Active())
+            Transaction.Rollback();
+    }
+}
+
 } // namespace
 
 bool TAnyDBData::CheckOptionsVersion(int AVer)
@@ -189,6 +209,8 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
         DetectCloudServer();
         MeasureServerTimeOffset();
         ProcVersionChangesPhrases(target, CanUpdate, DriverType);
+        if (DriverType == dtSQLite && !IsReadOnly)
+            EnsureParentIndex(Query, Transaction);
         if (!AOwner.isEmpty())
             IsFirstUser = !InitFirstUser(AOwner);
         // Literals built by the callers follow the server that is now active.

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <map>
 
@@ -171,14 +172,20 @@ QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) co
 {
     const QList<TCustomQozData *> selected =
         Tree == TPhraseViews::ttListTree && SearchListActive() ? SearchListSelection() : fViews.SelectedItems(Tree);
+    // Sets, not list look-ups: a selection of thousands of rows is checked
+    // item by item against itself.
+    const QSet<TCustomQozData *> all(selected.begin(), selected.end());
+    QSet<TCustomQozData *> taken;
     QList<TCustomQozData *> out;
     for (TCustomQozData *item : selected) {
         // A folder selected together with one of its own sub-folders is handled once.
         bool under = false;
         for (TCustomQozFolder *a = item->ParentData(); a && !under; a = a->ParentData())
-            under = selected.contains(a);
-        if (!under && !out.contains(item))
+            under = all.contains(a);
+        if (!under && !taken.contains(item)) {
+            taken.insert(item);
             out << item;
+        }
     }
     return out;
 }

@@ -676,6 +676,10 @@ public:
     bool CheckConflictingTools();
     // The counts of the selection of Tree (0 folder tree, 1 phrase list).
     void UpdateSelectionCounts(int Tree);
+    // The same once the current burst of selection changes is over: a delete
+    // of many rows changes the selection once per row, and each count walks
+    // the whole selection.
+    void QueueSelectionCounts(int Tree);
     const TSelectionCounts &SelectionCounts() const { return fSelection; }
     bool MultidlgShown = false;
     // "Word wrap": the editor wraps at its width, or shows its horizontal bar.
@@ -1187,6 +1191,7 @@ private:
     int fSplitViewMode = 1;
     TCustomQozFile *fCurLevelFile = nullptr;
     TSelectionCounts fSelection;
+    int fQueuedCountsTree = -1; // the tree of a queued count, -1 none
     bool fImportGoOn = true; // an import runs on until it is cancelled
     bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;

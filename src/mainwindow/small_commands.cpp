@@ -35,9 +35,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
+#include <QStorageInfo>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QStorageInfo>
+#include <QTimer>
 
 namespace bvx
 {
@@ -111,6 +112,20 @@ void TqozMWnd4::UpdateSelectionCounts(int Tree)
     MultidlgShown = false;
     if (fEditorFrames)
         fEditorFrames->UpdateTriggersEdit(selected.size() > 1);
+}
+
+void TqozMWnd4::QueueSelectionCounts(int Tree)
+{
+    const bool queued = fQueuedCountsTree >= 0;
+    fQueuedCountsTree = Tree;
+    if (queued)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        const int tree = fQueuedCountsTree;
+        fQueuedCountsTree = -1;
+        if (tree >= 0)
+            UpdateSelectionCounts(tree);
+    });
 }
 
 void TqozMWnd4::CheckBackupDiskSpace()

@@ -12,6 +12,27 @@
 namespace bvx
 {
 
+namespace
+{
+
+// The row of Entry among its siblings, -1 when it is not there. The search
+// runs from both ends at once: rows are mostly looked for near an end (the
+// first or last of a long list deleted one after the other), which then costs
+// a few steps instead of a walk over the whole list.
+int RowAmong(const std::vector<TreeEntry *> &Siblings, const TreeEntry *Entry)
+{
+    for (size_t lo = 0, hi = Siblings.size(); lo < hi;) {
+        if (Siblings[lo] == Entry)
+            return int(lo);
+        if (Siblings[--hi] == Entry)
+            return int(hi);
+        ++lo;
+    }
+    return -1;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- shared part
 
 TNodeTreeModel::TNodeTreeModel(QObject *Parent)
@@ -41,11 +62,10 @@ QModelIndex TNodeTreeModel::IndexOf(const TreeEntry *Entry, int Column) const
 {
     if (!Entry || Entry == fRoot.get() || !Entry->InRows || !Entry->Parent)
         return {};
-    const auto &siblings = Entry->Parent->Children;
-    const auto it = std::find(siblings.begin(), siblings.end(), Entry);
-    if (it == siblings.end())
+    const int row = RowAmong(Entry->Parent->Children, Entry);
+    if (row < 0)
         return {};
-    return createIndex(int(it - siblings.begin()), Column, quintptr(Entry->Handle));
+    return createIndex(row, Column, quintptr(Entry->Handle));
 }
 
 QModelIndex TNodeTreeModel::IndexOfNode(TCustomQozData *Node) const
@@ -133,9 +153,7 @@ void TNodeTreeModel::DetachRow(TreeEntry *Entry)
         return;
     TreeEntry *parent = Entry->Parent;
     auto &siblings = parent->Children;
-    const auto it = std::find(siblings.begin(), siblings.end(), Entry);
-    if (it != siblings.end()) {
-        const int row = int(it - siblings.begin());
+    if (const int row = RowAmong(siblings, Entry); row >= 0) {
         beginRemoveRows(IndexOf(parent), row, row);
         siblings.erase(siblings.begin() + row);
         Entry->InRows = false;

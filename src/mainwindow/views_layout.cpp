@@ -211,11 +211,11 @@ void TqozMWnd4::CreateViewCommands()
             file = Item->IsFileNode() && Item->DataType() != dtMainFile ? static_cast<TCustomQozFile *>(Item)
                                                                        : Item->ParentFile();
         SetCurLevelFile(file);
-        UpdateSelectionCounts(int(fPhraseViews->LastFocusTree));
+        QueueSelectionCounts(int(fPhraseViews->LastFocusTree));
     });
     for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, tree] { UpdateSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
+                [this, tree] { QueueSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
     fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
     connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
     connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });

@@ -58,6 +58,7 @@ TMainFile::~TMainFile()
 {
     fUDPWaitList.clear();
     fTagList.clear();
+    fTagKeys.clear();
     BeginUpdate();
     fClearingAll = true;
     while (TCustomQozData *c = LastChild()) {
@@ -602,16 +603,25 @@ void TMainFile::UnRegisterHotkey(quint16 oldKey, TQozData *node)
 
 void TMainFile::RegisterTag(const QString &tag, TQozPhrase *node)
 {
-    if (node && !tag.isEmpty())
-        fTagList.insert({tag.toCaseFolded(), node});
+    if (!node || tag.isEmpty())
+        return;
+    const QString key = tag.toCaseFolded();
+    fTagList.insert({key, node});
+    fTagKeys[node] << key;
 }
 
 void TMainFile::UnRegisterTag(const QString &tag, TQozPhrase *node)
 {
-    auto range = fTagList.equal_range(tag.toCaseFolded());
+    const QString key = tag.toCaseFolded();
+    auto range = fTagList.equal_range(key);
     for (auto it = range.first; it != range.second; ++it)
         if (it->second == node) {
             fTagList.erase(it);
+            if (auto k = fTagKeys.find(node); k != fTagKeys.end()) {
+                k->removeOne(key);
+                if (k->isEmpty())
+                    fTagKeys.erase(k);
+            }
             return;
         }
 }
@@ -626,12 +636,20 @@ void TMainFile::RegisterTagData(TQozPhrase *node)
 
 void TMainFile::UnRegisterTagData(TQozPhrase *node)
 {
-    std::erase_if(fTagList, [&](const auto &p) { return p.second == node; });
+    QStringList keys = fTagKeys.take(node);
+    keys.removeDuplicates();
+    for (const QString &key : keys) {
+        auto range = fTagList.equal_range(key);
+        for (auto it = range.first; it != range.second;)
+            it = it->second == node ? fTagList.erase(it) : std::next(it);
+    }
 }
 
 void TMainFile::UnRegisterTagsFile(TCustomQozFile *file)
 {
     std::erase_if(fTagList, [&](const auto &p) { return p.second->ParentFile() == file; });
+    for (auto it = fTagKeys.begin(); it != fTagKeys.end();)
+        it = it.key()->ParentFile() == file ? fTagKeys.erase(it) : std::next(it);
 }
 
 QStringList TMainFile::GetTagListFiltered(const QStringList &Except) const
@@ -659,8 +677,13 @@ void TMainFile::RenameTag(const QString &oldTag, const QString &newTag)
     for (auto it = range.first; it != range.second; ++it)
         nodes.push_back(it->second);
     fTagList.erase(range.first, range.second);
-    for (TQozPhrase *p : nodes)
-        fTagList.insert({newTag.toCaseFolded(), p});
+    const QString oldKey = oldTag.toCaseFolded(), newKey = newTag.toCaseFolded();
+    for (TQozPhrase *p : nodes) {
+        fTagList.insert({newKey, p});
+        QStringList &keys = fTagKeys[p];
+        keys.removeOne(oldKey);
+        keys << newKey;
+    }
 }
 
 void TMainFile::FindDataWithTag(const QString &value, std::vector<TQozPhrase *> &dest) const

@@ -7,6 +7,7 @@
 #include "phrasefiles/levels.h"
 #include "phrasefiles/main_file_events.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 
@@ -221,6 +222,9 @@ private:
     std::vector<TCustomQozFile *> fFileList;
     std::vector<std::unique_ptr<TQozLevel>> fFileLevels;
     std::multimap<QString, TQozPhrase *> fTagList;
+    // The folded tags each phrase is registered under, so that a phrase's
+    // entries go without a walk over every tag of every file.
+    QHash<TQozPhrase *, QStringList> fTagKeys;
     std::vector<TCustomQozData *> fLinkQueries;
     std::vector<TCustomQozFolder *> fTemplateFolders;
     std::vector<TCustomQozFolder *> fToolbars;

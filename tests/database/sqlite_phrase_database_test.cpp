@@ -194,6 +194,52 @@ TEST_F(SQLitePhraseDB, ReadOnlyRequestGivesReadOnlyConnection)
     EXPECT_THROW(db.Query.ExecSQL(QStringLiteral("DELETE FROM levels")), EDBEngineError);
 }
 
+// Children are read by their parent, and every deleted row's cascade looks for
+// rows below it: both have to find them through an index, not by reading the
+// whole table once per folder or per deleted row.
+TEST_F(SQLitePhraseDB, RowsAreFoundByTheirParentThroughAnIndexAlsoInOlderFiles)
+{
+    const auto plan = [](TAnyDBData &db) {
+        db.Query.Open(QStringLiteral("EXPLAIN QUERY PLAN SELECT id FROM data WHERE pid = 'x'"));
+        QString text;
+        for (; !db.Query.Eof(); db.Query.Next())
+            text += db.Query.AsString(3) + u'\n';
+        db.Query.Close();
+        return text;
+    };
+    const QString index = QStringLiteral("data_pid_idx");
+    const QString path = Path("parents.qozdb");
+    {
+        TAnyDBData db;
+        ASSERT_EQ(Open(db, path), 0) << db.LastDBError.toStdString();
+        EXPECT_TRUE(plan(db).contains(index)) << plan(db).toStdString();
+    }
+    // A file made before the index existed gets it at its next open for writing.
+    RawExec(path, DBKeyPrefix(), {QStringLiteral("DROP INDEX data_pid_idx")});
+    {
+        TAnyDBData db;
+        ASSERT_EQ(Open(db, path, {}, {}, true), 0);
+        EXPECT_FALSE(plan(db).contains(index)) << "a read-only open writes nothing";
+    }
+    TAnyDBData db;
+    ASSERT_EQ(Open(db, path), 0) << db.LastDBError.toStdString();
+    EXPECT_TRUE(plan(db).contains(index)) << plan(db).toStdString();
+    // The cascade below a deleted folder still reaches its rows.
+    db.Query.Open(QStringLiteral("SELECT id FROM data WHERE pid IS NULL"));
+    const QString root = db.Query.AsString(0);
+    db.Query.Close();
+    ASSERT_FALSE(root.isEmpty());
+    db.Query.SetParam(QStringLiteral("root"), root);
+    db.Query.ExecSQL(QStringLiteral("INSERT INTO data (id, pid, datatype) VALUES ('f', :root, 3)"));
+    db.Query.ClearParams();
+    db.Query.ExecSQL(QStringLiteral(
+        "INSERT INTO data (id, pid, datatype) VALUES ('p1', 'f', 4), ('p2', 'f', 4)"));
+    db.Query.ExecSQL(QStringLiteral("DELETE FROM data WHERE id = 'f'"));
+    EXPECT_EQ(CountRows(db.Query,
+                        QStringLiteral("SELECT COUNT(*) FROM data WHERE id IN ('f', 'p1', 'p2')")),
+              0);
+}
+
 TEST_F(SQLitePhraseDB, VersionAndOptionsChecks)
 {
     struct Case {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace bvx;
 using namespace bvx::test;
 
@@ -50,6 +52,62 @@ TEST(MainFileRegistry, NestedUpdatesStartTheBulkRegistrationOnce)
     EXPECT_EQ(fx.monitor.bulkEnds, 1);
     EXPECT_EQ(fx.main->TreeUpdateDepth(), 0);
     EXPECT_FALSE(fx.main->Updating());
+}
+
+// The tag registry answers which phrases carry a tag, across every change a
+// phrase's tags go through; a phrase that goes leaves no entry behind.
+TEST(MainFileRegistry, TagsFollowTheirPhrasesThroughChangesRenamesAndUnloads)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    TQozFile *other = fx.NewFile(QStringLiteral("Other"));
+    auto *a = static_cast<TQozPhrase *>(FileFixture::AddPhrase(f, QStringLiteral("A"), QString()));
+    auto *b = static_cast<TQozPhrase *>(FileFixture::AddPhrase(f, QStringLiteral("B"), QString()));
+    auto *c =
+        static_cast<TQozPhrase *>(FileFixture::AddPhrase(other, QStringLiteral("C"), QString()));
+    const auto with = [&](const char *tag) {
+        std::vector<TQozPhrase *> found;
+        fx.main->FindDataWithTag(QString::fromLatin1(tag), found);
+        QStringList names;
+        for (TQozPhrase *p : found)
+            names << p->Description();
+        names.sort();
+        return names.join(u',');
+    };
+    QString added;
+    ASSERT_TRUE(a->AddTag(QStringLiteral("Mail"), added));
+    ASSERT_TRUE(a->AddTag(QStringLiteral("Work"), added));
+    ASSERT_TRUE(b->AddTag(QStringLiteral("mail"), added));
+    ASSERT_TRUE(c->AddTag(QStringLiteral("Work"), added));
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        const char *mail, *work, *home;
+    };
+    const Step steps[] = {
+        {"as added", [] {}, "A,B", "A,C", ""},
+        {"a tag taken off one phrase", [&] { b->DeleteTag(QStringLiteral("MAIL")); }, "A", "A,C",
+         ""},
+        {"tags read again from rows",
+         [&] {
+             a->TakeSQLTags({QStringLiteral("Home"), QStringLiteral("Work")}, {1, 2});
+         },
+         "", "A,C", "A"},
+        {"a tag renamed in every phrase",
+         [&] { fx.main->RenameTag(QStringLiteral("work"), QStringLiteral("Mail")); }, "A,C", "",
+         "A"},
+        {"a file's tags dropped", [&] { fx.main->UnRegisterTagsFile(other); }, "A", "", "A"},
+        {"a phrase freed", [&] { a->Delete(true); }, "", "", ""},
+    };
+    for (const Step &s : steps) {
+        s.run();
+        EXPECT_EQ(with("mail"), QString::fromLatin1(s.mail)) << s.what;
+        EXPECT_EQ(with("Work"), QString::fromLatin1(s.work)) << s.what;
+        EXPECT_EQ(with("home"), QString::fromLatin1(s.home)) << s.what;
+    }
+    // Tags given after a file's drop register again.
+    ASSERT_TRUE(c->AddTag(QStringLiteral("Home"), added));
+    EXPECT_EQ(with("home"), QStringLiteral("C"));
 }
 
 TEST(MainFileRegistry, WriteAllowedByFiles)

@@ -29,6 +29,7 @@ CREATE TABLE "data" (
   "restorepath" TEXT,
   "comment" TEXT DEFAULT NULL,
   "trigger" BLOB DEFAULT NULL);
+CREATE INDEX "data_pid_idx" ON "data" ("pid");
 CREATE TABLE "folders" (
   "id" TEXT UNIQUE REFERENCES "data" ("id") ON DELETE CASCADE,
   "popupvis" Integer DEFAULT -1,
