@@ -55,6 +55,26 @@ QString PlainOf(const QString &Html)
     return doc.toPlainText();
 }
 
+// Focuses the target's formatted field and types Trigger into it key by key,
+// each key seen there before the next, then the blank that expands it.
+void TypeTriggerIntoRichField(const TProgramRun &Program, TTextTarget &Target, TKeyboard &Keys,
+                              const QString &Trigger)
+{
+    const TActivationSeen seen(Program, Target.Window());
+    ASSERT_TRUE(Keys.Open());
+    ASSERT_TRUE(Target.FocusRich());
+    Keys.SetActiveWindow(Target.Window());
+    ASSERT_TRUE(seen.Wait());
+    QString shown;
+    for (const QChar c : Trigger) {
+        Keys.Type(c.toLatin1());
+        shown += c;
+        ASSERT_TRUE(Target.Wait([&] { return PlainOf(Target.RichHtml()) == shown; }))
+            << PlainOf(Target.RichHtml()).toStdString();
+    }
+    Keys.Type(' ');
+}
+
 } // namespace
 
 TEST(FormattedPasteOnDisplay, BoldWordAndEvaluatedMacroArriveAsFormattedText)
@@ -85,20 +105,7 @@ TEST(FormattedPasteOnDisplay, BoldWordAndEvaluatedMacroArriveAsFormattedText)
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
     ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    const TActivationSeen seen(session, target.Window());
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.FocusRich());
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(seen.Wait());
-    // Typed key by key into the formatted field, each seen before the next.
-    QString shown;
-    for (const char c : {'f', 'r', 'b'}) {
-        keys.Type(c);
-        shown += QLatin1Char(c);
-        ASSERT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()) == shown; }))
-            << PlainOf(target.RichHtml()).toStdString();
-    }
-    keys.Type(' ');
+    ASSERT_NO_FATAL_FAILURE(TypeTriggerIntoRichField(session, target, keys, QStringLiteral("frb")));
     const QString year = QString::number(QDate::currentDate().year());
     const QString expected = QStringLiteral("Bold year %1 end").arg(year);
     EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 30000))
@@ -145,19 +152,7 @@ TEST(FormattedPasteOnDisplay, APasteOptionsMacroAskingForKeysTypesTheEvaluatedTe
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
     ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
-    const TActivationSeen seen(session, target.Window());
-    ASSERT_TRUE(keys.Open());
-    ASSERT_TRUE(target.FocusRich());
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(seen.Wait());
-    QString shown;
-    for (const char c : {'f', 'r', 'k'}) {
-        keys.Type(c);
-        shown += QLatin1Char(c);
-        ASSERT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()) == shown; }))
-            << PlainOf(target.RichHtml()).toStdString();
-    }
-    keys.Type(' ');
+    ASSERT_NO_FATAL_FAILURE(TypeTriggerIntoRichField(session, target, keys, QStringLiteral("frk")));
     const QString expected =
         QStringLiteral("Bold typed %1 end").arg(QString::number(QDate::currentDate().year()));
     EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 30000))
