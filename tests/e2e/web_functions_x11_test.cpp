@@ -58,18 +58,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
         ASSERT_TRUE(fTarget->Clear());
     }
-    // The screen for a look, into BVX_SHOTS when that is set.
-    static void Shot(const char *Name)
-    {
-        const QString folder = qEnvironmentVariable("BVX_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QDir().mkpath(folder);
-        if (Display *dpy = XOpenDisplay(nullptr)) {
-            GrabRootWindow(dpy).save(folder + u'/' + QLatin1String(Name));
-            XCloseDisplay(dpy);
-        }
-    }
+    static void Shot(const char *Name) { SaveScreenToShots(Name); }
     static inline std::unique_ptr<TAIMockServer> fServer;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // The whole X screen as a picture, for the display tests' screenshots.
+#include <QDir>
 #include <QImage>
+#include <QString>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +23,19 @@ inline QImage GrabRootWindow(Display *Dpy)
             img.setPixel(c, y, QRgb(XGetPixel(x, c, y)) | 0xff000000u);
     XDestroyImage(x);
     return img;
+}
+
+// The screen for a look, saved as Name into BVX_SHOTS when that is set.
+inline void SaveScreenToShots(const char *Name)
+{
+    const QString folder = qEnvironmentVariable("BVX_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    if (Display *dpy = XOpenDisplay(nullptr)) {
+        GrabRootWindow(dpy).save(folder + u'/' + QLatin1String(Name));
+        XCloseDisplay(dpy);
+    }
 }
 
 } // namespace bvx::test
