@@ -2,7 +2,7 @@
 // the focused phrase in a window whose files hold 1k or 100k phrases, and
 // the tray icon's refresh beside the re-read of the program in front, on a
 // stand-in window system whose front window changes between two programs.
-#include "common/offscreen_app.h" // bench/
+#include "bench_window.h"
 #include "expansion/output_ports.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
@@ -40,37 +40,10 @@ struct TTwoWindows : TOutputWindows {
     void Delay(int) override {}
 };
 
-struct TWindowWith {
-    test::TWindowHome Home;
-    std::unique_ptr<TqozMWnd4> Wnd;
-    TCustomQozData *Focused = nullptr;
+struct TWindowWith : bench::TBenchWindow {
     TTwoWindows Windows;
-    explicit TWindowWith(int Phrases)
+    explicit TWindowWith(int Phrases) : TBenchWindow(Phrases)
     {
-        bench::OffscreenApp();
-        Home.Prepare();
-        Wnd = Home.StartWindow();
-        TQozFile *file = Home.AddFile(*Wnd, QStringLiteral("Bench"), QStringLiteral("bench.qzp"));
-        TMainFile &main = Wnd->PhraseFiles()->MainFile();
-        main.BeginUpdate();
-        for (int f = 0; f < Phrases / 1000; ++f) {
-            TCustomQozFolder *folder =
-                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f),
-                                QString(), false)
-                    ->AsFolder();
-            for (int i = 0; i < 1000; ++i) {
-                TCustomQozData *p =
-                    folder->InsertNew(folder->LastChild(), dtPhrase,
-                                      QStringLiteral("Phrase %1").arg(i), QString(), false);
-                if (f == 0 && i == 500)
-                    Focused = p;
-            }
-        }
-        main.EndUpdate();
-        Wnd->resize(1100, 700);
-        Wnd->show();
-        Wnd->PhraseViews()->SelectDataNode(Focused, true, true, false);
-        test::SettleEvents();
         Wnd->Expansion().OutWindows = &Windows;
     }
     ~TWindowWith() { Wnd->Expansion().OutWindows = &SystemOutputWindows(); }

@@ -62,48 +62,14 @@ BENCHMARK(BM_SearchListItems)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisec
 
 // The action states for the focused phrase (run on every focus change) in a
 // window whose files hold 1k or 100k phrases.
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_views.h"
-#include "window_home.h"
+#include "bench_window.h"
 
 #include <QApplication>
 
 namespace
 {
 
-struct TWindowWith {
-    test::TWindowHome Home;
-    std::unique_ptr<TqozMWnd4> Wnd;
-    TCustomQozData *Focused = nullptr;
-    explicit TWindowWith(int Phrases)
-    {
-        bench::OffscreenApp();
-        Home.Prepare();
-        Wnd = Home.StartWindow();
-        TQozFile *file = Home.AddFile(*Wnd, QStringLiteral("Bench"), QStringLiteral("bench.qzp"));
-        TMainFile &main = Wnd->PhraseFiles()->MainFile();
-        main.BeginUpdate();
-        // Folders of 1,000 phrases each.
-        for (int f = 0; f < Phrases / 1000; ++f) {
-            TCustomQozFolder *folder =
-                file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Folder %1").arg(f),
-                                QString(), false)
-                    ->AsFolder();
-            for (int i = 0; i < 1000; ++i) {
-                TCustomQozData *p =
-                    folder->InsertNew(folder->LastChild(), dtPhrase,
-                                      QStringLiteral("Phrase %1").arg(i), QString(), false);
-                if (f == 0 && i == 500)
-                    Focused = p;
-            }
-        }
-        main.EndUpdate();
-        Wnd->resize(1100, 700);
-        Wnd->show();
-        Wnd->PhraseViews()->SelectDataNode(Focused, true, true, false);
-        test::SettleEvents();
-    }
-};
+using TWindowWith = bench::TBenchWindow;
 
 void BM_UpdateMenuStates(benchmark::State &State)
 {
