@@ -89,6 +89,11 @@ function(bvx_test name)
     set(props LABELS "${A_LABELS}")
     if("x11" IN_LIST A_LABELS)
         list(APPEND props RESOURCE_LOCK x11display)
+        # A folder may give its display tests sanitizer options of their own
+        # (BVX_X11_ASAN_OPTIONS), over the ones the test script exports.
+        if(BVX_X11_ASAN_OPTIONS)
+            list(APPEND props ENVIRONMENT "ASAN_OPTIONS=${BVX_X11_ASAN_OPTIONS}")
+        endif()
         # Tests that time keys typed into another application run alone:
         # test programs beside them starve the display server and the target.
         if(BVX_X11_TESTS_ALONE)
