@@ -36,11 +36,6 @@ namespace bvx
 
 namespace
 {
-QString AIText(int Id, const char *English)
-{
-    const QString s = TranslateStr(Id);
-    return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
 
 // The selection as plain text (paragraphs by line breaks).
 QString SelectedPlainText(const QTextCursor &C)
@@ -100,8 +95,8 @@ std::shared_ptr<IAIEngineText> TPhraseFrame::ReadyTextEngine()
     if (base && base->IsConfigured())
         return engine;
     if (AskQuestion(
-            AIText(837, "Confirm"),
-            AIText(4144, "No AI engine is set up for text yet. Open the AI settings now?")) &&
+            TranslateStrOr(837, "Confirm"),
+            TranslateStrOr(4144, "No AI engine is set up for text yet. Open the AI settings now?")) &&
         OpenAISettings)
         OpenAISettings();
     return nullptr;
@@ -111,14 +106,14 @@ QString TPhraseFrame::AIErrorText(const QString &EngineError, int ErrorCode)
 {
     QString error = EngineError;
     if (error.isEmpty() && ErrorCode > 0)
-        error = ErrorCode == 429 ? FillText(AIText(2676, "The AI service has had too many requests "
+        error = ErrorCode == 429 ? FillText(TranslateStrOr(2676, "The AI service has had too many requests "
                                                          "(error %d). Please try again later."),
                                             {QString::number(ErrorCode)})
-                                 : FillText(AIText(2675, "The AI service answered with error %d."),
+                                 : FillText(TranslateStrOr(2675, "The AI service answered with error %d."),
                                             {QString::number(ErrorCode)});
     return error.isEmpty()
-               ? AIText(4208, "The AI engine could not generate a text.")
-               : FillText(AIText(4117, "The AI engine could not generate a text: %s"), {error});
+               ? TranslateStrOr(4208, "The AI engine could not generate a text.")
+               : FillText(TranslateStrOr(4117, "The AI engine could not generate a text: %s"), {error});
 }
 
 void TPhraseFrame::FillAIMenu(QMenu *Menu)
@@ -137,11 +132,11 @@ void TPhraseFrame::FillAIMenu(QMenu *Menu)
     const auto &builtIn = BuiltInAITextPresets();
     for (size_t i = 0; i < builtIn.size(); ++i)
         if (BuiltInAITextPresetVisible()[i])
-            add(AIText(builtIn[i].NameTag, builtIn[i].Instruction.toUtf8().constData()),
+            add(TranslateStrOr(builtIn[i].NameTag, builtIn[i].Instruction.toUtf8().constData()),
                 "BuiltInPresetItem", builtIn[i]);
     Menu->addSeparator();
     if (CanConfig()) {
-        QAction *a = Menu->addAction(AIText(4201, "Add preset..."));
+        QAction *a = Menu->addAction(TranslateStrOr(4201, "Add preset..."));
         a->setObjectName(QStringLiteral("AddPresetItem"));
         connect(a, &QAction::triggered, this, [this] {
             if (OpenAIPresets)
@@ -162,7 +157,7 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
     r->Preset = Preset;
     if (r->Preset.Instruction.isEmpty())
         r->Preset.Instruction =
-            Preset.Description.isEmpty() ? AIText(Preset.NameTag, "") : Preset.Description;
+            Preset.Description.isEmpty() ? TranslateStrOr(Preset.NameTag, "") : Preset.Description;
     r->Text = Text;
     if (r->Text.isEmpty()) {
         const QTextCursor c = RichMemo->textCursor();
@@ -170,8 +165,8 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
     }
     // Macros and variables stay in the phrase: nothing with their code is sent.
     if (r->Text.contains(QLatin1String("{#")) || r->Text.contains(QLatin1String("{{"))) {
-        const QString caption = AIText(823, "Warning");
-        const QString text = AIText(4165, "A text with macros cannot be sent to the AI engine.");
+        const QString caption = TranslateStrOr(823, "Warning");
+        const QString text = TranslateStrOr(4165, "A text with macros cannot be sent to the AI engine.");
         if (ShowMessage)
             ShowMessage(caption, text);
         else
@@ -201,7 +196,7 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
                 if (r->Ok && !output.isEmpty()) {
                     frame->PutGeneratedText(output);
                 } else {
-                    const QString caption = AIText(825, "Error");
+                    const QString caption = TranslateStrOr(825, "Error");
                     const QString text = AIErrorText(r->Error, r->ErrorCode);
                     Log.Add(QStringLiteral("AI preset failed: ") + text, true, 8);
                     if (frame->ShowMessage)
@@ -315,7 +310,7 @@ QMenu *TPhraseFrame::TextToMacroMenu(QWidget *Parent)
     if (!AnalyzeTextForMacro(sugS, sugDelim, sugBulletValsCR, sugBulletVals, sugBulletItems))
         return nullptr;
     const bool hasURL = !RegexExtract(sugS, AddressPattern(apWeb)).isEmpty();
-    auto *menu = new QMenu(AIText(4120, "Text to macro"), Parent);
+    auto *menu = new QMenu(TranslateStrOr(4120, "Text to macro"), Parent);
     menu->menuAction()->setObjectName(QStringLiteral("TextToMacroItem"));
     for (const auto &e : kTextMacros) {
         const bool shown =
@@ -324,7 +319,7 @@ QMenu *TPhraseFrame::TextToMacroMenu(QWidget *Parent)
             (e.Show == showDelim && !sugDelim.isEmpty()) || (e.Show == showURL && hasURL);
         if (!shown)
             continue;
-        QAction *a = menu->addAction(AIText(e.Id, e.Caption));
+        QAction *a = menu->addAction(TranslateStrOr(e.Id, e.Caption));
         a->setObjectName(QLatin1String(e.Name));
         a->setEnabled(DoEnabled());
         connect(a, &QAction::triggered, this, [this, row = e.Row] { TextMacroClick(row); });

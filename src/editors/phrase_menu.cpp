@@ -9,6 +9,7 @@
 #include "macros/macro_table.h"
 #include "macros/static_expander.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
 #include "ui/text_format.h"
 
 #include <QAction>
@@ -17,15 +18,6 @@
 
 namespace bvx
 {
-
-namespace
-{
-QString MenuText(int Id, const char *English)
-{
-    const QString s = TranslateStr(Id);
-    return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
-} // namespace
 
 void TPhraseFrame::CreatePopupMenu()
 {
@@ -60,9 +52,9 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
             connect(a, &QAction::triggered, this, [this, s] { ReplaceMisspelling(s); });
         }
         if (suggestions.isEmpty())
-            menu->addAction(MenuText(3105, "(no suggestions)"))->setEnabled(false);
+            menu->addAction(TranslateStrOr(3105, "(no suggestions)"))->setEnabled(false);
         menu->addSeparator();
-        QAction *add = menu->addAction(MenuText(3116, "Add to dictionary"));
+        QAction *add = menu->addAction(TranslateStrOr(3116, "Add to dictionary"));
         add->setObjectName(QStringLiteral("AddToDictionaryItem"));
         connect(add, &QAction::triggered, this, [this, misspelled] { AddToDictionary(misspelled); });
     }
@@ -79,13 +71,13 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
     if (!selected && inMacro) {
         const QString body = span.Text.mid(2, span.Text.size() - 3);
         const QString name = span.IsLocalLabel ? GetVariableNameOption(span.Text) : MacroNameOf(body);
-        QAction *edit = menu->addAction(FillText(MenuText(539, "Edit macro %s"), {name}));
+        QAction *edit = menu->addAction(FillText(TranslateStrOr(539, "Edit macro %s"), {name}));
         edit->setObjectName(QStringLiteral("EditMacroItem"));
         edit->setEnabled(DoEnabled());
         connect(edit, &QAction::triggered, this, [this] { EditMacro(); });
     }
     if (!selected) {
-        QMenu *macros = menu->addMenu(MenuText(543, "Insert Macro"));
+        QMenu *macros = menu->addMenu(TranslateStrOr(543, "Insert Macro"));
         macros->menuAction()->setObjectName(QStringLiteral("MacroItem"));
         const TQozPhrase *phrase = Phrase();
         if (BuildMacroMenuItems)
@@ -93,16 +85,16 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
                                 false);
         macros->menuAction()->setEnabled(BuildMacroMenuItems && !macros->isEmpty() && DoEnabled());
         // Generating text needs an engine; none registered: offered but disabled.
-        QAction *gen = menu->addAction(MenuText(4164, "Generate using OpenAI"));
+        QAction *gen = menu->addAction(TranslateStrOr(4164, "Generate using OpenAI"));
         gen->setObjectName(QStringLiteral("InsertOpenAIGenItem"));
         gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled());
         QString ref;
         bool isId = false;
         if (ReferenceAtCaret(ref, isId)) {
-            QAction *sw = menu->addAction(MenuText(127, "Switch to item"));
+            QAction *sw = menu->addAction(TranslateStrOr(127, "Switch to item"));
             sw->setObjectName(QStringLiteral("SwitchItem"));
             connect(sw, &QAction::triggered, this, [this] { DoSwitchToItem(false); });
-            QAction *tab = menu->addAction(MenuText(3712, "Open in a new tab"));
+            QAction *tab = menu->addAction(TranslateStrOr(3712, "Open in a new tab"));
             tab->setObjectName(QStringLiteral("Openinanewtab1"));
             connect(tab, &QAction::triggered, this, [this] { DoSwitchToItem(true); });
             // Every phrase the text refers to, each in a tab of its own.
@@ -112,7 +104,7 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
                 CollectReferencedPhrases(GetRichViewText(fDoc), linked);
             }
             if (linked.size() > 1) {
-                QAction *all = menu->addAction(MenuText(3716, "Open all in tabs"));
+                QAction *all = menu->addAction(TranslateStrOr(3716, "Open all in tabs"));
                 all->setObjectName(QStringLiteral("Openallintabs1"));
                 connect(all, &QAction::triggered, this, [this, linked] {
                     for (TCustomQozData *d : linked)
@@ -124,7 +116,7 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
     }
     // The AI presets over the selected text.
     if (selected && !fDoc.IsEmpty() && ViewControl->currentIndex() == 1) {
-        QMenu *ai = menu->addMenu(MenuText(4163, "Edit using OpenAI"));
+        QMenu *ai = menu->addMenu(TranslateStrOr(4163, "Edit using OpenAI"));
         ai->menuAction()->setObjectName(QStringLiteral("InsertOpenAIItem"));
         FillAIMenu(ai);
         ai->menuAction()->setVisible(!ai->isEmpty());
@@ -147,7 +139,7 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         {165, "Select &All", "SelectAll1", QKeySequence::SelectAll, true, [this] { RichMemo->selectAll(); }},
     };
     for (const auto &e : edits) {
-        QAction *a = menu->addAction(MenuText(e.Id, e.Caption));
+        QAction *a = menu->addAction(TranslateStrOr(e.Id, e.Caption));
         a->setObjectName(QLatin1String(e.Name));
         a->setShortcut(e.Key);
         a->setEnabled(e.Enabled);
@@ -160,7 +152,7 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
     TQozPhrase *phrase = Phrase();
     if (phrase && fViewMode != 0 && fViewMode != 2 && fViewMode != 4) {
         menu->addSeparator();
-        QAction *plain = menu->addAction(MenuText(170, "Convert to Plain text"));
+        QAction *plain = menu->addAction(TranslateStrOr(170, "Convert to Plain text"));
         plain->setObjectName(QStringLiteral("ConverttoPlaintext1"));
         plain->setEnabled(DoEnabled());
         connect(plain, &QAction::triggered, this, &TPhraseFrame::PlainActExecute);
@@ -182,7 +174,7 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         for (const auto &i : imports)
             if (GetLinkedFile(text, QLatin1String(i.Prefix), path)) {
                 menu->addSeparator();
-                QAction *a = menu->addAction(MenuText(i.Id, i.Caption));
+                QAction *a = menu->addAction(TranslateStrOr(i.Id, i.Caption));
                 a->setObjectName(QLatin1String(i.Name));
                 a->setEnabled(DoEnabled());
                 connect(a, &QAction::triggered, this, i.Run);

@@ -20,15 +20,6 @@
 namespace bvx
 {
 
-namespace
-{
-QString TableText(int Id, const char *English)
-{
-    const QString s = TranslateStr(Id);
-    return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
-} // namespace
-
 QTextTable *TPhraseFrame::TableAtCaret() const
 {
     return RichMemo->textCursor().currentTable();
@@ -86,7 +77,7 @@ bool TPhraseFrame::ShowTableSizeDialog(int &Rows, int &Columns)
 {
     QDialog dlg(this);
     dlg.setObjectName(QStringLiteral("InsertTableDlg"));
-    dlg.setWindowTitle(TableText(0, "Insert Table"));
+    dlg.setWindowTitle(TranslateStrOr(0, "Insert Table"));
     auto *form = new QFormLayout(&dlg);
     auto *cols = new QSpinBox(&dlg);
     cols->setObjectName(QStringLiteral("ColumnsEdit"));
@@ -96,8 +87,8 @@ bool TPhraseFrame::ShowTableSizeDialog(int &Rows, int &Columns)
     rows->setObjectName(QStringLiteral("RowsEdit"));
     rows->setRange(1, 500);
     rows->setValue(Rows);
-    form->addRow(TableText(0, "&Columns:"), cols);
-    form->addRow(TableText(0, "&Rows:"), rows);
+    form->addRow(TranslateStrOr(0, "&Columns:"), cols);
+    form->addRow(TranslateStrOr(0, "&Rows:"), rows);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
@@ -201,7 +192,7 @@ void TPhraseFrame::AddTableMenu(QMenu *Menu)
     const QTextCursor caret = RichMemo->textCursor();
     const QTextTableCell cell = TableAtCaret()->cellAt(caret);
     Menu->addSeparator();
-    QMenu *table = Menu->addMenu(TableText(3450, "Table"));
+    QMenu *table = Menu->addMenu(TranslateStrOr(3450, "Table"));
     table->menuAction()->setObjectName(QStringLiteral("TableItem"));
     for (int i = 0; i < fTableActions.size(); ++i) {
         QAction *a = fTableActions[i];

@@ -29,12 +29,6 @@ namespace bvx
 
 namespace
 {
-QString ViewText(int Id, const char *English)
-{
-    const QString s = TranslateStr(Id);
-    return s.isEmpty() ? QString::fromUtf8(English) : s;
-}
-
 enum { pgRTF = 1, pgImg = 2, pgHTML = 3, pgOle = 4, pgRTFD = 5, pgFile = 6 };
 
 // Text files shown in the preview of an embedded file, by extension.
@@ -61,7 +55,7 @@ void TPhraseFrame::CreateViews()
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("ImgPopup"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction *link = menu->addAction(ViewText(175, "Change to a bitmap file link"));
+        QAction *link = menu->addAction(TranslateStrOr(175, "Change to a bitmap file link"));
         link->setObjectName(QStringLiteral("Changetoabitmapfilelink1"));
         link->setEnabled(DoEnabled());
         connect(link, &QAction::triggered, this, &TPhraseFrame::ChangeToBitmapFileLink);
@@ -92,7 +86,7 @@ void TPhraseFrame::CreateFormatButton()
     connect(FormatFloatBtn, &QToolButton::clicked, this, [this] {
         QMenu menu(this);
         menu.setObjectName(QStringLiteral("FormatPopup"));
-        QAction *plain = menu.addAction(ViewText(170, "Convert to Plain text"));
+        QAction *plain = menu.addAction(TranslateStrOr(170, "Convert to Plain text"));
         plain->setObjectName(QStringLiteral("PlainAct"));
         plain->setEnabled(DoEnabled());
         connect(plain, &QAction::triggered, this, &TPhraseFrame::PlainActExecute);
@@ -156,8 +150,8 @@ void TPhraseFrame::PlainActExecute()
     TQozPhrase *phrase = Phrase();
     if (!phrase || !DoEnabled() || !phrase->CheckCanChange(false, false))
         return;
-    if (!AskQuestion(ViewText(823, "Warning"),
-                     ViewText(820, "Convert this phrase to plain text? Its formatting is lost.")))
+    if (!AskQuestion(TranslateStrOr(823, "Warning"),
+                     TranslateStrOr(820, "Convert this phrase to plain text? Its formatting is lost.")))
         return;
     const int page = ViewControl->currentIndex();
     QString plain = phrase->GetPlainText(false);
@@ -222,7 +216,7 @@ void TPhraseFrame::BrowseBtnClick()
     TQozPhrase *phrase = Phrase();
     if (!phrase || !DoEnabled() || EditDisabled || fViewMode != 2)
         return;
-    const QString file = AskFile(ViewText(0, "Choose a picture"), phrase->ImageFileName(), false);
+    const QString file = AskFile(TranslateStrOr(0, "Choose a picture"), phrase->ImageFileName(), false);
     if (file.isEmpty())
         return;
     QFile f(file);
@@ -249,7 +243,7 @@ void TPhraseFrame::ChangeToBitmapFileLink()
         const QString ext = phrase->GraphicExt().mid(1);
         if (!suggested.isEmpty() && QFileInfo(suggested).suffix().isEmpty() && !ext.isEmpty())
             suggested += u'.' + ext;
-        file = AskFile(ViewText(0, "Save the picture as"), suggested, true);
+        file = AskFile(TranslateStrOr(0, "Save the picture as"), suggested, true);
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().isEmpty() && !ext.isEmpty())
@@ -258,9 +252,9 @@ void TPhraseFrame::ChangeToBitmapFileLink()
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         f.write(phrase->GraphicStream()) < 0) {
-        const QString caption = ViewText(825, "Error");
+        const QString caption = TranslateStrOr(825, "Error");
         const QString text =
-            FillText(ViewText(0, "The picture could not be written to %s."), {file});
+            FillText(TranslateStrOr(0, "The picture could not be written to %s."), {file});
         if (ShowMessage)
             ShowMessage(caption, text);
         return;
@@ -321,7 +315,7 @@ void TPhraseFrame::SelFileBtnClick()
     TQozPhrase *phrase = Phrase();
     if (!phrase || !DoEnabled() || EditDisabled)
         return;
-    const QString file = AskFile(ViewText(4260, "Select file"), phrase->EmbeddedFile(), false);
+    const QString file = AskFile(TranslateStrOr(4260, "Select file"), phrase->EmbeddedFile(), false);
     if (file.isEmpty())
         return;
     FilesChanged = true;
