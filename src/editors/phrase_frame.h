@@ -45,7 +45,6 @@ class TTagView;
 class TLiveSpelling;
 class TGenderSuggestionPopup;
 class IAIEngineText;
-class IAIEngineTranslate;
 struct AITextPreset;
 
 // View modes of a phrase: -1 not decided, 0 plain, 1 formatted, 2 picture,
@@ -530,10 +529,6 @@ public:
     static QString AIErrorText(const QString &EngineError, int ErrorCode);
     // A request's answer arrived (tests wait for it).
     std::function<void(bool Ok)> OnAIAnswer;
-    // The translation engine the settings choose (unset or null: none), and
-    // the settings window on its translation page.
-    std::function<std::shared_ptr<IAIEngineTranslate>()> TranslateEngine;
-    std::function<void()> OpenTranslationSettings;
 
     // Text to macro: a selected list or enumeration turned into a form,
     // random-text, gender or web-address macro. The analysis of a selection:

@@ -130,10 +130,6 @@ void TqozMWnd4::CreatePhraseViews()
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
     frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
-    frame->TranslateEngine = [] {
-        return GetTranslateEngine(TranslationSettings().DefTranslationEngine);
-    };
-    frame->OpenTranslationSettings = [this] { OpenSettings(0, 5); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
     AttachmentPhraseChooser() = [this](QWidget *Parent) {

@@ -2528,7 +2528,6 @@ TEST_F(PhraseFrameTest, AnEmbeddedFileIsChosenShownAndOpened)
 TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
 {
     auto deepl = std::make_shared<TDeeplAIEngine>();
-    fFrame.TranslateEngine = [&] { return std::static_pointer_cast<IAIEngineTranslate>(deepl); };
     // As the main window wires it: a row is ready when its engine has a key.
     fFrame.AIEngineReady = [&](int Row) {
         return Row == 81 ? deepl->IsConfigured() : fEngine->IsConfigured();
