@@ -567,6 +567,12 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         InitSQLStatsServer();
         return;
     }
+    if (n == QLatin1String("PopupMaxItems")) {
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                m->MaxItems = std::max(0, New.toInt());
+        return;
+    }
     if (n.startsWith(QLatin1String("PopupSearch"))) {
         ApplyPopupSearchSettings();
         return;

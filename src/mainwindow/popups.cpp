@@ -177,9 +177,16 @@ void TqozMWnd4::CreatePopupMenus()
     fCursorPopup->OnSelectionChange = navigated;
     SetPopupSearchCount(fPopupSearchCount);
     ApplyPopupSearchSettings();
-    // The search's context request offers the quick-search options.
-    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+    // The search's context request offers the quick-search options. Both
+    // pop-ups can be resized by hand; the size is kept when they hide.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->OnQSButtonClick = [this](int X, int Y) { CursorPopupQsBtnClick(X, Y); };
+        m->CanResizeWidth = m->CanResizeHeight = true;
+        m->Hints.ResizeWidth = AppTextOr(2241, "Change the width");
+        m->Hints.ResizeWidthMax = AppTextOr(2242, "Widest");
+        m->Hints.ResizeHeight = AppTextOr(2243, "Change the height");
+        m->Hints.ResizeHeightMax = AppTextOr(2244, "Highest");
+    }
     fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
     fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
@@ -599,6 +606,15 @@ void TqozMWnd4::CursorPopupHide(int Reason)
     fExpansion->UnregisterPopupKeys();
     fExpansion->Road().CharsTypedAfter = 0;
     fExpansion->Road().CharsRemovedAfter = 0;
+    // A size the user gave the menu by resizing it is kept.
+    if (fCursorPopup && fCursorPopup->WasResized) {
+        const QString popup = QStringLiteral("Popup"), general = QStringLiteral("General");
+        if (fCursorPopup->MaxPopupWidth() != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
+            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"),
+                               fCursorPopup->MaxPopupWidth());
+        if (fCursorPopup->MaxItems != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
+            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), fCursorPopup->MaxItems);
+    }
     if (Reason != hrClick && Reason != hrProgram)
         fExpansion->ResetCursorPopupInfo();
 }

@@ -239,6 +239,77 @@ TLevelLayout LayoutFromBottom(TExMenuItem &level, const TMenuMetrics &m, const T
     return Layout(level, m, in, measure, true);
 }
 
+TResizeResult ResizeLevel(const TExMenuItem &level, const TMenuMetrics &m, const TResizeInput &in)
+{
+    TResizeResult r;
+    if (in.Horizontal) {
+        int w = in.Request.width();
+        if (w >= in.MaxWidthLimit) {
+            w = in.MaxWidthLimit;
+            r.WidthAtMax = true;
+        }
+        r.Width = std::max(w, in.MinWidth);
+        r.WidthChanged = true;
+    }
+    if (!in.Vertical)
+        return r;
+    int fixed = 2 * m.MENUBEVEL + m.QSHEIGHT;
+    for (int i = 0; i < level.StaticCount(); ++i)
+        if (level.StaticItem(i)->Visible)
+            fixed += RowHeightOf(level.StaticItem(i), m);
+    const int room = in.Request.height() - fixed;
+    const int start = std::max(0, level.VisItemsStart());
+    bool selectableBefore = false;
+    for (int i = 0; i < std::min(start, level.ChildCount()); ++i)
+        selectableBefore = selectableBefore || TExMenuItem::Selectable(level.ChildMenu(i));
+    int total = 0, rows = 0;
+    for (int i = start; i < level.ChildCount(); ++i)
+        if (const TExCustomMenuItem *c = level.ChildMenu(i); c->Visible) {
+            total += RowHeightOf(c, m);
+            ++rows;
+        }
+    const int rowHeight = std::max(1, m.RowHeight());
+    if (!selectableBefore && total <= room) {
+        // Everything fits: room left over counts as further rows.
+        r.HeightExceeded = rows > 10;
+        r.MaxItems = r.HeightExceeded ? 200 : std::max(1, rows + (room - total) / rowHeight);
+        return r;
+    }
+    // With scroll buttons, and never fewer than three rows.
+    const int avail = std::max(room - 2 * m.UPDOWNHEIGHT, 3 * rowHeight);
+    int used = 0, fit = 0;
+    for (int i = start; i < level.ChildCount(); ++i) {
+        const TExCustomMenuItem *c = level.ChildMenu(i);
+        if (!c->Visible)
+            continue;
+        const int h = RowHeightOf(c, m);
+        if (used + h > avail)
+            break;
+        used += h;
+        ++fit;
+    }
+    r.MaxItems = std::max(3, fit);
+    return r;
+}
+
+QString ResizeHintText(const TResizeResult &r, const TResizeInput &in, int maxItems,
+                       const TExPopupMenu::HintTexts &texts)
+{
+    const auto format = [](QString text, int n) {
+        return text.replace(QLatin1String("%d"), QString::number(n));
+    };
+    const QString height =
+        in.Vertical
+            ? format(r.HeightExceeded ? texts.ResizeHeightMax : texts.ResizeHeight, maxItems)
+            : QString();
+    const QString width =
+        in.Horizontal ? format(r.WidthAtMax ? texts.ResizeWidthMax : texts.ResizeWidth, r.Width)
+                      : QString();
+    if (height.isEmpty())
+        return width;
+    return width.isEmpty() ? height : height + u'\n' + width;
+}
+
 QPoint PlaceWindow(const TPlaceInput &in, const QSize &size, int &direction)
 {
     if (in.ToolbarRoot)

@@ -84,6 +84,27 @@ TLevelLayout LayoutFromBottom(TExMenuItem &level, const TMenuMetrics &m, const T
 // Width from the column widths (widening the CapIndex column as needed).
 int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount);
 
+// What a window dragged by one of its edges becomes: only a dragged left or
+// right edge changes the width, only a top or bottom edge the row limit.
+struct TResizeInput {
+    bool Horizontal = false, Vertical = false; // which edges are dragged
+    QSize Request;                             // size the pointer asks for
+    int MinWidth = 0;                          // narrowest (the extra buttons and the width limit)
+    int MaxWidthLimit = 0;                     // widest
+};
+struct TResizeResult {
+    int Width = 0; // granted width, the new MaxPopupWidth
+    bool WidthChanged = false;
+    bool WidthAtMax = false;
+    int MaxItems = -1;           // new row limit (-1: the height was not dragged)
+    bool HeightExceeded = false; // every entry fits and more than 10 show
+};
+TResizeResult ResizeLevel(const TExMenuItem &level, const TMenuMetrics &m, const TResizeInput &in);
+// Text of the hint shown while resizing: the height line, a line break,
+// then the width line (corners show both).
+QString ResizeHintText(const TResizeResult &r, const TResizeInput &in, int maxItems,
+                       const TExPopupMenu::HintTexts &texts);
+
 // Where a level's window goes. Parent is the opening row's screen rectangle
 // (empty for the root); Direction is +1 right, -1 left and may flip.
 struct TPlaceInput {

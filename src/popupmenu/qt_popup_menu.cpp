@@ -10,6 +10,7 @@
 #include "ui/key_map.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -123,6 +124,9 @@ struct TQtPopupMenu::TLevelWindow {
     QTimer *subTimer = nullptr, *hintTimer = nullptr, *searchTimer = nullptr;
     TExMenuItem *pendingSub = nullptr;
     bool upHover = false, downHover = false;
+    // The user drags an edge (the window is not placed meanwhile), and the
+    // size changed since the drag began.
+    bool sizing = false, sizeChanged = false;
     QPointer<QObject> moveWatcher;
     // The entry a left button went down on, and where: moving far enough
     // with the button held drags that entry out.
@@ -463,7 +467,8 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
             return QSize(form->width() - 4, titleH);
         };
     }
-    Place(w);
+    if (!w.sizing)
+        Place(w);
     // The search edit sits in the title bar while a search runs.
     if (m.QSHEIGHT > 0 && search) {
         QLineEdit *edit = w.form->SearchEdit();
@@ -569,19 +574,30 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
         pw->subTimer->stop();
         pw->upHover = pw->downHover = false;
     };
-    f->OnSizing = [this, pw](QRect &r) {
-        // Width within the limits; the height sets how many rows show.
-        const int w = std::clamp(r.width(), MinPopupWidthLimit(), MaxPopupWidthLimit());
-        r.setWidth(w);
-        SetMaxPopupWidth(w);
-        const int rows = std::max(1, (r.height() - pw->metrics.QSHEIGHT - 2) /
-                                         std::max(1, pw->metrics.RowHeight()));
-        MaxItems = rows > 10 && rows >= pw->level->ChildCount() ? 200 : rows;
-        WasResized = true;
+    f->OnStartSize = [this, pw] {
+        pw->sizing = true;
+        pw->sizeChanged = false;
+        HideHints();
+        pw->level->HideSubItems();
     };
+    f->OnSizing = [this, pw](QRect &r) { Sizing(*pw, r); };
     f->OnEndSize = [this, pw] {
+        pw->sizing = false;
+        if (fHint)
+            fHint->hide();
+        if (!std::exchange(pw->sizeChanged, false))
+            return;
+        WasResized = true;
+        // The window stays where the user left it.
+        if (pw->level == &Items()) {
+            fLeft = pw->form->x();
+            fTop = pw->form->y();
+        }
         pw->oldWidth = 0;
         Relayout(*pw);
+        if (ToolbarMode && pw->level == &Items())
+            if (auto moved = OnToolbarMoved)
+                moved();
     };
     f->OnCloseQuery = [this] { return !OnCanClose || OnCanClose(); };
     f->OnFormClose = [this] {
@@ -629,6 +645,70 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
     });
     f->installEventFilter(watcher);
     w.moveWatcher = watcher;
+}
+
+void TQtPopupMenu::Sizing(TLevelWindow &w, QRect &r)
+{
+    const int edge = w.form->ResizeMode();
+    const bool left = edge == htLeft || edge == htTopLeft || edge == htBottomLeft;
+    const bool top = edge == htTop || edge == htTopLeft || edge == htTopRight;
+    TResizeInput in;
+    in.Horizontal = left || edge == htRight || edge == htTopRight || edge == htBottomRight;
+    in.Vertical = top || edge == htBottom || edge == htBottomLeft || edge == htBottomRight;
+    in.Request = r.size();
+    in.MinWidth = w.metrics.AddMinWidth + MinPopupWidthLimit() + w.layout.MaxExtraWidth;
+    in.MaxWidthLimit = MaxPopupWidthLimit();
+    const TResizeResult res = ResizeLevel(*w.level, w.metrics, in);
+    const QSize before = w.form->size();
+    if (res.WidthChanged) {
+        SetMaxPopupWidth(res.Width);
+        w.oldWidth = res.Width;
+    }
+    if (res.MaxItems >= 0)
+        MaxItems = res.MaxItems;
+    Relayout(w);
+    // The dragged edges follow the pointer; the others stay.
+    const QSize size = w.form->size();
+    if (left)
+        r.setLeft(r.right() + 1 - size.width());
+    else
+        r.setWidth(size.width());
+    if (top)
+        r.setTop(r.bottom() + 1 - size.height());
+    else
+        r.setHeight(size.height());
+    if (size == before && !res.WidthChanged && res.MaxItems < 0)
+        return;
+    w.sizeChanged = true;
+    const QString text = ResizeHintText(res, in, MaxItems, Hints);
+    if (text.isEmpty())
+        return;
+    if (!fHint) {
+        fHint = new QLabel(nullptr,
+                           Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        fHint->setAttribute(Qt::WA_ShowWithoutActivating);
+        fHint->setWordWrap(true);
+        fHint->setMargin(6);
+        fHint->setAutoFillBackground(true);
+        fHint->setPalette(QToolTip::palette());
+    }
+    fHint->setTextFormat(Qt::PlainText);
+    fHint->setFont(MenuFont());
+    fHint->setText(text);
+    fHint->setMaximumWidth(350);
+    fHint->adjustSize();
+    // Beside the pointer, away from the edge being dragged.
+    const QPoint mouse = QCursor::pos();
+    QPoint at(mouse.x() + 16, mouse.y() + 16);
+    if (edge == htLeft)
+        at.setX(mouse.x() - fHint->width() - 16);
+    else if (top && edge != htTopRight)
+        at.setY(mouse.y() - fHint->height() - 16);
+    const QRect mon = MonitorAt(at);
+    at.setY(std::max(at.y(), mon.top()));
+    fHint->move(at);
+    fHint->show();
+    fHint->raise();
 }
 
 void TQtPopupMenu::UserMoved(TLevelWindow &w)

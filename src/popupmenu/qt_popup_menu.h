@@ -99,6 +99,9 @@ private:
                      const QString &text);
     void PlaceAndShowHint(TLevelWindow &w, TExCustomMenuItem *item, QWidget *hint);
     void UserMoved(TLevelWindow &w);
+    // The user drags an edge to R: the new width limit and row limit, the
+    // window laid out for them and the resize hint beside the pointer.
+    void Sizing(TLevelWindow &w, QRect &r);
     // Runs f after the current input event while the menu lives.
     void Later(std::function<void()> f, int ms = 0);
 

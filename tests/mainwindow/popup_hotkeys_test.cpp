@@ -20,6 +20,8 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/menu_window.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QTimer>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QMenu>
 #include <QRegularExpression>
@@ -1296,4 +1299,70 @@ TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensThe
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
+}
+
+namespace
+{
+
+// The left button drags a window's edge from a point by a distance.
+void DragEdge(TExForm *W, const QPoint &From, const QPoint &By)
+{
+    const QPointF start = W->mapToGlobal(QPointF(From));
+    const auto send = [W](QEvent::Type Type, const QPointF &Global, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, W->mapFromGlobal(Global), Global, Qt::LeftButton, Buttons,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(W, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    QMouseEvent move(QEvent::MouseMove, QPointF(From + By), start + QPointF(By), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(W, &move);
+    send(QEvent::MouseButtonRelease, start + QPointF(By), Qt::NoButton);
+}
+
+} // namespace
+
+// Both pop-ups can be resized by hand; the caret pop-up keeps the size it
+// was given for its next shows and hands the row limit to the tray pop-up.
+TEST_F(PopupHotkeys, ASizeGivenByHandIsKeptWhenTheCaretPopupHides)
+{
+    TSettings &s = fWnd->Settings();
+    // A new user's limit of rows.
+    EXPECT_EQ(fWnd->CursorPopup()->MaxItems, 20);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 20);
+    QList<TQozData *> list;
+    for (int i = 0; i < 3; ++i)
+        list << Phrase(QStringLiteral("A longer choice number %1").arg(i),
+                       QStringLiteral("text %1").arg(i));
+    TExPopupMenu &m = ShowChoice(list);
+    ASSERT_TRUE(m.IsVisible());
+    EXPECT_TRUE(m.CanResizeWidth && m.CanResizeHeight);
+    auto &engine = static_cast<TQtPopupMenu &>(m);
+    TExForm *w = engine.FormOf(&m.Items());
+    ASSERT_NE(w, nullptr);
+    const int row = engine.Metrics().RowHeight();
+    // Two rows' room below the three entries, and 40 px narrower.
+    DragEdge(w, QPoint(w->width() / 2, w->height() - 2), QPoint(0, 2 * row));
+    const int width = w->width() - 40;
+    DragEdge(w, QPoint(w->width() - 2, w->height() / 2), QPoint(-40, 0));
+    Settle();
+    EXPECT_EQ(m.MaxItems, 5);
+    EXPECT_EQ(m.MaxPopupWidth(), width);
+    // Nothing is stored before the pop-up hides.
+    EXPECT_EQ(s.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems")), 20);
+    m.HideMenu(hrUserClose);
+    Settle();
+    EXPECT_EQ(s.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems")), 5);
+    EXPECT_EQ(s.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 5);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
+    // The next show keeps the size; one without resizing stores nothing.
+    TExPopupMenu &again = ShowChoice(list);
+    EXPECT_EQ(again.MaxItems, 5);
+    EXPECT_EQ(again.MaxPopupWidth(), width);
+    s.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 9);
+    EXPECT_EQ(again.MaxItems, 9);
+    again.HideMenu(hrUserClose);
+    Settle();
+    EXPECT_EQ(s.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems")), 9);
 }

@@ -168,6 +168,112 @@ TEST(MenuLayout, WidthNeverShrinksWhileOpenAndStopsAtTheLimit)
     EXPECT_EQ(LayoutFromTop(lv.root, Metrics(), in, Measure).ClientWidth, 150);
 }
 
+// A window dragged by an edge: rows of 20 px, scroll buttons of 10 px, a
+// frame of 1 px and one static entry below the rows.
+TEST(MenuLayout, ADraggedEdgeGivesTheWidthOrTheRowLimit)
+{
+    struct Case {
+        const char *name;
+        int entries;
+        bool horizontal, vertical;
+        QSize request;
+        int width;
+        bool atMax;
+        int maxItems;
+        bool exceeded;
+        QString hint;
+    } cases[] = {
+        {"right edge inside the limits",
+         12,
+         true,
+         false,
+         {300, 999},
+         300,
+         false,
+         -1,
+         false,
+         "w 300"},
+        {"right edge past the limit",
+         12,
+         true,
+         false,
+         {5000, 999},
+         800,
+         true,
+         -1,
+         false,
+         "wmax 800"},
+        {"left edge below the narrowest", 12, true, false, {20, 999}, 90, false, -1, false, "w 90"},
+        {"bottom edge with scroll buttons",
+         12,
+         false,
+         true,
+         {300, 2 + 20 + 20 + 5 * 20 + 9},
+         0,
+         false,
+         5,
+         false,
+         "h 5"},
+        {"never fewer than three rows", 12, false, true, {300, 10}, 0, false, 3, false, "h 3"},
+        {"every entry of twelve fits",
+         12,
+         false,
+         true,
+         {300, 2 + 20 + 12 * 20},
+         0,
+         false,
+         200,
+         true,
+         "hmax 200"},
+        {"every entry of four fits and room for two more",
+         4,
+         false,
+         true,
+         {300, 2 + 20 + 6 * 20 + 5},
+         0,
+         false,
+         6,
+         false,
+         "h 6"},
+        {"a corner shows both lines",
+         12,
+         true,
+         true,
+         {300, 2 + 20 + 20 + 5 * 20},
+         300,
+         false,
+         5,
+         false,
+         "h 5\nw 300"},
+    };
+    TExPopupMenu::HintTexts texts;
+    texts.ResizeWidth = QStringLiteral("w %d");
+    texts.ResizeWidthMax = QStringLiteral("wmax %d");
+    texts.ResizeHeight = QStringLiteral("h %d");
+    texts.ResizeHeightMax = QStringLiteral("hmax %d");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Level lv;
+        for (int i = 0; i < c.entries; ++i)
+            lv.Add(&lv.root, QStringLiteral("entry %1").arg(i));
+        lv.root.StaticAdd(std::make_unique<TExMenuItem>());
+        TResizeInput in;
+        in.Horizontal = c.horizontal;
+        in.Vertical = c.vertical;
+        in.Request = c.request;
+        in.MinWidth = 90;
+        in.MaxWidthLimit = 800;
+        const TResizeResult r = ResizeLevel(lv.root, Metrics(), in);
+        EXPECT_EQ(r.WidthChanged, c.horizontal);
+        if (c.horizontal)
+            EXPECT_EQ(r.Width, c.width);
+        EXPECT_EQ(r.WidthAtMax, c.atMax);
+        EXPECT_EQ(r.MaxItems, c.maxItems);
+        EXPECT_EQ(r.HeightExceeded, c.exceeded);
+        EXPECT_EQ(ResizeHintText(r, in, r.MaxItems, texts), c.hint);
+    }
+}
+
 TEST(MenuPlacement, SubMenusFitTheMonitor)
 {
     const QRect mon(0, 0, 1000, 800);

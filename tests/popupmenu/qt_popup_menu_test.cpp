@@ -254,6 +254,105 @@ TEST(QtPopup, DownKeepsTheSelectionAmongTheRowsShown)
     popup.HideMenu(hrUserClose);
 }
 
+// Drags an edge of a window by a distance with the left button.
+void DragEdge(TExForm *w, const QPoint &from, const QPoint &by)
+{
+    const QPoint start = w->mapToGlobal(from);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + by), QPointF(start + by), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &move);
+}
+
+void ReleaseDrag(TExForm *w)
+{
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
+    QCoreApplication::processEvents();
+}
+
+TEST(QtPopup, DraggingAnEdgeSetsTheWidthLimitOrTheRowLimitAndShowsWhichOne)
+{
+    TQtPopupMenu popup;
+    for (int i = 0; i < 12; ++i) {
+        auto item = std::make_unique<TExMenuItem>();
+        // Wider than any window: the width limit decides the width.
+        item->SetMenuText(QStringLiteral("entry %1 ").arg(i) + QString(200, u'x'));
+        popup.Items().InsertLast(std::move(item));
+    }
+    popup.CanResizeWidth = popup.CanResizeHeight = true;
+    popup.MaxItems = 5;
+    popup.SetMaxPopupWidth(300);
+    popup.Hints.ResizeWidth = QStringLiteral("width %d");
+    popup.Hints.ResizeWidthMax = QStringLiteral("widest %d");
+    popup.Hints.ResizeHeight = QStringLiteral("rows %d");
+    popup.Hints.ResizeHeightMax = QStringLiteral("all rows");
+    popup.Popup(40, 50, 0, 0);
+    TExForm *w = popup.FormOf(&popup.Items());
+    ASSERT_NE(w, nullptr);
+    const int row = popup.Metrics().RowHeight();
+    const auto hint = [&] {
+        auto *label = qobject_cast<QLabel *>(popup.HintWindow());
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    ASSERT_EQ(RowTexts(popup, &popup.Items()).size(), 5);
+
+    // The bottom edge three rows down: three rows more, the top stays.
+    QRect before = w->geometry();
+    const QPoint bottom(w->width() / 2, w->height() - 2);
+    ASSERT_EQ(w->HitTest(bottom), htBottom);
+    DragEdge(w, bottom, QPoint(0, 3 * row));
+    EXPECT_EQ(popup.MaxItems, 8);
+    EXPECT_EQ(RowTexts(popup, &popup.Items()).size(), 8);
+    EXPECT_EQ(w->height(), before.height() + 3 * row);
+    EXPECT_EQ(hint(), QStringLiteral("rows 8"));
+    // For a look: the window as dragged, and its hint.
+    if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty()) {
+        w->grab().save(shots + QStringLiteral("/popup_resized.png"));
+        popup.HintWindow()->grab().save(shots + QStringLiteral("/popup_resize_hint.png"));
+    }
+    ReleaseDrag(w);
+    EXPECT_TRUE(popup.WasResized);
+    EXPECT_EQ(hint(), QString()) << "the hint goes with the drag";
+    EXPECT_EQ(w->y(), before.y());
+    EXPECT_EQ(w->width(), before.width()) << "a height drag leaves the width";
+
+    // The right edge far out: the widest window, and the row limit stays.
+    before = w->geometry();
+    const QPoint right(w->width() - 2, w->height() / 2);
+    ASSERT_EQ(w->HitTest(right), htRight);
+    DragEdge(w, right, QPoint(5000, 0));
+    EXPECT_EQ(w->width(), MaxPopupWidthLimit());
+    EXPECT_EQ(popup.MaxPopupWidth(), MaxPopupWidthLimit());
+    EXPECT_EQ(hint(), QStringLiteral("widest %1").arg(MaxPopupWidthLimit()));
+    EXPECT_EQ(popup.MaxItems, 8) << "a width drag leaves the row limit";
+    ReleaseDrag(w);
+    EXPECT_EQ(w->x(), before.x());
+    // Narrower by the left edge: the right edge stays.
+    before = w->geometry();
+    DragEdge(w, QPoint(1, w->height() / 2), QPoint(200, 0));
+    EXPECT_EQ(w->width(), before.width() - 200);
+    EXPECT_EQ(hint(), QStringLiteral("width %1").arg(before.width() - 200));
+    ReleaseDrag(w);
+    EXPECT_EQ(w->geometry().right(), before.right());
+    EXPECT_EQ(popup.MaxPopupWidth(), before.width() - 200);
+
+    // The top edge two rows up: the bottom stays.
+    before = w->geometry();
+    DragEdge(w, QPoint(w->width() / 2, 1), QPoint(0, -2 * row));
+    EXPECT_EQ(popup.MaxItems, 10);
+    ReleaseDrag(w);
+    EXPECT_EQ(w->geometry().bottom(), before.bottom());
+    EXPECT_EQ(w->height(), before.height() + 2 * row);
+
+    // Past the last of more than ten entries: no limit to speak of.
+    DragEdge(w, QPoint(w->width() / 2, w->height() - 2), QPoint(0, 6 * row));
+    EXPECT_EQ(popup.MaxItems, 200);
+    EXPECT_EQ(hint(), QStringLiteral("all rows"));
+    EXPECT_EQ(RowTexts(popup, &popup.Items()).size(), 12);
+    ReleaseDrag(w);
+    popup.HideMenu(hrUserClose);
+}
+
 TEST(QtPopup, EscapeClosesTheWholeMenu)
 {
     QtMenus m;
