@@ -23,11 +23,13 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/popup_settings.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "mainwindow/ribbon_layout.h"
 #include "ui/language.h"
 #include "ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -186,6 +188,19 @@ void TqozMWnd4::CreatePopupMenus()
         m->Hints.ResizeWidthMax = AppTextOr(2242, "Widest");
         m->Hints.ResizeHeight = AppTextOr(2243, "Change the height");
         m->Hints.ResizeHeightMax = AppTextOr(2244, "Highest");
+        // The entries' pictures come from the window's own picture list.
+        auto *engine = dynamic_cast<TQtPopupMenu *>(m);
+        if (!engine)
+            continue;
+        engine->Images.Size = QSize(16, 16);
+        engine->Images.Image = [](int Index, bool Dark) {
+            static QHash<int, QImage> cache;
+            const int key = Index * 2 + (Dark ? 1 : 0);
+            auto it = cache.find(key);
+            if (it == cache.end())
+                it = cache.insert(key, RibbonImage(Index, Dark).pixmap(QSize(16, 16)).toImage());
+            return *it;
+        };
     }
     fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
     fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };

@@ -341,6 +341,8 @@ void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bo
 QString RibbonImageName(int Index)
 {
     switch (Index) {
+    case 18:
+        return QStringLiteral("document-new"); // new phrase
     case 56:
         return QStringLiteral("x-office-calendar"); // date and time
     case 57:

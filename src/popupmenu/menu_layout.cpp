@@ -65,6 +65,9 @@ void MeasureColumns(TLevelLayout &l, const TExCustomMenuItem *entry, const TLayo
         if (slot == 4 && in.TypingMode && !in.ExecuteSuffix.isEmpty())
             text += in.ExecuteSuffix;
         int need = text.isEmpty() ? 0 : measure(text) + 16;
+        // The picture column leads the first slot.
+        if (slot == 0 && in.ImageWidth > 0)
+            need += in.ImageWidth + 7;
         if (slot == 4)
             need += item->IsFolder() ? m.FolderArrowWidth + 8 + 12 : 12;
         l.TabWidths[size_t(slot)] = std::max(l.TabWidths[size_t(slot)], need);

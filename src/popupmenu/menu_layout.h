@@ -5,6 +5,7 @@
 
 #include "phrasedata/menu_items_toolbars.h"
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 
@@ -63,6 +64,16 @@ struct TLayoutInput {
     int CapIndex = 0;
     bool TypingMode = false;
     QString ExecuteSuffix; // drawn after slot 4 in typing mode
+    int ImageWidth = 0;    // the entries' pictures (0: no picture column)
+};
+
+// Pictures of the entries by their ImageIndex, all of one size; while none
+// are assigned the rows keep no column for them. Dark asks for the form
+// drawn for a dark ground.
+struct TMenuImages {
+    QSize Size;
+    std::function<QImage(int index, bool dark)> Image;
+    bool Assigned() const { return Size.width() > 0 && Size.height() > 0 && bool(Image); }
 };
 
 // Leading, doubled and trailing separators are hidden; a separator heads

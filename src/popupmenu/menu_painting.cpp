@@ -49,6 +49,20 @@ std::vector<std::pair<int, int>> HighlightSpans(const TExMenuItem &level,
     return spans;
 }
 
+// The disabled form of a picture: grey and faded, its shape kept.
+QImage DisabledImage(const QImage &image)
+{
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+        }
+    }
+    return img;
+}
+
 } // namespace
 
 TColor MenuRGB(TColor color)
@@ -208,9 +222,32 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
         }
         const int ty = r.top() + (r.height() - m.MenuTextHeight) / 2;
         int x = r.left() + 8;
+        // The picture column: a line right of it, the entry's picture in it
+        // (faded and grey while the entry is disabled).
+        int imageShift = 0;
+        if (s.Images && s.Images->Assigned()) {
+            const QSize is = s.Images->Size;
+            imageShift = 3 + is.width() + 4;
+            p.setPen(Q(own ? AdjustBrightness(c.OwnColor, -16) : c.Separator));
+            p.drawLine(r.left() + imageShift, r.top(), r.left() + imageShift, r.bottom());
+            if (item->ImageIndex >= 0) {
+                const bool dark = ContrastTextColor(isSel ? SelectionFill(fill, c) : fill) != 0;
+                QImage img = s.Images->Image(item->ImageIndex, dark);
+                if (!img.isNull()) {
+                    img = img.scaled(is, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                    if (!item->Enabled)
+                        img = DisabledImage(img);
+                    p.drawImage(QPoint(r.left() + 3 + (is.width() - img.width()) / 2,
+                                       r.top() + (r.height() - img.height()) / 2),
+                                img);
+                }
+            }
+            x += imageShift;
+        }
         const int cap = menu ? menu->CapIndex() : 0;
         for (int slot = 0; slot < TExMenuItem::ColumnCount; ++slot) {
-            const int colW = row.Static ? l.ClientWidth - 8 : l.TabWidths[size_t(slot)];
+            const int colW = row.Static ? l.ClientWidth - 8 - imageShift
+                                        : l.TabWidths[size_t(slot)] - (slot == 0 ? imageShift : 0);
             const QString text = row.Static ? item->Caption(slot) : item->FullCaption(slot);
             if (!text.isEmpty()) {
                 TColor tc;
@@ -246,7 +283,7 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
             }
             if (row.Static)
                 break;
-            x += l.TabWidths[size_t(slot)] + (slot == 0 ? 8 : 0);
+            x += l.TabWidths[size_t(slot)] + (slot == 0 ? 8 - imageShift : 0);
         }
         if (item->IsFolder()) {
             const bool light = ContrastTextColor(isSel ? SelectionFill(fill, c) : fill) == 0;

@@ -30,6 +30,7 @@ struct TPaintState {
     bool SelFrameInset = false;
     bool UpHover = false, DownHover = false;
     QString Title; // drawn in the title bar
+    const TMenuImages *Images = nullptr;
 };
 
 // Fill colour of a row (its own colour, the level's, or the background).

@@ -227,6 +227,9 @@ TMenuMetrics TQtPopupMenu::Metrics() const
     TMenuMetrics m;
     const QFontMetrics fm(MenuFont());
     m.MenuTextHeight = fm.height();
+    // Rows are at least as high as the entries' pictures.
+    if (Images.Assigned())
+        m.MenuTextHeight = std::max(m.MenuTextHeight, Images.Size.height());
     m.HOffset = std::max(4, fm.height() / 3);
     m.SeparatorHeight = 7;
     m.UPDOWNHEIGHT = std::max(10, fm.height() * 2 / 3);
@@ -453,6 +456,7 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     in.MinPopupWidth = MinPopupWidth;
     in.CapIndex = CapIndex();
     in.TypingMode = PopupShowMode == 1 && ShowAddStr && !ItemHints;
+    in.ImageWidth = Images.Assigned() ? Images.Size.width() : 0;
     in.ExecuteSuffix = ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
     const QFontMetrics fm(MenuFont());
     const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
@@ -549,6 +553,7 @@ void TQtPopupMenu::Repaint(TLevelWindow &w)
     s.SelFrameInset = SelFrameInset;
     s.UpHover = w.upHover;
     s.DownHover = w.downHover;
+    s.Images = &Images;
     if (w.level == &Items() && ToolbarMode)
         s.Title = ToolCaption;
     PaintLevel(w.form->Buffer, *w.level, w.layout, w.metrics, ResolveColours(*this, *w.level),

@@ -59,6 +59,8 @@ public:
     // Entry hints show (item hints on and a hint length above 0).
     bool HintsOn() const { return ItemHints && HintLength > 0; }
     TMenuMetrics Metrics() const;
+    // Pictures of the entries (rows get a picture column while assigned).
+    TMenuImages Images;
     QFont MenuFont() const;
 
 protected:

@@ -130,6 +130,13 @@ public:
         XSync(fD, False);
         QThread::msleep(60);
     }
+    // The mouse button Button pressed (Down) or let go where the pointer is.
+    void Press(unsigned Button, bool Down)
+    {
+        XTestFakeButtonEvent(fD, Button, Down ? True : False, 0);
+        XSync(fD, False);
+        QThread::msleep(60);
+    }
     // Mapped top-level windows that bypass the window manager: menus.
     int MappedMenus()
     {
@@ -672,4 +679,66 @@ TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
         EXPECT_TRUE(target.WaitPlain(c.Shown)) << target.Plain().toStdString() << "\n"
                                                << session.LogText().right(4000).toStdString();
     }
+}
+
+// The offer's right edge dragged 30 px to the left: the window follows the
+// pointer, and the next offer opens as narrow as the user left it.
+TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    const int base = display.MappedMenus();
+    // The offer for "gzw ": the leftmost new window (the preview of the
+    // selected phrase opens beside it).
+    const auto offer = [&](QRect &Offer) {
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const std::vector<QRect> before = display.MenuWindows();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        ASSERT_TRUE(
+            WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
+        Offer = *std::min_element(shown.begin(), shown.end(),
+                                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    };
+    const auto closeOffer = [&] {
+        display.Tap(XK_Escape);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
+    };
+    QRect first;
+    ASSERT_NO_FATAL_FAILURE(offer(first));
+    const int narrower = first.width() - 30;
+    // Pressed on the right edge, moved in steps, let go.
+    const QPoint edge(first.right() - 1, first.center().y());
+    display.MoveTo(edge);
+    display.Press(1, true);
+    for (int dx = 5; dx <= 30; dx += 5)
+        display.MoveTo(edge - QPoint(dx, 0));
+    const auto resized = [&] {
+        for (const QRect &w : display.MenuWindows())
+            if (w.topLeft() == first.topLeft() && w.width() == narrower)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(resized, 15000)) << session.LogText().right(3000).toStdString();
+    QThread::msleep(200); // painted for the picture, the hint beside the pointer
+    Shot(QStringLiteral("brevantix_offer_resized.png"));
+    display.Press(1, false);
+    closeOffer();
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+
+    QRect next;
+    ASSERT_NO_FATAL_FAILURE(offer(next));
+    EXPECT_EQ(next.width(), narrower) << session.LogText().right(3000).toStdString();
+    closeOffer();
 }

@@ -1366,3 +1366,40 @@ TEST_F(PopupHotkeys, ASizeGivenByHandIsKeptWhenTheCaretPopupHides)
     Settle();
     EXPECT_EQ(s.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems")), 9);
 }
+
+// The tray pop-up's fixed entry for a new phrase shows the window's "new"
+// picture in the picture column; the phrases beside it have none.
+TEST_F(PopupHotkeys, TheNewPhraseEntryShowsItsPicture)
+{
+    TQozPhrase *a = Phrase(QStringLiteral("Alpha"), QStringLiteral("alpha text"));
+    fWnd->ShowTrayPopup(10, 10, {a});
+    TExPopupMenu &t = *fWnd->TrayPopup();
+    ASSERT_TRUE(t.IsVisible());
+    auto &engine = static_cast<TQtPopupMenu &>(t);
+    ASSERT_TRUE(engine.Images.Assigned());
+    TExMenuItem &root = t.Items();
+    TExMenuItem *newPhrase = nullptr;
+    for (int i = 0; i < root.StaticCount(); ++i)
+        if (auto *e = dynamic_cast<TExMenuItem *>(root.StaticItem(i)); e && e->ImageIndex >= 0)
+            newPhrase = e;
+    ASSERT_NE(newPhrase, nullptr);
+    EXPECT_EQ(newPhrase->ImageIndex, 18);
+    EXPECT_FALSE(engine.Images.Image(18, false).isNull()) << "the desktop theme's picture";
+    Settle();
+    const QImage &shown = engine.FormOf(&root)->Buffer;
+    // Pixels of the picture's square that are not the row's ground.
+    const auto marked = [&](TExCustomMenuItem *Entry) {
+        const QRect r = engine.RowRect(Entry);
+        const QColor ground = shown.pixelColor(r.left() + 1, r.center().y());
+        int n = 0;
+        for (int y = r.center().y() - 8; y < r.center().y() + 8; ++y)
+            for (int x = r.left() + 3; x < r.left() + 19; ++x)
+                n += shown.pixelColor(x, y) != ground ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(marked(newPhrase), 10);
+    EXPECT_EQ(marked(root.ChildMenu(0)), 0);
+    if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty())
+        shown.save(shots + QStringLiteral("/tray_popup_pictures.png"));
+    t.HideMenu(hrUserClose);
+}

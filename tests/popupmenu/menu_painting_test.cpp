@@ -37,6 +37,7 @@ struct Painted {
         root.InsertLast(std::move(last));
         menu.Popup(0, 0, 0, 0);
     }
+    TMenuImages images;
     void Paint(bool inset)
     {
         const QFont font = QApplication::font("QMenu");
@@ -44,10 +45,12 @@ struct Painted {
         metrics.MenuTextHeight = fm.height();
         TLayoutInput in;
         in.AvailableHeight = 1000;
+        in.ImageWidth = images.Assigned() ? images.Size.width() : 0;
         layout = LayoutFromTop(root, metrics, in,
                                [&fm](const QString &s) { return fm.horizontalAdvance(s); });
         TPaintState s;
         s.SelFrameInset = inset;
+        s.Images = &images;
         PaintLevel(buffer, root, layout, metrics, ResolveColours(menu, root), font, s);
     }
     // A point of a row left of its text.
@@ -102,6 +105,51 @@ TEST(MenuPainting, OwnMenuColourDerivesTheSelection)
               AdjustBrightness(own, -16));
     // The window frame is 26 darker.
     EXPECT_EQ(Pixel(p.buffer, QPoint(0, p.buffer.height() / 2)), AdjustBrightness(own, -26));
+}
+
+// Pictures stand in a column of their own left of the text, with a line
+// beside it on every row; a disabled entry's picture is grey and faded.
+TEST(MenuPainting, PicturesStandInTheirColumnLeftOfTheText)
+{
+    Painted plain;
+    plain.Paint(false);
+    Painted p;
+    p.images.Size = QSize(16, 16);
+    p.images.Image = [](int index, bool) {
+        QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+        img.fill(index == 1 ? Qt::red : Qt::blue);
+        return img;
+    };
+    auto *first = static_cast<TExMenuItem *>(p.root.ChildMenu(0));
+    auto *second = static_cast<TExMenuItem *>(p.root.ChildMenu(1));
+    first->ImageIndex = 1;
+    second->ImageIndex = 1;
+    second->Enabled = false;
+    p.Paint(false);
+    const TMenuColours c = ResolveColours(p.menu, p.root);
+    const TColor back = MenuRGB(clMenu), red = 0x0000FF;
+    // The first column of ink right of X in a row.
+    const auto ink = [&](const Painted &q, int row, int from) {
+        const QRect r = q.layout.Rows[size_t(row)].Rect;
+        for (int x = r.left() + from; x < r.right(); ++x)
+            for (int y = r.top() + 1; y < r.bottom(); ++y)
+                if (Pixel(q.buffer, QPoint(x, y)) != back)
+                    return x - r.left();
+        return -1;
+    };
+    EXPECT_EQ(ink(p, 3, 3 + 16 + 4 + 1), ink(plain, 3, 1) + 16 + 7)
+        << "the text moves right of the picture column";
+    EXPECT_EQ(Pixel(p.buffer, p.Left(0, 3 + 8)), red);
+    const TColor faded = Pixel(p.buffer, p.Left(1, 3 + 8));
+    EXPECT_NE(faded, red);
+    EXPECT_NE(faded, back);
+    EXPECT_LE(std::abs(int(faded & 0xFF) - int((faded >> 8) & 0xFF)), 1)
+        << "grey over a grey menu stays grey";
+    EXPECT_EQ(Pixel(p.buffer, p.Left(3, 3 + 8)), back) << "an entry without a picture";
+    for (int row : {0, 1, 3})
+        EXPECT_EQ(Pixel(p.buffer, p.Left(row, 3 + 16 + 4)), c.Separator) << row;
+    EXPECT_NE(Pixel(plain.buffer, plain.Left(0, 3 + 16 + 4)), c.Separator)
+        << "no line without pictures";
 }
 
 } // namespace
