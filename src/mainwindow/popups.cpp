@@ -12,6 +12,7 @@
 #include "macros/phrase_choice.h"
 #include "macros/static_expander.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/ribbon_layout.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/menu_key_state.h"
@@ -23,15 +24,14 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/popup_settings.h"
 #include "popupmenu/qt_popup_menu.h"
-#include "mainwindow/ribbon_layout.h"
 #include "ui/language.h"
 #include "ui/window_placement.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QHash>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHash>
 #include <QMenu>
 
 namespace bvx

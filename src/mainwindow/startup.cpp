@@ -344,9 +344,9 @@ void TqozMWnd4::FormCreate()
         }
     };
     applyOnce("General",
-              {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut", "TrayPopupShortcut",
-               "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey", "ExecKey", "PopupShortcutType",
-               "PopupMaxItems"},
+              {"NewPhraseShortcut", "LastUsedShortcut", "OpenSetShortcut", "EnDisAppShortcut",
+               "TrayPopupShortcut", "ClearClbCacheHotkey", "QuickSearchShortcut", "SkipHotkey",
+               "ExecKey", "PopupShortcutType", "PopupMaxItems"},
               0);
     applyOnce("Popup", {"ExtraButtonsKey"}, 0);
     // The menu windows' own settings.

@@ -27,16 +27,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QLineEdit>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QMouseEvent>
-#include <QMimeData>
-#include <QMenu>
-#include <QRegularExpression>
 
 #include <algorithm>
 
