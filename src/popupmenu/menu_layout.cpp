@@ -100,8 +100,9 @@ int ComputeWidth(TLevelLayout &l, const TLayoutInput &in, int childCount)
             w = b;
         } else if (s > maxW) {
             int excess = s - maxW;
-            const int minCol = 40;
             for (size_t i = 0; i < tw.size() && excess > 0; ++i) {
+                // The picture column does not count towards the text's least width.
+                const int minCol = 40 + (i == 0 && in.ImageWidth > 0 ? in.ImageWidth + 7 : 0);
                 if (tw[i] - excess >= minCol) {
                     tw[i] -= excess;
                     w -= excess;
@@ -201,6 +202,11 @@ TLevelLayout Layout(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInpu
     // Row rectangles from the top.
     int y = m.MENUBEVEL;
     l.TitleRect = QRect(m.MENUBEVEL, m.MENUBEVEL, l.ClientWidth - 2 * m.MENUBEVEL, m.QSHEIGHT);
+    if (in.CloseButton && m.QSHEIGHT > 0) {
+        const int size = std::min(TitleIconWidth, m.QSHEIGHT);
+        l.CloseBtnRect = QRect(l.ClientWidth - size - m.MENUBEVEL - 4,
+                               m.MENUBEVEL + (m.QSHEIGHT - size) / 2, size, size);
+    }
     y += m.QSHEIGHT;
     const int x = m.MENUBEVEL, w = l.ClientWidth - 2 * m.MENUBEVEL;
     if (l.ScrollButtons) {

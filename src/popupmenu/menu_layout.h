@@ -46,6 +46,8 @@ struct TLevelLayout {
     bool AllFit = true;
     bool ScrollButtons = false, UpDisabled = true, DownDisabled = true;
     QRect UpBtnRect, DownBtnRect, TitleRect;
+    // The title bar's close button (empty when it has none).
+    QRect CloseBtnRect;
     std::array<int, 5> TabWidths{};
     int MaxExtraWidth = 0;
     int ClientWidth = 0, ClientHeight = 0;
@@ -65,7 +67,12 @@ struct TLayoutInput {
     bool TypingMode = false;
     QString ExecuteSuffix; // drawn after slot 4 in typing mode
     int ImageWidth = 0;    // the entries' pictures (0: no picture column)
+    bool CloseButton = false; // the title bar has a close button (a toolbar's)
 };
+
+// Sizes of the title bar's buttons: each TitleIconWidth square, the first
+// at the right end, the next ones TitleButtonGap further left.
+constexpr int TitleIconWidth = 16, TitleInnerMargin = 2, TitleButtonGap = 3;
 
 // Pictures of the entries by their ImageIndex, all of one size; while none
 // are assigned the rows keep no column for them. Dark asks for the form

@@ -157,9 +157,28 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
         p.setPen(Q(own ? AdjustBrightness(c.OwnColor, -16) : c.Separator));
         p.drawLine(l.TitleRect.left(), l.TitleRect.bottom(), l.TitleRect.right(),
                    l.TitleRect.bottom());
+        // The close button: a cross, on a lighter field under the pointer.
+        const QRect close = l.CloseBtnRect;
+        if (!close.isEmpty()) {
+            if (s.CloseHover)
+                p.fillRect(QRect(QPoint(close.left() - TitleButtonGap, l.TitleRect.top()),
+                                 QPoint(close.right() + TitleButtonGap, l.TitleRect.bottom() - 1))
+                               .adjusted(TitleInnerMargin, TitleInnerMargin, -TitleInnerMargin,
+                                         -TitleInnerMargin),
+                           Q(BlendColors(title, c.SelBack, 0.9)));
+            QPen pen(Q(ContrastTextColor(title)));
+            pen.setWidth(2);
+            p.setPen(pen);
+            const QRect x = close.adjusted(4, 4, -5, -5);
+            p.drawLine(x.topLeft(), x.bottomRight());
+            p.drawLine(x.topRight(), x.bottomLeft());
+            p.setPen(QPen());
+        }
         if (!s.Title.isEmpty()) {
             p.setPen(Q(ContrastTextColor(title)));
-            const QRect tr = l.TitleRect.adjusted(m.MENUBEVEL + 8, 0, -4, 0);
+            const int end = close.isEmpty() ? l.TitleRect.right() - 4 : close.left() - 4;
+            const QRect tr(QPoint(l.TitleRect.left() + m.MENUBEVEL + 8, l.TitleRect.top()),
+                           QPoint(end, l.TitleRect.bottom()));
             p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                        fm.elidedText(s.Title, Qt::ElideRight, tr.width()));
         }

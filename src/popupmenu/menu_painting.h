@@ -29,7 +29,8 @@ struct TPaintState {
     bool Active = true;
     bool SelFrameInset = false;
     bool UpHover = false, DownHover = false;
-    QString Title; // drawn in the title bar
+    bool CloseHover = false; // the pointer is over the title bar's close button
+    QString Title;           // drawn in the title bar
     const TMenuImages *Images = nullptr;
 };
 

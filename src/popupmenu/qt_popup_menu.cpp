@@ -127,6 +127,7 @@ struct TQtPopupMenu::TLevelWindow {
     // The user drags an edge (the window is not placed meanwhile), and the
     // size changed since the drag began.
     bool sizing = false, sizeChanged = false;
+    bool closeHover = false;
     QPointer<QObject> moveWatcher;
     // The entry a left button went down on, and where: moving far enough
     // with the button held drags that entry out.
@@ -142,6 +143,7 @@ TQtPopupMenu::~TQtPopupMenu()
     if (fModalLoop)
         fModalLoop->quit();
     for (auto &w : fWindows) {
+        Unwire(*w);
         w->form->hide();
         w->form->deleteLater();
     }
@@ -344,31 +346,38 @@ void TQtPopupMenu::LevelOpened(TExMenuItem *level)
             changed(level);
 }
 
+// The window goes later (it may be inside its own event): none of its
+// handlers may reach the menu any more.
+void TQtPopupMenu::Unwire(TLevelWindow &w)
+{
+    TExForm *form = w.form;
+    for (QTimer *t : form->findChildren<QTimer *>())
+        t->stop();
+    form->OnPaint = nullptr;
+    form->OnMousePress = form->OnMouseRelease = form->OnMouseMove = nullptr;
+    form->OnMouseDblClick = nullptr;
+    form->OnWheel = nullptr;
+    form->OnKey = nullptr;
+    form->OnLeave = form->OnDeactivate = form->OnFormClose = nullptr;
+    form->OnTitleBarClick = form->OnTitleBarDblClick = nullptr;
+    form->OnStartSize = form->OnEndSize = nullptr;
+    form->OnCloseQuery = nullptr;
+    form->OnEndMove = nullptr;
+    form->OnSizing = nullptr;
+    form->OnGetTitlebarHeight = nullptr;
+    form->OnDropUrls = nullptr;
+    form->OnDragMove = nullptr;
+    if (w.moveWatcher)
+        static_cast<TMoveWatcher *>(w.moveWatcher.data())->Stop();
+}
+
 void TQtPopupMenu::LevelClosed(TExMenuItem *level)
 {
     for (auto it = fWindows.begin(); it != fWindows.end(); ++it)
         if ((*it)->level == level) {
             TExForm *form = (*it)->form;
-            // The window goes now for the user, and later for Qt: its handlers
-            // must not reach the entries any more.
-            for (QTimer *t : form->findChildren<QTimer *>())
-                t->stop();
-            form->OnPaint = nullptr;
-            form->OnMousePress = form->OnMouseRelease = form->OnMouseMove = nullptr;
-            form->OnMouseDblClick = nullptr;
-            form->OnWheel = nullptr;
-            form->OnKey = nullptr;
-            form->OnLeave = form->OnDeactivate = form->OnFormClose = nullptr;
-            form->OnTitleBarClick = form->OnTitleBarDblClick = nullptr;
-            form->OnStartSize = form->OnEndSize = nullptr;
-            form->OnCloseQuery = nullptr;
-            form->OnEndMove = nullptr;
-            form->OnSizing = nullptr;
-            form->OnGetTitlebarHeight = nullptr;
-            form->OnDropUrls = nullptr;
-            form->OnDragMove = nullptr;
-            if ((*it)->moveWatcher)
-                static_cast<TMoveWatcher *>((*it)->moveWatcher.data())->Stop();
+            // The window goes now for the user, and later for Qt.
+            Unwire(**it);
             form->hide();
             form->deleteLater();
             fWindows.erase(it);
@@ -457,6 +466,7 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     in.CapIndex = CapIndex();
     in.TypingMode = PopupShowMode == 1 && ShowAddStr && !ItemHints;
     in.ImageWidth = Images.Assigned() ? Images.Size.width() : 0;
+    in.CloseButton = root && ToolbarMode;
     in.ExecuteSuffix = ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
     const QFontMetrics fm(MenuFont());
     const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
@@ -466,9 +476,11 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
     w.form->OnGetTitlebarHeight = nullptr;
     if (root && ToolbarMode) {
-        const int titleH = m.MENUBEVEL + m.QSHEIGHT;
-        w.form->OnGetTitlebarHeight = [titleH, form = w.form] {
-            return QSize(form->width() - 4, titleH);
+        // The part left of the title bar's buttons moves the window.
+        const int titleH = m.MENUBEVEL + m.QSHEIGHT, bevel = m.MENUBEVEL;
+        w.form->OnGetTitlebarHeight = [titleH, bevel, form = w.form] {
+            return QSize(form->width() - 3 * TitleIconWidth - bevel - 4 - 2 * TitleButtonGap,
+                         titleH);
         };
     }
     if (!w.sizing)
@@ -553,6 +565,7 @@ void TQtPopupMenu::Repaint(TLevelWindow &w)
     s.SelFrameInset = SelFrameInset;
     s.UpHover = w.upHover;
     s.DownHover = w.downHover;
+    s.CloseHover = w.closeHover;
     s.Images = &Images;
     if (w.level == &Items() && ToolbarMode)
         s.Title = ToolCaption;
@@ -575,9 +588,11 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
     f->OnMouseRelease = [this, pw](QMouseEvent *e) { MouseReleased(*pw, e); };
     f->OnWheel = [this, pw](QWheelEvent *e) { Wheel(*pw, e); };
     f->OnKey = [this, pw](QKeyEvent *e) { return Key(*pw, e); };
-    f->OnLeave = [pw] {
+    f->OnLeave = [this, pw] {
         pw->subTimer->stop();
         pw->upHover = pw->downHover = false;
+        if (std::exchange(pw->closeHover, false))
+            Repaint(*pw);
     };
     f->OnStartSize = [this, pw] {
         pw->sizing = true;
@@ -752,6 +767,10 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
         return;
     }
     w.lastMouse = p;
+    if (const bool close = w.layout.CloseBtnRect.contains(p); close != w.closeHover) {
+        w.closeHover = close;
+        Repaint(w);
+    }
     if (ToolbarMode && OpenPopupCount() > 0)
         return; // another pop-up is open: toolbars ignore hover
     const bool up = w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p);
@@ -788,6 +807,14 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
     w.pressItem = nullptr;
     const QPoint p = e->position().toPoint();
     const QPoint g = e->globalPosition().toPoint();
+    if (p.y() < w.metrics.MENUBEVEL + w.metrics.QSHEIGHT) {
+        // The title bar: its buttons act, the rest only closes what hangs off it.
+        HideHints();
+        w.level->HideSubItems();
+        if (e->button() == Qt::LeftButton && w.layout.CloseBtnRect.contains(p))
+            w.form->close(); // asks first, as the window system's close does
+        return;
+    }
     if (w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p)) {
         w.level->ScrollUp();
         return;

@@ -83,6 +83,7 @@ protected:
 private:
     struct TLevelWindow;
     TLevelWindow *WindowOf(const TExMenuItem *level) const;
+    void Unwire(TLevelWindow &w);
     void Relayout(TLevelWindow &w);
     void Repaint(TLevelWindow &w);
     void Place(TLevelWindow &w);

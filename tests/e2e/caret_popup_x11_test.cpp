@@ -681,8 +681,8 @@ TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
     }
 }
 
-// The offer's right edge dragged 30 px to the left: the window follows the
-// pointer, and the next offer opens as narrow as the user left it.
+// The offer's right edge dragged 30 px to the left: the window narrows as far
+// as its columns let it, and the next offer opens as narrow as the user left it.
 TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
 {
     QTemporaryDir data;
@@ -717,20 +717,32 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     };
     QRect first;
     ASSERT_NO_FATAL_FAILURE(offer(first));
-    const int narrower = first.width() - 30;
     // Pressed on the right edge, moved in steps, let go.
     const QPoint edge(first.right() - 1, first.center().y());
     display.MoveTo(edge);
     display.Press(1, true);
     for (int dx = 5; dx <= 30; dx += 5)
         display.MoveTo(edge - QPoint(dx, 0));
+    const auto windows = [&] {
+        QString r = QStringLiteral("offer %1,%2 %3x%4; now:")
+                        .arg(first.x())
+                        .arg(first.y())
+                        .arg(first.width())
+                        .arg(first.height());
+        for (const QRect &w : display.MenuWindows())
+            r += QStringLiteral(" %1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height());
+        return r.toStdString();
+    };
+    // The window follows the pointer: narrower, its left edge kept.
+    int narrower = 0;
     const auto resized = [&] {
         for (const QRect &w : display.MenuWindows())
-            if (w.topLeft() == first.topLeft() && w.width() == narrower)
-                return true;
-        return false;
+            if (w.topLeft() == first.topLeft() && w.height() == first.height() &&
+                w.width() < first.width())
+                narrower = w.width();
+        return narrower > 0;
     };
-    EXPECT_TRUE(WaitFor(resized, 15000)) << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor(resized, 15000)) << windows();
     QThread::msleep(200); // painted for the picture, the hint beside the pointer
     Shot(QStringLiteral("brevantix_offer_resized.png"));
     display.Press(1, false);
@@ -739,6 +751,6 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
 
     QRect next;
     ASSERT_NO_FATAL_FAILURE(offer(next));
-    EXPECT_EQ(next.width(), narrower) << session.LogText().right(3000).toStdString();
+    EXPECT_EQ(next.width(), narrower) << windows();
     closeOffer();
 }

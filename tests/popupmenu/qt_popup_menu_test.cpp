@@ -498,6 +498,46 @@ TEST(QtToolbar, UserCloseRemovesDesktopNode)
     }
 }
 
+// The toolbar's title bar ends in a close button: the pointer over it
+// lights its field, a click closes the toolbar unless the main file refuses;
+// the rest of the title bar moves the window.
+TEST(QtToolbar, TheTitleBarsCloseButtonClosesTheToolbar)
+{
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed ? "closed" : "the main file refuses");
+        QtMenus m;
+        m.t.main->MenuEvents.OnToolbarCanClose = [&](TCustomQozFolder *) { return allowed; };
+        m.root->CreateToolbar(10, 10, 0);
+        auto *bar = static_cast<TQtPopupMenu *>(m.root->Toolbar());
+        auto *w = static_cast<TExForm *>(bar->Window());
+        ASSERT_NE(w, nullptr);
+        const TLevelLayout *l = bar->LayoutOf(&bar->Items());
+        ASSERT_NE(l, nullptr);
+        const QRect close = l->CloseBtnRect;
+        ASSERT_FALSE(close.isEmpty());
+        EXPECT_TRUE(l->TitleRect.contains(close));
+        EXPECT_EQ(close.right(), w->width() - 1 - 1 - 4);
+        EXPECT_EQ(w->HitTest(close.center()), htClient) << "the button does not move the window";
+        EXPECT_EQ(w->HitTest(QPoint(20, close.center().y())), htCaption);
+        // Hover: the field beside the cross turns lighter.
+        const QPoint field(close.left() - 1, close.center().y());
+        const QRgb before = w->Buffer.pixel(field);
+        for (const QPoint &at : {close.center() - QPoint(1, 0), close.center()}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &move);
+        }
+        EXPECT_NE(w->Buffer.pixel(field), before);
+        if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty() && allowed)
+            w->grab().save(shots + QStringLiteral("/toolbar_close_hover.png"));
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, close.center());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(m.root->Toolbar() != nullptr, !allowed);
+        EXPECT_EQ(m.root->ToolbarVisible(), !allowed);
+    }
+}
+
 TEST(QtToolbar, DeletedFolderClosesItsWindow)
 {
     QtMenus m;
