@@ -730,7 +730,8 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
                         .arg(first.width())
                         .arg(first.height());
         for (const QRect &w : display.MenuWindows())
-            r += QStringLiteral(" %1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height());
+            r +=
+                QStringLiteral(" %1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height());
         return r.toStdString();
     };
     // The window follows the pointer: narrower, its left edge kept.
