@@ -282,6 +282,20 @@ void TQtPopupMenu::MoveTo(int x, int y)
     }
 }
 
+void TQtPopupMenu::SetCollapsed(bool v)
+{
+    if (v == IsCollapsed())
+        return;
+    TExPopupMenu::SetCollapsed(v);
+    TLevelWindow *w = WindowOf(&Items());
+    if (!w || !ToolbarMode)
+        return;
+    w->form->Collapsed = v;
+    HideHints();
+    Items().HideSubItems();
+    Relayout(*w);
+}
+
 void TQtPopupMenu::LevelOpened(TExMenuItem *level)
 {
     if (WindowOf(level))
@@ -299,6 +313,7 @@ void TQtPopupMenu::LevelOpened(TExMenuItem *level)
     w->form->ToolWindow = root && ToolbarMode;
     w->form->CanResizePopupWidth = CanResizeWidth;
     w->form->CanResizePopupHeight = CanResizeHeight;
+    w->form->Collapsed = root && ToolbarMode && IsCollapsed();
     w->form->setMinimumWidth(MinPopupWidthLimit());
     if (root && ToolbarMode)
         w->form->setWindowTitle(ToolCaption);
@@ -472,6 +487,12 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
     w.layout = std::exchange(w.fromBottom, false) ? LayoutFromBottom(level, m, in, measure)
                                                    : LayoutFromTop(level, m, in, measure);
+    // Folded to its title bar while no search runs: the rows are not shown.
+    if (root && ToolbarMode && IsCollapsed() && !search) {
+        w.layout.Rows.clear();
+        w.layout.ScrollButtons = false;
+        w.layout.ClientHeight = 2 * m.MENUBEVEL + m.QSHEIGHT;
+    }
     w.oldWidth = w.layout.ClientWidth;
     w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
     w.form->OnGetTitlebarHeight = nullptr;
@@ -625,6 +646,8 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
         Later([this] { HideMenu(hrUserClose); });
     };
     f->OnEndMove = [this, pw](int, int) { UserMoved(*pw); };
+    if (root && ToolbarMode)
+        f->OnTitleBarDblClick = [this] { SetCollapsed(!IsCollapsed()); };
     if (root && !ToolbarMode && PopupShowMode != 1)
         f->OnDeactivate = [this] {
             Later(

@@ -42,6 +42,8 @@ public:
     int Left() const override;
     int Top() const override;
     void MoveTo(int x, int y) override;
+    // A toolbar folded to its title bar (no rows, no vertical resizing).
+    void SetCollapsed(bool v) override;
 
     // The root window while shown (nil while hidden).
     QWidget *Window() const;

@@ -538,6 +538,47 @@ TEST(QtToolbar, TheTitleBarsCloseButtonClosesTheToolbar)
     }
 }
 
+// A double click on the toolbar's title folds it to its title bar: no rows,
+// only the side edges resize; a second one unfolds it; a toolbar built
+// again keeps the fold.
+TEST(QtToolbar, ADoubleClickOnTheTitleFoldsTheToolbarToItsTitle)
+{
+    QtMenus m;
+    m.root->CreateToolbar(10, 10, 0);
+    auto *bar = static_cast<TQtPopupMenu *>(m.root->Toolbar());
+    auto *w = static_cast<TExForm *>(bar->Window());
+    ASSERT_NE(w, nullptr);
+    const QSize open = w->size();
+    const int titleBottom = bar->LayoutOf(&bar->Items())->TitleRect.bottom();
+    const QPoint grip(20, titleBottom / 2 + 2);
+    ASSERT_EQ(w->HitTest(grip), htCaption);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, grip);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bar->IsCollapsed());
+    EXPECT_EQ(w->height(), titleBottom + 2) << "the title bar and the frame";
+    EXPECT_EQ(w->width(), open.width());
+    EXPECT_TRUE(RowTexts(*bar, &bar->Items()).isEmpty());
+    EXPECT_NE(w->HitTest(QPoint(w->width() / 2, w->height() - 2)), htBottom);
+    EXPECT_EQ(w->HitTest(QPoint(w->width() - 2, w->height() / 2)), htRight);
+    if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty())
+        w->grab().save(shots + QStringLiteral("/toolbar_collapsed.png"));
+    // Keys do not reach the hidden rows.
+    bar->DoKey(40, 0, true);
+    EXPECT_EQ(bar->SelectedItem(), nullptr);
+    // Built again (its folder changed), the toolbar stays folded.
+    m.root->ReCreateToolbar();
+    bar = static_cast<TQtPopupMenu *>(m.root->Toolbar());
+    w = static_cast<TExForm *>(bar->Window());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(bar->IsCollapsed());
+    EXPECT_EQ(w->height(), titleBottom + 2);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, grip);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->IsCollapsed());
+    EXPECT_EQ(w->size(), open);
+    EXPECT_EQ(RowTexts(*bar, &bar->Items()).size(), 3);
+}
+
 TEST(QtToolbar, DeletedFolderClosesItsWindow)
 {
     QtMenus m;
