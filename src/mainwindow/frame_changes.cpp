@@ -59,11 +59,15 @@ void TqozMWnd4::FrameTextChange()
         selectedChars = QString::number(selected.size());
         selectedWords = QString::number(CountWords(selected, separators));
     }
-    TextCountPanel->setText(
+    const QString counts =
         AppTextOr(2995, "Characters: %s")
             .replace(QLatin1String("%s"), selectedChars + u'/' + chars) +
         QStringLiteral("   ") +
-        AppTextOr(2996, "Words: %s").replace(QLatin1String("%s"), selectedWords + u'/' + words));
+        AppTextOr(2996, "Words: %s").replace(QLatin1String("%s"), selectedWords + u'/' + words);
+    if (counts == TextCountPanel->text())
+        return;
+    TextCountPanel->setText(counts);
+    DoLog(QStringLiteral("Text counts: ") + counts, 3);
 }
 
 QList<TQozPhrase *> TqozMWnd4::OtherSelectedPhrases(TCustomQozData *FrameItem) const
