@@ -233,10 +233,13 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
 
     connect(DescEdit, &QLineEdit::textChanged, this, &TPhraseFrame::DescEditChange);
     connect(RichMemo, &QTextEdit::textChanged, this, &TPhraseFrame::RichMemoChange);
-    connect(RichMemo, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (!SkipTextChange)
-            CharCountUpdateTimer.start();
-    });
+    // The counts in the status bar follow the caret and the selection (one
+    // that grows to the caret, as select-all at the end, keeps the caret).
+    for (auto signal : {&QTextEdit::cursorPositionChanged, &QTextEdit::selectionChanged})
+        connect(RichMemo, signal, this, [this] {
+            if (!SkipTextChange)
+                CharCountUpdateTimer.start();
+        });
     RichMemo->OnFocusIn = [this] {
         RemoveHighligting();
         DoStartLiveSpelling(true);

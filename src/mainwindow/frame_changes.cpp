@@ -4,11 +4,17 @@
 #include "mainwindow/main_window.h"
 
 #include "editors/phrase_frame.h"
+#include "foundation/text_chars.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
 #include "ui/dialog_windows.h"
+#include "ui/language.h"
 #include "ui/optional_messages.h"
+
+#include <QLabel>
+#include <QTextCursor>
 
 namespace bvx
 {
@@ -27,6 +33,41 @@ void TqozMWnd4::CreateFrameChangeHandlers()
         return;
     frame->OnAddTags = [this](TCustomQozData *Data, const QStringList &Tags) { FrameAddTags(Data, Tags); };
     frame->OnDeleteTag = [this](TCustomQozData *Data, const QString &Tag) { FrameDeleteTag(Data, Tag); };
+    frame->OnTextChanged = [this](QObject *) { FrameTextChange(); };
+}
+
+void TqozMWnd4::FrameTextChange()
+{
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (!TextCountPanel || !frame || !frame->RichMemo)
+        return;
+    QString text;
+    {
+        TFlagScope saving(frame->SavingPhraseData);
+        text = GetRichViewText(frame->Doc());
+    }
+    // A line break counts as one character, as in the selection.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Line breaks part words as blanks do.
+    const QString separators = QStringLiteral(" \t\r\n");
+    QString chars = QString::number(text.size()),
+            words = QString::number(CountWords(text, separators));
+    const QTextCursor cursor = frame->RichMemo->textCursor();
+    QString selectedChars, selectedWords;
+    if (cursor.hasSelection()) {
+        const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        selectedChars = QString::number(selected.size());
+        selectedWords = QString::number(CountWords(selected, separators));
+    }
+    const QString counts =
+        AppTextOr(2995, "Characters: %s")
+            .replace(QLatin1String("%s"), selectedChars + u'/' + chars) +
+        QStringLiteral("   ") +
+        AppTextOr(2996, "Words: %s").replace(QLatin1String("%s"), selectedWords + u'/' + words);
+    if (counts == TextCountPanel->text())
+        return;
+    TextCountPanel->setText(counts);
+    DoLog(QStringLiteral("Text counts: ") + counts, 3);
 }
 
 QList<TQozPhrase *> TqozMWnd4::OtherSelectedPhrases(TCustomQozData *FrameItem) const

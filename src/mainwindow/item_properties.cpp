@@ -267,7 +267,7 @@ void TqozMWnd4::FolderPropsActExecute()
         Forward(QStringLiteral("DoSyncLog"));
         break;
     case hdOptimize:
-        Forward(QStringLiteral("OptimizeAct"));
+        OptimizeActExecute();
         break;
     default:
         break;

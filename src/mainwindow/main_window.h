@@ -273,6 +273,9 @@ public:
     void ZoomTrackBarChange();
     void UpdateDictionaryPanel();
     QLabel *DictPanel = nullptr;
+    // The character and word counts of the editor's text and selection.
+    QLabel *TextCountPanel = nullptr;
+    void FrameTextChange();
     void SyncZoomTrackBar(int Zoom);
     bool fInEditMode = false;
     void ResetStatusBar();
@@ -1166,6 +1169,13 @@ private:
             *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
             *ClearClbItem = nullptr;
     QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
+    // The addresses found in the entry's phrase: an entry each for e-mail,
+    // web, file and folder addresses and for copying one; with several
+    // addresses of a kind its sub-menu lists them.
+    enum { kLinkMail, kLinkWeb, kLinkFile, kLinkFolder, kLinkCopy, kLinkSlots };
+    QAction *fLinkItems[kLinkSlots] = {};
+    QMenu *fLinkMenus[kLinkSlots] = {};
+    void FillLinkItems(TCustomQozData *Data);
     std::unique_ptr<QMenu> fQsPopup;
     void TogglePopupSearchOption(const char *Name);
     void CreateDataPopup();
@@ -1174,6 +1184,10 @@ private:
     void CopyDataNoFormatMenuClick();
     void DataPasteMenuClick();
     void ShowPreviewItemClick();
+    // The address with index Tag in the found addresses opened as Kind
+    // (0 e-mail, 1 web, 2 file, 3 folder), or put on the clipboard.
+    void OpenLinkMenuClick(int Tag, int Kind);
+    void CopyPathMenuClick(int Tag);
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     TMainPopups *fMainPopups = nullptr;         // child of the views

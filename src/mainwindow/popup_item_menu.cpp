@@ -2,16 +2,20 @@
 // or tray pop-up or of a folder toolbar opens it for the entry's item.
 #include "mainwindow/main_window.h"
 
+#include "foundation/clipboard.h"
+#include "foundation/text_shortening.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
+#include "popupmenu/main_popups.h"
 #include "ui/language.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace bvx
@@ -35,6 +39,30 @@ void TqozMWnd4::CreateDataPopup()
     CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
                                &TqozMWnd4::CopyDataNoFormatMenuClick);
     DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
+    // The addresses in the phrase: one entry of a kind, or its sub-menu.
+    const char *const linkNames[kLinkSlots] = {"OpenPhraseEmailMenu", "OpenPhraseDomainMenu",
+                                               "OpenPhrasePathMenu", "OpenPhraseFolderMenu",
+                                               "CopyPathMenu"};
+    for (int slot : {kLinkWeb, kLinkMail, kLinkFile, kLinkFolder, kLinkCopy}) {
+        fLinkItems[slot] = fDataPopup->addAction(QString());
+        fLinkItems[slot]->setObjectName(QLatin1String(linkNames[slot]));
+        connect(fLinkItems[slot], &QAction::triggered, this, [this, slot] {
+            const int tag = fLinkItems[slot]->data().toInt();
+            if (slot == kLinkCopy)
+                CopyPathMenuClick(tag);
+            else
+                OpenLinkMenuClick(tag, slot);
+        });
+        fLinkMenus[slot] = fDataPopup->addMenu(QString());
+        fLinkMenus[slot]->setObjectName(QLatin1String(linkNames[slot]));
+        fLinkMenus[slot]->menuAction()->setObjectName(QLatin1String(linkNames[slot]));
+        connect(fLinkMenus[slot], &QMenu::triggered, this, [this, slot](QAction *Sub) {
+            if (slot == kLinkCopy)
+                CopyPathMenuClick(Sub->data().toInt());
+            else
+                OpenLinkMenuClick(Sub->data().toInt(), slot);
+        });
+    }
     fDataPopup->addSeparator();
     // The phrase and the ones before it go out joined by a delimiter; the
     // entries' positions choose it (MenuDelimiter).
@@ -111,6 +139,11 @@ void TqozMWnd4::CreateDataPopup()
 namespace
 {
 
+// The address entries' captions without language data, by kind.
+const char *const kLinkOneCaptions[] = {"Write to %s", "Open %s", "Open %s", "Open folder %s"};
+const char *const kLinkListCaptions[] = {"Write to", "Open web address", "Open file",
+                                         "Open folder"};
+
 // The item is the clipboard history's file or lies in it; Direct: the file
 // itself or one of its first-level items.
 bool InClipboardCache(TCustomQozData *Item, TCustomQozData *Cache, bool Direct)
@@ -154,6 +187,7 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     CopyDataNoFormatMenu->setVisible(phrase && phrase->IsRichPhrase());
     ShowPreviewItem->setVisible(Sender && !ownLevel);
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
+    FillLinkItems(Data);
     auto *node = Data ? Data->AsData() : nullptr;
     TCustomQozData *cache = fPhraseFiles ? fPhraseFiles->MainFile().ClipboardCache() : nullptr;
     DelimPasteItem->menuAction()->setVisible(
@@ -222,6 +256,95 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
                         .arg(r.height());
         }
     DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
+}
+
+void TqozMWnd4::FillLinkItems(TCustomQozData *Data)
+{
+    // The item the address commands act on: a link's target.
+    TCustomQozData *item = Data && Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data;
+    QStringList links;
+    QList<int> kinds;
+    auto *phrase = dynamic_cast<TQozPhrase *>(item);
+    bool dynamic = false;
+    for (TCustomQozData *p = item ? item->ParentData() : nullptr; p && !dynamic;
+         p = p->ParentData())
+        dynamic = p->DataType() == dtDynamicFolder;
+    if (phrase && !dynamic && phrase->CheckSQLLoaded(true))
+        phrase->FindURLs(links, kinds);
+    if (fTreeMenus) {
+        fTreeMenus->IgnoredPhrase = item;
+        fTreeMenus->URLList = links;
+        fTreeMenus->URLKinds = kinds;
+    }
+    // Per kind the addresses to offer, by their index: a web entry also
+    // offers the site of each mail address, a folder entry the folder of
+    // each file.
+    struct TOffer {
+        QString Text;
+        int Index;
+    };
+    QList<TOffer> offers[kLinkSlots];
+    const auto offer = [&](int Slot, const QString &Text, int Index) {
+        for (const TOffer &o : offers[Slot])
+            if (o.Text == Text)
+                return;
+        offers[Slot].append({Text, Index});
+    };
+    for (int i = 0; i < links.size(); ++i) {
+        const int kind = kinds.value(i, 1);
+        if (kind >= kLinkMail && kind <= kLinkFolder)
+            offer(kind, links[i], i);
+        if (kind == kLinkMail && links[i].contains(u'@'))
+            offer(kLinkWeb,
+                  QStringLiteral("http://www.") + links[i].mid(links[i].indexOf(u'@') + 1), i);
+        if (kind == kLinkFile)
+            offer(kLinkFolder, QFileInfo(links[i]).absolutePath(), i);
+    }
+    // Copying is offered unless the one address is the phrase's whole text.
+    if (!links.isEmpty() && links.first() != phrase->GetPlainText(false).trimmed())
+        for (int i = 0; i < links.size(); ++i)
+            offer(kLinkCopy, links[i], i);
+    const auto shown = [](const QString &Text) {
+        return ShortenText(Text, 80, 5, 6, u"/\\. ").replace(u'&', QStringLiteral("&&"));
+    };
+    for (int slot = 0; slot < kLinkSlots; ++slot) {
+        const QList<TOffer> &list = offers[slot];
+        fLinkMenus[slot]->clear();
+        fLinkItems[slot]->setVisible(list.size() == 1);
+        fLinkMenus[slot]->menuAction()->setVisible(list.size() > 1);
+        if (list.size() == 1) {
+            const QString caption = slot == kLinkCopy
+                                        ? AppTextOr(2646, "Copy %s to clipboard")
+                                        : AppTextOr(2935 + slot, kLinkOneCaptions[slot]);
+            fLinkItems[slot]->setText(
+                QString(caption).replace(QLatin1String("%s"), shown(list.first().Text)));
+            fLinkItems[slot]->setData(list.first().Index);
+        } else if (list.size() > 1) {
+            fLinkMenus[slot]->setTitle(slot == kLinkCopy
+                                           ? AppTextOr(2647, "Copy path to clipboard")
+                                           : AppTextOr(3415 + slot, kLinkListCaptions[slot]));
+            for (const TOffer &o : list)
+                fLinkMenus[slot]->addAction(shown(o.Text))->setData(o.Index);
+        }
+    }
+}
+
+void TqozMWnd4::OpenLinkMenuClick(int Tag, int Kind)
+{
+    ClosePopups();
+    if (fTreeMenus)
+        fTreeMenus->OpenPhrasePathMenuClick(Tag, Kind);
+}
+
+void TqozMWnd4::CopyPathMenuClick(int Tag)
+{
+    ClosePopups();
+    if (!fTreeMenus || !fTreeMenus->IgnoredPhrase || Tag < 0 || Tag >= fTreeMenus->URLList.size())
+        return;
+    // The program's own copy: not a new clipboard-history entry.
+    IgnoreNextClipboardChange = true;
+    SetDataToClipboard(fTreeMenus->URLList[Tag], QString(), QString());
+    DoLog(QStringLiteral("Address copied"), 3);
 }
 
 void TqozMWnd4::EditDataMenuClick()

@@ -458,6 +458,9 @@ void TqozMWnd4::InstallDesktopMacroPorts()
         int wait = 0;
         return SelectPhraseToInsert(wait, Candidates, 0, QString(), QString(), {}, false, Item);
     };
+    l.FindPhraseByAutotext = [](const QString &Autotext) -> TCustomQozData * {
+        return FindPhraseByAutotext(Autotext);
+    };
     l.NodeInsertText = [](TCustomQozData *Node, QString &Text) {
         if (!Node || Node->IsFolder())
             return false;

@@ -267,6 +267,8 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
 
 void TqozMWnd4::ClearStatusExtras()
 {
+    delete TextCountPanel;
+    TextCountPanel = nullptr;
     delete DictPanel;
     DictPanel = nullptr;
     delete ZoomTrackBar;
@@ -572,6 +574,9 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackLbl = new QLabel(bar);
     ZoomTrackLbl->setObjectName(QStringLiteral("ZoomTrackLbl"));
     ZoomTrackLbl->setFixedWidth(Scaled(this, 44));
+    TextCountPanel = new QLabel(bar);
+    TextCountPanel->setObjectName(QStringLiteral("TextCountPanel"));
+    bar->addPermanentWidget(TextCountPanel);
     DictPanel = new QLabel(bar);
     DictPanel->setObjectName(QStringLiteral("DictPanel"));
     DictPanel->setFixedWidth(Scaled(this, 200));
@@ -581,6 +586,7 @@ void TqozMWnd4::UpdateStatusPanels()
     bar->addPermanentWidget(ZoomTrackBar);
     bar->addPermanentWidget(ZoomTrackLbl);
     UpdateDictionaryPanel();
+    FrameTextChange();
     ZoomTrackBar->setValue(frame->Zoom());
     connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
     ZoomTrackBarChange();

@@ -528,6 +528,58 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
 }
 
+// A right click on an entry whose phrase holds a web address offers to open
+// it and to copy it; the copy puts the address on the clipboard.
+TEST(CaretPopupOnDisplay, AnEntrysMenuCopiesTheAddressInItsPhrase)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(
+        data.filePath(QStringLiteral("links.qzp")),
+        {{QStringLiteral("gzw"), QStringLiteral("Docs: https://example.org/docs")},
+         {QStringLiteral("gzw"), QStringLiteral("More on https://example.org/docs")}},
+        data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    const std::vector<QRect> before = display.MenuWindows();
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+    ASSERT_TRUE(
+        WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
+        << session.LogText().right(3000).toStdString();
+    std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
+    const QRect offer = *std::min_element(
+        shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    // Both phrases name the address.
+    display.Click(QPoint(offer.x() + 30, offer.y() + offer.height() / 4), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    const QString log = session.LogText();
+    EXPECT_TRUE(EntryRect(log, QStringLiteral("OpenPhraseDomainMenu")).isValid())
+        << log.right(2000).toStdString();
+    const QRect copy = EntryRect(log, QStringLiteral("CopyPathMenu"));
+    ASSERT_TRUE(copy.isValid()) << log.right(2000).toStdString();
+    QThread::msleep(400); // painted for the picture
+    Shot(QStringLiteral("brevantix_entry_menu_address.png"));
+    display.Click(copy.center(), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Address copied"), 15000))
+        << session.LogText().right(3000).toStdString();
+    // The pop-up closed with the copy; nothing was typed into the target.
+    EXPECT_TRUE(WaitFor([&] { return NewWindows(before, display.MenuWindows()).empty(); }, 15000));
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+    // Pasted there, the clipboard holds the address.
+    ASSERT_TRUE(target.Focus(true));
+    display.Chord(XK_Control_L, XK_v);
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw https://example.org/docs"))) << target.Plain().toStdString();
+}
+
 // The tray pop-up leaves out the phrases the program in front may not use,
 // as a new user's settings say; its entry menu switches that filter off and
 // the next tray pop-up lists them too.

@@ -465,6 +465,31 @@ TEST_F(ItemEditing, PropertiesShowCountsAndAccessAndOkStoresTheHiddenOptions)
     w.reset();
 }
 
+// "Optimize" in the properties of a database file compacts that database.
+TEST_F(ItemEditing, OptimizeInThePropertiesOfADatabaseCompactsIt)
+{
+    ASSERT_EQ(fFile->QozFileType(), ftSQL);
+    Focus(fFile);
+    QStringList shown;
+    fWnd->ShowMessage = [&](const QString &Text) { shown << Text; };
+    bool offered = false;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<THiddenDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        offered = dlg->DBGroup->isVisibleTo(dlg) && dlg->OptimizeBtn->isVisibleTo(dlg);
+        dlg->OptimizeBtn->click();
+        return dlg->result();
+    });
+    fWnd->NamedAction(QStringLiteral("FolderPropsAct"))->trigger();
+    EXPECT_TRUE(offered);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The database was optimized")))
+        << shown.first().toStdString();
+    // The file stays open and usable.
+    EXPECT_NE(Add(fFile, dtPhrase, "after"), nullptr);
+}
+
 // ---- bulk autotext changes -----------------------------------------------------
 
 TEST(BulkAutotext, EachModeChangesTheTextAsItSays)

@@ -42,6 +42,16 @@ TEST(MacroWiring, TheStartedWindowInstallsTheMacroHooks)
         const QString id = phrase->GetUUID();
         EXPECT_FALSE(HasUnresolvedPhraseRefs(QStringLiteral("{#insert -id %1}").arg(id)));
         EXPECT_TRUE(HasUnresolvedPhraseRefs(QStringLiteral("{#insert -id %1}").arg(QString(36, u'0'))));
+        // The phrases a text refers to, by id and by autotext (the editor's
+        // "Open all in tabs").
+        auto *other = static_cast<TQozPhrase *>(
+            file->InsertNew(phrase, dtPhrase, QStringLiteral("b"), QString(), false));
+        ASSERT_NE(other, nullptr);
+        other->AddAutotextTrigger(QStringLiteral("wbx"), 0);
+        QList<TCustomQozData *> linked;
+        CollectReferencedPhrases(QStringLiteral("{#insert -id %1} and {#insert wbx}").arg(id),
+                                 linked);
+        EXPECT_EQ(linked, (QList<TCustomQozData *>{phrase, other}));
         ASSERT_TRUE(InstalledBrowserCommandHook);
         EXPECT_EQ(InstalledBrowserCommandHook(QStringLiteral("quill")), QStringLiteral("/opt/quill/quill"));
         // The typed-text facts have their port: no "not available" error.

@@ -22,6 +22,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/menu_window.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
@@ -407,6 +408,119 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
     EXPECT_EQ(fWnd->Settings().Bool("Popup", "PopupShowHint"), !hints);
     EXPECT_EQ(again.ItemHints, !hints);
     again.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, TheEntryMenuOpensAndCopiesTheAddressesInThePhrase)
+{
+    TQozPhrase *contact =
+        Phrase("Contact", "Mail ann@example.org or read https://example.org/docs");
+    TQozPhrase *site = Phrase("Site", "https://example.org");
+    TQozPhrase *plain = Phrase("Plain", "no address here");
+    QStringList opened;
+    fWnd->TreeMenus()->OpenTarget = [&](const QString &Target) {
+        opened << Target;
+        return true;
+    };
+    const auto entryMenu = [&](TExPopupMenu &M, const QString &Caption) -> QMenu * {
+        for (int i = 0; i < M.Items().AllCount(); ++i) {
+            auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
+            if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
+                e->OnMouse(e, mbRight, 0, 40, 40);
+                return fWnd->DataPopup();
+            }
+        }
+        return nullptr;
+    };
+    // What the address entries offer: a single entry's caption, or a
+    // sub-menu's title and its entries.
+    const auto offered = [](QMenu *Menu) {
+        QStringList r;
+        for (const char *name : {"OpenPhraseDomainMenu", "OpenPhraseEmailMenu",
+                                 "OpenPhrasePathMenu", "OpenPhraseFolderMenu", "CopyPathMenu"}) {
+            auto *single =
+                Menu->findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            auto *list = Menu->findChild<QMenu *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+            if (single && single->isVisible())
+                r << single->text();
+            if (list && list->menuAction()->isVisible()) {
+                QStringList entries;
+                for (QAction *a : list->actions())
+                    entries << a->text();
+                r << list->title() + ": " + entries.join(" | ");
+            }
+        }
+        return r;
+    };
+    const auto subEntry = [](QMenu *Menu, const char *Name, const QString &Text) -> QAction * {
+        if (auto *list = Menu->findChild<QMenu *>(QLatin1String(Name), Qt::FindDirectChildrenOnly))
+            for (QAction *a : list->actions())
+                if (a->text() == Text)
+                    return a;
+        return nullptr;
+    };
+
+    struct Case {
+        const char *Entry;
+        QStringList Offered;
+    } cases[] = {
+        // The mail address's site joins the web addresses; either address
+        // may be copied.
+        {"Contact",
+         {"Open web address: http://www.example.org | https://example.org/docs",
+          "Write to ann@example.org",
+          "Copy path to clipboard: ann@example.org | https://example.org/docs"}},
+        // An address that is the whole text is not offered for copying.
+        {"Site", {"Open https://example.org"}},
+        {"Plain", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        TExPopupMenu &m = ShowChoice({contact, site, plain});
+        ASSERT_TRUE(m.IsVisible());
+        QMenu *menu = entryMenu(m, c.Entry);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(offered(menu), c.Offered);
+        menu->hide();
+        m.HideMenu(hrUserClose);
+    }
+
+    // Each entry acts on its own address and closes the pop-up.
+    struct Click {
+        const char *Name, *Sub, *Opened;
+    } clicks[] = {
+        {"OpenPhraseEmailMenu", nullptr, "mailto:ann@example.org"},
+        {"OpenPhraseDomainMenu", "http://www.example.org", "http://www.example.org"},
+        {"OpenPhraseDomainMenu", "https://example.org/docs", "https://example.org/docs"},
+    };
+    for (const Click &k : clicks) {
+        SCOPED_TRACE(k.Opened);
+        opened.clear();
+        TExPopupMenu &m = ShowChoice({contact, site});
+        QMenu *menu = entryMenu(m, "Contact");
+        ASSERT_NE(menu, nullptr);
+        QAction *a =
+            k.Sub ? subEntry(menu, k.Name, QLatin1String(k.Sub))
+                  : menu->findChild<QAction *>(QLatin1String(k.Name), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        menu->hide();
+        Settle();
+        EXPECT_EQ(opened, QStringList{QLatin1String(k.Opened)});
+        EXPECT_FALSE(m.IsVisible());
+    }
+    QClipboard *system = QGuiApplication::clipboard();
+    system->setText(QStringLiteral("before"));
+    TExPopupMenu &m = ShowChoice({contact, site});
+    QMenu *menu = entryMenu(m, "Contact");
+    ASSERT_NE(menu, nullptr);
+    QAction *copy = subEntry(menu, "CopyPathMenu", QStringLiteral("https://example.org/docs"));
+    ASSERT_NE(copy, nullptr);
+    copy->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_EQ(system->text(), "https://example.org/docs");
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
 }
 
 TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheTrayFilter)

@@ -33,6 +33,8 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -383,6 +385,50 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     fWnd->StopWaitProgress();
+}
+
+TEST_F(TrayWindow, WhileEditingTheStatusBarCountsTheTextAndTheSelection)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozPhrase *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("counted"), QString(), false));
+    ASSERT_NE(phrase, nullptr);
+    phrase->SetData(QStringLiteral("one two\nthree"), {}, false, false, {}, {}, nullptr, nullptr,
+                    {});
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->EditPopupData(phrase);
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *counts = Bar<QLabel>("TextCountPanel");
+    ASSERT_NE(counts, nullptr) << "the editor has the focus";
+    const auto shows = [&](const QString &Text) {
+        for (int i = 0; i < 100 && counts->text() != Text; ++i)
+            QTest::qWait(20);
+        return counts->text() == Text;
+    };
+    // A line break parts words as a blank does.
+    EXPECT_TRUE(shows(QStringLiteral("Characters: /13   Words: /3")))
+        << counts->text().toStdString();
+    // A selection is counted before the whole.
+    QTextCursor c = frame->RichMemo->textCursor();
+    c.setPosition(4);
+    c.setPosition(13, QTextCursor::KeepAnchor);
+    frame->RichMemo->setTextCursor(c);
+    EXPECT_TRUE(shows(QStringLiteral("Characters: 9/13   Words: 2/3")))
+        << counts->text().toStdString();
+    // Typing over the selection changes the counts.
+    QTest::keyClicks(frame->RichMemo, QStringLiteral("four"));
+    EXPECT_TRUE(shows(QStringLiteral("Characters: /8   Words: /2")))
+        << counts->text().toStdString();
+    fWnd->grab().save(QStringLiteral("/tmp/text_counts_status_bar.png"));
+    fWnd->PhraseViews()->DirTree()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Bar<QLabel>("TextCountPanel"), nullptr);
 }
 
 TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStatistics)

@@ -15,12 +15,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,59 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     QThread::msleep(600);
     Screenshot("brevantix_comment_panel.png");
 
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+}
+
+// While the user edits a phrase the status bar counts its characters and
+// words, and follows what is typed.
+TEST(ItemEditingOnDisplay, TheStatusBarCountsTheEditedText)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(
+            f->LastChild(), dtPhrase, QStringLiteral("Counted phrase"), QString(), false));
+        p->SetData(QStringLiteral("one two three"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }));
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    PressKeys(window, {"Tab", "Home"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Counted phrase"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    // A click into the editor at the right of the window, then the end of the text.
+    QMap<QString, int> geometry;
+    for (const QString &line :
+         Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+             .split(u'\n'))
+        geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    const int x =
+        geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 150;
+    const int y =
+        geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT")) * 45 / 100;
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /13   Words: /3"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    Xdotool({QStringLiteral("type"), QStringLiteral(" four")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /18   Words: /4"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 18/18   Words: 4/4"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Screenshot("brevantix_text_counts.png");
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
 }
