@@ -239,12 +239,20 @@ void TqozMWnd4::CreateFormatCommands()
     QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(QStringLiteral("Format")) : nullptr;
     if (menu) {
         menu->setObjectName(QStringLiteral("FormatMenu"));
-        // Offered while the selection holds a phrase (set before the menu opens).
+        // Offered while the selection holds a phrase or a folder (set before the menu opens).
         std::function<void()> before = fTreeMenus->BeforePopup;
         fTreeMenus->BeforePopup = [this, menu, before] {
             if (before)
                 before();
-            menu->menuAction()->setVisible(!SelectedPhrasesForFormat().isEmpty());
+            // Plain and formatted text for phrases; new fonts also into folders.
+            const bool phrases = !SelectedPhrasesForFormat().isEmpty();
+            bool folders = false;
+            if (fPhraseViews)
+                for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+                    folders = folders || d->IsFolder();
+            for (const char *n : {"FormatPlainItem", "FormatRTFItem"})
+                NamedAction(QLatin1String(n))->setVisible(phrases);
+            menu->menuAction()->setVisible(phrases || folders);
         };
     }
     const struct {

@@ -198,13 +198,16 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
     EXPECT_EQ(entries,
               (QStringList{QStringLiteral("FormatPlainItem"), QStringLiteral("FormatRTFItem"),
                            QStringLiteral("ChangeFormatAct")}));
-    // ... while a phrase is selected, not for folders alone.
+    // ... while a phrase is selected; for folders alone only the new fonts.
     TCustomQozData *onlyFolder = test::AddItem(folder, dtFolder, "only");
     TCustomQozData *phrase = Phrase(folder, "x", QStringLiteral("x"), {}, {}, 0);
-    for (const auto &[item, shown] : {std::pair{onlyFolder, false}, std::pair{phrase, true}}) {
+    for (const auto &[item, forPhrases] : {std::pair{onlyFolder, false}, std::pair{phrase, true}}) {
         Select({item});
         fWnd->TreeMenus()->BeforePopup();
-        EXPECT_EQ(menu->menuAction()->isVisible(), shown) << item->Description().toStdString();
+        EXPECT_TRUE(menu->menuAction()->isVisible()) << item->Description().toStdString();
+        EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatRTFItem"))->isVisible(), forPhrases);
+        EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatPlainItem"))->isVisible(), forPhrases);
+        EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("ChangeFormatAct"))->isVisible());
     }
 }
 
