@@ -522,6 +522,8 @@ struct TRibbonBuild {
             auto *b = new QToolButton(Bar);
             b->setObjectName(menu->objectName());
             b->setText(Caption);
+            // The caption for a bar that shows pictures only.
+            b->setToolTip(Caption);
             b->setMenu(menu);
             b->setPopupMode(QToolButton::InstantPopup);
             // Drawn as the bar's own buttons: picture, caption under it.

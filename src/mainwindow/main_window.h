@@ -902,6 +902,14 @@ public:
     void FormatRTFItemClick();
     QList<TQozPhrase *> SelectedPhrasesForFormat() const;
     int ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode);
+    // "Change formatting": fonts and sizes of the selected formatted phrases
+    // replaced as the font dialog says, into the folders' phrases (their
+    // subfolders too when the dialog's box is ticked); nothing changes when
+    // an item there may not be changed. The count of changed phrases.
+    int ChangeFormatActExecute();
+    // Whether a selected item, or one it holds (directly, or anywhere below
+    // it with WholeSubTree), may not be changed (locked or without rights).
+    bool CheckSelectionTreeLocked(bool WholeSubTree) const;
     static bool IsPhraseFileExt(const QString &Ext);
     static bool IsForeignSnippetExt(const QString &Ext);
     QList<TCustomQozData *> ProcDroppedFiles(const QStringList &Files, TCustomQozFolder *Folder,

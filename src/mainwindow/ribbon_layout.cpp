@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <array>
@@ -223,6 +224,10 @@ struct TGroupDef {
     const char *Caption;
     std::initializer_list<const char *> Actions;
     std::initializer_list<const char *> More = {}; // under the group's "More" button
+    // Pictures only, the captions in the tool tips: the text-formatting buttons,
+    // known by their pictures, and the macro groups keep the Edit tab within
+    // the width of a common screen.
+    bool Compact = false;
 };
 
 struct TTabDef {
@@ -241,7 +246,8 @@ const std::array<TTabDef, 4> &RibbonTabs()
            {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct", "NewDynFolderAct"}},
           {"EditRecordsBar", 3011, "Edit",
            {"RenameAct", "DelAct", "UpAct", "DownAct"},
-           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem"}},
+           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
+            "ChangeFormatAct"}},
           {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
           {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
           {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}, {"OptimizeAct"}},
@@ -250,20 +256,23 @@ const std::array<TTabDef, 4> &RibbonTabs()
           {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
            {"RestoreBackupAct"}}}},
         {"RibbonTabEdit", 3004, "Edit",
-         {{"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
-          {"FontBar", 3021, "Font",
+         {{"FontBar", 3021, "Font",
            {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "FontBiggerAct", "FontSmallerAct"},
            {"rvActionFontStrikeout1", "RVETextrvActionSubscript1", "RVETextrvActionSuperscript1", "rvActionFonts1",
-            "RVETextrvActionFontColor1", "RVETextrvActionFontBackColor", "FontDefaultAct"}},
+            "RVETextrvActionFontColor1", "RVETextrvActionFontBackColor", "FontDefaultAct"},
+           true},
           {"ParaBar", 3022, "Paragraph",
            {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1", "rvActionParaBullets1"},
            {"rvActionAlignJustify1", "rvActionParaNumbering1", "RVEParagraphrvActionIndentInc1",
-            "RVEParagraphrvActionIndentDec1", "RVEParagraphrvActionParaColor1"}},
+            "RVEParagraphrvActionIndentDec1", "RVEParagraphrvActionParaColor1"},
+           true},
           {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1", "rvActionInsertTable1"}},
           // Filled by the macro menus.
-          {"MacrosBar", 3024, "Macros", {}}}},
+          {"MacrosBar", 3024, "Macros", {}, {}, true}}},
         {"RibbonTabView", 3002, "View",
          {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu"}},
+          // How the editor shows a phrase.
+          {"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
           {"ZoomBar", 3025, "Zoom", {}}}},
         {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
     }};
@@ -276,6 +285,27 @@ class TRibbonBar : public QToolBar
 public:
     using QToolBar::QToolBar;
     QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// A tab's row of groups. Wider than the window, it scrolls sideways; room for
+// the scroll bar is kept below the groups' captions, so the bar is never laid
+// over them and the ribbon keeps its height whether it shows or not.
+class TRibbonPage : public QScrollArea
+{
+public:
+    explicit TRibbonPage(QWidget *Parent) : QScrollArea(Parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 };
 
 QString Translated(int Tag, const char *Caption)
@@ -405,6 +435,8 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     fBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     fBar->setMovable(false);
     fBar->setFloatable(false);
+    // As high as the row: the captions of all groups on one line.
+    fBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     fLabel->setAlignment(Qt::AlignHCenter);
     fLabel->setEnabled(false);
     auto *outer = new QHBoxLayout(this);
@@ -421,6 +453,16 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     outer->addWidget(line);
 }
 
+void TRibbonGroup::SetCompact(bool On)
+{
+    fBar->setToolButtonStyle(On ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+}
+
+bool TRibbonGroup::Compact() const
+{
+    return fBar->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
 void TRibbonGroup::SetCaption(const QString &Text)
 {
     fLabel->setText(Text);
@@ -432,19 +474,16 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
     setDocumentMode(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     for (const TTabDef &tab : RibbonTabs()) {
-        auto *scroll = new QScrollArea(this);
+        auto *scroll = new TRibbonPage(this);
         scroll->setObjectName(QLatin1String(tab.Name));
         SetObjectTag(scroll, tab.Tag);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         auto *page = new QWidget(scroll);
         auto *row = new QHBoxLayout(page);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         for (const TGroupDef &g : tab.Groups) {
             auto *group = new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
+            group->SetCompact(g.Compact);
             for (const char *a : g.Actions)
                 group->Bar()->addAction(Named(QLatin1String(a)));
             if (g.More.size() > 0) {

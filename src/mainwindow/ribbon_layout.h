@@ -60,6 +60,9 @@ public:
     QToolBar *Bar() const { return fBar; }
     QLabel *Label() const { return fLabel; }
     void SetCaption(const QString &Text);
+    // Pictures only, the captions in the tool tips.
+    void SetCompact(bool On);
+    bool Compact() const;
 
 private:
     QToolBar *fBar;

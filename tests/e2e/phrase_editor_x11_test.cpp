@@ -1083,7 +1083,7 @@ TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
         TProgramSession session(list, QString());
         QString window;
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Letter"), &window));
-        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabView")));
         const QPoint button = ButtonAt(session, QStringLiteral("RulersAct"));
         ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
         Click(window, button);

@@ -4,7 +4,9 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "dialogs/small_dialogs.h"
 #include "editors/phrase_frame.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
@@ -15,8 +17,11 @@
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -86,6 +91,29 @@ protected:
         v->PhrasesTree()->setFocus();
         v->LastFocusTree = TPhraseViews::ttPhrasesTree;
         test::SettleEvents();
+    }
+    // Formatted text in one font.
+    static QByteArray RtfIn(const QString &Family, int Size, const QString &Text)
+    {
+        RichDocument doc;
+        QTextCharFormat f;
+        f.setFontFamilies({Family});
+        f.setFontPointSize(Size);
+        doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(f));
+        doc.InsertText(Text);
+        return WriteRTF(doc);
+    }
+    // The font of a phrase's first character, as "family size".
+    static QString FontOf(TQozPhrase *P)
+    {
+        RichDocument doc;
+        if (!LoadRichText(doc, P->RichText(), P->NewRichFormat()))
+            return {};
+        QTextCursor c(doc.Document());
+        c.movePosition(QTextCursor::NextCharacter);
+        const QTextCharFormat f = c.charFormat();
+        return f.fontFamilies().toStringList().value(0) + u' ' +
+               QString::number(qRound(f.fontPointSize()));
     }
     static QString RtfText(const QByteArray &Rtf)
     {
@@ -163,15 +191,90 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
     // The menu of the trees offers both.
     QMenu *menu = fWnd->TreeMenus()->TreePopup()->findChild<QMenu *>(QStringLiteral("FormatMenu"));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->actions().size(), 2);
-    // ... while a phrase is selected, not for folders alone.
+    QStringList entries;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            entries << a->objectName();
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("FormatPlainItem"), QStringLiteral("FormatRTFItem"),
+                           QStringLiteral("ChangeFormatAct")}));
+    // ... while a phrase is selected; for folders alone only the new fonts.
     TCustomQozData *onlyFolder = test::AddItem(folder, dtFolder, "only");
     TCustomQozData *phrase = Phrase(folder, "x", QStringLiteral("x"), {}, {}, 0);
-    for (const auto &[item, shown] : {std::pair{onlyFolder, false}, std::pair{phrase, true}}) {
+    for (const auto &[item, forPhrases] : {std::pair{onlyFolder, false}, std::pair{phrase, true}}) {
         Select({item});
         fWnd->TreeMenus()->BeforePopup();
-        EXPECT_EQ(menu->menuAction()->isVisible(), shown) << item->Description().toStdString();
+        EXPECT_TRUE(menu->menuAction()->isVisible()) << item->Description().toStdString();
+        EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatRTFItem"))->isVisible(), forPhrases);
+        EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatPlainItem"))->isVisible(), forPhrases);
+        EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("ChangeFormatAct"))->isVisible());
     }
+}
+
+TEST_F(FormatCommands, ChangeFormattingReplacesAFontInTheFolderAndItsSubfoldersWhenAsked)
+{
+    TCustomQozData *top = test::AddItem(fFile, dtFolder, "Top");
+    const QString serif = QStringLiteral("DejaVu Serif"), sans = QStringLiteral("DejaVu Sans"),
+                  mono = QStringLiteral("DejaVu Sans Mono");
+    const struct {
+        bool Subfolders, Locked;
+        QString Direct, OtherFont, Deeper;
+        int Count;
+        const char *Message;
+    } cases[] = {
+        // Only the folder's own phrases, the phrase in the other font left alone.
+        {false, false, mono + QStringLiteral(" 20"), sans + QStringLiteral(" 12"),
+         serif + QStringLiteral(" 12"), 1, "1 phrases were changed."},
+        {true, false, mono + QStringLiteral(" 20"), sans + QStringLiteral(" 12"),
+         mono + QStringLiteral(" 20"), 2, "2 phrases were changed."},
+        // A file that may not be changed: nothing changes, an error says why.
+        {true, true, serif + QStringLiteral(" 12"), sans + QStringLiteral(" 12"),
+         serif + QStringLiteral(" 12"), 0, "locked"},
+    };
+    for (const auto &c : cases) {
+        TCustomQozData *folder = test::AddItem(top, dtFolder, "Letters");
+        TQozPhrase *direct = Phrase(folder, "direct", QStringLiteral("Dear"),
+                                    RtfIn(serif, 12, QStringLiteral("Dear")), {}, 1);
+        TQozPhrase *other = Phrase(folder, "other", QStringLiteral("Bye"),
+                                   RtfIn(sans, 12, QStringLiteral("Bye")), {}, 1);
+        TQozPhrase *plain = Phrase(folder, "plain", QStringLiteral("plain"), {}, {}, 0);
+        TCustomQozData *sub = test::AddItem(folder, dtFolder, "deeper");
+        TQozPhrase *deeper = Phrase(sub, "deeper", QStringLiteral("Deep"),
+                                    RtfIn(serif, 12, QStringLiteral("Deep")), {}, 1);
+        Select({folder});
+        fFile->SetReadOnly(c.Locked);
+        bool boxShown = false;
+        SetModalRunner([&](QDialog &D) {
+            auto *dlg = qobject_cast<TChangeFontDlg *>(&D);
+            if (!dlg)
+                return int(mrCancel);
+            boxShown = dlg->RecurseCheck->isVisibleTo(dlg);
+            dlg->OrigFontCombo->setCurrentText(serif);
+            dlg->NewFontCombo->setCurrentText(mono);
+            dlg->NewSizeEdit->setText(QStringLiteral("20"));
+            dlg->RecurseCheck->setChecked(c.Subfolders);
+            return int(mrOk);
+        });
+        QStringList messages;
+        fWnd->ShowMessage = [&](const QString &Text) { messages << Text; };
+        fWnd->NamedAction(QStringLiteral("ChangeFormatAct"))->trigger();
+        test::SettleEvents();
+        fFile->SetReadOnly(false);
+        EXPECT_TRUE(boxShown) << "the folder has a subfolder";
+        EXPECT_EQ(FontOf(direct), c.Direct);
+        EXPECT_EQ(FontOf(other), c.OtherFont);
+        EXPECT_EQ(FontOf(deeper), c.Deeper);
+        EXPECT_EQ(plain->ViewMode(), 0);
+        EXPECT_TRUE(plain->RichText().isEmpty());
+        EXPECT_EQ(direct->GetPlainText(false), QStringLiteral("Dear"));
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(QLatin1String(c.Message)))
+            << messages.first().toStdString();
+        if (!c.Locked)
+            EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(
+                QStringLiteral("Formatting changed: %1 phrases").arg(c.Count)));
+    }
+    SetModalRunner({});
 }
 
 TEST_F(FormatCommands, ThePhraseBeingEditedIsSavedFirstAndShownInItsNewForm)

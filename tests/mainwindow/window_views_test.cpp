@@ -14,6 +14,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTest>
@@ -115,6 +118,66 @@ TEST_F(WindowViews, TheRibbonOffersTheCatalogueAndATabClickSwitchesIt)
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Ribbon tab: RibbonTabHelp")));
     fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                       QStringLiteral("/brevantix_ribbon_help.png"));
+}
+
+TEST_F(WindowViews, TheEditTabFitsAScreenAndATooWideTabScrollsBelowItsCaptions)
+{
+    // The program's own captions: their widths decide how much fits.
+    AppLanguage().SetSource(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    const auto untranslated = qScopeGuard([] { AppLanguage().SetSource(QString()); });
+    fWnd->ApplyLanguage();
+    // A phrase: every group of the Edit and View tabs is shown.
+    fWnd->PhraseViews()->SelectDataNode(fPhrase, true, true, false);
+    Settle();
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("ViewContentBar")));
+    const int edit = ribbon->TabIndex(QStringLiteral("RibbonTabEdit"));
+    ASSERT_GE(edit, 0);
+    // The width of the screen a new user meets, the window a new user gets, a narrow one.
+    const struct {
+        int Width;
+        bool EditScrolls;
+    } cases[] = {{1280, false}, {995, true}, {600, true}};
+    for (const auto &c : cases) {
+        fWnd->resize(c.Width, 800);
+        Settle();
+        for (int t = 0; t < ribbon->count(); ++t) {
+            QTabBar *tabs = ribbon->tabBar();
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(t).center());
+            Settle();
+            auto *page = qobject_cast<QScrollArea *>(ribbon->widget(t));
+            ASSERT_NE(page, nullptr);
+            const QString where =
+                QStringLiteral("%1 at %2 px").arg(page->objectName()).arg(c.Width);
+            QScrollBar *bar = page->horizontalScrollBar();
+            if (t == edit)
+                EXPECT_EQ(bar->isVisible(), c.EditScrolls) << where.toStdString();
+            // In one row the groups fit or the bar lies below them, every caption wholly in sight.
+            const int barTop =
+                bar->isVisible() ? bar->mapTo(page, QPoint(0, 0)).y() : page->height();
+            for (TRibbonGroup *g : page->findChildren<TRibbonGroup *>()) {
+                if (g->isHidden() || g->Bar()->actions().isEmpty())
+                    continue;
+                const QString group = where + u' ' + g->objectName();
+                // A button that shows its picture only still names itself.
+                if (g->Compact())
+                    for (QToolButton *b : g->Bar()->findChildren<QToolButton *>())
+                        if (b->isVisible() && !b->icon().isNull())
+                            EXPECT_FALSE(b->toolTip().isEmpty())
+                                << (group + u' ' + b->objectName()).toStdString();
+                const QRect label(g->Label()->mapTo(page, QPoint(0, 0)), g->Label()->size());
+                EXPECT_LE(label.bottom(), barTop - 1) << group.toStdString();
+                EXPECT_GE(label.height(), g->Label()->fontMetrics().height())
+                    << group.toStdString();
+                if (!bar->isVisible())
+                    EXPECT_LE(g->mapTo(page, QPoint(g->width(), 0)).x(), page->width())
+                        << group.toStdString();
+            }
+            if (t == edit)
+                fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                  QStringLiteral("/brevantix_ribbon_edit_%1.png").arg(c.Width));
+        }
+    }
 }
 
 TEST_F(WindowViews, ActionsAndGroupsFollowTheFocusedItem)

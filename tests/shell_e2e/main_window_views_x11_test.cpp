@@ -2,8 +2,10 @@
 // lists the phrase file, a click lists a folder, keys move to a phrase and
 // its frame is loaded.
 #include "e2e/e2e_session.h"
-#include "shell_e2e/program_window.h"
 #include "platform/ipc/instance_channel.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
+#include "shell_e2e/program_window.h"
 
 #include <QDir>
 #include <QThread>
@@ -274,4 +276,107 @@ TEST(MainWindowOnDisplay, TheRibbonSwitchesTabsAndItsActionsFollowTheFocusedItem
     EXPECT_TRUE(session.WaitLog(QStringLiteral("Menu states: tree Test phrases/Letters; new phrase on, delete 258"),
                                 10000))
         << session.LogText().toStdString();
+}
+
+TEST(MainWindowOnDisplay, ChangeFormattingFromTheRibbonGivesTheFolderItsNewFont)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("fonts.qzp"));
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [](TTriggerRegistrySink &, TQozFile *file) {
+            TCustomQozFolder *letters = file->InsertNew(file->LastChild(), dtFolder,
+                                                        QStringLiteral("Letters"), QString(), false)
+                                            ->AsFolder();
+            auto *p = static_cast<TQozPhrase *>(letters->InsertNew(
+                letters->LastChild(), dtPhrase, QStringLiteral("dear"), QString(), false));
+            RichDocument doc;
+            QTextCharFormat f;
+            f.setFontFamilies({QStringLiteral("DejaVu Serif")});
+            f.setFontPointSize(12);
+            doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(f));
+            doc.InsertText(QStringLiteral("Dear Ann"));
+            p->SetData(QStringLiteral("Dear Ann"), WriteRTF(doc), false, false, {}, {}, nullptr,
+                       nullptr, {});
+            p->SetViewMode(1);
+        });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        const QString window = OpenProgramWindow(session);
+        ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+        PressKeys(window, {"Right", "Down"});
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000))
+            << session.LogText().toStdString();
+        // The last of the more commands of the Phrases tab's Edit group.
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
+            << session.LogText().toStdString();
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases")))
+            << session.LogText().toStdString();
+        const QPoint more = ButtonAt(session, QStringLiteral("EditRecordsBarMore"));
+        ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
+        Click(window, more);
+        QThread::msleep(500);
+        for (const char *k : {"Up", "Return"}) {
+            Xdotool({QStringLiteral("key"), QLatin1String(k)});
+            QThread::msleep(200);
+        }
+        QString dialog;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("Change Font")});
+                return !dialog.isEmpty();
+            },
+            10000));
+        QThread::msleep(300);
+        // The font to replace, the new one (an inline completion taken off), every size, size 20.
+        const auto type = [](const char *Text) {
+            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                     QLatin1String(Text)});
+            Xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+            QThread::msleep(150);
+        };
+        const auto key = [](const char *Key) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Key)});
+            QThread::msleep(150);
+        };
+        key("ctrl+a");
+        type("DejaVu Serif");
+        key("Tab");
+        key("ctrl+a");
+        type("DejaVu Sans Mono");
+        key("Tab");
+        key("Tab");
+        type("20");
+        const auto shot = [](const char *Name) {
+            if (QScreen *screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).toImage().save(
+                    qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                    QLatin1String(Name));
+        };
+        shot("brevantix_change_font_dialog.png");
+        key("Return");
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Formatting changed: 1 phrases"), 10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(400);
+        shot("brevantix_change_font_done.png");
+        key("Return");
+        QThread::msleep(300);
+        session.Stop();
+    }
+    // The phrase as the program stored it: formatted, in the new font.
+    QByteArray rich;
+    int mode = -1;
+    WithPhraseFile(path, data.path() + u'/',
+                   [&](TMainFile &, TTriggerRegistrySink &, TQozFile *file) {
+                       TCustomQozFolder *letters =
+                           file->FirstChild() ? file->FirstChild()->AsFolder() : nullptr;
+                       if (letters && letters->Count() > 0)
+                           if (auto *p = dynamic_cast<TQozPhrase *>(letters->GetChild(1))) {
+                               rich = p->RichText();
+                               mode = p->ViewMode();
+                           }
+                   });
+    EXPECT_EQ(mode, 1);
+    EXPECT_TRUE(rich.contains("DejaVu Sans Mono")) << rich.left(400).toStdString();
 }
