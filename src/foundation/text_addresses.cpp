@@ -113,8 +113,12 @@ QString AddressPattern(int Kind)
         u"(?i)((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|"
         u"(?:www.|[-;:&=\\+\\$,\\w]+@)[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?"
         u"\\?\?(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)",
-        u"(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}",
-        u"^([a-zA-Z]:)(\\\\(\\w[\\w ]*.*))+"};
+        // Drive and network paths as stored by other installations, or a path of
+        // this system ("/home/ann/notes.txt", "~/notes.txt") that is not part of
+        // a web address.
+        u"(?:(([a-zA-Z]:)|(\\\\))(\\\\(\\w[\\w ]*.*))+\\.[a-zA-Z]{2,4}|"
+        u"(?<![\\w:/.~-])~?(?:/[\\w.-]+)*/[\\w-][\\w.-]*\\.[a-zA-Z0-9]{1,5}(?![\\w/]))",
+        u"(?:^([a-zA-Z]:)(\\\\(\\w[\\w ]*.*))+|^~?(?:/[\\w.-]+)+/?)"};
     return Kind >= apMail && Kind <= apFolderPath ? QString::fromUtf16(patterns[Kind]) : QString();
 }
 

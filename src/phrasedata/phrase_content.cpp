@@ -605,12 +605,20 @@ const QRegularExpression &URLPattern(int kind)
     return patterns[kind];
 }
 
-QString NormalisedForSearch(const QString &text)
+QString WithoutMacros(const QString &text)
+{
+    return datatext::RemoveEnclosedText(text, QStringLiteral("{#"), QStringLiteral("}"));
+}
+
+// Disguised mail addresses ("anna [at] example [dot] com") are written out for the
+// mail search only: the other kinds look at the text as it stands, so "more at
+// https://example.org" is not taken for "more@https".
+QString MailSearchText(const QString &text)
 {
     QString t = text;
     if (const MacroServices *m = Services().macros)
         t = m->NormaliseMailAddress(t);
-    return datatext::RemoveEnclosedText(t, QStringLiteral("{#"), QStringLiteral("}"));
+    return WithoutMacros(t);
 }
 
 } // namespace
@@ -628,12 +636,13 @@ QString TQozPhrase::FindURL(int &urlType)
     const QString plain = GetPlainText(false);
     if (plain.isEmpty())
         return {};
-    const QString work = NormalisedForSearch(plain).left(kMaxSubject);
+    const QString mailWork = MailSearchText(plain).left(kMaxSubject);
+    const QString work = WithoutMacros(plain).left(kMaxSubject);
     for (int kind : {0, 2, 3, 1}) {
         const QRegularExpression &re = URLPattern(kind);
         if (!re.isValid())
             continue;
-        const QRegularExpressionMatch m = re.match(work);
+        const QRegularExpressionMatch m = re.match(kind == 0 ? mailWork : work);
         if (m.hasMatch()) {
             urlType = kind;
             return m.captured(0);
@@ -647,13 +656,15 @@ int TQozPhrase::FindURLs(QStringList &list, QList<int> &kinds)
     const QString plain = GetPlainText(false);
     if (plain.isEmpty())
         return 0;
-    QString work = NormalisedForSearch(plain);
+    QString mailWork = MailSearchText(plain);
+    QString work = WithoutMacros(plain);
     for (int kind : {0, 2, 3, 1}) {
         const QRegularExpression &re = URLPattern(kind);
         if (!re.isValid())
             return 0;
+        QString &subject = kind == 0 ? mailWork : work;
         while (true) {
-            const QRegularExpressionMatch m = re.match(work.left(kMaxSubject));
+            const QRegularExpressionMatch m = re.match(subject.left(kMaxSubject));
             if (!m.hasMatch() || m.capturedLength(0) == 0)
                 break;
             const QString found = m.captured(0);
@@ -661,7 +672,10 @@ int TQozPhrase::FindURLs(QStringList &list, QList<int> &kinds)
                 list << found;
                 kinds << kind;
             }
-            work.remove(m.capturedStart(0), m.capturedLength(0));
+            subject.remove(m.capturedStart(0), m.capturedLength(0));
+            // A mail address written out in the text is not found again as a web address.
+            if (kind == 0)
+                work.replace(found, QString());
             if (list.size() >= 50)
                 break;
         }

@@ -111,6 +111,38 @@ TEST_F(Content, UrlPatternsCompileAndFindDisguisedMail)
     EXPECT_EQ(type, 0);
 }
 
+TEST_F(Content, AddressesAreFoundByKindInTheTextAsItStands)
+{
+    struct Case {
+        const char *text;
+        QStringList found;
+        QList<int> kinds;
+    } cases[] = {
+        // A plain "at" before a web address is not a disguised mail address.
+        {"More at https://example.org/docs", {"https://example.org/docs"}, {1}},
+        {"write to anna [at] example [dot] com now", {"anna@example.com"}, {0}},
+        // A mail address is not offered again as a web address.
+        {"anna@example.com or www.example.org", {"anna@example.com", "www.example.org"}, {0, 1}},
+        {"see /home/ann/notes.txt today", {"/home/ann/notes.txt"}, {2}},
+        {"~/notes/todo.md", {"~/notes/todo.md"}, {2}},
+        {"C:\\Users\\ann\\notes.txt", {"C:\\Users\\ann\\notes.txt"}, {2}},
+        // The path inside a web address belongs to the address.
+        {"https://example.org/docs/a.html", {"https://example.org/docs/a.html"}, {1}},
+        {"/usr/share/doc", {"/usr/share/doc"}, {3}},
+        {"nothing here", {}, {}},
+    };
+    for (const Case &c : cases) {
+        p->SetDataStream(QString::fromUtf8(c.text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        QStringList found;
+        QList<int> kinds;
+        p->FindURLs(found, kinds);
+        EXPECT_EQ(found, c.found) << c.text;
+        EXPECT_EQ(kinds, c.kinds) << c.text;
+        int type = -1;
+        EXPECT_EQ(p->FindURL(type), c.found.value(0)) << c.text;
+    }
+}
+
 TEST_F(Content, GraphicsByExtension)
 {
     QImage img(2, 2, QImage::Format_RGB32);
