@@ -181,7 +181,8 @@ TEST(TextMacros, InputTypes)
     EXPECT_EQ(ValidateFormValue(u"12a"_qs, u"numbers"_qs), QString());
     EXPECT_EQ(ValidateFormValue(u" 12 "_qs, u"numbers"_qs), u"12"_qs);
     // Paths of this system are paths too.
-    for (const QString path : {u"/home/ann/report.pdf"_qs, u"~/report.pdf"_qs, u"C:\\data\\report.pdf"_qs})
+    for (const QString path :
+         {u"/home/ann/report.pdf"_qs, u"~/report.pdf"_qs, u"C:\\data\\report.pdf"_qs})
         EXPECT_EQ(ValidateFormValue(path, u"filepath"_qs), path);
     EXPECT_EQ(ValidateFormValue(u"/home/ann/docs"_qs, u"folderpath"_qs), u"/home/ann/docs"_qs);
     EXPECT_EQ(ValidateFormValue(u"report"_qs, u"filepath"_qs), QString());
