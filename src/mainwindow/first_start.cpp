@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QTimer>
 
 namespace bvx
 {
@@ -24,6 +25,18 @@ const QString kGeneralSection = QStringLiteral("General");
 const QString kAutoLearn = QStringLiteral("AutoLearn");
 
 } // namespace
+
+void TqozMWnd4::OfferFirstStartLater()
+{
+    // A window shown while the program starts (no notification area) asks
+    // once the start is over: a question inside the start would hold it.
+    QTimer::singleShot(fStartingUp ? 200 : 0, this, [this] {
+        if (fStartingUp)
+            OfferFirstStartLater();
+        else
+            CheckFirstStart();
+    });
+}
 
 void TqozMWnd4::CheckFirstStart()
 {

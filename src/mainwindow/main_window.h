@@ -1238,6 +1238,9 @@ private:
     bool fProgramWindowShown = false;
     // A new user's first start: the wizard is offered at the first opening.
     bool fFirstStartPending = false;
+    // Until the window is ready, questions wait for the running program.
+    bool fStartingUp = true;
+    void OfferFirstStartLater();
     bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;

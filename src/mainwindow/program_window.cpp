@@ -31,7 +31,7 @@ void TqozMWnd4::ShowProgramWindow()
     // else); later openings show the notice that offers it while it was not
     // finished.
     if (fFirstStartPending || (fCmd.doFirstStartHint && fStatusBarHintMode != 15))
-        QTimer::singleShot(0, this, [this] { CheckFirstStart(); });
+        OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
     if (fProgramWindowShown && !fFirstStartPending && UpdateNagDue())
