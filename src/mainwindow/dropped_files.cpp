@@ -11,10 +11,10 @@
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
-#include "ui/language.h"
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rtf_io.h"
 #include "ui/input_dialogs.h"
+#include "ui/language.h"
 #include "ui/optional_messages.h"
 
 #include <QFile>
@@ -283,10 +283,12 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
             if (!fPhraseFiles || !file)
                 return;
             const std::vector<TCustomQozFile *> &open = fPhraseFiles->MainFile().Files();
-            if (std::find(open.begin(), open.end(), static_cast<TCustomQozFile *>(file)) == open.end())
+            if (std::find(open.begin(), open.end(), static_cast<TCustomQozFile *>(file)) ==
+                open.end())
                 return;
             if (TCustomQozData *first = file->GetDataByID(id)) {
-                DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(), 0);
+                DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
+                      0);
                 ShowNodeHint(first, 0);
             }
         });

@@ -190,7 +190,8 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     case 11: ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
     case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
     case 15:
-        ShowStatusNotice(1, AppTextOr(4480, "Welcome! <a href=\"wizard\">Set up the program</a>"), false, {}, {});
+        ShowStatusNotice(1, AppTextOr(4480, "Welcome! <a href=\"wizard\">Set up the program</a>"),
+                         false, {}, {});
         break;
     case 16:
     case 17:
@@ -405,7 +406,9 @@ void TqozMWnd4::StatusBarClick()
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
     case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
-    case 15: ShowFirstStartWizard(); return;
+    case 15:
+        ShowFirstStartWizard();
+        return;
     case 16:
     case 17:
     case 18: StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16)); return;

@@ -49,17 +49,19 @@ void TUnloadDlg::PlaceControls()
     const int width = std::max(ScaleFor96(380, this), MessageLbl->sizeHint().width() + 2 * margin);
     const int inner = width - 2 * margin;
     MessageLbl->setGeometry(margin, margin, inner, MessageLbl->heightForWidth(inner));
-    DelFileCheck->setGeometry(margin, MessageLbl->geometry().bottom() + 1 + ScaleFor96(18, this), inner,
-                              DelFileCheck->sizeHint().height());
-    DelBackupCheck->setGeometry(margin, DelFileCheck->geometry().bottom() + 1 + ScaleFor96(8, this), inner,
-                                DelBackupCheck->sizeHint().height());
+    DelFileCheck->setGeometry(margin, MessageLbl->geometry().bottom() + 1 + ScaleFor96(18, this),
+                              inner, DelFileCheck->sizeHint().height());
+    DelBackupCheck->setGeometry(margin, DelFileCheck->geometry().bottom() + 1 + ScaleFor96(8, this),
+                                inner, DelBackupCheck->sizeHint().height());
     const QCheckBox *last = DelBackupCheck->isHidden() ? DelFileCheck : DelBackupCheck;
     const int buttonHeight = std::max(YesBtn->sizeHint().height(), NoBtn->sizeHint().height());
     const int height = last->geometry().bottom() + 1 + buttonHeight + ScaleFor96(24, this);
-    const int buttonWidth = std::max({YesBtn->sizeHint().width(), NoBtn->sizeHint().width(), ScaleFor96(80, this)});
+    const int buttonWidth =
+        std::max({YesBtn->sizeHint().width(), NoBtn->sizeHint().width(), ScaleFor96(80, this)});
     const int buttonTop = height - margin - buttonHeight;
     NoBtn->setGeometry(width - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    YesBtn->setGeometry(NoBtn->x() - ScaleFor96(6, this) - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    YesBtn->setGeometry(NoBtn->x() - ScaleFor96(6, this) - buttonWidth, buttonTop, buttonWidth,
+                        buttonHeight);
     setFixedSize(width, height);
 }
 

@@ -2,12 +2,12 @@
 // (offscreen, a new user's phrase database): what phrase each becomes, when
 // the drop question comes and how its answer serves later files.
 #include "mainwindow/main_window.h"
-#include "window_home.h"
 #include "support/wait_events.h"
+#include "window_home.h"
 
 #include "editors/item_dialogs.h"
-#include "foundation/logger.h"
 #include "editors/phrase_frame.h"
+#include "foundation/logger.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/phrase_views.h"
@@ -18,9 +18,9 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
@@ -396,8 +396,11 @@ TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)
 
 TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
 {
-    const auto logCount = [](const char *Text) { return Log.LogStrings().join(u'\n').count(QLatin1String(Text)); };
-    const QString a = Write(QStringLiteral("a.xyz"), "one"), b = Write(QStringLiteral("b.xyz"), "two");
+    const auto logCount = [](const char *Text) {
+        return Log.LogStrings().join(u'\n').count(QLatin1String(Text));
+    };
+    const QString a = Write(QStringLiteral("a.xyz"), "one"),
+                  b = Write(QStringLiteral("b.xyz"), "two");
     const QString text = Write(QStringLiteral("t.txt"), "plain");
     const QString snippets = Write(QStringLiteral("s.gtx"), "snippets");
     struct Case {
@@ -415,7 +418,8 @@ TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
         SCOPED_TRACE(c.name);
         ClearExtActions();
         DropQuestions q;
-        const qsizetype pointed = logCount("Dropped item pointed out: "), nothing = logCount("Nothing added by the drop");
+        const qsizetype pointed = logCount("Dropped item pointed out: "),
+                        nothing = logCount("Nothing added by the drop");
         TCustomQozFolder *folder = nullptr;
         const QList<TCustomQozData *> items = Drop(c.files, folder);
         EXPECT_EQ(items.size(), c.items);
@@ -451,7 +455,8 @@ TEST_F(DroppedFiles, FilesPastedFromTheClipboardAreTakenAsDroppedOnes)
     data->setUrls({QUrl::fromLocalFile(other)});
     QGuiApplication::clipboard()->setMimeData(data);
     fWnd->ItemMoves()->PasteNodeActExecute();
-    ASSERT_NE(folder->FirstChild(), nullptr) << Log.LogStrings().join(u'\n').right(2000).toStdString();
+    ASSERT_NE(folder->FirstChild(), nullptr)
+        << Log.LogStrings().join(u'\n').right(2000).toStdString();
     EXPECT_EQ(static_cast<TQozPhrase *>(folder->FirstChild())->GetPlainText(false),
               QStringLiteral("{#open ") + other + u'}');
     EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Pasted file not imported")));

@@ -67,7 +67,9 @@ struct TWindowHome {
     {
         TMainWindowOptions o;
         // The first-start question would wait for an answer at every first opening.
-        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook"), QStringLiteral("-nowizard")} + Extra;
+        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook"),
+                             QStringLiteral("-nowizard")} +
+                 Extra;
         o.ProgramFolder = Home.path() + QStringLiteral("/program");
         o.Removable = 0;
         return o;

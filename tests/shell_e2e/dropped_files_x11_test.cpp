@@ -250,8 +250,9 @@ TEST(DroppedFilesOnDisplay, AFileCopiedInTheFileManagerIsPastedAsADroppedOne)
         f.write("report");
     }
     QProcess owner;
-    owner.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                          QStringLiteral("-t"), QStringLiteral("text/uri-list"), QStringLiteral("-quiet")});
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("text/uri-list"), QStringLiteral("-quiet")});
     ASSERT_TRUE(owner.waitForStarted());
     owner.write(QUrl::fromLocalFile(tool).toEncoded() + "\r\n");
     owner.closeWriteChannel();

@@ -23,20 +23,23 @@ namespace
 QString NamedWindow(TProgramRun &Run, const QString &Name, int Ms = 20000)
 {
     QString window;
-    WaitFor([&] {
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                          QString::number(Run.Process().processId()), QStringLiteral("--name"), Name})
-                     .section(u'\n', -1);
-        return !window.isEmpty();
-    }, Ms);
+    WaitFor(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(Run.Process().processId()),
+                              QStringLiteral("--name"), Name})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        },
+        Ms);
     return window;
 }
 
 void Screenshot(const QString &Name)
 {
     if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
-                                             u'/' + Name);
+        screen->grabWindow(0).toImage().save(
+            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
 }
 
 } // namespace
@@ -68,16 +71,19 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     // a new user sees every page.
     int presses = 0;
     while (presses < 12 && !run.LogText().contains(QStringLiteral("First-start wizard finished"))) {
-        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
+        Xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
         ++presses;
         QThread::msleep(400);
         if (presses == 1)
             Screenshot(QStringLiteral("brevantix_first_start_updates.png"));
     }
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000)) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
+        << run.LogText().right(3000).toStdString();
     EXPECT_EQ(presses, 7) << "welcome, updates, clipboard, learning, network, statistics, finish";
-    EXPECT_TRUE(run.LogText().contains(QStringLiteral(
-        "First-start wizard finished: updates 1, beta 1, silent 0, clipboard history 0, statistics 1")))
+    EXPECT_TRUE(
+        run.LogText().contains(QStringLiteral("First-start wizard finished: updates 1, beta 1, "
+                                              "silent 0, clipboard history 0, statistics 1")))
         << run.LogText().right(3000).toStdString();
 
     ASSERT_EQ(run.StartAgain(program, {QStringLiteral("-shutdown")}), 0);
@@ -85,9 +91,12 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     QFile config(run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(config.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("<CheckUpdates>1</CheckUpdates>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<CheckUpdates>1</CheckUpdates>")))
+        << text.toStdString();
     // Broadcasts were off: the network page's box (checked) switched them on.
-    EXPECT_TRUE(text.contains(QStringLiteral("<BroadcastsEnabled>1</BroadcastsEnabled>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<BroadcastsEnabled>1</BroadcastsEnabled>")))
+        << text.toStdString();
     // Finished: neither the question nor the notice comes again.
-    EXPECT_TRUE(text.contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>")))
+        << text.toStdString();
 }
