@@ -232,6 +232,7 @@ void TItemMoves::PasteNodeActExecute()
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return;
+    DoLog(QStringLiteral("Paste after %1: %2").arg(current->NonEmptyDescription(), mime->formats().join(u',')), 3);
     if (mime->hasFormat(QLatin1String(kClipboardXmlFormat))) {
         const QByteArray archive = mime->data(QLatin1String(kClipboardXmlFormat));
         const QString marker = QString::fromUtf8(mime->data(QLatin1String(kClipboardCutFormat)));

@@ -249,13 +249,6 @@ TEST(DroppedFilesOnDisplay, AFileCopiedInTheFileManagerIsPastedAsADroppedOne)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("report");
     }
-    QProcess owner;
-    owner.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                 QStringLiteral("text/uri-list"), QStringLiteral("-quiet")});
-    ASSERT_TRUE(owner.waitForStarted());
-    owner.write(QUrl::fromLocalFile(tool).toEncoded() + "\r\n");
-    owner.closeWriteChannel();
     TProgramSession session(list, QString());
     const QString window = OpenProgramWindow(session);
     ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
@@ -263,6 +256,22 @@ TEST(DroppedFilesOnDisplay, AFileCopiedInTheFileManagerIsPastedAsADroppedOne)
     PressKeys(window, {"Tab", "Down"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
         << session.LogText().right(3000).toStdString();
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("text/uri-list"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(owner.waitForStarted());
+    owner.write(QUrl::fromLocalFile(tool).toEncoded() + "\r\n");
+    ASSERT_TRUE(owner.waitForBytesWritten(3000));
+    owner.closeWriteChannel();
+    // The file is on the clipboard once another program can read it there.
+    ASSERT_TRUE(WaitFor([] {
+        QProcess read;
+        read.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                             QStringLiteral("TARGETS")});
+        return read.waitForFinished(3000) && read.readAllStandardOutput().contains("text/uri-list");
+    }, 10000));
     PressKeys(window, {"ctrl+v"});
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Dropped file as a phrase (2): ") + tool, 10000))
         << session.LogText().right(3000).toStdString();
