@@ -10,9 +10,11 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rtf_io.h"
 #include "ui/input_dialogs.h"
+#include "ui/language.h"
 #include "ui/optional_messages.h"
 
 #include <QFile>
@@ -22,6 +24,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -200,6 +204,8 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
     if (!Folder || !fPhraseFiles)
         return placed;
     bool forAll = false;
+    // Settings files and refused files end with a word of their own.
+    bool cancelled = false, toldOf = false;
     TCustomQozData *after = After;
     for (int i = 0; i < Files.size(); ++i) {
         const QString &name = Files.at(i);
@@ -222,6 +228,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
                                    name),
                           0);
                 });
+            toldOf = true;
             continue;
         }
         if (SpecialDropFile(info)) {
@@ -247,6 +254,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
                                       true, false, false, forAll);
                 if (answer < 0) {
                     DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
+                    cancelled = true;
                     break;
                 }
                 fLastDDAct = answer;
@@ -264,6 +272,29 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
             placed << phrase;
             after = phrase;
         }
+    }
+    if (!placed.isEmpty()) {
+        // The first new item is pointed out once the trees show it: a drop
+        // adds its items inside one change of the file, and the phrase list
+        // follows a selected folder after its selection delay.
+        auto *file = dynamic_cast<TQozFile *>(placed.first()->ParentFile());
+        const int id = placed.first()->ID();
+        QTimer::singleShot(300, this, [this, file, id] {
+            if (!fPhraseFiles || !file)
+                return;
+            const std::vector<TCustomQozFile *> &open = fPhraseFiles->MainFile().Files();
+            if (std::find(open.begin(), open.end(), static_cast<TCustomQozFile *>(file)) ==
+                open.end())
+                return;
+            if (TCustomQozData *first = file->GetDataByID(id)) {
+                DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
+                      0);
+                ShowNodeHint(first, 0);
+            }
+        });
+    } else if (!cancelled && !toldOf) {
+        DoLog(QStringLiteral("Nothing added by the drop"), 0);
+        ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
     }
     return placed;
 }

@@ -232,6 +232,7 @@ void TItemMoves::PasteNodeActExecute()
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     if (!mime)
         return;
+    DoLog(QStringLiteral("Paste after %1: %2").arg(current->NonEmptyDescription(), mime->formats().join(u',')), 3);
     if (mime->hasFormat(QLatin1String(kClipboardXmlFormat))) {
         const QByteArray archive = mime->data(QLatin1String(kClipboardXmlFormat));
         const QString marker = QString::fromUtf8(mime->data(QLatin1String(kClipboardCutFormat)));
@@ -286,11 +287,15 @@ void TItemMoves::PasteNodeActExecute()
         if (main)
             main->BeginUpdate();
         QStringList rest;
-        const QList<TCustomQozData *> pasted = ImportArchiveFiles(files, folder, after, &rest);
+        QList<TCustomQozData *> pasted = ImportArchiveFiles(files, folder, after, &rest);
+        // Other files are taken as a drop of them onto the folder would take them.
+        if (!rest.isEmpty() && DropOtherFiles)
+            pasted += DropOtherFiles(rest, folder, pasted.isEmpty() ? after : pasted.last());
+        else
+            for (const QString &f : rest)
+                DoLog(QStringLiteral("Pasted file not imported: ") + f, 1);
         if (main)
             main->EndUpdate();
-        for (const QString &f : rest)
-            DoLog(QStringLiteral("Pasted file not imported: ") + f, 1);
         DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
         return;

@@ -5,9 +5,11 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/tree_menus.h"
-#include "popupmenu/find_box.h"
+#include "mainwindow/unload_dialog.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
+#include "popupmenu/find_box.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 #include "ui/optional_messages.h"
 
@@ -34,33 +36,11 @@ namespace
 bool AskUnloadWithBackups(QWidget *Owner, const QString &Text, bool &DeleteFile,
                           bool &DeleteBackups)
 {
-    QDialog dlg(Owner);
-    dlg.setObjectName(QStringLiteral("UnloadDlg"));
-    dlg.setWindowTitle(ItemText(824, QApplication::applicationDisplayName()));
-    auto *layout = new QVBoxLayout(&dlg);
-    auto *message = new QLabel(Text, &dlg);
-    message->setObjectName(QStringLiteral("MessageLbl"));
-    message->setTextFormat(Qt::PlainText);
-    layout->addWidget(message);
-    auto *delFile =
-        new QCheckBox(ItemText(4408, QStringLiteral("Also delete the file from the disk")), &dlg);
-    delFile->setObjectName(QStringLiteral("DelFileCheck"));
-    auto *delBackups =
-        new QCheckBox(ItemText(4410, QStringLiteral("Also delete its backups")), &dlg);
-    delBackups->setObjectName(QStringLiteral("DelBackupCheck"));
-    delBackups->setEnabled(false);
-    QObject::connect(delFile, &QCheckBox::toggled, delBackups, &QCheckBox::setEnabled);
-    layout->addWidget(delFile);
-    layout->addWidget(delBackups);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Yes | QDialogButtonBox::No, &dlg);
-    buttons->button(QDialogButtonBox::No)->setDefault(true);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    layout->addWidget(buttons);
-    delFile->setFocus();
-    const bool yes = dlg.exec() == QDialog::Accepted;
-    DeleteFile = delFile->isChecked();
-    DeleteBackups = delFile->isChecked() && delBackups->isChecked();
+    TUnloadDlg dlg(Owner);
+    dlg.MessageLbl->setText(Text);
+    const bool yes = RunModal(dlg) == QDialog::Accepted;
+    DeleteFile = dlg.DelFileCheck->isChecked();
+    DeleteBackups = DeleteFile && dlg.DelBackupCheck->isChecked();
     return yes;
 }
 

@@ -278,6 +278,7 @@ void TqozMWnd4::WMWindowReady()
     UpdateTrayIcon();
     ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
+    fStartingUp = false;
     UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.
     if (fEditorFrames) {

@@ -183,6 +183,12 @@ public:
     // notifications of phrase macros.
     void ShowBubble(const QString &Text, int Kind, bool Force);
     void ShowFirstStartBubble();
+    // The first start (first_start.cpp): the question at the first opening
+    // of a new user's program window, the wizard it leads to and the notice
+    // that offers the wizard again later.
+    void CheckFirstStart();
+    void ShowFirstStartWizard();
+    bool FirstStartPending() const { return fFirstStartPending; }
     void ShowMacroNotification(const QString &Params);
     void ShowMacroBalloon(const QString &Text, int Kind);
     void SetDoBubbles(bool Value) { fDoBubbles = Value; }
@@ -1252,6 +1258,11 @@ private:
     bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
     bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;
     bool fProgramWindowShown = false;
+    // A new user's first start: the wizard is offered at the first opening.
+    bool fFirstStartPending = false;
+    // Until the window is ready, questions wait for the running program.
+    bool fStartingUp = true;
+    void OfferFirstStartLater();
     bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;

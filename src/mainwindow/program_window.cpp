@@ -27,9 +27,14 @@ void TqozMWnd4::DoLog(const QString &S, int MsgType, bool AddTimeStamp)
 void TqozMWnd4::ShowProgramWindow()
 {
     DoLog(QStringLiteral("Show program window"), 0);
+    // A new user's first opening offers the first-start wizard (and nothing
+    // else); later openings show the notice that offers it while it was not
+    // finished.
+    if (fFirstStartPending || (fCmd.doFirstStartHint && fStatusBarHintMode != 15))
+        OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
-    if (fProgramWindowShown && UpdateNagDue())
+    if (fProgramWindowShown && !fFirstStartPending && UpdateNagDue())
         QTimer::singleShot(0, this, [this] {
             if (UpdateNagDue())
                 DoUpdateNag();

@@ -325,6 +325,11 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // A new user (the first-start balloon was never shown) or a first start
+    // asked for again: the wizard is offered at the first opening.
+    fFirstStartPending = fCmd.doFirstStart &&
+                         (fSettings.Bool(QStringLiteral("General"), QStringLiteral("FirstStart")) ||
+                          fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")));
     // A file to open given on the command line joins the loaded files.
     if (!fCmd.OpenOnStart.isEmpty()) {
         const QString open = fCmd.OpenOnStart;

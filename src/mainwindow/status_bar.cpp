@@ -189,7 +189,10 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         break;
     case 11: ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
     case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
-    case 15: ShowStatusNotice(1, AppTextOr(4480, "Welcome"), false, {}, {}); break;
+    case 15:
+        ShowStatusNotice(1, AppTextOr(4480, "Welcome! <a href=\"wizard\">Set up the program</a>"),
+                         false, {}, {});
+        break;
     case 16:
     case 17:
     case 18: {
@@ -293,8 +296,10 @@ void TqozMWnd4::ResetStatusBar()
 
 void TqozMWnd4::StatusNoticeCloseClick()
 {
-    if (fStatusBarHintMode == 15)
+    if (fStatusBarHintMode == 15) {
         fCmd.doFirstStartHint = false;
+        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
+    }
     if (fStatusBarHintMode == 1)
         ProgressCancelRequested = true;
     PostToSelf(WM_NOTICEDISMISSED);
@@ -403,6 +408,9 @@ void TqozMWnd4::StatusBarClick()
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
     case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
+    case 15:
+        ShowFirstStartWizard();
+        return;
     case 16:
     case 17:
     case 18: StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16)); return;
@@ -436,6 +444,8 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
                 main.SetLastSentenceActive(true);
         }
         SetStatusBarHintMode(0);
+    } else if (Anchor == QLatin1String("wizard")) {
+        ShowFirstStartWizard();
     } else if (Anchor == QLatin1String("update")) {
         UpdatesActExecute();
     } else if (Anchor == QLatin1String("updatemore")) {

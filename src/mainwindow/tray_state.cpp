@@ -285,7 +285,7 @@ void TqozMWnd4::UpdateTrayMenu()
 void TqozMWnd4::WMFirstReady()
 {
     DoLog(QStringLiteral("First ready"), 0);
-    if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")) && fCmd.doFirstStartHint)
+    if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
         ShowFirstStartBubble();
     CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.

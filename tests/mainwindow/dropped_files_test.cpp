@@ -2,10 +2,12 @@
 // (offscreen, a new user's phrase database): what phrase each becomes, when
 // the drop question comes and how its answer serves later files.
 #include "mainwindow/main_window.h"
+#include "support/wait_events.h"
 #include "window_home.h"
 
 #include "editors/item_dialogs.h"
 #include "editors/phrase_frame.h"
+#include "foundation/logger.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/phrase_views.h"
@@ -13,9 +15,12 @@
 #include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 
+#include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QPushButton>
@@ -23,6 +28,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -387,3 +393,71 @@ TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)
 }
 
 } // namespace
+
+TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
+{
+    const auto logCount = [](const char *Text) {
+        return Log.LogStrings().join(u'\n').count(QLatin1String(Text));
+    };
+    const QString a = Write(QStringLiteral("a.xyz"), "one"),
+                  b = Write(QStringLiteral("b.xyz"), "two");
+    const QString text = Write(QStringLiteral("t.txt"), "plain");
+    const QString snippets = Write(QStringLiteral("s.gtx"), "snippets");
+    struct Case {
+        const char *name;
+        QStringList files;
+        int items;
+        bool pointed, nothing;
+    };
+    const std::vector<Case> cases{
+        {"two files", {a, b}, 2, true, false},
+        {"another program's snippets, not read here", {snippets}, 0, false, true},
+        {"the question cancelled", {text}, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearExtActions();
+        DropQuestions q;
+        const qsizetype pointed = logCount("Dropped item pointed out: "),
+                        nothing = logCount("Nothing added by the drop");
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> items = Drop(c.files, folder);
+        EXPECT_EQ(items.size(), c.items);
+        if (c.pointed)
+            EXPECT_TRUE(test::WaitWithEvents([&] { return logCount("Help bubble at ") > 0; }, 5000))
+                << "a bubble at the first of them, shown in its tree";
+        else
+            QTest::qWait(500);
+        EXPECT_EQ(logCount("Dropped item pointed out: ") - pointed, c.pointed ? 1 : 0);
+        EXPECT_EQ(logCount("Nothing added by the drop") - nothing, c.nothing ? 1 : 0);
+    }
+}
+
+TEST_F(DroppedFiles, FilesPastedFromTheClipboardAreTakenAsDroppedOnes)
+{
+    const QString other = Write(QStringLiteral("notes.xyz"), "one");
+    TCustomQozFolder *folder = test::AddItem(fFile, dtFolder, "Pasted")->AsFolder();
+    // The user clicks the folder in the folder tree.
+    TPhraseViews *views = fWnd->PhraseViews();
+    QTreeView *tree = views->DirTree();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QModelIndex idx = views->DirModel().RevealNode(folder);
+    for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent())
+        tree->expand(p);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    tree->scrollTo(idx);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(idx).center());
+    tree->setFocus();
+    ASSERT_EQ(views->GetCurrentData(TPhraseViews::ttDirTree), folder);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(other)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    fWnd->ItemMoves()->PasteNodeActExecute();
+    ASSERT_NE(folder->FirstChild(), nullptr)
+        << Log.LogStrings().join(u'\n').right(2000).toStdString();
+    EXPECT_EQ(static_cast<TQozPhrase *>(folder->FirstChild())->GetPlainText(false),
+              QStringLiteral("{#open ") + other + u'}');
+    EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Pasted file not imported")));
+}

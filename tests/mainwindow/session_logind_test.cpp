@@ -59,7 +59,9 @@ protected:
     TqozMWnd4 &Start(QStringList Extra = {})
     {
         TMainWindowOptions o;
-        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")} + Extra;
+        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook"),
+                             QStringLiteral("-nowizard")} +
+                 Extra;
         o.ProgramFolder = fHome.filePath("program");
         o.Removable = 0;
         o.LoginBusAddress = fBus.Address();

@@ -66,7 +66,10 @@ struct TWindowHome {
     TMainWindowOptions Options(const QStringList &Extra = {}) const
     {
         TMainWindowOptions o;
-        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook")} + Extra;
+        // The first-start question would wait for an answer at every first opening.
+        o.Args = QStringList{QStringLiteral("-nohook"), QStringLiteral("-noeventhook"),
+                             QStringLiteral("-nowizard")} +
+                 Extra;
         o.ProgramFolder = Home.path() + QStringLiteral("/program");
         o.Removable = 0;
         return o;

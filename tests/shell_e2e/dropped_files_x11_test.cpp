@@ -236,3 +236,52 @@ TEST(DroppedFilesOnDisplay, TheFormatMenuMakesAPlainPhraseFormattedWithoutAQuest
     QThread::msleep(600);
     SaveScreen(QStringLiteral("brevantix_format_done.png"));
 }
+
+TEST(DroppedFilesOnDisplay, AFileCopiedInTheFileManagerIsPastedAsADroppedOne)
+{
+    QTemporaryDir data;
+    const QString list = DearAndBye(data, QStringLiteral("paste.qzp"));
+    ASSERT_FALSE(list.isEmpty());
+    // A file of no known kind, copied as a file manager copies it.
+    const QString tool = data.filePath(QStringLiteral("report.xyz"));
+    {
+        QFile f(tool);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("report");
+    }
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // The first phrase of the list, then Ctrl+V: the file follows it.
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("text/uri-list"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(owner.waitForStarted());
+    owner.write(QUrl::fromLocalFile(tool).toEncoded() + "\r\n");
+    ASSERT_TRUE(owner.waitForBytesWritten(3000));
+    owner.closeWriteChannel();
+    // The file is on the clipboard once another program can read it there.
+    ASSERT_TRUE(WaitFor([] {
+        QProcess read;
+        read.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                             QStringLiteral("TARGETS")});
+        return read.waitForFinished(3000) && read.readAllStandardOutput().contains("text/uri-list");
+    }, 10000));
+    PressKeys(window, {"ctrl+v"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Dropped file as a phrase (2): ") + tool, 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Pasted file not imported")));
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Pasted 1 items"), 10000));
+    // The new phrase is pointed out in the list.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Dropped item pointed out: "), 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_pasted_file.png"));
+    owner.kill();
+    owner.waitForFinished(3000);
+}

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -52,12 +53,19 @@ public:
     QString Folder(const QString &Name) const { return fHome.filePath(Name); }
     QProcessEnvironment &Env() { return fEnv; }
     QProcess &Process() { return fProgram; }
+    // The next start offers a new user the first-start wizard.
+    void OfferFirstStartWizard() { fFirstStartWizard = true; }
 
     bool Start(const QString &Program, const QStringList &Args)
     {
         fProgram.setProcessEnvironment(fEnv);
         fProgram.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        fProgram.start(Program, Args);
+        // The first-start question would stand in front of the program window
+        // that the tests work in; the tests of the first start ask for it.
+        QStringList args = Args;
+        if (!fFirstStartWizard && QFileInfo(Program).fileName() == QLatin1String("brevantix"))
+            args << QStringLiteral("-nowizard");
+        fProgram.start(Program, args);
         return fProgram.waitForStarted();
     }
     void Stop()
@@ -103,6 +111,7 @@ private:
     QTemporaryDir fHome;
     QProcessEnvironment fEnv;
     QProcess fProgram;
+    bool fFirstStartWizard = false;
 };
 
 } // namespace bvx::test

@@ -1,0 +1,102 @@
+// A new user opens the program window for the first time: the program asks
+// whether to set itself up, the wizard walks through its pages, and what it
+// chose is in the settings the program saved.
+#include "e2e/e2e_session.h"
+#include "e2e/e2e_xdotool.h"
+#include "shell_e2e/program_window.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+// A visible window of the program with this name (empty when none shows).
+QString NamedWindow(TProgramRun &Run, const QString &Name, int Ms = 20000)
+{
+    QString window;
+    WaitFor(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(Run.Process().processId()),
+                              QStringLiteral("--name"), Name})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        },
+        Ms);
+    return window;
+}
+
+void Screenshot(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(
+            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
+}
+
+} // namespace
+
+TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    run.OfferFirstStartWizard();
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    // The user opens the window as from the menu: a second start.
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First start: the wizard is offered"), 20000))
+        << run.LogText().right(3000).toStdString();
+    const QString question = NamedWindow(run, QStringLiteral("Note"));
+    ASSERT_FALSE(question.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard shown"), 10000));
+    const QString wizard = NamedWindow(run, QStringLiteral("Welcome to Brevantix"));
+    ASSERT_FALSE(wizard.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), wizard});
+    QThread::msleep(500);
+    Screenshot(QStringLiteral("brevantix_first_start_welcome.png"));
+    // Next through the pages as offered (Return presses the default button);
+    // a new user sees every page.
+    int presses = 0;
+    while (presses < 12 && !run.LogText().contains(QStringLiteral("First-start wizard finished"))) {
+        Xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
+        ++presses;
+        QThread::msleep(400);
+        if (presses == 1)
+            Screenshot(QStringLiteral("brevantix_first_start_updates.png"));
+    }
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_EQ(presses, 7) << "welcome, updates, clipboard, learning, network, statistics, finish";
+    EXPECT_TRUE(
+        run.LogText().contains(QStringLiteral("First-start wizard finished: updates 1, beta 1, "
+                                              "silent 0, clipboard history 0, statistics 1")))
+        << run.LogText().right(3000).toStdString();
+
+    ASSERT_EQ(run.StartAgain(program, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QFile config(run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(config.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("<CheckUpdates>1</CheckUpdates>")))
+        << text.toStdString();
+    // Broadcasts were off: the network page's box (checked) switched them on.
+    EXPECT_TRUE(text.contains(QStringLiteral("<BroadcastsEnabled>1</BroadcastsEnabled>")))
+        << text.toStdString();
+    // Finished: neither the question nor the notice comes again.
+    EXPECT_TRUE(text.contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>")))
+        << text.toStdString();
+}
