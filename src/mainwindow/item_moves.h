@@ -139,6 +139,18 @@ public:
     // statement fails (an error is shown). The moved items.
     QList<TCustomQozData *> MoveItemsSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items,
                                          TCustomQozFolder *Target, TCustomQozData *After);
+    // Copies Items of the database File with one statement per table: into
+    // Target after After (null: at its end before the trash), or without a
+    // target each copy right after its item. The new rows are then read into
+    // the tree. The top copies (empty when a statement failed: an error is
+    // shown, nothing is copied).
+    QList<TCustomQozData *> DuplicateItemsSQL(TCustomQozFile *File,
+                                              const QList<TCustomQozData *> &Items,
+                                              TCustomQozFolder *Target, TCustomQozData *After);
+    // Whether DuplicateItemsSQL takes these items (stored rows of the one
+    // database file, not in the trash, a current schema).
+    bool CanDuplicateSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items,
+                         TCustomQozFolder *Target) const;
     // Items and the size of their sub-trees.
     static int CountListItems(const QList<TCustomQozData *> &Items);
     // Lines of the last transfer's progress (tests read the run's course).

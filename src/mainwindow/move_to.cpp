@@ -140,14 +140,16 @@ QList<TCustomQozData *> TItemMoves::TransferItems(const QList<TCustomQozData *> 
         crossing = crossing || TransferFileOf(item) != target;
         keyless = keyless || item->GetIDStrNoReg().isEmpty();
     }
-    if (!Copy && !crossing && !keyless && Folder->IsSQL() && target) {
+    if (!crossing && !keyless && Folder->IsSQL() && target &&
+        (!Copy || CanDuplicateSQL(target, Items, Folder))) {
         // Inside one database: one statement set for all of them.
         if (TFrameHost *host = fViews.FrameHost())
             host->SaveCurrentData(false, true);
         TMainFile *main = MainFile ? MainFile() : nullptr;
         if (main)
             main->BeginUpdate();
-        placed = MoveItemsSQL(target, Items, Folder, After);
+        placed = Copy ? DuplicateItemsSQL(target, Items, Folder, After)
+                      : MoveItemsSQL(target, Items, Folder, After);
         if (main)
             main->EndUpdate();
         return placed;

@@ -11,6 +11,7 @@
 #include "phrasefiles/file_queries.h"
 
 #include "phrasedata/phrase.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
@@ -72,8 +73,9 @@ protected:
     {
         ASSERT_TRUE(fHome.Prepare());
         auto s = ServerFor(GetParam(), fHome.Home.path());
-        if (!s)
+        if (!s) {
             GTEST_SKIP() << "no test server";
+        }
         fServer = *s;
         if (GetParam() != dtSQLite)
             ASSERT_TRUE(CreateClientDatabase(GetParam(), fServer, fError)) << fError.toStdString();
@@ -100,12 +102,14 @@ protected:
         f->SaveAllSQL(true);
         return f;
     }
-    TQozPhrase *Phrase(TCustomQozFolder *Parent, const QString &Name)
+    TQozPhrase *Phrase(TCustomQozFolder *Parent, const QString &Name, const QString &Autotext = {})
     {
         auto *p = static_cast<TQozPhrase *>(
             Parent->InsertNew(Parent->LastChild(), dtPhrase, Name, QString(), false));
         p->SetData(QStringLiteral("Text of ") + Name, {}, false, false, {}, {}, nullptr, nullptr,
                    {});
+        if (!Autotext.isEmpty())
+            p->AddDefaultAutotextTriggerWithText(Autotext);
         p->SaveAllSQL(true);
         return p;
     }
@@ -135,7 +139,7 @@ protected:
             .toString();
     }
     // Selects Items in the phrase list of their folder, as clicks would.
-    void SelectInList(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items)
+    void SelectInList(const QList<TCustomQozData *> &Items)
     {
         TPhraseViews *views = fWnd->PhraseViews();
         if (!fWnd->isVisible()) {
@@ -265,12 +269,13 @@ TEST_P(DatabaseMoves, DeleteMovesTheSelectionIntoTheTrashTogetherAndEmptyingRemo
     const QString answerPath = answer->GenRestorePath();
     ASSERT_NE(letterPath, answerPath);
 
-    SelectInList(letters, selected);
+    SelectInList(selected);
     {
         TStatementCount count(fFile->Query2());
         fMoves->DeleteSelectedItems(TPhraseViews::ttPhrasesTree, false);
-        if (count.Counting())
+        if (count.Counting()) {
             EXPECT_EQ(count.Starting(QStringLiteral("UPDATE data SET pid")), 1);
+        }
     }
     EXPECT_TRUE(fErrors.isEmpty()) << fErrors.join(u'\n').toStdString();
     for (TCustomQozData *item : selected) {
@@ -308,6 +313,112 @@ TEST_P(DatabaseMoves, DeleteMovesTheSelectionIntoTheTrashTogetherAndEmptyingRemo
                   .toInt(),
               1)
         << "the restored item stays";
+}
+
+TEST_P(DatabaseMoves, CopiesComeRightAfterTheirItemsWithEveryRowOfTheirTreeAndTheSourceStays)
+{
+    TCustomQozFolder *letters = Folder(fFile, QStringLiteral("Letters"));
+    TQozPhrase *a = Phrase(letters, QStringLiteral("a"), QStringLiteral("aa"));
+    QString added;
+    ASSERT_TRUE(a->AddTag(QStringLiteral("formal"), added));
+    a->SaveAllSQL(false);
+    TQozPhrase *b = Phrase(letters, QStringLiteral("b"));
+    TCustomQozFolder *sub = Folder(letters, QStringLiteral("sub"));
+    QList<TQozPhrase *> three;
+    for (const char *n : {"one", "two", "three"})
+        three << Phrase(sub, QLatin1String(n));
+    TCustomQozFolder *deeper = Folder(sub, QStringLiteral("deeper"));
+    TQozPhrase *deep = Phrase(deeper, QStringLiteral("deep"));
+    TQozPhrase *c = Phrase(letters, QStringLiteral("c"));
+    TCustomQozFolder *other = Folder(fFile, QStringLiteral("Other"));
+    TQozPhrase *o1 = Phrase(other, QStringLiteral("o1"));
+    ASSERT_TRUE(fFile->AcceptChanges(false, false));
+    const QStringList before = Keys(letters);
+    const int rowsBefore = OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data")).toInt();
+
+    QList<TCustomQozData *> copies;
+    {
+        TStatementCount count(fFile->Query2());
+        copies = fMoves->DuplicateItemsSQL(fFile, {a, sub}, nullptr, nullptr);
+        if (count.Counting()) {
+            EXPECT_EQ(count.Starting(QStringLiteral("INSERT INTO data ")), 1)
+                << "one statement for all rows";
+        }
+    }
+    EXPECT_TRUE(fErrors.isEmpty()) << fErrors.join(u'\n').toStdString();
+    ASSERT_EQ(copies.size(), 2);
+    // a, a', b, sub, sub', c: each copy right after its item.
+    QStringList names;
+    for (TCustomQozData *x = letters->FirstChild(); x; x = x->NextData())
+        names << x->Description();
+    EXPECT_EQ(names, (QStringList{"a", "a", "b", "sub", "sub", "c"}));
+    EXPECT_EQ(Keys(letters).indexOf(copies[0]->GetIDStrNoReg()), 1);
+    EXPECT_EQ(Keys(letters).indexOf(copies[1]->GetIDStrNoReg()), 4);
+    EXPECT_EQ(StoredChildren(letters), Keys(letters)) << "the rows in the tree's order";
+    QStringList kept = Keys(letters);
+    kept.removeAll(copies[0]->GetIDStrNoReg());
+    kept.removeAll(copies[1]->GetIDStrNoReg());
+    EXPECT_EQ(kept, before) << "the source is unchanged";
+    EXPECT_EQ(OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data")).toInt(),
+              rowsBefore + 2 + 5);
+
+    // The copied phrase: its text, trigger and tag, under a key of its own.
+    auto *a2 = dynamic_cast<TQozPhrase *>(copies[0]);
+    ASSERT_NE(a2, nullptr);
+    EXPECT_NE(a2->GetIDStrNoReg(), a->GetIDStrNoReg());
+    EXPECT_EQ(a2->GetPlainText(false), QStringLiteral("Text of a"));
+    EXPECT_EQ(OneOn(fFile, QStringLiteral("SELECT plain FROM phrases WHERE id = :id"),
+                    {{QStringLiteral("id"), a2->GetIDStrNoReg()}})
+                  .toString(),
+              QStringLiteral("Text of a"));
+    EXPECT_EQ(OneOn(fFile,
+                    QStringLiteral("SELECT COUNT(*) FROM data WHERE id = :id AND ") +
+                        sqlrows::kTrigger + QStringLiteral(" IS NOT NULL"),
+                    {{QStringLiteral("id"), a2->GetIDStrNoReg()}})
+                  .toInt(),
+              1)
+        << "the triggers came along";
+    EXPECT_EQ(OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM datatags WHERE id = :id"),
+                    {{QStringLiteral("id"), a2->GetIDStrNoReg()}})
+                  .toInt(),
+              1);
+    // The copied folder: its three in their order and the folder below it, all new.
+    TCustomQozFolder *sub2 = copies[1]->AsFolder();
+    ASSERT_NE(sub2, nullptr);
+    const auto storedNames = [&](TCustomQozFolder *F) {
+        QStringList n;
+        for (const QString &key : StoredChildren(F))
+            n << OneOn(fFile,
+                       QStringLiteral("SELECT ") + sqlrows::kDesc +
+                           QStringLiteral(" FROM data WHERE id = :id"),
+                       {{QStringLiteral("id"), key}})
+                     .toString();
+        return n;
+    };
+    EXPECT_EQ(storedNames(sub2), storedNames(sub));
+    EXPECT_EQ(storedNames(sub2), (QStringList{"one", "two", "three", "deeper"}));
+    EXPECT_EQ(sub2->Count(), 4);
+    TCustomQozFolder *deeper2 = nullptr;
+    for (TCustomQozData *x = sub2->FirstChild(); x; x = x->NextData())
+        if (x->IsFolder())
+            deeper2 = x->AsFolder();
+    ASSERT_NE(deeper2, nullptr);
+    ASSERT_EQ(deeper2->Count(), 1);
+    EXPECT_NE(deeper2->FirstChild()->GetIDStrNoReg(), deep->GetIDStrNoReg());
+    EXPECT_EQ(Stored(QStringLiteral("pid"), deeper2->FirstChild()), deeper2->GetIDStrNoReg());
+    EXPECT_EQ(deep->ParentData(), deeper) << "the original stays where it was";
+    EXPECT_EQ(Stored(QStringLiteral("pid"), deep), deeper->GetIDStrNoReg());
+
+    // "Copy" into another folder: after its anchor, by the same statements.
+    const QList<TCustomQozData *> placed = fMoves->TransferItems({b, c}, other, nullptr, true);
+    ASSERT_EQ(placed.size(), 2);
+    names.clear();
+    for (TCustomQozData *x = other->FirstChild(); x; x = x->NextData())
+        names << x->Description();
+    EXPECT_EQ(names, (QStringList{"o1", "b", "c"}));
+    EXPECT_EQ(StoredChildren(other), Keys(other));
+    EXPECT_EQ(b->ParentData(), letters);
+    EXPECT_EQ(other->FirstChild(), o1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseMoves, ::testing::Values(dtSQLite, dtMySQL, dtFirebird),
