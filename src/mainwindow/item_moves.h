@@ -92,6 +92,9 @@ public:
     // Puts one item back where it was deleted from, re-creating the missing
     // folders of its path; null when it is not in the trash.
     TCustomQozData *RestoreItemFromTrash(TCustomQozData *Item);
+    // Items of a database's trash back to their folders: one move per folder.
+    QList<TCustomQozData *> RestoreFromTrashSQL(TCustomQozFile *File,
+                                                const QList<TCustomQozData *> &Items);
     void RestoreFromTrashActExecute();
     void RestoreAllFromTrashActExecute();
 

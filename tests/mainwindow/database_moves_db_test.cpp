@@ -291,13 +291,28 @@ TEST_P(DatabaseMoves, DeleteMovesTheSelectionIntoTheTrashTogetherAndEmptyingRemo
     EXPECT_EQ(Stored(QStringLiteral("restorepath"), stays), letterPath);
     EXPECT_EQ(Stored(QStringLiteral("restorepath"), answer), answerPath);
     EXPECT_EQ(answer->RestorePath(), answerPath);
-    TCustomQozData *back = fMoves->RestoreItemFromTrash(answer);
-    ASSERT_NE(back, nullptr);
+    // Back out of the trash: one move per folder they return to, in their order.
+    const QList<TCustomQozData *> restoring{selected[5], answer, selected[2]};
+    {
+        TStatementCount count(fFile->Query2());
+        EXPECT_EQ(fMoves->RestoreFromTrashSQL(fFile, restoring).size(), 3);
+        if (count.Counting()) {
+            EXPECT_EQ(count.Starting(QStringLiteral("UPDATE data SET pid")), 2);
+        }
+    }
     EXPECT_EQ(answer->ParentData(), answers);
+    EXPECT_EQ(Stored(QStringLiteral("pid"), answer), answers->GetIDStrNoReg());
+    EXPECT_EQ(Stored(QStringLiteral("restorepath"), answer), QString());
+    const QStringList letterKeys = Keys(letters);
+    ASSERT_GE(letterKeys.size(), 3);
+    EXPECT_EQ(letterKeys.mid(letterKeys.size() - 2),
+              (QStringList{selected[5]->GetIDStrNoReg(), selected[2]->GetIDStrNoReg()}))
+        << "at the end of their folder, in the order given";
+    EXPECT_EQ(StoredChildren(letters), letterKeys);
 
     // Emptying the trash: one delete for all of it.
     const int inTrash = trash->Count();
-    ASSERT_EQ(inTrash, 13);
+    ASSERT_EQ(inTrash, 11);
     fWnd->PhraseViews()->LastSelected = letters;
     {
         TStatementCount count(fFile->Query2());

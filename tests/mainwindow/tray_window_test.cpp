@@ -66,7 +66,10 @@ protected:
     }
     // This window's log lines.
     QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
-    QLabel *StatusLabel() const { return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText")); }
+    QLabel *StatusLabel() const
+    {
+        return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
+    }
     template <class W> W *Bar(const char *Name) const
     {
         return fWnd->statusBar()->findChild<W *>(QLatin1String(Name));
@@ -148,8 +151,8 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
     TMainFile &main = fWnd->PhraseFiles()->MainFile();
     TQozFile *file = main.MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    auto *phrase = static_cast<TQozData *>(
-        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("again"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("again"), QStringLiteral("text"), false));
     ASSERT_NE(phrase, nullptr);
     TTypedRoad &road = fWnd->Expansion().Road();
     road.BalloonPhrase = phrase;
@@ -192,7 +195,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->ShowMacroNotification(QStringLiteral("Second"));
@@ -243,7 +247,8 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     EXPECT_TRUE(close->isVisible());
     EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Sorting &lt;all&gt;"));
-    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/progress.png"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/progress.png"));
     // A notice of another kind does not replace the progress notice.
     fWnd->SetStatusBarHintMode(10);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
@@ -292,7 +297,8 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
     EXPECT_EQ(close->text(), QStringLiteral("Close"));
     EXPECT_EQ(Bar<QLabel>("NotifImg"), nullptr);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("second"));
-    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/notice.png"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/notice.png"));
 
     // Dismissing the update notice puts the next check a week away.
     fWnd->ResetStatusBar();
@@ -312,9 +318,10 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
     fWnd->show();
     TMainFile &main = fWnd->PhraseFiles()->MainFile();
     TQozFile *file = main.MainPhraseFile();
-    auto *folder = file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Box"), QString(), false);
-    auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(nullptr, dtPhrase, QStringLiteral("p"),
-                                                                     QStringLiteral("t"), false);
+    auto *folder =
+        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Box"), QString(), false);
+    auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(
+        nullptr, dtPhrase, QStringLiteral("p"), QStringLiteral("t"), false);
     ASSERT_NE(phrase, nullptr);
     const QString anchor = QString::number(reinterpret_cast<quintptr>(folder));
     fWnd->StatusBarAnchorClick(anchor);
@@ -332,22 +339,89 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
 {
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"), QStringLiteral("text"), false),
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"),
+                              QStringLiteral("text"), false),
               nullptr);
     fWnd->hide();
     Click();
     fWnd->TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
-    const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
+    const int width =
+        fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
     fWnd->TrayPopup()->SetMaxPopupWidth(width);
     fWnd->TrayPopup()->HideMenu(hrUserClose);
-    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")),
+              width);
     // The next pop-up opens as wide.
     fWnd->TrayPopup()->SetMaxPopupWidth(200);
     Click();
     fWnd->TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
     fWnd->TrayPopup()->HideMenu(hrProgram);
+}
+
+TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndPicksOne)
+{
+    ASSERT_NE(fWnd->EditorFrames(), nullptr);
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->EditorFrames()->PhraseFrame()->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *panel = Bar<QLabel>("DictPanel");
+    ASSERT_NE(panel, nullptr);
+    fWnd->Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), true);
+    const struct {
+        const char *Name;
+        QStringList Dicts;
+        QStringList Entries; // after "Syntax check" and the separator
+    } cases[] = {
+        {"none: no menu", {}, {}},
+        {"three: the third first",
+         {QStringLiteral("de_DE"), QStringLiteral("en_US"), QStringLiteral("fr_FR")},
+         {QStringLiteral("French (France)"), QStringLiteral("English (United States)"),
+          QStringLiteral("German (Germany)")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (fWnd->SyntaxPopup)
+            fWnd->SyntaxPopup->hide();
+        fWnd->DictList = c.Dicts;
+        fWnd->fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+        QCoreApplication::processEvents();
+        if (c.Dicts.isEmpty()) {
+            EXPECT_TRUE(!fWnd->SyntaxPopup || !fWnd->SyntaxPopup->isVisible());
+            continue;
+        }
+        QMenu *menu = fWnd->SyntaxPopup;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2 + c.Entries.size());
+        EXPECT_EQ(actions[0], fWnd->NamedAction(QStringLiteral("SyntaxAct")));
+        EXPECT_TRUE(actions[0]->isChecked());
+        EXPECT_TRUE(actions[1]->isSeparator());
+        QStringList entries, checked;
+        for (QAction *a : actions.mid(2)) {
+            entries << a->text();
+            if (a->isChecked())
+                checked << a->text();
+        }
+        EXPECT_EQ(entries, c.Entries);
+        EXPECT_EQ(checked, QStringList{QStringLiteral("English (United States)")})
+            << "the one in use";
+        EXPECT_LT(menu->geometry().bottom(), panel->mapToGlobal(QPoint(0, 0)).y())
+            << "above the status bar";
+        menu->grab().save(QStringLiteral("/tmp/dictionary_popup.png"));
+        // Clicking "German" makes it the dictionary in use.
+        const QRect german = menu->actionGeometry(actions.last());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, german.center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
+                  QStringLiteral("de_DE"));
+    }
 }
 
 TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
@@ -389,8 +463,8 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
 {
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    auto *phrase = static_cast<TQozData *>(
-        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
     ASSERT_NE(phrase, nullptr);
     fWnd->show();
     fWnd->activateWindow();
@@ -402,7 +476,8 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     x.BalloonKind = 15;
     x.ProcBalloonClick(QString());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped"))) << qPrintable(OwnLog().right(2000));
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped")))
+        << qPrintable(OwnLog().right(2000));
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at the trigger list")));
     ASSERT_TRUE(CurrentBubble);
     EXPECT_TRUE(CurrentBubble->isVisible());
@@ -427,7 +502,8 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("StatsForm")) {
+        if (QWidget *m = QApplication::activeModalWidget();
+            m && m->objectName() == QLatin1String("StatsForm")) {
             poll.stop();
             title = m->windowTitle();
             QTest::keyClick(m, Qt::Key_Escape);
@@ -445,8 +521,8 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
     ASSERT_NE(file, nullptr);
     auto *folder = static_cast<TCustomQozFolder *>(
         file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
-    auto *phrase = static_cast<TQozData *>(
-        folder->InsertNew(nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(folder->InsertNew(
+        nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
     ASSERT_TRUE(folder && phrase);
     TMainExpansion &x = fWnd->Expansion();
     QStringList pages;
@@ -456,7 +532,9 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
         x.ProcBalloonClick(QString());
         QCoreApplication::processEvents();
     };
-    const auto forwarded = [&](const QString &Action) { return fWnd->ForwardedActions().count(Action); };
+    const auto forwarded = [&](const QString &Action) {
+        return fWnd->ForwardedActions().count(Action);
+    };
 
     // The pending help bubble's settings page, only when there is one.
     x.PendingHelpBubble = -1;
