@@ -149,8 +149,8 @@ bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
     auto *qf = dynamic_cast<TQozFile *>(Item);
     const QString path = qf ? qf->GetCurrentFile() : QString();
     QString text = ItemText(2711, QStringLiteral("Unload the phrase file %s?"));
-    text.replace(QLatin1String("%s"), path.isEmpty() ? Item->NonEmptyDescription()
-                                                     : ShortenText(path, 60, 8, 6, u"/\\"));
+    text.replace(QLatin1String("%s"),
+                 path.isEmpty() ? Item->NonEmptyDescription() : ShortenText(path, 60, 8, 6, u"/\\"));
     // A file on disk: the question offers to delete it from the disk as well.
     if (qf && !path.isEmpty() && QFileInfo(path).isFile() && AskUnload) {
         bool deleteFile = false, deleteBackups = false;
@@ -189,9 +189,8 @@ void TItemMoves::ForceDelActExecute()
 
 QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) const
 {
-    const QList<TCustomQozData *> selected = Tree == TPhraseViews::ttListTree && SearchListActive()
-                                                 ? SearchListSelection()
-                                                 : fViews.SelectedItems(Tree);
+    const QList<TCustomQozData *> selected =
+        Tree == TPhraseViews::ttListTree && SearchListActive() ? SearchListSelection() : fViews.SelectedItems(Tree);
     // Sets, not list look-ups: a selection of thousands of rows is checked
     // item by item against itself.
     const QSet<TCustomQozData *> all(selected.begin(), selected.end());
@@ -250,9 +249,8 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
     TMainFile *main = MainFile ? MainFile() : nullptr;
     if (items.isEmpty() || !main)
         return;
-    const bool shift = ShiftHeld
-                           ? ShiftHeld()
-                           : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+    const bool shift =
+        ShiftHeld ? ShiftHeld() : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
     if (EnableProgram)
         EnableProgram(false);
     main->BeginUpdate();
@@ -298,21 +296,18 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
         if (auto *f = item->AsFolder(); f && f->IsPrivateFolder())
             continue;
         TCustomQozFile *file = item->IsFileNode() ? nullptr : item->ParentFile();
-        const bool extended =
-            kind == dtExtendedFile || (file && file->DataType() == dtExtendedFile);
+        const bool extended = kind == dtExtendedFile || (file && file->DataType() == dtExtendedFile);
         // Each item keeps its own decision: into the trash, or for good.
-        bool toTrash = !Silent && !ForceDelete && !shift && !item->IsInTrash() &&
-                       !item->IsFileNode() && !extended;
+        bool toTrash = !Silent && !ForceDelete && !shift && !item->IsInTrash() && !item->IsFileNode() &&
+                       !extended;
         if (!item->CheckCanMove() && kind != dtExtendedFile) {
             if (!Silent)
-                Error(3933, QStringLiteral("You may not change \"%s\"."),
-                      item->NonEmptyDescription());
+                Error(3933, QStringLiteral("You may not change \"%s\"."), item->NonEmptyDescription());
             continue;
         }
         if (!toTrash && !confirmed) {
             if (kind == dtExtendedFile) {
-                if (!Ask(824, 3518, QStringLiteral("Delete all items of %s?"),
-                         item->NonEmptyDescription()))
+                if (!Ask(824, 3518, QStringLiteral("Delete all items of %s?"), item->NonEmptyDescription()))
                     return;
             } else if (kind == dtFile) {
                 ++filesAsked;
@@ -328,8 +323,7 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
         }
         if (toTrash && !item->IsFolder() && item->ParentData() &&
             !item->ParentData()->CheckCanChange(false, false)) {
-            if (!Ask(824, 3982,
-                     QStringLiteral("The folder allows no moves; delete the item for good?")))
+            if (!Ask(824, 3982, QStringLiteral("The folder allows no moves; delete the item for good?")))
                 continue;
             toTrash = false;
         }
@@ -375,8 +369,7 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
         DeleteForGood(parent, forGood[parent], Silent);
     if (!files.isEmpty())
         // No tree keeps a current row inside a file that goes.
-        for (QTreeView *v : {static_cast<QTreeView *>(fViews.DirTree()),
-                             static_cast<QTreeView *>(fViews.PhrasesTree())})
+        for (QTreeView *v : {static_cast<QTreeView *>(fViews.DirTree()), static_cast<QTreeView *>(fViews.PhrasesTree())})
             v->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
     for (TCustomQozData *f : files)
         if (f->Delete(false) != 0 && !Silent)
@@ -393,13 +386,11 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
         OptimizeFile(optimiseFile);
 }
 
-bool TItemMoves::DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items,
-                               bool Silent)
+bool TItemMoves::DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent)
 {
-    TCustomQozFile *owner =
-        Parent->IsFileNode() && Parent->DataType() != dtMainFile
-            ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(Parent))
-            : Parent->ParentFile();
+    TCustomQozFile *owner = Parent->IsFileNode() && Parent->DataType() != dtMainFile
+                                ? static_cast<TCustomQozFile *>(static_cast<TCustomQozData *>(Parent))
+                                : Parent->ParentFile();
     auto *file = dynamic_cast<TQozFile *>(owner);
     if (!file || !Parent->IsSQL() || Parent->DataType() == dtMainFile) {
         bool ok = true;
@@ -444,8 +435,7 @@ bool TItemMoves::DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozD
             } else if (!viaTable) {
                 // Many sub-folders: their trees go through the key table.
                 viaTable = true;
-                subtrees << f->SelectTreePIDs(file->Query2(), QStringLiteral("pid"), true, false,
-                                              true);
+                subtrees << f->SelectTreePIDs(file->Query2(), QStringLiteral("pid"), true, false, true);
             } else {
                 f->SelectTreePIDs(file->Query2(), QStringLiteral("pid"), false, false, true);
             }
@@ -453,8 +443,7 @@ bool TItemMoves::DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozD
         where = subtrees.join(QStringLiteral(" OR "));
         if (!where.isEmpty())
             where += QStringLiteral(" OR ");
-        where +=
-            QStringLiteral("(pid = :delpid AND id IN (SELECT * FROM {IF MSSQL}#{fi}skipdeldata))");
+        where += QStringLiteral("(pid = :delpid AND id IN (SELECT * FROM {IF MSSQL}#{fi}skipdeldata))");
     }
     // A locked record (1) fails like an error (2): memory stays as it is.
     if (file->ExecOptimizedDelete(where, params) != 0) {
@@ -475,13 +464,11 @@ void TItemMoves::FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Cand
     fViews.LastSelected = nullptr;
     if (TFrameHost *host = fViews.FrameHost())
         host->ClearFrameData();
-    if (Candidate && Tree != TPhraseViews::ttListTree && Candidate->IsFolder() &&
-        Candidate->IsTrashFolder())
+    if (Candidate && Tree != TPhraseViews::ttListTree && Candidate->IsFolder() && Candidate->IsTrashFolder())
         Candidate = Candidate->PrevData() ? Candidate->PrevData() : Candidate->ParentData();
     if (Candidate && Candidate->DataType() != dtMainFile) {
         fViews.SelectDataNode(Candidate, true, true, Tree == TPhraseViews::ttDirTree);
-        if (QTreeView *v =
-                Tree == TPhraseViews::ttDirTree ? fViews.DirTree() : fViews.PhrasesTree();
+        if (QTreeView *v = Tree == TPhraseViews::ttDirTree ? fViews.DirTree() : fViews.PhrasesTree();
             v->isVisible() && v->isEnabled())
             v->setFocus();
     } else {
@@ -525,8 +512,7 @@ bool TItemMoves::EmptyCurrentTrash(bool Silent)
         main->EndUpdate();
     if (EnableProgram)
         EnableProgram(true);
-    fViews.SelectDataNode(trash->ParentData() ? static_cast<TCustomQozData *>(trash->ParentData())
-                                              : trash,
+    fViews.SelectDataNode(trash->ParentData() ? static_cast<TCustomQozData *>(trash->ParentData()) : trash,
                           true, true, true);
     if (optimise && OptimizeFile)
         OptimizeFile(file);

@@ -57,9 +57,7 @@ struct TFlagScope {
 QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
 {
     auto *file = dynamic_cast<TQozFile *>(OwnFileOf(Items.value(0)));
-    QString x = file
-                    ? file->GenHeaderXML()
-                    : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n");
+    QString x = file ? file->GenHeaderXML() : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n");
     {
         TFlagScope exporting(Flags().DataExporting, true);
         for (TCustomQozData *item : Items) {
@@ -89,11 +87,8 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
     QStringList version = Services().settings.ProgramVersion.split(u'.');
     while (version.size() < 3)
         version << QStringLiteral("0");
-    const QStringList comment{QString::fromLatin1(QzpMinReaderVersion),
-                              version.mid(0, 3).join(u'.'),
-                              QStringLiteral("0"),
-                              QStringLiteral("0"),
-                              QStringLiteral("0"),
+    const QStringList comment{QString::fromLatin1(QzpMinReaderVersion), version.mid(0, 3).join(u'.'),
+                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                               QStringLiteral("0")};
     return WriteQzpArchive(document, comment, QzpArchivePassword());
 }
@@ -154,9 +149,8 @@ void TItemMoves::ClearCutList()
     fCutMarker.clear();
 }
 
-QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive,
-                                                 TCustomQozFolder *Folder, TCustomQozData *After,
-                                                 QString *Error)
+QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
+                                                 TCustomQozData *After, QString *Error)
 {
     QList<TCustomQozData *> pasted;
     TQzpContents contents;
@@ -209,16 +203,14 @@ void TItemMoves::SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozDat
     fViews.ListModel().Flush();
     // The first through the normal selection (lists its folder), then the others.
     const bool folders = Tree == TPhraseViews::ttDirTree;
-    const int shown =
-        fViews.SelectDataNode(Items.first(), true, true, folders && Items.first()->IsFolder());
+    const int shown = fViews.SelectDataNode(Items.first(), true, true, folders && Items.first()->IsFolder());
     if (shown < 0)
         return;
     QTreeView *view = shown == TPhraseViews::ttDirTree ? fViews.DirTree() : fViews.PhrasesTree();
     QItemSelectionModel *sel = view->selectionModel();
     for (TCustomQozData *item : Items.mid(1)) {
-        const QModelIndex idx = shown == TPhraseViews::ttDirTree
-                                    ? fViews.DirModel().RevealNode(item)
-                                    : fViews.ListModel().IndexOfNode(item);
+        const QModelIndex idx = shown == TPhraseViews::ttDirTree ? fViews.DirModel().RevealNode(item)
+                                                                 : fViews.ListModel().IndexOfNode(item);
         if (idx.isValid())
             sel->select(idx, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
@@ -312,8 +304,7 @@ void TItemMoves::DuplicateActExecute()
     const TPhraseViews::TTree tree = fViews.ActiveTree();
     QList<TCustomQozData *> items;
     for (TCustomQozData *item : PrunedSelection(tree))
-        if (!item->IsFileNode() && !(item->IsFolder() && item->IsTrashFolder()) &&
-            item->CheckCanCopy())
+        if (!item->IsFileNode() && !(item->IsFolder() && item->IsTrashFolder()) && item->CheckCanCopy())
             items << item;
     if (items.isEmpty())
         return;

@@ -132,9 +132,9 @@ public:
     // within one file a move takes the items themselves, else the copies are
     // made first and a move deletes each source once its copy exists. More
     // than 9 items into another file show a progress that can be cancelled.
-    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items,
-                                          TCustomQozFolder *Folder, TCustomQozData *After,
-                                          bool Copy);
+    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
+                                          TCustomQozData *After, bool Copy);
+    // Items and the size of their sub-trees.
     // Moves Items of the database File into Target after After (null: at
     // its end before the trash) with a few set-based statements: the keys in
     // a temporary list, one UPDATE per restore path, the target's positions
@@ -154,7 +154,6 @@ public:
     // database file, not in the trash, a current schema).
     bool CanDuplicateSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items,
                          TCustomQozFolder *Target) const;
-    // Items and the size of their sub-trees.
     static int CountListItems(const QList<TCustomQozData *> &Items);
     // Lines of the last transfer's progress (tests read the run's course).
     int ProgressShown = 0;
@@ -187,8 +186,7 @@ public:
     // above them (NoAccIds), the folders above folders the user may not
     // change (NoPermIds), by key text; with both null, whether anything is
     // locked. A failing first query throws; the later ones are logged.
-    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds,
-                         QHash<QString, bool> *NoPermIds);
+    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds, QHash<QString, bool> *NoPermIds);
     // Items without those that are locked or protected.
     QList<TCustomQozData *> WithoutLocked(const QList<TCustomQozData *> &Items);
     // The administrator exempt from the folder rights (empty: none).
@@ -205,8 +203,7 @@ public:
     // phrase archives (".qzp" files) are read in, text, formatted text, web
     // content and pictures become a phrase described by the start of the
     // text; the new items.
-    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder,
-                                            TCustomQozData *After);
+    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder, TCustomQozData *After);
     // The dropped files that are no phrase archives, into Folder after
     // After; the new items.
     std::function<QList<TCustomQozData *>(const QStringList &Files, TCustomQozFolder *Folder,
@@ -223,9 +220,8 @@ public:
     QString RenderDragFile(const QList<TCustomQozData *> &Items);
     // A phrase in Folder after After described by the start of the text (or
     // the web content's text), with the formatted text, web content or picture.
-    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After,
-                                      const QString &Text, const QByteArray &Rtf,
-                                      const QString &Html, const QImage &Picture);
+    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After, const QString &Text,
+                                      const QByteArray &Rtf, const QString &Html, const QImage &Picture);
 
     // ------------------------------------------------------------ drag and drop
     enum TDropEffect { deNone = 0, deMove, deCopy, deLink };
@@ -245,8 +241,8 @@ public:
     // The effect of a drop of Items onto Target with the keys held: Ctrl
     // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
     // deNone where nothing would change or the drop is refused.
-    TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
-                           bool IntoFolder, Qt::KeyboardModifiers Keys) const;
+    TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target, bool IntoFolder,
+                           Qt::KeyboardModifiers Keys) const;
     // What a drop onto the folder Target right after TargetPrev (null: at
     // its start) takes of the selected rows Selected, in their tree order,
     // with Effect. An item under another selected one goes with that one;
@@ -281,8 +277,7 @@ protected:
 private:
     QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
     // The selected items that may go into Folder.
-    QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree,
-                                         const TCustomQozFolder *Folder) const;
+    QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree, const TCustomQozFolder *Folder) const;
     void SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items);
     bool DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent);
     void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);
@@ -298,11 +293,9 @@ private:
 
     bool StartDrag(TPhraseViews::TTree Tree);
     // The drop target under a position of a tree's viewport.
-    TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos,
-                                 bool &IntoFolder) const;
+    TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
     // The target of another program's drop there; null: refused.
-    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos,
-                                  bool &IntoFolder) const;
+    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
 
     TPhraseViews &fViews;
     QList<TCustomQozData *> fPendingDrop; // dropped, moved when the drag ended

@@ -23,9 +23,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QKeySequence>
-#include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QMainWindow>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -114,12 +114,12 @@ struct TActiveWindowInfo;
 
 // What the program gives the main window to start with.
 struct TMainWindowOptions {
-    QStringList Args;        // argv[1..]
-    QString ProgramFolder;   // folder of the executable
-    QString SocketPath;      // where other processes reach it; empty: none
-    int Removable = -1;      // program folder on a removable drive (-1: look)
-    bool ShowErrors = true;  // message boxes for fatal start-up errors
-    QString LoginBusAddress; // bus of the login manager; empty: the system bus
+    QStringList Args;            // argv[1..]
+    QString ProgramFolder;       // folder of the executable
+    QString SocketPath;          // where other processes reach it; empty: none
+    int Removable = -1;          // program folder on a removable drive (-1: look)
+    bool ShowErrors = true;      // message boxes for fatal start-up errors
+    QString LoginBusAddress;     // bus of the login manager; empty: the system bus
     // The desktop program shows its window when no system tray can hold its
     // icon; a window made for a test shows only when the test says so.
     bool ShowWithoutTray = false;
@@ -175,8 +175,7 @@ public:
     // Program window and notices.
     void ShowProgramWindow();
     void FocusStartFile();
-    void ShowNotification(const QString &Text, const QString &Title, int Timeout,
-                          const QString &Name);
+    void ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name);
     void HideNotification(const QString &Name);
 
     // Balloons (tray_balloons.cpp): the program's notices (shown only when
@@ -207,10 +206,7 @@ public:
     QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
     bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
-    void SetUpdateState(bool NeedInstall, bool Available)
-    {
-        fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available;
-    }
+    void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
     // Update check (update_wiring.cpp): a check when one is due, the
     // messages of the check and the download, the choice of an offer. A
@@ -268,8 +264,8 @@ public:
     void SetStatusBarHintMode(int Mode);
     int StatusBarHintMode() const { return fStatusBarHintMode; }
     int StatusBarMode() const { return fStatusBarMode; }
-    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress,
-                          const QString &IconName, const QString &ButtonCaption);
+    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
+                          const QString &ButtonCaption);
     void ClearStatusExtras();
     // The editor's panels (the zoom slider) while the phrase editor has the focus.
     void SetInEditMode(bool On);
@@ -331,9 +327,8 @@ public:
     // entries of what is done with items.
     void InitSQLStatsServer();
     void DeInitSQLStatsServer(bool ShuttingDown);
-    void SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData = 0,
-                        const QString &ActionDataStr = {}, int ActionData2 = 0,
-                        const QString &ActionDataStr2 = {});
+    void SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData = 0, const QString &ActionDataStr = {},
+                        int ActionData2 = 0, const QString &ActionDataStr2 = {});
     TSQLStatsThread *StatsWriter() const { return StatsSQLConnection.get(); }
     bool SQLStatsConnected = false;
     QString TargetAppExe() const { return fAppExe; }
@@ -413,8 +408,8 @@ public:
     // Stores the target window and updates what is visible for its program.
     void SetWndBeforePopup(uint64_t Wnd) override;
     // The target program changed: which folders and phrases it sees.
-    void UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force,
-                      TCustomQozData *Data, const QString &Title);
+    void UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force, TCustomQozData *Data,
+                      const QString &Title);
     uint64_t ForegroundWindow() const override;
     void ClearCaretRectCache() override { fCaretRect = QRect(); }
     // The phrase-file manager; null before start-up and after the end.
@@ -649,8 +644,7 @@ public:
     void EnAtextAppMenuClick(bool Checked);
     // The lists as the application dialog shows them; false: cancelled.
     // Without a dialog installed the lists are taken as they are.
-    std::function<bool(QString &Allowed, QString &Declined, const QString &Exe,
-                       const QString &Title)>
+    std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
         EditAppLists;
 
     // Action states for the focused item (action_states.cpp): every state,
@@ -716,8 +710,7 @@ public:
     // A trigger row's autotext options become its folder's defaults, when
     // the user says so in the defaults dialog (for the folder's items and,
     // chosen there, those of its subfolders too).
-    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger,
-                         const TTriggerEvent *Event);
+    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event);
     // "Set hint": the hint of the current item in an input window, stored on OK.
     void SetHintActExecute();
     void EditDataHint(TCustomQozData *Data);
@@ -773,8 +766,7 @@ public:
     TCustomQozData *CreateNewPhrase(TCustomQozData *Item);
     // A phrase of Text made in Parent after After (merged phrases), selected
     // with its name being edited.
-    TCustomQozData *AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After,
-                                    const QString &Text);
+    TCustomQozData *AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After, const QString &Text);
     TCustomQozData *AddNewFolder(TCustomQozData *Place, TCustomQozData *After);
     void NewPhraseActExecute();
     void NewRTFPhraseActExecute();
@@ -793,14 +785,13 @@ public:
     // else of the selection of Tree; into TargetFolder, else each beside its
     // target; after After, else where the first target of a folder stood.
     // The count made; a failing statement throws after the clean-up.
-    int CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After,
-                       TCustomQozData *TargetFolder, const QList<TCustomQozData *> *Items);
+    int CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, TCustomQozData *TargetFolder,
+                       const QList<TCustomQozData *> *Items);
     // A phrase of captured content in Folder (a file or folder; the main
     // file: the last chosen target) after After (null: its default place).
     void AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After, const QString &Description,
                       const QString &PlainText, const QByteArray &RichText, const QString &HTMLText,
-                      const QString &PictureExt, const QByteArray *PictureStream,
-                      const QByteArray *OLEStream);
+                      const QString &PictureExt, const QByteArray *PictureStream, const QByteArray *OLEStream);
     // The recent target folders as stored (unique paths, one a line) and
     // back; paths that no longer resolve are skipped.
     static void DataListToPaths(const QList<TCustomQozData *> &List, QString &Text);
@@ -849,13 +840,13 @@ public:
     // Tree: the tree whose selection is changed (the active one below 0).
     int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
                                 int Tree = -1);
-    bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
-                            int ADataInt, bool Recurse, bool &StopEnum);
+    bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
+                            bool Recurse, bool &StopEnum);
     bool IsItemAffected(TCustomQozData *Item, bool Recurse);
     bool MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected);
     // The text a mode makes of an autotext; Changed false when it stays.
-    static QString ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
-                                    int DataInt, bool &Changed);
+    static QString ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
+                                    bool &Changed);
     // Case and trimming of the selected items' texts (AMode 2: autotexts).
     void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
     void DoTrimText(int AMode, int TrimMode);
@@ -876,8 +867,7 @@ public:
     bool ConfirmMultipleEdit();
     // "Paste with delimiter" of a clipboard-history folder: its phrases as
     // insert macros joined by the delimiter of the clicked entry.
-    void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder,
-                                   TExCustomMenuItem *Item);
+    void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
     QString DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter);
     // The phrases of Items as insert macros joined by Delimiter (each gets a
     // hidden abbreviation when it has none).
@@ -894,8 +884,7 @@ public:
     // Template phrases a new phrase may be poured into.
     QList<TQozPhrase *> UsableTemplates() const;
     // A phrase that opens or inserts FileName.
-    void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile,
-                           TCustomQozData *After);
+    void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After);
     // The macro of a file: opening it (a folder, dictionary, program, web
     // shortcut or document), inserting it, and the one a drop of it gets.
     static QString GetOpenFileMacro(const QString &FileName);
@@ -972,9 +961,8 @@ public:
     // The 1-based start of Entry as a whole entry of List; -1 none.
     static int FindPipeListEntry(const QString &List, const QString &Entry);
     // A direct phrase of Folder equal in every value given.
-    static bool FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc,
-                                     const QString *PlainText, const QByteArray *RichText,
-                                     const QString *HTMLText);
+    static bool FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
+                                     const QByteArray *RichText, const QString *HTMLText);
     bool IsSentenceStart(const QString &Text) const;
     // The learned-texts folder of Tag (0 sentences, 1 words, 2 corrections), made on first use.
     TCustomQozFolder *LearnedFolder(int Tag);
@@ -1008,15 +996,14 @@ public:
     void PhraseInAppMenuClick(bool Checked);
     // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
     void WMUseBlockedPhrase(TCustomQozData *Item);
-    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps,
-                         const QString &NewDeclinedApps, bool &CanReset);
+    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+                         bool &CanReset);
     struct TMultAppsChoice {
         int Mode = 1; // 0 clone, 1 merge, 2 only the changes
         bool SubItems = true, SubFolders = false;
     };
     // False: cancelled. Without one installed the preselected way is taken.
-    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)>
-        ChooseMultAppsEdit;
+    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
     // The blocked notice of the tray: on half a second after a blocked
     // phrase became the pop-up's context phrase, for five seconds.
     void BlockedTimerTimer();
@@ -1027,8 +1014,7 @@ public:
     // editor's caret and gives the editor's selection the chosen font, size
     // and colours while the editor is being edited.
     void CreateFontBar();
-    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor,
-                          int ScriptType);
+    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType);
     void FontBarItemChange();
     void FontSizeBarItemChange();
     void FontColorItemColorChanged(const QColor &Color);
@@ -1067,9 +1053,8 @@ private:
     QColor fFontColor, fHighlightColor;
     bool LearnedFileReady();
     bool LearningAllowedHere();
-    TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description,
-                                 const QString &Text, const QString &Autotext, int Mode,
-                                 bool Append);
+    TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
+                                 const QString &Autotext, int Mode, bool Append);
     void Forward(const QString &Action);
     uint8_t NewItemKeyFlags() const;
     void FinishNewItem(TCustomQozData *Item, bool Rename);
@@ -1172,8 +1157,7 @@ private:
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
-    std::unique_ptr<TPhraseFilesWiring>
-        fPhraseFiles;                   // phrase-file manager (phrase_files_wiring.cpp)
+    std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
@@ -1188,8 +1172,8 @@ private:
     // Menu-level entries: quick-search options, position, tray filter, settings.
     QAction *qsInlineItem2 = nullptr, *qsCaseItem2 = nullptr, *qsRecurseItem2 = nullptr,
             *qsQuickJumpItem2 = nullptr, *qsTextItem2 = nullptr, *FilterTrayItem = nullptr,
-            *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr,
-            *ClbCacheConfigItem = nullptr, *ClearClbItem = nullptr;
+            *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
+            *ClearClbItem = nullptr;
     QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
     std::unique_ptr<QMenu> fQsPopup;
     void TogglePopupSearchOption(const char *Name);
@@ -1199,10 +1183,10 @@ private:
     void CopyDataNoFormatMenuClick();
     void DataPasteMenuClick();
     void ShowPreviewItemClick();
-    std::unique_ptr<TRoadViews> fViews;        // the road's pop-ups are the caret pop-up
-    TPhraseViews *fPhraseViews = nullptr;      // child widget: outlives the phrase files
-    TMainPopups *fMainPopups = nullptr;        // child of the views
-    std::unique_ptr<TFrameHost> fOwnFrameHost; // the editor frames (fEditorFrames)
+    std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
+    TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
+    TMainPopups *fMainPopups = nullptr;         // child of the views
+    std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
     std::unique_ptr<TProgramState> fProgramState;
@@ -1217,7 +1201,7 @@ private:
     TCustomQozFile *fCurLevelFile = nullptr;
     TSelectionCounts fSelection;
     int fQueuedCountsTree = -1; // the tree of a queued count, -1 none
-    bool fImportGoOn = true;    // an import runs on until it is cancelled
+    bool fImportGoOn = true; // an import runs on until it is cancelled
     bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
@@ -1225,7 +1209,7 @@ private:
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
     QList<TCustomQozData *> fPopupDataList;
     TCustomQozData *fEditAfterCopy = nullptr;
-    int fPopupListMode = 0;                // 1 the caret pop-up lists fPopupDataList
+    int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
     QString fAppExe, fAppTitle, fAppClass; // the target program as last seen
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
     std::unique_ptr<TCaretThread> fCaretThread;

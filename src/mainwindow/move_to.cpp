@@ -77,8 +77,7 @@ void TItemMoves::MoveActExecute()
         Error(996, QStringLiteral("The item may not be changed."));
         return;
     }
-    const QList<TCustomQozData *> placed =
-        copy ? CopySelectedTo(tree, folder) : MoveSelectedTo(tree, folder);
+    const QList<TCustomQozData *> placed = copy ? CopySelectedTo(tree, folder) : MoveSelectedTo(tree, folder);
     const QString where = folder->GetDataPath(QStringLiteral("/"), false);
     DoLog(QStringLiteral("%1 to %2: %3 items")
               .arg(copy ? QStringLiteral("Copied") : QStringLiteral("Moved"),
@@ -89,8 +88,7 @@ void TItemMoves::MoveActExecute()
         SelectItems(tree, placed);
 }
 
-QList<TCustomQozData *> TItemMoves::SelectionFor(TPhraseViews::TTree Tree,
-                                                 const TCustomQozFolder *Folder) const
+QList<TCustomQozData *> TItemMoves::SelectionFor(TPhraseViews::TTree Tree, const TCustomQozFolder *Folder) const
 {
     QList<TCustomQozData *> items;
     for (TCustomQozData *item : PrunedSelection(Tree)) {
@@ -103,14 +101,12 @@ QList<TCustomQozData *> TItemMoves::SelectionFor(TPhraseViews::TTree Tree,
     return items;
 }
 
-QList<TCustomQozData *> TItemMoves::CopySelectedTo(TPhraseViews::TTree Tree,
-                                                   TCustomQozFolder *Folder)
+QList<TCustomQozData *> TItemMoves::CopySelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder)
 {
     return TransferItems(SelectionFor(Tree, Folder), Folder, nullptr, true);
 }
 
-QList<TCustomQozData *> TItemMoves::MoveSelectedTo(TPhraseViews::TTree Tree,
-                                                   TCustomQozFolder *Folder)
+QList<TCustomQozData *> TItemMoves::MoveSelectedTo(TPhraseViews::TTree Tree, TCustomQozFolder *Folder)
 {
     QList<TCustomQozData *> items = WithoutLocked(SelectionFor(Tree, Folder));
     // Formatted phrases into a phone phrase file lose their format.
@@ -118,17 +114,15 @@ QList<TCustomQozData *> TItemMoves::MoveSelectedTo(TPhraseViews::TTree Tree,
         for (TCustomQozData *item : items)
             if (!item->IsMobile() && ContainsRichPhrase(item)) {
                 if (!Ask(823, 2594,
-                         QStringLiteral(
-                             "Formatted phrases become plain text in a phone phrase file. Go on?")))
+                         QStringLiteral("Formatted phrases become plain text in a phone phrase file. Go on?")))
                     return {};
                 break;
             }
     return TransferItems(items, Folder, nullptr, false);
 }
 
-QList<TCustomQozData *> TItemMoves::TransferItems(const QList<TCustomQozData *> &Items,
-                                                  TCustomQozFolder *Folder, TCustomQozData *After,
-                                                  bool Copy)
+QList<TCustomQozData *> TItemMoves::TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
+                                                  TCustomQozData *After, bool Copy)
 {
     QList<TCustomQozData *> placed;
     ProgressShown = 0;
@@ -201,8 +195,7 @@ QList<TCustomQozData *> TItemMoves::TransferItems(const QList<TCustomQozData *> 
                 error = QString::fromUtf8(e.what());
             }
             if (!error.isEmpty() || copies.isEmpty()) {
-                Error(2794,
-                      error.isEmpty() ? QStringLiteral("The item could not be copied.") : error);
+                Error(2794, error.isEmpty() ? QStringLiteral("The item could not be copied.") : error);
                 break;
             }
             placed += copies;

@@ -49,12 +49,9 @@ int Scaled(const QWidget *W, int Size)
 QColor NoticeColor(int Kind)
 {
     switch (Kind) {
-    case 2:
-        return QColor(0xff, 0xe3, 0xdc);
-    case 3:
-        return QColor(0xdc, 0xec, 0xff);
-    default:
-        return QColor(0xff, 0xf4, 0xc8);
+    case 2: return QColor(0xff, 0xe3, 0xdc);
+    case 3: return QColor(0xdc, 0xec, 0xff);
+    default: return QColor(0xff, 0xf4, 0xc8);
     }
 }
 
@@ -121,8 +118,7 @@ void TqozMWnd4::CreateStatusBar()
     bar->installEventFilter(mouse);
     fStatusLabel->installEventFilter(mouse);
     if (fPhraseViews)
-        connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this,
-                [this] { UpdateStatusBar(); });
+        connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
     // The editor's panels follow the focus within this window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (!Now || Now->window() != this || !fEditorFrames)
@@ -170,30 +166,16 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     case 1:
         ShowStatusNotice(1, XMLEscape(fStatusString), true, QString(), QString());
         break;
-    case 3:
-        ShowStatusNotice(1, AppTextOr(3703, "A newer phrase file is available."), false, {}, {});
-        break;
-    case 4:
-        ShowStatusNotice(1, AppTextOr(3517, "Security software may slow down typing."), false, {},
-                         {});
-        break;
+    case 3: ShowStatusNotice(1, AppTextOr(3703, "A newer phrase file is available."), false, {}, {}); break;
+    case 4: ShowStatusNotice(1, AppTextOr(3517, "Security software may slow down typing."), false, {}, {}); break;
     case 5:
-        ShowStatusNotice(
-            1,
-            AppTextOr(3515,
-                      "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
-            false, {}, {});
-        break;
-    case 7:
-        ShowStatusNotice(3, AppTextOr(4490, "Synchronising"), false, {}, {});
-        break;
-    case 8:
-        ShowStatusNotice(1, AppTextOr(3923, "The backup folder is short of space."), false, {}, {});
-        break;
-    case 9:
-        ShowStatusNotice(1,
-                         AppTextOr(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"),
+        ShowStatusNotice(1, AppTextOr(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
                          false, {}, {});
+        break;
+    case 7: ShowStatusNotice(3, AppTextOr(4490, "Synchronising"), false, {}, {}); break;
+    case 8: ShowStatusNotice(1, AppTextOr(3923, "The backup folder is short of space."), false, {}, {}); break;
+    case 9:
+        ShowStatusNotice(1, AppTextOr(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
         if (CloseNotifStatusBtn) {
             delete CloseNotifStatusBtn;
             CloseNotifStatusBtn = nullptr;
@@ -201,36 +183,24 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         break;
     case 10:
         UpdateTrayMenu();
-        ShowStatusNotice(
-            1,
-            fUpdateStatusCheckMode
-                ? fUpdateStatusText
-                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
-            false, QStringLiteral("software-update-available"), QString());
+        ShowStatusNotice(1,
+                         fUpdateStatusCheckMode ? fUpdateStatusText
+                                                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
+                         false, QStringLiteral("software-update-available"), QString());
         break;
-    case 11:
-        ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"),
-                         {});
-        break;
-    case 12:
-        ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {});
-        break;
-    case 15:
-        ShowStatusNotice(1, AppTextOr(4480, "Welcome"), false, {}, {});
-        break;
+    case 11: ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
+    case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
+    case 15: ShowStatusNotice(1, AppTextOr(4480, "Welcome"), false, {}, {}); break;
     case 16:
     case 17:
     case 18: {
         const int n = Mode - 16;
-        const QString what = AppTextOr(330 + 2 * n, n == 0   ? "clipboard cache"
-                                                    : n == 1 ? "last used list"
-                                                             : "last sentences");
-        ShowStatusNotice(
-            2,
-            AppTextOr(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
-                .replace(QLatin1String("%s"), what)
-                .replace(QLatin1String("%d"), QString::number(n)),
-            false, QStringLiteral("edit-undo"), QString());
+        const QString what = AppTextOr(330 + 2 * n, n == 0 ? "clipboard cache" : n == 1 ? "last used list" : "last sentences");
+        ShowStatusNotice(2,
+                         AppTextOr(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
+                             .replace(QLatin1String("%s"), what)
+                             .replace(QLatin1String("%d"), QString::number(n)),
+                         false, QStringLiteral("edit-undo"), QString());
         break;
     }
     default:
@@ -272,8 +242,8 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
         CloseNotifStatusBtn = new QToolButton(bar);
         CloseNotifStatusBtn->setObjectName(QStringLiteral("CloseNotifStatusBtn"));
         CloseNotifStatusBtn->setAutoRaise(true);
-        CloseNotifStatusBtn->setIcon(QIcon::fromTheme(
-            QStringLiteral("window-close"), style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        CloseNotifStatusBtn->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
+                                                      style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
         if (!ButtonCaption.isEmpty()) {
             CloseNotifStatusBtn->setText(ButtonCaption);
             CloseNotifStatusBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -282,8 +252,7 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
         } else {
             CloseNotifStatusBtn->setFixedWidth(Scaled(this, 20));
         }
-        connect(CloseNotifStatusBtn, &QToolButton::clicked, this,
-                [this] { StatusNoticeCloseClick(); });
+        connect(CloseNotifStatusBtn, &QToolButton::clicked, this, [this] { StatusNoticeCloseClick(); });
         bar->addPermanentWidget(CloseNotifStatusBtn);
     }
     CloseNotifStatusBtn->show();
@@ -313,8 +282,7 @@ void TqozMWnd4::ResetStatusBar()
     fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
     bar->setPalette(palette());
     bar->setSizeGripEnabled(true);
-    for (QWidget **w : {reinterpret_cast<QWidget **>(&NotifImg),
-                        reinterpret_cast<QWidget **>(&CloseNotifStatusBtn),
+    for (QWidget **w : {reinterpret_cast<QWidget **>(&NotifImg), reinterpret_cast<QWidget **>(&CloseNotifStatusBtn),
                         reinterpret_cast<QWidget **>(&ProgressBar)}) {
         delete *w;
         *w = nullptr;
@@ -430,25 +398,14 @@ void TqozMWnd4::StatusBarClick()
         return;
     }
     switch (fStatusBarHintMode) {
-    case 5:
-        Forward(QStringLiteral("DoCloudFound"));
-        return;
-    case 4:
-        HelpKeyword(QStringLiteral("antivirus"));
-        return;
-    case 9:
-        RefreshActExecute();
-        return;
-    case 8:
-        Forward(QStringLiteral("DoBackupFreeSpace"));
-        return;
+    case 5: Forward(QStringLiteral("DoCloudFound")); return;
+    case 4: HelpKeyword(QStringLiteral("antivirus")); return;
+    case 9: RefreshActExecute(); return;
+    case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
     case 16:
     case 17:
-    case 18:
-        StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16));
-        return;
-    default:
-        break;
+    case 18: StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16)); return;
+    default: break;
     }
     if (fStatusBarHintMode == 10 || fUpdatePending) {
         if (!fUpdateStatusCheckMode)
@@ -559,24 +516,20 @@ QString TqozMWnd4::ItemStateText(TCustomQozData *Item) const
         return QString();
     const QString shortFile = XMLEscape(ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\"));
     if (file->CacheLoaded())
-        return AppTextOr(2734, "Loaded from the offline copy: %s")
-            .replace(QLatin1String("%s"), shortFile);
+        return AppTextOr(2734, "Loaded from the offline copy: %s").replace(QLatin1String("%s"), shortFile);
     if (file->ReadOnlyFlag())
-        return AppTextOr(2730, "The phrase file %s is read-only")
-            .replace(QLatin1String("%s"), shortFile);
+        return AppTextOr(2730, "The phrase file %s is read-only").replace(QLatin1String("%s"), shortFile);
     if (Item->IsFolder() && !Item->IsFileNode() && !Item->AsFolder()->ShowInPopup())
         return AppTextOr(3392, "%s is not shown in pop-ups")
             .replace(QLatin1String("%s"), XMLEscape(Item->Description()));
     if (Item == file && file->DataType() != dtExtendedFile) {
         // The file: its kind, where it lives and when it last changed.
-        QString t = AppTextOr(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") +
-                    QStringLiteral(": ") + XMLEscape(file->GetCurrentFile(true));
+        QString t = AppTextOr(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") + QStringLiteral(": ") +
+                    XMLEscape(file->GetCurrentFile(true));
         const QDateTime modified = QFileInfo(file->GetCurrentFile(false)).lastModified();
         if (modified.isValid())
-            t += QStringLiteral(" | ") +
-                 AppTextOr(68, "Modified: %s")
-                     .replace(QLatin1String("%s"),
-                              QLocale().toString(modified, QLocale::ShortFormat));
+            t += QStringLiteral(" | ") + AppTextOr(68, "Modified: %s").replace(QLatin1String("%s"),
+                                                                      QLocale().toString(modified, QLocale::ShortFormat));
         return t;
     }
     return QString();
@@ -632,9 +585,7 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackBar->setValue(frame->Zoom());
     connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
     ZoomTrackBarChange();
-    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2")
-              .arg(ZoomTrackLbl->text(), DictPanel->text()),
-          3);
+    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2").arg(ZoomTrackLbl->text(), DictPanel->text()), 3);
 }
 
 void TqozMWnd4::UpdateDictionaryPanel()
@@ -644,8 +595,7 @@ void TqozMWnd4::UpdateDictionaryPanel()
     // The dictionaries the spelling check finds, by name ("en_US").
     QStringList dicts;
     for (const QString &folder : TSpellChecker::DictionaryFolders())
-        for (const QFileInfo &f :
-             QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
             if (!dicts.contains(f.completeBaseName()))
                 dicts << f.completeBaseName();
     dicts.sort();
@@ -655,8 +605,7 @@ void TqozMWnd4::UpdateDictionaryPanel()
         DictPanel->clear();
         return;
     }
-    const int selected =
-        dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
+    const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
     fSelectedDict = std::max(0, selected);
     DictPanel->setText(DictionaryLanguageName(dicts[fSelectedDict]));
 }

@@ -66,10 +66,7 @@ protected:
     }
     // This window's log lines.
     QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
-    QLabel *StatusLabel() const
-    {
-        return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
-    }
+    QLabel *StatusLabel() const { return fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText")); }
     template <class W> W *Bar(const char *Name) const
     {
         return fWnd->statusBar()->findChild<W *>(QLatin1String(Name));
@@ -151,8 +148,8 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
     TMainFile &main = fWnd->PhraseFiles()->MainFile();
     TQozFile *file = main.MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    auto *phrase = static_cast<TQozData *>(file->InsertNew(
-        file->LastChild(), dtPhrase, QStringLiteral("again"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("again"), QStringLiteral("text"), false));
     ASSERT_NE(phrase, nullptr);
     TTypedRoad &road = fWnd->Expansion().Road();
     road.BalloonPhrase = phrase;
@@ -195,8 +192,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
-        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->ShowMacroNotification(QStringLiteral("Second"));
@@ -247,8 +243,7 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     EXPECT_TRUE(close->isVisible());
     EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Sorting &lt;all&gt;"));
-    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
-                      QStringLiteral("/progress.png"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/progress.png"));
     // A notice of another kind does not replace the progress notice.
     fWnd->SetStatusBarHintMode(10);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
@@ -297,8 +292,7 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
     EXPECT_EQ(close->text(), QStringLiteral("Close"));
     EXPECT_EQ(Bar<QLabel>("NotifImg"), nullptr);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("second"));
-    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
-                      QStringLiteral("/notice.png"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/notice.png"));
 
     // Dismissing the update notice puts the next check a week away.
     fWnd->ResetStatusBar();
@@ -318,10 +312,9 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
     fWnd->show();
     TMainFile &main = fWnd->PhraseFiles()->MainFile();
     TQozFile *file = main.MainPhraseFile();
-    auto *folder =
-        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Box"), QString(), false);
-    auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(
-        nullptr, dtPhrase, QStringLiteral("p"), QStringLiteral("t"), false);
+    auto *folder = file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Box"), QString(), false);
+    auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(nullptr, dtPhrase, QStringLiteral("p"),
+                                                                     QStringLiteral("t"), false);
     ASSERT_NE(phrase, nullptr);
     const QString anchor = QString::number(reinterpret_cast<quintptr>(folder));
     fWnd->StatusBarAnchorClick(anchor);
@@ -339,19 +332,16 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
 {
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"),
-                              QStringLiteral("text"), false),
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("wide"), QStringLiteral("text"), false),
               nullptr);
     fWnd->hide();
     Click();
     fWnd->TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
-    const int width =
-        fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
+    const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
     fWnd->TrayPopup()->SetMaxPopupWidth(width);
     fWnd->TrayPopup()->HideMenu(hrUserClose);
-    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")),
-              width);
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
     // The next pop-up opens as wide.
     fWnd->TrayPopup()->SetMaxPopupWidth(200);
     Click();
@@ -463,8 +453,8 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
 {
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
-    auto *phrase = static_cast<TQozData *>(file->InsertNew(
-        file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(
+        file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("skipped"), QStringLiteral("text"), false));
     ASSERT_NE(phrase, nullptr);
     fWnd->show();
     fWnd->activateWindow();
@@ -476,8 +466,7 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     x.BalloonKind = 15;
     x.ProcBalloonClick(QString());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped")))
-        << qPrintable(OwnLog().right(2000));
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Edit phrase: skipped"))) << qPrintable(OwnLog().right(2000));
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at the trigger list")));
     ASSERT_TRUE(CurrentBubble);
     EXPECT_TRUE(CurrentBubble->isVisible());
@@ -502,8 +491,7 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget *m = QApplication::activeModalWidget();
-            m && m->objectName() == QLatin1String("StatsForm")) {
+        if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("StatsForm")) {
             poll.stop();
             title = m->windowTitle();
             QTest::keyClick(m, Qt::Key_Escape);
@@ -521,8 +509,8 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
     ASSERT_NE(file, nullptr);
     auto *folder = static_cast<TCustomQozFolder *>(
         file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
-    auto *phrase = static_cast<TQozData *>(folder->InsertNew(
-        nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
+    auto *phrase = static_cast<TQozData *>(
+        folder->InsertNew(nullptr, dtPhrase, QStringLiteral("greeting"), QStringLiteral("text"), false));
     ASSERT_TRUE(folder && phrase);
     TMainExpansion &x = fWnd->Expansion();
     QStringList pages;
@@ -532,9 +520,7 @@ TEST_F(TrayWindow, BalloonClicksOpenWhatTheirBalloonWasAbout)
         x.ProcBalloonClick(QString());
         QCoreApplication::processEvents();
     };
-    const auto forwarded = [&](const QString &Action) {
-        return fWnd->ForwardedActions().count(Action);
-    };
+    const auto forwarded = [&](const QString &Action) { return fWnd->ForwardedActions().count(Action); };
 
     // The pending help bubble's settings page, only when there is one.
     x.PendingHelpBubble = -1;
