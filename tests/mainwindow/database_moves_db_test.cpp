@@ -310,9 +310,22 @@ TEST_P(DatabaseMoves, DeleteMovesTheSelectionIntoTheTrashTogetherAndEmptyingRemo
         << "at the end of their folder, in the order given";
     EXPECT_EQ(StoredChildren(letters), letterKeys);
 
+    // Dropped onto the trash row: together as well.
+    TQozPhrase *d1 = Phrase(letters, QStringLiteral("dropped 1"));
+    TQozPhrase *d2 = Phrase(letters, QStringLiteral("dropped 2"));
+    {
+        TStatementCount count(fFile->Query2());
+        EXPECT_EQ(fMoves->DropItems({d1, d2}, trash, true, TItemMoves::deMove).size(), 2);
+        if (count.Counting()) {
+            EXPECT_EQ(count.Starting(QStringLiteral("UPDATE data SET pid")), 1);
+        }
+    }
+    EXPECT_TRUE(d1->IsInTrash());
+    EXPECT_EQ(Stored(QStringLiteral("restorepath"), d2), letterPath);
+
     // Emptying the trash: one delete for all of it.
     const int inTrash = trash->Count();
-    ASSERT_EQ(inTrash, 11);
+    ASSERT_EQ(inTrash, 13);
     fWnd->PhraseViews()->LastSelected = letters;
     {
         TStatementCount count(fFile->Query2());
