@@ -5,12 +5,14 @@
 #include "editors/phrase_frame.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
+#include "foundation/system_versions.h"
 #include "keyhook/qozkey.h"
 #include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macros/macro_state.h"
 #include "macros/wait_macros.h"
 #include "mainwindow/command_line.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/window_services.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
 #include "platform/ipc/single_instance.h"
@@ -26,6 +28,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -136,6 +139,27 @@ bool LibrariesMatch()
     return true;
 }
 
+// The application whose top-level handler asks the error filter about an
+// error no command caught: shown as a short message, or passed on (the
+// program ends as without the handler).
+class TProgramApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    std::function<bool(const std::exception &)> ErrorFilter;
+    bool notify(QObject *Receiver, QEvent *Event) override
+    {
+        try {
+            return QApplication::notify(Receiver, Event);
+        } catch (const std::exception &e) {
+            bvx::Log.Add(QStringLiteral("Unhandled error: ") + QString::fromUtf8(e.what()));
+            if (ErrorFilter && ErrorFilter(e))
+                return false;
+            throw;
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,7 +174,7 @@ int main(int argc, char **argv)
     bvx::TPhraseFrame::HTMLViewFactory() = [](QWidget *Parent) {
         return new bvx::TWebBrowserEx(Parent);
     };
-    QApplication app(argc, argv);
+    TProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevantix"));
     QApplication::setApplicationVersion(QStringLiteral(BVX_VERSION_TEXT));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -189,6 +213,19 @@ int main(int argc, char **argv)
     mainWnd.FormCreate();
     if (mainWnd.StartupFailed())
         return 0;
+    // The filter reads the window's settings: it goes before the window does.
+    app.ErrorFilter = [&mainWnd](const std::exception &E) {
+        const bool sameVersion =
+            mainWnd.Settings().Int(QStringLiteral("Hidden"), QStringLiteral("oldVersion")) ==
+            bvx::ProgramVersionNumber();
+        return bvx::MainExceptionFilter(
+            bvx::ExceptionClassName(E), QString::fromUtf8(E.what()), sameVersion,
+            [](const QString &, const QString &Text) { PlainBox(QMessageBox::Critical, Text); });
+    };
+    struct TFilterEnd {
+        TProgramApplication &App;
+        ~TFilterEnd() { App.ErrorFilter = nullptr; }
+    } filterEnd{app};
     mainWnd.WMWindowReady();
     // url -wait and waitfor -webpageloaded show the page in the program's own
     // browser window and wait for it to load.

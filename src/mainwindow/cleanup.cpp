@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPair>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -169,11 +170,15 @@ void TItemMoves::DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfol
         return;
     }
     QList<TQozPhrase *> mergedInto;
+    // The duplicates go into the trash together, after the walk.
+    QList<TCustomQozData *> going;
+    QSet<TCustomQozData *> goingSet;
     for (const auto &[id1, id2] : pairs) {
         auto *kept = dynamic_cast<TQozPhrase *>(file->GetDataByID(id1));
         auto *other = dynamic_cast<TQozPhrase *>(file->GetDataByID(id2));
         // A duplicate already gone (paired with another row before) stays gone.
-        if (!kept || !other || other->IsInTrash() || kept->IsInTrash())
+        if (!kept || !other || other->IsInTrash() || kept->IsInTrash() ||
+            goingSet.contains(other) || goingSet.contains(kept))
             continue;
         if ((Subfolders && !other->CheckCanChange(false, false)) || !other->CheckCanMove())
             continue;
@@ -186,11 +191,13 @@ void TItemMoves::DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfol
             if (!mergedInto.contains(kept))
                 mergedInto << kept;
         }
-        if (MoveItemToTrash(other))
-            ++DupRemoved;
+        going << other;
+        goingSet.insert(other);
     }
+    // The merged triggers are stored before the others leave.
     for (TQozPhrase *kept : mergedInto)
         kept->SaveMainSQL();
+    DupRemoved += MoveItemsToTrashSQL(file, going);
     DoLog(QStringLiteral("Duplicates search finished in %1 ms").arg(tick.elapsed()), 0);
 }
 

@@ -125,6 +125,25 @@ bool TItemMoves::MoveItemToTrash(TCustomQozData *Item)
     return true;
 }
 
+int TItemMoves::MoveItemsToTrashSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items)
+{
+    TCustomQozFolder *trash = File->GetTrashFolder();
+    if (!trash || Items.isEmpty())
+        return 0;
+    // The list rows that show the items leave the list with them.
+    QList<TreeEntry *> listRows;
+    for (TCustomQozData *item : Items)
+        if (TreeEntry *row = fViews.ListModel().EntryOf(fViews.ListModel().IndexOfNode(item)))
+            listRows << row;
+    const QList<TCustomQozData *> moved = MoveItemsSQL(File, Items, trash, nullptr);
+    if (!moved.isEmpty())
+        for (TreeEntry *row : listRows)
+            fViews.ListModel().MoveAfter(row, nullptr);
+    fViews.ListModel().Flush();
+    fViews.DirModel().Flush();
+    return int(moved.size());
+}
+
 bool TItemMoves::ConfirmUnload(TCustomQozData *Item)
 {
     auto *qf = dynamic_cast<TQozFile *>(Item);
@@ -261,6 +280,9 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
     std::map<TCustomQozFolder *, QList<TCustomQozData *>> forGood;
     QList<TCustomQozFolder *> parentOrder;
     QList<TCustomQozData *> files;
+    // Database items into the trash, by file (one move each).
+    std::map<TQozFile *, QList<TCustomQozData *>> sqlTrash;
+    QList<TQozFile *> sqlTrashOrder;
     int totalForGood = 0, trashed = 0;
     QElapsedTimer tick;
     tick.start();
@@ -308,6 +330,14 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
         if (item == fViews.PrevFolder)
             fViews.PrevFolder = nullptr;
         if (toTrash) {
+            // Database items go together, by file.
+            if (auto *qf = dynamic_cast<TQozFile *>(file);
+                qf && item->IsSQL() && qf->Query2() && !item->GetIDStrNoReg().isEmpty()) {
+                if (!sqlTrash.count(qf))
+                    sqlTrashOrder << qf;
+                sqlTrash[qf] << item;
+                continue;
+            }
             // Database items keep their place in their rows (parent, restore path).
             if (MoveItemToTrash(item))
                 ++trashed;
@@ -330,6 +360,8 @@ void TItemMoves::DeleteSelectedItems(TPhraseViews::TTree Tree, bool Silent)
             optimiseFile = file;
     }
     delTmpNode = nullptr;
+    for (TQozFile *f : sqlTrashOrder)
+        trashed += MoveItemsToTrashSQL(f, sqlTrash[f]);
     optimise = optimiseFile && totalForGood >= 20;
     if (!parentOrder.isEmpty() || !files.isEmpty())
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -465,7 +497,17 @@ bool TItemMoves::EmptyCurrentTrash(bool Silent)
         EnableProgram(false);
     if (main)
         main->BeginUpdate();
-    trash->DeleteChildren();
+    if (trash->IsSQL()) {
+        // One statement for the whole trash (its sub-folders' rows go with their parents).
+        QList<TCustomQozData *> items;
+        for (TCustomQozData *c = trash->FirstChild(); c; c = c->NextData())
+            items << c;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        DeleteForGood(trash, items, Silent);
+        QGuiApplication::restoreOverrideCursor();
+    } else {
+        trash->DeleteChildren();
+    }
     if (main)
         main->EndUpdate();
     if (EnableProgram)

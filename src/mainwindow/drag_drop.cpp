@@ -7,6 +7,7 @@
 #include "foundation/clipboard.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -230,10 +231,22 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
             : FocusCandidate(gathered.Items, tree == TPhraseViews::ttDirTree);
     const QList<TCustomQozData *> &items = gathered.Items;
     if (Effect == deMove && (folder->IsTrashFolder() || folder->IsInTrash())) {
-        // A drop on the trash deletes into it.
+        // A drop on the trash deletes into it; the items of the trash's
+        // database go together.
+        auto *db = dynamic_cast<TQozFile *>(folder->ParentFile());
+        QList<TCustomQozData *> together;
         for (TCustomQozData *item : items)
-            if (MoveItemToTrash(item))
+            if (db && folder->IsSQL() && item->ParentFile() == db &&
+                !item->GetIDStrNoReg().isEmpty())
+                together << item;
+            else if (MoveItemToTrash(item))
                 placed << item;
+        if (!together.isEmpty()) {
+            MoveItemsToTrashSQL(db, together);
+            for (TCustomQozData *item : together)
+                if (item->IsInTrash())
+                    placed << item;
+        }
     } else if (Effect == deLink) {
         for (TCustomQozData *item : items) {
             TCustomQozData *link = folder->InsertNew(after ? after : folder->LastNotTrashChild(nullptr),

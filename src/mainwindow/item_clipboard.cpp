@@ -323,7 +323,12 @@ void TItemMoves::DuplicateActExecute()
     if (main)
         main->BeginUpdate();
     QList<TCustomQozData *> copies;
-    for (TCustomQozData *item : items) {
+    // Items of one database: copied there with one statement per table.
+    TCustomQozFile *file = items.first()->ParentFile();
+    const bool bySQL = items.first()->IsSQL() && CanDuplicateSQL(file, items, nullptr);
+    if (bySQL)
+        copies = DuplicateItemsSQL(file, items, nullptr, nullptr);
+    for (TCustomQozData *item : bySQL ? QList<TCustomQozData *>() : items) {
         QString error;
         try {
             copies += PasteArchive(ItemsArchive({item}), item->ParentData(), item, &error);

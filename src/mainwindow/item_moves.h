@@ -92,6 +92,9 @@ public:
     // Puts one item back where it was deleted from, re-creating the missing
     // folders of its path; null when it is not in the trash.
     TCustomQozData *RestoreItemFromTrash(TCustomQozData *Item);
+    // Items of a database's trash back to their folders: one move per folder.
+    QList<TCustomQozData *> RestoreFromTrashSQL(TCustomQozFile *File,
+                                                const QList<TCustomQozData *> &Items);
     void RestoreFromTrashActExecute();
     void RestoreAllFromTrashActExecute();
 
@@ -132,6 +135,25 @@ public:
     QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
                                           TCustomQozData *After, bool Copy);
     // Items and the size of their sub-trees.
+    // Moves Items of the database File into Target after After (null: at
+    // its end before the trash) with a few set-based statements: the keys in
+    // a temporary list, one UPDATE per restore path, the target's positions
+    // renumbered; the nodes then move in memory. Nothing moves when a
+    // statement fails (an error is shown). The moved items.
+    QList<TCustomQozData *> MoveItemsSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items,
+                                         TCustomQozFolder *Target, TCustomQozData *After);
+    // Copies Items of the database File with one statement per table: into
+    // Target after After (null: at its end before the trash), or without a
+    // target each copy right after its item. The new rows are then read into
+    // the tree. The top copies (empty when a statement failed: an error is
+    // shown, nothing is copied).
+    QList<TCustomQozData *> DuplicateItemsSQL(TCustomQozFile *File,
+                                              const QList<TCustomQozData *> &Items,
+                                              TCustomQozFolder *Target, TCustomQozData *After);
+    // Whether DuplicateItemsSQL takes these items (stored rows of the one
+    // database file, not in the trash, a current schema).
+    bool CanDuplicateSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items,
+                         TCustomQozFolder *Target) const;
     static int CountListItems(const QList<TCustomQozData *> &Items);
     // Lines of the last transfer's progress (tests read the run's course).
     int ProgressShown = 0;
@@ -261,6 +283,8 @@ private:
     void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);
     // Moves Item to the trash; the rows it leaves are read again.
     bool MoveItemToTrash(TCustomQozData *Item);
+    // Database items of File into its trash with one move; how many went.
+    int MoveItemsToTrashSQL(TCustomQozFile *File, const QList<TCustomQozData *> &Items);
     static TCustomQozData *FocusCandidate(const QList<TCustomQozData *> &Items, bool FoldersOnly);
     bool Ask(int Caption, int TextId, const QString &Fallback, const QString &Arg = {});
     void Error(int TextId, const QString &Fallback, const QString &Arg = {});

@@ -278,6 +278,15 @@ public:
     void UpdateStatusPanels();
     void ZoomTrackBarChange();
     void UpdateDictionaryPanel();
+    // The spelling dictionaries found ("en_US"), sorted, and the one in use (-1: none).
+    QStringList DictList;
+    int fSelectedDict = -1;
+    // A click on the dictionary panel: "Syntax check", then the dictionaries
+    // from the last to the first; nothing without dictionaries.
+    void ShowDictionaryPopup();
+    QMenu *SyntaxPopup = nullptr;
+    // The dictionary of DictList at Index is used from now on.
+    void SelectDictionary(int Index);
     QLabel *DictPanel = nullptr;
     // The character and word counts of the editor's text and selection.
     QLabel *TextCountPanel = nullptr;

@@ -129,9 +129,25 @@ QList<TCustomQozData *> TItemMoves::TransferItems(const QList<TCustomQozData *> 
     if (Items.isEmpty() || !Folder)
         return placed;
     TCustomQozFile *target = TransferFileOf(Folder);
-    bool crossing = false;
-    for (TCustomQozData *item : Items)
+    bool crossing = false, keyless = false;
+    for (TCustomQozData *item : Items) {
         crossing = crossing || TransferFileOf(item) != target;
+        keyless = keyless || item->GetIDStrNoReg().isEmpty();
+    }
+    if (!crossing && !keyless && Folder->IsSQL() && target &&
+        (!Copy || CanDuplicateSQL(target, Items, Folder))) {
+        // Inside one database: one statement set for all of them.
+        if (TFrameHost *host = fViews.FrameHost())
+            host->SaveCurrentData(false, true);
+        TMainFile *main = MainFile ? MainFile() : nullptr;
+        if (main)
+            main->BeginUpdate();
+        placed = Copy ? DuplicateItemsSQL(target, Items, Folder, After)
+                      : MoveItemsSQL(target, Items, Folder, After);
+        if (main)
+            main->EndUpdate();
+        return placed;
+    }
     const int count = crossing || Folder->IsSQL() ? CountListItems(Items) : 0;
     const bool progress = count > 9;
     if (TFrameHost *host = fViews.FrameHost())

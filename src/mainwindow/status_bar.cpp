@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QScreen>
@@ -590,8 +591,8 @@ void TqozMWnd4::UpdateStatusPanels()
     DictPanel = new QLabel(bar);
     DictPanel->setObjectName(QStringLiteral("DictPanel"));
     DictPanel->setFixedWidth(Scaled(this, 200));
-    DictPanel->installEventFilter(new TStatusBarMouse([](QMouseEvent *) {}, [this] { Forward(QStringLiteral("ShowDictionaryMenu")); },
-                                                      DictPanel));
+    DictPanel->installEventFilter(
+        new TStatusBarMouse([](QMouseEvent *) {}, [this] { ShowDictionaryPopup(); }, DictPanel));
     bar->addPermanentWidget(DictPanel);
     bar->addPermanentWidget(ZoomTrackBar);
     bar->addPermanentWidget(ZoomTrackLbl);
@@ -614,12 +615,67 @@ void TqozMWnd4::UpdateDictionaryPanel()
             if (!dicts.contains(f.completeBaseName()))
                 dicts << f.completeBaseName();
     dicts.sort();
+    DictList = dicts;
     if (dicts.isEmpty()) {
+        fSelectedDict = -1;
         DictPanel->clear();
         return;
     }
     const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
-    DictPanel->setText(DictionaryLanguageName(dicts[std::max(0, selected)]));
+    fSelectedDict = std::max(0, selected);
+    DictPanel->setText(DictionaryLanguageName(dicts[fSelectedDict]));
+}
+
+void TqozMWnd4::ShowDictionaryPopup()
+{
+    if (DictList.isEmpty())
+        return;
+    if (!SyntaxPopup) {
+        SyntaxPopup = new QMenu(this);
+        SyntaxPopup->setObjectName(QStringLiteral("SyntaxPopup"));
+    }
+    SyntaxPopup->clear();
+    QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
+    const bool checking = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"));
+    if (syntax) {
+        syntax->setCheckable(true);
+        syntax->setChecked(checking);
+        SyntaxPopup->addAction(syntax);
+    }
+    SyntaxPopup->addSeparator();
+    // The dictionaries from the last to the first, each by its language.
+    QStringList shown;
+    for (int i = int(DictList.size()); i-- > 0;) {
+        QString name = DictionaryLanguageName(DictList[i]);
+        if (name.isEmpty())
+            name = DictList[i];
+        QAction *a = SyntaxPopup->addAction(name);
+        a->setData(i);
+        a->setCheckable(true);
+        a->setChecked(checking && i == fSelectedDict);
+        connect(a, &QAction::triggered, this, [this, i] { SelectDictionary(i); });
+        shown << name;
+    }
+    // Above the status bar, from the middle of the dictionary panel.
+    QPoint at = DictPanel && DictPanel->isVisible()
+                    ? DictPanel->mapToGlobal(QPoint(DictPanel->width() / 2, 0))
+                    : statusBar()->mapToGlobal(QPoint(0, 0));
+    at.ry() -= SyntaxPopup->sizeHint().height() + Scaled(this, 5);
+    DoLog(QStringLiteral("Dictionary menu: ") + shown.join(QStringLiteral(", ")), 3);
+    SyntaxPopup->popup(at);
+}
+
+void TqozMWnd4::SelectDictionary(int Index)
+{
+    if (Index < 0 || Index >= DictList.size())
+        return;
+    fSelectedDict = Index;
+    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), DictList[Index]);
+    if (fEditorFrames)
+        fEditorFrames->SetSpelling(
+            DictList[Index], fPaths.UserDataFolder,
+            fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+    UpdateDictionaryPanel();
 }
 
 void TqozMWnd4::ZoomTrackBarChange()

@@ -352,6 +352,70 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
 
+TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndPicksOne)
+{
+    ASSERT_NE(fWnd->EditorFrames(), nullptr);
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->EditorFrames()->PhraseFrame()->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *panel = Bar<QLabel>("DictPanel");
+    ASSERT_NE(panel, nullptr);
+    fWnd->Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), true);
+    const struct {
+        const char *Name;
+        QStringList Dicts;
+        QStringList Entries; // after "Syntax check" and the separator
+    } cases[] = {
+        {"none: no menu", {}, {}},
+        {"three: the third first",
+         {QStringLiteral("de_DE"), QStringLiteral("en_US"), QStringLiteral("fr_FR")},
+         {QStringLiteral("French (France)"), QStringLiteral("English (United States)"),
+          QStringLiteral("German (Germany)")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (fWnd->SyntaxPopup)
+            fWnd->SyntaxPopup->hide();
+        fWnd->DictList = c.Dicts;
+        fWnd->fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+        QCoreApplication::processEvents();
+        if (c.Dicts.isEmpty()) {
+            EXPECT_TRUE(!fWnd->SyntaxPopup || !fWnd->SyntaxPopup->isVisible());
+            continue;
+        }
+        QMenu *menu = fWnd->SyntaxPopup;
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), 2 + c.Entries.size());
+        EXPECT_EQ(actions[0], fWnd->NamedAction(QStringLiteral("SyntaxAct")));
+        EXPECT_TRUE(actions[0]->isChecked());
+        EXPECT_TRUE(actions[1]->isSeparator());
+        QStringList entries, checked;
+        for (QAction *a : actions.mid(2)) {
+            entries << a->text();
+            if (a->isChecked())
+                checked << a->text();
+        }
+        EXPECT_EQ(entries, c.Entries);
+        EXPECT_EQ(checked, QStringList{QStringLiteral("English (United States)")})
+            << "the one in use";
+        EXPECT_LT(menu->geometry().bottom(), panel->mapToGlobal(QPoint(0, 0)).y())
+            << "above the status bar";
+        menu->grab().save(QStringLiteral("/tmp/dictionary_popup.png"));
+        // Clicking "German" makes it the dictionary in use.
+        const QRect german = menu->actionGeometry(actions.last());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, german.center());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(menu->isVisible());
+        EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
+                  QStringLiteral("de_DE"));
+    }
+}
+
 TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
 {
     ASSERT_NE(fWnd->EditorFrames(), nullptr);

@@ -1,0 +1,80 @@
+// The error filter of the program's top-level handler.
+#include "mainwindow/window_services.h"
+
+#include "foundation/errors.h"
+#include "phrasedata/services.h"
+
+#include <QStringList>
+
+#include <ios>
+#include <typeinfo>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString TextOr(int Id, const QString &Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? Fallback : t;
+}
+
+} // namespace
+
+QString ExceptionClassName(const std::exception &E)
+{
+    // The kinds of failure the crash report keeps, by what fits them here.
+    if (dynamic_cast<const EQozXMLError *>(&E))
+        return QStringLiteral("EDOMParseError");
+    if (dynamic_cast<const EQozClbError *>(&E))
+        return QStringLiteral("EClipboardException");
+    if (dynamic_cast<const std::ios_base::failure *>(&E))
+        return QStringLiteral("EInOutError");
+    if (dynamic_cast<const EQozPassError *>(&E))
+        return QStringLiteral("EQozPassError");
+    if (dynamic_cast<const EQozFileError *>(&E))
+        return QStringLiteral("EQozFileError");
+    if (dynamic_cast<const EQozDataError *>(&E))
+        return QStringLiteral("EQozDataError");
+    if (dynamic_cast<const EConvertError *>(&E))
+        return QStringLiteral("EConvertError");
+    if (dynamic_cast<const ERangeError *>(&E))
+        return QStringLiteral("ERangeError");
+    if (dynamic_cast<const EArgumentError *>(&E))
+        return QStringLiteral("EArgumentError");
+    if (dynamic_cast<const Error *>(&E))
+        return QStringLiteral("Exception");
+    return QString::fromLatin1(typeid(E).name());
+}
+
+bool LeftToCrashReport(const QString &ClassName)
+{
+    static const QStringList kLeft{
+        QStringLiteral("EInvalidOperation"),  QStringLiteral("EFOpenError"),
+        QStringLiteral("EOleSysError"),       QStringLiteral("EInOutError"),
+        QStringLiteral("EDOMParseError"),     QStringLiteral("EFCreateError"),
+        QStringLiteral("EZFException"),       QStringLiteral("EClipboardException"),
+        QStringLiteral("EIBNativeException"), QStringLiteral("EDBEditError")};
+    return kLeft.contains(ClassName);
+}
+
+bool MainExceptionFilter(
+    const QString &ClassName, const QString &Message, bool SameVersion,
+    const std::function<void(const QString &Caption, const QString &Text)> &Show)
+{
+    if (LeftToCrashReport(ClassName) || !SameVersion)
+        return false;
+    try {
+        QString text = TextOr(4415, QStringLiteral("An error occurred:\n\n%s"));
+        text.replace(QLatin1String("%s"), Message);
+        if (Show)
+            Show(TextOr(825, QStringLiteral("Error")), text);
+    } catch (...) {
+        // The filter itself never fails.
+    }
+    return true;
+}
+
+} // namespace bvx

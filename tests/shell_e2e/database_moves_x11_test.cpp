@@ -1,0 +1,103 @@
+// Delete and restore in the running program over a new user's phrase
+// database: the rows go into the trash and back with one move each.
+#include "e2e/e2e_session.h"
+#include "shell_e2e/program_window.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+void SaveScreen(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(
+            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
+}
+
+} // namespace
+
+TEST(DatabaseMovesOnDisplay,
+     DeleteInTheNewUsersDatabaseMovesTheRowIntoTheTrashAndRestoreAllBringsItBack)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    // A new user's first start: the program makes its phrase database.
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // A new phrase in the database (it holds only its trash at first), named in place.
+    PressKeys(window, {"ctrl+n"});
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("type"), QStringLiteral("moved")});
+    PressKeys(window, {"Return"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/moved"), 10000))
+        << run.LogText()
+               .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
+               .toStdString();
+    QThread::msleep(300);
+    // Into the editor and back into the phrase list, onto the new phrase (the
+    // list's first row stands for the folder itself).
+    const QString moved = QStringLiteral("LoadFrame: phrases/moved");
+    const qsizetype before = run.LogText().count(moved);
+    PressKeys(window, {"Tab", "shift+Tab", "Home", "Down"});
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(moved) > before; }, 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << run.LogText()
+               .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
+               .toStdString();
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Move query time: ")))
+        << "one move for the rows";
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_db_trash.png"));
+    // "Restore all" of the trash menu, on the trash folder (the list's last row).
+    PressKeys(window, {"End"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/Trash"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    PressKeys(window, {"Menu"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Tree menu TrashPopup: "), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QRegularExpression menu(QStringLiteral("Tree menu TrashPopup: ([^\\n]*)"));
+    const QString entries = menu.match(run.LogText()).captured(1);
+    const QStringList names = entries.split(QStringLiteral(" | "));
+    const int at = int(names.indexOf(QStringLiteral("Restore all")));
+    ASSERT_GE(at, 0) << entries.toStdString();
+    QThread::msleep(300);
+    for (int i = 0; i <= at; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The second move: out of the trash (one item: no question).
+    QElapsedTimer wait;
+    wait.start();
+    while (run.LogText().count(QStringLiteral("Move query time: ")) < 2 && wait.elapsed() < 10000)
+        QThread::msleep(100);
+    EXPECT_EQ(run.LogText().count(QStringLiteral("Move query time: ")), 2)
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_db_restored.png"));
+}
