@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
@@ -35,6 +36,9 @@ void TqozMWnd4::CreateDataPopup()
     CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
                                &TqozMWnd4::CopyDataNoFormatMenuClick);
     DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
+    PasteDataNoFormatMenu =
+        add("PasteDataNoFormatMenu", AppTextOr(2873, "Paste without formatting"),
+            &TqozMWnd4::PasteDataNoFormatMenuClick);
     fDataPopup->addSeparator();
     // The phrase and the ones before it go out joined by a delimiter; the
     // entries' positions choose it (MenuDelimiter).
@@ -151,7 +155,12 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     EditDataMenu->setVisible(Data != nullptr && !Data->IsFileNode());
     CopyDataMenu->setVisible(content);
     DataPasteMenu->setVisible(content);
-    CopyDataNoFormatMenu->setVisible(phrase && phrase->IsRichPhrase());
+    // Formatted content, or an imported snippet with rich text, also goes without its formatting.
+    auto *snippet = dynamic_cast<TTEData *>(Data);
+    const bool formatted =
+        (phrase && phrase->IsRichPhrase()) || (snippet && !snippet->SnippetRTF().isEmpty());
+    CopyDataNoFormatMenu->setVisible(formatted);
+    PasteDataNoFormatMenu->setVisible(formatted);
     ShowPreviewItem->setVisible(Sender && !ownLevel);
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
     auto *node = Data ? Data->AsData() : nullptr;
@@ -254,6 +263,15 @@ void TqozMWnd4::DataPasteMenuClick()
     if (menu && menu->IsVisible())
         menu->HideMenu(hrClick);
     PopupItemClick(menu, item, nullptr);
+}
+
+void TqozMWnd4::PasteDataNoFormatMenuClick()
+{
+    // As Paste, with the next output as plain text.
+    if (!LastPopupPhrase || !LastPopupPhrase->AsData())
+        return;
+    fExpansion->PlainOutput = true;
+    DataPasteMenuClick();
 }
 
 void TqozMWnd4::ShowPreviewItemClick()

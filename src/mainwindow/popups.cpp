@@ -16,6 +16,7 @@
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/menu_key_state.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/toolbar_quick_search.h"
 #include "phrasefiles/file_hooks.h"
@@ -40,6 +41,7 @@ namespace
 
 // The system hotkey that Escape is while a pop-up shown for typed text is open.
 constexpr TExShortcut kEscapeHotkey = 27;
+constexpr uint8_t kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40;
 
 // Phrase files are being loaded or saved: their nodes may change under a menu.
 bool PhraseDataBusy(TMainFile &Main)
@@ -173,8 +175,12 @@ void TqozMWnd4::CreatePopupMenus()
         if (PopupHideTimer.isActive())
             PopupHideTimer.start();
     };
-    fCursorPopup->OnMenuChange = navigated;
+    fCursorPopup->OnMenuChange = [this, navigated](TExMenuItem *Level) {
+        navigated(Level);
+        CursorPopupSubMenuPopup(Level);
+    };
     fCursorPopup->OnSelectionChange = navigated;
+    fCursorPopup->OnSearchResult = [this](bool Found) { CursorPopupSearchResult(Found); };
     SetPopupSearchCount(fPopupSearchCount);
     ApplyPopupSearchSettings();
     // The search's context request offers the quick-search options.
@@ -198,6 +204,9 @@ void TqozMWnd4::CreatePopupMenus()
             return TrayPopupQuickSearchFilter(Level, Item);
         };
     }
+    // The extended search looks into a phrase's text and a variable's value.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
     // Phrases dragged out of either pop-up carry their finished text.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
@@ -245,6 +254,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fCursorPopup->OnBeforePopup = nullptr;
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
+        fCursorPopup->OnSearchResult = nullptr;
         fCursorPopup->OnDragStart = nullptr;
         fCursorPopup->OnQSButtonClick = nullptr;
     }
@@ -252,6 +262,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
         if (m) {
             m->OnQuickSearchCompareTag = nullptr;
             m->OnQuickSearchFilter = nullptr;
+            m->OnQuickSearchText = nullptr;
         }
     if (fTrayPopup) {
         fTrayPopup->OnBeforePopup = nullptr;
@@ -297,6 +308,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     root.Data = nullptr;
     root.MenuColor = clMenuColor;
     Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
+    Menu->MaxItems = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Menu->QuickSearchCount = fPopupSearchCount;
     fPopupDataList.clear();
     for (int i = List.size() - 1; i >= 0; --i)
@@ -592,15 +604,91 @@ void TqozMWnd4::CursorPopupPopup()
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
+    LastPopupQSTag.clear();
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();
     UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
     fExpansion->UnregisterPopupKeys();
-    fExpansion->Road().CharsTypedAfter = 0;
-    fExpansion->Road().CharsRemovedAfter = 0;
+    fExpansion->ResetPopupCharCounters();
+    // A size the user gave the pop-up by resizing it stays for the next ones.
+    if (fCursorPopup && fCursorPopup->WasResized) {
+        const QString popup = QStringLiteral("Popup"), general = QStringLiteral("General");
+        const int width = fCursorPopup->MaxPopupWidth(), items = fCursorPopup->MaxItems;
+        if (width != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
+            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"), width);
+        if (items != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
+            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), items);
+    }
     if (Reason != hrClick && Reason != hrProgram)
         fExpansion->ResetCursorPopupInfo();
+}
+
+QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)
+{
+    TCustomQozData *d = Item ? Item->Data : nullptr;
+    if (auto *p = dynamic_cast<TQozPhrase *>(d))
+        return p->GetPlainText(false);
+    if (auto *v = dynamic_cast<TQozVariable *>(d))
+        return QString::number(v->Value());
+    return {};
+}
+
+bool TqozMWnd4::CursorPopupTypingMode() const
+{
+    return fCursorPopup && fCursorPopup->IsVisible() && fCursorPopup->PopupShowMode == 1 &&
+           !fExpansion->Road().HotkeyPopup;
+}
+
+void TqozMWnd4::CursorPopupSearchResult(bool Found)
+{
+    // A pop-up that has the focus reads its keys itself.
+    if (!CursorPopupTypingMode())
+        return;
+    TMainExpansion &x = *fExpansion;
+    if (!Found) {
+        DoLog(QStringLiteral("Pop-up search: no match"), 3);
+        fCursorPopup->HideMenu(hrUserClose);
+        return;
+    }
+    TExMenuItem &root = fCursorPopup->Items();
+    TExMenuItem *open = fCursorPopup->CurrentMenu();
+    TExMenuItem *level = open ? open : &root;
+    int visible = 0;
+    TExCustomMenuItem *only = nullptr;
+    for (int i = 0; i < level->AllCount(); ++i)
+        if (TExCustomMenuItem *e = level->AllItem(i); e->Visible && !e->IsSplitter()) {
+            ++visible;
+            only = e;
+        }
+    const bool onePhrase = visible == 1 && only->Data && !only->Data->IsFolder() &&
+                           !static_cast<TExMenuItem *>(only)->IsFolder() &&
+                           only->ExtraButtons.empty();
+    if (onePhrase) {
+        // One phrase left: the arrows move the caret in the application again.
+        for (uint8_t k : {kUpKey, kDownKey, kRightKey, kLeftKey})
+            x.ReleasePopupKey(k);
+        DoLog(QStringLiteral("Pop-up search: one phrase, arrow keys released"), 3);
+        return;
+    }
+    x.RegisterPopupKey(kUpKey);
+    x.RegisterPopupKey(kDownKey);
+    bool folders = false;
+    for (int i = 0; i < root.AllCount() && !folders; ++i)
+        if (TExCustomMenuItem *e = root.AllItem(i); !e->IsSplitter())
+            folders = static_cast<TExMenuItem *>(e)->IsFolder();
+    if (folders)
+        x.RegisterPopupKey(kRightKey);
+    if (open && open != &root)
+        x.RegisterPopupKey(kLeftKey);
+}
+
+void TqozMWnd4::CursorPopupSubMenuPopup(TExMenuItem *Level)
+{
+    // A sub-menu shown for typed text goes back with Left.
+    if (CursorPopupTypingMode() && Level && Level != &fCursorPopup->Items() &&
+        fCursorPopup->CurrentMenu() != &fCursorPopup->Items())
+        fExpansion->RegisterPopupKey(kLeftKey);
 }
 
 void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
