@@ -1137,6 +1137,10 @@ private:
     // What the pop-ups' extended search reads of an entry: a phrase's plain
     // text, a variable's value.
     static QString CursorPopupQuickSearch(TExCustomMenuItem *Item);
+    // A link of an item's path (its unique path): that folder is shown in the
+    // main window; a path that names no item does nothing.
+    void CursorPopupLinkClick(const QString &Anchor);
+    TCustomQozData *DataOfLink(const QString &Anchor) const;
     void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();
     bool TempDisabledNow() const;

@@ -1,9 +1,10 @@
 // The caret and tray pop-ups of the main window, the phrase lists they show
 // and the content levels switched by hotkeys.
+#include "mainwindow/dialog_registry.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/phrase_views.h"
 #include "mainwindow/popup_sort.h"
 #include "mainwindow/typed_learning.h"
-#include "mainwindow/dialog_registry.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -32,6 +33,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 namespace bvx
 {
@@ -204,6 +206,12 @@ void TqozMWnd4::CreatePopupMenus()
             return TrayPopupQuickSearchFilter(Level, Item);
         };
     }
+    // A folder's link in an entry's preview shows that folder in the main window.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                const QString &Link) {
+            CursorPopupLinkClick(Link);
+        };
     // The extended search looks into a phrase's text and a variable's value.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
@@ -225,6 +233,11 @@ void TqozMWnd4::ConnectPhraseMenus()
     main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y,
                                                    int Shift, TCustomQozData *Data) {
         PopupItemRightClick(Sender, Item, X, Y, Shift, Data);
+    };
+    // The toolbars' previews link the folders of the path as the pop-ups' do.
+    main.MenuEvents.PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                         const QString &Link) {
+        CursorPopupLinkClick(Link);
     };
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
@@ -248,6 +261,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
@@ -263,6 +277,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
             m->OnQuickSearchCompareTag = nullptr;
             m->OnQuickSearchFilter = nullptr;
             m->OnQuickSearchText = nullptr;
+            m->PassThrough.OnMenuLinkClick = nullptr;
         }
     if (fTrayPopup) {
         fTrayPopup->OnBeforePopup = nullptr;
@@ -622,6 +637,38 @@ void TqozMWnd4::CursorPopupHide(int Reason)
     }
     if (Reason != hrClick && Reason != hrProgram)
         fExpansion->ResetCursorPopupInfo();
+}
+
+TCustomQozData *TqozMWnd4::DataOfLink(const QString &Anchor) const
+{
+    if (Anchor.isEmpty() || !fPhraseFiles)
+        return nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    // The lookup falls back to the file for an item it does not know: only
+    // the item the path names counts.
+    TCustomQozData *d = main.FindDataByPath(Anchor, false);
+    return d && d != &main && d->GetUniqueDataPath() == Anchor ? d : nullptr;
+}
+
+void TqozMWnd4::CursorPopupLinkClick(const QString &Anchor)
+{
+    if (fCmd.NoEdit)
+        return;
+    TCustomQozData *folder = DataOfLink(Anchor);
+    DoLog(QStringLiteral("Hint link: ") +
+              (folder ? folder->Description() : QStringLiteral("unknown")),
+          3);
+    if (!folder)
+        return;
+    if (fViews)
+        fViews->HidePopupMenus();
+    ShowProgramWindow();
+    // After the window's first layout, which shows the start file; the path
+    // is looked up again then.
+    QTimer::singleShot(0, this, [this, Anchor] {
+        if (TCustomQozData *f = DataOfLink(Anchor); f && fPhraseViews)
+            fPhraseViews->SelectDataNode(f, true, true, false);
+    });
 }
 
 QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)

@@ -13,6 +13,7 @@
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
@@ -1470,5 +1471,56 @@ TEST_F(PopupHotkeys, PasteWithoutFormattingSendsAFormattedPhraseAsPlainTextOnce)
         EXPECT_EQ(fClipboard.Text.trimmed(), c.Text);
         EXPECT_EQ(!fClipboard.HTML.isEmpty(), c.HTML) << fClipboard.HTML.toStdString();
         EXPECT_FALSE(fWnd->Expansion().PlainOutput);
+    }
+}
+
+TEST_F(PopupHotkeys, AFolderLinkInAPreviewShowsThatFolderAndAnUnknownOneNothing)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
+        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    TQozPhrase *inner = Phrase("Inner", "inner text", 0, folder);
+    TQozPhrase *other = Phrase("Other", "other text");
+    // The preview's path links its folders by their unique paths.
+    const QString path = inner->GetHTMLDataPath(QStringLiteral(" > "));
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    QStringList anchors;
+    for (const QRegularExpressionMatch &m : href.globalMatch(path))
+        anchors << m.captured(1);
+    ASSERT_EQ(anchors, (QStringList{fFile->GetUniqueDataPath(), folder->GetUniqueDataPath()}))
+        << path.toStdString();
+    TExPopupMenu &m = ShowChoice({inner, other});
+    ASSERT_TRUE(m.IsVisible());
+    ASSERT_TRUE(m.PassThrough.OnMenuLinkClick);
+    struct Case {
+        const char *Name;
+        QString Anchor;
+        TCustomQozData *Shown; // selected in the trees; nullptr: nothing happens
+    } cases[] = {
+        {"a path that names nothing", QStringLiteral("no-such-item"), nullptr},
+        {"an empty anchor", QString(), nullptr},
+        {"the phrase's folder", folder->GetUniqueDataPath(), folder},
+        {"its file", fFile->GetUniqueDataPath(), fFile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExPopupMenu &shown = ShowChoice({inner, other});
+        ASSERT_TRUE(shown.IsVisible());
+        TCustomQozData *before = fWnd->PhraseViews()->LastSelected;
+        shown.PassThrough.OnMenuLinkClick(&shown, shown.Items().AllItem(0), c.Anchor);
+        Settle();
+        if (!c.Shown) {
+            EXPECT_TRUE(shown.IsVisible());
+            EXPECT_EQ(fWnd->PhraseViews()->LastSelected, before);
+        } else {
+            EXPECT_FALSE(shown.IsVisible());
+            // Shown in the trees, its frame follows.
+            QDeadlineTimer selected(3000);
+            while (fWnd->PhraseViews()->LastSelected != c.Shown && !selected.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            TCustomQozData *now = fWnd->PhraseViews()->LastSelected;
+            EXPECT_EQ(now, c.Shown) << (now ? now->Description().toStdString() : "none");
+        }
+        shown.HideMenu(hrUserClose);
+        Settle();
     }
 }
