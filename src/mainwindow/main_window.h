@@ -1140,6 +1140,8 @@ private:
     // A link of an item's path (its unique path): that folder is shown in the
     // main window; a path that names no item does nothing.
     void CursorPopupLinkClick(const QString &Anchor);
+    // The preview's close button: the pop-ups close, the preview settings open.
+    void CursorPopupHintCloseClick();
     TCustomQozData *DataOfLink(const QString &Anchor) const;
     void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();

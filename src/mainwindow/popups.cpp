@@ -207,11 +207,14 @@ void TqozMWnd4::CreatePopupMenus()
         };
     }
     // A folder's link in an entry's preview shows that folder in the main window.
-    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+    // Its close button leads to the preview's settings.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
                                                 const QString &Link) {
             CursorPopupLinkClick(Link);
         };
+        m->PassThrough.OnHintCloseClick = [this](TExPopupMenu *) { CursorPopupHintCloseClick(); };
+    }
     // The extended search looks into a phrase's text and a variable's value.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
@@ -239,6 +242,9 @@ void TqozMWnd4::ConnectPhraseMenus()
                                                          const QString &Link) {
         CursorPopupLinkClick(Link);
     };
+    main.MenuEvents.PassThrough.OnHintCloseClick = [this](TExPopupMenu *) {
+        CursorPopupHintCloseClick();
+    };
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
         Text = ExpandMacrosStatic(Text);
@@ -262,6 +268,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
         fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
@@ -278,6 +285,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
             m->OnQuickSearchFilter = nullptr;
             m->OnQuickSearchText = nullptr;
             m->PassThrough.OnMenuLinkClick = nullptr;
+            m->PassThrough.OnHintCloseClick = nullptr;
         }
     if (fTrayPopup) {
         fTrayPopup->OnBeforePopup = nullptr;
@@ -669,6 +677,14 @@ void TqozMWnd4::CursorPopupLinkClick(const QString &Anchor)
         if (TCustomQozData *f = DataOfLink(Anchor); f && fPhraseViews)
             fPhraseViews->SelectDataNode(f, true, true, false);
     });
+}
+
+void TqozMWnd4::CursorPopupHintCloseClick()
+{
+    if (fViews)
+        fViews->HidePopupMenus();
+    if (!fCmd.NoSettings)
+        OpenSettings(-1, 41);
 }
 
 QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)

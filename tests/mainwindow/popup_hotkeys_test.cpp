@@ -1474,7 +1474,7 @@ TEST_F(PopupHotkeys, PasteWithoutFormattingSendsAFormattedPhraseAsPlainTextOnce)
     }
 }
 
-TEST_F(PopupHotkeys, AFolderLinkInAPreviewShowsThatFolderAndAnUnknownOneNothing)
+TEST_F(PopupHotkeys, APreviewsFolderLinkShowsThatFolderAndItsCloseButtonTheSettings)
 {
     auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
         fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
@@ -1523,4 +1523,12 @@ TEST_F(PopupHotkeys, AFolderLinkInAPreviewShowsThatFolderAndAnUnknownOneNothing)
         shown.HideMenu(hrUserClose);
         Settle();
     }
+    // The preview's close button leads to its settings.
+    ASSERT_TRUE(m.PassThrough.OnHintCloseClick);
+    ShowChoice({inner, other});
+    ASSERT_TRUE(m.IsVisible());
+    m.PassThrough.OnHintCloseClick(&m);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: -1, 41")));
 }
