@@ -245,6 +245,13 @@ public:
     void RegisterPopupKeys(TExPopupMenu &Menu);
     void RegisterPopupKey(TExShortcut Code);
     void UnregisterPopupKeys();
+    // The pop-up stops holding Code (typing goes on to the application).
+    void ReleasePopupKey(TExShortcut Code);
+    // A character typed while the caret pop-up shows for typed text goes
+    // to the open level's quick search; typing past it closes the pop-up.
+    void PassCharToPopupSearch(char16_t Char, uint8_t KeyCode);
+    // The pop-up's typed-character counters start again.
+    void ResetPopupCharCounters();
     // The hook held back the key-down of Key for the table: one of the
     // pop-up's keys that nothing used goes on to the application.
     void PopupKeySwallowed(uint8_t Key);
@@ -334,6 +341,8 @@ public:
     void DoExecData(int ExecType, TQozData *ExecData, TTriggerEvent *Event);
     void ExecPhraseInsert(TQozData *AData, bool CenterPopup = false, int RemoveMode = -1,
                           bool NoTriggerStats = false);
+    // The next phrase output goes out as plain text ("Paste without formatting").
+    bool PlainOutput = false;
     void OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget, const QString &Prefix,
                       const QString &Postfix, bool AllUpper);
     void ExecTextOut(const QString &Text);

@@ -8,6 +8,7 @@
 #include "foundation/clipboard.h"
 #include "keyhook/own_input_tag.h"
 #include "macros/macro_dispatch.h"
+#include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 
 #include <QFileInfo>
@@ -246,6 +247,8 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
         ResetInputBuffer(b);
         fRoad.CharsTypedAfter = 0;
         fRoad.LastOutputLength = -1;
+        if (CursorPopup && CursorPopup->IsVisible())
+            CursorPopup->HideMenu(hrUserClose);
         return false;
     }
     if (b.SelCount >= 1) {
@@ -340,6 +343,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
                 if (auto *d = static_cast<TQozData *>(static_cast<TCustomQozData *>(e->Data)))
                     d->fLastExecPos = 0;
             fRoad.TmpExecList.clear();
+            ResetPopupCharCounters();
             fRoad.LastPopup = 1;
             MacroTargetWindow = quintptr(b.MainWindow);
             // The choice is the caret pop-up's; without one the first phrase runs.
@@ -350,10 +354,56 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
             }
         }
     }
+    if (!isFound && Views().CursorPopupVisible())
+        PassCharToPopupSearch(Char, KeyCode);
     if (IsSentenceEnd(QChar(Char)) && b.Text.size() >= 128 && !isFound && execDirect &&
         !Views().CursorPopupVisible())
         ResetInputBuffer(b);
     return false;
+}
+
+void TMainExpansion::PassCharToPopupSearch(char16_t Char, uint8_t KeyCode)
+{
+    TExPopupMenu *popup = CursorPopup;
+    if (!popup || !popup->IsVisible() || fRoad.HotkeyPopup)
+        return;
+    fLastPopupKey = 0;
+    TTypedRoad &r = fRoad;
+    const bool erase = KeyCode == vkBack || KeyCode == vkCtrlBack || Char == 8 || Char == 127;
+    if (TExMenuItem *open = popup->CurrentMenu(); open && popup->QuickJumpActive) {
+        fSink.Log(QStringLiteral("DoKeyChar: ") + QChar(Char), 3);
+        if (!open->QuickSearchEnabled() && r.PopupSearchedChars == 0 && r.PopupPassedChars == 0) {
+            // Nothing to search in this level.
+        } else if (!erase) {
+            // Once a character went past the search, the rest follow it.
+            if (r.PopupPassedChars != 0 || !open->DoChar(QChar(Char)))
+                ++r.PopupPassedChars;
+            else
+                ++r.PopupSearchedChars;
+        } else if (r.PopupPassedChars < 1) {
+            open->DoChar(QChar(Char == 127 || KeyCode == vkCtrlBack ? 127 : 8));
+            --r.PopupSearchedChars;
+        } else {
+            --r.PopupPassedChars;
+        }
+    }
+    if (!popup->IsVisible())
+        return;
+    if (KeyCode == vkCtrlBack || Char == 127) {
+        popup->HideMenu(hrUserClose);
+        return;
+    }
+    if (erase) {
+        if (r.PopupTypedChars == 0) {
+            popup->HideMenu(hrUserClose);
+            return;
+        }
+        --r.PopupTypedChars;
+    } else {
+        ++r.PopupTypedChars;
+    }
+    if (r.PopupTypedChars - r.PopupSearchedChars > RoadSettings.MaxCharsAfterPopup)
+        popup->HideMenu(hrUserClose);
 }
 
 void TMainExpansion::ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers)

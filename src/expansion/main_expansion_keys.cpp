@@ -213,8 +213,8 @@ bool TMainExpansion::ProcCursorPopupKey(uint8_t Key, bool &Handled, uint8_t Modi
         if (!hotkeyPopup) {
             if (open)
                 open->DoKey(Key, shift, true);
-            fRoad.CharsTypedAfter = 0;
-            fRoad.CharsRemovedAfter = 0;
+            fRoad.PopupSearchedChars = 0;
+            fRoad.PopupPassedChars = 0;
         }
         Handled = true;
         return true;
@@ -349,6 +349,27 @@ void TMainExpansion::UnregisterPopupKeys()
         fHotkeys->hke_UnregisterHotkey(c, nullptr);
     fPopupKeys.clear();
     fPopupPassKeys.clear();
+}
+
+void TMainExpansion::ReleasePopupKey(TExShortcut Code)
+{
+    if (!fHotkeys || Code == 0)
+        return;
+    const bool own = fPopupKeys.removeOne(Code);
+    const bool held = fPopupPassKeys.removeOne(Code);
+    if (!own && !held)
+        return;
+    fHotkeys->hke_UnregisterHotkey(Code, nullptr);
+    // Pressed before the hook learns of it, it is still held back once.
+    if (!fReleasedPopupKeys.contains(Code))
+        fReleasedPopupKeys.append(Code);
+}
+
+void TMainExpansion::ResetPopupCharCounters()
+{
+    fRoad.PopupTypedChars = 0;
+    fRoad.PopupSearchedChars = 0;
+    fRoad.PopupPassedChars = 0;
 }
 
 void TMainExpansion::RegisterPopupKeys(TExPopupMenu &Menu)

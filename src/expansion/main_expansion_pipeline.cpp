@@ -295,6 +295,7 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
         return;
     }
     auto *p = dynamic_cast<TQozPhrase *>(Phrase);
+    const bool plainOnly = std::exchange(PlainOutput, false);
     if (p && p->ViewMode() == 3) {
         QString html;
         GetPhraseHTMLForOutput(p, html);
@@ -302,14 +303,18 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
             return;
         QTextDocument doc;
         doc.setHtml(html);
-        PasteByClipboard(doc.toPlainText(), QString(), p->LiteralTextBody(), AllUpper, Prefix,
-                         Postfix, 3, nullptr, nullptr, html);
+        if (plainOnly)
+            PasteByClipboard(doc.toPlainText(), QString(), p->LiteralTextBody(), AllUpper, Prefix,
+                             Postfix, 0, nullptr, nullptr, QString());
+        else
+            PasteByClipboard(doc.toPlainText(), QString(), p->LiteralTextBody(), AllUpper, Prefix,
+                             Postfix, 3, nullptr, nullptr, html);
         return;
     }
     QString text = p ? p->PlainTextForExecution() : static_cast<TCustomQozPhrase *>(Phrase)->AsText();
     // A formatted phrase runs from its formatted document, with its macro
     // items as code, when the formatted-text conversions are there.
-    if (p && p->ViewMode() == 1)
+    if (p && p->ViewMode() == 1 && !plainOnly)
         if (const RichTextServices *rt = Services().richText) {
             const QByteArray rich = p->RichTextForExecution(file);
             QString fromRich;

@@ -82,6 +82,8 @@ struct TRoadSettings {
     bool UseOldParser = false;
     bool RecurseAutotext = false;
     bool WatchClipboard = false;  // the paste update follows Ctrl+V
+    // Characters typed past the caret pop-up's quick search after which it closes.
+    int MaxCharsAfterPopup = 5;
 };
 
 // The window system: window ids are X window ids of top-level windows.
@@ -233,6 +235,11 @@ struct TTypedRoad {
     int UndoThreshold = 1;
     int CharsTypedAfter = 0;
     int CharsRemovedAfter = 0;
+    // Characters typed while the caret pop-up shows for typed text: all of
+    // them, those its quick search took and those it left.
+    int PopupTypedChars = 0;
+    int PopupSearchedChars = 0;
+    int PopupPassedChars = 0;
     int SameKeyRun = 0;
     uint8_t LastKeyCode = 0;
     bool LastCharShifted = false;

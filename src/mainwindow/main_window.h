@@ -1153,6 +1153,22 @@ private:
     void CursorPopupBeforePopup();
     void CursorPopupPopup();
     void CursorPopupHide(int Reason);
+    // The caret pop-up shows for typed text: it never has the focus, and the
+    // keys it needs are held in the hook while it is open.
+    bool CursorPopupTypingMode() const;
+    // The typed search of the caret pop-up found Found entries: one phrase
+    // left gives the arrow keys back to the application, more take them.
+    void CursorPopupSearchResult(bool Found);
+    void CursorPopupSubMenuPopup(TExMenuItem *Level);
+    // What the pop-ups' extended search reads of an entry: a phrase's plain
+    // text, a variable's value.
+    static QString CursorPopupQuickSearch(TExCustomMenuItem *Item);
+    // A link of an item's path (its unique path): that folder is shown in the
+    // main window; a path that names no item does nothing.
+    void CursorPopupLinkClick(const QString &Anchor);
+    // The preview's close button: the pop-ups close, the preview settings open.
+    void CursorPopupHintCloseClick();
+    TCustomQozData *DataOfLink(const QString &Anchor) const;
     void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();
     bool TempDisabledNow() const;
@@ -1185,7 +1201,8 @@ private:
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
-            *DataPasteMenu = nullptr, *EditDataAppsMenu = nullptr, *ShowPreviewItem = nullptr;
+            *DataPasteMenu = nullptr, *PasteDataNoFormatMenu = nullptr, *EditDataAppsMenu = nullptr,
+            *ShowPreviewItem = nullptr;
     // Menu-level entries: quick-search options, position, tray filter, settings.
     QAction *qsInlineItem2 = nullptr, *qsCaseItem2 = nullptr, *qsRecurseItem2 = nullptr,
             *qsQuickJumpItem2 = nullptr, *qsTextItem2 = nullptr, *FilterTrayItem = nullptr,
@@ -1206,6 +1223,8 @@ private:
     void CopyDataMenuClick();
     void CopyDataNoFormatMenuClick();
     void DataPasteMenuClick();
+    // "Paste without formatting": the entry's phrase goes out as plain text.
+    void PasteDataNoFormatMenuClick();
     void ShowPreviewItemClick();
     // The address with index Tag in the found addresses opened as Kind
     // (0 e-mail, 1 web, 2 file, 3 folder), or put on the clipboard.

@@ -5,6 +5,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
@@ -39,6 +40,9 @@ void TqozMWnd4::CreateDataPopup()
     CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
                                &TqozMWnd4::CopyDataNoFormatMenuClick);
     DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
+    PasteDataNoFormatMenu =
+        add("PasteDataNoFormatMenu", AppTextOr(2873, "Paste without formatting"),
+            &TqozMWnd4::PasteDataNoFormatMenuClick);
     // The addresses in the phrase: one entry of a kind, or its sub-menu.
     const char *const linkNames[kLinkSlots] = {"OpenPhraseEmailMenu", "OpenPhraseDomainMenu",
                                                "OpenPhrasePathMenu", "OpenPhraseFolderMenu",
@@ -184,7 +188,12 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     EditDataMenu->setVisible(Data != nullptr && !Data->IsFileNode());
     CopyDataMenu->setVisible(content);
     DataPasteMenu->setVisible(content);
-    CopyDataNoFormatMenu->setVisible(phrase && phrase->IsRichPhrase());
+    // Formatted content, or an imported snippet with rich text, also goes without its formatting.
+    auto *snippet = dynamic_cast<TTEData *>(Data);
+    const bool formatted =
+        (phrase && phrase->IsRichPhrase()) || (snippet && !snippet->SnippetRTF().isEmpty());
+    CopyDataNoFormatMenu->setVisible(formatted);
+    PasteDataNoFormatMenu->setVisible(formatted);
     ShowPreviewItem->setVisible(Sender && !ownLevel);
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
     FillLinkItems(Data);
@@ -377,6 +386,15 @@ void TqozMWnd4::DataPasteMenuClick()
     if (menu && menu->IsVisible())
         menu->HideMenu(hrClick);
     PopupItemClick(menu, item, nullptr);
+}
+
+void TqozMWnd4::PasteDataNoFormatMenuClick()
+{
+    // As Paste, with the next output as plain text.
+    if (!LastPopupPhrase || !LastPopupPhrase->AsData())
+        return;
+    fExpansion->PlainOutput = true;
+    DataPasteMenuClick();
 }
 
 void TqozMWnd4::ShowPreviewItemClick()

@@ -1,9 +1,10 @@
 // The caret and tray pop-ups of the main window, the phrase lists they show
 // and the content levels switched by hotkeys.
+#include "mainwindow/dialog_registry.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/phrase_views.h"
 #include "mainwindow/popup_sort.h"
 #include "mainwindow/typed_learning.h"
-#include "mainwindow/dialog_registry.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -17,6 +18,7 @@
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/menu_key_state.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/toolbar_quick_search.h"
 #include "phrasefiles/file_hooks.h"
@@ -33,6 +35,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
+#include <QTimer>
 
 namespace bvx
 {
@@ -42,6 +45,7 @@ namespace
 
 // The system hotkey that Escape is while a pop-up shown for typed text is open.
 constexpr TExShortcut kEscapeHotkey = 27;
+constexpr uint8_t kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40;
 
 // Phrase files are being loaded or saved: their nodes may change under a menu.
 bool PhraseDataBusy(TMainFile &Main)
@@ -175,8 +179,12 @@ void TqozMWnd4::CreatePopupMenus()
         if (PopupHideTimer.isActive())
             PopupHideTimer.start();
     };
-    fCursorPopup->OnMenuChange = navigated;
+    fCursorPopup->OnMenuChange = [this, navigated](TExMenuItem *Level) {
+        navigated(Level);
+        CursorPopupSubMenuPopup(Level);
+    };
     fCursorPopup->OnSelectionChange = navigated;
+    fCursorPopup->OnSearchResult = [this](bool Found) { CursorPopupSearchResult(Found); };
     SetPopupSearchCount(fPopupSearchCount);
     ApplyPopupSearchSettings();
     // The search's context request offers the quick-search options. Both
@@ -220,6 +228,18 @@ void TqozMWnd4::CreatePopupMenus()
             return TrayPopupQuickSearchFilter(Level, Item);
         };
     }
+    // A folder's link in an entry's preview shows that folder in the main window.
+    // Its close button leads to the preview's settings.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                const QString &Link) {
+            CursorPopupLinkClick(Link);
+        };
+        m->PassThrough.OnHintCloseClick = [this](TExPopupMenu *) { CursorPopupHintCloseClick(); };
+    }
+    // The extended search looks into a phrase's text and a variable's value.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
     // Phrases dragged out of either pop-up carry their finished text.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
@@ -238,6 +258,14 @@ void TqozMWnd4::ConnectPhraseMenus()
     main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y,
                                                    int Shift, TCustomQozData *Data) {
         PopupItemRightClick(Sender, Item, X, Y, Shift, Data);
+    };
+    // The toolbars' previews link the folders of the path as the pop-ups' do.
+    main.MenuEvents.PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                         const QString &Link) {
+        CursorPopupLinkClick(Link);
+    };
+    main.MenuEvents.PassThrough.OnHintCloseClick = [this](TExPopupMenu *) {
+        CursorPopupHintCloseClick();
     };
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
@@ -261,12 +289,15 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
         fCursorPopup->OnBeforePopup = nullptr;
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
+        fCursorPopup->OnSearchResult = nullptr;
         fCursorPopup->OnDragStart = nullptr;
         fCursorPopup->OnQSButtonClick = nullptr;
     }
@@ -274,6 +305,9 @@ void TqozMWnd4::DisconnectPhraseMenus()
         if (m) {
             m->OnQuickSearchCompareTag = nullptr;
             m->OnQuickSearchFilter = nullptr;
+            m->OnQuickSearchText = nullptr;
+            m->PassThrough.OnMenuLinkClick = nullptr;
+            m->PassThrough.OnHintCloseClick = nullptr;
         }
     if (fTrayPopup) {
         fTrayPopup->OnBeforePopup = nullptr;
@@ -319,6 +353,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     root.Data = nullptr;
     root.MenuColor = clMenuColor;
     Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
+    Menu->MaxItems = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Menu->QuickSearchCount = fPopupSearchCount;
     fPopupDataList.clear();
     for (int i = List.size() - 1; i >= 0; --i)
@@ -614,24 +649,131 @@ void TqozMWnd4::CursorPopupPopup()
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
+    LastPopupQSTag.clear();
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();
     UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
     fExpansion->UnregisterPopupKeys();
-    fExpansion->Road().CharsTypedAfter = 0;
-    fExpansion->Road().CharsRemovedAfter = 0;
-    // A size the user gave the menu by resizing it is kept.
+    fExpansion->ResetPopupCharCounters();
+    // A size the user gave the pop-up by resizing it stays for the next ones.
     if (fCursorPopup && fCursorPopup->WasResized) {
         const QString popup = QStringLiteral("Popup"), general = QStringLiteral("General");
-        if (fCursorPopup->MaxPopupWidth() != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
-            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"),
-                               fCursorPopup->MaxPopupWidth());
-        if (fCursorPopup->MaxItems != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
-            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), fCursorPopup->MaxItems);
+        const int width = fCursorPopup->MaxPopupWidth(), items = fCursorPopup->MaxItems;
+        if (width != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
+            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"), width);
+        if (items != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
+            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), items);
     }
     if (Reason != hrClick && Reason != hrProgram)
         fExpansion->ResetCursorPopupInfo();
+}
+
+TCustomQozData *TqozMWnd4::DataOfLink(const QString &Anchor) const
+{
+    if (Anchor.isEmpty() || !fPhraseFiles)
+        return nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    // The lookup falls back to the file for an item it does not know: only
+    // the item the path names counts.
+    TCustomQozData *d = main.FindDataByPath(Anchor, false);
+    return d && d != &main && d->GetUniqueDataPath() == Anchor ? d : nullptr;
+}
+
+void TqozMWnd4::CursorPopupLinkClick(const QString &Anchor)
+{
+    if (fCmd.NoEdit)
+        return;
+    TCustomQozData *folder = DataOfLink(Anchor);
+    DoLog(QStringLiteral("Hint link: ") +
+              (folder ? folder->Description() : QStringLiteral("unknown")),
+          3);
+    if (!folder)
+        return;
+    if (fViews)
+        fViews->HidePopupMenus();
+    ShowProgramWindow();
+    // After the window's first layout, which shows the start file; the path
+    // is looked up again then.
+    QTimer::singleShot(0, this, [this, Anchor] {
+        if (TCustomQozData *f = DataOfLink(Anchor); f && fPhraseViews)
+            fPhraseViews->SelectDataNode(f, true, true, false);
+    });
+}
+
+void TqozMWnd4::CursorPopupHintCloseClick()
+{
+    if (fViews)
+        fViews->HidePopupMenus();
+    if (!fCmd.NoSettings)
+        OpenSettings(-1, 41);
+}
+
+QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)
+{
+    TCustomQozData *d = Item ? Item->Data : nullptr;
+    if (auto *p = dynamic_cast<TQozPhrase *>(d))
+        return p->GetPlainText(false);
+    if (auto *v = dynamic_cast<TQozVariable *>(d))
+        return QString::number(v->Value());
+    return {};
+}
+
+bool TqozMWnd4::CursorPopupTypingMode() const
+{
+    return fCursorPopup && fCursorPopup->IsVisible() && fCursorPopup->PopupShowMode == 1 &&
+           !fExpansion->Road().HotkeyPopup;
+}
+
+void TqozMWnd4::CursorPopupSearchResult(bool Found)
+{
+    // A pop-up that has the focus reads its keys itself.
+    if (!CursorPopupTypingMode())
+        return;
+    TMainExpansion &x = *fExpansion;
+    if (!Found) {
+        DoLog(QStringLiteral("Pop-up search: no match"), 3);
+        fCursorPopup->HideMenu(hrUserClose);
+        return;
+    }
+    TExMenuItem &root = fCursorPopup->Items();
+    TExMenuItem *open = fCursorPopup->CurrentMenu();
+    TExMenuItem *level = open ? open : &root;
+    int visible = 0;
+    TExCustomMenuItem *only = nullptr;
+    for (int i = 0; i < level->AllCount(); ++i)
+        if (TExCustomMenuItem *e = level->AllItem(i); e->Visible && !e->IsSplitter()) {
+            ++visible;
+            only = e;
+        }
+    const bool onePhrase = visible == 1 && only->Data && !only->Data->IsFolder() &&
+                           !static_cast<TExMenuItem *>(only)->IsFolder() &&
+                           only->ExtraButtons.empty();
+    if (onePhrase) {
+        // One phrase left: the arrows move the caret in the application again.
+        for (uint8_t k : {kUpKey, kDownKey, kRightKey, kLeftKey})
+            x.ReleasePopupKey(k);
+        DoLog(QStringLiteral("Pop-up search: one phrase, arrow keys released"), 3);
+        return;
+    }
+    x.RegisterPopupKey(kUpKey);
+    x.RegisterPopupKey(kDownKey);
+    bool folders = false;
+    for (int i = 0; i < root.AllCount() && !folders; ++i)
+        if (TExCustomMenuItem *e = root.AllItem(i); !e->IsSplitter())
+            folders = static_cast<TExMenuItem *>(e)->IsFolder();
+    if (folders)
+        x.RegisterPopupKey(kRightKey);
+    if (open && open != &root)
+        x.RegisterPopupKey(kLeftKey);
+}
+
+void TqozMWnd4::CursorPopupSubMenuPopup(TExMenuItem *Level)
+{
+    // A sub-menu shown for typed text goes back with Left.
+    if (CursorPopupTypingMode() && Level && Level != &fCursorPopup->Items() &&
+        fCursorPopup->CurrentMenu() != &fCursorPopup->Items())
+        fExpansion->RegisterPopupKey(kLeftKey);
 }
 
 void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)

@@ -80,18 +80,6 @@ private:
     std::function<void()> fClick;
 };
 
-TCustomQozData *FindNodeByAddress(TCustomQozFolder *Parent, quintptr Address)
-{
-    for (TCustomQozData *c = Parent->FirstChild(); c; c = c->NextData()) {
-        if (quintptr(c) == Address)
-            return c;
-        if (c->IsFolder())
-            if (TCustomQozData *d = FindNodeByAddress(c->AsFolder(), Address))
-                return d;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void TqozMWnd4::CreateStatusBar()
@@ -456,15 +444,9 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
                Anchor == QLatin1String("wizard") || Anchor == QLatin1String("synclog") ||
                Anchor == QLatin1String("syncusers")) {
         Forward(QStringLiteral("StatusLink: ") + Anchor);
-    } else {
-        bool ok = false;
-        const qlonglong id = Anchor.toLongLong(&ok);
-        if (!ok || id <= 0 || !fPhraseFiles || !fPhraseViews)
-            return;
-        // The links carry the node's address: only a node still in the tree is selected.
-        TCustomQozData *item = FindNodeByAddress(&fPhraseFiles->MainFile(), quintptr(id));
-        if (item)
-            fPhraseViews->SelectDataNode(item, true, true, false);
+    } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
+        // The links of the item's path name its folders: only a node still there is selected.
+        fPhraseViews->SelectDataNode(item, true, true, false);
     }
 }
 

@@ -225,9 +225,10 @@ QString TCustomQozData::GetHTMLDataPath(const QString &delimiter)
             result = QStringLiteral("...") + piece + result;
             break;
         }
+        // The link names the folder by its unique path, looked up again on a click.
         const QString link =
             QStringLiteral("<a href=\"%1\">%2</a>")
-                .arg(QString::number(reinterpret_cast<quintptr>(a)), XMLEscape(a->Description()));
+                .arg(XMLEscape(a->GetUniqueDataPath()), XMLEscape(a->Description()));
         result = link + piece + result;
     }
     return result;

@@ -807,3 +807,70 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     EXPECT_EQ(next.width(), narrower) << windows();
     closeOffer();
 }
+
+// Characters typed while the offer shows go on into the application and
+// search the offer too: "b" leaves "Bye" alone, whose Enter inserts it; with
+// one phrase left Down is the application's again and closes the offer.
+TEST(CaretPopupOnDisplay, TypingOnSearchesTheOfferAndOnePhraseLeftGivesTheArrowsBack)
+{
+    QTemporaryDir data;
+    const QString list = FolderFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    // The program's word that one phrase is left and the arrows are free.
+    const auto released = [&session] {
+        return session.LogText().count(
+            QStringLiteral("Pop-up search: one phrase, arrow keys released"));
+    };
+    struct Case {
+        const char *Name;
+        KeySym Key;   // pressed once one phrase is left
+        bool Inserts; // the phrase goes in
+    } cases[] = {
+        {"Enter", XK_Return, true},
+        {"Down", XK_Down, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(target.Focus(true));
+        keys.SetActiveWindow(target.Window());
+        ASSERT_TRUE(target.Clear());
+        const Window focused = display.Focus();
+        const int menusBefore = display.MappedMenus();
+        const qsizetype releasedBefore = released();
+        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("grx ")));
+        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx ")));
+        keys.Type('b');
+        // The application has the character, the offer searched for it and
+        // shows "Bye" alone.
+        ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx b")));
+        ASSERT_TRUE(WaitFor([&] { return released() > releasedBefore; }, 15000))
+            << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(display.Focus(), focused);
+        QThread::msleep(300);
+        Shot(QStringLiteral("brevantix_offer_searched_%1.png").arg(c.Inserts ? 1 : 0));
+        display.Tap(c.Key);
+        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore; }, 15000));
+        if (c.Inserts) {
+            EXPECT_TRUE(target.Wait([&] {
+                return target.Plain().contains(QStringLiteral("Goodbye now"));
+            })) << target.Plain().toStdString()
+                << "\n"
+                << session.LogText().right(4000).toStdString();
+        } else {
+            EXPECT_TRUE(target.WaitPlain(QStringLiteral("grx b")));
+        }
+        QThread::msleep(500);
+        EXPECT_EQ(target.Plain().contains(QStringLiteral("Goodbye now")), c.Inserts)
+            << target.Plain().toStdString();
+        EXPECT_EQ(display.Focus(), focused);
+    }
+}

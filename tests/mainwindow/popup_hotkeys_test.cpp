@@ -13,6 +13,7 @@
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
@@ -587,14 +588,14 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
          u'a',
          {"Beta", "Alpha"},
          {"Alpha"}},
-        // Nothing starts with a small "a" then: the level stays whole.
+        // Nothing starts with a small "a" then: the offer for typed text closes.
         {"qsCaseItem2",
          "PopupSearchCase",
          false,
          [](TExPopupMenu &m) { return m.QuickSearchCase; },
          u'a',
          {"Alpha"},
-         {"Beta", "Alpha", "Letters"}},
+         {}},
         {"qsRecurseItem2",
          "PopupSearchRecurse",
          true,
@@ -629,6 +630,9 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
         TExPopupMenu &again = ShowChoice({a, b, folder});
         if (!o.Typed.isNull())
             EXPECT_EQ(search(again, o.Typed), o.FoundAfter);
+        EXPECT_EQ(again.IsVisible(), !o.FoundAfter.isEmpty() || o.Typed.isNull());
+        if (!again.IsVisible())
+            ShowChoice({a, b, folder});
         menu = entryMenu(again, "Alpha");
         EXPECT_EQ(entry(menu, o.Entry)->isChecked(), !o.Before);
         menu->hide();
@@ -1516,4 +1520,233 @@ TEST_F(PopupHotkeys, TheNewPhraseEntryShowsItsPicture)
     if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty())
         shown.save(shots + QStringLiteral("/tray_popup_pictures.png"));
     t.HideMenu(hrUserClose);
+TEST_F(PopupHotkeys, CharactersTypedWhileTheCaretPopupShowsSearchItAndOneMatchGivesTheArrowsBack)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    TQozPhrase *g = Phrase("Gamma", "gamma text");
+    TMainExpansion &x = fWnd->Expansion();
+    THKEngine &hk = fWnd->HotkeyEngine();
+    const auto type = [&x](QChar Ch) {
+        intptr_t r = 0;
+        const bool erase = Ch.unicode() == 8;
+        x.HookMessage(WM_HOOKCHAR, Ch.unicode(), erase ? 8 : Ch.toUpper().unicode(), r);
+    };
+    TExPopupMenu &m = ShowChoice({a, b, g});
+    ASSERT_TRUE(m.IsVisible());
+    const auto shown = [&m] {
+        QStringList r;
+        for (int i = 0; i < m.Items().AllCount(); ++i)
+            if (TExCustomMenuItem *e = m.Items().AllItem(i); e->Visible)
+                r << static_cast<TExMenuItem *>(e)->MenuText();
+        return r;
+    };
+    const auto waitFor = [&](int Count) {
+        QDeadlineTimer limit(10000);
+        while (m.IsVisible() && shown().size() != Count && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        Settle();
+    };
+    const auto arrowsHeld = [&hk] {
+        QList<bool> r;
+        for (uint8_t k : {kUp, kDown, kLeft, kRight})
+            r << hk.IsActiveHotkey(k, hdsNil);
+        return r;
+    };
+    // Typed into the application, the characters search the pop-up too.
+    struct Step {
+        const char *Name;
+        QChar Typed;
+        QStringList Shown;
+        bool ArrowsHeld; // Up and Down are the pop-up's
+    } steps[] = {
+        {"a is in every text", u'a', {"Gamma", "Beta", "Alpha"}, true},
+        {"al leaves one phrase", u'l', {"Alpha"}, false},
+        {"erased again, three", QChar(8), {"Gamma", "Beta", "Alpha"}, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.Name);
+        type(s.Typed);
+        waitFor(int(s.Shown.size()));
+        ASSERT_TRUE(m.IsVisible());
+        EXPECT_EQ(shown(), s.Shown);
+        EXPECT_EQ(hk.IsActiveHotkey(kUp, hdsNil), s.ArrowsHeld);
+        EXPECT_EQ(hk.IsActiveHotkey(kDown, hdsNil), s.ArrowsHeld);
+        if (!s.ArrowsHeld) { // no sub-menus: nothing else is held either
+            EXPECT_EQ(arrowsHeld(), (QList<bool>{false, false, false, false}));
+        }
+    }
+    // Down goes to the pop-up again, and with one phrase left it reaches
+    // the application and closes the pop-up.
+    EXPECT_TRUE(Key(kDown));
+    EXPECT_TRUE(m.IsVisible());
+    type(u'l');
+    waitFor(1);
+    ASSERT_EQ(shown(), QStringList{"Alpha"});
+    Key(kDown);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fClipboard.Text.isEmpty());
+
+    // A search that matches nothing closes the pop-up and its keys.
+    ShowChoice({a, b, g});
+    ASSERT_TRUE(m.IsVisible());
+    for (QChar c : QStringLiteral("zq"))
+        type(c);
+    QDeadlineTimer closed(10000);
+    while (m.IsVisible() && !closed.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_FALSE(hk.IsActiveHotkey(kEscape, hdsNil));
+    EXPECT_FALSE(hk.IsActiveHotkey(kDown, hdsNil));
+}
+
+TEST_F(PopupHotkeys, WithoutQuickJumpTypingPastTheCaretPopupClosesIt)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupSearchQJ"), false);
+    TMainExpansion &x = fWnd->Expansion();
+    TExPopupMenu &m = ShowChoice({a, b});
+    ASSERT_TRUE(m.IsVisible());
+    ASSERT_FALSE(m.QuickJumpActive);
+    const int limit = x.RoadSettings.MaxCharsAfterPopup;
+    const auto type = [&x](QChar Ch, uint8_t Vk) {
+        intptr_t r = 0;
+        x.HookMessage(WM_HOOKCHAR, Ch.unicode(), Vk, r);
+    };
+    // Characters and erasures even out; the pop-up leaves the search alone.
+    for (int i = 0; i < limit; ++i)
+        type(u'x', 0x58);
+    type(QChar(8), 8);
+    type(u'x', 0x58);
+    Settle();
+    EXPECT_TRUE(m.IsVisible());
+    int shown = 0;
+    for (int i = 0; i < m.Items().AllCount(); ++i)
+        shown += m.Items().AllItem(i)->Visible ? 1 : 0;
+    EXPECT_EQ(shown, 2);
+    // One more than the limit closes it.
+    type(u'x', 0x58);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    // Erasing more than was typed closes it as well.
+    ShowChoice({a, b});
+    ASSERT_TRUE(m.IsVisible());
+    type(QChar(8), 8);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+}
+
+TEST_F(PopupHotkeys, PasteWithoutFormattingSendsAFormattedPhraseAsPlainTextOnce)
+{
+    TQozPhrase *plain = Phrase("Plain", "plain text");
+    TQozPhrase *web = Phrase("Web", "web");
+    web->SetData(QStringLiteral("web"), {}, false, false, {}, {}, nullptr, nullptr,
+                 QStringLiteral("<b>bold</b> words"));
+    web->SetViewMode(3);
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    const auto menuOf = [&](TExPopupMenu &M, const QString &Caption) -> QMenu * {
+        for (int i = 0; i < M.Items().AllCount(); ++i) {
+            auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
+            if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
+                e->OnMouse(e, mbRight, 0, 40, 40);
+                return fWnd->DataPopup();
+            }
+        }
+        return nullptr;
+    };
+    struct Case {
+        const char *Name;
+        QString Entry;
+        bool Offered; // the entry menu offers "Paste without formatting"
+        const char *Action;
+        QString Text;
+        bool HTML; // the output carries its HTML
+    } cases[] = {
+        {"a plain phrase has nothing to leave out", "Plain", false, "DataPasteMenu", "plain text",
+         false},
+        {"without formatting", "Web", true, "PasteDataNoFormatMenu", "bold words", false},
+        // The choice holds for one output only.
+        {"with formatting again", "Web", true, "DataPasteMenu", "bold words", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fClipboard.Text.clear();
+        fClipboard.HTML.clear();
+        TExPopupMenu &m = ShowChoice({plain, web});
+        ASSERT_TRUE(m.IsVisible());
+        QMenu *menu = menuOf(m, c.Entry);
+        ASSERT_NE(menu, nullptr);
+        QAction *noFormat = menu->findChild<QAction *>("PasteDataNoFormatMenu");
+        ASSERT_NE(noFormat, nullptr);
+        EXPECT_EQ(noFormat->isVisible(), c.Offered);
+        EXPECT_EQ(menu->findChild<QAction *>("CopyDataNoFormatMenu")->isVisible(), c.Offered);
+        menu->findChild<QAction *>(c.Action)->trigger();
+        menu->hide();
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        EXPECT_EQ(fClipboard.Text.trimmed(), c.Text);
+        EXPECT_EQ(!fClipboard.HTML.isEmpty(), c.HTML) << fClipboard.HTML.toStdString();
+        EXPECT_FALSE(fWnd->Expansion().PlainOutput);
+    }
+}
+
+TEST_F(PopupHotkeys, APreviewsFolderLinkShowsThatFolderAndItsCloseButtonTheSettings)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
+        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    TQozPhrase *inner = Phrase("Inner", "inner text", 0, folder);
+    TQozPhrase *other = Phrase("Other", "other text");
+    // The preview's path links its folders by their unique paths.
+    const QString path = inner->GetHTMLDataPath(QStringLiteral(" > "));
+    const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    QStringList anchors;
+    for (const QRegularExpressionMatch &m : href.globalMatch(path))
+        anchors << m.captured(1);
+    ASSERT_EQ(anchors, (QStringList{fFile->GetUniqueDataPath(), folder->GetUniqueDataPath()}))
+        << path.toStdString();
+    TExPopupMenu &m = ShowChoice({inner, other});
+    ASSERT_TRUE(m.IsVisible());
+    ASSERT_TRUE(m.PassThrough.OnMenuLinkClick);
+    struct Case {
+        const char *Name;
+        QString Anchor;
+        TCustomQozData *Shown; // selected in the trees; nullptr: nothing happens
+    } cases[] = {
+        {"a path that names nothing", QStringLiteral("no-such-item"), nullptr},
+        {"an empty anchor", QString(), nullptr},
+        {"the phrase's folder", folder->GetUniqueDataPath(), folder},
+        {"its file", fFile->GetUniqueDataPath(), fFile},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExPopupMenu &shown = ShowChoice({inner, other});
+        ASSERT_TRUE(shown.IsVisible());
+        TCustomQozData *before = fWnd->PhraseViews()->LastSelected;
+        shown.PassThrough.OnMenuLinkClick(&shown, shown.Items().AllItem(0), c.Anchor);
+        Settle();
+        if (!c.Shown) {
+            EXPECT_TRUE(shown.IsVisible());
+            EXPECT_EQ(fWnd->PhraseViews()->LastSelected, before);
+        } else {
+            EXPECT_FALSE(shown.IsVisible());
+            // Shown in the trees, its frame follows.
+            QDeadlineTimer selected(3000);
+            while (fWnd->PhraseViews()->LastSelected != c.Shown && !selected.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            TCustomQozData *now = fWnd->PhraseViews()->LastSelected;
+            EXPECT_EQ(now, c.Shown) << (now ? now->Description().toStdString() : "none");
+        }
+        shown.HideMenu(hrUserClose);
+        Settle();
+    }
+    // The preview's close button leads to its settings.
+    ASSERT_TRUE(m.PassThrough.OnHintCloseClick);
+    ShowChoice({inner, other});
+    ASSERT_TRUE(m.IsVisible());
+    m.PassThrough.OnHintCloseClick(&m);
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: -1, 41")));
 }

@@ -318,12 +318,12 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
     auto *phrase = static_cast<TCustomQozFolder *>(folder)->InsertNew(nullptr, dtPhrase, QStringLiteral("p"),
                                                                      QStringLiteral("t"), false);
     ASSERT_NE(phrase, nullptr);
-    const QString anchor = QString::number(reinterpret_cast<quintptr>(folder));
+    const QString anchor = folder->GetUniqueDataPath();
     fWnd->StatusBarAnchorClick(anchor);
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), folder);
     // A link of a deleted node does nothing.
     TCustomQozData *shown = fWnd->PhraseViews()->GetCurrentData();
-    const QString gone = QString::number(reinterpret_cast<quintptr>(phrase));
+    const QString gone = phrase->GetUniqueDataPath();
     static_cast<TCustomQozFolder *>(folder)->DeleteChild(phrase);
     fWnd->StatusBarAnchorClick(gone);
     fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
