@@ -142,8 +142,11 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyInATargetThatFallsBehind)
         TTextTarget slow(QString::fromUtf8(c.program), true, QStringLiteral("Slow target"), false,
                          c.options);
         ASSERT_NE(slow.Window(), 0u);
+        // The trigger goes into the buffer of the window the program knows as active.
+        const TActivationSeen seen(*fSession, slow.Window());
         ASSERT_TRUE(slow.Focus(false));
         fKeys.SetActiveWindow(slow.Window());
+        ASSERT_TRUE(seen.Wait());
         int exact = 0;
         for (int run = 0; run < 5; ++run) {
             ASSERT_TRUE(slow.Clear());
