@@ -116,27 +116,37 @@ TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyAndTheKeymapComesBack)
 // A target that falls seconds behind the keys, as on a heavily loaded machine:
 // the spare keycodes change only once it has read the keys typed with them,
 // whether its window names pings among its protocols or only answers them.
+// A target that reads its keys through Xlib's copy of the keymap takes in a
+// change only at its next key, and forgets changes that come in while it
+// fetches one: the keymap changes only once it has read every key before.
 TEST_F(ExactOutputOnDisplay, UnicodeArrivesExactlyInATargetThatFallsBehind)
 {
     const std::vector<unsigned long> before = fKeys.Keymap();
     struct Case {
-        const char *name;
+        const char *name, *program;
         QStringList options;
     };
     const Case cases[] = {
         // Seconds behind already at the first change of the spare keycodes.
-        {"pings named", {QStringLiteral("--slow-keys"), QStringLiteral("10")}},
+        {"pings named", BVX_TEXT_TARGET, {QStringLiteral("--slow-keys"), QStringLiteral("10")}},
         {"pings answered, not named",
+         BVX_TEXT_TARGET,
          {QStringLiteral("--slow-keys"), QStringLiteral("2"), QStringLiteral("--unlisted-ping")}},
+        {"keys read through Xlib",
+         BVX_XLIB_TARGET,
+         {QStringLiteral("--slow-keys"), QStringLiteral("10")}},
     };
     const QString text = UnicodeMix() + u' ';
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TTextTarget slow(QStringLiteral(BVX_TEXT_TARGET), true, QStringLiteral("Slow target"),
-                         false, c.options);
+        TTextTarget slow(QString::fromUtf8(c.program), true, QStringLiteral("Slow target"), false,
+                         c.options);
         ASSERT_NE(slow.Window(), 0u);
+        // The trigger goes into the buffer of the window the program knows as active.
+        const TActivationSeen seen(*fSession, slow.Window());
         ASSERT_TRUE(slow.Focus(false));
         fKeys.SetActiveWindow(slow.Window());
+        ASSERT_TRUE(seen.Wait());
         int exact = 0;
         for (int run = 0; run < 5; ++run) {
             ASSERT_TRUE(slow.Clear());

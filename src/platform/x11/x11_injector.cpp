@@ -261,24 +261,33 @@ bool TX11Injector::SendChar(char32_t ch, uint32_t tag)
     if (SendCharLocked(ch, tag))
         return true;
     // Not on the layout: a spare keycode gets it.
-    auto spare = fSpareOf.find(ch);
-    if (spare == fSpareOf.end()) {
-        std::vector<char32_t> batch{ch};
+    if (!fSpareOf.count(ch)) {
+        bool caughtUp = false;
         if (fFreeSpares.empty() && !fSpareOf.empty()) {
-            // All spares are taken: leave the target time to read the keys
-            // typed with them before they change, then give the spares to
-            // this character and the next ones of the text, in one change.
+            // All spares are taken: once the target has read the keys typed
+            // with them, they are all free again.
             WaitFocusClientLocked(kPingLimitMs);
+            caughtUp = true;
             for (auto &[c, kc] : fSpareOf)
                 fFreeSpares.push_back(kc);
             fSpareOf.clear();
-            auto next = std::find(fPlanned.begin(), fPlanned.end(), ch);
-            if (next != fPlanned.end())
-                batch.assign(next, fPlanned.end());
         }
-        // The batch may want more keys than there are: this character, its
-        // first, has one whenever there is any.
-        MapSpareLocked(batch.data(), int(batch.size()));
+        // This character, then the text's others that have no key, in the
+        // order they follow it (round to the start of the text, which a
+        // repeated piece of text meets again): one change gives keys to as
+        // many of them as there are spares, and this character, the first,
+        // gets one whenever there is any.
+        std::vector<char32_t> batch{ch};
+        const auto at = std::find(fPlanned.begin(), fPlanned.end(), ch);
+        if (at != fPlanned.end()) {
+            for (auto it = std::next(at); it != fPlanned.end(); ++it)
+                if (!fSpareOf.count(*it))
+                    batch.push_back(*it);
+            for (auto it = fPlanned.begin(); it != at; ++it)
+                if (!fSpareOf.count(*it))
+                    batch.push_back(*it);
+        }
+        MapSpareLocked(batch.data(), int(batch.size()), caughtUp);
         if (!fSpareOf.count(ch))
             return false;
     }
@@ -415,7 +424,7 @@ bool TX11Injector::SendMotion(int x, int y, bool relative)
     return ok;
 }
 
-bool TX11Injector::MapSpareLocked(const char32_t *chars, int count)
+bool TX11Injector::MapSpareLocked(const char32_t *chars, int count, bool caughtUp)
 {
     EndChunkLocked();
     if (fSavedRows.empty()) {
@@ -456,8 +465,16 @@ bool TX11Injector::MapSpareLocked(const char32_t *chars, int count)
         fSpareHigh = std::max(fSpareHigh, kc);
         changed = true;
     }
-    if (changed && !WriteKeyRows(fSpareLow, fSpareHigh, true))
-        return false;
+    if (changed) {
+        // A client that keeps its own copy of the keymap (Xlib's) fetches a
+        // change only at its next key, and loses every change that comes in
+        // while that fetch is on its way: the keymap changes only once the
+        // target has read every key before, and so fetched the change before.
+        if (!caughtUp)
+            WaitFocusClientLocked(kPingLimitMs);
+        if (!WriteKeyRows(fSpareLow, fSpareHigh, true))
+            return false;
+    }
     for (int i = 0; i < count; ++i)
         if (!fSpareOf.count(chars[i]))
             return false;
@@ -523,10 +540,10 @@ int TX11Injector::MapSpareKeys(const char32_t *chars, int count)
             ++have;
         else if (std::find(missing.begin(), missing.end(), chars[i]) == missing.end())
             missing.push_back(chars[i]);
-    fPlanned = missing;
     }
+    fPlanned = missing;
     if (!missing.empty()) {
-        MapSpareLocked(missing.data(), int(missing.size()));
+        MapSpareLocked(missing.data(), int(missing.size()), false);
         for (char32_t ch : missing)
             have += int(fSpareOf.count(ch) *
                         std::count(chars, chars + count, ch));

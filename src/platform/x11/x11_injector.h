@@ -61,7 +61,9 @@ public:
     // Gives characters the layout lacks a keycode of their own (keycodes
     // without keysyms get the character's keysym), all in one keymap change;
     // chars in the order they will be typed. When there are fewer spares, the
-    // rest get theirs in one change once the first ones are used up.
+    // rest get theirs in one change once the first ones are used up. Every
+    // change of the keymap waits until the client of the focused window has
+    // read the keys sent before it (see WaitFocusClientCaughtUp).
     // Returns how many of them have a key now.
     int MapSpareKeys(const char32_t *chars, int count);
     // Puts the keymap back as it was before the first MapSpareKeys, once the
@@ -133,7 +135,7 @@ private:
     // Windows that do not name pings among their protocols: whether they answered one.
     std::unordered_map<unsigned long, bool> fPingAnswers;
     bool SendCharLocked(char32_t ch, uint32_t tag);
-    bool MapSpareLocked(const char32_t *chars, int count);
+    bool MapSpareLocked(const char32_t *chars, int count, bool caughtUp);
     bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);
 
     mutable std::mutex fMutex;
