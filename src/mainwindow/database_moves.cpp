@@ -39,46 +39,51 @@ void RollbackIfActive(TDBQuery *q)
         q->Transaction()->Rollback();
 }
 
-// An empty key list on the connection (never in the user's file).
-void CreateMoveIds(TDBQuery *q)
+// Empties a key list of the connection; one that is not there yet is no error.
+void DropKeyTable(TDBQuery *q, const QString &Drop)
 {
     try {
-        sqlrows::Prepared(q, kDropMoveIds)->ExecSQL();
+        sqlrows::Prepared(q, Drop)->ExecSQL();
         sqlrows::CommitIfActive(q);
     } catch (const std::exception &) {
-        // Not there yet.
         RollbackIfActive(q);
     }
+}
+
+// An empty key list on the connection (never in the user's file). In Firebird
+// the table itself stays in the database and only its rows are the connection's.
+void CreateKeyTable(TDBQuery *q, const QString &Drop, const QString &FirebirdCreate,
+                    const QString &Create)
+{
+    DropKeyTable(q, Drop);
     if (q->DriverType() == dtFirebird) {
-        // The table itself stays in the database; its rows are the connection's.
         try {
-            sqlrows::Prepared(
-                q, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE moveids (id VARCHAR(36), grp "
-                                  "INTEGER) ON COMMIT PRESERVE ROWS"))
-                ->ExecSQL();
+            sqlrows::Prepared(q, FirebirdCreate)->ExecSQL();
             sqlrows::CommitIfActive(q);
         } catch (const std::exception &) {
-            RollbackIfActive(q); // made by an earlier move
+            RollbackIfActive(q); // made by an earlier move or copy
         }
         return;
     }
-    sqlrows::Prepared(
-        q, QStringLiteral("{IF SQLite}CREATE TEMP TABLE moveids (id TEXT, grp INTEGER){fi}"
-                          "{IF MSSQL}CREATE TABLE #moveids ([id] [nvarchar](36) COLLATE "
-                          "DATABASE_DEFAULT, [grp] [int]){fi}"
-                          "{IF MySQL}CREATE TEMPORARY TABLE moveids (id VARCHAR(36), grp INT){fi}"))
-        ->ExecSQL();
+    sqlrows::Prepared(q, Create)->ExecSQL();
     sqlrows::CommitIfActive(q);
+}
+
+void CreateMoveIds(TDBQuery *q)
+{
+    CreateKeyTable(
+        q, kDropMoveIds,
+        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE moveids (id VARCHAR(36), grp "
+                       "INTEGER) ON COMMIT PRESERVE ROWS"),
+        QStringLiteral("{IF SQLite}CREATE TEMP TABLE moveids (id TEXT, grp INTEGER){fi}"
+                       "{IF MSSQL}CREATE TABLE #moveids ([id] [nvarchar](36) COLLATE "
+                       "DATABASE_DEFAULT, [grp] [int]){fi}"
+                       "{IF MySQL}CREATE TEMPORARY TABLE moveids (id VARCHAR(36), grp INT){fi}"));
 }
 
 void DropMoveIds(TDBQuery *q)
 {
-    try {
-        sqlrows::Prepared(q, kDropMoveIds)->ExecSQL();
-        sqlrows::CommitIfActive(q);
-    } catch (const std::exception &) {
-        RollbackIfActive(q);
-    }
+    DropKeyTable(q, kDropMoveIds);
 }
 
 bool InTrashFolder(const TCustomQozFolder *Folder)
@@ -224,45 +229,23 @@ const QString kDropDupIds =
 
 void CreateDupIds(TDBQuery *q)
 {
-    try {
-        sqlrows::Prepared(q, kDropDupIds)->ExecSQL();
-        sqlrows::CommitIfActive(q);
-    } catch (const std::exception &) {
-        RollbackIfActive(q);
-    }
-    if (q->DriverType() == dtFirebird) {
-        try {
-            sqlrows::Prepared(
-                q, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE dupids (newid VARCHAR(36), id "
-                                  "VARCHAR(36), pid VARCHAR(36), pos INTEGER, istop INTEGER) ON "
-                                  "COMMIT PRESERVE ROWS"))
-                ->ExecSQL();
-            sqlrows::CommitIfActive(q);
-        } catch (const std::exception &) {
-            RollbackIfActive(q);
-        }
-        return;
-    }
-    sqlrows::Prepared(
-        q, QStringLiteral("{IF SQLite}CREATE TEMP TABLE dupids (newid TEXT, id TEXT, pid TEXT, pos "
-                          "INTEGER, istop INTEGER){fi}"
-                          "{IF MSSQL}CREATE TABLE #dupids ([newid] [nvarchar](36) COLLATE "
-                          "DATABASE_DEFAULT, [id] [nvarchar](36) COLLATE DATABASE_DEFAULT, [pid] "
-                          "[nvarchar](36) COLLATE DATABASE_DEFAULT, [pos] [int], [istop] [int]){fi}"
-                          "{IF MySQL}CREATE TEMPORARY TABLE dupids (newid VARCHAR(36), id "
-                          "VARCHAR(36), pid VARCHAR(36), pos INT, istop INT){fi}"))
-        ->ExecSQL();
-    sqlrows::CommitIfActive(q);
+    CreateKeyTable(
+        q, kDropDupIds,
+        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE dupids (newid VARCHAR(36), id "
+                       "VARCHAR(36), pid VARCHAR(36), pos INTEGER, istop INTEGER) ON "
+                       "COMMIT PRESERVE ROWS"),
+        QStringLiteral("{IF SQLite}CREATE TEMP TABLE dupids (newid TEXT, id TEXT, pid TEXT, pos "
+                       "INTEGER, istop INTEGER){fi}"
+                       "{IF MSSQL}CREATE TABLE #dupids ([newid] [nvarchar](36) COLLATE "
+                       "DATABASE_DEFAULT, [id] [nvarchar](36) COLLATE DATABASE_DEFAULT, [pid] "
+                       "[nvarchar](36) COLLATE DATABASE_DEFAULT, [pos] [int], [istop] [int]){fi}"
+                       "{IF MySQL}CREATE TEMPORARY TABLE dupids (newid VARCHAR(36), id "
+                       "VARCHAR(36), pid VARCHAR(36), pos INT, istop INT){fi}"));
 }
 
 void DropDupIds(TDBQuery *q)
 {
-    try {
-        sqlrows::Prepared(q, kDropDupIds)->ExecSQL();
-        sqlrows::CommitIfActive(q);
-    } catch (const std::exception &) {
-        RollbackIfActive(q);
-    }
+    DropKeyTable(q, kDropDupIds);
 }
 
 // One INSERT ... SELECT per table: the copied rows under the new keys.

@@ -105,6 +105,19 @@ private:
     std::function<void()> fMoved;
 };
 
+// The small label beside the pointer that shows a hint; it never takes the focus.
+QLabel *NewHintLabel()
+{
+    auto *hint =
+        new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    hint->setAttribute(Qt::WA_ShowWithoutActivating);
+    hint->setWordWrap(true);
+    hint->setMargin(6);
+    hint->setAutoFillBackground(true);
+    hint->setPalette(QToolTip::palette());
+    return hint;
+}
+
 } // namespace
 
 // One open level: its window, rows and timers (the timers are the window's
@@ -726,15 +739,8 @@ void TQtPopupMenu::Sizing(TLevelWindow &w, QRect &r)
     const QString text = ResizeHintText(res, in, MaxItems, Hints);
     if (text.isEmpty())
         return;
-    if (!fHint) {
-        fHint = new QLabel(nullptr,
-                           Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        fHint->setAttribute(Qt::WA_ShowWithoutActivating);
-        fHint->setWordWrap(true);
-        fHint->setMargin(6);
-        fHint->setAutoFillBackground(true);
-        fHint->setPalette(QToolTip::palette());
-    }
+    if (!fHint)
+        fHint = NewHintLabel();
     fHint->setTextFormat(Qt::PlainText);
     fHint->setFont(MenuFont());
     fHint->setText(text);
@@ -1098,15 +1104,8 @@ void TQtPopupMenu::ShowHint(TLevelWindow &w)
     }
     if (text.isEmpty())
         return;
-    if (!fHint) {
-        fHint = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint |
-                                        Qt::WindowDoesNotAcceptFocus);
-        fHint->setAttribute(Qt::WA_ShowWithoutActivating);
-        fHint->setWordWrap(true);
-        fHint->setMargin(6);
-        fHint->setAutoFillBackground(true);
-        fHint->setPalette(QToolTip::palette());
-    }
+    if (!fHint)
+        fHint = NewHintLabel();
     fHint->setTextFormat(Qt::PlainText);
     fHint->setFont(MenuFont());
     fHint->setText(CutHint(text, HintLength));
