@@ -1520,6 +1520,8 @@ TEST_F(PopupHotkeys, TheNewPhraseEntryShowsItsPicture)
     if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty())
         shown.save(shots + QStringLiteral("/tray_popup_pictures.png"));
     t.HideMenu(hrUserClose);
+}
+
 TEST_F(PopupHotkeys, CharactersTypedWhileTheCaretPopupShowsSearchItAndOneMatchGivesTheArrowsBack)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
