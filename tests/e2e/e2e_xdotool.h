@@ -51,9 +51,10 @@ inline QPoint DetailTopRow(const QString &Window, const QString &Log)
         geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
     static const QRegularExpression shown(QStringLiteral("Ribbon shown: .*, (\\d+) px high, (\\d+) px to the trees"));
     const QRegularExpressionMatch m = shown.match(Log);
-    const int captions = m.hasMatch() ? m.captured(2).toInt() - m.captured(1).toInt() : 0;
+    // The row lies 36 px below the top of the trees (their header and the detail caption).
+    const int trees = m.hasMatch() ? m.captured(2).toInt() : 121;
     return {geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 250,
-            geometry.value(QStringLiteral("Y")) + 139 + captions};
+            geometry.value(QStringLiteral("Y")) + trees + 36};
 }
 
 } // namespace bvx::test

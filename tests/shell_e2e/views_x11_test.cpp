@@ -142,8 +142,9 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
     Click(window, more);
     QThread::msleep(400);
-    // Up from the top: the last entry (Sort); into it, and down to "By description".
-    for (const char *k : {"Up", "Right", "Down"}) {
+    // Up from the top twice: past the last entry (Change formatting) to Sort;
+    // into it, and down to "By description".
+    for (const char *k : {"Up", "Up", "Right", "Down"}) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(200);
     }
