@@ -214,11 +214,7 @@ inline int RibbonHeight(TProgramSession &Session)
 {
     if (!Session.WaitLog(QStringLiteral("Ribbon shown: "), 10000))
         return -1;
-    const QString log = Session.LogText();
-    const qsizetype at = log.indexOf(QStringLiteral("Ribbon shown: "));
-    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-    const qsizetype comma = line.lastIndexOf(u',');
-    return line.mid(comma + 1).trimmed().section(u' ', 0, 0).toInt();
+    return TreesTopInLog(Session.LogText());
 }
 
 } // namespace bvx::test

@@ -49,10 +49,9 @@ inline QPoint DetailTopRow(const QString &Window, const QString &Log)
     for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window})
                                    .split(u'\n'))
         geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    static const QRegularExpression shown(QStringLiteral("Ribbon shown: .*, (\\d+) px high, (\\d+) px to the trees"));
-    const QRegularExpressionMatch m = shown.match(Log);
     // The row lies 36 px below the top of the trees (their header and the detail caption).
-    const int trees = m.hasMatch() ? m.captured(2).toInt() : 121;
+    const int reported = TreesTopInLog(Log);
+    const int trees = reported >= 0 ? reported : 121;
     return {geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 250,
             geometry.value(QStringLiteral("Y")) + trees + 36};
 }

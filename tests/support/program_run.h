@@ -29,6 +29,17 @@ inline bool WaitFor(const std::function<bool()> &Cond, int Ms = 30000)
     return true;
 }
 
+// Where the program reports its trees to start, under the ribbon and the
+// captions over them (its first "Ribbon shown" line); -1 before it says so.
+inline int TreesTopInLog(const QString &Log)
+{
+    const qsizetype at = Log.indexOf(QStringLiteral("Ribbon shown: "));
+    if (at < 0)
+        return -1;
+    const QString line = Log.mid(at, Log.indexOf(u'\n', at) - at);
+    return line.mid(line.lastIndexOf(u',') + 1).trimmed().section(u' ', 0, 0).toInt();
+}
+
 class TProgramRun {
 public:
     TProgramRun()
