@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <cctype>
+#include <string_view>
 #include <vector>
 
 namespace bvx
@@ -22,6 +23,25 @@ namespace
 
 constexpr int kMaxDepth = 512;
 constexpr int kMaxUc = 8;
+
+// FNV-1a over the letters of a control word.
+constexpr quint64 RtfWordHash(std::string_view w)
+{
+    quint64 h = 14695981039346656037ull;
+    for (const char c : w)
+        h = (h ^ uchar(c)) * 1099511628211ull;
+    return h;
+}
+
+// A control word the reader knows, with its hash, made when the program is built.
+struct RtfKeyword {
+    std::string_view Text;
+    quint64 Hash;
+    template <size_t N>
+    consteval RtfKeyword(const char (&s)[N]) : Text(s, N - 1), Hash(RtfWordHash(Text))
+    {
+    }
+};
 
 enum class Dest {
     Normal, Skip, FontTable, ColorTable, Pict, FieldInst, BvxTag, BvxCaption, BvxClass, BvxProps,
@@ -671,14 +691,18 @@ private:
         qsizetype j = i;
         while (j < n && std::isalpha(uchar(fIn[j])))
             ++j;
-        const QByteArray word = fIn.mid(i, j - i);
+        // A view of the input: control words are compared, never copied.
+        const std::string_view word(fIn.constData() + i, size_t(j - i));
         bool hasParam = false;
         int param = 0;
         if (j < n && (fIn[j] == '-' || std::isdigit(uchar(fIn[j])))) {
+            const bool negative = fIn[j] == '-';
             qsizetype k = j + 1;
+            // At most ten digits: the value stays within 64 bits before the bound.
+            qint64 value = negative ? 0 : fIn[j] - '0';
             while (k < n && std::isdigit(uchar(fIn[k])) && k - j < 11)
-                ++k;
-            param = int(qBound(qint64(-2147483647), qint64(fIn.mid(j, k - j).toLongLong()), qint64(2147483647)));
+                value = value * 10 + (fIn[k++] - '0');
+            param = int(qBound(qint64(-2147483647), negative ? -value : value, qint64(2147483647)));
             hasParam = true;
             j = k;
         }
@@ -723,8 +747,12 @@ private:
         St().D = d;
     }
 
-    void Word(const QByteArray &w, bool hasParam, int p)
+    // A word is compared by its hash first; only an equal hash compares the
+    // bytes (the keywords' hashes are worked out when the program is built).
+    void Word(std::string_view w, bool hasParam, int p)
     {
+        const quint64 h = RtfWordHash(w);
+        const auto is = [h, w](const RtfKeyword &k) { return h == k.Hash && w == k.Text; };
         const bool ignorable = std::exchange(fIgnorable, false);
         State &s = St();
         if (s.D == Dest::Skip)
@@ -736,58 +764,58 @@ private:
             Flush();
         };
         if (s.D == Dest::FontTable) {
-            if (w == "f") { fFontNo = p; fFontName.clear(); }
-            else if (w == "fcharset") fFonts[fFontNo].Charset = p;
-            else if (ignorable || w == "panose" || w == "falt") Destination(Dest::Skip);
+            if (is("f")) { fFontNo = p; fFontName.clear(); }
+            else if (is("fcharset")) fFonts[fFontNo].Charset = p;
+            else if (ignorable || is("panose") || is("falt")) Destination(Dest::Skip);
             return;
         }
         if (s.D == Dest::ColorTable) {
-            if (w == "red") { fRed = qBound(0, p, 255); fColorSet = true; }
-            else if (w == "green") { fGreen = qBound(0, p, 255); fColorSet = true; }
-            else if (w == "blue") { fBlue = qBound(0, p, 255); fColorSet = true; }
+            if (is("red")) { fRed = qBound(0, p, 255); fColorSet = true; }
+            else if (is("green")) { fGreen = qBound(0, p, 255); fColorSet = true; }
+            else if (is("blue")) { fBlue = qBound(0, p, 255); fColorSet = true; }
             return;
         }
         if (s.D == Dest::ListTable) {
-            if (w == "list") { fListGroupDepth = int(fStack.size()); fLevels.clear(); fListId = 0; }
-            else if (w == "listlevel") fLevels.push_back(ListLevel());
-            else if (w == "levelnfc" && !fLevels.empty()) fLevels.back().Nfc = p;
-            else if (w == "levelstartat" && !fLevels.empty()) fLevels.back().Start = p;
-            else if (w == "listid" && fListGroupDepth > 0) fListId = p;
-            else if (w == "leveltext" || w == "levelnumbers" || w == "listname") Destination(Dest::Skip);
+            if (is("list")) { fListGroupDepth = int(fStack.size()); fLevels.clear(); fListId = 0; }
+            else if (is("listlevel")) fLevels.push_back(ListLevel());
+            else if (is("levelnfc") && !fLevels.empty()) fLevels.back().Nfc = p;
+            else if (is("levelstartat") && !fLevels.empty()) fLevels.back().Start = p;
+            else if (is("listid") && fListGroupDepth > 0) fListId = p;
+            else if (is("leveltext") || is("levelnumbers") || is("listname")) Destination(Dest::Skip);
             return;
         }
         if (s.D == Dest::ListOverrideTable) {
-            if (w == "listid") fOverrideListId = p;
-            else if (w == "ls") fOverrides.insert(p, fOverrideListId);
+            if (is("listid")) fOverrideListId = p;
+            else if (is("ls")) fOverrides.insert(p, fOverrideListId);
             return;
         }
         if (s.D == Dest::Pict) {
-            if (w == "pngblip") fPict.Type = QStringLiteral("png");
-            else if (w == "jpegblip") fPict.Type = QStringLiteral("jpeg");
-            else if (w == "dibitmap") fPict.Type = QStringLiteral("dib");
-            else if (w == "wmetafile" || w == "emfblip" || w == "macpict" || w == "wbitmap" ||
-                     w == "pmmetafile")
+            if (is("pngblip")) fPict.Type = QStringLiteral("png");
+            else if (is("jpegblip")) fPict.Type = QStringLiteral("jpeg");
+            else if (is("dibitmap")) fPict.Type = QStringLiteral("dib");
+            else if (is("wmetafile") || is("emfblip") || is("macpict") || is("wbitmap") ||
+                     is("pmmetafile"))
                 fPict.Type = QStringLiteral("invalid");
-            else if (w == "picw") fPict.W = p;
-            else if (w == "pich") fPict.H = p;
-            else if (w == "picwgoal") fPict.WGoal = p;
-            else if (w == "pichgoal") fPict.HGoal = p;
-            else if (w == "picscalex") fPict.ScaleX = p > 0 ? p : 100;
-            else if (w == "picscaley") fPict.ScaleY = p > 0 ? p : 100;
-            else if (ignorable || w == "picprop" || w == "blipuid") Destination(Dest::Skip);
+            else if (is("picw")) fPict.W = p;
+            else if (is("pich")) fPict.H = p;
+            else if (is("picwgoal")) fPict.WGoal = p;
+            else if (is("pichgoal")) fPict.HGoal = p;
+            else if (is("picscalex")) fPict.ScaleX = p > 0 ? p : 100;
+            else if (is("picscaley")) fPict.ScaleY = p > 0 ? p : 100;
+            else if (ignorable || is("picprop") || is("blipuid")) Destination(Dest::Skip);
             return;
         }
         if (s.D != Dest::Normal && s.D != Dest::FieldInst) {
             return;
         }
         // Destinations.
-        if (w == "fonttbl") return Destination(Dest::FontTable);
-        if (w == "colortbl") return Destination(Dest::ColorTable);
-        if (w == "listtable") return Destination(Dest::ListTable);
-        if (w == "listoverridetable") return Destination(Dest::ListOverrideTable);
-        if (w == "pict") { fPict = PictState(); return Destination(Dest::Pict); }
-        if (w == "fldinst") { fFieldInst.clear(); return Destination(Dest::FieldInst); }
-        if (w == "fldrslt") {
+        if (is("fonttbl")) return Destination(Dest::FontTable);
+        if (is("colortbl")) return Destination(Dest::ColorTable);
+        if (is("listtable")) return Destination(Dest::ListTable);
+        if (is("listoverridetable")) return Destination(Dest::ListOverrideTable);
+        if (is("pict")) { fPict = PictState(); return Destination(Dest::Pict); }
+        if (is("fldinst")) { fFieldInst.clear(); return Destination(Dest::FieldInst); }
+        if (is("fldrslt")) {
             charProp();
             s.Href = fFieldHref;
             s.Title = fFieldTitle;
@@ -795,43 +823,43 @@ private:
             fFieldTitle.clear();
             return;
         }
-        if (w == "field" || w == "shppict" || w == "shpinst" || w == "shptxt")
+        if (is("field") || is("shppict") || is("shpinst") || is("shptxt"))
             return;
-        if (w == "bvxdoc") return Destination(Dest::Skip);
-        if (w == "bvxtag") { fDestText.clear(); return Destination(Dest::BvxTag); }
-        if (w == "bvxcaption") { fDestText.clear(); return Destination(Dest::BvxCaption); }
-        if (w == "bvxclass") { fDestText.clear(); return Destination(Dest::BvxClass); }
-        if (w == "bvxprops") { fDestText.clear(); return Destination(Dest::BvxProps); }
-        if (w == "bvxlb" || w == "bvxctl") {
+        if (is("bvxdoc")) return Destination(Dest::Skip);
+        if (is("bvxtag")) { fDestText.clear(); return Destination(Dest::BvxTag); }
+        if (is("bvxcaption")) { fDestText.clear(); return Destination(Dest::BvxCaption); }
+        if (is("bvxclass")) { fDestText.clear(); return Destination(Dest::BvxClass); }
+        if (is("bvxprops")) { fDestText.clear(); return Destination(Dest::BvxProps); }
+        if (is("bvxlb") || is("bvxctl")) {
             charProp();
             fLabelDepth = int(fStack.size());
-            fLabelKind = w == "bvxlb" ? 0 : 1;
+            fLabelKind = is("bvxlb") ? 0 : 1;
             fLabelStyle = hasParam ? p : -220;
             fLabelText.clear();
             return;
         }
-        if (w == "pn") {
+        if (is("pn")) {
             // Old paragraph numbering: the level words follow in this group.
             fPnLevel = 0;
             return;
         }
-        if (w == "pntext" || w == "nonshppict" || w == "stylesheet" || w == "info" ||
-            w == "header" || w == "footer" || w == "headerl" || w == "headerr" || w == "footerl" ||
-            w == "footerr" || w == "footnote" || w == "xmlnstbl" || w == "themedata" ||
-            w == "colorschememapping" || w == "latentstyles" || w == "datastore" ||
-            w == "generator" || w == "rsidtbl" || w == "mmathPr" || w == "listtext" ||
-            w == "object" || w == "annotation" || w == "bkmkstart" || w == "bkmkend" ||
-            w == "pgdsctbl" || w == "revtbl" || w == "filetbl" || ignorable)
+        if (is("pntext") || is("nonshppict") || is("stylesheet") || is("info") ||
+            is("header") || is("footer") || is("headerl") || is("headerr") || is("footerl") ||
+            is("footerr") || is("footnote") || is("xmlnstbl") || is("themedata") ||
+            is("colorschememapping") || is("latentstyles") || is("datastore") ||
+            is("generator") || is("rsidtbl") || is("mmathPr") || is("listtext") ||
+            is("object") || is("annotation") || is("bkmkstart") || is("bkmkend") ||
+            is("pgdsctbl") || is("revtbl") || is("filetbl") || ignorable)
             return Destination(Dest::Skip);
         // Document and characters.
-        if (w == "ansicpg") { fAnsiCpg = p; return; }
-        if (w == "uc") {
+        if (is("ansicpg")) { fAnsiCpg = p; return; }
+        if (is("uc")) {
             if (p < 0 || p > kMaxUc)
                 fError = QStringLiteral("RTF \\uc%1 outside 0 to %2").arg(p).arg(kMaxUc);
             s.Uc = p;
             return;
         }
-        if (w == "u") {
+        if (is("u")) {
             if (SkipFallback())
                 return;
             FlushBytes();
@@ -841,7 +869,7 @@ private:
             return;
         }
         fSkipChars = 0;
-        if (w == "par") {
+        if (is("par")) {
             FlushBytes();
             Flush();
             if (fLabelDepth > 0)
@@ -849,46 +877,46 @@ private:
             EndParagraph();
             return;
         }
-        if (w == "line") return Symbol(QChar(0x2028));
-        if (w == "tab") return Symbol(QChar(u'\t'));
-        if (w == "emdash") return Symbol(QChar(0x2014));
-        if (w == "endash") return Symbol(QChar(0x2013));
-        if (w == "bullet") return Symbol(QChar(0x2022));
-        if (w == "lquote") return Symbol(QChar(0x2018));
-        if (w == "rquote") return Symbol(QChar(0x2019));
-        if (w == "ldblquote") return Symbol(QChar(0x201C));
-        if (w == "rdblquote") return Symbol(QChar(0x201D));
-        if (w == "page") {
+        if (is("line")) return Symbol(QChar(0x2028));
+        if (is("tab")) return Symbol(QChar(u'\t'));
+        if (is("emdash")) return Symbol(QChar(0x2014));
+        if (is("endash")) return Symbol(QChar(0x2013));
+        if (is("bullet")) return Symbol(QChar(0x2022));
+        if (is("lquote")) return Symbol(QChar(0x2018));
+        if (is("rquote")) return Symbol(QChar(0x2019));
+        if (is("ldblquote")) return Symbol(QChar(0x201C));
+        if (is("rdblquote")) return Symbol(QChar(0x201D));
+        if (is("page")) {
             FlushBytes();
             Flush();
             EndParagraph();
             fPageBreak = true;
             return;
         }
-        if (w == "f") { charProp(); s.Font = p; return; }
-        if (w == "fs") { charProp(); if (p > 0) s.Fmt.setFontPointSize(p / 2.0); return; }
-        if (w == "b") { charProp(); s.Fmt.setFontWeight(v ? QFont::Bold : QFont::Normal); return; }
-        if (w == "i") { charProp(); s.Fmt.setFontItalic(v); return; }
-        if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw") { charProp(); s.Fmt.setFontUnderline(v); return; }
-        if (w == "ulnone") { charProp(); s.Fmt.setFontUnderline(false); return; }
-        if (w == "strike" || w == "striked") { charProp(); s.Fmt.setFontStrikeOut(v); return; }
-        if (w == "super") { charProp(); s.Fmt.setVerticalAlignment(v ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal); return; }
-        if (w == "sub") { charProp(); s.Fmt.setVerticalAlignment(v ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal); return; }
-        if (w == "nosupersub") { charProp(); s.Fmt.setVerticalAlignment(QTextCharFormat::AlignNormal); return; }
-        if (w == "v") { charProp(); s.Hidden = v; return; }
-        if (w == "cf") {
+        if (is("f")) { charProp(); s.Font = p; return; }
+        if (is("fs")) { charProp(); if (p > 0) s.Fmt.setFontPointSize(p / 2.0); return; }
+        if (is("b")) { charProp(); s.Fmt.setFontWeight(v ? QFont::Bold : QFont::Normal); return; }
+        if (is("i")) { charProp(); s.Fmt.setFontItalic(v); return; }
+        if (is("ul") || is("uld") || is("uldb") || is("ulw")) { charProp(); s.Fmt.setFontUnderline(v); return; }
+        if (is("ulnone")) { charProp(); s.Fmt.setFontUnderline(false); return; }
+        if (is("strike") || is("striked")) { charProp(); s.Fmt.setFontStrikeOut(v); return; }
+        if (is("super")) { charProp(); s.Fmt.setVerticalAlignment(v ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal); return; }
+        if (is("sub")) { charProp(); s.Fmt.setVerticalAlignment(v ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal); return; }
+        if (is("nosupersub")) { charProp(); s.Fmt.setVerticalAlignment(QTextCharFormat::AlignNormal); return; }
+        if (is("v")) { charProp(); s.Hidden = v; return; }
+        if (is("cf")) {
             charProp();
             const QColor c = ColorAt(p);
             if (p > 0 && c.isValid()) s.Fmt.setForeground(c); else s.Fmt.clearForeground();
             return;
         }
-        if (w == "cb" || w == "highlight" || w == "chcbpat") {
+        if (is("cb") || is("highlight") || is("chcbpat")) {
             charProp();
             const QColor c = ColorAt(p);
             if (p > 0 && c.isValid()) s.Fmt.setBackground(c); else s.Fmt.clearBackground();
             return;
         }
-        if (w == "plain") {
+        if (is("plain")) {
             charProp();
             s.Fmt = fDoc.TextStyle(0);
             s.Font = -1;
@@ -896,7 +924,7 @@ private:
             return;
         }
         // Paragraphs.
-        if (w == "pard") {
+        if (is("pard")) {
             FlushBytes();
             Flush();
             fPara = QTextBlockFormat();
@@ -906,48 +934,48 @@ private:
             fPnLevel = -1;
             return;
         }
-        if (w == "ql") { fPara.setAlignment(Qt::AlignLeft); return; }
-        if (w == "qr") { fPara.setAlignment(Qt::AlignRight); return; }
-        if (w == "qc") { fPara.setAlignment(Qt::AlignHCenter); return; }
-        if (w == "qj") { fPara.setAlignment(Qt::AlignJustify); return; }
-        if (w == "li") { fPara.setLeftMargin(p / 15.0); return; }
-        if (w == "ri") { fPara.setRightMargin(p / 15.0); return; }
-        if (w == "fi") { fPara.setTextIndent(p / 15.0); return; }
-        if (w == "sb") { fPara.setTopMargin(p / 15.0); return; }
-        if (w == "sa") { fPara.setBottomMargin(p / 15.0); return; }
-        if (w == "cbpat") { const QColor c = ColorAt(p); if (c.isValid()) fPara.setBackground(c); return; }
-        if (w == "intbl") { fInTable = true; return; }
-        if (w == "ls") { fLs = p; return; }
-        if (w == "ilvl") { fIlvl = qBound(0, p, 8); return; }
-        if (w == "pnlvlblt") { fPnLevel = 0; fPnNfc = 23; return; }
-        if (w == "pnlvlbody" || w == "pndec") { fPnLevel = 0; fPnNfc = 0; return; }
-        if (w == "pnucrm") { fPnNfc = 1; return; }
-        if (w == "pnlcrm") { fPnNfc = 2; return; }
-        if (w == "pnucltr") { fPnNfc = 3; return; }
-        if (w == "pnlcltr") { fPnNfc = 4; return; }
-        if (w == "pnstart") { fPnStart = p; return; }
+        if (is("ql")) { fPara.setAlignment(Qt::AlignLeft); return; }
+        if (is("qr")) { fPara.setAlignment(Qt::AlignRight); return; }
+        if (is("qc")) { fPara.setAlignment(Qt::AlignHCenter); return; }
+        if (is("qj")) { fPara.setAlignment(Qt::AlignJustify); return; }
+        if (is("li")) { fPara.setLeftMargin(p / 15.0); return; }
+        if (is("ri")) { fPara.setRightMargin(p / 15.0); return; }
+        if (is("fi")) { fPara.setTextIndent(p / 15.0); return; }
+        if (is("sb")) { fPara.setTopMargin(p / 15.0); return; }
+        if (is("sa")) { fPara.setBottomMargin(p / 15.0); return; }
+        if (is("cbpat")) { const QColor c = ColorAt(p); if (c.isValid()) fPara.setBackground(c); return; }
+        if (is("intbl")) { fInTable = true; return; }
+        if (is("ls")) { fLs = p; return; }
+        if (is("ilvl")) { fIlvl = qBound(0, p, 8); return; }
+        if (is("pnlvlblt")) { fPnLevel = 0; fPnNfc = 23; return; }
+        if (is("pnlvlbody") || is("pndec")) { fPnLevel = 0; fPnNfc = 0; return; }
+        if (is("pnucrm")) { fPnNfc = 1; return; }
+        if (is("pnlcrm")) { fPnNfc = 2; return; }
+        if (is("pnucltr")) { fPnNfc = 3; return; }
+        if (is("pnlcltr")) { fPnNfc = 4; return; }
+        if (is("pnstart")) { fPnStart = p; return; }
         // Tables.
-        if (w == "trowd") { fRowDef.clear(); fPendingCell = CellDef(); return; }
-        if (w == "clmgf") { fPendingCell.MergeFirst = true; return; }
-        if (w == "clmrg") { fPendingCell.Merged = true; return; }
-        if (w == "clvmgf") { fPendingCell.VMergeFirst = true; return; }
-        if (w == "clvmrg") { fPendingCell.VMerged = true; return; }
-        if (w == "clcbpat") { fPendingCell.Shading = p; return; }
-        if (w == "cellx") {
+        if (is("trowd")) { fRowDef.clear(); fPendingCell = CellDef(); return; }
+        if (is("clmgf")) { fPendingCell.MergeFirst = true; return; }
+        if (is("clmrg")) { fPendingCell.Merged = true; return; }
+        if (is("clvmgf")) { fPendingCell.VMergeFirst = true; return; }
+        if (is("clvmrg")) { fPendingCell.VMerged = true; return; }
+        if (is("clcbpat")) { fPendingCell.Shading = p; return; }
+        if (is("cellx")) {
             fPendingCell.Right = p;
             if (fRowDef.size() < 63)
                 fRowDef.push_back(fPendingCell);
             fPendingCell = CellDef();
             return;
         }
-        if (w == "cell") {
+        if (is("cell")) {
             FlushBytes();
             Flush();
             fInTable = true;
             EndCell();
             return;
         }
-        if (w == "row") {
+        if (is("row")) {
             FlushBytes();
             Flush();
             if (fTable)

@@ -90,6 +90,32 @@ TEST(RtfReader, MalformedInputFailsWithAReason)
     }
 }
 
+// Control words end at the first non-letter; a parameter is an optional
+// minus and digits, and one blank after it belongs to the word.
+TEST(RtfReader, ControlWordParameters)
+{
+    const struct {
+        const char *Rtf;
+        const char *Expected; // part of the item dump
+    } cases[] = {
+        {"{\\rtf1 \\u-3913?x}", "\"\uF0B7x\""},
+        {"{\\rtf1 \\u8364 \\'80}", "\"\u20AC\""},
+        {"{\\rtf1 \\b bold\\b0  plain}",
+         "\"bold\" {Arial 10 b}\ntext tag= hidden=0 \" plain\" {Arial 10}"},
+        {"{\\rtf1 \\fs28 big}", "\"big\" {Arial 14}"},
+        // A size below zero is ignored; a paragraph mark with a number still ends the paragraph.
+        {"{\\rtf1 \\fs-7 x\\par2 y}",
+         "\"x\" {Arial 10}\n[para align=1 indent=0/0/0] text tag= hidden=0 \"y\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Rtf);
+        RichDocument doc;
+        ASSERT_TRUE(ReadRTF(doc, c.Rtf).Ok);
+        const QString dump = Dump(doc);
+        EXPECT_TRUE(dump.contains(QString::fromUtf8(c.Expected))) << dump.toStdString();
+    }
+}
+
 TEST(RtfReader, MetafilesAreInvalidPictures)
 {
     RichDocument doc;
