@@ -9,6 +9,7 @@
 #include "foundation/logger.h"
 #include "foundation/text_addresses.h"
 #include "foundation/text_chars.h"
+#include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_syntax.h"
@@ -44,18 +45,6 @@ QString SelectedPlainText(const QTextCursor &C)
     s.replace(QChar(0x2029), u'\n');
     s.replace(QChar(0x2028), u'\n');
     return s;
-}
-
-// The selection starts at a line's start and ends at a line's end.
-bool IsWholeLineSelection(const QTextCursor &C)
-{
-    if (!C.hasSelection())
-        return false;
-    const QTextBlock first = C.document()->findBlock(C.selectionStart());
-    const QTextBlock last = C.document()->findBlock(C.selectionEnd());
-    return C.selectionStart() == first.position() &&
-           (C.selectionEnd() == last.position() ||
-            C.selectionEnd() == last.position() + last.length() - 1);
 }
 
 // One request of a preset: kept alive by the worker and the call that
@@ -306,7 +295,8 @@ QMenu *TPhraseFrame::TextToMacroMenu(QWidget *Parent)
 {
     const QTextCursor c = RichMemo->textCursor();
     sugS = SelectedPlainText(c);
-    sugIsLine = IsWholeLineSelection(c);
+    fDoc.Caret() = c;
+    sugIsLine = IsWholeLineSelection(fDoc);
     if (!AnalyzeTextForMacro(sugS, sugDelim, sugBulletValsCR, sugBulletVals, sugBulletItems))
         return nullptr;
     const bool hasURL = !RegexExtract(sugS, AddressPattern(apWeb)).isEmpty();

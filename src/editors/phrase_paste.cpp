@@ -175,7 +175,7 @@ void TPhraseFrame::DoRichPaste(const QMimeData *Data)
             clear();
             if (!ReadRTF(fDoc, rtf).Ok)
                 caret.insertText(RtfPlainText(rtf));
-        } else if (!inMacro && Data->hasHtml() && HTMLToRVF(Data->html().toUtf8(), native)) {
+        } else if (!inMacro && HTMLClipboardToRVF(native, Data)) {
             // A conversion that fails inserts nothing.
             clear();
             ReadRTF(fDoc, native);

@@ -5,6 +5,7 @@
 
 #include "editors/phrase_frame.h"
 #include "foundation/text_chars.h"
+#include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_views.h"
@@ -54,7 +55,8 @@ void TqozMWnd4::FrameTextChange()
             words = QString::number(CountWords(text, separators));
     const QTextCursor cursor = frame->RichMemo->textCursor();
     QString selectedChars, selectedWords;
-    if (cursor.hasSelection()) {
+    frame->Doc().Caret() = cursor;
+    if (HasTextSelection(frame->Doc())) {
         const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
         selectedChars = QString::number(selected.size());
         selectedWords = QString::number(CountWords(selected, separators));

@@ -1123,6 +1123,38 @@ TEST_F(PhraseFrameTest, PastedMacroCodeBecomesAMacroAndRtfInsideAMacroOnlyItsCha
     EXPECT_EQ(p->ViewMode(), 0);
 }
 
+TEST_F(PhraseFrameTest, PastedHtmlKeepsItsFormattingOutsideMacrosOnly)
+{
+    const struct {
+        const char *Name;
+        int Caret;         // where the paste goes in "A {#date} B"
+        const char *Bold;  // bold characters stored afterwards
+        const char *Plain; // the stored plain text
+    } cases[] = {
+        {"after the macro", 11, "Big", "A {#date} B, Big"},
+        {"inside the macro", 5, "", "A {#d, Bigate} B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQozPhrase *p = Add(QStringLiteral("Html"), QStringLiteral("A {#date} B"));
+        Load(p);
+        QTextCursor at(fFrame.RichMemo->document());
+        at.setPosition(c.Caret);
+        fFrame.RichMemo->setTextCursor(at);
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<html><body>, <b>Big</b></body></html>"));
+        data->setText(QStringLiteral(", Big"));
+        QApplication::clipboard()->setMimeData(data);
+        fFrame.DoRichPaste();
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QLatin1String(c.Plain));
+        QString bold, normal;
+        if (!p->StoredRichText().isEmpty())
+            SplitBold(p->StoredRichText(), bold, normal);
+        EXPECT_EQ(bold, QLatin1String(c.Bold));
+    }
+}
+
 TEST_F(PhraseFrameTest, SearchMatchesAreMarkedWithoutChangingThePhraseUntilTheEditorHasTheFocus)
 {
     TQozPhrase *p = Add(QStringLiteral("Greek"), QStringLiteral("Alpha beta alpha {#date} alphabet"));

@@ -12,7 +12,10 @@
 #include "phrasefiles/web_download.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QMimeData>
 #include <QTextDocumentFragment>
 #include <QTextList>
 
@@ -337,6 +340,16 @@ bool HTMLToRVF(const QByteArray &HTML, QByteArray &RVF)
     doc.SetHtml(html, remote);
     RVF = GetRichViewRVF(doc);
     return true;
+}
+
+bool HTMLClipboardToRVF(QByteArray &RVF, const QMimeData *Source)
+{
+    RVF.clear();
+    if (!Source)
+        Source = QGuiApplication::clipboard()->mimeData();
+    if (!Source || !Source->hasHtml())
+        return false;
+    return HTMLToRVF(Source->html().toUtf8(), RVF);
 }
 
 bool PictureToRVF(const QImage &Graphic, int MaxWidth, int PixelsPerInch, QByteArray &RVF)

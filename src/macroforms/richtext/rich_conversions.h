@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+class QMimeData;
+
 namespace bvx
 {
 
@@ -39,6 +41,9 @@ bool TextToRVF(const QString &Text, QByteArray &RVF);
 // HTML (UTF-8; a byte-order mark is dropped) with pictures from data: addresses;
 // http(s) pictures only with AllowRemotePictures; never files.
 bool HTMLToRVF(const QByteArray &HTML, QByteArray &RVF);
+// The HTML of pasted data (the clipboard's when Source is null) as above;
+// false (RVF empty) when it holds no HTML.
+bool HTMLClipboardToRVF(QByteArray &RVF, const QMimeData *Source = nullptr);
 bool PictureToRVF(const QImage &Graphic, int MaxWidth, int PixelsPerInch, QByteArray &RVF);
 bool PictureFileToRVF(const QString &FileName, int MaxWidth, int PixelsPerInch, QByteArray &RVF);
 // Every macro, reference and comment made literal text.

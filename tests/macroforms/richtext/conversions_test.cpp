@@ -14,7 +14,10 @@
 #include "macros/macro_table.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,20 @@ TEST_F(RichConversionTest, HtmlExportAndImport)
     QString text;
     ASSERT_TRUE(RVFToText(back, text));
     EXPECT_FALSE(text.startsWith(QChar(0xFEFF)));
+
+    // The clipboard's HTML; without HTML nothing is converted.
+    QGuiApplication::clipboard()->setText(QStringLiteral("only text"));
+    QByteArray pasted("stale");
+    EXPECT_FALSE(HTMLClipboardToRVF(pasted));
+    EXPECT_TRUE(pasted.isEmpty());
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(html));
+    QGuiApplication::clipboard()->setMimeData(data);
+    ASSERT_TRUE(HTMLClipboardToRVF(pasted));
+    ASSERT_TRUE(RVFToText(pasted, text));
+    EXPECT_EQ(text, QStringLiteral("caf\u00e9 \u20ac <b>")) << text.toStdString();
+    ASSERT_TRUE(RVFToHTML(pasted, html2));
+    EXPECT_TRUE(html2.contains("data:image/jpeg;base64,"));
 }
 
 TEST_F(RichConversionTest, RichFormattedOnlyForRealFormatting)
