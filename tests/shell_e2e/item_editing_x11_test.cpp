@@ -12,6 +12,8 @@
 #include "tools/text_target_client.h"
 
 #include "phrasedata/phrase.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPixmap>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -88,6 +91,35 @@ QString RestartWithWindow(TProgramRun &Run)
         Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
         return {};
     return ProgramWindow(Run);
+}
+
+// The phrase Description of the user's phrases shown in the editor, and a
+// click into its text at the right of the window.
+::testing::AssertionResult ClickIntoPhrase(TProgramRun &Run, const QString &Window,
+                                           const QString &Description)
+{
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Window});
+    QThread::msleep(300);
+    PressKeys(Window, {"Tab", "Home"});
+    bool shown = false;
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(Window, {"Down"});
+        shown = Run.WaitLog(QStringLiteral("LoadFrame: phrases/") + Description, 1500);
+    }
+    if (!shown)
+        return ::testing::AssertionFailure() << Run.LogText().right(3000).toStdString();
+    QMap<QString, int> geometry;
+    for (const QString &line :
+         Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window})
+             .split(u'\n'))
+        geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    const int x =
+        geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 150;
+    const int y =
+        geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT")) * 45 / 100;
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -211,27 +243,7 @@ TEST(ItemEditingOnDisplay, TheStatusBarCountsTheEditedText)
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QThread::msleep(300);
-    PressKeys(window, {"Tab", "Home"});
-    bool shown = false;
-    for (int i = 0; i < 10 && !shown; ++i) {
-        PressKeys(window, {"Down"});
-        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/Counted phrase"), 1500);
-    }
-    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
-    // A click into the editor at the right of the window, then the end of the text.
-    QMap<QString, int> geometry;
-    for (const QString &line :
-         Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
-             .split(u'\n'))
-        geometry.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
-    const int x =
-        geometry.value(QStringLiteral("X")) + geometry.value(QStringLiteral("WIDTH")) - 150;
-    const int y =
-        geometry.value(QStringLiteral("Y")) + geometry.value(QStringLiteral("HEIGHT")) * 45 / 100;
-    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(ClickIntoPhrase(run, window, QStringLiteral("Counted phrase")));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /13   Words: /3"), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
@@ -245,6 +257,79 @@ TEST(ItemEditingOnDisplay, TheStatusBarCountsTheEditedText)
     Screenshot("brevantix_text_counts.png");
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
+}
+
+// HTML another program put on the clipboard goes into the phrase with its
+// formatting, and the phrase is stored formatted.
+TEST(ItemEditingOnDisplay, CopiedHtmlIsPastedWithItsFormatting)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    const QString database = data + QStringLiteral("phrases.qozdb");
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [](TQozFile *f) {
+        auto *p = static_cast<TQozPhrase *>(f->InsertNew(
+            f->LastChild(), dtPhrase, QStringLiteral("Pasted phrase"), QString(), false));
+        p->SetData(QStringLiteral("Dear"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }));
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(ClickIntoPhrase(run, window, QStringLiteral("Pasted phrase")));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /4"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+    // A web page's selection as the only form on the clipboard.
+    QProcess owner;
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                 QStringLiteral("text/html"), QStringLiteral("-quiet")});
+    ASSERT_TRUE(owner.waitForStarted());
+    owner.write("<html><body>, <b>Big</b></body></html>");
+    ASSERT_TRUE(owner.waitForBytesWritten(3000));
+    owner.closeWriteChannel();
+    ASSERT_TRUE(WaitFor(
+        [] {
+            QProcess read;
+            read.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                 QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                 QStringLiteral("TARGETS")});
+            return read.waitForFinished(3000) && read.readAllStandardOutput().contains("text/html");
+        },
+        10000));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /9"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Screenshot("brevantix_pasted_html.png");
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    owner.kill();
+    owner.waitForFinished(3000);
+    // As stored: formatted, "Big" bold and nothing else.
+    QString bold, plain;
+    int mode = -1;
+    ASSERT_TRUE(WriteDatabaseWith(database, data, [&](TQozFile *f) {
+        for (int i = 1; i <= f->Count(); ++i) {
+            auto *p = dynamic_cast<TQozPhrase *>(f->GetChild(i));
+            if (!p || p->Description() != QLatin1String("Pasted phrase"))
+                continue;
+            p->CheckSQLLoaded(true);
+            mode = p->ViewMode();
+            plain = p->GetPlainText(false);
+            RichDocument doc;
+            if (ReadRTF(doc, p->RichText()).Ok)
+                ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+                    if (it.Format.fontWeight() >= QFont::Bold)
+                        bold += it.Text;
+                });
+        }
+    }));
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(plain, QStringLiteral("Dear, Big"));
+    EXPECT_EQ(bold, QStringLiteral("Big"));
 }
 
 TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
