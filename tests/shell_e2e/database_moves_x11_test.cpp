@@ -55,19 +55,10 @@ TEST(DatabaseMovesOnDisplay,
                .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
                .toStdString();
     QThread::msleep(300);
-    // Into the editor and back into the phrase list, onto the new phrase (the
-    // list's first row stands for the folder itself).
-    const QString moved = QStringLiteral("LoadFrame: phrases/moved");
-    const qsizetype before = run.LogText().count(moved);
-    PressKeys(window, {"Tab", "shift+Tab", "Home", "Down"});
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(moved) > before; }, 10000))
-        << run.LogText().right(3000).toStdString();
-    QThread::msleep(300);
+    // Delete at once acts on the row just named (Ctrl+N left it selected).
     PressKeys(window, {"Delete"});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
-        << run.LogText()
-               .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
-               .toStdString();
+        << run.LogText().right(5000).toStdString();
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Move query time: ")))
         << "one move for the rows";
     QThread::msleep(300);
