@@ -38,6 +38,14 @@ TEST(DatabaseMovesOnDisplay,
     ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
         << run.LogText().right(3000).toStdString();
+    // The debug start lists the running processes, the program among them.
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Running proccesses:")));
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("brevantix - Brevantix")))
+        << run.LogText()
+               .split(u'\n')
+               .filter(QStringLiteral("brevantix - "))
+               .join(u'\n')
+               .toStdString();
     ASSERT_EQ(run.StartAgain(program, {}), 0);
     const QString window = ProgramWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
