@@ -11,6 +11,7 @@
 #include "expansion/event_monitor.h"
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
+#include "foundation/system_processes.h"
 #include "foundation/system_users.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_encoding.h"
@@ -85,6 +86,30 @@ bool TrustedPath(const QString &Path)
     return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+// Debug mode: the command line and every running process into the log.
+void LogRunningProcesses(const QStringList &Args, const std::function<void(const QString &)> &Log)
+{
+    // The command line first: a secret value shows only its switch.
+    QStringList args;
+    for (const QString &arg : Args)
+        args << (IsSecretArgument(arg) ? arg.section(QLatin1Char('='), 0, 0) : arg);
+    Log(QStringLiteral("Command line: ") + args.join(u' '));
+    const QString dashes(102, u'-');
+    Log(dashes);
+    Log(QStringLiteral("Running proccesses:"));
+    QList<TProcessEntry> list;
+    ListProcesses(list);
+    for (const TProcessEntry &p : list) {
+        // The program's description where its file has one, else where it runs from.
+        const QString image = GetProcessImagePath(p.Pid);
+        QString about = image.isEmpty() ? QString() : GetFileDescription(image);
+        if (about.isEmpty())
+            about = image;
+        Log(p.Name + QStringLiteral(" - ") + about);
+    }
+    Log(dashes);
+}
+
 } // namespace
 
 TSettingsContext TqozMWnd4::MakeSettingsContext() const
@@ -146,8 +171,10 @@ void TqozMWnd4::LoadCommandLine()
                                      .arg(QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yyyy_hh.mm"))));
         bvx::Log.SetActive(true);
     }
-    if (fCmd.doDebug)
+    if (fCmd.doDebug) {
         DoLog(QStringLiteral("Starting Brevantix"), 0);
+        LogRunningProcesses(fOptions.Args, [this](const QString &Line) { DoLog(Line, 0); });
+    }
     if (fCmd.ScanFormatting || fCmd.ScanLinks)
         DoLog(QStringLiteral("Debug scans chosen at start: formatting %1, links %2")
                   .arg(int(fCmd.ScanFormatting))

@@ -340,7 +340,37 @@ bool TPhraseViews::TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E)
         // Another keyboard tool would move the selection twice: the key goes.
         if (ConflictingTool && ConflictingTool())
             return true;
+        if (mods == Qt::ShiftModifier) {
+            // Shift grows the selection among the focused row's siblings only.
+            const QModelIndex at = View->currentIndex().siblingAtColumn(0);
+            if (!at.isValid())
+                break;
+            if (E->key() == Qt::Key_Up)
+                return at.row() == 0;
+            return at.row() == View->model()->rowCount(at.parent()) - 1 || View->isExpanded(at);
+        }
         break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        if (mods != Qt::ShiftModifier)
+            break;
+        const QModelIndex at = View->currentIndex().siblingAtColumn(0);
+        if (!at.isValid())
+            return true;
+        View->InKey = true;
+        if (E->key() == Qt::Key_End)
+            ExtendSiblingSelectionDown(View, QModelIndex());
+        else if (E->key() == Qt::Key_Home)
+            ExtendSiblingSelectionUp(View, QModelIndex());
+        else if (E->key() == Qt::Key_PageDown)
+            ExtendSiblingSelectionDown(View, GetPageDownSibling(View, at));
+        else
+            ExtendSiblingSelectionUp(View, GetPageUpSibling(View, at));
+        View->InKey = false;
+        return true;
+    }
     default:
         break;
     }

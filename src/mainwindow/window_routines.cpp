@@ -424,7 +424,11 @@ bool TqozMWnd4::EditRowName(TCustomQozData *Item, int Tree)
         return false;
     view->setFocus();
     view->scrollTo(index);
-    view->setCurrentIndex(index);
+    // The row alone selected, whatever keys are still down: the view's own
+    // setCurrentIndex reads the held modifiers, and the Ctrl of Ctrl+N would
+    // toggle the new row out of the selection, leaving Delete nothing to act on.
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
     view->edit(index);
     return true;
 }

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -99,6 +100,33 @@ TEST_F(MainWindow, StartsInOrderAndLogsInitTimeOnce)
     const QString end = Log.LogStrings().join('\n');
     EXPECT_LT(end.lastIndexOf("Closing..."), end.lastIndexOf("Removing hook"));
     EXPECT_LT(end.lastIndexOf("Removing hook"), end.lastIndexOf("Close time: "));
+}
+
+TEST_F(MainWindow, ADebugStartLogsItsCommandLineAndTheRunningProcesses)
+{
+    const int before = Log.LogStrings().size();
+    Start({QStringLiteral("-filedebug"), QStringLiteral("-pwd=hunter2")});
+    const QStringList lines = Log.LogStrings().mid(before);
+    const QString log = lines.join('\n');
+    // A secret value shows only its switch.
+    EXPECT_TRUE(log.contains("Command line: ") && log.contains(" -filedebug -pwd"));
+    EXPECT_FALSE(log.contains("hunter2"));
+    const QString dashes(102, u'-');
+    const int first = log.indexOf(dashes), heading = log.indexOf("Running proccesses:");
+    const int last = log.indexOf(dashes, heading);
+    ASSERT_GE(first, 0);
+    EXPECT_GT(heading, first);
+    ASSERT_GT(last, heading);
+    // The test itself is among them, with the description its file carries.
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QString block = log.mid(heading, last - heading);
+    EXPECT_TRUE(block.contains(self + QStringLiteral(" - Brevantix\n")))
+        << block.split(u'\n').filter(self).join(u'\n').toStdString();
+    // An ordinary start lists nothing.
+    fWnd.reset();
+    const int again = Log.LogStrings().size();
+    Start();
+    EXPECT_FALSE(Log.LogStrings().mid(again).join('\n').contains("Running proccesses:"));
 }
 
 TEST_F(MainWindow, MenusShowShortcutsWithTheKeyNameTable)

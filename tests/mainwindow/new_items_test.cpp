@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QMimeData>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,55 @@ TEST_F(NewItems, TheNewItemGoesIntoTheFolderOrAfterTheItem)
     Run("NewPhraseAct");
     EXPECT_EQ(Made()->Description(), TranslateStr(1001).isEmpty() ? QStringLiteral("New Phrase") : TranslateStr(1001));
     EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->Editing());
+}
+
+TEST_F(NewItems, AfterNamingANewItemInPlaceTheKeysActOnItsRow)
+{
+    TCustomQozData *a = Add(fFile, dtFolder, "A");
+    Add(a, dtPhrase, "p1");
+    TPhraseViews *v = fWnd->PhraseViews();
+    struct Case {
+        const char *name;
+        Qt::Key key; // with Ctrl, still held when the row opens for its name
+        const char *typed;
+        TPhraseViews::TTree tree;
+    };
+    const Case cases[] = {
+        {"phrase in the list, Ctrl+N", Qt::Key_N, "moved", TPhraseViews::ttPhrasesTree},
+        {"folder in the folder tree, Ctrl+O", Qt::Key_O, "Letters", TPhraseViews::ttDirTree},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fWnd->activateWindow();
+        Focus(a);
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::ControlModifier);
+        Settle();
+        TPhraseTreeView *view = c.tree == TPhraseViews::ttDirTree ? v->DirTree() : v->PhrasesTree();
+        ASSERT_TRUE(view->Editing());
+        QWidget *editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && view->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QLatin1String(c.typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The frame loads after the selection's pause.
+        QTest::qWait(300);
+        TCustomQozData *made = Made();
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->Description(), QLatin1String(c.typed));
+        // The new row is the selection the commands (Delete first) act on,
+        // and the keys go to its tree.
+        EXPECT_EQ(v->SelectedItems(c.tree), QList<TCustomQozData *>{made});
+        EXPECT_FALSE(view->Editing());
+        QWidget *focus = QApplication::focusWidget();
+        EXPECT_EQ(focus, view) << (focus ? focus->metaObject()->className() : "no focus");
+        // Up moves off the new row, Down back onto it.
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::qWait(300);
+        EXPECT_NE(Made(), made);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::qWait(300);
+        EXPECT_EQ(Made(), made);
+    }
 }
 
 TEST_F(NewItems, MergingJoinsTheSelectedTextsInTreeOrderOrFromTheBottomUp)

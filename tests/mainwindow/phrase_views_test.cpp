@@ -254,6 +254,58 @@ TEST_F(PhraseViews, RightOnARowWithoutChildrenGoesToTheNextSiblingThatHasSome)
     EXPECT_EQ(current(), last);
 }
 
+TEST_F(PhraseViews, ShiftKeysSelectOnlyAmongTheFocusedRowsSiblings)
+{
+    // The file's folders: Letters (open, with answers inside), A, B, C and
+    // the trash, always last.
+    TCustomQozData *a = Add(fFile, dtFolder, QStringLiteral("A"));
+    TCustomQozData *b = Add(fFile, dtFolder, QStringLiteral("B"));
+    TCustomQozData *c = Add(fFile, dtFolder, QStringLiteral("C"));
+    Settle();
+    TCustomQozData *trash = fFile->AsFolder()->LastChild();
+    ASSERT_TRUE(trash && trash != c);
+    const QString toTrash = QStringLiteral("A,B,C,") + trash->Description();
+    TPhraseTreeView *dir = fViews->DirTree();
+    const auto selected = [&] {
+        QStringList names;
+        for (TCustomQozData *d : fViews->SelectedItems(TPhraseViews::ttDirTree))
+            names << d->Description();
+        return names.join(u',');
+    };
+    const auto current = [&] { return fViews->DirModel().ShownAt(dir->currentIndex()); };
+    struct Case {
+        const char *name;
+        TCustomQozData *start;
+        Qt::Key key;
+        QString selection; // afterwards, in tree order
+        TCustomQozData *focused;
+    };
+    const Case cases[] = {
+        {"Shift+End to the last sibling", a, Qt::Key_End, toTrash, trash},
+        {"Shift+Home to the first sibling, not into the open folder", c, Qt::Key_Home,
+         "Letters,A,B,C", fLetters},
+        {"Shift+Page Down stops at the last sibling", a, Qt::Key_PageDown, toTrash, trash},
+        {"Shift+Page Up stops at the first sibling", b, Qt::Key_PageUp, "Letters,A,B", fLetters},
+        {"Shift+Up on the first sibling stays", fLetters, Qt::Key_Up, "Letters", fLetters},
+        {"Shift+Down on an open folder does not go into it", fLetters, Qt::Key_Down, "Letters",
+         fLetters},
+        {"Shift+Down on the last sibling stays", trash, Qt::Key_Down, trash->Description(), trash},
+        {"Shift+Down elsewhere grows by one", a, Qt::Key_Down, "A,B", b},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        ClickFolder(fLetters);
+        dir->expand(dir->currentIndex());
+        ClickFolder(k.start);
+        dir->setFocus();
+        QTest::keyClick(dir, k.key, Qt::ShiftModifier);
+        Settle();
+        EXPECT_EQ(selected(), k.selection);
+        EXPECT_EQ(current(), k.focused);
+        EXPECT_TRUE(dir->isExpanded(fViews->DirModel().RevealNode(fLetters)));
+    }
+}
+
 TEST_F(PhraseViews, HeaderClicksCycleAscendingDescendingStoredOrderPerFolder)
 {
     ClickFolder(fLetters);

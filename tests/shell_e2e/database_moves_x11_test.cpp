@@ -38,6 +38,14 @@ TEST(DatabaseMovesOnDisplay,
     ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
         << run.LogText().right(3000).toStdString();
+    // The debug start lists the running processes, the program among them.
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Running proccesses:")));
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("brevantix - Brevantix")))
+        << run.LogText()
+               .split(u'\n')
+               .filter(QStringLiteral("brevantix - "))
+               .join(u'\n')
+               .toStdString();
     ASSERT_EQ(run.StartAgain(program, {}), 0);
     const QString window = ProgramWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
@@ -55,19 +63,10 @@ TEST(DatabaseMovesOnDisplay,
                .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
                .toStdString();
     QThread::msleep(300);
-    // Into the editor and back into the phrase list, onto the new phrase (the
-    // list's first row stands for the folder itself).
-    const QString moved = QStringLiteral("LoadFrame: phrases/moved");
-    const qsizetype before = run.LogText().count(moved);
-    PressKeys(window, {"Tab", "shift+Tab", "Home", "Down"});
-    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(moved) > before; }, 10000))
-        << run.LogText().right(3000).toStdString();
-    QThread::msleep(300);
+    // Delete at once acts on the row just named (Ctrl+N left it selected).
     PressKeys(window, {"Delete"});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
-        << run.LogText()
-               .mid(run.LogText().indexOf(QStringLiteral("Application is ready")))
-               .toStdString();
+        << run.LogText().right(5000).toStdString();
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Move query time: ")))
         << "one move for the rows";
     QThread::msleep(300);
@@ -100,4 +99,56 @@ TEST(DatabaseMovesOnDisplay,
         << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
     SaveScreen(QStringLiteral("brevantix_db_restored.png"));
+}
+
+TEST(DatabaseMovesOnDisplay, ShiftHomeInTheFolderTreeTakesTheFoldersBesideAndDeleteMovesThemAll)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // Two folders in the database, each named in its row of the folder tree:
+    // the second made from the database's own row (Left goes up to it).
+    const QString database = QStringLiteral("LoadFrame: phrases (");
+    for (const char *name : {"one", "two"}) {
+        PressKeys(window, {"ctrl+o"});
+        QThread::msleep(500);
+        Xdotool({QStringLiteral("type"), QLatin1String(name)});
+        PressKeys(window, {"Return"});
+        ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/") + QLatin1String(name), 10000))
+            << run.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        if (QLatin1String(name) == QLatin1String("one")) {
+            const qsizetype before = run.LogText().count(database);
+            PressKeys(window, {"Left"});
+            ASSERT_TRUE(WaitFor([&] { return run.LogText().count(database) > before; }, 10000))
+                << run.LogText().right(3000).toStdString();
+            QThread::msleep(300);
+        }
+    }
+    // The new folder comes first: Down goes to "one", and Shift+Home from
+    // there reaches the first folder beside it, not the top of the tree (the
+    // files). Delete then moves the two folders.
+    const qsizetype before = run.LogText().count(QStringLiteral("LoadFrame: phrases/one"));
+    PressKeys(window, {"Down"});
+    ASSERT_TRUE(WaitFor(
+        [&] { return run.LogText().count(QStringLiteral("LoadFrame: phrases/one")) > before; },
+        10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    PressKeys(window, {"shift+Home"});
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_shift_home.png"));
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Moved to the trash: 2 items"), 10000))
+        << run.LogText().right(3000).toStdString();
 }
