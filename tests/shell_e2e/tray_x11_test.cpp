@@ -171,7 +171,7 @@ TEST(ErrorReportOnDisplay, ExitAfterALoggedErrorOffersTheDebugLogByMail)
                run.LogText().contains(Text);
     };
     ASSERT_TRUE(waitLog(QStringLiteral("Phrase file not found: "), 60000)) << run.LogText().toStdString();
-    ASSERT_TRUE(waitLog(QStringLiteral("Tray icon state 0"), 60000)) << run.LogText().toStdString();
+    ASSERT_TRUE(waitLog(QStringLiteral("First ready"), 60000)) << run.LogText().toStdString();
     Display *dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
     int x = 0, y = 0;
