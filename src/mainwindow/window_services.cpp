@@ -91,12 +91,14 @@ void TqozMWnd4::SendBugReport()
             bvx::Log.SaveToFile();
         TAFQuickMail mail;
         mail.ShowDialog = true;
-        const QString to = fSettings.Str(QStringLiteral("Hidden"), QStringLiteral("BugReportAddress"));
+        const QString to =
+            fSettings.Str(QStringLiteral("Hidden"), QStringLiteral("BugReportAddress"));
         if (!to.trimmed().isEmpty())
             mail.ToEmail << to.trimmed();
         if (!bvx::Log.FileName().isEmpty())
             mail.FileNames << bvx::Log.FileName();
-        mail.Subject = AppTextOr(2666, "Error report: %s").replace(QStringLiteral("%s"), GetAppCaption(*this, true));
+        mail.Subject = AppTextOr(2666, "Error report: %s")
+                           .replace(QStringLiteral("%s"), GetAppCaption(*this, true));
         mail.TextToSend << AppTextOr(2667, "The debug log of the program is attached.");
         const bool sent = mail.Execute();
         DoLog(sent ? QStringLiteral("Error report handed to the mail program")
@@ -112,14 +114,16 @@ void TqozMWnd4::OfferBugReport()
     if (!fCmd.doDebug || fOsShutDown || !fExitChosen || bvx::Log.ErrorCount() == 0)
         return;
     if (fCmd.doHidden) {
-        ShowMessageBox(this, QStringLiteral("Unexpected errors occured! Check debug.txt for details."),
+        ShowMessageBox(this,
+                       QStringLiteral("Unexpected errors occured! Check debug.txt for details."),
                        QStringLiteral("Information"), MB_SYSTEMMODAL | MB_ICONWARNING);
         return;
     }
-    if (ShowMessageBox(this,
-                       AppTextOr(2665, "Errors were logged while the program ran. Send the debug log "
-                                       "to the developers?"),
-                       AppTextOr(840, "Note"), MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (ShowMessageBox(
+            this,
+            AppTextOr(2665, "Errors were logged while the program ran. Send the debug log "
+                            "to the developers?"),
+            AppTextOr(840, "Note"), MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES)
         SendBugReport();
 }
 

@@ -209,18 +209,21 @@ bool TQozFile::MigrateBackups()
     for (const QFileInfo &fi : BackupFiles(from)) {
         QString to = target + u'/' + fi.fileName();
         for (int n = 2; QFileInfo::exists(to); ++n)
-            to = target + u'/' + fi.completeBaseName() + QStringLiteral(" (%1).").arg(n) + fi.suffix();
+            to = target + u'/' + fi.completeBaseName() + QStringLiteral(" (%1).").arg(n) +
+                 fi.suffix();
         QString error;
         // A move to another drive is a copy; the original goes only when the copy is whole.
-        const bool moved = QFile::rename(fi.absoluteFilePath(), to) ||
-                           (CopyWhole(fi.absoluteFilePath(), to, error) &&
-                            QFile::remove(fi.absoluteFilePath()));
+        const bool moved =
+            QFile::rename(fi.absoluteFilePath(), to) ||
+            (CopyWhole(fi.absoluteFilePath(), to, error) && QFile::remove(fi.absoluteFilePath()));
         if (!moved) {
-            fLastBackupError = error.isEmpty() ? QStringLiteral("Cannot move %1").arg(fi.fileName()) : error;
+            fLastBackupError =
+                error.isEmpty() ? QStringLiteral("Cannot move %1").arg(fi.fileName()) : error;
             LogMessage(QStringLiteral("Backup not moved: %1: %2").arg(to, fLastBackupError), 1);
             if (FileServices().ShowError)
-                FileServices().ShowError(TranslateStr(825),
-                                         FormatText(2991, to + QStringLiteral(": ") + fLastBackupError));
+                FileServices().ShowError(
+                    TranslateStr(825),
+                    FormatText(2991, to + QStringLiteral(": ") + fLastBackupError));
             return false;
         }
     }

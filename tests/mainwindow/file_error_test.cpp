@@ -91,9 +91,9 @@ TEST_F(FileErrors, ADamagedLocalFileIsRestoredFromItsNewestBackupOrReadAgainByTh
     struct Case {
         const char *name;
         int answer;
-        QStringList items;   // the file's items afterwards
-        bool blocked;        // still blocked for changes
-        int boxes;           // the question, and the notice after a restore
+        QStringList items; // the file's items afterwards
+        bool blocked;      // still blocked for changes
+        int boxes;         // the question, and the notice after a restore
     };
     const Case cases[] = {
         {"Yes restores the state before the last save", IDYES, {QStringLiteral("dear")}, false, 2},
@@ -131,7 +131,8 @@ TEST_F(FileErrors, WithoutABackupOrForOtherKindsOnlyTheFailureIsShown)
     ASSERT_TRUE(file->ListBackups().isEmpty());
     Damage(file);
     ASSERT_EQ(fBoxes.size(), 1u);
-    EXPECT_TRUE(fBoxes[0].Text.contains(QStringLiteral("no backup"))) << fBoxes[0].Text.toStdString();
+    EXPECT_TRUE(fBoxes[0].Text.contains(QStringLiteral("no backup")))
+        << fBoxes[0].Text.toStdString();
     EXPECT_EQ(fBoxes[0].Flags & 0x0F, int(MB_OK));
     EXPECT_TRUE(file->GetBlockWrite());
 
@@ -153,7 +154,8 @@ TEST_F(FileErrors, WithoutABackupOrForOtherKindsOnlyTheFailureIsShown)
         file->SetBlockReason(brNone);
         fWnd->WMFileError(uintptr_t(c.kind), qintptr(file));
         ASSERT_EQ(fBoxes.size(), 1u);
-        EXPECT_TRUE(fBoxes[0].Text.startsWith(file->LastXMLError())) << fBoxes[0].Text.toStdString();
+        EXPECT_TRUE(fBoxes[0].Text.startsWith(file->LastXMLError()))
+            << fBoxes[0].Text.toStdString();
         EXPECT_TRUE(fBoxes[0].Text.contains(QLatin1String(c.text))) << fBoxes[0].Text.toStdString();
         EXPECT_EQ(fBoxes[0].Flags & 0xF0, int(MB_ICONERROR));
         EXPECT_EQ(file->BlockReason(), c.kind == ftNetwork ? int(brXMLError) : int(brNone));

@@ -77,12 +77,22 @@ TEST(ErrorReport, OnlyADebugRunEndedThroughExitAfterAnErrorAsks)
         QString Caption; // of the one box shown; empty: none
         QString Text;
     } cases[] = {
-        {"a debug run ended through Exit asks", {QStringLiteral("-filedebug")}, true,
-         QStringLiteral("Note"), QStringLiteral("Send the debug log")},
-        {"with the hidden options the log is named", {QStringLiteral("-filedebug"), QStringLiteral("-hidden")},
-         true, QStringLiteral("Information"), QStringLiteral("Check debug.txt")},
+        {"a debug run ended through Exit asks",
+         {QStringLiteral("-filedebug")},
+         true,
+         QStringLiteral("Note"),
+         QStringLiteral("Send the debug log")},
+        {"with the hidden options the log is named",
+         {QStringLiteral("-filedebug"), QStringLiteral("-hidden")},
+         true,
+         QStringLiteral("Information"),
+         QStringLiteral("Check debug.txt")},
         {"a run without debugging asks nothing", {}, true, QString(), QString()},
-        {"an end from outside asks nothing", {QStringLiteral("-filedebug")}, false, QString(), QString()},
+        {"an end from outside asks nothing",
+         {QStringLiteral("-filedebug")},
+         false,
+         QString(),
+         QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);

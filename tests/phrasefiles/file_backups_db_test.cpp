@@ -236,11 +236,15 @@ TEST(LocalFileBackups, BackupsKeptInTheFallbackFolderJoinTheConfiguredFolderAtTh
 
     ASSERT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(fallback)) << "the fallback folder went";
-    const QStringList names = QDir(target).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
+    const QStringList names =
+        QDir(target).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
     EXPECT_EQ(names.size(), 4) << names.join(u' ').toStdString();
-    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-01 10_00_00.qzp.bak")), "first");
-    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp.bak")), "kept");
-    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp (2).bak")), "second");
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-01 10_00_00.qzp.bak")),
+              "first");
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp.bak")),
+              "kept");
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp (2).bak")),
+              "second");
     // Configured and fallback folder the same: nothing moves.
     FileServices().BackupRoot = FileServices().DataFolder;
     EXPECT_TRUE(file->MigrateBackups());

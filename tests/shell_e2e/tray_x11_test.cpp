@@ -170,7 +170,8 @@ TEST(ErrorReportOnDisplay, ExitAfterALoggedErrorOffersTheDebugLogByMail)
                    Ms) &&
                run.LogText().contains(Text);
     };
-    ASSERT_TRUE(waitLog(QStringLiteral("Phrase file not found: "), 60000)) << run.LogText().toStdString();
+    ASSERT_TRUE(waitLog(QStringLiteral("Phrase file not found: "), 60000))
+        << run.LogText().toStdString();
     ASSERT_TRUE(waitLog(QStringLiteral("First ready"), 60000)) << run.LogText().toStdString();
     Display *dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
@@ -207,7 +208,9 @@ TEST(ErrorReportOnDisplay, ExitAfterALoggedErrorOffersTheDebugLogByMail)
         << given.join(u' ').toStdString();
     const qsizetype attach = given.indexOf(QStringLiteral("--attach"));
     ASSERT_GE(attach, 0) << given.join(u' ').toStdString();
-    EXPECT_TRUE(QFileInfo(given.value(attach + 1)).fileName().startsWith(QStringLiteral("Debug_Brevantix_")))
+    EXPECT_TRUE(QFileInfo(given.value(attach + 1))
+                    .fileName()
+                    .startsWith(QStringLiteral("Debug_Brevantix_")))
         << given.join(u' ').toStdString();
     EXPECT_TRUE(given.contains(QStringLiteral("--body")));
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Error report handed to the mail program")));
