@@ -324,3 +324,71 @@ TEST(FileBackupsOnDisplay, ADamagedFileAtTheNextStartIsRestoredFromItsNewestBack
     QThread::msleep(500);
     SaveScreen(QStringLiteral("brevantix_damaged_file_shown.png"));
 }
+
+TEST(FileBackupsOnDisplay, BackupsMadeBeforeABackupFolderWasSetMoveIntoItAtTheNextSave)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("moving.qzp"));
+    const QString list = WritePhraseFile(path,
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // A new user's backups go below the user data folder.
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
+    const QStringList first = Backups(session.Home());
+    ASSERT_EQ(first.size(), 1) << first.join(u' ').toStdString();
+    const QString firstFolder = QFileInfo(first.first()).path();
+    const QByteArray firstBytes = ReadAll(first.first());
+    session.Stop();
+
+    // The user sets a backup folder of their own.
+    const QString own = session.Folder(QStringLiteral("own backups"));
+    {
+        QFile config(session.ConfigPath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
+                                    "<PhraseFile><BackupPath>%1</BackupPath><Data>%2</Data></PhraseFile>\n"
+                                    "</qozconfig>\n</xml>\n")
+                         .arg(own, list)
+                         .toUtf8());
+    }
+    QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &name : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(name);
+    window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/bye (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_backups_moved.png"));
+    // The earlier backup moved along; the folder it was in went.
+    const QStringList now = Backups(own);
+    EXPECT_EQ(now.size(), 2) << now.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(firstFolder)) << firstFolder.toStdString();
+    bool kept = false;
+    for (const QString &b : now)
+        kept = kept || (QFileInfo(b).fileName() == QFileInfo(first.first()).fileName() &&
+                        ReadAll(b) == firstBytes);
+    EXPECT_TRUE(kept) << now.join(u' ').toStdString();
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("Backups moved from ")))
+        << session.LogText().toStdString();
+}
