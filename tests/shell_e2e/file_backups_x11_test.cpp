@@ -358,11 +358,12 @@ TEST(FileBackupsOnDisplay, BackupsMadeBeforeABackupFolderWasSetMoveIntoItAtTheNe
     {
         QFile config(session.ConfigPath());
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-        config.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
-                                    "<PhraseFile><BackupPath>%1</BackupPath><Data>%2</Data></PhraseFile>\n"
-                                    "</qozconfig>\n</xml>\n")
-                         .arg(own, list)
-                         .toUtf8());
+        config.write(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
+                           "<PhraseFile><BackupPath>%1</BackupPath><Data>%2</Data></PhraseFile>\n"
+                           "</qozconfig>\n</xml>\n")
+                .arg(own, list)
+                .toUtf8());
     }
     QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
     for (const QString &name : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
