@@ -208,6 +208,8 @@ void TLogger::Add(const QString &S, bool AddTimeStamp, int MsgType)
 {
     if (!Active())
         return;
+    if (MsgType == 8)
+        fErrorCount.fetch_add(1, std::memory_order_relaxed);
     QString line = AddTimeStamp ? PrefixedLine(MsgType, S) : S;
     if (LoggerMemoryMode.load(std::memory_order_relaxed)) {
         AddToMemory(std::move(line));

@@ -42,6 +42,8 @@ public:
 
     // Copy of the lines kept in memory mode.
     QStringList LogStrings() const;
+    // How many error lines (message type 8) were added while active.
+    int ErrorCount() const { return fErrorCount.load(std::memory_order_relaxed); }
 
 private:
     struct PendingLine {
@@ -52,6 +54,7 @@ private:
     void TakePendingLines() const; // with fLock held
 
     alignas(64) std::atomic<bool> fActive{false};
+    std::atomic<int> fErrorCount{0};
     // Memory-mode lines not yet in fLogStrings, newest first. Threads push
     // here and whoever gets the lock moves them over in order, so threads
     // logging at once do not queue up on the lock one line at a time.

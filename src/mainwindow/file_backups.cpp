@@ -9,8 +9,10 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
+#include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 
 #include <QAction>
@@ -28,6 +30,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -322,6 +326,66 @@ bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
         fPhraseViews->SelectDataNode(file, true, true, false);
     }
     return !file->GetBlockWrite();
+}
+
+void TqozMWnd4::WMFileError(uintptr_t WParam, intptr_t LParam)
+{
+    if (!fPhraseFiles)
+        return;
+    // A file given here may have gone while the message waited.
+    if (LParam) {
+        const auto &files = fPhraseFiles->MainFile().Files();
+        auto *given = reinterpret_cast<TCustomQozFile *>(LParam);
+        if (std::find(files.begin(), files.end(), given) != files.end())
+            if (auto *file = dynamic_cast<TQozFile *>(given))
+                TQozFile::SetLastFailedFile(file);
+    }
+    TQozFile *file = TQozFile::LastFailedFile();
+    if (file)
+        DoLog(QStringLiteral("Phrase file not loaded: %1 %2")
+                  .arg(file->Description(), file->LastXMLError()),
+              1);
+    if (!file)
+        return;
+    const int box = MB_SYSTEMMODAL;
+    if (WParam == ftNetwork || WParam == ftURL) {
+        if (WParam == ftNetwork)
+            file->SetBlockReason(brXMLError);
+        ShowMessageBox(this,
+                       file->LastXMLError() + QStringLiteral("\n\n") +
+                           ItemText(910, QStringLiteral("The file stays blocked for changes.")),
+                       ItemText(825, QStringLiteral("Error")), box | MB_ICONERROR);
+        return;
+    }
+    if (WParam != ftLocal) {
+        ShowMessageBox(this,
+                       file->LastXMLError() + QStringLiteral("\n\n") +
+                           ItemText(2214, QStringLiteral("The database file could not be loaded.")),
+                       ItemText(825, QStringLiteral("Error")), box | MB_ICONERROR);
+        return;
+    }
+    if (file->ListBackups().isEmpty()) {
+        DoLog(QStringLiteral("No backup of the damaged file: ") + file->Description(), 1);
+        ShowMessageBox(this,
+                       ItemText(911, QStringLiteral("The phrase file is damaged and there is no "
+                                                    "backup of it.")),
+                       ItemText(823, QStringLiteral("Question")), box | MB_ICONINFORMATION);
+        return;
+    }
+    const int answer = ShowMessageBox(
+        this,
+        ItemText(912, QStringLiteral("The phrase file is damaged. Restore its newest backup?")),
+        ItemText(823, QStringLiteral("Question")), box | MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) {
+        DoLog(QStringLiteral("Damaged file read again: ") + file->Description(), 3);
+        file->Refresh(false);
+        return;
+    }
+    if (RestoreFileBackup(file, true))
+        ShowMessageBox(this,
+                       ItemText(2217, QStringLiteral("The phrase file was restored from its "
+                                                     "newest backup.")),
+                       ItemText(837, QStringLiteral("Information")), box | MB_ICONINFORMATION);
 }
 
 bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AError)

@@ -32,6 +32,7 @@
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/dialog_registry.h"
+#include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
@@ -155,6 +156,9 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
     switch (Msg) {
     case WM_USEBLOCKEDPHRASE:
         WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
+        break;
+    case WM_FILEERROR:
+        WMFileError(WParam, LParam);
         break;
     case WM_SHOWREQUEST:
         ShowProgramWindow();

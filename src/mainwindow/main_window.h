@@ -1013,6 +1013,18 @@ public:
     void PhraseInAppMenuClick(bool Checked);
     // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
     void WMUseBlockedPhrase(TCustomQozData *Item);
+    // WM_FILEERROR: a phrase file could not be read. WParam is its storage
+    // kind (0 local: offer its newest backup), LParam the file or 0 for the
+    // last file that failed.
+    void WMFileError(uintptr_t WParam, intptr_t LParam);
+    // The error report: the debug log attached to a mail for the address
+    // Hidden/BugReportAddress, shown in the mail program before it goes.
+    // Every failure on the way is swallowed.
+    void SendBugReport();
+    // At the end of a debug run the user ended through Exit after errors
+    // were logged: offers the error report (or, with the hidden options,
+    // points at the log).
+    void OfferBugReport();
     void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
                          bool &CanReset);
     struct TMultAppsChoice {
@@ -1283,6 +1295,7 @@ private:
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;
+    bool fExitChosen = false; // the user ended the program through Exit
     bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
     bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;
     bool fProgramWindowShown = false;

@@ -98,6 +98,7 @@ void TqozMWnd4::FormDestroy()
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
     }
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
+    OfferBugReport();
     if (fTray)
         fTray->SetVisible(false);
     fTray.reset();

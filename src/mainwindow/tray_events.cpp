@@ -484,7 +484,10 @@ void TqozMWnd4::CreateTrayMenu()
     QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
     QAction *exit = add("ExitMenu", 714, tr("E&xit"));
-    connect(exit, &QAction::triggered, this, [this] { CloseMainWindow(); });
+    connect(exit, &QAction::triggered, this, [this] {
+        fExitChosen = true;
+        CloseMainWindow();
+    });
     connect(fTrayRightPopup.get(), &QMenu::aboutToShow, this, [this] { TrayRightPopupPopup(); });
 }
 

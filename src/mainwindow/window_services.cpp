@@ -2,7 +2,13 @@
 #include "mainwindow/window_services.h"
 
 #include "foundation/errors.h"
+#include "foundation/logger.h"
+#include "integrations/quick_mail.h"
+#include "mainwindow/app_caption.h"
+#include "mainwindow/main_window.h"
 #include "phrasedata/services.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
 
 #include <QStringList>
 
@@ -75,6 +81,50 @@ bool MainExceptionFilter(
         // The filter itself never fails.
     }
     return true;
+}
+
+void TqozMWnd4::SendBugReport()
+{
+    try {
+        // A log kept in memory reaches its file first: the mail attaches the file.
+        if (LoggerMemoryMode)
+            bvx::Log.SaveToFile();
+        TAFQuickMail mail;
+        mail.ShowDialog = true;
+        const QString to =
+            fSettings.Str(QStringLiteral("Hidden"), QStringLiteral("BugReportAddress"));
+        if (!to.trimmed().isEmpty())
+            mail.ToEmail << to.trimmed();
+        if (!bvx::Log.FileName().isEmpty())
+            mail.FileNames << bvx::Log.FileName();
+        mail.Subject = AppTextOr(2666, "Error report: %s")
+                           .replace(QStringLiteral("%s"), GetAppCaption(*this, true));
+        mail.TextToSend << AppTextOr(2667, "The debug log of the program is attached.");
+        const bool sent = mail.Execute();
+        DoLog(sent ? QStringLiteral("Error report handed to the mail program")
+                   : QStringLiteral("Error report not sent: ") + mail.LastError(),
+              0);
+    } catch (...) {
+        // The report is a courtesy at the very end: nothing of it may stop the program's end.
+    }
+}
+
+void TqozMWnd4::OfferBugReport()
+{
+    if (!fCmd.doDebug || fOsShutDown || !fExitChosen || bvx::Log.ErrorCount() == 0)
+        return;
+    if (fCmd.doHidden) {
+        ShowMessageBox(this,
+                       QStringLiteral("Unexpected errors occured! Check debug.txt for details."),
+                       QStringLiteral("Information"), MB_SYSTEMMODAL | MB_ICONWARNING);
+        return;
+    }
+    if (ShowMessageBox(
+            this,
+            AppTextOr(2665, "Errors were logged while the program ran. Send the debug log "
+                            "to the developers?"),
+            AppTextOr(840, "Note"), MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES)
+        SendBugReport();
 }
 
 } // namespace bvx

@@ -7,8 +7,10 @@
 
 #include "database/any_db_data.h"
 #include "foundation/sql_text.h"
+#include "foundation/system_drives.h"
 #include "foundation/text_filenames.h"
 #include "foundation/web_texts.h"
+#include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 
 #include <QDateTime>
@@ -82,9 +84,9 @@ bool CopyWhole(const QString &from, const QString &to, QString &error)
 
 } // namespace
 
-QString TQozFile::GetBackupPath() const
+QString TQozFile::GetBackupPath(bool Fallback) const
 {
-    const QString root = FileServices().BackupRoot;
+    const QString root = Fallback ? FileServices().DataFolder : FileServices().BackupRoot;
     if (root.isEmpty() || !Main())
         return {};
     QString name, location;
@@ -108,9 +110,9 @@ QString TQozFile::GetBackupPath() const
                            hash + suffix);
 }
 
-QString TQozFile::GetBackupFileName() const
+QString TQozFile::GetBackupFileName(bool Fallback) const
 {
-    const QString folder = GetBackupPath();
+    const QString folder = GetBackupPath(Fallback);
     if (folder.isEmpty())
         return {};
     QString ext;
@@ -152,13 +154,28 @@ bool TQozFile::MakeBackup()
         return true;
     if (fFileType == ftSQL && !IsLocalSQLite())
         return true;
-    const QString folder = GetBackupPath();
+    QString folder = GetBackupPath();
     if (folder.isEmpty())
         return true;
-    if (!QDir().mkpath(folder)) {
-        fLastBackupError = QStringLiteral("Cannot create the backup folder %1").arg(folder);
-        LogMessage(fLastBackupError, 1);
-        return false;
+    bool fallback = false;
+    if (QDir().mkpath(folder)) {
+        // The configured folder is there (again): backups kept meanwhile in
+        // the fallback folder join it.
+        MigrateBackups();
+    } else {
+        // A configured folder on a drive that is away is replaced by the
+        // fallback folder; a local one that cannot be made is an error.
+        const QString other = GetBackupPath(true);
+        fallback = IsRemotePath(folder) && !other.isEmpty() && QDir().mkpath(other);
+        if (!fallback) {
+            fLastBackupError = QStringLiteral("Cannot create the backup folder %1").arg(folder);
+            LogMessage(fLastBackupError, 1);
+            if (s.ShowError)
+                s.ShowError(TranslateStr(825), fLastBackupError);
+            return false;
+        }
+        LogMessage(QStringLiteral("Backup folder not reachable, using %1").arg(other), 0);
+        folder = other;
     }
     if (fFileType == ftLocal && !QFileInfo(LocalLocation()).isFile())
         return true;
@@ -168,7 +185,7 @@ bool TQozFile::MakeBackup()
             LogMessage(QStringLiteral("Failed to remove backup file: %1")
                            .arg(old.at(i).absoluteFilePath()),
                        1);
-    const QString path = GetBackupFileName();
+    const QString path = GetBackupFileName(fallback);
     if (fFileType == ftSQL)
         return BackupSQL(path, true);
     QString error;
@@ -180,6 +197,39 @@ bool TQozFile::MakeBackup()
         return false;
     }
     LogMessage(QStringLiteral("Backup written: ") + path, 0);
+    return true;
+}
+
+bool TQozFile::MigrateBackups()
+{
+    const QString target = GetBackupPath(), from = GetBackupPath(true);
+    if (target.isEmpty() || from.isEmpty() || QDir::cleanPath(target) == QDir::cleanPath(from) ||
+        !QFileInfo(from).isDir())
+        return true;
+    for (const QFileInfo &fi : BackupFiles(from)) {
+        QString to = target + u'/' + fi.fileName();
+        for (int n = 2; QFileInfo::exists(to); ++n)
+            to = target + u'/' + fi.completeBaseName() + QStringLiteral(" (%1).").arg(n) +
+                 fi.suffix();
+        QString error;
+        // A move to another drive is a copy; the original goes only when the copy is whole.
+        const bool moved =
+            QFile::rename(fi.absoluteFilePath(), to) ||
+            (CopyWhole(fi.absoluteFilePath(), to, error) && QFile::remove(fi.absoluteFilePath()));
+        if (!moved) {
+            fLastBackupError =
+                error.isEmpty() ? QStringLiteral("Cannot move %1").arg(fi.fileName()) : error;
+            LogMessage(QStringLiteral("Backup not moved: %1: %2").arg(to, fLastBackupError), 1);
+            if (FileServices().ShowError)
+                FileServices().ShowError(
+                    TranslateStr(825),
+                    FormatText(2991, to + QStringLiteral(": ") + fLastBackupError));
+            return false;
+        }
+    }
+    LogMessage(QStringLiteral("Backups moved from %1 to %2").arg(from, target), 0);
+    if (!QDir(from).removeRecursively())
+        LogMessage(QStringLiteral("Fallback backup folder not removed: ") + from, 1);
     return true;
 }
 

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <atomic>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -120,8 +122,25 @@ TQozFile::TQozFile(TQozDataType kind, TCustomQozData *pMain, TCustomQozData *pFi
     fIDs.Set(1, this);
 }
 
+namespace
+{
+std::atomic<TQozFile *> gLastFailedFile{nullptr};
+} // namespace
+
+TQozFile *TQozFile::LastFailedFile()
+{
+    return gLastFailedFile.load();
+}
+
+void TQozFile::SetLastFailedFile(TQozFile *File)
+{
+    gLastFailedFile.store(File);
+}
+
 TQozFile::~TQozFile()
 {
+    TQozFile *self = this;
+    gLastFailedFile.compare_exchange_strong(self, nullptr);
     TFileCheckThread::ForgetFile(this);
     FreeResources();
     fContext.reset();

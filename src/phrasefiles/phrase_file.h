@@ -179,6 +179,11 @@ public:
     int NextID() const { return fNextID; }
     int NextVID() const { return fNextVID; }
     QString LastXMLError() const { return fLastXMLError; }
+    // The last file whose content could not be read (its error text in
+    // LastXMLError), told to the main window with WM_FILEERROR; null when
+    // none failed or that file is gone.
+    static TQozFile *LastFailedFile();
+    static void SetLastFailedFile(TQozFile *File);
     bool FileCheckCompleted() const { return fFileCheckCompleted; }
 
     bool SkipSave = false;
@@ -235,10 +240,16 @@ public:
     // ------------------------------------------------------------ backups
     // The file's backup folder below the backup root (FileServices), one per
     // file named by its name and location; empty without a main file or root.
-    QString GetBackupPath() const;
+    // Fallback: the same folder below the user data folder, where backups go
+    // while a configured folder on a remote drive cannot be reached.
+    QString GetBackupPath(bool Fallback = false) const;
     // The full path of a new backup: the folder, the date and time, the kind's
     // extension and ".bak".
-    QString GetBackupFileName() const;
+    QString GetBackupFileName(bool Fallback = false) const;
+    // Moves the backups kept in the fallback folder into the file's backup
+    // folder and removes the fallback folder; false, with a message, when one
+    // could not be moved.
+    bool MigrateBackups();
     // The file's backups, newest first.
     QStringList ListBackups() const;
     // The automatic backup: prunes the folder to the backup count and writes

@@ -142,6 +142,8 @@ bool TQozFile::LoadLocalFile()
             const bool xml = dynamic_cast<const EQozXMLError *>(&e) != nullptr;
             fLastXMLError = QString::fromUtf8(e.what());
             SetBlockReason(xml ? brXMLError : brNotReadable);
+            if (!IsSpecialFile())
+                SetLastFailedFile(this);
             if (IsSpecialFile())
                 TCustomQozFolder::Clear(true);
             else if (!hadReason)
@@ -346,6 +348,7 @@ bool TQozFile::LoadFromURLStream(const QByteArray &data, bool fileReadOnly)
         } catch (const EQozXMLError &e) {
             fLastXMLError = QString::fromUtf8(e.what());
             SetBlockReason(brXMLError);
+            SetLastFailedFile(this);
             if (before != fBlockReason)
                 if (MainWindowChannel *w = FileServices().window)
                     w->PostMessage(WM_FILEERROR, fFileType, 0);

@@ -379,6 +379,7 @@ std::vector<TSettingKey> Build()
         b.Cur(b.B("Search", QString::fromLatin1(n), L::FOrU, false), false);
 
     // Hidden.
+    b.S("Hidden", "BugReportAddress", L::A, QString(), sfNotWritten);
     b.I("Hidden", "MaxAutotextLength", L::A, 32, sfNotWritten);
     b.B("Hidden", "MSAutoCorrectDisabled", L::FOrU, false);
     b.I("Hidden", "oldVersion", L::FOrU, 0);

@@ -1,8 +1,16 @@
 // The error filter of the program's top-level handler: which errors become
-// a short message for the user and which are left to the crash report.
+// a short message for the user and which are left to the crash report; the
+// error report offered at the end of a debug run.
 #include "mainwindow/window_services.h"
+#include "window_home.h"
 
 #include "foundation/errors.h"
+#include "foundation/logger.h"
+#include "mainwindow/main_window.h"
+#include "ui/dialog_windows.h"
+
+#include <QAction>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -55,4 +63,71 @@ TEST(MainExceptionFilter, TheProgramsOwnErrorsReportTheKindOfFailureTheyStandFor
     // Whatever the name of another class, it is not one left to the report.
     EXPECT_FALSE(LeftToCrashReport(ExceptionClassName(std::runtime_error("x"))));
     EXPECT_TRUE(LeftToCrashReport(ExceptionClassName(EQozXMLError(QStringLiteral("x")))));
+}
+
+// The end of a debug run that logged an error: only the user's Exit from the
+// tray menu offers the error report; with the hidden options the log is
+// pointed at instead.
+TEST(ErrorReport, OnlyADebugRunEndedThroughExitAfterAnErrorAsks)
+{
+    const struct {
+        const char *Name;
+        QStringList Args;
+        bool ThroughExit;
+        QString Caption; // of the one box shown; empty: none
+        QString Text;
+    } cases[] = {
+        {"a debug run ended through Exit asks",
+         {QStringLiteral("-filedebug")},
+         true,
+         QStringLiteral("Note"),
+         QStringLiteral("Send the debug log")},
+        {"with the hidden options the log is named",
+         {QStringLiteral("-filedebug"), QStringLiteral("-hidden")},
+         true,
+         QStringLiteral("Information"),
+         QStringLiteral("Check debug.txt")},
+        {"a run without debugging asks nothing", {}, true, QString(), QString()},
+        {"an end from outside asks nothing",
+         {QStringLiteral("-filedebug")},
+         false,
+         QString(),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        test::TWindowHome home;
+        ASSERT_TRUE(home.Prepare());
+        QStringList boxes;
+        SetMessageSink([&](QWidget *, const QString &Text, const QString &Caption, int) {
+            boxes << Caption << Text;
+            return IDNO;
+        });
+        {
+            auto w = std::make_unique<TqozMWnd4>(home.Options(c.Args));
+            w->ShowMessage = [](const QString &) {};
+            w->FormCreate();
+            w->WMWindowReady();
+            Log.Add(QStringLiteral("Something failed"), true, 8);
+            boxes.clear();
+            if (c.ThroughExit) {
+                QAction *exit = nullptr;
+                for (QAction *a : w->TrayRightPopup()->actions())
+                    if (a->objectName() == QLatin1String("ExitMenu"))
+                        exit = a;
+                ASSERT_NE(exit, nullptr);
+                exit->trigger();
+            }
+            w.reset();
+        }
+        SetMessageSink({});
+        Log.SetActive(false);
+        if (c.Caption.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 2) << boxes.join(u'|').toStdString();
+        EXPECT_EQ(boxes[0], c.Caption);
+        EXPECT_TRUE(boxes[1].contains(c.Text)) << boxes[1].toStdString();
+    }
 }

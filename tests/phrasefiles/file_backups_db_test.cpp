@@ -206,6 +206,51 @@ TEST(LocalFileBackups, ALocalFileIsRestoredFromItsBackup)
     EXPECT_EQ(Descriptions(file), QStringList{QStringLiteral("dear")});
 }
 
+TEST(LocalFileBackups, BackupsKeptInTheFallbackFolderJoinTheConfiguredFolderAtTheNextBackup)
+{
+    FileFixture fx;
+    FileServices().MakeBackup = nullptr;
+    FileServices().BackupCount = 5;
+    const QString saved = FileServices().DataFolder;
+    FileServices().DataFolder = fx.Path(QStringLiteral("data")) + u'/';
+    FileServices().BackupRoot = fx.Path(QStringLiteral("backups"));
+    const QString path = fx.Path(QStringLiteral("local.qzp"));
+    TQozFile *file = fx.NewFile();
+    file->SetLocation(path, ftLocal, true, false);
+    FileFixture::AddPhrase(file, QStringLiteral("dear"), QStringLiteral("Dear Sir"));
+    ASSERT_TRUE(file->SaveFile());
+    // Two backups made while the configured folder was away, one with the
+    // name of a backup already in the configured folder.
+    const QString fallback = file->GetBackupPath(true), target = file->GetBackupPath();
+    ASSERT_NE(fallback, target);
+    ASSERT_TRUE(fallback.startsWith(FileServices().DataFolder)) << fallback.toStdString();
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    ASSERT_TRUE(QDir().mkpath(target));
+    const auto write = [](const QString &Path, const QByteArray &Bytes) {
+        QFile f(Path);
+        return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+    };
+    ASSERT_TRUE(write(fallback + QStringLiteral("/2026-01-01 10_00_00.qzp.bak"), "first"));
+    ASSERT_TRUE(write(fallback + QStringLiteral("/2026-01-02 10_00_00.qzp.bak"), "second"));
+    ASSERT_TRUE(write(target + QStringLiteral("/2026-01-02 10_00_00.qzp.bak"), "kept"));
+
+    ASSERT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fallback)) << "the fallback folder went";
+    const QStringList names =
+        QDir(target).entryList({QStringLiteral("*.bak")}, QDir::Files, QDir::Name);
+    EXPECT_EQ(names.size(), 4) << names.join(u' ').toStdString();
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-01 10_00_00.qzp.bak")),
+              "first");
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp.bak")),
+              "kept");
+    EXPECT_EQ(FileFixture::ReadAll(target + QStringLiteral("/2026-01-02 10_00_00.qzp (2).bak")),
+              "second");
+    // Configured and fallback folder the same: nothing moves.
+    FileServices().BackupRoot = FileServices().DataFolder;
+    EXPECT_TRUE(file->MigrateBackups());
+    FileServices().DataFolder = saved;
+}
+
 // ---------------------------------------------------------------- servers
 
 class ServerBackups : public ::testing::TestWithParam<TDriverType>

@@ -247,3 +247,149 @@ TEST(FileBackupsOnDisplay, AFileDeletedFromTheDiskOnUnloadCanTakeItsBackupsAlong
         << "the file's backup folder went with it";
     EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("first.qzp"))));
 }
+
+TEST(FileBackupsOnDisplay, ADamagedFileAtTheNextStartIsRestoredFromItsNewestBackup)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("damaged.qzp"));
+    const QString list = WritePhraseFile(path,
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    const QByteArray original = ReadAll(path);
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // A change saved: the state before is the file's backup.
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(path) != original; }, 10000)) << "the file was saved";
+    session.Stop();
+
+    // The file is damaged on the disk while the program is not running.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<phrases><phrase desc=\"cut off");
+    }
+    QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &name : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(name);
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase file not loaded: "), 60000))
+        << session.LogText().toStdString();
+    auto findBox = [](const QString &Caption) {
+        QString box;
+        WaitFor(
+            [&] {
+                box = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^") + Caption + u'$'})
+                          .section(u'\n', 0, 0);
+                return !box.isEmpty();
+            },
+            10000);
+        return box;
+    };
+    const QString question = findBox(QStringLiteral("Question"));
+    ASSERT_FALSE(question.isEmpty()) << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_damaged_file_question.png"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup restored: "), 10000))
+        << session.LogText().toStdString();
+    EXPECT_EQ(ReadAll(path), original) << "the file holds its newest backup again";
+    const QString notice = findBox(QStringLiteral("Information"));
+    ASSERT_FALSE(notice.isEmpty()) << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_damaged_file_restored.png"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), notice});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The restored file is shown with both phrases.
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
+    const QString shown = ProgramWindow(session);
+    ASSERT_FALSE(shown.isEmpty()) << session.LogText().toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), shown});
+    PressKeys(shown, {"Home", "Tab", "Down"});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_damaged_file_shown.png"));
+}
+
+TEST(FileBackupsOnDisplay, BackupsMadeBeforeABackupFolderWasSetMoveIntoItAtTheNextSave)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("moving.qzp"));
+    const QString list = WritePhraseFile(path,
+                                         {{QStringLiteral("dear"), QStringLiteral("Dear Sir")},
+                                          {QStringLiteral("bye"), QStringLiteral("Goodbye")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // A new user's backups go below the user data folder.
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
+    const QStringList first = Backups(session.Home());
+    ASSERT_EQ(first.size(), 1) << first.join(u' ').toStdString();
+    const QString firstFolder = QFileInfo(first.first()).path();
+    const QByteArray firstBytes = ReadAll(first.first());
+    session.Stop();
+
+    // The user sets a backup folder of their own.
+    const QString own = session.Folder(QStringLiteral("own backups"));
+    {
+        QFile config(session.ConfigPath());
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<xml>\n<qozconfig>\n"
+                           "<PhraseFile><BackupPath>%1</BackupPath><Data>%2</Data></PhraseFile>\n"
+                           "</qozconfig>\n</xml>\n")
+                .arg(own, list)
+                .toUtf8());
+    }
+    QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &name : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(name);
+    window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/bye (1)"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"Delete"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Moved to the trash: 1 items"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+s"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Backup written: "), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_backups_moved.png"));
+    // The earlier backup moved along; the folder it was in went.
+    const QStringList now = Backups(own);
+    EXPECT_EQ(now.size(), 2) << now.join(u' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(firstFolder)) << firstFolder.toStdString();
+    bool kept = false;
+    for (const QString &b : now)
+        kept = kept || (QFileInfo(b).fileName() == QFileInfo(first.first()).fileName() &&
+                        ReadAll(b) == firstBytes);
+    EXPECT_TRUE(kept) << now.join(u' ').toStdString();
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("Backups moved from ")))
+        << session.LogText().toStdString();
+}

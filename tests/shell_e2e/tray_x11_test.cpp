@@ -2,7 +2,7 @@
 // the notification area, its right-click menu opens the program window,
 // whose status bar tells about the item in front; the first-start balloon
 // goes to the desktop's notification service and a click on it opens the
-// window too.
+// window too. Exit after a logged error offers the debug log by mail.
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "support/program_run.h"
@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,88 @@ TEST_F(TrayIconOnDisplay, TheFirstStartBalloonOpensTheWindowWhenClicked)
     fNotices->Click(n.Id);
     ASSERT_TRUE(WaitLog(QStringLiteral("Balloon click: 7")));
     ASSERT_TRUE(WaitLog(QStringLiteral("Show program window")));
+}
+
+// A debug run that logged an error and is ended through the tray menu's Exit
+// offers the log as an error report; Yes hands it to the mail program.
+TEST(ErrorReportOnDisplay, ExitAfterALoggedErrorOffersTheDebugLogByMail)
+{
+    TTrayHost tray;
+    ASSERT_TRUE(tray.Valid());
+    TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    TFakeNotifications notices(bus.Address());
+    TProgramRun run;
+    run.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.Address());
+    // The mail program's launcher stands in: it records what it was given.
+    const QString bin = run.Folder(QStringLiteral("bin"));
+    const QString record = run.Folder(QStringLiteral("xdg-email.args"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    {
+        QFile script(bin + QStringLiteral("/xdg-email"));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                     QFile::encodeName(record) + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    run.Env().insert(QStringLiteral("PATH"), bin + u':' + run.Env().value(QStringLiteral("PATH")));
+    // The phrase file asked for at the start is missing: an error is logged.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM),
+                          {QStringLiteral("-filedebug"),
+                           QStringLiteral("-open=") + run.Folder(QStringLiteral("missing.qzp"))}));
+    const auto waitLog = [&](const QString &Text, int Ms) {
+        return WaitFor(
+                   [&] {
+                       QCoreApplication::processEvents();
+                       return !run.Running() || run.LogText().contains(Text);
+                   },
+                   Ms) &&
+               run.LogText().contains(Text);
+    };
+    ASSERT_TRUE(waitLog(QStringLiteral("Phrase file not found: "), 60000))
+        << run.LogText().toStdString();
+    ASSERT_TRUE(waitLog(QStringLiteral("First ready"), 60000)) << run.LogText().toStdString();
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitFor([&] { return tray.IconCenter(x, y); }, 10000));
+    ClickAt(dpy, x, y, 3);
+    ASSERT_TRUE(waitLog(QStringLiteral("Tray menu shown"), 10000)) << run.LogText().toStdString();
+    QThread::msleep(300);
+    // Exit is the menu's last entry.
+    Tap(dpy, XK_Up);
+    QThread::msleep(200);
+    const QString shots = qEnvironmentVariable("BVX_SHOTS");
+    if (!shots.isEmpty())
+        GrabRootWindow(dpy).save(shots + QStringLiteral("/error_report_exit.png"));
+    Tap(dpy, XK_Return);
+    ASSERT_TRUE(waitLog(QStringLiteral("Close time: "), 30000)) << run.LogText().toStdString();
+    // The question stands while the program waits at its end.
+    QThread::msleep(800);
+    EXPECT_TRUE(run.Running());
+    if (!shots.isEmpty())
+        GrabRootWindow(dpy).save(shots + QStringLiteral("/error_report_question.png"));
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Alt_L), True, 0);
+    Tap(dpy, XK_y);
+    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Alt_L), False, 0);
+    XFlush(dpy);
+    ASSERT_TRUE(run.Process().waitForFinished(30000)) << run.LogText().toStdString();
+    EXPECT_EQ(run.Process().exitCode(), 0);
+    QFile args(record);
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly)) << run.LogText().toStdString();
+    const QStringList given = QString::fromUtf8(args.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype subject = given.indexOf(QStringLiteral("--subject"));
+    ASSERT_GE(subject, 0) << given.join(u' ').toStdString();
+    EXPECT_TRUE(given.value(subject + 1).startsWith(QStringLiteral("Error report: ")))
+        << given.join(u' ').toStdString();
+    const qsizetype attach = given.indexOf(QStringLiteral("--attach"));
+    ASSERT_GE(attach, 0) << given.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(given.value(attach + 1))
+                    .fileName()
+                    .startsWith(QStringLiteral("Debug_Brevantix_")))
+        << given.join(u' ').toStdString();
+    EXPECT_TRUE(given.contains(QStringLiteral("--body")));
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Error report handed to the mail program")));
+    XCloseDisplay(dpy);
 }
