@@ -89,6 +89,16 @@ public:
         }
         XSync(fD, False);
     }
+    // Another client holds the keyboard: a grab of our own fails.
+    bool KeyboardHeldElsewhere()
+    {
+        const int r = XGrabKeyboard(fD, DefaultRootWindow(fD), False, GrabModeAsync, GrabModeAsync,
+                                    CurrentTime);
+        if (r == GrabSuccess)
+            XUngrabKeyboard(fD, CurrentTime);
+        XSync(fD, False);
+        return r == AlreadyGrabbed || r == GrabFrozen;
+    }
     Window Focus()
     {
         Window w = 0;
@@ -506,7 +516,20 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
         keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         const std::vector<QRect> before = display.MenuWindows();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        // The entry menu took the keyboard while it showed: typing starts
+        // once no program holds it any more.
+        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
+            << "the keyboard stays grabbed\n"
+            << session.LogText().right(3000).toStdString();
+        const unsigned long focusBefore = display.Focus();
+        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
+        target.Get();
+        ASSERT_TRUE(typed) << "focus " << focusBefore << " then " << display.Focus()
+                           << ", keyboard grabbed " << display.KeyboardHeldElsewhere()
+                           << ", target " << target.Window() << " shows '"
+                           << target.Plain().toStdString() << "', its line '"
+                           << target.Line().toStdString() << "'\n"
+                           << session.LogText().right(3000).toStdString();
         ASSERT_TRUE(
             WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
             << session.LogText().right(3000).toStdString();
@@ -757,9 +780,10 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         << lastTrayLine().toStdString();
     EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
         << lastTrayLine().toStdString();
-    // A right click on its one entry: the entry menu offers the filter.
+    // A right click on its one entry (above the line and "New phrase from
+    // the clipboard"): the entry menu offers the filter.
     QThread::msleep(300);
-    display.Click(tray.center(), 3);
+    display.Click(QPoint(tray.center().x(), tray.y() + tray.height() / 4), 3);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
         << session.LogText().right(3000).toStdString();
     const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
