@@ -1172,6 +1172,9 @@ private:
     // left gives the arrow keys back to the application, more take them.
     void CursorPopupSearchResult(bool Found);
     void CursorPopupSubMenuPopup(TExMenuItem *Level);
+    // Alt+Enter in a pop-up shown for a hotkey opens the selected entry's
+    // item for editing; the key goes no further.
+    void CursorPopupKeyDown(uint16_t &Key, TShiftState Shift);
     // What the pop-ups' extended search reads of an entry: a phrase's plain
     // text, a variable's value.
     static QString CursorPopupQuickSearch(TExCustomMenuItem *Item);

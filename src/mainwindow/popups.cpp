@@ -185,6 +185,9 @@ void TqozMWnd4::CreatePopupMenus()
     };
     fCursorPopup->OnSelectionChange = navigated;
     fCursorPopup->OnSearchResult = [this](bool Found) { CursorPopupSearchResult(Found); };
+    fCursorPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
+        CursorPopupKeyDown(Key, Shift);
+    };
     SetPopupSearchCount(fPopupSearchCount);
     ApplyPopupSearchSettings();
     // The search's context request offers the quick-search options. Both
@@ -298,6 +301,7 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fCursorPopup->OnHide = nullptr;
         fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
         fCursorPopup->OnSearchResult = nullptr;
+        fCursorPopup->OnKeyDown = nullptr;
         fCursorPopup->OnDragStart = nullptr;
         fCursorPopup->OnQSButtonClick = nullptr;
     }
@@ -776,6 +780,23 @@ void TqozMWnd4::CursorPopupSubMenuPopup(TExMenuItem *Level)
         fExpansion->RegisterPopupKey(kLeftKey);
 }
 
+void TqozMWnd4::CursorPopupKeyDown(uint16_t &Key, TShiftState Shift)
+{
+    if (Key != VK_RETURN || Shift != ssAlt || !fCursorPopup || !fExpansion->Road().HotkeyPopup)
+        return;
+    TExMenuItem *level = fCursorPopup->CurrentMenu();
+    TExCustomMenuItem *entry = level ? level->SelectedItem() : nullptr;
+    if (!entry || !entry->Data)
+        return;
+    Key = 0;
+    LastPopupPhrase = entry->Data;
+    DoLog(QStringLiteral("Caret pop-up: edit ") + entry->Data->Description(), 3);
+    // Closing the pop-up frees its entries, the level running this key among
+    // them: the edit follows the key. A node freed meanwhile clears
+    // LastPopupPhrase.
+    QTimer::singleShot(0, this, [this] { EditDataMenuClick(); });
+}
+
 void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
 {
     Q_UNUSED(Item);
@@ -795,20 +816,34 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (!node)
         return;
-    // Ctrl copies the phrase with its formatting, Ctrl+Shift without;
-    // modifiers that are part of the execute key do not count.
+    // Ctrl copies the phrase with its formatting, Ctrl+Shift without; Shift
+    // alone sends a phrase of literal text as plain text. Modifiers that
+    // are part of the execute key or of the numbered keys do not count.
     if (!node->IsFolder()) {
         uint8_t held = 0;
         GetKeyStateFlags(held);
-        const int execKey = fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey"));
+        const QString general = QStringLiteral("General");
+        const int execKey = fSettings.Int(general, QStringLiteral("ExecKey"));
         if (execKey & 0x4000)
             held &= ~kKeyFlagCtrl;
         if (execKey & 0x2000)
             held &= ~kKeyFlagShift;
+        static constexpr uint8_t kNumberedModifier[] = {0, kKeyFlagShift, kKeyFlagAlt, kKeyFlagCtrl,
+                                                        kKeyFlagWin};
+        const int numbered = fSettings.Int(general, QStringLiteral("PopupModifier"));
+        if (fSettings.Int(general, QStringLiteral("PopupShortcutType")) != 0 && numbered > 0 &&
+            numbered < 5)
+            held &= ~kNumberedModifier[numbered];
         if (held & kKeyFlagCtrl) {
             CopyDataToClipboard(node, !(held & kKeyFlagShift));
             x.ResetCursorPopupInfo();
             return;
+        }
+        if (auto *phrase = dynamic_cast<TQozPhrase *>(node);
+            (held & kKeyFlagShift) && phrase && phrase->LiteralTextBody()) {
+            DoLog(QStringLiteral("Literal phrase goes out as plain text: ") + node->Description(),
+                  3);
+            x.PlainOutput = true;
         }
     }
     if (road.HotkeyPopup) {

@@ -270,7 +270,8 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
         }
         QStringList fixed;
         for (int i = 0; i < root.StaticCount(); ++i)
-            fixed << text(root.StaticItem(i));
+            if (!root.StaticItem(i)->IsSplitter())
+                fixed << text(root.StaticItem(i));
         DoLog(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")) +
                   (fixed.isEmpty() ? QString()
                                    : QStringLiteral(" | ") + fixed.join(QStringLiteral(", "))),

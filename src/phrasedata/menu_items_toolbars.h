@@ -134,6 +134,10 @@ public:
         StaticClear();
     }
     TExCustomMenuItem *StaticAdd(std::unique_ptr<TExCustomMenuItem> item);
+    // Puts a static entry at an index (clamped) or frees one (nothing for an
+    // index out of range); a static selection keeps its entry.
+    TExCustomMenuItem *StaticInsert(int index, std::unique_ptr<TExCustomMenuItem> item);
+    void StaticDelete(int index);
     int StaticCount() const { return int(fStatic.size()); }
     TExCustomMenuItem *StaticItem(int i) const { return fStatic[size_t(i)].get(); }
     int ChildCount() const { return int(fChildren.size()); }
@@ -281,8 +285,9 @@ private:
     bool IsExecKey(uint16_t key, TShiftState shift) const;
     // Up, Down, the extra-buttons key, Right, Page Up/Down, Home, End; false for others.
     bool MoveKey(uint16_t key, TShiftState shift);
-    // Tells the menu's OnKeyDown; false when the handler freed the menu or closed this level.
-    bool ReportKeyDown(TExPopupMenu *menu, uint16_t key, TShiftState shift);
+    // Tells the menu's OnKeyDown; false when the handler took the key (set
+    // it to 0), freed the menu or closed this level.
+    bool ReportKeyDown(TExPopupMenu *menu, uint16_t &key, TShiftState shift);
     bool ClosingOrClosed() const;
     int NextSelectable(bool isStatic, int after) const;
     int PrevSelectable(bool isStatic, int before) const;

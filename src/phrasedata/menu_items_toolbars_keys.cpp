@@ -106,6 +106,43 @@ void TExMenuItem::StaticClear()
     FreeEntries(fStatic);
 }
 
+TExCustomMenuItem *TExMenuItem::StaticInsert(int index, std::unique_ptr<TExCustomMenuItem> item)
+{
+    index = std::clamp(index, 0, StaticCount());
+    item->fParent = this;
+    if (fSelStatic && fSelIndex >= index)
+        ++fSelIndex;
+    return fStatic.insert(fStatic.begin() + index, std::move(item))->get();
+}
+
+void TExMenuItem::StaticDelete(int index)
+{
+    if (index < 0 || index >= StaticCount())
+        return;
+    TExCustomMenuItem *item = StaticItem(index);
+    if (fOpenChild == item)
+        HideSubItems();
+    if (fSelStatic && fSelIndex == index)
+        fSelIndex = -1;
+    else if (fSelStatic && fSelIndex > index)
+        --fSelIndex;
+    if (TExPopupMenu *menu = Menu()) {
+        auto below = [item](const TExCustomMenuItem *i) {
+            for (; i; i = i->Parent())
+                if (i == item)
+                    return true;
+            return false;
+        };
+        if (below(menu->fSelectedItem))
+            menu->fSelectedItem = nullptr;
+        if (below(menu->fCurrentMenu))
+            menu->fCurrentMenu = fOpen ? this : nullptr;
+        if (below(menu->fClickedItem))
+            menu->fClickedItem = nullptr;
+    }
+    fStatic.erase(fStatic.begin() + index);
+}
+
 void TExMenuItem::SetLaidOutRange(int start, int end)
 {
     fVisStart = std::max(0, start);
@@ -129,7 +166,7 @@ void TExMenuItem::ShiftLaidOutRange(int start, int end)
 bool TExMenuItem::StaticVisible() const
 {
     for (const auto &s : fStatic)
-        if (s->Visible)
+        if (s->Visible && !s->IsSplitter())
             return true;
     return false;
 }
@@ -581,12 +618,12 @@ void TExMenuItem::DoKey(uint16_t key, TShiftState shift, bool isDown)
     fSkipNextChar = consumed;
 }
 
-bool TExMenuItem::ReportKeyDown(TExPopupMenu *menu, uint16_t key, TShiftState shift)
+bool TExMenuItem::ReportKeyDown(TExPopupMenu *menu, uint16_t &key, TShiftState shift)
 {
     std::weak_ptr<bool> alive = menu->fModelAlive;
     if (auto onKey = menu->OnKeyDown)
         onKey(key, shift);
-    return !alive.expired() && !ClosingOrClosed();
+    return !alive.expired() && !ClosingOrClosed() && key != 0;
 }
 
 bool TExMenuItem::MoveKey(uint16_t key, TShiftState shift)

@@ -37,9 +37,17 @@ void TidySeparators(TExMenuItem &level)
     for (int i = level.ChildCount() - 1; i > lastVisible; --i)
         if (level.ChildMenu(i)->IsSplitter())
             level.ChildMenu(i)->Visible = false;
-    // A separator heading the static entries shows only below visible children.
+    // A line parts the visible children from the static entries; without
+    // visible children no line heads them.
+    if (level.StaticCount() == 0)
+        return;
+    const bool headed = level.StaticItem(0)->IsSplitter();
+    if (lastVisible >= 0 && !headed)
+        level.StaticInsert(0, std::make_unique<TExSplitter>());
+    else if (lastVisible < 0 && headed)
+        level.StaticDelete(0);
     if (level.StaticCount() > 0 && level.StaticItem(0)->IsSplitter())
-        level.StaticItem(0)->Visible = lastVisible >= 0;
+        level.StaticItem(0)->Visible = level.StaticVisible();
 }
 
 int RowHeightOf(const TExCustomMenuItem *item, const TMenuMetrics &m)

@@ -5,6 +5,7 @@
 // offers the folder's phrases the same way.
 #include "e2e_keyboard.h"
 #include "e2e_session.h"
+#include "foundation/hotkey_codes.h"
 #include "tools/text_target_client.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -86,6 +88,16 @@ public:
             XTestFakeKeyEvent(fD, code, False, 0);
         }
         XSync(fD, False);
+    }
+    // Another client holds the keyboard: a grab of our own fails.
+    bool KeyboardHeldElsewhere()
+    {
+        const int r = XGrabKeyboard(fD, DefaultRootWindow(fD), False, GrabModeAsync, GrabModeAsync,
+                                    CurrentTime);
+        if (r == GrabSuccess)
+            XUngrabKeyboard(fD, CurrentTime);
+        XSync(fD, False);
+        return r == AlreadyGrabbed || r == GrabFrozen;
     }
     Window Focus()
     {
@@ -165,6 +177,39 @@ void Shot(const QString &Name)
         const QString dir = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath());
         screen->grabWindow(0).toImage().save(dir + u'/' + Name);
     }
+}
+
+// Rows of the window's picture, from its top, that hold a horizontal line:
+// most of the row one colour that the rows two above and two below do not
+// have as theirs.
+std::vector<int> HorizontalLines(const QRect &Window)
+{
+    std::vector<int> lines;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return lines;
+    const QImage img = screen->grabWindow(0, Window.x(), Window.y(), Window.width(),
+                                          Window.height())
+                           .toImage();
+    const auto major = [&](int Y, int &Share) {
+        std::map<QRgb, int> counts;
+        for (int x = 4; x < img.width() - 4; ++x)
+            ++counts[img.pixel(x, Y)];
+        const auto it = std::max_element(counts.begin(), counts.end(),
+                                          [](auto &a, auto &b) { return a.second < b.second; });
+        Share = it->second * 100 / std::max(1, img.width() - 8);
+        return it->first;
+    };
+    int share = 0;
+    for (int y = 3; y < img.height() - 3; ++y) {
+        int above = 0, below = 0;
+        const QRgb c = major(y, share);
+        if (share < 80)
+            continue;
+        if (major(y - 2, above) != c && major(y + 2, below) != c)
+            lines.push_back(y);
+    }
+    return lines;
 }
 
 // A phrase file whose two phrases share the abbreviation "gzw".
@@ -471,7 +516,20 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
         keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         const std::vector<QRect> before = display.MenuWindows();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        // The entry menu took the keyboard while it showed: typing starts
+        // once no program holds it any more.
+        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
+            << "the keyboard stays grabbed\n"
+            << session.LogText().right(3000).toStdString();
+        const unsigned long focusBefore = display.Focus();
+        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
+        target.Get();
+        ASSERT_TRUE(typed) << "focus " << focusBefore << " then " << display.Focus()
+                           << ", keyboard grabbed " << display.KeyboardHeldElsewhere()
+                           << ", target " << target.Window() << " shows '"
+                           << target.Plain().toStdString() << "', its line '"
+                           << target.Line().toStdString() << "'\n"
+                           << session.LogText().right(3000).toStdString();
         ASSERT_TRUE(
             WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
             << session.LogText().right(3000).toStdString();
@@ -526,6 +584,84 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
     Shot(QStringLiteral("brevantix_offer_at_pointer.png"));
     closeOffer();
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+}
+
+// A hotkey two phrases share offers both; Alt+Enter on the chosen one opens
+// it in the program's window for editing and inserts nothing.
+TEST(CaretPopupOnDisplay, AltEnterInAHotkeysChoiceOpensThePhraseForEditing)
+{
+    constexpr uint8_t kCtrlAlt = 0x0C;
+    const quint16 hotkey = KeyStateToHotkeyCode('G', kCtrlAlt);
+    QTemporaryDir data;
+    const QString list =
+        WritePhraseFile(data.filePath(QStringLiteral("shared.qzp")),
+                        {{QStringLiteral("Erste"), QStringLiteral("Erste Wahl"), hotkey},
+                         {QStringLiteral("Zweite"), QStringLiteral("Zweite Wahl"), hotkey}},
+                        data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    ASSERT_TRUE(StartedWithTheFile(session));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
+        << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    const std::vector<QRect> before = display.TopWindows(false);
+    // Ctrl+Alt+G, pressed again while the hook's table may not have it yet.
+    const auto offers = [&] {
+        return int(session.LogText().count(QStringLiteral("Hotkey catched: ")));
+    };
+    for (int attempt = 0; attempt < 5 && offers() == 0; ++attempt) {
+        const KeySym keysDown[] = {XK_Control_L, XK_Alt_L};
+        Display *d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        for (KeySym k : keysDown)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), True, 0);
+        XSync(d, False);
+        QThread::msleep(30);
+        display.Tap(XK_g);
+        for (KeySym k : keysDown)
+            XTestFakeKeyEvent(d, XKeysymToKeycode(d, k), False, 0);
+        XSync(d, False);
+        XCloseDisplay(d);
+        WaitFor([&] { return offers() > 0; }, 3000);
+    }
+    ASSERT_GT(offers(), 0) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(
+        WaitFor([&] { return !NewWindows(before, display.TopWindows(false)).empty(); }, 15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400); // painted for the picture
+    Shot(QStringLiteral("brevantix_hotkey_choice.png"));
+    const auto shown = [&] {
+        return int(session.LogText().count(QStringLiteral("Show program window")));
+    };
+    const int shownBefore = shown();
+    // The second entry, then Alt+Enter.
+    display.Tap(XK_Down);
+    QThread::msleep(200);
+    display.Chord(XK_Alt_L, XK_Return);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Caret pop-up: edit "), 15000))
+        << session.LogText().right(3000).toStdString();
+    const QString log = session.LogText();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Caret pop-up: edit "));
+    const QString edited = log.mid(at + 19, log.indexOf(u'\n', at) - at - 19).trimmed();
+    EXPECT_TRUE(edited == QStringLiteral("Erste") || edited == QStringLiteral("Zweite"))
+        << edited.toStdString();
+    // The program's window shows that phrase in its editor.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Edit phrase: ") + edited, 15000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return shown() > shownBefore; }, 15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(800);
+    Shot(QStringLiteral("brevantix_hotkey_choice_edit.png"));
+    // Nothing reached the application.
+    ASSERT_TRUE(target.Get());
+    EXPECT_EQ(target.Line(), QString()) << target.Line().toStdString();
 }
 
 // A right click on an entry whose phrase holds a web address offers to open
@@ -644,9 +780,10 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         << lastTrayLine().toStdString();
     EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
         << lastTrayLine().toStdString();
-    // A right click on its one entry: the entry menu offers the filter.
+    // A right click on its one entry (above the line and "New phrase from
+    // the clipboard"): the entry menu offers the filter.
     QThread::msleep(300);
-    display.Click(tray.center(), 3);
+    display.Click(QPoint(tray.center().x(), tray.y() + tray.height() / 4), 3);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
         << session.LogText().right(3000).toStdString();
     const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
@@ -667,6 +804,19 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         << lastTrayLine().toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_tray_unfiltered.png"));
+    // A line parts the two phrases (the first one selected) from "New
+    // phrase from the clipboard" at the bottom.
+    {
+        const std::vector<int> lines = HorizontalLines(tray);
+        const bool parted = std::any_of(lines.begin(), lines.end(), [&](int Y) {
+            return Y > tray.height() / 2 && Y < tray.height() * 9 / 10;
+        });
+        QStringList at;
+        for (int y : lines)
+            at << QString::number(y);
+        EXPECT_TRUE(parted) << "lines at " << at.join(u',').toStdString() << " of "
+                            << tray.height();
+    }
     // Typing searches the pop-up; a right click in its search edit (the
     // top of the window) offers the search options.
     display.Tap(XK_w);

@@ -855,8 +855,8 @@ TEST_F(PopupHotkeys, TrayHotkeyShowsTheFilesFirstLevel)
     for (TCustomQozData *d : first)
         if (!d->IsTrashFolder())
             expected << d->Description();
-    // The first level, then the fixed entry for a new phrase.
-    EXPECT_EQ(Captions(m->Items()), expected + QStringList{"New phrase from the clipboard"});
+    // The first level, a line, then the fixed entry for a new phrase.
+    EXPECT_EQ(Captions(m->Items()), (expected + QStringList{"-", "New phrase from the clipboard"}));
     EXPECT_TRUE(expected.contains("Alpha") && expected.contains("Letters") && expected.contains("Beta"));
     m->HideMenu(hrUserClose);
 }
@@ -914,6 +914,54 @@ TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
     Settle();
     EXPECT_EQ(fClipboard.Text, chosen == "First" ? "first text" : "second text");
     EXPECT_FALSE(fWnd->Expansion().Road().HotkeyPopup);
+}
+
+TEST_F(PopupHotkeys, AltEnterInAHotkeysChoiceOpensTheSelectedPhraseForEditing)
+{
+    const TExShortcut two = KeyStateToHotkeyCode('2', kCtrlAlt);
+    TQozPhrase *first = Phrase("First", "first text", two);
+    TQozPhrase *second = Phrase("Second", "second text", two);
+    struct Case {
+        const char *Name;
+        TShiftState Shift; // held with Enter
+        bool Edits;        // the main window shows the phrase, nothing runs
+    } cases[] = {
+        {"Alt+Enter", ssAlt, true},
+        {"Enter", 0, false},
+        {"Shift+Enter", ssShift, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->hide();
+        fClipboard.Text.clear();
+        Hotkey('2', kCtrlAlt);
+        TExPopupMenu &m = *fWnd->CursorPopup();
+        ASSERT_TRUE(m.IsVisible());
+        ASSERT_TRUE(fWnd->Expansion().Road().HotkeyPopup);
+        // The second entry, moved to by Down.
+        TExMenuItem *level = m.CurrentMenu();
+        ASSERT_NE(level, nullptr);
+        const QString before = SelectedCaption(m);
+        level->DoKey(kDown, 0, true);
+        Settle();
+        const QString chosen = SelectedCaption(m);
+        ASSERT_NE(chosen, before);
+        TQozPhrase *want = chosen == "First" ? first : second;
+        const QString wantText = chosen == "First" ? "first text" : "second text";
+        m.CurrentMenu()->DoKey(kEnter, c.Shift, true);
+        Settle();
+        EXPECT_FALSE(m.IsVisible());
+        if (c.Edits) {
+            for (QDeadlineTimer t(5000); !fWnd->isVisible() && !t.hasExpired();)
+                Settle();
+            EXPECT_TRUE(fWnd->isVisible());
+            EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), want);
+            EXPECT_TRUE(fClipboard.Text.isEmpty()) << fClipboard.Text.toStdString();
+        } else {
+            EXPECT_EQ(fClipboard.Text, wantText);
+            EXPECT_FALSE(fWnd->isVisible());
+        }
+    }
 }
 
 TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
@@ -1187,6 +1235,65 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     fKeys.Flags = 0;
 }
 
+// Shift held on a choice sends a clipboard-history entry (literal text) as
+// plain text, once; the modifier of the numbered keys neither copies nor
+// strips the formatting.
+TEST_F(PopupHotkeys, ShiftSendsALiteralEntryPlainAndTheNumberedKeysModifierDoesNotCount)
+{
+    TMainFile &main = Main();
+    if (!main.ClipboardCacheActive())
+        main.SetClipboardCacheActive(true);
+    TExtendedFile *history = main.ClipboardCache();
+    ASSERT_NE(history, nullptr);
+    Settle();
+    fWnd->FlushClipboardCache();
+    const auto html = [](TCustomQozFolder *In, const char *Name) {
+        auto *p = static_cast<TQozPhrase *>(
+            In->InsertNew(In->LastChild(), dtPhrase, QLatin1String(Name), QString(), false));
+        p->SetData(QStringLiteral("bold words"), {}, false, false, {}, {}, nullptr, nullptr,
+                   QStringLiteral("<b>bold</b> words"));
+        p->SetViewMode(3);
+        return p;
+    };
+    TQozPhrase *copied = html(history, "Copied");
+    TQozPhrase *own = html(fFile, "Own");
+    ASSERT_TRUE(copied->LiteralTextBody());
+    ASSERT_FALSE(own->LiteralTextBody());
+    struct Case {
+        const char *Name;
+        TQozPhrase *Phrase;
+        uint8_t Held;
+        int NumberedModifier; // PopupModifier with numbered digits on; 0 none
+        bool Inserted, HTML;
+    } cases[] = {
+        {"history entry with Shift", copied, kKeyFlagShift, 0, true, false},
+        {"the next one formatted again", copied, 0, 0, true, true},
+        {"own phrase with Shift keeps its formatting", own, kKeyFlagShift, 0, true, true},
+        {"Shift of the numbered keys", copied, kKeyFlagShift, 1, true, true},
+        {"Ctrl of the numbered keys inserts", own, kKeyFlagCtrl, 3, true, true},
+        {"Ctrl without numbered keys copies", own, kKeyFlagCtrl, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupShortcutType"),
+                                  c.NumberedModifier ? 1 : 0);
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupModifier"),
+                                  c.NumberedModifier);
+        fClipboard.Text.clear();
+        fClipboard.HTML.clear();
+        TExPopupMenu &m = ShowChoice({copied, own});
+        ASSERT_TRUE(m.IsVisible());
+        fKeys.Flags = c.Held;
+        m.HideMenu(hrClick);
+        fWnd->PopupItemClick(&m, c.Phrase, nullptr);
+        fKeys.Flags = 0;
+        Settle();
+        EXPECT_EQ(fClipboard.Text.trimmed(), c.Inserted ? QStringLiteral("bold words") : QString());
+        EXPECT_EQ(!fClipboard.HTML.isEmpty(), c.HTML) << fClipboard.HTML.toStdString();
+        EXPECT_FALSE(fWnd->Expansion().PlainOutput);
+    }
+}
+
 TEST_F(PopupHotkeys, DraggedOutEntriesCarryTheirFinishedTextRenderedOnce)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha {#trim  X  }");
@@ -1320,9 +1427,10 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
         {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
         {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
     };
-    // The fixed entry stays below the phrases whatever the order.
+    // The fixed entry stays below the phrases, parted by a line, whatever the order.
     for (const TCase &c : cases)
-        EXPECT_EQ(show(c.Mode, c.Dir), c.Order + QStringList{"New phrase from the clipboard"}) << c.What;
+        EXPECT_EQ(show(c.Mode, c.Dir), (c.Order + QStringList{"-", "New phrase from the clipboard"}))
+            << c.What;
 }
 
 TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)

@@ -636,7 +636,8 @@ TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
             return QStringList{QStringLiteral("(no pop-up)")};
         TExMenuItem &root = fWnd->TrayPopup()->Items();
         for (int i = 0; i < root.StaticCount(); ++i)
-            texts << static_cast<TExMenuItem *>(root.StaticItem(i))->MenuText();
+            if (!root.StaticItem(i)->IsSplitter())
+                texts << static_cast<TExMenuItem *>(root.StaticItem(i))->MenuText();
         fWnd->TrayPopup()->HideMenu(hrProgram);
         return texts;
     };

@@ -148,6 +148,54 @@ TEST(MenuLayout, SeparatorsAtTheEdgesOrDoubledAreNotDrawn)
     EXPECT_EQ(kinds, (QStringList{"a", "-", "b"}));
 }
 
+// A line parts the entries from the fixed ones below them, once, and only
+// while both show; a selected fixed entry stays selected.
+TEST(MenuLayout, ALineStandsAboveTheFixedEntriesOnlyBelowShownEntries)
+{
+    struct Case {
+        const char *name;
+        QStringList children; // "" a hidden entry
+        bool headedByLine;    // the fixed entries start with a line already
+        bool fixedShown;
+        QStringList rows; // what is drawn, top to bottom
+    } cases[] = {
+        {"entries and a fixed one", {"a", "b"}, false, true, {"a", "b", "-", "new"}},
+        {"a line there already is kept", {"a"}, true, true, {"a", "-", "new"}},
+        {"no entries: no line", {}, false, true, {"new"}},
+        {"only hidden entries: the line goes", {""}, true, true, {"new"}},
+        {"the fixed one hidden: no line", {"a"}, false, false, {"a"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Level lv;
+        for (const QString &t : c.children)
+            lv.Add(&lv.root, t)->Visible = !t.isEmpty();
+        if (c.headedByLine)
+            lv.root.StaticAdd(std::make_unique<TExSplitter>());
+        auto fixed = std::make_unique<TExMenuItem>();
+        fixed->SetMenuText(QStringLiteral("new"));
+        fixed->Visible = c.fixedShown;
+        TExCustomMenuItem *entry = lv.root.StaticAdd(std::move(fixed));
+        lv.menu.Popup(0, 0, 0, 0);
+        if (c.fixedShown)
+            lv.root.SelectIndex(lv.root.StaticCount() - 1, true, false, false, false);
+        TLayoutInput in;
+        in.AvailableHeight = 1000;
+        // Laid out twice, as every change of the level does.
+        LayoutFromTop(lv.root, Metrics(), in, Measure);
+        const TLevelLayout l = LayoutFromTop(lv.root, Metrics(), in, Measure);
+        QStringList rows;
+        for (const TMenuRow &r : l.Rows)
+            rows << (r.Item->IsSplitter() ? QStringLiteral("-")
+                                          : static_cast<TExMenuItem *>(r.Item)->MenuText());
+        EXPECT_EQ(rows, c.rows);
+        if (c.fixedShown) {
+            EXPECT_EQ(lv.root.SelectedItem(), entry);
+            EXPECT_TRUE(lv.root.SelStatic());
+        }
+    }
+}
+
 TEST(MenuLayout, WidthNeverShrinksWhileOpenAndStopsAtTheLimit)
 {
     Level lv;

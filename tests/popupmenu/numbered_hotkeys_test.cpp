@@ -88,7 +88,8 @@ TEST(QuickKeys, TheColumnNumbersTheVisiblePageAndAKeyRunsItsEntry)
     EXPECT_EQ(NumberColumn(popup, root, 3), (QStringList{"1", "2", "", "3"}));
     EXPECT_GT(popup.LayoutOf(&root)->TabWidths[3], 0);
     // Static entries and other columns carry no number.
-    EXPECT_EQ(static_cast<TExMenuItem *>(root.StaticItem(0))->FullCaption(3), QString());
+    EXPECT_EQ(static_cast<TExMenuItem *>(root.StaticItem(root.StaticCount() - 1))->FullCaption(3),
+              QString());
     EXPECT_EQ(static_cast<TExMenuItem *>(root.ChildMenu(0))->FullCaption(2), QString());
 
     // Scrolled down, the numbers start again at the first visible row.

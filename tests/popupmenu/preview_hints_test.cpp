@@ -383,7 +383,8 @@ TEST(EntryHints, OnlyWhenSwitchedOnAndNotForStaticEntries)
         m.popup.Items().StaticAdd(std::move(staticEntry));
         m.Show();
         if (c.staticEntry)
-            m.popup.Items().SelectIndex(0, true, false, false, false);
+            m.popup.Items().SelectIndex(m.popup.Items().StaticCount() - 1, true, false, false,
+                                        false);
         else
             m.popup.Items().SelectChild(0, false, false);
         QTest::qWait(50);

@@ -460,7 +460,8 @@ TEST(QtToolbar, CreateShowsAToolWindow)
     EXPECT_EQ(w->pos(), QPoint(30, 40));
     EXPECT_EQ(bar->MaxPopupWidth(), 220);
     EXPECT_LE(w->width(), 220);
-    EXPECT_EQ(RowTexts(*bar, &bar->Items()), (QStringList{"Alpha|[al]", "Sub", "text713"}));
+    // A line parts the entries from the one that adds a phrase.
+    EXPECT_EQ(RowTexts(*bar, &bar->Items()), (QStringList{"Alpha|[al]", "Sub", "-", "text713"}));
     EXPECT_EQ(m.t.main->toolbars, std::vector<TCustomQozFolder *>{m.root});
 
     // A renamed phrase shows in the toolbar.
@@ -576,7 +577,7 @@ TEST(QtToolbar, ADoubleClickOnTheTitleFoldsTheToolbarToItsTitle)
     QCoreApplication::processEvents();
     EXPECT_FALSE(bar->IsCollapsed());
     EXPECT_EQ(w->size(), open);
-    EXPECT_EQ(RowTexts(*bar, &bar->Items()).size(), 3);
+    EXPECT_EQ(RowTexts(*bar, &bar->Items()).size(), 4);
 }
 
 TEST(QtToolbar, DeletedFolderClosesItsWindow)
