@@ -570,9 +570,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (n == QLatin1String("PopupMaxItems")) {
-        // The tray pop-up takes its own limit each time it opens.
-        if (fCursorPopup)
-            fCursorPopup->MaxItems = std::max(0, New.toInt());
+        // The tray pop-up takes its own limit again each time it opens.
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                m->MaxItems = std::max(0, New.toInt());
         return;
     }
     if (n.startsWith(QLatin1String("PopupSearch"))) {

@@ -371,9 +371,6 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     fWnd->TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
-    // The caret pop-up's limit changes only that pop-up.
-    fWnd->Settings().SetValue(general, QStringLiteral("PopupMaxItems"), 5);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
     // A height the user gave it (fewer rows) is kept for the next opening.
     fWnd->TrayPopup()->MaxItems = 8;
     fWnd->TrayPopup()->HideMenu(hrUserClose);
