@@ -593,7 +593,8 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
             break;
         }
         in.CurrentPath = XMLEscape(file->GetCurrentFile(true));
-        const QDateTime modified = file->IsURL() || in.SQLFile
+        // A file on this computer (a SQLite database too) tells when it last changed.
+        const QDateTime modified = file->IsURL() || (in.SQLFile && !in.SQLite)
                                        ? QDateTime()
                                        : QFileInfo(file->GetCurrentFile(false)).lastModified();
         if (modified.isValid())
