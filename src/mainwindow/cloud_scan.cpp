@@ -4,7 +4,9 @@
 #include "mainwindow/main_window.h"
 
 #include "foundation/system_shell.h"
+#include "mainwindow/found_files_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/language.h"
@@ -124,7 +126,7 @@ bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
         return false;
     DoLog(QStringLiteral("Cloud files offered: ") + offer.join(QStringLiteral(", ")), 3);
     if (Manual)
-        Forward(QStringLiteral("DoCloudFound"));
+        DoCloudFound(true);
     else
         SetStatusBarHintMode(5);
     return true;
@@ -146,6 +148,38 @@ void TqozMWnd4::DropBoxScanNotFound()
     }
     if (open)
         Forward(QStringLiteral("OpenCloudFileActExecute"));
+}
+
+void TqozMWnd4::DoCloudFound(bool Manual)
+{
+    SetStatusBarHintMode(0);
+    const QStringList files = fNewCloudFiles.split(u'|', Qt::SkipEmptyParts);
+    if (files.isEmpty())
+        return;
+    TFoundFilesDlg dlg;
+    dlg.SetFiles(files);
+    dlg.NotAgainCheck->setVisible(!Manual);
+    DoLog(QStringLiteral("Found files offered: ") + files.join(QStringLiteral(", ")), 3);
+    QStringList opened;
+    if (dlg.exec() == QDialog::Accepted)
+        for (const QString &f : dlg.GetSelectedFiles())
+            if (OpenLocalPhraseFile(f))
+                opened << f;
+    DoLog(QStringLiteral("Found files opened: ") + opened.join(QStringLiteral(", ")), 3);
+    // What was opened, or what the user does not want to hear of again,
+    // is not offered by the next automatic scan.
+    if (!opened.isEmpty() || (!Manual && dlg.NotAgainCheck->isChecked())) {
+        fLastCloudFiles = fNewLastCloudFiles;
+        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"),
+                           fLastCloudFiles);
+    }
+    if (isVisible()) {
+        activateWindow();
+        raise();
+    }
+    if (!opened.isEmpty() && fPhraseViews)
+        if (TCustomQozData *item = fPhraseViews->GetCurrentData())
+            ShowNodeHint(item, 0);
 }
 
 } // namespace bvx

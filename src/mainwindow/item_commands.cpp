@@ -91,6 +91,8 @@ void TqozMWnd4::ActiveActExecute()
             host->LoadFrame(folder, TPhraseViews::ttDirTree);
     }
     UpdateMenuStatesFocused();
+    // The status line tells whether the focused folder is switched off.
+    UpdateStatusBar();
 }
 
 void TqozMWnd4::Active1Click()

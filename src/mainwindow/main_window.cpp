@@ -362,18 +362,19 @@ void TqozMWnd4::OpenPhraseFile(const QString &Path)
     OpenLocalPhraseFile(Path);
 }
 
-void TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
+bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
 {
     if (!QFileInfo(Path).isFile()) {
         DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
-        return;
+        return false;
     }
     if (!CheckFileCanOpen(Path, 0, false))
-        return;
+        return false;
     if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
-        return;
+        return false;
     // The settings keep the list of open files.
     SaveSettings();
+    return true;
 }
 
 // Actions of parts that are not built yet: recorded and logged.
@@ -573,6 +574,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (n == QLatin1String("PopupMaxItems")) {
+        // The tray pop-up takes its own limit again each time it opens.
         for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
             if (m)
                 m->MaxItems = std::max(0, New.toInt());

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -269,6 +270,7 @@ public:
     // Status bar and notices (status_bar.cpp).
     void SetStatusBarHintMode(int Mode);
     int StatusBarHintMode() const { return fStatusBarHintMode; }
+    bool UpdatePending() const { return fUpdatePending; }
     int StatusBarMode() const { return fStatusBarMode; }
     void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
                           const QString &ButtonCaption);
@@ -287,6 +289,9 @@ public:
     QMenu *SyntaxPopup = nullptr;
     // The dictionary of DictList at Index is used from now on.
     void SelectDictionary(int Index);
+    // "Syntax check": live spelling on (the dictionary in use, else the
+    // first one) or off, and the dictionary panel follows.
+    void SyntaxActExecute();
     QLabel *DictPanel = nullptr;
     // The character and word counts of the editor's text and selection.
     QLabel *TextCountPanel = nullptr;
@@ -308,6 +313,9 @@ public:
     void StatusBarAnchorClick(const QString &Anchor);
     void StatusBarMouseUp(QMouseEvent *E);
     void UpdateStatusBar();
+    // After a change of the look: a shown notice is shown again, else the
+    // bar takes the window's colours and its panels and line are rebuilt.
+    void RefreshStatusBar();
     bool ProgressCancelRequested = false;
     bool WaitWindowStarted = false;
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
@@ -328,6 +336,9 @@ public:
     // The found files the user has not seen yet: offered (true) or none left.
     bool DropBoxScanFound(const QStringList &Found, bool Manual);
     void DropBoxScanNotFound();
+    // Offers the found files not seen yet and opens the ticked ones; the
+    // "do not show again" box only after an automatic scan.
+    void DoCloudFound(bool Manual);
     const QString &NewCloudFiles() const { return fNewCloudFiles; }
     // The folders searched; the cloud services' local folders unless set.
     std::function<QStringList()> CloudScanRoots;
@@ -373,7 +384,8 @@ public:
     void ImportFile(const QString &Path) override;
     void OpenPhraseFile(const QString &Path) override;
     // Adds a phrase file or database to the open files and stores the list.
-    void OpenLocalPhraseFile(const QString &Path);
+    // True when the file was opened.
+    bool OpenLocalPhraseFile(const QString &Path);
     void AppendNewPhrase(const QString &Text) override;
     void ExecPhraseByID(const QString &Id) override;
     void CloseMainWindow() override;
@@ -1188,7 +1200,7 @@ private:
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
-    QString ItemStateText(TCustomQozData *Item) const;
+    std::optional<QString> ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
@@ -1334,6 +1346,7 @@ private:
     bool fUpdatePending = false, SkipStatusClick = false;
     QString fStatusString, fUpdateStatusText;
     TCustomQozData *fLastSyncFile = nullptr;
+    bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
     QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
     QPointer<QThread> fDropBoxThread;
     void DropBoxScanDone(const QStringList &Found, bool Manual);

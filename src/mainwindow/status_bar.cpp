@@ -9,6 +9,7 @@
 
 #include "foundation/text_shortening.h"
 #include "foundation/value_codec.h"
+#include "foundation/web_links.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_models.h"
@@ -18,6 +19,7 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -31,6 +33,8 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+
+#include <optional>
 
 namespace bvx
 {
@@ -280,6 +284,34 @@ void TqozMWnd4::ResetStatusBar()
         delete *w;
         *w = nullptr;
     }
+    // The editor's panels come back when the editor still has the focus.
+    UpdateStatusPanels();
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::RefreshStatusBar()
+{
+    if (!fStatusLabel)
+        return;
+    if (fStatusBarHintMode == 1) {
+        // A running progress keeps its bar; only the colours change.
+        QPalette pal = statusBar()->palette();
+        pal.setColor(QPalette::Window, NoticeColor(1));
+        statusBar()->setPalette(pal);
+        return;
+    }
+    if (fStatusBarHintMode != 0) {
+        // The notice is made again in the colours of the new look.
+        const int mode = fStatusBarHintMode;
+        const bool pending = fUpdatePending, checkMode = fUpdateStatusCheckMode;
+        SetStatusBarHintMode(0);
+        fUpdatePending = pending;
+        fUpdateStatusCheckMode = checkMode;
+        SetStatusBarHintMode(mode);
+        return;
+    }
+    statusBar()->setPalette(palette());
+    UpdateStatusPanels();
     UpdateStatusBar();
 }
 
@@ -393,7 +425,9 @@ void TqozMWnd4::StatusBarClick()
         return;
     }
     switch (fStatusBarHintMode) {
-    case 5: Forward(QStringLiteral("DoCloudFound")); return;
+    case 5:
+        DoCloudFound(false);
+        return;
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
     case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
@@ -439,8 +473,11 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
         UpdatesActExecute();
     } else if (Anchor == QLatin1String("updatemore")) {
         DoUpdatesFound(true);
-    } else if (Anchor == QLatin1String("cloud") || Anchor == QLatin1String("refresh") ||
-               Anchor == QLatin1String("cache") || Anchor == QLatin1String("backupfolder") ||
+    } else if (Anchor == QLatin1String("cloud")) {
+        DoCloudFound(false);
+    } else if (Anchor == QLatin1String("refresh")) {
+        RefreshActExecute();
+    } else if (Anchor == QLatin1String("cache") || Anchor == QLatin1String("backupfolder") ||
                Anchor == QLatin1String("wizard") || Anchor == QLatin1String("synclog") ||
                Anchor == QLatin1String("syncusers")) {
         Forward(QStringLiteral("StatusLink: ") + Anchor);
@@ -502,31 +539,68 @@ void TqozMWnd4::UpdateStatusBar()
     SetStatusbarBarText(r.Text);
 }
 
-QString TqozMWnd4::ItemStateText(TCustomQozData *Item) const
+std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
 {
     TCustomQozData *f = Item->IsFileNode() ? Item : Item->ParentFile();
     auto *file = dynamic_cast<TQozFile *>(f);
     if (!file)
-        return QString();
-    const QString shortFile = XMLEscape(ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\"));
-    if (file->CacheLoaded())
-        return AppTextOr(2734, "Loaded from the offline copy: %s").replace(QLatin1String("%s"), shortFile);
-    if (file->ReadOnlyFlag())
-        return AppTextOr(2730, "The phrase file %s is read-only").replace(QLatin1String("%s"), shortFile);
-    if (Item->IsFolder() && !Item->IsFileNode() && !Item->AsFolder()->ShowInPopup())
-        return AppTextOr(3392, "%s is not shown in pop-ups")
-            .replace(QLatin1String("%s"), XMLEscape(Item->Description()));
-    if (Item == file && file->DataType() != dtExtendedFile) {
-        // The file: its kind, where it lives and when it last changed.
-        QString t = AppTextOr(2970, file->IsSQLite() ? "Phrase database" : "Phrase file") + QStringLiteral(": ") +
-                    XMLEscape(file->GetCurrentFile(true));
-        const QDateTime modified = QFileInfo(file->GetCurrentFile(false)).lastModified();
-        if (modified.isValid())
-            t += QStringLiteral(" | ") + AppTextOr(68, "Modified: %s").replace(QLatin1String("%s"),
-                                                                      QLocale().toString(modified, QLocale::ShortFormat));
-        return t;
+        return std::nullopt;
+    TItemStateInput in;
+    const auto shortened = [](const QString &S) {
+        return XMLEscape(ShortenText(S, 60, 8, 6, u"/\\"));
+    };
+    in.ShortFile = shortened(file->GetCurrentFile(false));
+    in.CacheLoaded = file->CacheLoaded();
+    in.BlockReason = file->BlockReason();
+    in.SQLFile = file->QozFileType() == ftSQL;
+    in.DriverType = in.SQLFile ? file->DBDriverType() : 2;
+    in.SQLite = in.SQLFile && in.DriverType == 2;
+    in.TroubleshootUrl =
+        GetSQLTroubleshootURL(fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language")));
+    in.NetworkNoWrite = file->IsNetwork() && !file->CanWrite();
+    in.Busy = file->IsBusy();
+    in.BusyUser = shortened(file->LastEditUser());
+    in.ReadOnly = file->GetReadOnly(true);
+    in.Web = file->IsURL();
+    in.FailedToLock = Item->FailedToLock();
+    in.Removed = Item->DataRemoved();
+    in.Editor = XMLEscape(Item->CurrentEditor());
+    if (Item->CurrentEditDate().isValid())
+        in.EditDate =
+            QLocale().toString(Item->CurrentEditDate().toLocalTime(), QLocale::ShortFormat);
+    in.CannotChange = !Item->CheckCanChange(false, false);
+    in.Description = XMLEscape(Item->Description());
+    if (Item->IsFolder() && !Item->IsFileNode()) {
+        TCustomQozFolder *folder = Item->AsFolder();
+        in.TrashOrTemplate = Item->IsTrashFolder() || Item->IsTemplate();
+        in.InactiveFolder = !folder->Active();
+        in.HiddenFolder = !folder->ShowInPopup();
     }
-    return QString();
+    if (Item == file && file->DataType() != dtExtendedFile) {
+        in.PhraseFile = true;
+        in.SyncFailed = fLastSyncFile == file && fLastSyncFailed;
+        switch (file->QozFileType()) {
+        case ftNetwork:
+            in.FileTypeText = QStringLiteral(" (") + AppTextOr(2971, "network") + u')';
+            break;
+        case ftURL:
+            in.FileTypeText = QStringLiteral(" (") + AppTextOr(2972, "web") + u')';
+            break;
+        case ftSQL:
+            in.FileTypeText = QStringLiteral(" (") + SqlDriverName(in.DriverType) + u')';
+            break;
+        default:
+            break;
+        }
+        in.CurrentPath = XMLEscape(file->GetCurrentFile(true));
+        // A file on this computer (a SQLite database too) tells when it last changed.
+        const QDateTime modified = file->IsURL() || (in.SQLFile && !in.SQLite)
+                                       ? QDateTime()
+                                       : QFileInfo(file->GetCurrentFile(false)).lastModified();
+        if (modified.isValid())
+            in.DateText = QLocale().toString(modified, QLocale::ShortFormat);
+    }
+    return bvx::ItemStateText(in);
 }
 
 } // namespace bvx
@@ -583,20 +657,64 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackBar->setValue(frame->Zoom());
     connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
     ZoomTrackBarChange();
-    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2").arg(ZoomTrackLbl->text(), DictPanel->text()), 3);
+    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2%3")
+              .arg(ZoomTrackLbl->text(),
+                   fSelectedDict >= 0 && fSelectedDict < DictList.size()
+                       ? DictionaryLanguageName(DictList[fSelectedDict])
+                       : QString(),
+                   DictPanel->text().startsWith(QLatin1String("<img"))
+                       ? QStringLiteral(" (checked)")
+                       : QString()),
+          3);
 }
 
-void TqozMWnd4::UpdateDictionaryPanel()
+namespace
 {
-    if (!DictPanel)
-        return;
-    // The dictionaries the spelling check finds, by name ("en_US").
+
+// The dictionaries the spelling check finds, by name ("en_US").
+QStringList SpellingDictionaries()
+{
     QStringList dicts;
     for (const QString &folder : TSpellChecker::DictionaryFolders())
         for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
             if (!dicts.contains(f.completeBaseName()))
                 dicts << f.completeBaseName();
     dicts.sort();
+    return dicts;
+}
+
+} // namespace
+
+void TqozMWnd4::SyntaxActExecute()
+{
+    const QString edit = QStringLiteral("Edit");
+    QAction *act = NamedAction(QStringLiteral("SyntaxAct"));
+    const bool on = act ? act->isChecked() : !fSettings.Bool(edit, QStringLiteral("CheckSyntax"));
+    DictList = SpellingDictionaries();
+    const int selected = DictList.indexOf(fSettings.Str(edit, QStringLiteral("SelectedDict")));
+    if (on && !DictList.isEmpty()) {
+        fSettings.SetValue(edit, QStringLiteral("CheckSyntax"), true);
+        // Without a dictionary in use the first one is taken.
+        SelectDictionary(selected < 0 ? 0 : selected);
+    } else {
+        fSettings.SetValue(edit, QStringLiteral("CheckSyntax"), false);
+        if (fEditorFrames)
+            fEditorFrames->SetSpelling(QString(), fPaths.UserDataFolder, false);
+        if (act && on)
+            act->setChecked(false); // nothing to check with
+        UpdateDictionaryPanel();
+    }
+    DoLog(QStringLiteral("Syntax check %1")
+              .arg(fSettings.Bool(edit, QStringLiteral("CheckSyntax")) ? QStringLiteral("on")
+                                                                       : QStringLiteral("off")),
+          3);
+}
+
+void TqozMWnd4::UpdateDictionaryPanel()
+{
+    if (!DictPanel)
+        return;
+    const QStringList dicts = SpellingDictionaries();
     DictList = dicts;
     if (dicts.isEmpty()) {
         fSelectedDict = -1;
@@ -605,7 +723,24 @@ void TqozMWnd4::UpdateDictionaryPanel()
     }
     const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
     fSelectedDict = std::max(0, selected);
-    DictPanel->setText(DictionaryLanguageName(dicts[fSelectedDict]));
+    QString text = DictionaryLanguageName(dicts[fSelectedDict]).toHtmlEscaped();
+    // While the spelling is checked, its picture stands before the language.
+    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("tools-check-spelling"),
+                                            style()->standardIcon(QStyle::SP_DialogApplyButton));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        const int edge = Scaled(this, 16);
+        icon.pixmap(edge, edge).save(&buffer, "PNG");
+        text =
+            QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\"/> %3")
+                .arg(QString::fromLatin1(png.toBase64()))
+                .arg(edge)
+                .arg(text);
+    }
+    DictPanel->setTextFormat(Qt::RichText);
+    DictPanel->setText(text);
 }
 
 void TqozMWnd4::ShowDictionaryPopup()

@@ -109,8 +109,8 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
         } else if (In.SelCount >= 2) {
             t = FillPlaceholders(AppTextOr(2997, "%d items selected"), {QString::number(In.SelCount)});
         }
-        if (!In.StateText.isEmpty())
-            t = In.StateText;
+        if (In.StateText)
+            t = *In.StateText;
     }
     if (!t.isEmpty()) {
         r.Text = t;
@@ -141,6 +141,94 @@ QString SqlBlockedText(const QString &DriverName, int DriverType, const QString 
     if (DriverType == 1)
         t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
     return t;
+}
+
+QString SqlDriverName(int DriverType)
+{
+    switch (DriverType) {
+    case 0:
+        return QStringLiteral("Firebird");
+    case 1:
+        return QStringLiteral("MS SQL");
+    case 2:
+        return QStringLiteral("SQLite");
+    case 3:
+        return QStringLiteral("MySQL");
+    default:
+        return QString();
+    }
+}
+
+std::optional<QString> ItemStateText(const TItemStateInput &In)
+{
+    const QString sqlText = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"),
+                                             {SqlDriverName(In.DriverType), In.ShortFile});
+    if (In.CacheLoaded)
+        return FillPlaceholders(AppTextOr(2734, "Loaded from the offline copy: %s"),
+                                {In.ShortFile});
+    switch (In.BlockReason) {
+    case 6:
+        return AppTextOr(853, "The phrase server does not accept this program version.");
+    case 7:
+        return AppTextOr(854, "The phrase server needs a newer program version.");
+    case 8:
+        return AppTextOr(866, "The phrase server refused the connection.");
+    case 9:
+        return AppTextOr(878, "The phrase file cannot be changed by this program version.");
+    case 10:
+        return AppTextOr(2706, "The phrase file is blocked.");
+    case 11:
+        return AppTextOr(955, "The phrase file is blocked for writing.");
+    case 4:
+    case 13:
+        return In.SQLFile ? sqlText : AppTextOr(335, "The file cannot be changed now");
+    case 12:
+        return SqlBlockedText(SqlDriverName(In.DriverType), In.DriverType, In.ShortFile,
+                              In.TroubleshootUrl);
+    case 15:
+    case 17:
+        return In.SQLFile ? sqlText : AppTextOr(2959, "No phrase server is set for this file.");
+    default:
+        break;
+    }
+    if (In.NetworkNoWrite)
+        return AppTextOr(2735, "You may read but not change this network phrase file.");
+    if (In.Busy)
+        return FillPlaceholders(AppTextOr(2731, "The phrase file is being changed by %s"),
+                                {In.BusyUser});
+    if (In.ReadOnly)
+        return In.Web ? FillPlaceholders(AppTextOr(2739, "The web phrase file %s is read-only"),
+                                         {In.ShortFile})
+                      : FillPlaceholders(AppTextOr(2730, "The phrase file %s is read-only"),
+                                         {In.ShortFile});
+    if (In.FailedToLock) {
+        if (In.Removed)
+            return QString();
+        if (!In.Editor.isEmpty())
+            return FillPlaceholders(AppTextOr(2729, "%s is editing this item since %s"),
+                                    {In.Editor, In.EditDate});
+        return AppTextOr(2964, "This item could not be locked for editing.");
+    }
+    if (In.CannotChange)
+        return AppTextOr(2733, "You may not change this item.");
+    if (In.TrashOrTemplate)
+        return std::nullopt;
+    if (In.InactiveFolder)
+        return FillPlaceholders(AppTextOr(2738, "The folder %s is switched off"), {In.Description});
+    if (In.HiddenFolder)
+        return FillPlaceholders(AppTextOr(3392, "%s is not shown in pop-ups"), {In.Description});
+    if (In.PhraseFile && In.SyncFailed)
+        return AppTextOr(3960, "The last synchronisation of this phrase file failed.");
+    if (In.PhraseFile) {
+        QString t = In.SQLite ? AppTextOr(2970, "Phrase file")
+                              : AppTextOr(2970, "Phrase file") + In.FileTypeText;
+        t += QStringLiteral(": ") + In.CurrentPath;
+        if (!In.DateText.isEmpty())
+            t += QStringLiteral(" | ") +
+                 FillPlaceholders(AppTextOr(68, "Modified: %s"), {In.DateText});
+        return t;
+    }
+    return std::nullopt;
 }
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <optional>
 
 namespace bvx
 {
@@ -37,7 +38,7 @@ struct TStatusTextInput {
     int TopCount = 0;            // rows of the active tree's top level
     bool ParentRowShown = false; // the ".." row of the phrase list
     int SelCount = 0;
-    QString StateText;           // what the item's file or state says; empty: none
+    std::optional<QString> StateText; // replaces the count text when set (empty too)
     QString HtmlPath;            // the item's path with links
     bool DataClicked = false;
     int TotalPhrases = 0;
@@ -61,6 +62,40 @@ struct TAppCaptionInput {
     bool UpdatePending = false;
 };
 QString AppCaptionText(const TAppCaptionInput &In);
+
+// What the status line says about the focused item's file and state, in the
+// order the first matching row wins; none keeps the count text.
+struct TItemStateInput {
+    bool CacheLoaded = false; // the file shows its offline copy
+    int BlockReason = 0;
+    bool SQLFile = false;        // a database phrase file
+    int DriverType = 2;          // of a database file: 0 Firebird, 1 MS SQL, 2 SQLite, 3 MySQL
+    QString ShortFile;           // the file's location, shortened and escaped
+    QString TroubleshootUrl;     // the database troubleshooting page
+    bool NetworkNoWrite = false; // a network file without write right
+    bool Busy = false;           // held by another user
+    QString BusyUser;            // escaped
+    bool ReadOnly = false;
+    bool Web = false;          // a file read from a web address
+    bool FailedToLock = false; // the item could not be locked for editing
+    bool Removed = false;      // ...because it is gone from its database
+    QString Editor, EditDate;  // who edits it since when (escaped)
+    bool CannotChange = false;
+    bool TrashOrTemplate = false;
+    bool InactiveFolder = false;
+    bool HiddenFolder = false; // a folder not shown in pop-ups
+    QString Description;       // the item's description, escaped
+    bool PhraseFile = false;   // the item is a phrase file (not a special one)
+    bool SyncFailed = false;   // its last synchronisation failed
+    bool SQLite = false;
+    QString FileTypeText; // the kind of a file that is no SQLite database
+    QString CurrentPath;  // escaped
+    QString DateText;     // last synchronised or modified, as shown
+};
+std::optional<QString> ItemStateText(const TItemStateInput &In);
+
+// The display name of a database driver type.
+QString SqlDriverName(int DriverType);
 
 // The text of a blocked SQL database file: the connection, and for the
 // server kind that has a troubleshooting page its link.

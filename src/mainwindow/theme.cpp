@@ -271,6 +271,7 @@ void TqozMWnd4::ApplySkin()
     }
     UpdateAzureButton();
     UpdatePopupColors();
+    RefreshStatusBar();
     DoLog(QStringLiteral("Theme applied: %1").arg(light ? QStringLiteral("light") : QStringLiteral("dark")), 0);
 }
 

@@ -27,6 +27,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace bvx
 {
 
@@ -219,6 +221,10 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
     fTrayPopup->HideMenu(hrProgram);
     ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
     fTrayPopup->SetMaxPopupWidth(maxWidth);
+    // The tray pop-up has its own row limit: by default three quarters of
+    // the screen's height in menu rows.
+    fTrayPopup->MaxItems =
+        std::max(0, fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems")));
     fTrayPopup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
     const bool filter = FilterTrayPopup();
     // What the program in front may use, as it is now (items made or
@@ -322,6 +328,11 @@ void TqozMWnd4::TrayPopupHide()
         fTrayPopup->MaxPopupWidth() != fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")))
         fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
                            fTrayPopup->MaxPopupWidth());
+    // So is a height it was given: its row limit.
+    if (fTrayPopup && fTrayPopup->MaxItems != fSettings.Int(QStringLiteral("General"),
+                                                            QStringLiteral("TrayPopupMaxItems")))
+        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems"),
+                           fTrayPopup->MaxItems);
     GrabTrayHotkey(!isVisible());
 }
 

@@ -3,16 +3,25 @@
 // it (one at a time, a notice after an automatic scan, an offer after a
 // manual one, the question when nothing is found).
 #include "mainwindow/cloud_scan.h"
+#include "mainwindow/found_files_dialog.h"
 #include "mainwindow/main_window.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 #include "window_home.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
 #include <QTest>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +126,43 @@ protected:
         fWnd->show();
         fWnd->WMWindowReady();
     }
+    // Writes a shared phrase file of one phrase at Path with the window's
+    // own file code, then unloads it again, so that it is found, not open.
+    void WriteSharedFile(const QString &Path, const QString &Phrase)
+    {
+        TMainFile &main = fWnd->PhraseFiles()->MainFile();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Shared"), QString(), false));
+        ASSERT_NE(file, nullptr);
+        file->SetLocationPath(Path);
+        file->InsertNew(file->LastChild(), dtPhrase, Phrase, QStringLiteral("text"), false);
+        file->SetModified(true);
+        ASSERT_TRUE(file->SaveFile());
+        file->Delete(true);
+    }
+    // The open phrase file at Path, if any.
+    TQozFile *OpenFileAt(const QString &Path)
+    {
+        TMainFile &main = fWnd->PhraseFiles()->MainFile();
+        for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d); f && f->GetCurrentFile(false) == Path)
+                return f;
+        return nullptr;
+    }
+    // Runs Act on the found-files window once it shows modally.
+    void WhenFoundFilesShow(std::function<void(TFoundFilesDlg *)> Act)
+    {
+        auto *poll = new QTimer(fWnd.get());
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, Act] {
+            if (auto *d = qobject_cast<TFoundFilesDlg *>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                Act(d);
+            }
+        });
+        poll->start();
+    }
     QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
     void WaitScanEnd()
     {
@@ -145,7 +191,7 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
     fWnd->StartDropBoxScan(true);
     EXPECT_EQ(OwnLog().count(QStringLiteral("Cloud scan started")), 2) << OwnLog().toStdString();
     WaitScanEnd();
-    EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("DoCloudFound")));
+    EXPECT_FALSE(OwnLog().contains(QStringLiteral("Found files offered")));
     EXPECT_EQ(fWnd->NewCloudFiles(), team);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 5);
     auto *text = fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
@@ -165,11 +211,16 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
     WaitScanEnd();
     EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
     EXPECT_TRUE(fWnd->NewCloudFiles().isEmpty());
-    // A manual scan offers them again, a new file brings the notice back.
+    // A manual scan offers them again at once, a new file brings the notice back.
+    QStringList offered;
+    WhenFoundFilesShow([&](TFoundFilesDlg *d) {
+        offered = d->GetSelectedFiles();
+        QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+    });
     fWnd->StartDropBoxScan(true);
     WaitScanEnd();
     EXPECT_EQ(fWnd->NewCloudFiles(), team);
-    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("DoCloudFound")));
+    EXPECT_EQ(offered, QStringList{team});
     EXPECT_TRUE(fQuestions.isEmpty());
     Touch(fCloud.path() + QStringLiteral("/Other/other.qzi"));
     fWnd->StartDropBoxScan(false);
@@ -190,4 +241,82 @@ TEST_F(CloudScanWindow, WithoutItsSwitchOnlyAManualScanRunsAndFindingNothingAsks
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("OpenCloudFileActExecute")));
+}
+
+TEST_F(CloudScanWindow, TheNoticeOffersTheFoundFilesAndOpensTheTickedOne)
+{
+    Start(true);
+    QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
+    WaitScanEnd();
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
+    WriteSharedFile(team, QStringLiteral("Team greeting"));
+    ASSERT_EQ(OpenFileAt(team), nullptr);
+
+    // A click on the notice (not on its link) shows the found file ticked,
+    // with the box for not being told again after this automatic scan.
+    QStringList rows;
+    bool ticked = false, notAgainShown = false;
+    WhenFoundFilesShow([&](TFoundFilesDlg *d) {
+        for (int i = 0; i < d->FilesList->topLevelItemCount(); ++i)
+            rows << d->FilesList->topLevelItem(i)->text(0) + u'|' +
+                        d->FilesList->topLevelItem(i)->text(2);
+        ticked = d->GetSelectedFiles() == QStringList{team};
+        notAgainShown = !d->NotAgainCheck->isHidden();
+        d->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                       QStringLiteral("/found_files.png"));
+        QTest::mouseClick(d->OkBtn, Qt::LeftButton);
+    });
+    auto *text = fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(text->width() - 5, text->height() / 2));
+    EXPECT_EQ(rows,
+              QStringList{fCloud.path() + QStringLiteral("/Team/team.qzi|Shared phrase file")});
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(notAgainShown);
+    TQozFile *opened = OpenFileAt(team);
+    ASSERT_NE(opened, nullptr) << OwnLog().toStdString();
+    ASSERT_NE(opened->FirstChild(), nullptr);
+    EXPECT_EQ(opened->FirstChild()->Description(), QStringLiteral("Team greeting"));
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    // The opened file is known: the next automatic scan does not tell of it.
+    EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles")),
+              team);
+    fWnd->StartDropBoxScan(false);
+    WaitScanEnd();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+}
+
+TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasNoBox)
+{
+    Start(true);
+    QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
+    WaitScanEnd();
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
+    const QString known = QStringLiteral("Dialogs"), key = QStringLiteral("LastCloudFiles");
+    struct Case {
+        const char *What;
+        bool Manual, NotAgain;
+        bool BoxShown, Known;
+    } cases[] = {
+        {"cancelled from the notice", false, false, true, false},
+        {"cancelled with the box", false, true, true, true},
+        {"cancelled after a manual scan", true, false, false, false},
+    };
+    for (const Case &c : cases) {
+        fWnd->Settings().SetValue(known, key, QString());
+        bool boxShown = false;
+        WhenFoundFilesShow([&](TFoundFilesDlg *d) {
+            boxShown = !d->NotAgainCheck->isHidden();
+            if (c.NotAgain)
+                QTest::mouseClick(d->NotAgainCheck, Qt::LeftButton, {},
+                                  QPoint(5, d->NotAgainCheck->height() / 2));
+            QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+        });
+        fWnd->DoCloudFound(c.Manual);
+        EXPECT_EQ(boxShown, c.BoxShown) << c.What;
+        EXPECT_EQ(fWnd->Settings().Str(known, key) == team, c.Known) << c.What;
+        EXPECT_EQ(OpenFileAt(team), nullptr) << c.What;
+    }
 }

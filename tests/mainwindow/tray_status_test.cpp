@@ -1,5 +1,6 @@
 // The decisions behind the tray icon, its gestures, the balloons and the
 // status line, without widgets.
+#include "mainwindow/found_files_dialog.h"
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_balloons.h"
 #include "mainwindow/tray_events.h"
@@ -216,11 +217,136 @@ TEST(StatusText, TheLineTellsCountsStateAndSavings)
     EXPECT_EQ(StatusText(phrase).Text, phrase.HtmlPath);
 }
 
-TEST(StatusText, ABlockedServerDatabaseLinksItsTroubleshootingPage)
+TEST(StatusText, TheFileAndItemStateRowsWinInTheirOrder)
 {
     const QString url = QStringLiteral("https://example.invalid/sql");
-    EXPECT_TRUE(SqlBlockedText(QStringLiteral("SQL Server"), 1, QStringLiteral("db"), url).contains(url));
-    EXPECT_FALSE(SqlBlockedText(QStringLiteral("Firebird"), 0, QStringLiteral("db"), url).contains(url));
+    const auto base = [&] {
+        TItemStateInput in;
+        in.ShortFile = QStringLiteral("/data/team.qzp");
+        in.TroubleshootUrl = url;
+        in.Description = QStringLiteral("Mails &amp; more");
+        return in;
+    };
+    // Each case: what is set, a text the line holds (empty: an empty line;
+    // null: the count text stays) and one it must not hold.
+    struct Case {
+        const char *What;
+        std::function<void(TItemStateInput &)> Set;
+        const char *Holds;
+        const char *Lacks;
+    } cases[] = {
+        {"nothing to say", [](TItemStateInput &) {}, nullptr, nullptr},
+        {"offline copy before a block",
+         [](TItemStateInput &i) { i.CacheLoaded = true, i.BlockReason = 12; },
+         "offline copy: /data/team.qzp", "Troubleshooting"},
+        {"server refused the version", [](TItemStateInput &i) { i.BlockReason = 6; },
+         "does not accept", nullptr},
+        {"database without connection on the server kind with a page",
+         [](TItemStateInput &i) { i.BlockReason = 12, i.SQLFile = true, i.DriverType = 1; },
+         "https://example.invalid/sql", nullptr},
+        {"database without connection on another kind",
+         [](TItemStateInput &i) { i.BlockReason = 12, i.SQLFile = true, i.DriverType = 0; },
+         "Firebird", "Troubleshooting"},
+        {"wrong password of a database",
+         [](TItemStateInput &i) { i.BlockReason = 4, i.SQLFile = true, i.DriverType = 3; },
+         "MySQL database /data/team.qzp", nullptr},
+        {"wrong password of a local file", [](TItemStateInput &i) { i.BlockReason = 4; },
+         "cannot be changed now", "database"},
+        {"network file without a server", [](TItemStateInput &i) { i.BlockReason = 15; },
+         "No phrase server", nullptr},
+        {"network file without write right before busy",
+         [](TItemStateInput &i) { i.NetworkNoWrite = i.Busy = true; }, "read but not change",
+         nullptr},
+        {"busy",
+         [](TItemStateInput &i) {
+             i.Busy = true, i.BusyUser = QStringLiteral("ann"), i.ReadOnly = true;
+         },
+         "changed by ann", "read-only"},
+        {"web file read-only", [](TItemStateInput &i) { i.ReadOnly = i.Web = true; },
+         "web phrase file /data/team.qzp", nullptr},
+        {"item removed while locked", [](TItemStateInput &i) { i.FailedToLock = i.Removed = true; },
+         "", nullptr},
+        {"item edited by another",
+         [](TItemStateInput &i) {
+             i.FailedToLock = true, i.Editor = QStringLiteral("bob"),
+             i.EditDate = QStringLiteral("1/2/26");
+         },
+         "bob is editing this item since 1/2/26", nullptr},
+        {"no right to change", [](TItemStateInput &i) { i.CannotChange = i.InactiveFolder = true; },
+         "may not change", nullptr},
+        {"trash keeps the count",
+         [](TItemStateInput &i) { i.TrashOrTemplate = i.InactiveFolder = true; }, nullptr, nullptr},
+        {"inactive folder before hidden",
+         [](TItemStateInput &i) { i.InactiveFolder = i.HiddenFolder = true; },
+         "Mails &amp; more is switched off", nullptr},
+        {"hidden folder", [](TItemStateInput &i) { i.HiddenFolder = true; },
+         "Mails &amp; more is not shown", nullptr},
+        {"file whose sync failed", [](TItemStateInput &i) { i.PhraseFile = i.SyncFailed = true; },
+         "synchronisation", nullptr},
+        {"a local file with its date",
+         [](TItemStateInput &i) {
+             i.PhraseFile = true, i.CurrentPath = QStringLiteral("/data/team.qzp"),
+             i.DateText = QStringLiteral("1/2/26 10:00");
+         },
+         "Phrase file: /data/team.qzp | Modified: 1/2/26 10:00", nullptr},
+        {"a server database names its kind",
+         [](TItemStateInput &i) {
+             i.PhraseFile = true, i.FileTypeText = QStringLiteral(" (MySQL)"),
+             i.CurrentPath = QStringLiteral("db");
+         },
+         "Phrase file (MySQL): db", "|"},
+    };
+    for (const Case &c : cases) {
+        TItemStateInput in = base();
+        c.Set(in);
+        const std::optional<QString> t = ItemStateText(in);
+        if (!c.Holds) {
+            EXPECT_FALSE(t.has_value()) << c.What << ": " << t.value_or(QString()).toStdString();
+            continue;
+        }
+        ASSERT_TRUE(t.has_value()) << c.What;
+        if (!*c.Holds)
+            EXPECT_TRUE(t->isEmpty()) << c.What << ": " << t->toStdString();
+        else
+            EXPECT_TRUE(t->contains(QLatin1String(c.Holds))) << c.What << ": " << t->toStdString();
+        if (c.Lacks)
+            EXPECT_FALSE(t->contains(QLatin1String(c.Lacks))) << c.What << ": " << t->toStdString();
+    }
+    // An empty state row empties the line; none keeps the counts.
+    TStatusTextInput line;
+    line.HasItem = line.PhrasesFocused = true;
+    line.TopCount = 4;
+    line.StateText = QString();
+    line.TotalTimeSaved = 3660;
+    line.DataClicked = true;
+    line.HtmlPath = QStringLiteral("path");
+    EXPECT_EQ(StatusText(line).Text, QStringLiteral("path"));
+    line.StateText.reset();
+    EXPECT_EQ(StatusText(line).Text, QStringLiteral("4 items"));
+}
+
+TEST(FoundFiles, TheListShowsThePathFromTheCloudFolderItsServiceAndKind)
+{
+    const struct {
+        const char *Path, *Shown, *Source, *Type;
+    } cases[] = {
+        {"/home/u/OneDrive/Team/team.qzi", "OneDrive/Team/team.qzi", "OneDrive",
+         "Shared phrase file"},
+        {"/home/u/dropbox/a/b.QZA", "dropbox/a/b.QZA", "Dropbox", "Phone phrase file"},
+        {"/home/u/Google Drive/x.qzp", "Google Drive/x.qzp", "Google Drive", "Phrase file"},
+        {"/home/u/iCloudDrive/OneDrive/y.qzi", "iCloudDrive/OneDrive/y.qzi", "iCloud Drive",
+         "Shared phrase file"},
+        {"/srv/share/z.txt", "/srv/share/z.txt", "Other folder", "Phrase file"},
+        // A folder merely starting with a service's name is none of them.
+        {"/home/u/OneDriveOld/w.qzi", "/home/u/OneDriveOld/w.qzi", "Other folder",
+         "Shared phrase file"},
+    };
+    for (const auto &c : cases) {
+        const TFoundFileRow r = FoundFileRow(QString::fromUtf8(c.Path));
+        EXPECT_EQ(r.Shown, QString::fromUtf8(c.Shown)) << c.Path;
+        EXPECT_EQ(r.Source, QString::fromUtf8(c.Source)) << c.Path;
+        EXPECT_EQ(r.Type, QString::fromUtf8(c.Type)) << c.Path;
+    }
 }
 
 TEST(StatusText, TheCaptionTellsVersionModeAndState)

@@ -352,6 +352,106 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
 
+TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("p%1").arg(i),
+                                  QStringLiteral("t"), false),
+                  nullptr);
+    const QString general = QStringLiteral("General");
+    // A new user's limit: three quarters of the screen's height in rows,
+    // not the caret pop-up's.
+    const int rows = fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems"));
+    EXPECT_GT(rows, 0);
+    EXPECT_NE(rows, fWnd->Settings().Int(general, QStringLiteral("PopupMaxItems")));
+    fWnd->hide();
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
+    // A height the user gave it (fewer rows) is kept for the next opening.
+    fWnd->TrayPopup()->MaxItems = 8;
+    fWnd->TrayPopup()->HideMenu(hrUserClose);
+    EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems")), 8);
+    fWnd->TrayPopup()->MaxItems = 0;
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 8);
+    fWnd->TrayPopup()->HideMenu(hrProgram);
+}
+
+TEST_F(TrayWindow, AChangedLookRecoloursTheStatusBarAndKeepsItsNotice)
+{
+    fWnd->show();
+    QStatusBar *bar = fWnd->statusBar();
+    const QString dialogs = QStringLiteral("Dialogs"), light = QStringLiteral("AppsLight");
+    fWnd->Settings().SetValue(dialogs, light, true);
+    test::SettleEvents();
+    const QColor lightBack = bar->palette().color(QPalette::Window);
+    fWnd->Settings().SetValue(dialogs, light, false);
+    test::SettleEvents();
+    // Without a notice the bar takes the window's colours of the new look.
+    EXPECT_NE(bar->palette().color(QPalette::Window), lightBack);
+    EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/dark_status_bar.png"));
+    // A notice stays, with its text and colour; an update notice keeps the
+    // update pending.
+    fWnd->SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    const QString text = fWnd->StatusBarText();
+    const QColor notice = bar->palette().color(QPalette::Window);
+    fWnd->Settings().SetValue(dialogs, light, true);
+    test::SettleEvents();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->UpdatePending());
+    EXPECT_EQ(fWnd->StatusBarText(), text);
+    EXPECT_EQ(bar->palette().color(QPalette::Window), notice);
+    fWnd->SetStatusBarHintMode(0);
+    EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
+}
+
+TEST_F(TrayWindow, SyntaxCheckTakesTheFirstDictionaryWithoutOneInUseAndMarksThePanel)
+{
+    ASSERT_NE(fWnd->EditorFrames(), nullptr);
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    frame->RichMemo->setFocus();
+    QCoreApplication::processEvents();
+    auto *panel = Bar<QLabel>("DictPanel");
+    ASSERT_NE(panel, nullptr);
+    if (fWnd->DictList.isEmpty())
+        GTEST_SKIP() << "no spelling dictionaries on this system";
+    const QString edit = QStringLiteral("Edit");
+    QAction *syntax = fWnd->NamedAction(QStringLiteral("SyntaxAct"));
+    ASSERT_NE(syntax, nullptr);
+    // A new user: no dictionary in use, no checking, the plain language name.
+    EXPECT_TRUE(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")).isEmpty());
+    EXPECT_FALSE(syntax->isChecked());
+    EXPECT_FALSE(panel->text().contains(QLatin1String("<img")));
+    EXPECT_FALSE(frame->IsLiveSpelling());
+    syntax->trigger();
+    EXPECT_TRUE(fWnd->Settings().Bool(edit, QStringLiteral("CheckSyntax")));
+    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), fWnd->DictList.first());
+    EXPECT_TRUE(frame->IsLiveSpelling());
+    EXPECT_TRUE(panel->text().startsWith(QLatin1String("<img")))
+        << panel->text().left(40).toStdString();
+    EXPECT_TRUE(
+        panel->text().endsWith(DictionaryLanguageName(fWnd->DictList.first()).toHtmlEscaped()));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/syntax_check_panel.png"));
+    // Off again: no marks, no picture; the dictionary stays chosen.
+    syntax->trigger();
+    EXPECT_FALSE(fWnd->Settings().Bool(edit, QStringLiteral("CheckSyntax")));
+    EXPECT_FALSE(frame->IsLiveSpelling());
+    EXPECT_FALSE(panel->text().contains(QLatin1String("<img")));
+    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), fWnd->DictList.first());
+}
+
 TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndPicksOne)
 {
     ASSERT_NE(fWnd->EditorFrames(), nullptr);
@@ -448,7 +548,10 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     frame->RichMemo->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    // The notice over, the editor that still has the focus gets its panels back.
     fWnd->StopWaitProgress();
+    EXPECT_NE(Bar<QSlider>("ZoomTrackBar"), nullptr);
+    EXPECT_EQ(Bar<QSlider>("ZoomTrackBar")->value(), 192);
 }
 
 TEST_F(TrayWindow, WhileEditingTheStatusBarCountsTheTextAndTheSelection)

@@ -379,6 +379,10 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Folder inactive: Signatures"), 10000))
         << run.LogText().right(3000).toStdString();
+    // The status line says so.
+    EXPECT_TRUE(
+        run.WaitLog(QStringLiteral("Status text: The folder Signatures is switched off"), 5000))
+        << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
     Screenshot("brevantix_folder_inactive.png");
 

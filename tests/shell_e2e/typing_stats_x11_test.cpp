@@ -110,5 +110,38 @@ TEST(StatusPanelsOnDisplay, TheEditorBringsItsZoomSlider)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                                              QStringLiteral("/brevantix_zoom_panel.png"));
+    // A click on the dictionary panel, left of the zoom slider, opens the
+    // dictionary menu; its first entry switches the syntax check on.
+    const bool dictionaries =
+        !session.LogText().contains(QStringLiteral("Editor panels: zoom 100 %, dictionary \n"));
+    if (dictionaries) {
+        const int width = size[0].toInt(), height = size[1].toInt();
+        bool menu = false;
+        for (int x = width - 260; x > width - 420 && !menu; x -= 40) {
+            Click(window, QPoint(x, height - 10));
+            menu = session.WaitLog(QStringLiteral("Dictionary menu: "), 1000);
+        }
+        ASSERT_TRUE(menu) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        for (const char *k : {"Down", "Return"}) {
+            Xdotool({QStringLiteral("key"), QLatin1String(k)});
+            QThread::msleep(200);
+        }
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check on"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(400);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).toImage().save(
+                qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                QStringLiteral("/brevantix_syntax_check.png"));
+    }
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    if (dictionaries) {
+        // The choice lasts: the user's config.xml keeps the checking and the dictionary.
+        QFile config(session.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+        ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+        const QString xml = QString::fromUtf8(config.readAll());
+        EXPECT_TRUE(xml.contains(QStringLiteral("<CheckSyntax>1</CheckSyntax>")))
+            << xml.toStdString();
+    }
 }
