@@ -14,7 +14,10 @@
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/text_format.h"
+#include "ui/theme_icons.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -185,19 +188,16 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl->addWidget(fileTab);
     ViewControl->setCurrentIndex(pgRTF);
     data->addWidget(ViewControl, 1);
+    // Placed by hand over the space of the hidden content (PlaceUnlockButton).
     UnlockContentBtn = new QPushButton(DataPanel);
     UnlockContentBtn->setObjectName(QStringLiteral("UnlockContentBtn"));
     UnlockContentBtn->hide();
-    data->addWidget(UnlockContentBtn, 0, Qt::AlignHCenter);
+    UnlockContentBtn->setIcon(
+        ThemeIcon("changes-allow", QStyle::SP_DialogYesButton, UnlockContentBtn));
+    UnlockContentBtn->setIconSize(QSize(ScaleFor96(48, this), ScaleFor96(48, this)));
     TargetEdit = new TPasteTargetFrame(ClientPanel);
     client->addWidget(TargetEdit);
-    connect(UnlockContentBtn, &QPushButton::clicked, this, [this] {
-        auto *file = curData ? curData->ParentFile() : nullptr;
-        if (file && file->GetContentVisible()) {
-            UnlockContentBtn->hide();
-            ViewControl->show();
-        }
-    });
+    connect(UnlockContentBtn, &QPushButton::clicked, this, &TPhraseFrame::UnlockContentBtnClick);
 
     // Editing commands of the formatted editor.
     const auto action = [this](const char *Name, QKeySequence Key, void (TPhraseFrame::*Slot)()) {
@@ -449,6 +449,10 @@ void TPhraseFrame::LoadMode()
     const bool locked = file && !file->GetContentVisible() && !fWasNew;
     ViewControl->setVisible(!locked);
     UnlockContentBtn->setVisible(locked);
+    if (locked) {
+        Log.Add(QStringLiteral("Content locked: ") + phrase->Description(), true, 0);
+        PlaceUnlockButton();
+    }
     {
         TFlagScope skipText(SkipTextChange);
         TFlagScope skipStyle(SkipStyleChange);
@@ -512,6 +516,43 @@ void TPhraseFrame::LoadMode()
     UpdateParaActions();
     if (!FCompareMode && UpdatePhrasePopup)
         UpdatePhrasePopup(fViewMode, curData);
+}
+
+void TPhraseFrame::PlaceUnlockButton()
+{
+    const QSize size = UnlockContentBtn->sizeHint();
+    UnlockContentBtn->setGeometry((DataPanel->width() - size.width()) / 2,
+                                  DataPanel->height() / 2 + ScaleFor96(36, this) -
+                                      size.height() / 2,
+                                  size.width(), size.height());
+    UnlockContentBtn->raise();
+    const QPoint at = UnlockContentBtn->mapTo(window(), UnlockContentBtn->rect().center());
+    Log.Add(QStringLiteral("Unlock button at %1,%2").arg(at.x()).arg(at.y()), true, 3);
+}
+
+void TPhraseFrame::UnlockContentBtnClick()
+{
+    TQozPhrase *phrase = Phrase();
+    auto *file = phrase ? dynamic_cast<TQozFile *>(phrase->ParentFile()) : nullptr;
+    if (!file)
+        return;
+    // The file's own check: a database compares with its stored view password.
+    if (!file->GetContentVisible() &&
+        !file->ProcPWDRead(
+            nullptr, false,
+            FrameText(1933, "Enter the password to show the content of this phrase file"), false,
+            true, false)) {
+        Log.Add(QStringLiteral("Content stays locked: ") + phrase->Description(), true, 0);
+        return;
+    }
+    if (!file->GetContentVisible())
+        return;
+    UnlockContentBtn->hide();
+    ViewControl->show();
+    Log.Add(QStringLiteral("Content unlocked: %1, %2 characters shown")
+                .arg(phrase->Description())
+                .arg(RichMemo->document()->characterCount() - 1),
+            true, 0);
 }
 
 void TPhraseFrame::LoadPhraseText(const QString &Text)

@@ -46,6 +46,8 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
         own->removeWidget(fPhraseFrame->TargetEdit);
     fViews->DockFrame(fPhraseFrame->TargetEdit);
     fPhraseFrame->TargetEdit->hide();
+    // The wizard's trigger step points at the list docked under the editor.
+    fPhraseFrame->TriggersControl = [this]() -> QWidget * { return fTriggers; };
     // A tab chosen in the editor selects its phrase in the tree, which loads it.
     fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
         return fViews->SelectDataNode(Node, true, true, false) >= 0;

@@ -1203,3 +1203,93 @@ TEST(PhraseEditorOnDisplay, TheButtonBesideTheCaptionConvertsAFormattedPhrase)
     EXPECT_EQ(stored.Plain, QStringLiteral("Plain words"));
     EXPECT_TRUE(stored.Rich.isEmpty());
 }
+
+// A phrase database whose content wants its view password: the editor shows
+// the unlock button instead of the text; Cancel in the password window keeps
+// it locked, the right password shows the text, and the stored text stays.
+TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A new user's first start makes the default database.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QString id;
+    ASSERT_TRUE(WriteDatabaseWith(
+        data + QStringLiteral("phrases.qozdb"), data,
+        [&](TQozFile *f) {
+            AddSavedPhrase(f, QStringLiteral("Hidden"), QStringLiteral("Behind the view password"));
+            id = QString::number(f->LastChild()->ID());
+        },
+        [](TQozFile *f) {
+            return f->ProcPWDWrite(QStringLiteral("opensesame"), false, false, true, false);
+        }));
+    ASSERT_FALSE(id.isEmpty());
+
+    ClearLogs(run);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content locked: Hidden"), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QString window = FocusProgramWindow(run.Process().processId());
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(700);
+    ScreenShot("brevantix_locked_content");
+    const auto button = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Unlock button at (\\d+),(\\d+)"))
+                           .globalMatch(run.LogText());
+             it.hasNext();)
+            m = it.next();
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+    };
+    ASSERT_FALSE(button().isNull()) << run.LogText().right(3000).toStdString();
+    const auto askPassword = [&] {
+        Click(window, button());
+        QString dialog;
+        WaitFor(
+            [&] {
+                dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^Password$")})
+                             .section(u'\n', -1);
+                return !dialog.isEmpty();
+            },
+            10000);
+        if (!dialog.isEmpty()) {
+            Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+            QThread::msleep(300);
+        }
+        return dialog;
+    };
+    ASSERT_FALSE(askPassword().isEmpty()) << run.LogText().right(3000).toStdString();
+    Keys({"Escape"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content stays locked: Hidden"), 10000))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_FALSE(askPassword().isEmpty()) << run.LogText().right(3000).toStdString();
+    ScreenShot("brevantix_locked_content_password");
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("opensesame")});
+    Keys({"Return"});
+    // The text itself, without its last paragraph end.
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content unlocked: Hidden, 24 characters shown"), 10000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("opensesame")))
+        << "a password is never logged";
+    QThread::msleep(500);
+    ScreenShot("brevantix_unlocked_content");
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QString stored;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->Description() == QStringLiteral("Hidden"))
+                stored = static_cast<TQozPhrase *>(n)->GetPlainText(false);
+    }));
+    EXPECT_EQ(stored, QStringLiteral("Behind the view password"));
+}
