@@ -188,6 +188,10 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl->addWidget(fileTab);
     ViewControl->setCurrentIndex(pgRTF);
     data->addWidget(ViewControl, 1);
+    // Hidden behind the unlock button it keeps its space, so the fields above stay in place.
+    QSizePolicy keep = ViewControl->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ViewControl->setSizePolicy(keep);
     // Placed by hand over the space of the hidden content (PlaceUnlockButton).
     UnlockContentBtn = new QPushButton(DataPanel);
     UnlockContentBtn->setObjectName(QStringLiteral("UnlockContentBtn"));

@@ -1222,7 +1222,9 @@ TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
         data + QStringLiteral("phrases.qozdb"), data,
         [&](TQozFile *f) {
             AddSavedPhrase(f, QStringLiteral("Hidden"), QStringLiteral("Behind the view password"));
-            id = QString::number(f->LastChild()->ID());
+            for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                if (n->Description() == QStringLiteral("Hidden"))
+                    id = n->GetUniqueDataPath();
         },
         [](TQozFile *f) {
             return f->ProcPWDWrite(QStringLiteral("opensesame"), false, false, true, false);
