@@ -1295,3 +1295,55 @@ TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
     }));
     EXPECT_EQ(stored, QStringLiteral("Behind the view password"));
 }
+
+// A new user switches spelling on from the dictionary panel of the status
+// bar: its menu's "Syntax check" loads the first dictionary and marks the
+// misspelled word; the same entry switches it off again.
+TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnAndOff)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("syntax.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                            QStringLiteral("See you tomorow"), id);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")));
+    QThread::msleep(500);
+    const auto chooseSyntaxCheck = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Dictionary panel at (\\d+),(\\d+)"))
+                           .globalMatch(session.LogText());
+             it.hasNext();)
+            m = it.next();
+        ASSERT_TRUE(m.hasMatch()) << session.LogText().right(3000).toStdString();
+        const qsizetype menus = session.LogText().count(QStringLiteral("Dictionary menu: "));
+        Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+        ASSERT_TRUE(WaitFor(
+            [&] { return session.LogText().count(QStringLiteral("Dictionary menu: ")) > menus; },
+            10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(400);
+        ScreenShot("brevantix_dictionary_menu");
+        // Its first entry.
+        Keys({"Down", "Return"});
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check: on, "), 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Spelling dictionary: "), 10000));
+    // The marks show while the editor has the focus.
+    const QPoint panel = PanelOrigin(session, window);
+    ASSERT_FALSE(panel.isNull());
+    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+             QString::number(panel.y() + 87)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(600);
+    ScreenShot("brevantix_syntax_check_on");
+    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Syntax check: off"), 10000))
+        << session.LogText().right(3000).toStdString();
+    session.Stop();
+}
