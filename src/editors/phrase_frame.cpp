@@ -540,6 +540,14 @@ void TPhraseFrame::UnlockContentBtnClick()
     auto *file = phrase ? dynamic_cast<TQozFile *>(phrase->ParentFile()) : nullptr;
     if (!file)
         return;
+    // Only a database keeps a view password to compare with; the check would
+    // let any answer through for other files, so they stay locked.
+    if (!file->GetContentVisible() && file->QozFileType() != ftSQL) {
+        Log.Add(QStringLiteral("Content stays locked: %1 (no view password to check)")
+                    .arg(phrase->Description()),
+                true, 8);
+        return;
+    }
     // The file's own check: a database compares with its stored view password.
     if (!file->GetContentVisible() &&
         !file->ProcPWDRead(
