@@ -1347,3 +1347,81 @@ TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnA
         << session.LogText().right(3000).toStdString();
     session.Stop();
 }
+
+// The button at the top right of the trigger list, shown while the mouse is
+// over the list, folds the list and the output target away and brings them
+// back; folded, the list stays folded for the next phrase.
+TEST(PhraseEditorOnDisplay, TheTriggerListFoldsAwayByItsButtonAndStaysFoldedForTheNextPhrase)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("fold.qzp"));
+    QString id;
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+            for (const QString &d : {QStringLiteral("Memo"), QStringLiteral("Note")}) {
+                auto *p = static_cast<TQozPhrase *>(
+                    file->InsertNew(file->LastChild(), dtPhrase, d, QString(), false));
+                p->SetData(d + QStringLiteral(" text"), {}, false, false, {}, {}, nullptr, nullptr,
+                           {});
+                p->AddDefaultAutotextTriggerWithText(d.toLower());
+                if (id.isEmpty())
+                    id = QString::number(p->ID());
+            }
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+    const auto buttonAt = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Trigger panel button at (\\d+),(\\d+)"))
+                           .globalMatch(session.LogText());
+             it.hasNext();)
+            m = it.next();
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+    };
+    // The mouse comes down over the editor until it reaches the list.
+    const QPoint panel = PanelOrigin(session, window);
+    ASSERT_FALSE(panel.isNull());
+    const QPoint origin = panel - QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                             .section(QStringLiteral("Position: "), 1)
+                                             .section(u',', 0, 0)
+                                             .toInt(),
+                                         Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                             .section(QStringLiteral("Position: "), 1)
+                                             .section(u',', 1, 1)
+                                             .section(u' ', 0, 0)
+                                             .toInt());
+    bool shown = false;
+    for (int y = 300; y < 700 && !shown; y += 10) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(origin.x() + 600), QString::number(origin.y() + y)});
+        shown = WaitFor([&] { return !buttonAt().isNull(); }, 100);
+    }
+    ASSERT_TRUE(shown) << session.LogText().right(3000).toStdString();
+    ScreenShot("brevantix_trigger_fold_button");
+    Click(window, buttonAt());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Trigger panel collapsed"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_folded");
+    // The next phrase: the list stays folded, the button brings it back.
+    // Its row in the phrase list, below the first one.
+    const qsizetype loads = session.LogText().count(QStringLiteral("LoadFrame: "));
+    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 230),
+             QString::number(panel.y() + 54)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Note"), 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_GT(session.LogText().count(QStringLiteral("LoadFrame: ")), loads);
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_folded_next");
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Trigger panel expanded")));
+    // Folded, the button sits lower, where the list ends now.
+    Click(window, buttonAt());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Trigger panel expanded"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_unfolded");
+    session.Stop();
+}
