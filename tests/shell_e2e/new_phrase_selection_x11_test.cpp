@@ -123,7 +123,16 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     PressNewPhraseHotkey();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard: "), 10000)) << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Nothing selected for a new phrase in bvx_text_target")));
-    const QString window = ProgramWindow(run);
+    // The program window, not the wizard's balloon beside it.
+    QString window;
+    WaitFor(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Brevantix v")})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        },
+        20000);
     ASSERT_FALSE(window.isEmpty());
     // Its caption tells the version.
     EXPECT_TRUE(Xdotool({QStringLiteral("getwindowname"), window}).startsWith(QStringLiteral("Brevantix v")))
