@@ -14,7 +14,10 @@
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/text_format.h"
+#include "ui/theme_icons.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -185,19 +188,20 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     ViewControl->addWidget(fileTab);
     ViewControl->setCurrentIndex(pgRTF);
     data->addWidget(ViewControl, 1);
+    // Hidden behind the unlock button it keeps its space, so the fields above stay in place.
+    QSizePolicy keep = ViewControl->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ViewControl->setSizePolicy(keep);
+    // Placed by hand over the space of the hidden content (PlaceUnlockButton).
     UnlockContentBtn = new QPushButton(DataPanel);
     UnlockContentBtn->setObjectName(QStringLiteral("UnlockContentBtn"));
     UnlockContentBtn->hide();
-    data->addWidget(UnlockContentBtn, 0, Qt::AlignHCenter);
+    UnlockContentBtn->setIcon(
+        ThemeIcon("changes-allow", QStyle::SP_DialogYesButton, UnlockContentBtn));
+    UnlockContentBtn->setIconSize(QSize(ScaleFor96(48, this), ScaleFor96(48, this)));
     TargetEdit = new TPasteTargetFrame(ClientPanel);
     client->addWidget(TargetEdit);
-    connect(UnlockContentBtn, &QPushButton::clicked, this, [this] {
-        auto *file = curData ? curData->ParentFile() : nullptr;
-        if (file && file->GetContentVisible()) {
-            UnlockContentBtn->hide();
-            ViewControl->show();
-        }
-    });
+    connect(UnlockContentBtn, &QPushButton::clicked, this, &TPhraseFrame::UnlockContentBtnClick);
 
     // Editing commands of the formatted editor.
     const auto action = [this](const char *Name, QKeySequence Key, void (TPhraseFrame::*Slot)()) {
@@ -449,6 +453,10 @@ void TPhraseFrame::LoadMode()
     const bool locked = file && !file->GetContentVisible() && !fWasNew;
     ViewControl->setVisible(!locked);
     UnlockContentBtn->setVisible(locked);
+    if (locked) {
+        Log.Add(QStringLiteral("Content locked: ") + phrase->Description(), true, 0);
+        PlaceUnlockButton();
+    }
     {
         TFlagScope skipText(SkipTextChange);
         TFlagScope skipStyle(SkipStyleChange);
@@ -512,6 +520,51 @@ void TPhraseFrame::LoadMode()
     UpdateParaActions();
     if (!FCompareMode && UpdatePhrasePopup)
         UpdatePhrasePopup(fViewMode, curData);
+}
+
+void TPhraseFrame::PlaceUnlockButton()
+{
+    const QSize size = UnlockContentBtn->sizeHint();
+    UnlockContentBtn->setGeometry((DataPanel->width() - size.width()) / 2,
+                                  DataPanel->height() / 2 + ScaleFor96(36, this) -
+                                      size.height() / 2,
+                                  size.width(), size.height());
+    UnlockContentBtn->raise();
+    const QPoint at = UnlockContentBtn->mapTo(window(), UnlockContentBtn->rect().center());
+    Log.Add(QStringLiteral("Unlock button at %1,%2").arg(at.x()).arg(at.y()), true, 3);
+}
+
+void TPhraseFrame::UnlockContentBtnClick()
+{
+    TQozPhrase *phrase = Phrase();
+    auto *file = phrase ? dynamic_cast<TQozFile *>(phrase->ParentFile()) : nullptr;
+    if (!file)
+        return;
+    // Only a database keeps a view password to compare with; the check would
+    // let any answer through for other files, so they stay locked.
+    if (!file->GetContentVisible() && file->QozFileType() != ftSQL) {
+        Log.Add(QStringLiteral("Content stays locked: %1 (no view password to check)")
+                    .arg(phrase->Description()),
+                true, 8);
+        return;
+    }
+    // The file's own check: a database compares with its stored view password.
+    if (!file->GetContentVisible() &&
+        !file->ProcPWDRead(
+            nullptr, false,
+            FrameText(1933, "Enter the password to show the content of this phrase file"), false,
+            true, false)) {
+        Log.Add(QStringLiteral("Content stays locked: ") + phrase->Description(), true, 0);
+        return;
+    }
+    if (!file->GetContentVisible())
+        return;
+    UnlockContentBtn->hide();
+    ViewControl->show();
+    Log.Add(QStringLiteral("Content unlocked: %1, %2 characters shown")
+                .arg(phrase->Description())
+                .arg(RichMemo->document()->characterCount() - 1),
+            true, 0);
 }
 
 void TPhraseFrame::LoadPhraseText(const QString &Text)

@@ -637,7 +637,24 @@ public:
     QStackedWidget *FilePreviewPages = nullptr;
     QLabel *FilePreviewImage = nullptr;
     QPlainTextEdit *FilePreviewText = nullptr;
+    // Shown instead of the content while the phrase file wants its view
+    // password; a click asks for it (phrase_frame.cpp).
     QPushButton *UnlockContentBtn = nullptr;
+    void UnlockContentBtnClick();
+    // Centred in DataPanel, 36 px below its middle.
+    void PlaceUnlockButton();
+
+    // The new-phrase wizard (phrase_wizard.cpp): balloons at the description,
+    // the content, the trigger list and the output target, one after the
+    // other; each Next shows the following step, a step whose control is not
+    // shown is passed over.
+    void ShowNewPhraseWizard();
+    void NewPhraseWizStep(int Step);
+    // The trigger list the main window docks under the editor (unset or
+    // hidden: its step is passed over).
+    std::function<QWidget *()> TriggersControl;
+    // The step shown last (-1: none yet).
+    int WizardStep() const { return fWizardStep; }
     // The output target of the phrase, under its triggers.
     TPasteTargetFrame *TargetEdit = nullptr;
     QWidget *ClientPanel = nullptr;
@@ -715,6 +732,8 @@ private:
     bool ShowTableSizeDialog(int &Rows, int &Columns);
     QList<QAction *> fTableActions;
     bool ViewsEvent(QObject *Watched, QEvent *Event);
+    void ShowWizardStep(int Step);
+    int fWizardStep = -1;
     // A "{#" just typed and closed nowhere after it becomes "{#}" with the
     // caret inside (true: it did).
     bool CompleteMacroOpening();

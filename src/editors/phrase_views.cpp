@@ -123,6 +123,8 @@ void TPhraseFrame::ShowFormatButton()
 
 bool TPhraseFrame::ViewsEvent(QObject *Watched, QEvent *Event)
 {
+    if (Watched == DataPanel && Event->type() == QEvent::Resize && UnlockContentBtn->isVisible())
+        PlaceUnlockButton();
     if (FormatFloatBtn) {
         if (Event->type() == QEvent::MouseMove && Watched == ContentLbl)
             ShowFormatButton();

@@ -7,22 +7,44 @@
 #include "expansion/trigger_list_frame.h"
 #include "macros/macro_menu.h"
 #include "mainwindow/ribbon_layout.h"
-#include "platform/desktop/launcher.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "platform/desktop/launcher.h"
 #include "ui/dpi_icons.h"
+#include "ui/theme_icons.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLayout>
-#include <QTimer>
 #include <QMenu>
-#include <QToolBar>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStringList>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace bvx
 {
+
+namespace
+{
+// Hands the events of the objects it watches to one routine.
+class TEventWatch : public QObject
+{
+public:
+    explicit TEventWatch(std::function<void(QObject *, QEvent *)> On) : fOn(std::move(On)) {}
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        fOn(O, E);
+        return QObject::eventFilter(O, E);
+    }
+
+private:
+    std::function<void(QObject *, QEvent *)> fOn;
+};
+} // namespace
 
 TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QString &)> Log)
     : fViews(Views), fLog(std::move(Log)), fPhraseFrame(new TPhraseFrame()), fTriggers(new TTriggersFrame())
@@ -32,10 +54,54 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     fViews->DockFrame(fPhraseFrame);
     fPhraseFrame->hide();
     // The list takes the height of its rows, up to six of them; more scroll.
-    fTriggers->OnTriggersChanged = [this](TTriggersFrame *List, int NewHeight) {
-        const int row = (List->NeededHeight() - List->TopTriggerPanel->height()) / std::max(1, List->SectionCount());
-        List->setFixedHeight(std::min(NewHeight, List->TopTriggerPanel->height() + 6 * row + 2));
+    fTriggers->OnTriggersChanged = [this](TTriggersFrame *, int NewHeight) {
+        FitTriggers(NewHeight);
     };
+    // The button that folds the list away, shown while the mouse is over it.
+    fHoverBtn = new QToolButton(fTriggers->TopTriggerPanel);
+    fHoverBtn->setObjectName(QStringLiteral("PanelHoverBtn"));
+    fHoverBtn->setAutoRaise(true);
+    fHoverBtn->hide();
+    fHoverTimer.setSingleShot(true);
+    fHoverTimer.setInterval(1000);
+    // Both run only while these frames exist (the timer is theirs).
+    QObject::connect(&fHoverTimer, &QTimer::timeout, &fHoverTimer, [this] {
+        if (fTriggerPanelExpanded)
+            fHoverBtn->hide();
+    });
+    QObject::connect(fHoverBtn, &QToolButton::clicked, &fHoverTimer,
+                     [this] { SetTriggerPanelExpanded(!fTriggerPanelExpanded); });
+    fHoverWatch = std::make_unique<TEventWatch>([this](QObject *O, QEvent *E) {
+        switch (E->type()) {
+        case QEvent::Enter:
+        case QEvent::MouseMove:
+            if (O == fHoverBtn)
+                fHoverTimer.stop();
+            else
+                ShowHoverButton();
+            break;
+        case QEvent::Leave:
+            if (O == fHoverBtn && fTriggerPanelExpanded)
+                fHoverTimer.start();
+            break;
+        case QEvent::Resize:
+            if (O == fTriggers->TopTriggerPanel)
+                PlaceHoverButton();
+            break;
+        case QEvent::Move:
+            if (O == fTriggers)
+                LogHoverButton();
+            break;
+        default:
+            break;
+        }
+    });
+    fTriggers->TopTriggerPanel->setMouseTracking(true);
+    for (QObject *o :
+         {static_cast<QObject *>(fTriggers), static_cast<QObject *>(fTriggers->TopTriggerPanel),
+          static_cast<QObject *>(fHoverBtn)})
+        o->installEventFilter(fHoverWatch.get());
+    ApplyTriggerPanel();
     fViews->DockFrame(fTriggers);
     // Without the editor above it (a folder, a file) the list starts at the top.
     if (QLayout *detail = fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr)
@@ -46,6 +112,8 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
         own->removeWidget(fPhraseFrame->TargetEdit);
     fViews->DockFrame(fPhraseFrame->TargetEdit);
     fPhraseFrame->TargetEdit->hide();
+    // The wizard's trigger step points at the list docked under the editor.
+    fPhraseFrame->TriggersControl = [this]() -> QWidget * { return fTriggers; };
     // A tab chosen in the editor selects its phrase in the tree, which loads it.
     fPhraseFrame->SelectItemInTree = [this](TCustomQozData *Node, bool) {
         return fViews->SelectDataNode(Node, true, true, false) >= 0;
@@ -194,6 +262,83 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     }
     fTriggers->Load(node, smart, nullptr, node->CurrentTriggerLevel(), defs);
     fTriggers->show();
+    // Folded away it stays so for the next item.
+    if (!fTriggerPanelExpanded)
+        ApplyTriggerPanel();
+}
+
+void TEditorFrames::FitTriggers(int NewHeight)
+{
+    if (!fTriggerPanelExpanded) {
+        fTriggers->setFixedHeight(fTriggers->TopTriggerPanel->height());
+        return;
+    }
+    const int top = fTriggers->TopTriggerPanel->height();
+    const int row = (fTriggers->NeededHeight() - top) / std::max(1, fTriggers->SectionCount());
+    fTriggers->setFixedHeight(std::min(NewHeight, top + 6 * row + 2));
+}
+
+void TEditorFrames::PlaceHoverButton()
+{
+    QWidget *top = fTriggers->TopTriggerPanel;
+    const int s = top->height() - 2;
+    fHoverBtn->setIconSize(QSize(s - 6, s - 6));
+    fHoverBtn->setGeometry(top->width() - s - 4, 1, s, s);
+}
+
+void TEditorFrames::LogHoverButton()
+{
+    // Once for each place it shows at.
+    const QPoint at = fHoverBtn->mapTo(fHoverBtn->window(), fHoverBtn->rect().center());
+    if (!fHoverBtn->isVisible() || at == fHoverLogged || !fLog)
+        return;
+    fHoverLogged = at;
+    fLog(QStringLiteral("Trigger panel button at %1,%2").arg(at.x()).arg(at.y()));
+}
+
+void TEditorFrames::ShowHoverButton()
+{
+    PlaceHoverButton();
+    fHoverBtn->raise();
+    fHoverBtn->show();
+    LogHoverButton();
+    if (fTriggerPanelExpanded)
+        fHoverTimer.start();
+}
+
+void TEditorFrames::SetTriggerPanelExpanded(bool Value)
+{
+    if (Value == fTriggerPanelExpanded)
+        return;
+    fTriggerPanelExpanded = Value;
+    ApplyTriggerPanel();
+    if (fLog)
+        fLog(Value ? QStringLiteral("Trigger panel expanded")
+                   : QStringLiteral("Trigger panel collapsed"));
+}
+
+void TEditorFrames::ApplyTriggerPanel()
+{
+    const bool open = fTriggerPanelExpanded;
+    fTriggers->Label1->setVisible(open);
+    fTriggers->AddBtn->setVisible(open);
+    fTriggers->ScrollBox->setVisible(open);
+    // The output target goes with the list; a database phrase shows it again.
+    TCustomQozData *shown = fPhraseFrame->isVisible() ? fPhraseFrame->curData : nullptr;
+    fPhraseFrame->TargetEdit->setVisible(open && shown && shown->IsSQL());
+    fHoverBtn->setIcon(open ? ThemeIcon("pan-down", QStyle::SP_ArrowDown, fHoverBtn)
+                            : ThemeIcon("pan-up", QStyle::SP_ArrowUp, fHoverBtn));
+    if (open) {
+        fHoverTimer.start();
+        FitTriggers(fTriggers->NeededHeight());
+    } else {
+        // Folded away, the button stays to bring it back.
+        fHoverTimer.stop();
+        FitTriggers(0);
+        PlaceHoverButton();
+        fHoverBtn->show();
+        fHoverBtn->raise();
+    }
 }
 
 bool TEditorFrames::TriggersShowInherit(TCustomQozData *Item) const

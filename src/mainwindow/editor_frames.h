@@ -4,12 +4,16 @@
 
 #include "mainwindow/phrase_views.h"
 
+#include <QObject>
 #include <QPoint>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QToolBar;
+class QToolButton;
 
 namespace bvx
 {
@@ -47,6 +51,11 @@ public:
     void UpdateRibbonMacroImages(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
+    // The trigger list and the output target folded away under the editor
+    // (the button at the list's top right, shown while the mouse is over
+    // the list, toggles it); kept for the next items.
+    bool TriggerPanelExpanded() const { return fTriggerPanelExpanded; }
+    void SetTriggerPanelExpanded(bool Value);
     // The selection holds more than one item: a database phrase's autotext
     // options then go to all of them (through the window's defaults handler).
     void UpdateTriggersEdit(bool MultipleSelected);
@@ -58,6 +67,16 @@ private:
     TTriggersFrame *fTriggers;  // docked under the editor
     TCustomQozData *fTriggersData = nullptr;
     bool fMultipleSelected = false;
+    bool fTriggerPanelExpanded = true;
+    QToolButton *fHoverBtn = nullptr;
+    QTimer fHoverTimer;
+    std::unique_ptr<QObject> fHoverWatch;
+    void ShowHoverButton();
+    void LogHoverButton();
+    QPoint fHoverLogged;
+    void PlaceHoverButton();
+    void ApplyTriggerPanel();
+    void FitTriggers(int NewHeight);
     bool TriggersShowInherit(TCustomQozData *Item) const;
     void LoadTriggers(TCustomQozData *Item);
     void SaveTriggers();

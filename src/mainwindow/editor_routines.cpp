@@ -1,6 +1,8 @@
 // Routines the main window offers its menus and hotkeys: a new phrase from
 // what is selected in another application, and the new-phrase wizard that
 // starts when nothing was selected.
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 
 #include "expansion/output_keys.h"
@@ -154,8 +156,15 @@ void TqozMWnd4::NewPhraseWizard(TCustomQozData *Folder)
         Folder = Folder->ParentData();
     if (!Folder || !Folder->IsFolder() || Folder->DataType() == dtMainFile)
         Folder = fPhraseFiles->MainFile().MainPhraseFile();
-    if (TCustomQozData *phrase = CreateNewPhrase(Folder))
-        DoLog(QStringLiteral("New phrase wizard: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
+    TCustomQozData *phrase = CreateNewPhrase(Folder);
+    if (!phrase)
+        return;
+    DoLog(QStringLiteral("New phrase wizard: ") + phrase->GetDataPath(QStringLiteral("/"), false),
+          0);
+    // The editor shows the new phrase: its balloons lead through it.
+    if (TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+        frame && frame->curData == phrase)
+        frame->ShowNewPhraseWizard();
 }
 
 } // namespace bvx

@@ -315,7 +315,11 @@ void TqozMWnd4::WMWindowReady()
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), 1);
         };
         // The chosen dictionary; the marks only while "Syntax check" is on.
-        if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
+        QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
+        syntax->setCheckable(true);
+        syntax->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+        connect(syntax, &QAction::triggered, this, [this](bool On) { SyntaxActExecute(On); });
+        if (syntax->isChecked())
             fEditorFrames->SetSpelling(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
                                        fPaths.UserDataFolder, true);
     }

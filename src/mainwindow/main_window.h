@@ -289,9 +289,9 @@ public:
     QMenu *SyntaxPopup = nullptr;
     // The dictionary of DictList at Index is used from now on.
     void SelectDictionary(int Index);
-    // "Syntax check": live spelling on (the dictionary in use, else the
-    // first one) or off, and the dictionary panel follows.
-    void SyntaxActExecute();
+    // "Syntax check": live spelling with the chosen dictionary (the first one
+    // when none is chosen) on or off, kept as Edit/CheckSyntax.
+    void SyntaxActExecute(bool On);
     QLabel *DictPanel = nullptr;
     // The character and word counts of the editor's text and selection.
     QLabel *TextCountPanel = nullptr;

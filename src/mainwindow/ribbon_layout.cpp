@@ -210,7 +210,7 @@ constexpr TIconDef kIcons[] = {
     {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
     {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
     {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
-    {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table"}, {"OneTreeAct", "view-dual"},
+    {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"}, {"OneTreeAct", "view-dual"},
     {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
     {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"},
     {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"}, {"SupportAct", "help-faq"},
@@ -338,9 +338,15 @@ QIcon ThemedIcon(const QString &ThemeName, bool Dark)
     }();
     (void)searchPaths;
     // The one-colour form first: the ribbon's pictures look alike and can be drawn light.
-    QIcon icon = QIcon::fromTheme(ThemeName + QStringLiteral("-symbolic"));
-    if (icon.isNull())
-        icon = QIcon::fromTheme(ThemeName);
+    // "a|b": b where the theme has no a.
+    QIcon icon;
+    for (const QString &name : ThemeName.split(u'|')) {
+        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+        if (icon.isNull())
+            icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            break;
+    }
     if (icon.isNull() || !Dark)
         return icon;
     // The theme's dark-grey symbolic shapes, drawn in a light grey.

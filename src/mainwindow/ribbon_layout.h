@@ -41,7 +41,8 @@ QString ActionIconName(const QString &Action);
 // Whether an action's picture follows the look: the tree pictures (the
 // history entry) keep their own colours in the dark look.
 bool ActionIconThemed(const QString &Action);
-// An icon of the desktop's theme; Dark: drawn light for a dark ground.
+// An icon of the desktop's theme ("a|b": b where the theme has no a);
+// Dark: drawn light for a dark ground.
 QIcon ThemedIcon(const QString &ThemeName, bool Dark);
 // Gives every action with a picture its icon for the look.
 void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bool Dark);

@@ -1,5 +1,6 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/main_window.h"
+#include "ui/balloons.h"
 
 #include "ai/ai_macros.h"
 #include "integrations/web_functions.h"
@@ -193,8 +194,11 @@ void TqozMWnd4::ProcCommandLine(const QString &Arg)
     DoLog(QStringLiteral("ProcCommandLine: ") +
               (IsSecretArgument(Arg) ? Arg.section(QLatin1Char('='), 0, 0) + QStringLiteral("=(value removed)") : Arg),
           0);
-    if (bvx::ProcCommandLine(fCmd, Arg, env) == TSwitchResult::Shutdown)
+    if (bvx::ProcCommandLine(fCmd, Arg, env) == TSwitchResult::Shutdown) {
+        // An open help or wizard balloon goes first: it is a window of its own.
+        CloseBubble();
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
 }
 
 void TqozMWnd4::ApplyCommandLineToSettings()

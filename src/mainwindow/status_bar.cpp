@@ -84,6 +84,27 @@ private:
     std::function<void()> fClick;
 };
 
+// Reports a widget's place whenever it moves or changes its size.
+class TGeometryLog : public QObject
+{
+public:
+    TGeometryLog(std::function<void(QWidget *)> Report, QWidget *Parent)
+        : QObject(Parent), fReport(std::move(Report))
+    {
+    }
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if ((E->type() == QEvent::Move || E->type() == QEvent::Resize ||
+             E->type() == QEvent::Show) &&
+            static_cast<QWidget *>(O)->isVisible())
+            fReport(static_cast<QWidget *>(O));
+        return QObject::eventFilter(O, E);
+    }
+
+private:
+    std::function<void(QWidget *)> fReport;
+};
+
 } // namespace
 
 void TqozMWnd4::CreateStatusBar()
@@ -649,6 +670,13 @@ void TqozMWnd4::UpdateStatusPanels()
     DictPanel->setFixedWidth(Scaled(this, 200));
     DictPanel->installEventFilter(
         new TStatusBarMouse([](QMouseEvent *) {}, [this] { ShowDictionaryPopup(); }, DictPanel));
+    // Where the panel is, for a look at the window from outside.
+    DictPanel->installEventFilter(new TGeometryLog(
+        [this](QWidget *W) {
+            const QPoint at = W->mapTo(this, W->rect().center());
+            DoLog(QStringLiteral("Dictionary panel at %1,%2").arg(at.x()).arg(at.y()), 3);
+        },
+        DictPanel));
     bar->addPermanentWidget(DictPanel);
     bar->addPermanentWidget(ZoomTrackBar);
     bar->addPermanentWidget(ZoomTrackLbl);
@@ -684,31 +712,6 @@ QStringList SpellingDictionaries()
 }
 
 } // namespace
-
-void TqozMWnd4::SyntaxActExecute()
-{
-    const QString edit = QStringLiteral("Edit");
-    QAction *act = NamedAction(QStringLiteral("SyntaxAct"));
-    const bool on = act ? act->isChecked() : !fSettings.Bool(edit, QStringLiteral("CheckSyntax"));
-    DictList = SpellingDictionaries();
-    const int selected = DictList.indexOf(fSettings.Str(edit, QStringLiteral("SelectedDict")));
-    if (on && !DictList.isEmpty()) {
-        fSettings.SetValue(edit, QStringLiteral("CheckSyntax"), true);
-        // Without a dictionary in use the first one is taken.
-        SelectDictionary(selected < 0 ? 0 : selected);
-    } else {
-        fSettings.SetValue(edit, QStringLiteral("CheckSyntax"), false);
-        if (fEditorFrames)
-            fEditorFrames->SetSpelling(QString(), fPaths.UserDataFolder, false);
-        if (act && on)
-            act->setChecked(false); // nothing to check with
-        UpdateDictionaryPanel();
-    }
-    DoLog(QStringLiteral("Syntax check %1")
-              .arg(fSettings.Bool(edit, QStringLiteral("CheckSyntax")) ? QStringLiteral("on")
-                                                                       : QStringLiteral("off")),
-          3);
-}
 
 void TqozMWnd4::UpdateDictionaryPanel()
 {
@@ -770,7 +773,12 @@ void TqozMWnd4::ShowDictionaryPopup()
         a->setData(i);
         a->setCheckable(true);
         a->setChecked(checking && i == fSelectedDict);
-        connect(a, &QAction::triggered, this, [this, i] { SelectDictionary(i); });
+        // Its check mark toggles: one that no longer matches "Syntax check" switches it.
+        connect(a, &QAction::triggered, this, [this, i](bool Checked) {
+            SelectDictionary(i);
+            if (Checked != fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
+                SyntaxActExecute(Checked);
+        });
         shown << name;
     }
     // Above the status bar, from the middle of the dictionary panel.
@@ -792,6 +800,35 @@ void TqozMWnd4::SelectDictionary(int Index)
         fEditorFrames->SetSpelling(
             DictList[Index], fPaths.UserDataFolder,
             fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+    UpdateDictionaryPanel();
+}
+
+void TqozMWnd4::SyntaxActExecute(bool On)
+{
+    if (DictList.isEmpty())
+        DictList = SpellingDictionaries();
+    // Nothing to check with: the entry stays unchecked.
+    if (DictList.isEmpty())
+        On = false;
+    if (QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"))) {
+        const QSignalBlocker block(syntax);
+        syntax->setCheckable(true);
+        syntax->setChecked(On);
+    }
+    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
+    if (On && fSelectedDict < 0 && !DictList.isEmpty())
+        fSelectedDict = 0;
+    const QString dict = On && fSelectedDict >= 0 && fSelectedDict < DictList.size()
+                             ? DictList[fSelectedDict]
+                             : QString();
+    if (!dict.isEmpty())
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), dict);
+    // Off: the marks go and the checker holds no dictionary.
+    if (fEditorFrames)
+        fEditorFrames->SetSpelling(dict, fPaths.UserDataFolder, On);
+    DoLog(QStringLiteral("Syntax check: ") +
+              (On ? QStringLiteral("on, ") + dict : QStringLiteral("off")),
+          0);
     UpdateDictionaryPanel();
 }
 

@@ -220,11 +220,6 @@ void TqozMWnd4::CreateViewCommands()
     connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
     connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });
     connect(NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { SetHintActExecute(); });
-    if (QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"))) {
-        syntax->setCheckable(true);
-        syntax->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
-        connect(syntax, &QAction::triggered, this, [this] { SyntaxActExecute(); });
-    }
     UpdateTreeViewMode();
 }
 

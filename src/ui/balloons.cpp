@@ -159,6 +159,8 @@ TBubbleForm::TBubbleForm(QWidget *Parent)
       Formshape(this)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // A balloon never keeps the program from ending.
+    setAttribute(Qt::WA_QuitOnClose, false);
     auto *layout = new QVBoxLayout(this);
     MsgLbl = new QLabel(this);
     MsgLbl->setObjectName(QStringLiteral("MsgLbl"));

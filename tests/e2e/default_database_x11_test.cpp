@@ -23,17 +23,6 @@
 using namespace bvx;
 using namespace bvx::test;
 
-namespace
-{
-// Earlier starts' debug logs go, so that what is waited for is the next start's.
-void ClearLogs(TProgramRun &run)
-{
-    QDir logs(run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-}
-} // namespace
-
 TEST(DefaultDatabaseOnDisplay, FirstStartCreatesLoadsAndKeepsThePhrases)
 {
     TProgramRun run;

@@ -14,6 +14,7 @@
 
 #include "support/program_run.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <functional>
@@ -125,6 +126,14 @@ inline bool WriteDatabaseWith(const QString &Path, const QString &DataFolder,
     Services() = savedServices;
     FileServices() = savedFiles;
     return ok;
+}
+
+// Earlier starts' debug logs go, so that what is waited for is the next start's.
+inline void ClearLogs(TProgramRun &Run)
+{
+    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
 }
 
 // A phrase with its autotext, saved to its database row.

@@ -22,13 +22,6 @@ QString ReadText(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void ClearLogs(TProgramRun &Run)
-{
-    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-}
-
 } // namespace
 
 TEST(FileListOnDisplay, AddedFileIsOpenAgainAfterARestart)

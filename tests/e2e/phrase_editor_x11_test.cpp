@@ -1203,3 +1203,225 @@ TEST(PhraseEditorOnDisplay, TheButtonBesideTheCaptionConvertsAFormattedPhrase)
     EXPECT_EQ(stored.Plain, QStringLiteral("Plain words"));
     EXPECT_TRUE(stored.Rich.isEmpty());
 }
+
+// A phrase database whose content wants its view password: the editor shows
+// the unlock button instead of the text; Cancel in the password window keeps
+// it locked, the right password shows the text, and the stored text stays.
+TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A new user's first start makes the default database.
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QString id;
+    ASSERT_TRUE(WriteDatabaseWith(
+        data + QStringLiteral("phrases.qozdb"), data,
+        [&](TQozFile *f) {
+            AddSavedPhrase(f, QStringLiteral("Hidden"), QStringLiteral("Behind the view password"));
+            for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                if (n->Description() == QStringLiteral("Hidden"))
+                    id = n->GetUniqueDataPath();
+        },
+        [](TQozFile *f) {
+            return f->ProcPWDWrite(QStringLiteral("opensesame"), false, false, true, false);
+        }));
+    ASSERT_FALSE(id.isEmpty());
+
+    ClearLogs(run);
+    ASSERT_TRUE(run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready"))) << run.LogText().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    EXPECT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content locked: Hidden"), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QString window = FocusProgramWindow(run.Process().processId());
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(700);
+    ScreenShot("brevantix_locked_content");
+    const auto button = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Unlock button at (\\d+),(\\d+)"))
+                           .globalMatch(run.LogText());
+             it.hasNext();)
+            m = it.next();
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+    };
+    ASSERT_FALSE(button().isNull()) << run.LogText().right(3000).toStdString();
+    const auto askPassword = [&] {
+        Click(window, button());
+        QString dialog;
+        WaitFor(
+            [&] {
+                dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^Password$")})
+                             .section(u'\n', -1);
+                return !dialog.isEmpty();
+            },
+            10000);
+        if (!dialog.isEmpty()) {
+            Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+            Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+            QThread::msleep(300);
+        }
+        return dialog;
+    };
+    ASSERT_FALSE(askPassword().isEmpty()) << run.LogText().right(3000).toStdString();
+    Keys({"Escape"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content stays locked: Hidden"), 10000))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_FALSE(askPassword().isEmpty()) << run.LogText().right(3000).toStdString();
+    ScreenShot("brevantix_locked_content_password");
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("opensesame")});
+    Keys({"Return"});
+    // The text itself, without its last paragraph end.
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Content unlocked: Hidden, 24 characters shown"), 10000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("opensesame")))
+        << "a password is never logged";
+    QThread::msleep(500);
+    ScreenShot("brevantix_unlocked_content");
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QString stored;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+            if (n->Description() == QStringLiteral("Hidden"))
+                stored = static_cast<TQozPhrase *>(n)->GetPlainText(false);
+    }));
+    EXPECT_EQ(stored, QStringLiteral("Behind the view password"));
+}
+
+// A new user switches spelling on from the dictionary panel of the status
+// bar: its menu's "Syntax check" loads the first dictionary and marks the
+// misspelled word; the same entry switches it off again.
+TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnAndOff)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("syntax.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                            QStringLiteral("See you tomorow"), id);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")));
+    QThread::msleep(500);
+    const auto chooseSyntaxCheck = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Dictionary panel at (\\d+),(\\d+)"))
+                           .globalMatch(session.LogText());
+             it.hasNext();)
+            m = it.next();
+        ASSERT_TRUE(m.hasMatch()) << session.LogText().right(3000).toStdString();
+        const qsizetype menus = session.LogText().count(QStringLiteral("Dictionary menu: "));
+        Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+        ASSERT_TRUE(WaitFor(
+            [&] { return session.LogText().count(QStringLiteral("Dictionary menu: ")) > menus; },
+            10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(400);
+        ScreenShot("brevantix_dictionary_menu");
+        // Its first entry.
+        Keys({"Down", "Return"});
+    };
+    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check: on, "), 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Spelling dictionary: "), 10000));
+    // The marks show while the editor has the focus.
+    const QPoint panel = PanelOrigin(session, window);
+    ASSERT_FALSE(panel.isNull());
+    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+             QString::number(panel.y() + 87)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(600);
+    ScreenShot("brevantix_syntax_check_on");
+    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Syntax check: off"), 10000))
+        << session.LogText().right(3000).toStdString();
+    session.Stop();
+}
+
+// The button at the top right of the trigger list, shown while the mouse is
+// over the list, folds the list and the output target away and brings them
+// back; folded, the list stays folded for the next phrase.
+TEST(PhraseEditorOnDisplay, TheTriggerListFoldsAwayByItsButtonAndStaysFoldedForTheNextPhrase)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("fold.qzp"));
+    QString id;
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+            for (const QString &d : {QStringLiteral("Memo"), QStringLiteral("Note")}) {
+                auto *p = static_cast<TQozPhrase *>(
+                    file->InsertNew(file->LastChild(), dtPhrase, d, QString(), false));
+                p->SetData(d + QStringLiteral(" text"), {}, false, false, {}, {}, nullptr, nullptr,
+                           {});
+                p->AddDefaultAutotextTriggerWithText(d.toLower());
+                if (id.isEmpty())
+                    id = QString::number(p->ID());
+            }
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    QString window;
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+    const auto buttonAt = [&] {
+        QRegularExpressionMatch m;
+        for (auto it = QRegularExpression(QStringLiteral("Trigger panel button at (\\d+),(\\d+)"))
+                           .globalMatch(session.LogText());
+             it.hasNext();)
+            m = it.next();
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+    };
+    // The mouse comes down over the editor until it reaches the list.
+    const QPoint panel = PanelOrigin(session, window);
+    ASSERT_FALSE(panel.isNull());
+    const QPoint origin = panel - QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                             .section(QStringLiteral("Position: "), 1)
+                                             .section(u',', 0, 0)
+                                             .toInt(),
+                                         Xdotool({QStringLiteral("getwindowgeometry"), window})
+                                             .section(QStringLiteral("Position: "), 1)
+                                             .section(u',', 1, 1)
+                                             .section(u' ', 0, 0)
+                                             .toInt());
+    bool shown = false;
+    for (int y = 300; y < 700 && !shown; y += 10) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QString::number(origin.x() + 600), QString::number(origin.y() + y)});
+        shown = WaitFor([&] { return !buttonAt().isNull(); }, 100);
+    }
+    ASSERT_TRUE(shown) << session.LogText().right(3000).toStdString();
+    ScreenShot("brevantix_trigger_fold_button");
+    Click(window, buttonAt());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Trigger panel collapsed"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_folded");
+    // The next phrase: the list stays folded, the button brings it back.
+    // Its row in the phrase list, below the first one.
+    const qsizetype loads = session.LogText().count(QStringLiteral("LoadFrame: "));
+    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 230),
+             QString::number(panel.y() + 54)});
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Note"), 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_GT(session.LogText().count(QStringLiteral("LoadFrame: ")), loads);
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_folded_next");
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Trigger panel expanded")));
+    // Folded, the button sits lower, where the list ends now.
+    Click(window, buttonAt());
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Trigger panel expanded"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_trigger_unfolded");
+    session.Stop();
+}

@@ -20,6 +20,7 @@
 #include "macros/macro_table.h"
 #include "phrasedata/data_utils.h"
 #include "platform/richtext/rtf_io.h"
+#include "ui/balloons.h"
 #include "ui/button_edit.h"
 #include "ui/optional_messages.h"
 #include "ui/tag_view.h"
@@ -237,6 +238,64 @@ TEST_F(PhraseFrameTest, ANewPhrasesContentFollowsItsDescriptionUntilEdited)
     // A phrase with its own content is not new.
     Load(Add(QStringLiteral("New phrase"), QStringLiteral("Own text")));
     EXPECT_FALSE(fFrame.WasNew());
+}
+
+// The wizard's balloons point at the description, the text, the trigger
+// list and the output target in turn; a control not shown is passed over
+// both ways, and past the last one the balloon goes.
+TEST_F(PhraseFrameTest, TheNewPhraseWizardWalksItsStepsAndPassesOverHiddenControls)
+{
+    struct Case {
+        bool Triggers, Target;
+        QList<int> Forward; // the steps Next shows, from the first
+        int AfterBack;      // the step Back shows from the last one
+    };
+    const Case cases[] = {
+        {true, true, {0, 1, 2, 3}, 2},
+        {false, true, {0, 1, 3}, 1},
+        {true, false, {0, 1, 2}, 1},
+        {false, false, {0, 1}, 0},
+    };
+    DlgFlags[43] = true;
+    QWidget triggers(&fFrame);
+    triggers.setObjectName(QStringLiteral("TriggersFrame"));
+    triggers.setGeometry(0, 300, 200, 40);
+    fFrame.TriggersControl = [&]() -> QWidget * { return &triggers; };
+    const auto wizard = [] { return qobject_cast<TBubbleWizForm *>(CurrentBubble.data()); };
+    for (const Case &c : cases) {
+        Load(Add(QStringLiteral("New phrase"), QString()));
+        triggers.setVisible(c.Triggers);
+        fFrame.TargetEdit->setVisible(c.Target);
+        fFrame.ShowNewPhraseWizard();
+        QCoreApplication::processEvents();
+        QList<int> shown;
+        for (int i = 0; i < 6 && wizard(); ++i) {
+            if (shown.isEmpty() || shown.last() != fFrame.WizardStep())
+                shown << fFrame.WizardStep();
+            if (shown.size() == c.Forward.size())
+                break;
+            wizard()->NextBtn->click();
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(shown, c.Forward) << c.Triggers << c.Target;
+        ASSERT_NE(wizard(), nullptr);
+        EXPECT_EQ(wizard()->MsgLbl->text().isEmpty(), false);
+        wizard()->BackBtn->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fFrame.WizardStep(), c.AfterBack) << c.Triggers << c.Target;
+        ASSERT_NE(wizard(), nullptr);
+        // Next from the last step shown: nothing is left to point at.
+        while (wizard() && fFrame.WizardStep() != c.Forward.last()) {
+            wizard()->NextBtn->click();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_NE(wizard(), nullptr);
+        wizard()->NextBtn->click();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(wizard(), nullptr) << c.Triggers << c.Target;
+    }
+    CloseBubble();
 }
 
 TEST_F(PhraseFrameTest, FormattedContentThatFailsToLoadIsNeverOverwritten)

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -34,6 +35,22 @@ QString ClipboardText()
 bool WaitClipboard(const QString &Text)
 {
     return WaitFor([&] { return ClipboardText() == Text; }, 5000);
+}
+
+// What the user sees, kept for a look.
+void Shot(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(
+            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name +
+            QStringLiteral(".png"));
+}
+
+// A left click at a point of the screen.
+void ClickScreen(QPoint At)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void PressNewPhraseHotkey()
@@ -106,16 +123,67 @@ TEST(NewPhraseFromSelectionOnDisplay, TheSelectionBecomesAPhraseAndTheClipboardC
     PressNewPhraseHotkey();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard: "), 10000)) << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.LogText().contains(QStringLiteral("Nothing selected for a new phrase in bvx_text_target")));
-    const QString window = ProgramWindow(run);
+    // The program window, not the wizard's balloon beside it.
+    QString window;
+    WaitFor(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Brevantix v")})
+                         .section(u'\n', -1);
+            return !window.isEmpty();
+        },
+        20000);
     ASSERT_FALSE(window.isEmpty());
     // Its caption tells the version.
     EXPECT_TRUE(Xdotool({QStringLiteral("getwindowname"), window}).startsWith(QStringLiteral("Brevantix v")))
         << Xdotool({QStringLiteral("getwindowname"), window}).toStdString();
     EXPECT_TRUE(WaitClipboard(QStringLiteral("copied before"))) << ClipboardText().toStdString();
+    // The editor's balloons lead through the new phrase: the description,
+    // its text, the trigger list; Next goes on, Back goes back.
+    QPoint back;
+    const auto step = [&](int Step, const QString &Control) {
+        const QRegularExpression re(
+            QStringLiteral(
+                "New phrase wizard step %1 at %2, next at (\\d+),(\\d+), back at (\\d+),(\\d+)")
+                .arg(Step)
+                .arg(Control));
+        QPoint next;
+        WaitFor(
+            [&] {
+                QRegularExpressionMatch m;
+                for (auto it = re.globalMatch(run.LogText()); it.hasNext();)
+                    m = it.next();
+                if (m.hasMatch()) {
+                    next = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+                    back = QPoint(m.captured(3).toInt(), m.captured(4).toInt());
+                }
+                return !next.isNull();
+            },
+            10000);
+        return next;
+    };
+    const QPoint description = step(0, QStringLiteral("DescEdit"));
+    ASSERT_FALSE(description.isNull()) << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
-                                             QStringLiteral("/brevantix_new_phrase_wizard.png"));
+    Shot(QStringLiteral("brevantix_new_phrase_wizard"));
+    ClickScreen(description);
+    const QPoint content = step(1, QStringLiteral("RichMemo"));
+    ASSERT_FALSE(content.isNull()) << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_new_phrase_wizard_text"));
+    ClickScreen(content);
+    const QPoint triggers = step(2, QStringLiteral("TriggersFrame"));
+    ASSERT_FALSE(triggers.isNull()) << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_new_phrase_wizard_triggers"));
+    // Back: the balloon at the text again; it stays while the program ends.
+    ClickScreen(back);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return run.LogText().count(QStringLiteral("New phrase wizard step 1 at RichMemo")) == 2;
+        },
+        10000))
+        << run.LogText().right(3000).toStdString();
     // The name of the new phrase is being edited in its row.
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
 

@@ -127,7 +127,7 @@ TEST(StatusPanelsOnDisplay, TheEditorBringsItsZoomSlider)
             Xdotool({QStringLiteral("key"), QLatin1String(k)});
             QThread::msleep(200);
         }
-        ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check on"), 5000))
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check: on"), 5000))
             << session.LogText().right(3000).toStdString();
         QThread::msleep(400);
         if (QScreen *screen = QGuiApplication::primaryScreen())
