@@ -67,9 +67,18 @@ struct Database {
         file->SetLocation(QStringLiteral("12|") + path, ftSQL, true, false);
         Fill();
         file->LoadFile(false);
-        // The same tree as a phrase archive.
-        qzp = fx.Path(QStringLiteral("bench.qzp"));
-        FileFixture::WriteAll(qzp, file->SaveToArchiveBytes());
+    }
+
+    // The same tree as a phrase archive, written when first asked for: the
+    // archive reads every phrase's content row, which takes long in the
+    // sanitizer build and only the memory comparison needs it.
+    const QString &Archive()
+    {
+        if (qzp.isEmpty()) {
+            qzp = fx.Path(QStringLiteral("bench.qzp"));
+            FileFixture::WriteAll(qzp, file->SaveToArchiveBytes());
+        }
+        return qzp;
     }
 
     void Exec(const QString &sql, const std::vector<std::vector<QVariant>> &rows)
@@ -184,7 +193,7 @@ long LoadPeakKiB(bool database)
         TQozFile *reader = d.file;
         if (!database) {
             reader = d.fx.NewFile(QStringLiteral("Reader"));
-            reader->SetLocationPath(d.qzp);
+            reader->SetLocationPath(d.Archive());
         }
         malloc_trim(0);
         const long base = StatusKiB("VmRSS:");
@@ -203,7 +212,7 @@ long LoadPeakKiB(bool database)
 
 void BM_OpenPeakMemory(benchmark::State &state)
 {
-    DB();
+    DB().Archive(); // before the fork: each child would write its own
     long db = 0, archive = 0;
     for (auto _ : state) {
         db = LoadPeakKiB(true);

@@ -213,8 +213,9 @@ QList<TCustomQozData *> TItemMoves::PrunedSelection(TPhraseViews::TTree Tree) co
 // of the last, else the previous sibling of the first, else the parent.
 TCustomQozData *TItemMoves::FocusCandidate(const QList<TCustomQozData *> &Items, bool FoldersOnly)
 {
+    const QSet<TCustomQozData *> gone(Items.cbegin(), Items.cend());
     const auto fits = [&](TCustomQozData *d) {
-        return d && !Items.contains(d) && (!FoldersOnly || d->IsFolder());
+        return d && !gone.contains(d) && (!FoldersOnly || d->IsFolder());
     };
     TCustomQozData *c = Items.last()->NextData();
     while (c && !fits(c))

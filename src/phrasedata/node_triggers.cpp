@@ -1016,48 +1016,36 @@ void TCustomQozFolder::ProcLevelChanged()
                 m->EndUpdate();
         }
     } end{main};
-    const QString desc = sqlrows::kDesc;
+    // Columns: 0 id, 1 the level-1 description, 2 the level's own (null
+    // when the node has none there, and then the level-1 one is shown).
     auto open = [&](bool children) {
-        if (level == 1 || children)
-            sqlrows::Prepared(q, QStringLiteral("SELECT data.id, data.%1, datalevels.%1 as leveldesc FROM "
-                                                "data LEFT OUTER JOIN datalevels ON (data.id = "
-                                                "datalevels.id AND datalevels.lid = :lid) WHERE %2 = :key")
-                                     .arg(desc, children ? QStringLiteral("pid") : QStringLiteral("data.id")));
-        else
-            sqlrows::Prepared(q, QStringLiteral("SELECT datalevels.id, datalevels.%1 as leveldesc FROM "
-                                                "datalevels WHERE id = :key AND lid = :lid")
-                                     .arg(desc));
+        sqlrows::Prepared(
+            q,
+            QStringLiteral("SELECT data.id, data.%1, datalevels.%1 as leveldesc FROM "
+                           "data LEFT OUTER JOIN datalevels ON (data.id = "
+                           "datalevels.id AND datalevels.lid = :lid) WHERE %2 = :key")
+                .arg(sqlrows::kDesc, children ? QStringLiteral("pid") : QStringLiteral("data.id")));
         q->SetParam(QStringLiteral("lid"), level);
         q->SetParam(QStringLiteral("key"), IDStr());
         q->Open();
     };
-    auto rowDesc = [&] {
-        return sqlrows::IsNull(*q, QStringLiteral("leveldesc")) ? sqlrows::Text(*q, QStringLiteral("desc"))
-                                                                : sqlrows::Text(*q, QStringLiteral("leveldesc"));
+    auto take = [&](TQozData *d) {
+        const QVariant own = q->Field(2);
+        const bool inLevel = !own.isNull();
+        d->fDescription = inLevel ? own.toString() : q->AsString(1);
+        d->LastAvailableLevel = inLevel ? level : 1;
+        d->fHasLevelData = inLevel || level == 1;
+        d->UpdateVisuals();
     };
     open(false);
-    if (q->Eof()) {
-        fHasLevelData = false;
-    } else {
-        fDescription = rowDesc();
-        LastAvailableLevel = level;
-        fHasLevelData = true;
-        UpdateVisuals();
-    }
+    if (!q->Eof())
+        take(this);
     q->Close();
     open(true);
     for (; !q->Eof(); q->Next()) {
         auto *d = dynamic_cast<TQozData *>(file->GetDataByID(q->AsString(0)));
-        if (!d || d->ParentData() != this)
-            continue;
-        if (!sqlrows::IsNull(*q, QStringLiteral("leveldesc"))) {
-            d->fDescription = sqlrows::Text(*q, QStringLiteral("leveldesc"));
-            d->LastAvailableLevel = level;
-            d->fHasLevelData = true;
-        } else {
-            d->fHasLevelData = false;
-        }
-        d->UpdateVisuals();
+        if (d && d->ParentData() == this)
+            take(d);
     }
     q->Close();
     sqlrows::CommitIfActive(q);

@@ -236,6 +236,9 @@ void TQozPhrase::SaveImportedTagsSQL()
 
 void TQozPhrase::TakeSQLTags(const QStringList &names, const QList<qint64> &ids)
 {
+    // Most phrases have no tags before or after: nothing to register again.
+    if (names.isEmpty() && fTags.isEmpty() && fTagIDs.isEmpty())
+        return;
     UnregisterTags();
     fTags.clear();
     fTagIDs.clear();

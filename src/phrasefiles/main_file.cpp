@@ -605,23 +605,22 @@ void TMainFile::RegisterTag(const QString &tag, TQozPhrase *node)
 {
     if (!node || tag.isEmpty())
         return;
-    const QString key = tag.toCaseFolded();
-    fTagList.insert({key, node});
-    fTagKeys[node] << key;
+    fTagKeys[node].push_back(fTagList.insert({tag.toCaseFolded(), node}));
 }
 
 void TMainFile::UnRegisterTag(const QString &tag, TQozPhrase *node)
 {
+    auto k = fTagKeys.find(node);
+    if (k == fTagKeys.end())
+        return;
     const QString key = tag.toCaseFolded();
-    auto range = fTagList.equal_range(key);
-    for (auto it = range.first; it != range.second; ++it)
-        if (it->second == node) {
-            fTagList.erase(it);
-            if (auto k = fTagKeys.find(node); k != fTagKeys.end()) {
-                k->removeOne(key);
-                if (k->isEmpty())
-                    fTagKeys.erase(k);
-            }
+    auto &entries = *k;
+    for (auto e = entries.begin(); e != entries.end(); ++e)
+        if ((*e)->first == key) {
+            fTagList.erase(*e);
+            entries.erase(e);
+            if (entries.empty())
+                fTagKeys.erase(k);
             return;
         }
 }
@@ -636,13 +635,8 @@ void TMainFile::RegisterTagData(TQozPhrase *node)
 
 void TMainFile::UnRegisterTagData(TQozPhrase *node)
 {
-    QStringList keys = fTagKeys.take(node);
-    keys.removeDuplicates();
-    for (const QString &key : keys) {
-        auto range = fTagList.equal_range(key);
-        for (auto it = range.first; it != range.second;)
-            it = it->second == node ? fTagList.erase(it) : std::next(it);
-    }
+    for (const auto &e : fTagKeys.take(node))
+        fTagList.erase(e);
 }
 
 void TMainFile::UnRegisterTagsFile(TCustomQozFile *file)
@@ -672,18 +666,16 @@ QStringList TMainFile::GetTagListFiltered(const QStringList &Except) const
 
 void TMainFile::RenameTag(const QString &oldTag, const QString &newTag)
 {
-    auto range = fTagList.equal_range(oldTag.toCaseFolded());
-    std::vector<TQozPhrase *> nodes;
-    for (auto it = range.first; it != range.second; ++it)
-        nodes.push_back(it->second);
-    fTagList.erase(range.first, range.second);
     const QString oldKey = oldTag.toCaseFolded(), newKey = newTag.toCaseFolded();
-    for (TQozPhrase *p : nodes) {
-        fTagList.insert({newKey, p});
-        QStringList &keys = fTagKeys[p];
-        keys.removeOne(oldKey);
-        keys << newKey;
+    auto range = fTagList.equal_range(oldKey);
+    std::vector<TQozPhrase *> nodes;
+    for (auto it = range.first; it != range.second; ++it) {
+        nodes.push_back(it->second);
+        std::erase(fTagKeys[it->second], it);
     }
+    fTagList.erase(range.first, range.second);
+    for (TQozPhrase *p : nodes)
+        fTagKeys[p].push_back(fTagList.insert({newKey, p}));
 }
 
 void TMainFile::FindDataWithTag(const QString &value, std::vector<TQozPhrase *> &dest) const

@@ -221,10 +221,11 @@ private:
     std::function<void(bool)> fUDPCallback;
     std::vector<TCustomQozFile *> fFileList;
     std::vector<std::unique_ptr<TQozLevel>> fFileLevels;
-    std::multimap<QString, TQozPhrase *> fTagList;
-    // The folded tags each phrase is registered under, so that a phrase's
-    // entries go without a walk over every tag of every file.
-    QHash<TQozPhrase *, QStringList> fTagKeys;
+    using TTagEntries = std::multimap<QString, TQozPhrase *>;
+    TTagEntries fTagList;
+    // Each phrase's own entries of the tag list, so that they go without a
+    // walk over every tag of every file or every phrase of a tag.
+    QHash<TQozPhrase *, std::vector<TTagEntries::iterator>> fTagKeys;
     std::vector<TCustomQozData *> fLinkQueries;
     std::vector<TCustomQozFolder *> fTemplateFolders;
     std::vector<TCustomQozFolder *> fToolbars;

@@ -296,6 +296,37 @@ TEST_P(DatabaseFile, OthersChangesNeedAnUpdateAndFileOperationsReopen)
     EXPECT_FALSE(f->CheckNeedUpdate());
 }
 
+TEST_P(DatabaseFile, AnOutdatedOrMissingServerDatabaseBlocksTheFile)
+{
+    if (GetParam() == dtSQLite)
+        GTEST_SKIP() << "a local database is brought up to date at its open";
+    // A database of an older schema: a server database is never upgraded by
+    // opening it, and waiting would not change it.
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    Exec(f, QStringLiteral("UPDATE options SET version = 15000000"));
+    f->ReleaseDatabase();
+    f->LoadFile(false);
+    EXPECT_EQ(f->BlockReason(), brDatabaseOutdated);
+    EXPECT_TRUE(f->GetReadOnly(false));
+    EXPECT_FALSE(f->SQLConnected());
+    EXPECT_FALSE(f->ReloadTimerActive());
+
+    // A database the server does not have: asked again later.
+    QString missing = location;
+    missing.insert(missing.lastIndexOf(QLatin1String("bvx_")) + 4, QLatin1String("missing_"));
+    TQozFile *g = fx.NewFile(QStringLiteral("Missing"));
+    fx.log.clear();
+    g->SetLocation(missing, ftSQL, true, false);
+    EXPECT_EQ(g->BlockReason(), brLoadFailed);
+    EXPECT_TRUE(g->GetReadOnly(false));
+    EXPECT_EQ(LogCount(QStringLiteral("Failed to open database: ")), 1)
+        << fx.log.join(u'\n').toStdString();
+    EXPECT_EQ(LogCount(QStringLiteral("Reload timer started for the file: ")), 1);
+    EXPECT_TRUE(g->ReloadTimerActive());
+    EXPECT_EQ(g->ReloadTimerInterval(), 60000);
+}
+
 TEST_P(DatabaseFile, OptimisedDeleteKeepsTheSkippedRows)
 {
     TQozFile *f = Open();
@@ -339,20 +370,38 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     fx.main->Events.OnLevelschanged = [&](TCustomQozData *) { ++changes; };
     TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("one"), QStringLiteral("x"));
     p->SaveAllSQL(true);
-    const QString key = p->GetIDStrNoReg();
+    auto *box = static_cast<TCustomQozFolder *>(
+        f->InsertNew(f->LastChild(), dtFolder, QStringLiteral("box"), QString(), false));
+    TQozPhrase *inner = FileFixture::AddPhrase(box, QStringLiteral("inner"), QStringLiteral("y"));
+    box->SaveAllSQL(true);
+    inner->SaveAllSQL(true);
     TQozLevel *german = f->AddNewGlobalLevel(QStringLiteral("German"));
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->LID(), 2);
-    Exec(f, QStringLiteral("INSERT INTO datalevels (id, lid, ") + kDescCol + QStringLiteral(") VALUES (:id, 2, :d)"),
-         {{QStringLiteral("id"), key}, {QStringLiteral("d"), QStringLiteral("zwei")}});
-    // A switch reads the level's descriptions, falling back to level 1.
+    TQozLevel *french = f->AddNewGlobalLevel(QStringLiteral("French"));
+    ASSERT_NE(french, nullptr);
+    const int frenchLID = french->LID(); // level objects are made anew by a reload
+    for (const auto &[node, text] :
+         {std::pair<TCustomQozData *, QString>{p, QStringLiteral("zwei")},
+          {inner, QStringLiteral("innen")}})
+        Exec(f,
+             QStringLiteral("INSERT INTO datalevels (id, lid, ") + kDescCol +
+                 QStringLiteral(") VALUES (:id, 2, :d)"),
+             {{QStringLiteral("id"), node->GetIDStrNoReg()}, {QStringLiteral("d"), text}});
+    // A switch reads the level's descriptions, falling back to level 1,
+    // at the file's top and in a folder.
     const struct {
         int level;
-        QString desc;
-    } steps[] = {{2, QStringLiteral("zwei")}, {1, QStringLiteral("one")}, {2, QStringLiteral("zwei")}};
+        QString desc, innerDesc;
+    } steps[] = {{2, QStringLiteral("zwei"), QStringLiteral("innen")},
+                 {1, QStringLiteral("one"), QStringLiteral("inner")},
+                 {2, QStringLiteral("zwei"), QStringLiteral("innen")},
+                 {frenchLID, QStringLiteral("one"), QStringLiteral("inner")},
+                 {2, QStringLiteral("zwei"), QStringLiteral("innen")}};
     for (const auto &s : steps) {
         f->SetCurPhraseLevel(s.level);
         EXPECT_EQ(p->Description(), s.desc) << s.level;
+        EXPECT_EQ(inner->Description(), s.innerDesc) << s.level;
     }
     // The level shown stays over a reload while it exists.
     ASSERT_TRUE(f->Refresh(false));
@@ -369,7 +418,7 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     // A stale level gives way to the last one read.
     f->SetCurPhraseLevel(7);
     ASSERT_TRUE(f->Refresh(false));
-    EXPECT_EQ(f->CurPhraseLevel(), 2);
+    EXPECT_EQ(f->CurPhraseLevel(), frenchLID);
 }
 
 TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
@@ -606,15 +655,37 @@ TEST_F(LocalDatabaseFile, OpenResultsBecomeBlockReasons)
     }
     const QString junk = fx.Path(QStringLiteral("junk.qozdb"));
     FileFixture::WriteAll(junk, QByteArray(4096, 'x'));
+    // A database that opens but whose node rows cannot be read.
+    const QString noDates = fx.Path(QStringLiteral("nodates.qozdb"));
+    {
+        TQozFile *made = OpenAt(noDates);
+        ASSERT_TRUE(made->SQLConnected()) << made->LastDBError().toStdString();
+        ExecOn(made, QStringLiteral("ALTER TABLE data RENAME TO data_rows"));
+        ExecOn(made, QStringLiteral("CREATE VIEW data AS SELECT id FROM data_rows"));
+        made->ReleaseDatabase();
+        made->Delete(true);
+    }
     const struct {
         QString path;
         int reason;
-    } cases[] = {{newer, brClientOutdated}, {junk, brLoadFailed}};
+        QString logged;
+        bool opened;
+    } cases[] = {{newer, brClientOutdated, QStringLiteral("Failed to open database: "), false},
+                 {junk, brLoadFailed, QStringLiteral("Failed to open database: "), false},
+                 {noDates, brDatabaseCheckFailed, QStringLiteral("Database check failed: "), true}};
     for (const auto &c : cases) {
+        fx.log.clear();
         TQozFile *f = OpenAt(c.path);
         EXPECT_EQ(f->BlockReason(), c.reason) << c.path.toStdString();
+        EXPECT_TRUE(std::any_of(fx.log.begin(), fx.log.end(), [&](const QString &l) {
+            return l.startsWith(c.logged);
+        })) << fx.log.join(u'\n').toStdString();
+        EXPECT_FALSE(std::any_of(fx.log.begin(), fx.log.end(), [](const QString &l) {
+            return l.startsWith(QLatin1String("File loaded in"));
+        }));
         EXPECT_TRUE(f->GetReadOnly(false)) << c.path.toStdString();
-        EXPECT_FALSE(f->SQLConnected());
+        EXPECT_EQ(f->FirstChild(), nullptr) << c.path.toStdString();
+        EXPECT_EQ(f->SQLConnected(), c.opened) << c.path.toStdString();
         EXPECT_FALSE(f->ReloadTimerActive()) << "a local file waits for no server";
     }
 }
