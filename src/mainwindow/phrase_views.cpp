@@ -399,4 +399,12 @@ TPhraseViews::TTree TPhraseViews::ActiveTree() const
     return LastFocusTree;
 }
 
+void TPhraseViews::FocusActiveTree()
+{
+    TPhraseTreeView *view = View(ActiveTree());
+    if (view->isHidden())
+        view = fDirTree;
+    view->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace bvx

@@ -161,6 +161,9 @@ public:
     // A node is freed: every reference to it goes.
     void NodeFreed(TCustomQozData *Node);
     TTree ActiveTree() const;
+    // The active tree takes the keyboard focus (the folder tree when the
+    // phrase list is hidden).
+    void FocusActiveTree();
     // The item of the last context click in Tree (-1: the active tree) or
     // that tree's focused row; the row item (a link row: the link).
     TCustomQozData *GetCurrentData(int Tree = -1) const;

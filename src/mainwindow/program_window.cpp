@@ -56,8 +56,19 @@ void TqozMWnd4::ShowProgramWindow()
         QTimer::singleShot(0, this, [this, layout] {
             ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
             FocusStartFile();
+            // The start file's tree has the keys, unless a caller moved them
+            // on meanwhile (an editor opened with the window).
+            if (fPhraseViews) {
+                const QWidget *f = focusWidget();
+                if (!f || f == fPhraseViews->DirTree() || f == fPhraseViews->PhrasesTree())
+                    fPhraseViews->FocusActiveTree();
+            }
         });
     }
+    // The keys go to the tree the user worked in last (before the window is
+    // activated, so the activation does not hand them to its first control).
+    if (fPhraseViews)
+        fPhraseViews->FocusActiveTree();
     show();
     if (isMinimized())
         showNormal();

@@ -2,7 +2,9 @@
 // (the settings portal on a private bus) darkens the window, "1 Tree" on the
 // ribbon shows the phrases in the folder tree, and the sort menu of the
 // ribbon orders a folder; the captions over the trees follow the view, and
-// the list button beside them opens the panel menu (hide, lock, split).
+// the list button beside them opens the panel menu (hide, lock, split); a
+// new user's window has the keys in the folder tree, and gets them back
+// there when it is shown again.
 #include "shell_e2e/program_window.h"
 #include "support/private_bus.h"
 
@@ -275,4 +277,62 @@ TEST(ViewsOnDisplay, TheListButtonBesideACaptionOpensThePanelMenu)
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitMore("Tree view: two trees", twoBefore)) << session.LogText().toStdString();
     EXPECT_TRUE(waitMore("Tree captions: Folders | Phrases", captionsBefore)) << session.LogText().toStdString();
+}
+
+TEST(ViewsOnDisplay, TheNewUsersWindowOpensWithTheKeysInTheFolderTree)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    // A new user's first start, then the window opened as a user does.
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    const auto loads = [&](const char *Path) {
+        return run.LogText().count(QStringLiteral("LoadFrame: ") + QLatin1String(Path) + u' ');
+    };
+    const auto waitMore = [&](const char *Path, qsizetype Before) {
+        return WaitFor([&] { return loads(Path) > Before; }, 10000);
+    };
+    // The first key goes to the folder tree: Up moves from the database to
+    // the last-used list above it, Down back.
+    qsizetype lastUsed = loads("lastused");
+    PressKeys(window, {"Up"});
+    ASSERT_TRUE(waitMore("lastused", lastUsed)) << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_start_focus.png"));
+    const qsizetype database = loads("phrases");
+    PressKeys(window, {"Down"});
+    ASSERT_TRUE(waitMore("phrases", database)) << run.LogText().right(3000).toStdString();
+    // Tab goes on to the phrase list (End: its trash), Shift+Tab back to the
+    // folder tree.
+    const qsizetype trash = loads("phrases/Trash");
+    PressKeys(window, {"Tab", "End"});
+    ASSERT_TRUE(waitMore("phrases/Trash", trash)) << run.LogText().right(3000).toStdString();
+    lastUsed = loads("lastused");
+    PressKeys(window, {"shift+Tab", "Up"});
+    ASSERT_TRUE(waitMore("lastused", lastUsed)) << run.LogText().right(3000).toStdString();
+    // Asked to show again (another start) while the search box has the
+    // keys, the window hands them back to the tree worked in last.
+    const QRect rect = WindowRect(window);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("200"),
+             QString::number(rect.height() - 40), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(300);
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString again = ProgramWindow(run);
+    ASSERT_FALSE(again.isEmpty()) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), again});
+    QThread::msleep(300);
+    const qsizetype database2 = loads("phrases");
+    PressKeys(again, {"Down"});
+    EXPECT_TRUE(waitMore("phrases", database2)) << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    Shot(QStringLiteral("brevantix_reopen_focus.png"));
 }
