@@ -187,8 +187,10 @@ public:
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
     void CheckFirstStart();
+    bool RaiseRunningFirstStart();
     void ShowFirstStartWizard();
     bool FirstStartPending() const { return fFirstStartPending; }
+    bool FirstStartRunning() const { return fFirstStartRunning; }
     void ShowMacroNotification(const QString &Params);
     void ShowMacroBalloon(const QString &Text, int Kind);
     void SetDoBubbles(bool Value) { fDoBubbles = Value; }
@@ -1288,6 +1290,8 @@ private:
     bool fProgramWindowShown = false;
     // A new user's first start: the wizard is offered at the first opening.
     bool fFirstStartPending = false;
+    // The first-start question or the wizard is open (a nested modal loop).
+    bool fFirstStartRunning = false;
     // Until the window is ready, questions wait for the running program.
     bool fStartingUp = true;
     void OfferFirstStartLater();
