@@ -229,6 +229,7 @@ public:
     void DoUpdatesFound(bool Manual);
     // The "Check for updates" command.
     void UpdatesActExecute();
+    void UpdatePendingItemClick();
     // Asks for the update channel, then checks; due when the checks are off
     // and none ran for 180 days.
     void DoUpdateNag();
