@@ -10,6 +10,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -38,21 +39,38 @@ void TqozMWnd4::OfferFirstStartLater()
     });
 }
 
+// The question or the wizard stays in front of a window opened again while
+// it runs, and nothing is offered a second time behind it.
+bool TqozMWnd4::RaiseRunningFirstStart()
+{
+    if (!fFirstStartRunning)
+        return false;
+    DoLog(QStringLiteral("First start: the open wizard is brought to the front"), 0);
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    return true;
+}
+
 void TqozMWnd4::CheckFirstStart()
 {
-    if (!isVisible())
+    if (!isVisible() || RaiseRunningFirstStart())
         return;
     if (fFirstStartPending) {
         fFirstStartPending = false;
         // Until the wizard is finished, a notice offers it again.
         fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), true);
         DoLog(QStringLiteral("First start: the wizard is offered"), 0);
-        if (ShowMessageBox(
-                this,
-                AppTextOr(2319,
-                          "Would you like to set up the program now? A few questions make it work "
-                          "the way you like."),
-                AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+        fFirstStartRunning = true;
+        const int answer = ShowMessageBox(
+            this,
+            AppTextOr(2319,
+                      "Would you like to set up the program now? A few questions make it work "
+                      "the way you like."),
+            AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION);
+        fFirstStartRunning = false;
+        if (answer == IDYES)
             ShowFirstStartWizard();
         return;
     }
@@ -62,6 +80,8 @@ void TqozMWnd4::CheckFirstStart()
 
 void TqozMWnd4::ShowFirstStartWizard()
 {
+    if (RaiseRunningFirstStart())
+        return;
     TFirstStartHost host;
     host.ClipCacheActive = [this] {
         return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
@@ -89,7 +109,10 @@ void TqozMWnd4::ShowFirstStartWizard()
 
     TFirstStartWizDlg dlg(host, this);
     DoLog(QStringLiteral("First-start wizard shown"), 0);
-    if (RunModal(dlg) != mrOk) {
+    fFirstStartRunning = true;
+    const int result = RunModal(dlg);
+    fFirstStartRunning = false;
+    if (result != mrOk) {
         DoLog(QStringLiteral("First-start wizard closed unfinished"), 0);
         return;
     }

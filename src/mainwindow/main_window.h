@@ -188,8 +188,10 @@ public:
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
     void CheckFirstStart();
+    bool RaiseRunningFirstStart();
     void ShowFirstStartWizard();
     bool FirstStartPending() const { return fFirstStartPending; }
+    bool FirstStartRunning() const { return fFirstStartRunning; }
     void ShowMacroNotification(const QString &Params);
     void ShowMacroBalloon(const QString &Text, int Kind);
     void SetDoBubbles(bool Value) { fDoBubbles = Value; }
@@ -228,6 +230,7 @@ public:
     void DoUpdatesFound(bool Manual);
     // The "Check for updates" command.
     void UpdatesActExecute();
+    void UpdatePendingItemClick();
     // Asks for the update channel, then checks; due when the checks are off
     // and none ran for 180 days.
     void DoUpdateNag();
@@ -1316,6 +1319,8 @@ private:
     bool fProgramWindowShown = false;
     // A new user's first start: the wizard is offered at the first opening.
     bool fFirstStartPending = false;
+    // The first-start question or the wizard is open (a nested modal loop).
+    bool fFirstStartRunning = false;
     // Until the window is ready, questions wait for the running program.
     bool fStartingUp = true;
     void OfferFirstStartLater();

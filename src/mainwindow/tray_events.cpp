@@ -475,7 +475,7 @@ void TqozMWnd4::CreateTrayMenu()
     QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
     connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
     QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
-    connect(pending, &QAction::triggered, this, [this] { Forward(QStringLiteral("DoUpdatesFound")); });
+    connect(pending, &QAction::triggered, this, [this] { UpdatePendingItemClick(); });
     QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
     admin->setVisible(false);
     QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));

@@ -244,6 +244,25 @@ void TqozMWnd4::DoUpdatesFound(bool Manual)
     StoreUpdateState();
 }
 
+// The update entry of the notification-area menu: a downloaded update is
+// installed, else a found one is offered (or checked again when the status
+// asks for a check first).
+void TqozMWnd4::UpdatePendingItemClick()
+{
+    DoLog(QStringLiteral("Tray menu: update entry (waiting %1, available %2)")
+              .arg(int(fNeedInstallUpdate))
+              .arg(int(fUpdateAvailable)),
+          3);
+    if (fNeedInstallUpdate) {
+        DoInstallUpdate(QString(), false);
+    } else if (fUpdateAvailable) {
+        if (!fUpdateStatusCheckMode)
+            DoUpdatesFound(true);
+        else
+            UpdatesActExecute();
+    }
+}
+
 void TqozMWnd4::UpdateBalloonClick(int Kind)
 {
     DoLog(QStringLiteral("Balloon click: %1").arg(Kind), 3);

@@ -323,6 +323,55 @@ TEST_F(FirstStartWindow, NoToTheQuestionLeavesANoticeThatOpensTheWizard)
     EXPECT_FALSE(S().Bool("General", "FirstStartHint"));
 }
 
+TEST_F(FirstStartWindow, AWindowOpenedAgainWhileTheQuestionOrTheWizardRunsOffersNothingBehindIt)
+{
+    Start();
+    // The user opens the program window again (tray, hotkey, a second start)
+    // while the question and then the wizard wait for an answer.
+    int questions = 0, wizards = 0;
+    QStringList seen;
+    const auto reopen = [&](const char *While) {
+        fWnd->hide();
+        Open();
+        seen << QStringLiteral("%1: notice %2")
+                    .arg(QLatin1String(While))
+                    .arg(fWnd->StatusBarHintMode());
+        // The notice's link, clicked meanwhile, opens no second wizard.
+        fWnd->StatusBarAnchorClick(QStringLiteral("wizard"));
+    };
+    SetMessageSink([&](QWidget *, const QString &, const QString &, int) {
+        ++questions;
+        reopen("question");
+        return int(IDYES);
+    });
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = qobject_cast<TFirstStartWizDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        ++wizards;
+        EXPECT_TRUE(fWnd->FirstStartRunning());
+        dlg->show();
+        reopen("wizard");
+        EXPECT_TRUE(dlg->isVisible()) << "the wizard stays open";
+        dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                         QStringLiteral("/bvx_first_start_reopened.png"));
+        for (int i = 0; i < 10 && dlg->isVisible(); ++i)
+            dlg->NextBtn->click();
+        return dlg->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    });
+    Open();
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(wizards, 1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("question: notice 0"),
+                                 QStringLiteral("wizard: notice 0")}));
+    EXPECT_FALSE(fWnd->FirstStartRunning());
+    EXPECT_FALSE(S().Bool("General", "FirstStartHint"));
+    // Finished: a later opening offers nothing either.
+    fWnd->hide();
+    Open();
+    EXPECT_NE(fWnd->StatusBarHintMode(), 15);
+}
+
 TEST_F(FirstStartWindow, TheNoWizardSwitchOffersNothing)
 {
     Start({QStringLiteral("-nowizard")});

@@ -47,7 +47,9 @@ TEST_F(UpdateWiring, AWaitingSetupIsKeptOnlyWithTheHandOverFlag)
 {
     for (const bool keep : {false, true}) {
         SCOPED_TRACE(keep ? "kept" : "removed");
-        const auto looked = [] { return Log.LogStrings().join('\n').count("CheckForUpdates -> Is needed?"); };
+        const auto looked = [] {
+            return Log.LogStrings().join('\n').count("CheckForUpdates -> Is needed?");
+        };
         const qsizetype before = looked();
         fWnd = fHome.StartWindow();
         // The start-up look into the update folder is over first.
@@ -88,13 +90,15 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
         auto &dlg = dynamic_cast<TUpdateSelDlg &>(d);
         dlg.show();
         shown << dlg.SelLbl->text();
-        QTest::mouseClick(dlg.RadioButton4, Qt::LeftButton, {}, QPoint(8, dlg.RadioButton4->height() / 2));
+        QTest::mouseClick(dlg.RadioButton4, Qt::LeftButton, {},
+                          QPoint(8, dlg.RadioButton4->height() / 2));
         QTest::mouseClick(dlg.YesBtn, Qt::LeftButton);
         return dlg.result();
     });
     const double before = s.Float("General", "NextUpdate");
     ASSERT_TRUE(fWnd->GetUpdates(false, true, true));
-    ASSERT_TRUE(WaitWithEvents([&] { return !shown.isEmpty() && s.Float("General", "NextUpdate") != before; }));
+    ASSERT_TRUE(WaitWithEvents(
+        [&] { return !shown.isEmpty() && s.Float("General", "NextUpdate") != before; }));
     EXPECT_EQ(shown, QStringList{"Major update v99.1.0"});
     EXPECT_EQ(s.Int("General", "SkipUpdateVer1"), 99001000);
     // The document's interval sets the next check three days ahead.
@@ -102,4 +106,49 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
     const double now = s.Float("General", "LastUpdateSuccess");
     EXPECT_NEAR(next - now, 3.0, 0.01);
     EXPECT_TRUE(Log.LogStrings().join('\n').contains("Update: Successfull"));
+}
+
+TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
+{
+    fWnd = fHome.StartWindow();
+    TSettings &s = fWnd->Settings();
+    s.SetValue("General", "CheckUpdates", 2);
+    s.SetValue("General", "SilentUpdates", false);
+    // No check of its own at start: the one below is the timed check.
+    s.SetValue("General", "NextUpdate", 1.0e6);
+    QFile doc(fWnd->Paths().UserDataFolder + "updates.xml");
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write("<?xml version=\"1.0\"?><updates><interval>3</interval><client><versions>"
+              "<majorupdate>99.1.0</majorupdate></versions></client></updates>");
+    doc.close();
+    QStringList shown;
+    SetModalRunner([&](QDialog &d) {
+        auto &dlg = dynamic_cast<TUpdateSelDlg &>(d);
+        dlg.show();
+        shown << dlg.objectName();
+        QTest::mouseClick(dlg.CancelBtn, Qt::LeftButton);
+        return dlg.result();
+    });
+    QAction *entry = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
+    // Nothing found yet: the entry is hidden and a click offers nothing.
+    fWnd->UpdateTrayMenu();
+    EXPECT_FALSE(entry->isVisible());
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+
+    // The timed check finds a version: only a balloon tells of it (once the
+    // start's look into the update folder is over).
+    ASSERT_TRUE(WaitWithEvents([&] { return fWnd->GetUpdates(true, false, true); }));
+    ASSERT_TRUE(WaitWithEvents([&] {
+        fWnd->UpdateTrayMenu();
+        return entry->isVisible();
+    }));
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(fWnd->TrayRightPopup()->defaultAction(), entry);
+    // The user picks the tray menu's entry: the choice of the found update
+    // opens (its offers are checked on the display).
+    entry->trigger();
+    ASSERT_TRUE(WaitWithEvents([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown.size(), 1);
 }

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -99,4 +100,71 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     // Finished: neither the question nor the notice comes again.
     EXPECT_TRUE(text.contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>")))
         << text.toStdString();
+}
+
+// The user, while the wizard waits, opens the program window again: the wizard
+// comes back to the front, no notice offers it a second time behind it, and
+// it still finishes.
+TEST(FirstStartOnDisplay, TheWindowOpenedAgainWhileTheWizardRunsBringsTheWizardBack)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    run.OfferFirstStartWizard();
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First start: the wizard is offered"), 20000));
+    const QString question = NamedWindow(run, QStringLiteral("Note"));
+    ASSERT_FALSE(question.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard shown"), 10000));
+    const QString wizard = NamedWindow(run, QStringLiteral("Welcome to Brevantix"));
+    ASSERT_FALSE(wizard.isEmpty());
+
+    // Opened again as from the menu: a second start.
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    ASSERT_TRUE(
+        run.WaitLog(QStringLiteral("First start: the open wizard is brought to the front"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    Screenshot(QStringLiteral("brevantix_first_start_reopened.png"));
+    // The wizard lies above the program window: the server's stack of
+    // top-level windows, as xwininfo lists it from the bottom up.
+    const QString main = NamedWindow(run, QStringLiteral("^Brevantix v"));
+    ASSERT_FALSE(main.isEmpty());
+    QProcess xwininfo;
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   {QStringLiteral("-root"), QStringLiteral("-children")});
+    ASSERT_TRUE(xwininfo.waitForFinished(10000));
+    QStringList stack;
+    for (const QString &line : QString::fromUtf8(xwininfo.readAllStandardOutput()).split(u'\n')) {
+        bool ok = false;
+        const qulonglong id = line.trimmed().section(u' ', 0, 0).toULongLong(&ok, 16);
+        if (ok)
+            stack << QString::number(id);
+    }
+    ASSERT_TRUE(stack.contains(wizard) && stack.contains(main)) << stack.join(u' ').toStdString();
+    EXPECT_GT(stack.indexOf(wizard), stack.indexOf(main)) << stack.join(u' ').toStdString();
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Status notice 15")))
+        << run.LogText().right(3000).toStdString();
+
+    int presses = 0;
+    while (presses < 12 && !run.LogText().contains(QStringLiteral("First-start wizard finished"))) {
+        Xdotool(
+            {QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
+        ++presses;
+        QThread::msleep(400);
+    }
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_EQ(presses, 7);
+    ASSERT_EQ(run.StartAgain(program, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    QFile config(run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(config.readAll())
+                    .contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>")));
 }

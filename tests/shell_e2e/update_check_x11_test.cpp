@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -78,5 +79,57 @@ TEST(RunningProgramUpdates, ANoticeLeadsToTheChoiceAndAVerifiedSetup)
     EXPECT_TRUE(QFileInfo::exists(kept)) << run.LogText().toStdString();
     EXPECT_EQ(TestSigners::ReadAll(kept), TestSigners::ReadAll(program.SignedSetup()));
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("not genuine")));
+    XCloseDisplay(dpy);
+}
+
+// The same offer reached through the notification-area menu: its "Update
+// available" entry, shown once the timed check found the version, opens the
+// choice of the update.
+TEST(RunningProgramUpdates, TheTrayMenusUpdateEntryOpensTheChoice)
+{
+    TUpdatingProgram program;
+    ASSERT_TRUE(program.Ready());
+    TKeyboard keyboard;
+    ASSERT_TRUE(keyboard.Open());
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    TProgramRun &run = program.Run;
+    const QString shots = qEnvironmentVariable("BVX_SHOTS", run.Folder(QStringLiteral("shots")));
+    QDir().mkpath(shots);
+    ASSERT_TRUE(program.FirstStartThenSet(
+        {{"CheckUpdates", "1"},
+         {"NextUpdate", "1"},
+         {"SetupThumbprints", TestSigners::Fingerprint(program.Signers.own.cert).toLower()}}));
+
+    ASSERT_TRUE(run.Start(kProgram, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(program.WaitLog(QStringLiteral("Update: Successfull")));
+    ASSERT_TRUE(program.Wait(
+        [&] { return program.NoticeWith(QStringLiteral("Updates are available")) != 0; }));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Update selection shown")));
+    // A right click on the icon; the menu's first entry is the program
+    // window, the next one the update.
+    int x = 0, y = 0;
+    ASSERT_TRUE(program.Wait([&] { return program.Tray().IconCenter(x, y); }, 10000));
+    XTestFakeMotionEvent(dpy, -1, x, y, 0);
+    XFlush(dpy);
+    QThread::msleep(50);
+    XTestFakeButtonEvent(dpy, 3, True, 0);
+    XTestFakeButtonEvent(dpy, 3, False, 0);
+    XFlush(dpy);
+    ASSERT_TRUE(program.WaitLog(QStringLiteral("Tray menu shown")));
+    QThread::msleep(300);
+    GrabRootWindow(dpy).save(shots + QStringLiteral("/tray_update_entry.png"));
+    keyboard.TypeKeysym(XK_Down);
+    keyboard.TypeKeysym(XK_Down);
+    keyboard.TypeKeysym(XK_Return);
+    ASSERT_TRUE(
+        program.WaitLog(QStringLiteral("Tray menu: update entry (waiting 0, available 1)")));
+    ASSERT_TRUE(program.WaitLog(QStringLiteral("Update selection shown: 1 offers")));
+    QThread::msleep(700);
+    GrabRootWindow(dpy).save(shots + QStringLiteral("/tray_update_selection.png"));
+    keyboard.TypeKeysym(XK_Escape);
+
+    EXPECT_EQ(run.StartAgain(kProgram, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
     XCloseDisplay(dpy);
 }

@@ -47,6 +47,9 @@ public:
         return ::testing::AssertionSuccess();
     }
 
+    // The notification area the program's icon docks in.
+    TTrayHost &Tray() { return fTray; }
+
     QString SignedSetup() const { return Signers.Path(QStringLiteral("setup.deb.p7m")); }
 
     // Cond once it holds, false when the program ended or a minute passed.
