@@ -27,6 +27,9 @@ struct TAutotextFile {
     std::unique_ptr<TqozMWnd4> Wnd;
     TCustomQozFolder *Selected = nullptr;
     int Triggers = 0;
+    // Runs so far, over both benchmarks and all repetitions: the case to
+    // turn to next.
+    int64_t Runs = 0;
 
     TAutotextFile()
     {
@@ -88,7 +91,8 @@ TAutotextFile &Data()
     return *data;
 }
 
-// Upper case (6) and lower case (7) by turns: every run changes the folder.
+// Upper case (6) and lower case (7) by turns: every run really changes the
+// folder's autotexts (the same case again would leave the registry as it is).
 int ModeOfRun(int64_t Run)
 {
     return Run % 2 ? 7 : 6;
@@ -99,9 +103,8 @@ void BM_ModifySelectedAutotexts(benchmark::State &State)
     TAutotextFile &d = Data();
     if (!d.Ready(State))
         return;
-    int64_t run = 0;
     for (auto _ : State) {
-        const int changed = d.Wnd->ModifySelectedAutotexts(ModeOfRun(run++), QString(), 0, false,
+        const int changed = d.Wnd->ModifySelectedAutotexts(ModeOfRun(d.Runs++), QString(), 0, false,
                                                            TPhraseViews::ttDirTree);
         if (changed != kPerFolder) {
             State.SkipWithError("not every autotext of the folder changed");
@@ -116,9 +119,10 @@ void BM_BareAutotextEnumeration(benchmark::State &State)
     TAutotextFile &d = Data();
     if (!d.Ready(State))
         return;
-    int64_t run = 0;
     for (auto _ : State) {
         int changed = 0;
+        // In an update, as the window walks it: the list is sorted once at the end.
+        EventMonitor().BeginUpdate();
         EventMonitor().ModifyEnumAutotextTriggers(
             [&](TAutotextEvent *T, TEnumModAtextMode Mode, const QString &S, int I, bool, bool &) {
                 auto *item = static_cast<TCustomQozData *>(T->Data);
@@ -132,7 +136,8 @@ void BM_BareAutotextEnumeration(benchmark::State &State)
                 ++changed;
                 return true;
             },
-            ModeOfRun(run++), QString(), 0, false);
+            ModeOfRun(d.Runs++), QString(), 0, false);
+        EventMonitor().EndUpdate();
         if (changed != kPerFolder) {
             State.SkipWithError("not every autotext of the folder changed");
             break;
