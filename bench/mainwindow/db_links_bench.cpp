@@ -5,10 +5,8 @@
 // timing. Needs the server of scripts/test.d/20-mariadb.sh: source it with
 // BVX_TEST_TMP set and run bvx_start_mariadb, so that BVX_TEST_MYSQL_* are
 // exported; without them both benchmarks are skipped.
+#include "bench_server_db.h"
 #include "common/offscreen_app.h" // bench/
-#include "database/any_db_data.h"
-#include "database/db_settings.h"
-#include "foundation/sql_text.h"
 #include "foundation/text_encoding.h"
 #include "mainwindow/main_window.h"
 #include "phrasedata/phrase.h"
@@ -19,8 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QUuid>
-
 #include <memory>
 
 using namespace bvx;
@@ -29,42 +25,6 @@ namespace
 {
 
 constexpr int kTargets = 1000;
-
-// A new database on the test server, made with its administrator and opened
-// to the program's own client login as the database tests do; the path, or
-// empty with Error.
-QString ClientDatabase(QString &Error)
-{
-    const QString host = qEnvironmentVariable("BVX_TEST_MYSQL_HOST"),
-                  user = qEnvironmentVariable("BVX_TEST_MYSQL_USER"),
-                  password = qEnvironmentVariable("BVX_TEST_MYSQL_PASSWORD");
-    if (host.isEmpty()) {
-        Error = QStringLiteral("no MariaDB server (source scripts/test.d/20-mariadb.sh)");
-        return {};
-    }
-    const QString path =
-        host + QStringLiteral(":bvx_links_") + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    TAnyDBData admin;
-    const auto open = [&](bool Create) {
-        return admin.OpenPhrasesDatabase(path, QStringLiteral("anna"), QString(), false, dtMySQL,
-                                         Create, true, {}, QString(), user, password, false);
-    };
-    if (open(true) != 0 || (!admin.Database.Connected() && open(false) != 0)) {
-        Error = admin.LastDBError;
-        return {};
-    }
-    admin.Database.Close();
-    QString dbPart = path;
-    const QString server = ExtractSQLHost(dbPart);
-    TAnyDBData users;
-    users.CreateUser(user, password, SQLClientLogin(), SQLClientPassword(), server, false, false,
-                     dtMySQL);
-    if (!users.GrantAccessToUser(path, user, password, SQLClientLogin(), false, false, dtMySQL)) {
-        Error = users.LastDBError;
-        return {};
-    }
-    return path;
-}
 
 struct TLinkedDatabase {
     test::TWindowHome Home;
@@ -79,7 +39,7 @@ struct TLinkedDatabase {
     {
         bench::OffscreenApp();
         Home.Prepare();
-        const QString path = ClientDatabase(Error);
+        const QString path = bench::MariaDBClientDatabase(QStringLiteral("bvx_links_"), Error);
         if (path.isEmpty())
             return;
         Wnd = Home.StartWindow();
