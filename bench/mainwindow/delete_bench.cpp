@@ -1,7 +1,10 @@
 // Emptying a big folder of a SQLite phrase database: the phrases of
 // one folder selected in the phrase list and deleted for good, against a bare
 // DELETE of the same rows with the same condition plus their removal from
-// memory. Each run works on a fresh copy of the same database.
+// memory. Each run works on a fresh copy of the same database. The same on
+// a MariaDB database, whose folder is filled again before each run (needs
+// the server of scripts/test.d/20-mariadb.sh; skipped without it).
+#include "bench_server_db.h"
 #include "common/offscreen_app.h" // bench/
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
@@ -168,5 +171,115 @@ void BM_BareDeleteAndRemoval(benchmark::State &State)
     }
 }
 BENCHMARK(BM_BareDeleteAndRemoval)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ---- The same on MariaDB ------------------------------------------------
+
+struct TServerFolder {
+    TBigFolder &Window; // its window and helpers; the SQLite files stay
+    TQozFile *File = nullptr;
+    TCustomQozFolder *Folder = nullptr;
+    QString Error;
+
+    explicit TServerFolder(TBigFolder &W) : Window(W)
+    {
+        const QString path = bench::MariaDBClientDatabase(QStringLiteral("bvx_delete_"), Error);
+        if (path.isEmpty())
+            return;
+        File = static_cast<TQozFile *>(Window.Main->InsertNew(
+            Window.Main->LastChild(), dtFile, QStringLiteral("Team phrases"), QString(), false));
+        File->SetLocation(QStringLiteral("0%1|").arg(dtMySQL) + path, ftSQL, true, false);
+        if (!File->SQLConnected()) {
+            Error = File->LastDBError();
+            File = nullptr;
+            return;
+        }
+        Folder =
+            File->InsertNew(File->LastChild(), dtFolder, QStringLiteral("many"), QString(), false)
+                ->AsFolder();
+        Folder->SaveAllSQL(false);
+    }
+
+    // The folder filled again with its phrases and shown in the list, all selected.
+    bool Refill()
+    {
+        Window.Main->BeginUpdate();
+        File->BeginChanges(false);
+        for (int i = Folder->Count(); i < kItems; ++i) {
+            auto *p = static_cast<TQozPhrase *>(
+                Folder->InsertNew(Folder->LastChild(), dtPhrase, QStringLiteral("phrase %1").arg(i),
+                                  QString(), false));
+            p->SetData(QStringLiteral("The text of phrase %1, a line of ordinary length.").arg(i),
+                       {}, false, false, {}, {}, nullptr, nullptr, {});
+            p->SaveAllSQL(true);
+        }
+        File->EndChanges();
+        Window.Main->EndUpdate();
+        Window.Main->AcceptChanges();
+        if (Folder->Count() != kItems)
+            return false;
+        Window.Views->DirModel().Flush();
+        Window.Views->SelectDataNode(Folder, true, true, true);
+        test::SettleEvents();
+        Window.Views->PhrasesTree()->selectAll();
+        return true;
+    }
+
+    bool PrepareRun(benchmark::State &State)
+    {
+        State.PauseTiming();
+        if (!Error.isEmpty() || !File) {
+            State.SkipWithError(Error.toStdString().c_str());
+            return false;
+        }
+        if (!Refill()) {
+            State.SkipWithError("folder not filled");
+            return false;
+        }
+        State.ResumeTiming();
+        return true;
+    }
+};
+
+TServerFolder &ServerData()
+{
+    // Never destroyed, as the window it lives in.
+    static auto *data = new TServerFolder(Data());
+    return *data;
+}
+
+void BM_DeleteBigFolderContentMariaDB(benchmark::State &State)
+{
+    TServerFolder &d = ServerData();
+    for (auto _ : State) {
+        if (!d.PrepareRun(State))
+            break;
+        d.Window.Moves->DeleteSelectedItems(TPhraseViews::ttPhrasesTree, true);
+        if (d.Folder->Count() != 0) {
+            State.SkipWithError("not deleted");
+            break;
+        }
+    }
+}
+// Three runs: each fills the folder again on the server first.
+BENCHMARK(BM_DeleteBigFolderContentMariaDB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_BareDeleteAndRemovalMariaDB(benchmark::State &State)
+{
+    TServerFolder &d = ServerData();
+    for (auto _ : State) {
+        if (!d.PrepareRun(State))
+            break;
+        TDBQuery *q = d.File->Query2();
+        sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid = :pid"));
+        q->SetParam(QStringLiteral("pid"), d.Folder->IDStr());
+        q->ExecSQL();
+        sqlrows::CommitIfActive(q);
+        d.Window.Main->BeginUpdate();
+        while (TCustomQozData *c = d.Folder->LastChild())
+            c->Delete(true);
+        d.Window.Main->EndUpdate();
+    }
+}
+BENCHMARK(BM_BareDeleteAndRemovalMariaDB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
