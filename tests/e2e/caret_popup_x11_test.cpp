@@ -940,7 +940,16 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
         keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         const std::vector<QRect> before = display.MenuWindows();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+        // Dragging the edge held the pointer: typing starts once no program
+        // holds the keyboard any more.
+        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
+            << "the keyboard stays grabbed\n"
+            << session.LogText().right(3000).toStdString();
+        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
+        target.Get();
+        ASSERT_TRUE(typed) << "focus " << display.Focus() << ", target " << target.Window()
+                           << " shows '" << target.Plain().toStdString() << "'\n"
+                           << session.LogText().right(3000).toStdString();
         Offer = NewOffer(display, before);
         ASSERT_FALSE(Offer.isEmpty()) << session.LogText().right(3000).toStdString();
     };
