@@ -120,7 +120,8 @@ public:
     void Delete(int index);
     int IndexOf(const TExCustomMenuItem *item) const;
     // Copies captions, colours, data, handlers, buttons and (deeply) the
-    // children and static entries of another entry.
+    // children of another entry; this entry's own children go, its static
+    // entries stay, the other's static entries are not copied.
     void Assign(const TExMenuItem &other);
     // Orders the children by the caption of a column (separators stay where
     // they split the list: each run between them is sorted on its own).

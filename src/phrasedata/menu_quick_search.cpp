@@ -117,7 +117,9 @@ void TExMenuItem::Assign(const TExMenuItem &other)
 {
     if (&other == this)
         return;
-    ClearAll();
+    // The children are replaced by copies of the other's; the fixed entries
+    // belong to the level that shows them and are neither copied nor dropped.
+    Clear();
     CopyCommon(other, *this);
     fCaptions = other.fCaptions;
     fTextColors = other.fTextColors;
@@ -134,8 +136,6 @@ void TExMenuItem::Assign(const TExMenuItem &other)
     StartSearchFromPos = other.StartSearchFromPos;
     for (const auto &c : other.fChildren)
         InsertLast(CopyOf(*c));
-    for (const auto &s : other.fStatic)
-        StaticAdd(CopyOf(*s));
 }
 
 void TExMenuItem::Sort(int column, bool ascending)

@@ -21,6 +21,7 @@
 #include <map>
 #include <vector>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -109,8 +110,12 @@ public:
     // Mapped top-level windows that bypass the window manager (menus), in
     // screen coordinates.
     std::vector<QRect> MenuWindows() { return TopWindows(true); }
-    // Mapped top-level windows; BypassOnly: those that bypass the window manager.
-    std::vector<QRect> TopWindows(bool BypassOnly)
+    // The mapped windows of the pop-up's levels: they are tool windows, the
+    // previews and hints beside them tool tips, an entry's menu a pop-up menu.
+    std::vector<QRect> LevelWindows() { return TopWindows(true, "_NET_WM_WINDOW_TYPE_UTILITY"); }
+    // Mapped top-level windows; BypassOnly: those that bypass the window
+    // manager; Type: only those whose window type names that atom.
+    std::vector<QRect> TopWindows(bool BypassOnly, const char *Type = nullptr)
     {
         std::vector<QRect> r;
         Window root = 0, parent = 0, *children = nullptr;
@@ -120,11 +125,34 @@ public:
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a;
             if (XGetWindowAttributes(fD, children[i], &a) && a.map_state == IsViewable &&
-                (a.override_redirect || !BypassOnly) && a.width > 20 && a.height > 10)
+                (a.override_redirect || !BypassOnly) && a.width > 20 && a.height > 10 &&
+                (!Type || HasWindowType(children[i], Type)))
                 r.emplace_back(a.x, a.y, a.width, a.height);
         }
         XFree(children);
         return r;
+    }
+    // Window's _NET_WM_WINDOW_TYPE lists the atom named Type.
+    bool HasWindowType(Window W, const char *Type)
+    {
+        const Atom property = XInternAtom(fD, "_NET_WM_WINDOW_TYPE", False);
+        const Atom wanted = XInternAtom(fD, Type, False);
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, rest = 0;
+        unsigned char *data = nullptr;
+        bool found = false;
+        if (XGetWindowProperty(fD, W, property, 0, 32, False, XA_ATOM, &actual, &format, &count,
+                               &rest, &data) == Success &&
+            data) {
+            if (actual == XA_ATOM && format == 32) {
+                const auto *atoms = reinterpret_cast<const Atom *>(data);
+                for (unsigned long i = 0; i < count && !found; ++i)
+                    found = atoms[i] == wanted;
+            }
+            XFree(data);
+        }
+        return found;
     }
     void MoveTo(const QPoint &P)
     {
@@ -468,6 +496,21 @@ std::vector<QRect> NewWindows(const std::vector<QRect> &Before, const std::vecto
     return r;
 }
 
+// The offer that opened since Before (the menu windows then): once it and
+// the preview beside it show, the one new level window; an empty rectangle
+// when that does not come.
+QRect NewOffer(TDisplay &Display, const std::vector<QRect> &Before)
+{
+    std::vector<QRect> levels;
+    WaitFor(
+        [&] {
+            levels = NewWindows(Before, Display.LevelWindows());
+            return levels.size() == 1 && NewWindows(Before, Display.MenuWindows()).size() >= 2;
+        },
+        15000);
+    return levels.size() == 1 ? levels.front() : QRect();
+}
+
 // The screen rectangle of an entry in the program's "Entry menu shows:" line.
 QRect EntryRect(const QString &Log, const QString &Name)
 {
@@ -509,8 +552,8 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
     TKeyboard keys;
     TDisplay display;
     ASSERT_TRUE(keys.Open() && display.Open());
-    // The offer for "gzw ": its own window (the leftmost new one; the
-    // preview of the selected phrase opens beside it).
+    // The offer for "gzw ": its own window (the preview of the selected
+    // phrase opens beside it, on either side).
     const auto offer = [&](QRect &Offer) {
         ASSERT_TRUE(target.Focus(true));
         keys.SetActiveWindow(target.Window());
@@ -530,12 +573,8 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
                            << target.Plain().toStdString() << "', its line '"
                            << target.Line().toStdString() << "'\n"
                            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(
-            WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
-        Offer = *std::min_element(shown.begin(), shown.end(),
-                                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        Offer = NewOffer(display, before);
+        ASSERT_FALSE(Offer.isEmpty()) << session.LogText().right(3000).toStdString();
     };
     const int base = display.MappedMenus();
     const auto closeOffer = [&] {
@@ -687,12 +726,8 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuCopiesTheAddressInItsPhrase)
     ASSERT_TRUE(target.Clear());
     const std::vector<QRect> before = display.MenuWindows();
     ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-    ASSERT_TRUE(
-        WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
-        << session.LogText().right(3000).toStdString();
-    std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
-    const QRect offer = *std::min_element(
-        shown.begin(), shown.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+    const QRect offer = NewOffer(display, before);
+    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
     // Both phrases name the address.
     display.Click(QPoint(offer.x() + 30, offer.y() + offer.height() / 4), 3);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
@@ -898,20 +933,25 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     TDisplay display;
     ASSERT_TRUE(keys.Open() && display.Open());
     const int base = display.MappedMenus();
-    // The offer for "gzw ": the leftmost new window (the preview of the
-    // selected phrase opens beside it).
+    // The offer for "gzw ": its own window (the preview of the selected
+    // phrase opens beside it, on either side).
     const auto offer = [&](QRect &Offer) {
         ASSERT_TRUE(target.Focus(true));
         keys.SetActiveWindow(target.Window());
         ASSERT_TRUE(target.Clear());
         const std::vector<QRect> before = display.MenuWindows();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-        ASSERT_TRUE(
-            WaitFor([&] { return NewWindows(before, display.MenuWindows()).size() >= 2; }, 15000))
+        // Dragging the edge held the pointer: typing starts once no program
+        // holds the keyboard any more.
+        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
+            << "the keyboard stays grabbed\n"
             << session.LogText().right(3000).toStdString();
-        std::vector<QRect> shown = NewWindows(before, display.MenuWindows());
-        Offer = *std::min_element(shown.begin(), shown.end(),
-                                  [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
+        target.Get();
+        ASSERT_TRUE(typed) << "focus " << display.Focus() << ", target " << target.Window()
+                           << " shows '" << target.Plain().toStdString() << "'\n"
+                           << session.LogText().right(3000).toStdString();
+        Offer = NewOffer(display, before);
+        ASSERT_FALSE(Offer.isEmpty()) << session.LogText().right(3000).toStdString();
     };
     const auto closeOffer = [&] {
         display.Tap(XK_Escape);

@@ -265,6 +265,79 @@ TEST(MenuEntries, InsertDeleteSortAssign)
     EXPECT_EQ(m.menu.CurrentMenu(), &m.root);
 }
 
+namespace
+{
+
+TExMenuItem *AddEntry(TExMenuItem *level, const QString &text, bool isStatic)
+{
+    auto e = std::make_unique<TExMenuItem>();
+    e->SetMenuText(text);
+    return static_cast<TExMenuItem *>(isStatic ? level->StaticAdd(std::move(e))
+                                               : level->InsertLast(std::move(e)));
+}
+
+QStringList Texts(const TExMenuItem &level, bool isStatic)
+{
+    QStringList r;
+    const int n = isStatic ? level.StaticCount() : level.ChildCount();
+    for (int i = 0; i < n; ++i) {
+        auto *e = isStatic ? level.StaticItem(i) : level.ChildMenu(i);
+        r << (e->IsSplitter() ? QStringLiteral("-") : static_cast<TExMenuItem *>(e)->MenuText());
+    }
+    return r;
+}
+
+} // namespace
+
+TEST(MenuEntries, AssignCopiesTheChildrenButNotTheFixedEntries)
+{
+    struct Case {
+        const char *name;
+        QStringList fromChildren, fromStatic, toChildren, toStatic;
+        QStringList wantChildren, wantStatic;
+    };
+    const Case cases[] = {
+        {"the source's stay behind", {"a", "b"}, {"-", "New"}, {}, {}, {"a", "b"}, {}},
+        {"the target keeps its own", {"a"}, {"New"}, {"old"}, {"Mine"}, {"a"}, {"Mine"}},
+        {"only fixed ones in the source", {}, {"New"}, {"old"}, {}, {}, {}},
+        {"nothing in either", {}, {}, {}, {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TExMenuItem from, to;
+        from.SetMenuText(QStringLiteral("F"));
+        for (const QString &t : c.fromChildren) {
+            TExMenuItem *child = AddEntry(&from, t, false);
+            // A sub-folder's fixed entries are not copied either.
+            AddEntry(child, t + QStringLiteral(" inner"), false);
+            AddEntry(child, QStringLiteral("New here"), true);
+        }
+        for (const QString &t : c.fromStatic)
+            if (t == QStringLiteral("-"))
+                from.StaticAdd(std::make_unique<TExSplitter>());
+            else
+                AddEntry(&from, t, true);
+        for (const QString &t : c.toChildren)
+            AddEntry(&to, t, false);
+        for (const QString &t : c.toStatic)
+            AddEntry(&to, t, true);
+
+        to.Assign(from);
+        EXPECT_EQ(to.MenuText(), QStringLiteral("F"));
+        EXPECT_EQ(Texts(to, false), c.wantChildren);
+        EXPECT_EQ(Texts(to, true), c.wantStatic);
+        EXPECT_EQ(Texts(from, true), c.fromStatic) << "the source keeps its fixed entries";
+        for (int i = 0; i < to.ChildCount(); ++i) {
+            auto *child = static_cast<TExMenuItem *>(to.ChildMenu(i));
+            EXPECT_EQ(child->Parent(), &to);
+            EXPECT_EQ(Texts(*child, false), QStringList{child->MenuText() + " inner"});
+            EXPECT_EQ(child->StaticCount(), 0);
+        }
+        for (int i = 0; i < to.StaticCount(); ++i)
+            EXPECT_EQ(to.StaticItem(i)->Parent(), &to);
+    }
+}
+
 TEST(PopupSettings, ColourSlotsFollowCapIndex)
 {
     TExPopupMenu m;
