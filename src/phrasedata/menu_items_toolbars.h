@@ -295,6 +295,10 @@ private:
     void ShiftLaidOutRange(int start, int end);
     // True when the entry is one of the children or lies below one.
     bool IsBelowChild(const TExCustomMenuItem *item) const;
+    // Before an entry is removed: the open level closes when it is the entry,
+    // and the menu forgets it and everything below it as selected, current
+    // or clicked.
+    void ForgetRemovedEntry(TExCustomMenuItem *item);
     friend class TExPopupMenu;
     friend class TExCustomMenuItem;
     TExPopupMenu *fOwnerMenu = nullptr; // set on the root entry only

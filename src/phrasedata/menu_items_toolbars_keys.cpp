@@ -120,12 +120,18 @@ void TExMenuItem::StaticDelete(int index)
     if (index < 0 || index >= StaticCount())
         return;
     TExCustomMenuItem *item = StaticItem(index);
-    if (fOpenChild == item)
-        HideSubItems();
     if (fSelStatic && fSelIndex == index)
         fSelIndex = -1;
     else if (fSelStatic && fSelIndex > index)
         --fSelIndex;
+    ForgetRemovedEntry(item);
+    fStatic.erase(fStatic.begin() + index);
+}
+
+void TExMenuItem::ForgetRemovedEntry(TExCustomMenuItem *item)
+{
+    if (fOpenChild == item)
+        HideSubItems();
     if (TExPopupMenu *menu = Menu()) {
         auto below = [item](const TExCustomMenuItem *i) {
             for (; i; i = i->Parent())
@@ -140,7 +146,6 @@ void TExMenuItem::StaticDelete(int index)
         if (below(menu->fClickedItem))
             menu->fClickedItem = nullptr;
     }
-    fStatic.erase(fStatic.begin() + index);
 }
 
 void TExMenuItem::SetLaidOutRange(int start, int end)

@@ -53,26 +53,11 @@ void TExMenuItem::Delete(int index)
     if (index < 0 || index >= ChildCount())
         return;
     TExCustomMenuItem *item = ChildMenu(index);
-    if (fOpenChild == item)
-        HideSubItems();
     if (!fSelStatic && fSelIndex == index)
         fSelIndex = -1;
     else if (!fSelStatic && fSelIndex > index)
         --fSelIndex;
-    if (TExPopupMenu *menu = Menu()) {
-        auto below = [item](const TExCustomMenuItem *i) {
-            for (; i; i = i->Parent())
-                if (i == item)
-                    return true;
-            return false;
-        };
-        if (below(menu->fSelectedItem))
-            menu->fSelectedItem = nullptr;
-        if (below(menu->fCurrentMenu))
-            menu->fCurrentMenu = fOpen ? this : nullptr;
-        if (below(menu->fClickedItem))
-            menu->fClickedItem = nullptr;
-    }
+    ForgetRemovedEntry(item);
     if (fLastOwnChild == item)
         fLastOwnChild = index > 0 ? ChildMenu(index - 1) : nullptr;
     if (fInitCount > index)
