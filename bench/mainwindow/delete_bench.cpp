@@ -138,9 +138,9 @@ TBigFolder &Data()
     return data;
 }
 
-void BM_DeleteBigFolderContent(benchmark::State &State)
+// The selected phrases of the folder deleted for good through the window.
+template <class TData> void DeleteThroughTheWindow(benchmark::State &State, TData &d)
 {
-    TBigFolder &d = Data();
     for (auto _ : State) {
         if (!d.PrepareRun(State))
             break;
@@ -151,11 +151,10 @@ void BM_DeleteBigFolderContent(benchmark::State &State)
         }
     }
 }
-BENCHMARK(BM_DeleteBigFolderContent)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_BareDeleteAndRemoval(benchmark::State &State)
+// The same rows deleted by one bare statement, then removed from memory.
+template <class TData> void BareDeleteAndRemoval(benchmark::State &State, TData &d)
 {
-    TBigFolder &d = Data();
     for (auto _ : State) {
         if (!d.PrepareRun(State))
             break;
@@ -170,12 +169,25 @@ void BM_BareDeleteAndRemoval(benchmark::State &State)
         d.Main->EndUpdate();
     }
 }
+
+void BM_DeleteBigFolderContent(benchmark::State &State)
+{
+    DeleteThroughTheWindow(State, Data());
+}
+BENCHMARK(BM_DeleteBigFolderContent)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareDeleteAndRemoval(benchmark::State &State)
+{
+    BareDeleteAndRemoval(State, Data());
+}
 BENCHMARK(BM_BareDeleteAndRemoval)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- The same on MariaDB ------------------------------------------------
 
 struct TServerFolder {
     TBigFolder &Window; // its window and helpers; the SQLite files stay
+    TMainFile *Main = Window.Main;
+    TItemMoves *Moves = Window.Moves;
     TQozFile *File = nullptr;
     TCustomQozFolder *Folder = nullptr;
     QString Error;
@@ -249,36 +261,14 @@ TServerFolder &ServerData()
 
 void BM_DeleteBigFolderContentMariaDB(benchmark::State &State)
 {
-    TServerFolder &d = ServerData();
-    for (auto _ : State) {
-        if (!d.PrepareRun(State))
-            break;
-        d.Window.Moves->DeleteSelectedItems(TPhraseViews::ttPhrasesTree, true);
-        if (d.Folder->Count() != 0) {
-            State.SkipWithError("not deleted");
-            break;
-        }
-    }
+    DeleteThroughTheWindow(State, ServerData());
 }
 // Three runs: each fills the folder again on the server first.
 BENCHMARK(BM_DeleteBigFolderContentMariaDB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_BareDeleteAndRemovalMariaDB(benchmark::State &State)
 {
-    TServerFolder &d = ServerData();
-    for (auto _ : State) {
-        if (!d.PrepareRun(State))
-            break;
-        TDBQuery *q = d.File->Query2();
-        sqlrows::Prepared(q, QStringLiteral("DELETE FROM data WHERE pid = :pid"));
-        q->SetParam(QStringLiteral("pid"), d.Folder->IDStr());
-        q->ExecSQL();
-        sqlrows::CommitIfActive(q);
-        d.Window.Main->BeginUpdate();
-        while (TCustomQozData *c = d.Folder->LastChild())
-            c->Delete(true);
-        d.Window.Main->EndUpdate();
-    }
+    BareDeleteAndRemoval(State, ServerData());
 }
 BENCHMARK(BM_BareDeleteAndRemovalMariaDB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
