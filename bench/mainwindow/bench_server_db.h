@@ -2,10 +2,7 @@
 // A phrase database of the benchmarks on the private MariaDB server of
 // scripts/test.d/20-mariadb.sh (source it with BVX_TEST_TMP set, so that
 // BVX_TEST_MYSQL_* are exported).
-#include "database/any_db_data.h"
-#include "database/db_errors.h"
-#include "database/db_settings.h"
-#include "foundation/sql_text.h"
+#include "support/client_database.h" // tests/
 
 #include <QUuid>
 
@@ -17,34 +14,21 @@ namespace bvx::bench
 // empty with Error.
 inline QString MariaDBClientDatabase(const QString &Prefix, QString &Error)
 {
-    const QString host = qEnvironmentVariable("BVX_TEST_MYSQL_HOST"),
-                  user = qEnvironmentVariable("BVX_TEST_MYSQL_USER"),
-                  password = qEnvironmentVariable("BVX_TEST_MYSQL_PASSWORD");
+    const QString host = qEnvironmentVariable("BVX_TEST_MYSQL_HOST");
     if (host.isEmpty()) {
         Error = QStringLiteral("no MariaDB server (source scripts/test.d/20-mariadb.sh)");
         return {};
     }
-    const QString path = host + u':' + Prefix + QUuid::createUuid().toString(QUuid::Id128).left(10);
-    TAnyDBData admin;
-    const auto open = [&](bool Create) {
-        return admin.OpenPhrasesDatabase(path, QStringLiteral("anna"), QString(), false, dtMySQL,
-                                         Create, true, {}, QString(), user, password, false);
-    };
-    if (open(true) != 0 || (!admin.Database.Connected() && open(false) != 0)) {
-        Error = admin.LastDBError;
+    const test::TServer server{
+        host + u':' + Prefix + QUuid::createUuid().toString(QUuid::Id128).left(10),
+        qEnvironmentVariable("BVX_TEST_MYSQL_USER"), qEnvironmentVariable("BVX_TEST_MYSQL_PASSWORD")};
+    // The steps' text is filled also when every step worked.
+    QString steps;
+    if (!test::CreateClientDatabase(dtMySQL, server, steps)) {
+        Error = steps;
         return {};
     }
-    admin.Database.Close();
-    QString dbPart = path;
-    const QString server = ExtractSQLHost(dbPart);
-    TAnyDBData users;
-    users.CreateUser(user, password, SQLClientLogin(), SQLClientPassword(), server, false, false,
-                     dtMySQL);
-    if (!users.GrantAccessToUser(path, user, password, SQLClientLogin(), false, false, dtMySQL)) {
-        Error = users.LastDBError;
-        return {};
-    }
-    return path;
+    return server.path;
 }
 
 } // namespace bvx::bench

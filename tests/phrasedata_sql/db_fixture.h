@@ -11,6 +11,7 @@
 #include "foundation/sql_text.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
+#include "support/client_database.h"
 #include "support/test_paths.h"
 
 #include <QTemporaryDir>
@@ -21,10 +22,6 @@
 #include <optional>
 
 namespace bvx::test {
-
-struct TServer {
-    QString path, user, password;
-};
 
 inline std::optional<TServer> ServerFor(TDriverType driver, const QString &dir)
 {
@@ -38,33 +35,6 @@ inline std::optional<TServer> ServerFor(TDriverType driver, const QString &dir)
         return std::nullopt;
     const QString db = driver == dtMySQL ? name : env("DIR") + u'/' + name + QStringLiteral(".fdb");
     return TServer{host + u':' + db, env("USER"), env("PASSWORD")};
-}
-
-// A server database made with the server's administrator and opened to the
-// program's own client login, as a program's database file is; false with
-// Error telling the step when one fails.
-inline bool CreateClientDatabase(TDriverType Driver, const TServer &Server, QString &Error)
-{
-    TAnyDBData admin;
-    const auto open = [&](bool Create) {
-        return admin.OpenPhrasesDatabase(Server.path, QStringLiteral("anna"), QString(), false, Driver, Create,
-                                         true, {}, QString(), Server.user, Server.password, false);
-    };
-    if (open(true) != 0 || (!admin.Database.Connected() && open(false) != 0)) {
-        Error = admin.LastDBError;
-        return false;
-    }
-    admin.Database.Close();
-    QString dbPart = Server.path;
-    const QString host = ExtractSQLHost(dbPart);
-    TAnyDBData users;
-    const bool made = users.CreateUser(Server.user, Server.password, SQLClientLogin(), SQLClientPassword(), host,
-                                       false, false, Driver);
-    const bool granted =
-        users.GrantAccessToUser(Server.path, Server.user, Server.password, SQLClientLogin(), false, false, Driver);
-    Error = QStringLiteral("user %1, grant %2: ").arg(made).arg(granted) + users.LastDBError;
-    // A MariaDB user is made before its rights, which the grant gives.
-    return granted && (made || Driver == dtMySQL);
 }
 
 class DBFixture : public ::testing::TestWithParam<TDriverType> {
