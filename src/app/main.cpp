@@ -2,6 +2,7 @@
 // line (or a show request) to the running instance and ends; the first
 // checks the libraries it was built for, creates the main window and runs the
 // event loop until the user, another process or a signal ends it.
+#include "app/keep_graphics_drivers.h"
 #include "editors/phrase_frame.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
@@ -41,7 +42,7 @@ extern "C" const char *__lsan_default_suppressions()
 {
     return "leak:libdbus\nleak:libfontconfig\nleak:libX11\nleak:libxcb\nleak:libglib\n"
            "leak:libgobject\nleak:libgio\nleak:libQt6Gui\nleak:libQt6DBus\nleak:libQt6XcbQpa\n"
-           "leak:libEGL\nleak:libGLX\nleak:libicuuc\nleak:libQt6WebEngineCore\nleak:libubsan\n";
+           "leak:libEGL\nleak:libGLX\nleak:/dri/\nleak:libicuuc\nleak:libQt6WebEngineCore\nleak:libubsan\n";
 }
 
 // Sanitizer builds: the web engine library frees some of its own objects

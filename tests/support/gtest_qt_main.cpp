@@ -10,6 +10,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "app/keep_graphics_drivers.h"
+
 namespace
 {
 
@@ -80,6 +82,7 @@ extern "C" const char *__lsan_default_suppressions()
            "leak:libQt6XcbQpa\n"
            "leak:libEGL\n"
            "leak:libGLX\n"
+           "leak:/dri/\n"
            "leak:libicuuc\n"
            "leak:libfbclient\n"
            "leak:libmariadb\n";
