@@ -10,6 +10,8 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/phrase_search.h"
 
+#include "common/offscreen_app.h"
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -58,10 +60,8 @@ struct BigLibrary {
 
 BigLibrary &Library()
 {
-    static int argc = 1;
-    static char name[] = "bench_popupmenu";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    // One application for every benchmark of the program.
+    bench::OffscreenApp();
     static BigLibrary lib;
     return lib;
 }

@@ -4,14 +4,19 @@
 // dialog of a form, random-text, gender or web-address macro.
 #include "editors/phrase_frame.h"
 
+#include "editors/gen_ai_dialog.h"
+
 #include "ai/ai_engine.h"
 #include "ai/ai_presets.h"
 #include "foundation/logger.h"
 #include "foundation/text_addresses.h"
 #include "foundation/text_chars.h"
+#include "foundation/text_splitting.h"
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "macros/form_field_names.h"
+#include "macros/macro_dialog_runner.h"
 #include "macros/macro_syntax.h"
 #include "macros/text_macros.h"
 #include "phrasedata/phrase.h"
@@ -24,6 +29,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -61,20 +67,38 @@ struct TAIRequest {
 // The text-to-macro entries: text id, English caption, command row, and
 // which findings show them.
 enum { showAlways, showList, showDelim, showURL };
+// The mode is the field kind a form field gets.
 const struct {
     int Id;
     const char *Caption, *Name;
-    int Row;
+    int Row, Mode;
     int Show;
 } kTextMacros[] = {
-    {4121, "Check box", "TextMacroCheckItem", 134, showAlways},
-    {4122, "Random text", "TextMacroRndItem", 105, showAlways},
-    {4123, "Drop-down list", "TextMacroComboItem", 134, showList},
-    {4124, "Radio buttons", "TextMacroRadioItem", 134, showList},
-    {4125, "Check box group", "TextMacroCheckGroupItem", 134, showList},
-    {4126, "Gender switch", "TextMacroGenderItem", 145, showDelim},
-    {4127, "Web address", "TextMacroURLItem", 21, showURL},
+    {4121, "Check box", "TextMacroCheckItem", 134, 2, showAlways},
+    {4122, "Random text", "TextMacroRndItem", 105, 2, showAlways},
+    {4123, "Drop-down list", "TextMacroComboItem", 134, 4, showList},
+    {4124, "Radio buttons", "TextMacroRadioItem", 134, 6, showList},
+    {4125, "Check box group", "TextMacroCheckGroupItem", 134, 7, showList},
+    {4126, "Gender switch", "TextMacroGenderItem", 145, 2, showDelim},
+    {4127, "Web address", "TextMacroURLItem", 21, 2, showURL},
 };
+
+constexpr int kFormInputRow = 134, kRandomTextRow = 105, kGenderRow = 145, kURLRow = 21;
+
+// The variable name a form field of a list kind gets ("Drop-down", …).
+QString ListFieldName(int Mode)
+{
+    switch (Mode) {
+    case 4:
+        return TranslateStrOr(3614, "Drop-down");
+    case 5:
+        return TranslateStrOr(3615, "Check list");
+    case 6:
+        return TranslateStrOr(3616, "Choice");
+    default:
+        return TranslateStrOr(3617, "Check group");
+    }
+}
 } // namespace
 
 std::shared_ptr<IAIEngineText> TPhraseFrame::ReadyTextEngine()
@@ -132,6 +156,11 @@ void TPhraseFrame::FillAIMenu(QMenu *Menu)
                 OpenAIPresets();
         });
     }
+    // An instruction of the user's own, in the generation dialog.
+    QAction *custom = Menu->addAction(TranslateStrOr(4169, "Custom instruction..."));
+    custom->setObjectName(QStringLiteral("CustomInstructionItem"));
+    custom->setEnabled(editable);
+    connect(custom, &QAction::triggered, this, [this] { InsertOpenAIItemClick(false); });
 }
 
 bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Preset)
@@ -201,7 +230,7 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
     return true;
 }
 
-void TPhraseFrame::PutGeneratedText(const QString &Text)
+void TPhraseFrame::PutGeneratedText(const QString &Text, bool AtCaret)
 {
     if (!curData || !DoEnabled() || RichMemo->isReadOnly() || ViewControl->currentIndex() != 1)
         return;
@@ -210,7 +239,7 @@ void TPhraseFrame::PutGeneratedText(const QString &Text)
         QTextCursor &caret = fDoc.Caret();
         caret = RichMemo->textCursor();
         caret.beginEditBlock();
-        if (!caret.hasSelection()) {
+        if (!caret.hasSelection() && !AtCaret) {
             caret.select(QTextCursor::Document);
             fDoc.SetCurTextStyleNo(0);
         }
@@ -229,6 +258,51 @@ void TPhraseFrame::PutGeneratedText(const QString &Text)
     fDoc.Document()->setModified(true);
     CheckRichFormat();
     CharCountUpdateTimer.start();
+}
+
+void TPhraseFrame::InsertOpenAIItemClick(bool Generate)
+{
+    if (!curData || EditDisabled || !DoEnabled() || RichMemo->isReadOnly() ||
+        ViewControl->currentIndex() != 1)
+        return;
+    if (!ReadyTextEngine())
+        return;
+    const QTextCursor c = RichMemo->textCursor();
+    const bool selected = c.hasSelection();
+    TGenOAIDlg dlg(TextEngine, this);
+    if (!Generate) {
+        const QString prompt = selected ? SelectedPlainText(c) : GetRichViewText(fDoc);
+        // Macros and variables stay in the phrase: nothing with their code is sent.
+        if (prompt.contains(QLatin1String("{#")) || prompt.contains(QLatin1String("{{"))) {
+            const QString caption = TranslateStrOr(823, "Warning");
+            const QString text =
+                TranslateStrOr(4165, "A text with macros cannot be sent to the AI engine.");
+            if (ShowMessage)
+                ShowMessage(caption, text);
+            else
+                QMessageBox::warning(this, caption, text);
+            return;
+        }
+        dlg.PromtMemo->setPlainText(prompt);
+    }
+    dlg.SetIsEditMode(!Generate);
+    if (ShowMessage)
+        dlg.ShowMessage = ShowMessage;
+    if (AskYesNo)
+        dlg.AskYesNo = AskYesNo;
+    const int result = RunGenAIDialog ? RunGenAIDialog(dlg) : dlg.exec();
+    if (result == TGenOAIDlg::mrOpenSettings) {
+        if (OpenAISettings)
+            OpenAISettings();
+        return;
+    }
+    const QString text = dlg.GetGeneratedText();
+    if (result != QDialog::Accepted || text.isEmpty())
+        return;
+    // The caret and selection as they were when the dialog opened.
+    RichMemo->setTextCursor(c);
+    PutGeneratedText(text, Generate || selected);
+    RichMemo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPhraseFrame::AnalyzeTextForMacro(QString &Text, QString &Delim, QString &BulletValsCR,
@@ -312,15 +386,136 @@ QMenu *TPhraseFrame::TextToMacroMenu(QWidget *Parent)
         QAction *a = menu->addAction(TranslateStrOr(e.Id, e.Caption));
         a->setObjectName(QLatin1String(e.Name));
         a->setEnabled(DoEnabled());
-        connect(a, &QAction::triggered, this, [this, row = e.Row] { TextMacroClick(row); });
+        connect(a, &QAction::triggered, this,
+                [this, row = e.Row, mode = e.Mode] { TextMacroGenderItemClick(row, mode); });
     }
     return menu;
 }
 
-void TPhraseFrame::TextMacroClick(int Row)
+QString TPhraseFrame::BuildTextMacroParams(const QString &S, const QString &Delim, bool IsLine,
+                                           int Mode, int Row, const QString &BulletValsCR,
+                                           const QString &BulletVals, const QString &BulletItems)
 {
-    // The dialog of the row opens for the selection, which its macro replaces.
-    DoInsertMacro(Row, -1);
+    // The enumeration as the items of a list: every separator a bar.
+    const auto bars = [&] {
+        QString t = S;
+        if (!Delim.isEmpty())
+            t.replace(Delim, QStringLiteral("|"));
+        return t;
+    };
+    const QString variable = QStringLiteral(" -variablename ") + S;
+    switch (Row) {
+    case kGenderRow: {
+        // "Er/Sie": the second form first, then the first, then a third one.
+        TSplitResult parts;
+        if (!Delim.isEmpty())
+            SplitText(S, parts, Delim);
+        QString p = u'|' + S;
+        if (parts.size() >= 2) {
+            p = parts[1] + u'|' + parts[0];
+            if (parts.size() > 2)
+                p += u'|' + parts[2];
+        }
+        return p + variable;
+    }
+    case kRandomTextRow:
+        if (!BulletVals.isEmpty())
+            return BulletVals + variable;
+        if (!Delim.isEmpty() && Delim != QLatin1String(", "))
+            return bars() + variable;
+        return S + variable;
+    case kFormInputRow:
+        switch (Mode) {
+        case 4:
+        case 6: {
+            const QString format = QStringLiteral("-type %d -items %s -vals %s -variablename %s");
+            if (!BulletVals.isEmpty())
+                return FillText(
+                    format, {QString::number(Mode), BulletItems, BulletVals, ListFieldName(Mode)});
+            if (!Delim.isEmpty())
+                return FillText(format,
+                                {QString::number(Mode), bars(), bars(), ListFieldName(Mode)});
+            return QString();
+        }
+        case 5:
+        case 7: {
+            const QString format = QStringLiteral(
+                "-type %d -items %s -vals %s -enum ,  -lastenum %s -variablename %s");
+            const QString last = TranslateStrOr(3597, " and ");
+            if (!BulletValsCR.isEmpty())
+                return FillText(format, {QString::number(Mode), BulletItems, BulletValsCR, last,
+                                         ListFieldName(Mode)});
+            if (!Delim.isEmpty())
+                return FillText(format,
+                                {QString::number(Mode), bars(), bars(), last, ListFieldName(Mode)});
+            return QString();
+        }
+        case -1:
+        case 2:
+        case 3: {
+            // One field for the whole text: its value is the text, its label
+            // and name the text's start.
+            const QString shortS = S.size() <= 22 ? S : S.left(21) + QChar(0x2026);
+            const QString format =
+                IsLine ? QStringLiteral("-type %d -vals %s|{#BKSP} -text %s -variablename %s: %s")
+                       : QStringLiteral("-type %d -vals %s -text %s -variablename %s: %s");
+            return FillText(format, {QString::number(Mode < 0 ? 2 : Mode), S, shortS,
+                                     TranslateStrOr(3967, "Option"), shortS});
+        }
+        default:
+            return QString();
+        }
+    case kURLRow: {
+        QString pattern = AddressPattern(apWeb);
+        return RegexExtract(S, QStringLiteral("(?i)") + pattern);
+    }
+    default:
+        return QString();
+    }
+}
+
+bool TPhraseFrame::TextMacroFromSelection(int &Row, QString &Params)
+{
+    const QTextCursor c = RichMemo->textCursor();
+    sugS = SelectedPlainText(c);
+    fDoc.Caret() = c;
+    sugIsLine = IsWholeLineSelection(fDoc);
+    if (!AnalyzeTextForMacro(sugS, sugDelim, sugBulletValsCR, sugBulletVals, sugBulletItems))
+        return false;
+    if (Row == kGenderRow) {
+        Params = BuildTextMacroParams(sugS, sugDelim, sugIsLine, -1, Row, sugBulletValsCR,
+                                      sugBulletVals, sugBulletItems);
+    } else if (Row == kRandomTextRow) {
+        if (sugDelim == QLatin1String(","))
+            sugBulletVals = sugS.trimmed();
+        Params = BuildTextMacroParams(sugS, sugDelim, sugIsLine, -1, Row, sugBulletValsCR,
+                                      sugBulletVals, sugBulletItems);
+    } else {
+        // A list or an enumeration becomes a drop-down, any other text one field.
+        Row = kFormInputRow;
+        const int mode = !sugBulletVals.isEmpty() || !sugDelim.isEmpty() ? 4 : 2;
+        Params = BuildTextMacroParams(sugS, sugDelim, sugIsLine, mode, Row, sugBulletValsCR,
+                                      sugBulletVals, sugBulletItems);
+    }
+    return true;
+}
+
+void TPhraseFrame::TextMacroGenderItemClick(int Row, int Mode)
+{
+    if (!curData || EditDisabled || !DoEnabled() || ViewControl->currentIndex() != 1)
+        return;
+    {
+        TFlagScope saving(SavingPhraseData);
+        CollectFormFields(GetRichViewText(fDoc), true);
+    }
+    const QString params = BuildTextMacroParams(sugS, sugDelim, sugIsLine, Mode, Row,
+                                                sugBulletValsCR, sugBulletVals, sugBulletItems);
+    QString text;
+    // The dialog opens with the parameters; its macro replaces the selection.
+    if (!ShowMacroDialog(Row, true, false, text, 0, false, QString(), QString(), params))
+        return;
+    DoInsertMacroText(text);
+    RichMemo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPhraseFrame::AskQuestion(const QString &Caption, const QString &Text)

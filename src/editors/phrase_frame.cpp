@@ -10,6 +10,7 @@
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_controls.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,6 +79,7 @@ void TPhraseRichEdit::focusOutEvent(QFocusEvent *E)
 
 TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
 {
+    RegisterRichTextClasses();
     setObjectName(QStringLiteral("PhraseFrame"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -319,8 +322,8 @@ void TPhraseFrame::Translate()
     if (auto *none = qobject_cast<QLabel *>(FilePreviewPages->widget(0)))
         none->setText(FrameText(4264, "No preview available for this file."));
     TargetEdit->Translate();
-    HTMLNotice->setText(FrameText(
-        0, "This phrase holds HTML. It is shown as stored; it cannot be edited here yet."));
+    HTMLNotice->setText(
+        FrameText(0, "This phrase cannot be changed: its HTML is shown as stored."));
     OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
                                     "such objects cannot be opened on this system."));
     UpdateControls();
@@ -610,6 +613,8 @@ void TPhraseFrame::ShowHTML(const QString &HTML)
     // A browser of its own for each phrase, so nothing of the last one stays.
     delete HTMLMemo;
     HTMLMemo = nullptr;
+    if (fHintWnd)
+        fHintWnd->hide();
     if (!HTMLViewFactory()) {
         Log.Add(QStringLiteral("HTML phrase shown: no view"), true, 0);
         return;
@@ -617,15 +622,33 @@ void TPhraseFrame::ShowHTML(const QString &HTML)
     HTMLMemo = HTMLViewFactory()(HTMLPage);
     HTMLMemo->setObjectName(QStringLiteral("HTMLMemo"));
     static_cast<QVBoxLayout *>(HTMLPage->layout())->addWidget(HTMLMemo, 1);
-    // Shown, not edited: the edits of a design-mode document would have no
-    // way back into the phrase yet.
-    const bool loaded = HTMLMemo->LoadFromString(HTML, false) == 0;
+    HTMLMemo->SetDocumentEvent(QStringLiteral("mouseover"),
+                               new TEventObject([this](const QVariantMap &E) { HTMLMouseOver(E); }));
+    HTMLMemo->SetDocumentEvent(QStringLiteral("dblclick"),
+                               new TEventObject([this](const QVariantMap &E) { HTMLDblClick(E); }));
+    if (!FCompareMode)
+        HTMLMemo->SetContextMenu([this](const QPoint &At) {
+            if (QMenu *m = HTMLPopupPopup())
+                m->popup(At);
+        });
+    // Edited in place (design mode) while the phrase may be changed.
+    fHTMLDesign = DoEnabled() && !EditDisabled && !FCompareMode && !fRichErrorOccured;
+    const bool loaded = HTMLMemo->LoadFromString(HTML, fHTMLDesign) == 0;
+    if (!loaded)
+        fHTMLDesign = false;
+    HTMLNotice->setVisible(!fHTMLDesign);
     QString text;
-    if (loaded)
+    fLoadedHTML.clear();
+    if (loaded) {
         HTMLMemo->GetBodyText(text);
-    Log.Add(QStringLiteral("HTML phrase shown: %1, %2 characters of text")
+        // The document as the browser writes it: only a change of it is stored.
+        if (fHTMLDesign)
+            HTMLMemo->GetDocumentHTML(fLoadedHTML);
+    }
+    Log.Add(QStringLiteral("HTML phrase shown: %1, %2 characters of text%3")
                 .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("not loaded"))
-                .arg(text.trimmed().size()),
+                .arg(text.trimmed().size())
+                .arg(fHTMLDesign ? QStringLiteral(", editable") : QString()),
             true, 0);
 }
 
@@ -667,6 +690,23 @@ void TPhraseFrame::SavePhraseData()
         }
         fViewMode = phrase->StoredViewMode();
         fDoc.Document()->setModified(false);
+    } else if (fViewMode == 3 && HTMLMemo && fHTMLDesign) {
+        QString html;
+        HTMLMemo->GetDocumentHTML(html);
+        if (html.isEmpty() && !fLoadedHTML.isEmpty()) {
+            // A document the browser could not give back never replaces what is stored.
+            Log.Add(QStringLiteral("Phrase content not stored: the HTML could not be read (%1)")
+                        .arg(phrase->Description()),
+                    true, 8);
+            return;
+        }
+        if (html != fLoadedHTML) {
+            QString text;
+            HTMLMemo->GetBodyText(text);
+            changed = phrase->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, html);
+            fLoadedHTML = html;
+            fViewMode = phrase->StoredViewMode();
+        }
     } else if (fViewMode == 4) {
         changed = OleChanged;
     } else if (fViewMode == 6) {

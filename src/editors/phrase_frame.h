@@ -40,6 +40,7 @@ class TQozPhrase;
 class TPasteTargetFrame;
 struct TMacroMenuHandlers;
 struct TMacroSpan;
+class TGenOAIDlg;
 class TSpellChecker;
 class TTagView;
 class TLiveSpelling;
@@ -123,6 +124,10 @@ public:
     int ToWidget(double DocX) const;
     double ToDocument(int WidgetX) const;
     double TextWidth() const;
+    // The page width the scale was last drawn for (document pixels); the
+    // editor's resizing sets it anew and redraws the scale.
+    int PageWidth() const { return fPageWidth; }
+    void SetPageWidth(int Value);
 
 protected:
     void paintEvent(QPaintEvent *E) override;
@@ -135,6 +140,7 @@ private:
     TPhraseFrame *fFrame;
     Qt::Orientation fOrientation;
     int fDragging = mkNone;
+    int fPageWidth = 0;
 };
 
 // Variables are looked up in the file of the phrase being edited while no
@@ -337,6 +343,15 @@ public:
     // The macro at the caret edited through its dialog and replaced.
     void EditMacro();
     void EditLocalMacro(const QString &S);
+    // The name of the variable whose label stands at the caret (or right
+    // before it), or of a "{{name}}" in the macro at the caret; empty when
+    // none. LabelStart is the label's position (-1 for a name in a macro).
+    QString IsInGlobalVar(int *LabelStart = nullptr);
+    QString CurrentVariable;
+    // "Edit macro" and "Edit variable content": the local macro at the
+    // caret, the variable's own macro (its label replaced by the result),
+    // else the macro at the caret.
+    void EditVarItemClick();
     // The command row of the macro shortcut keys (Ctrl+D …); -1: none.
     static int MacroShortcutRow(const QKeyEvent *E);
     // Paste modes (phrase_paste.cpp) of Data (null: the clipboard). The
@@ -369,10 +384,41 @@ public:
     // when Data held only such files.
     bool InsertPictureFiles(const QMimeData *Data);
     int PictureSizeAnswer = 0;
+    // The edit commands of the editor's views (phrase_html.cpp): the rich
+    // view's own, or the document commands of the HTML view while it holds
+    // a document. Other views and an item that may not change: nothing
+    // (copy and select all only read).
+    void EditUndoExecute();
+    void EditCutExecute();
+    void EditCopyExecute();
+    void EditPasteExecute();
+    void EditDeleteExecute();
+    void EditSelectAllExecute();
+    // The HTML view's picture command on the selected picture: a new
+    // picture chosen in the open dialog (ChoosePictureFile when set) takes
+    // its place.
+    void ImgBtnClick();
+    // Shows Text (when not empty) in the frame's hint window with its top
+    // left corner at Point (global), for 6 s.
+    void ShowMacroHint(const QPoint &Point, const QString &Text);
+    QWidget *HintWnd() const { return fHintWnd; }
     // Asks about an oversized picture (unset: the picture-size dialog).
     std::function<int(const QString &FileName, qint64 Size)> AskPictureSize;
-    // Opens a file with its program (the "open the file" answer).
+    // Opens a document or an address with the desktop's program for it.
     std::function<bool(const QString &Path)> OpenPath;
+    // Shows a folder, or a file selected in its folder, in the file manager
+    // (unset: the desktop's file manager).
+    std::function<bool(const QString &Path, bool Select)> ShowInFileManager;
+    // What opening a path in the content does with it.
+    enum TOpenPathKind { opNothing, opDocument, opLink, opShowFile, opShowFolder };
+    // The path cleaned of quotes around it and a leading "/select,", and
+    // what opening it does: documents open, web and mail addresses go to
+    // their programs, folders and programs are only shown in the file
+    // manager; anything else is left alone.
+    static TOpenPathKind OpenPathKind(const QString &Path, QString &Clean);
+    // Opens a path of the content (an embedded file, a picture file); true
+    // when it was handed on.
+    bool DoOpenPath(const QString &Path);
     // Chooses the picture file of the picture command (unset: a file dialog).
     std::function<QString()> ChoosePictureFile;
     QAction *InsertPictureAct = nullptr;
@@ -522,6 +568,12 @@ public:
     bool ExecOpenAIPreset(const QString &Text, const AITextPreset &Preset);
     // A preset's request is on its way.
     bool AIRequestRunning() const { return fAIRequests > 0; }
+    // The generation dialog: Generate opens it for a new text; else it
+    // reworks the selection (or the whole text) by an instruction. Its
+    // answer goes in as characters.
+    void InsertOpenAIItemClick(bool Generate);
+    // Shows the generation dialog (unset: modally); returns its result.
+    std::function<int(TGenOAIDlg &Dialog)> RunGenAIDialog;
     // The engine, when one is set up; else asks whether to open the AI
     // settings (and opens them on Yes).
     std::shared_ptr<IAIEngineText> ReadyTextEngine();
@@ -538,8 +590,18 @@ public:
                                     QString &BulletVals, QString &BulletItems);
     // The submenu of the selection, or null when it offers nothing.
     QMenu *TextToMacroMenu(QWidget *Parent);
-    // Opens the macro dialog of Row for the selection and puts its macro there.
-    void TextMacroClick(int Row);
+    // The parameter text of a macro of Row (gender switch, random text, form
+    // field of kind Mode, web address) made from the selected text S and what
+    // the analysis found in it; empty when the row makes nothing of it.
+    static QString BuildTextMacroParams(const QString &S, const QString &Delim, bool IsLine,
+                                        int Mode, int Row, const QString &BulletValsCR,
+                                        const QString &BulletVals, const QString &BulletItems);
+    // The parameters of a macro of Row inserted over the selection (Row may
+    // become the form field's); false when the selection gives none.
+    bool TextMacroFromSelection(int &Row, QString &Params);
+    // Opens the macro dialog of Row with the parameters made from the
+    // selection and puts its macro there.
+    void TextMacroGenderItemClick(int Row, int Mode);
     QString sugS, sugDelim, sugBulletItems, sugBulletVals, sugBulletValsCR;
     bool sugIsLine = false;
 
@@ -629,6 +691,17 @@ public:
     // The HTML view: made anew for each HTML phrase shown.
     QWidget *HTMLPage = nullptr;
     TWebBrowserEx *HTMLMemo = nullptr;
+    // The HTML view is editable, and its document as loaded.
+    bool fHTMLDesign = false;
+    QString fLoadedHTML;
+    // The document events of the HTML view: the mouse over a link or a
+    // picture shows its address, a double click on a picture changes it.
+    void HTMLMouseOver(const QVariantMap &Event);
+    void HTMLDblClick(const QVariantMap &Event);
+    // The HTML view's context menu: its edit commands.
+    QMenu *HTMLPopupPopup();
+    QWidget *fHintWnd = nullptr;
+    QTimer HTMLTimer;
     QLabel *OleNotice = nullptr;
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
@@ -772,8 +845,9 @@ private:
     int fAIRequests = 0;
     bool AskQuestion(const QString &Caption, const QString &Text);
     QString AskFile(const QString &Caption, const QString &Suggested, bool Save);
-    // Replaces the selection, else the whole text, by Text as characters.
-    void PutGeneratedText(const QString &Text);
+    // Replaces the selection by Text as characters; without one, the
+    // whole text, or with AtCaret inserts it at the caret.
+    void PutGeneratedText(const QString &Text, bool AtCaret = false);
 };
 
 } // namespace bvx

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QSet>
 #include <QStackedWidget>
+#include <QTextDocument>
 
 namespace bvx
 {
@@ -130,16 +131,20 @@ void TPhraseFrame::DoInsertMacro(int Tag, int AParam)
         TFlagScope saving(SavingPhraseData);
         CollectFormFields(GetRichViewText(fDoc), true);
     }
-    QString text;
+    QString text, params;
+    // A form field, random text or gender switch over selected text: its
+    // dialog opens with the parameters the selection gives.
+    if (AParam < 0 && (Tag == 134 || Tag == 145 || Tag == 105) &&
+        RichMemo->textCursor().hasSelection() && !TextMacroFromSelection(Tag, params))
+        params.clear();
     if (AParam >= 0) {
         // The embedded form controls have no menu of their own here.
         if (Tag == 96)
             return;
         text = PresetMacro(Tag, AParam);
     }
-    if (text.isEmpty()) {
-        ShowMacroDialog(Tag, true, false, text, 0, false, QString(), QString(), QString());
-    }
+    if (text.isEmpty())
+        ShowMacroDialog(Tag, true, false, text, 0, false, QString(), QString(), params);
     if (text.isEmpty())
         return;
     DoInsertMacroText(text);
@@ -276,6 +281,87 @@ void TPhraseFrame::EditMacro()
                          row == 40 ? body : MacroParamsOf(body)))
         return;
     ReplaceMacroSpan(span, text);
+}
+
+QString TPhraseFrame::IsInGlobalVar(int *LabelStart)
+{
+    if (LabelStart)
+        *LabelStart = -1;
+    if (ViewControl->currentIndex() != kRichPage)
+        return QString();
+    QTextDocument *doc = RichMemo->document();
+    const int pos = RichMemo->textCursor().position();
+    // A label is one character: the one before the caret, else the one after it.
+    for (const int at : {pos - 1, pos}) {
+        if (at < 0 || at >= doc->characterCount() - 1)
+            continue;
+        QTextCursor c(doc);
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat f = c.charFormat();
+        const QString tag = f.stringProperty(richprop::Tag);
+        if (f.objectType() == kRichLabelObject && tag.startsWith(QLatin1String("{{")) &&
+            tag.endsWith(QLatin1String("}}"))) {
+            if (LabelStart)
+                *LabelStart = at;
+            return tag.mid(2, tag.size() - 4);
+        }
+    }
+    // A reference written inside the macro at the caret.
+    TMacroSpan span;
+    if (!MacroSpanAtCaret(span) || span.IsLocalLabel)
+        return QString();
+    const int offset = pos - span.Start;
+    if (offset < 2)
+        return QString();
+    const qsizetype open = span.Text.lastIndexOf(QLatin1String("{{"), offset - 2);
+    if (open < 0)
+        return QString();
+    const qsizetype close = span.Text.indexOf(QLatin1String("}}"), open + 2);
+    return close < 0 ? QString() : span.Text.mid(open + 2, close - open - 2);
+}
+
+void TPhraseFrame::EditVarItemClick()
+{
+    if (EditDisabled || !DoEnabled())
+        return;
+    TMacroSpan span;
+    if (MacroSpanAtCaret(span) && span.IsLocalLabel) {
+        EditLocalMacro(MacroBody(span.Text));
+        return;
+    }
+    int label = -1;
+    const QString name = IsInGlobalVar(&label);
+    if (label < 0) {
+        EditMacro();
+        return;
+    }
+    // A variable that holds one macro is edited through that macro's dialog.
+    QString single;
+    if (!VariableSingleMacroHook || !VariableSingleMacroHook(name, single))
+        return;
+    const TMacroDialogHooks &h = MacroDialogHooks();
+    QString text = h.VariablePlainText ? h.VariablePlainText(name) : QString();
+    QString embed;
+    const qsizetype m = text.indexOf(QLatin1String("%[%QOZ_EMBED_PARAMS%]%"));
+    if (m >= 0) {
+        embed = text.mid(m);
+        text.truncate(m);
+    }
+    {
+        TFlagScope saving(SavingPhraseData);
+        CollectFormFields(GetRichViewText(fDoc), true);
+    }
+    QString result;
+    if (!ShowVariableMacroDialog(name, single, text, embed, -1, 0, result) || result.isEmpty())
+        return;
+    QTextCursor c = RichMemo->textCursor();
+    c.setPosition(label);
+    c.setPosition(label + 1, QTextCursor::KeepAnchor);
+    RichMemo->setTextCursor(c);
+    DoInsertMacroText(result);
+    if (RichMemo->isVisible())
+        RichMemo->setFocus(Qt::OtherFocusReason);
 }
 
 bool TPhraseFrame::MacroReference(const QString &MacroText, QString &Reference, bool &IsId)

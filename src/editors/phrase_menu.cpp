@@ -74,7 +74,16 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         QAction *edit = menu->addAction(FillText(TranslateStrOr(539, "Edit macro %s"), {name}));
         edit->setObjectName(QStringLiteral("EditMacroItem"));
         edit->setEnabled(DoEnabled());
-        connect(edit, &QAction::triggered, this, [this] { EditMacro(); });
+        connect(edit, &QAction::triggered, this, [this] { EditVarItemClick(); });
+    }
+    // The variable whose label (or reference) stands at the caret.
+    CurrentVariable = selected ? QString() : IsInGlobalVar();
+    if (!CurrentVariable.isEmpty()) {
+        QAction *edit = menu->addAction(
+            FillText(TranslateStrOr(3568, "Edit variable content"), {CurrentVariable}));
+        edit->setObjectName(QStringLiteral("EditVarItem"));
+        edit->setEnabled(DoEnabled());
+        connect(edit, &QAction::triggered, this, [this] { EditVarItemClick(); });
     }
     if (!selected) {
         QMenu *macros = menu->addMenu(TranslateStrOr(543, "Insert Macro"));
@@ -87,7 +96,9 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         // Generating text needs an engine; none registered: offered but disabled.
         QAction *gen = menu->addAction(TranslateStrOr(4164, "Generate using OpenAI"));
         gen->setObjectName(QStringLiteral("InsertOpenAIGenItem"));
-        gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled());
+        gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled() &&
+                        !RichMemo->isReadOnly());
+        connect(gen, &QAction::triggered, this, [this] { InsertOpenAIItemClick(true); });
         QString ref;
         bool isId = false;
         if (ReferenceAtCaret(ref, isId)) {

@@ -86,8 +86,7 @@ bool TPhraseFrame::InsertPictureFile(const QString &FileName)
     if (choice == isCancel)
         return false;
     if (choice == isOpenFile) {
-        if (OpenPath)
-            OpenPath(FileName);
+        DoOpenPath(FileName);
         return false;
     }
     QFile f(FileName);

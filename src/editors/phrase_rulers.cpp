@@ -12,6 +12,9 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include <cmath>
+#include <functional>
+
 namespace bvx
 {
 
@@ -226,6 +229,37 @@ void TEditorRuler::mouseReleaseEvent(QMouseEvent *)
     fDragging = mkNone;
 }
 
+void TEditorRuler::SetPageWidth(int Value)
+{
+    if (Value == fPageWidth)
+        return;
+    fPageWidth = Value;
+    update();
+}
+
+namespace
+{
+// Calls Run after each resize of the watched widget.
+class TResizeWatch : public QObject
+{
+public:
+    TResizeWatch(QWidget *Watched, std::function<void()> Run)
+        : QObject(Watched), fRun(std::move(Run))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() == QEvent::Resize)
+            fRun();
+        return false;
+    }
+
+private:
+    std::function<void()> fRun;
+};
+} // namespace
+
 void TPhraseFrame::CreateRulers(QWidget *Page)
 {
     HRuler = new TEditorRuler(this, Qt::Horizontal, Page);
@@ -243,6 +277,12 @@ void TPhraseFrame::CreateRulers(QWidget *Page)
     connect(RichMemo->verticalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(RichMemo->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
     connect(RichMemo->document(), &QTextDocument::contentsChanged, this, repaint);
+    // The page is as wide as the editor: a resize gives both rulers a new scale.
+    new TResizeWatch(RichMemo->viewport(), [this] {
+        HRuler->SetPageWidth(int(std::lround(HRuler->TextWidth())));
+        if (VRuler->isVisible())
+            VRuler->update();
+    });
 }
 
 void TPhraseFrame::SetDoRulers(bool Value)

@@ -3,6 +3,8 @@
 // the page of an embedded file with its preview.
 #include "editors/phrase_frame.h"
 
+#include "platform/desktop/launcher.h"
+
 #include "foundation/logger.h"
 #include "foundation/text_filenames.h"
 #include "macroforms/richtext/rich_conversions.h"
@@ -22,6 +24,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -330,8 +333,61 @@ void TPhraseFrame::FileNameLblClick()
 {
     TQozPhrase *phrase = Phrase();
     const QString file = phrase ? phrase->EmbeddedFile() : QString();
-    if (!file.isEmpty() && QFileInfo(file).isFile() && OpenPath)
-        OpenPath(file);
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        DoOpenPath(file);
+}
+
+TPhraseFrame::TOpenPathKind TPhraseFrame::OpenPathKind(const QString &Path, QString &Clean)
+{
+    // "explorer /select,"C:\a b.txt"": the path between the first two quotes.
+    Clean = Path;
+    if (const qsizetype q = Clean.indexOf(u'"'); q >= 0) {
+        Clean = Clean.mid(q + 1);
+        if (const qsizetype e = Clean.indexOf(u'"'); e >= 0)
+            Clean.truncate(e);
+    }
+    if (const qsizetype s = Clean.indexOf(QLatin1String("/select,"), 0, Qt::CaseInsensitive);
+        s >= 0)
+        Clean = Clean.mid(s + 8);
+    Clean = Clean.trimmed();
+    if (Clean.isEmpty())
+        return opNothing;
+    const QUrl url(Clean);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+        scheme == QLatin1String("mailto"))
+        return url.isValid() ? opLink : opNothing;
+    QString local = Clean;
+    if (scheme == QLatin1String("file"))
+        local = url.toLocalFile();
+    else if (!scheme.isEmpty() && scheme.size() > 1)
+        return opNothing; // other addresses could start programs
+    const QFileInfo info(local);
+    if (local.isEmpty() || !info.isAbsolute() || !info.exists())
+        return opNothing;
+    Clean = info.absoluteFilePath();
+    if (info.isDir())
+        return opShowFolder;
+    return desktop::IsRunnableTarget(Clean) ? opShowFile : opDocument;
+}
+
+bool TPhraseFrame::DoOpenPath(const QString &Path)
+{
+    QString clean;
+    const TOpenPathKind kind = OpenPathKind(Path, clean);
+    Log.Add(QStringLiteral("Open path (%1): %2").arg(int(kind)).arg(clean), true, 3);
+    switch (kind) {
+    case opDocument:
+    case opLink:
+        return OpenPath ? OpenPath(clean) : desktop::OpenWithDesktop(clean).Started();
+    case opShowFile:
+    case opShowFolder:
+        return ShowInFileManager ? ShowInFileManager(clean, kind == opShowFile)
+                                 : desktop::ShowInFileManager(clean, kind == opShowFile);
+    case opNothing:
+        break;
+    }
+    return false;
 }
 
 } // namespace bvx

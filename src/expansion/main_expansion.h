@@ -313,6 +313,9 @@ public:
                       const QString &LastWord, const QString &WndTitle, const QString &AppExe);
     int GetAutotextRemoval(TQozData *Data, const QString &Typed, int Mode, bool &FirstCap,
                            bool &AllCaps);
+    // The abbreviation that last ran for the item the execution context
+    // gives for Data; empty for a pick from the tray pop-up.
+    QString GetLastExecAutotext(TQozData *Data) const;
     // Which item an expansion's autotext belongs to: every item (mode 0), the
     // nearest of Data and its parents that List holds (mode 1), or Fixed
     // (mode 2). The removal count keeps the last postfix and autotext here.

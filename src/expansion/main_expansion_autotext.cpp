@@ -193,6 +193,14 @@ int TMainExpansion::CheckAutotext(QList<TQozData *> *FoundList, const QString &T
     return result;
 }
 
+QString TMainExpansion::GetLastExecAutotext(TQozData *Data) const
+{
+    if (fRoad.LastPopup == 2)
+        return {};
+    const TQozData *item = ExecutionContextItem(Data);
+    return item ? item->fLastExecAutotext : QString();
+}
+
 int TMainExpansion::GetAutotextRemoval(TQozData *Data, const QString &Typed, int Mode,
                                        bool &FirstCap, bool &AllCaps)
 {

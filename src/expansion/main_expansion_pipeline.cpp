@@ -1,5 +1,6 @@
 // Phrase execution: the timing wait of typed autotexts, the skip of undone
 // expansions, the target, the removal of the abbreviation and the output.
+#include "expansion/formatted_output.h"
 #include "expansion/main_expansion.h"
 #include "phrasedata/services.h"
 
@@ -323,16 +324,12 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
                 // Pasted, it goes as formatted text with its macros evaluated in place.
                 QString plain, html;
                 QByteArray rtf;
-                if (mode == 0 && !p->LiteralTextBody() && OnlyValueMacros(fromRich) &&
-                    rt->EvaluateRich(
-                        rich,
-                        [&](const QString &Macro) {
-                            QString r;
-                            InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, AllUpper,
-                                         QString(), QString(), false, true, r);
-                            return r;
-                        },
-                        AllUpper ? 2 : FirstUpper ? 1 : 0, plain, rtf, html)) {
+                if (mode == 0 && !p->LiteralTextBody() &&
+                    FinishFormattedPhrase(*this, p,
+                                          AllUpper     ? 2
+                                          : FirstUpper ? 1
+                                                       : 0,
+                                          plain, rtf, html)) {
                     // A pasteoptions macro among them may ask for typing.
                     if (fRoad.ForcedMethod == 1) {
                         PasteText(plain, QString(), Prefix, Postfix, false, QString());
@@ -347,6 +344,43 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
         }
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);
+}
+
+QString PhraseCodeForExecution(TQozPhrase *Phrase)
+{
+    if (!Phrase)
+        return {};
+    QString code;
+    if (const RichTextServices *rt = Services().richText;
+        rt && Phrase->ViewMode() == 1 &&
+        rt->PlainTextOf(Phrase->RichTextForExecution(Phrase->ParentFile()), code))
+        return code;
+    return Phrase->PlainTextForExecution();
+}
+
+bool FinishFormattedPhrase(TMainExpansion &Expansion, TQozPhrase *Phrase, int CaseMode,
+                           QString &Plain, QByteArray &RTF, QString &HTML)
+{
+    Plain.clear();
+    RTF.clear();
+    HTML.clear();
+    const RichTextServices *rt = Services().richText;
+    if (!rt || !Phrase || Phrase->ViewMode() != 1)
+        return false;
+    TCustomQozData *file = Phrase->ParentFile();
+    const QByteArray rich = Phrase->RichTextForExecution(file);
+    QString code;
+    if (!rt->PlainTextOf(rich, code) || !OnlyValueMacros(code))
+        return false;
+    return rt->EvaluateRich(
+        rich,
+        [&](const QString &Macro) {
+            QString r;
+            Expansion.InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, CaseMode == 2,
+                                   QString(), QString(), false, true, r);
+            return r;
+        },
+        CaseMode, Plain, RTF, HTML);
 }
 
 void TMainExpansion::MarkAIEngineMissing(bool Translation)

@@ -331,6 +331,9 @@ void RenameLastElement(QStringView OldTag, QStringView NewTag, QString &S)
     qsizetype closeAt = -1;
     int level = 0;
     for (qsizetype i = S.size() - 1; i >= 0; --i) {
+        // Both tags begin with "<".
+        if (S[i] != u'<')
+            continue;
         if (MatchesAtAscii(S, i, closeTag)) {
             if (closeAt < 0)
                 closeAt = i;

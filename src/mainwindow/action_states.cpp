@@ -3,11 +3,13 @@
 // the view, the states applied to the actions, the clipboard actions, the
 // trash captions of the phrase list and the ribbon groups.
 #include "editors/phrase_frame.h"
+#include "foundation/clipboard.h"
 #include "mainwindow/action_state_rules.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/permission_texts.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/popup_list_watch.h"
 #include "mainwindow/ribbon_layout.h"
@@ -398,6 +400,9 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
         if (s.Image >= 0)
             a->setProperty("imageIndex", s.Image);
     }
+    // A blocked database offers its copy, a copy on show offers the refresh.
+    if (const int notice = ActionNoticeMode(A, fStatusBarHintMode); notice >= 0)
+        SetStatusBarHintMode(notice);
     // The private action's hint names who may change the folder.
     QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
     TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;
@@ -432,7 +437,11 @@ void TqozMWnd4::UpdateClipboardActions()
     if (!fPhraseViews)
         return;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
-    const bool nodes = mime && (mime->hasFormat(QStringLiteral("XML Format")) || mime->hasUrls());
+    const bool nodes =
+        mime && (mime->hasFormat(QLatin1String(kClipboardXmlFormat)) || mime->hasUrls());
+    // A clipboard that took other data ends a pending cut.
+    if (!nodes && fItemMoves && fItemMoves->IsCutting)
+        fItemMoves->ClearCutList();
     TCustomQozData *I = fPhraseViews->GetCurrentData();
     const bool trash = I && I->DataType() == dtFolder && I->IsTrashFolder();
     const bool inTrash = I && I->IsInTrash();
@@ -443,7 +452,8 @@ void TqozMWnd4::UpdateClipboardActions()
     NamedAction(QStringLiteral("PasteNodeAct"))->setEnabled(I && change && nodes && !trash && !inTrash);
     const QWidget *focus = QApplication::focusWidget();
     const bool editing = focus && focus->window() == this && fEditorFrames &&
-                         (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit"));
+                         (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit") ||
+                          fEditorFrames->HTMLViewFocused());
     for (const auto &[edit, node] : {std::pair{"EditCut", "CutNodeAct"}, {"EditCopy", "CopyNodeAct"},
                                      {"EditPaste", "PasteNodeAct"}})
         NamedAction(QLatin1String(edit))

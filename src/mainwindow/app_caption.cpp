@@ -3,6 +3,10 @@
 #include "foundation/system_versions.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/paths.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/tray_state.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 #include "mainwindow/status_text.h"
 #include "phrasedata/services.h"
 #include "settings/settings.h"
@@ -37,6 +41,34 @@ void UpdateAppCaption(TqozMWnd4 &Window)
         Window.setWindowTitle(caption);
         Window.DoLog(QStringLiteral("Window caption: ") + caption, 0);
     }
+}
+
+QString GetStatusText(TqozMWnd4 &Window)
+{
+    TStatusLineInput in;
+    in.Caption = GetAppCaption(Window, true);
+    in.StatusString = Window.StatusString();
+    const TTrayState state = Window.CurrentTrayState();
+    in.Starting = !state.AppLoaded;
+    in.Loading = state.LoadCount > 0;
+    in.Saving = state.SaveCount > 0;
+    in.Disabled = Window.IsTempDisabled();
+    in.AnyFileBlocked = state.AnyFileBlocked;
+    if (TPhraseFilesWiring *files = Window.PhraseFiles()) {
+        for (TCustomQozData *d = files->MainFile().FirstChild(); d; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d)) {
+                if (f->Loading() && in.LoadingFile.isEmpty())
+                    in.LoadingFile = f->Location();
+                if (f->BlockReason() > 0)
+                    in.BlockReasons << f->BlockReason();
+            }
+        if (TQozFile *main = files->MainFile().MainPhraseFile())
+            in.CurrentFile = main->Location();
+    }
+    in.Pasting = Window.IsPasting();
+    in.DoStatistics = Window.DoStatistics();
+    in.SecondsSaved = Window.TypingStats().TotalTimeSaved;
+    return StatusLineText(in);
 }
 
 } // namespace bvx

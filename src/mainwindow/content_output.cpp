@@ -3,6 +3,7 @@
 // nothing there), then a short notice.
 #include "mainwindow/main_window.h"
 
+#include "expansion/formatted_output.h"
 #include "foundation/clipboard.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/file_services.h"
@@ -12,6 +13,7 @@
 
 #include <QClipboard>
 #include <QDrag>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -87,7 +89,7 @@ std::unique_ptr<QMimeData> TqozMWnd4::DragMimeData(TCustomQozData *Item)
         return mime;
     }
     QStringList formats{QStringLiteral("text/plain")};
-    if (p && p->ViewMode() == 3)
+    if (p && (p->ViewMode() == 3 || p->ViewMode() == 1))
         formats << QStringLiteral("text/html");
     if (p && p->ViewMode() == 1)
         formats << QStringLiteral("text/rtf");
@@ -115,14 +117,31 @@ TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
         if (out.HTML.isEmpty() && !p->HTMLText().isEmpty())
             return out; // the form was cancelled
         out.Plain = PlainOfHTML(out.HTML);
-    } else {
-        if (!FinishedText(p, p->PlainTextForExecution(), out.Plain))
-            return out;
-        if (p->ViewMode() == 1 && out.Plain == p->GetPlainText(true))
-            out.RTF = QString::fromLatin1(p->RichText());
+    } else if (!FinishedFormatted(p, out)) {
+        return out;
     }
     out.Done = true;
     return out;
+}
+
+bool TqozMWnd4::FinishedFormatted(TQozPhrase *Phrase, TDragText &Out)
+{
+    // A formatted phrase keeps its formatting: its macros are replaced by
+    // their values in the formatted text.
+    QByteArray rtf;
+    if (!Phrase->LiteralTextBody() &&
+        FinishFormattedPhrase(*fExpansion, Phrase, 0, Out.Plain, rtf, Out.HTML)) {
+        Out.RTF = QString::fromLatin1(rtf);
+        return true;
+    }
+    Out.HTML.clear();
+    if (!FinishedText(Phrase, PhraseCodeForExecution(Phrase), Out.Plain))
+        return false;
+    // Macros that ask or type leave plain text; one whose macros changed
+    // nothing keeps its stored formatting.
+    if (Phrase->ViewMode() == 1 && Out.Plain == Phrase->GetPlainText(true))
+        Out.RTF = QString::fromLatin1(Phrase->RichText());
+    return true;
 }
 
 bool TqozMWnd4::CursorPopupDragStart(TExCustomMenuItem *Item)
@@ -198,13 +217,26 @@ void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
     } else if (WithFormat && mode == 4) {
         // An embedded document: its plain text as stored.
         plain = p->GetPlainText(true);
-    } else {
-        if (!FinishedText(Item, p->PlainTextForExecution(), plain))
+    } else if (mode == 6) {
+        // An embedded file goes as the file, with or without formatting.
+        const QString file = p->EmbeddedFile();
+        if (file.isEmpty() || !QFileInfo::exists(file))
             return;
-        // A formatted phrase whose macros changed nothing keeps its
-        // formatting; finished formatted output needs the formatted-form runner.
-        if (WithFormat && mode == 1 && plain == p->GetPlainText(true))
-            rtf = QString::fromLatin1(p->RichText());
+        IgnoreNextClipboardChange = true;
+        SetClipboardShellFile(file);
+        notice(2856);
+        fEditAfterCopy = Item;
+        return;
+    } else if (WithFormat && mode == 1) {
+        TDragText out;
+        if (!FinishedFormatted(p, out))
+            return;
+        plain = out.Plain;
+        rtf = out.RTF;
+        html = out.HTML;
+    } else {
+        if (!FinishedText(Item, PhraseCodeForExecution(p), plain))
+            return;
     }
     IgnoreNextClipboardChange = true;
     SetDataToClipboard(plain, rtf, html);

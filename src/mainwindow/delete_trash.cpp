@@ -104,6 +104,10 @@ void TItemMoves::NodeFreed(TCustomQozData *Node)
         fPendingTarget = nullptr;
     if (fOutsideTarget == Node)
         fOutsideTarget = nullptr;
+    if (HitNode == Node) {
+        HitNode = nullptr;
+        DragTimer.stop();
+    }
     // A cut item that goes (its file closed) is never deleted by a later paste.
     if (CutList.removeAll(Node) > 0 && CutList.isEmpty())
         ClearCutList();

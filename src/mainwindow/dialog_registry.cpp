@@ -9,6 +9,7 @@
 #include "macroforms/form_window.h"
 #include "macros/macro_dispatch.h"
 #include "macros/text_macros.h"
+#include "mainwindow/exec_target_dialog.h"
 #include "mainwindow/tree_rows.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings.h"
@@ -92,6 +93,7 @@ void RegisterDialogWindows(std::function<QRect()> CaretThreadRect, TCaretQuery Q
         return std::make_unique<TNetworkSearchThread>(false);
     });
     Add<TInputExDlg>();
+    Add<TExecTargetDlg>();
     Add<TServerSelectDlg>();
     Add<TDDActDlg>();
     Add<TOpenDialogEx>();

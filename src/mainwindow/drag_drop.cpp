@@ -5,20 +5,24 @@
 #include "mainwindow/item_moves.h"
 
 #include "foundation/clipboard.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/find_box.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace bvx
@@ -115,6 +119,13 @@ void TItemMoves::InstallDragDrop()
         // The views' own copy of the current row's text gives way to the item commands.
         v->installEventFilter(this);
     }
+    if (QTreeView *list = SearchList ? SearchList() : nullptr) {
+        list->viewport()->setAcceptDrops(true);
+        list->viewport()->installEventFilter(this);
+        fListPort = list->viewport();
+    }
+    DragTimer.setInterval(1000);
+    connect(&DragTimer, &QTimer::timeout, this, &TItemMoves::DragTimerTimer, Qt::UniqueConnection);
 }
 
 TCustomQozData *TItemMoves::DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const
@@ -271,7 +282,8 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
     if (EnableProgram)
         EnableProgram(true);
     DoLog(QStringLiteral("Dropped %1 items (%2)").arg(placed.size()).arg(int(Effect)), 0);
-    if (placed.isEmpty())
+    // The result list takes care of its own rows (DropOnList).
+    if (placed.isEmpty() || fListDrop)
         return placed;
     if (folder->IsTrashFolder() || folder->IsInTrash()) {
         // As after Delete: the trees drop the rows, the frame forgets the item.
@@ -286,7 +298,18 @@ QList<TCustomQozData *> TItemMoves::DropItems(const QList<TCustomQozData *> &Ite
 
 bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
 {
-    QList<TCustomQozData *> items = PrunedSelection(Tree);
+    QList<TCustomQozData *> items;
+    if (Tree == TPhraseViews::ttListTree) {
+        // An item inside another selected one goes with it.
+        const QList<TCustomQozData *> selected = SearchListSelection();
+        for (TCustomQozData *item : selected)
+            if (std::none_of(selected.begin(), selected.end(), [item](TCustomQozData *Other) {
+                    return Other != item && item->IsChildOf(Other);
+                }))
+                items << item;
+    } else {
+        items = PrunedSelection(Tree);
+    }
     for (TCustomQozData *item : items)
         if (item->IsFileNode() || (item->IsFolder() && item->IsTrashFolder()))
             return false;
@@ -296,6 +319,7 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
     fViews.Dragging = true;
     fViews.DragTree = Tree;
     DragOutItems = items;
+    fDropTaken = false;
     auto *mime = new TTreeDragData(*this, ++DragOutSerial);
     QByteArray handles = InstanceId.toUtf8();
     for (TCustomQozData *item : items)
@@ -303,12 +327,22 @@ bool TItemMoves::StartDrag(TPhraseViews::TTree Tree)
     mime->setData(QLatin1String(kTreeDragFormat), handles);
     // A text field gets the first item's key text.
     mime->setText(items.first()->IDStr());
-    QWidget *source = Tree == TPhraseViews::ttDirTree ? fViews.DirTree()->viewport() : fViews.PhrasesTree()->viewport();
+    QWidget *source = Tree == TPhraseViews::ttDirTree    ? fViews.DirTree()->viewport()
+                      : Tree == TPhraseViews::ttListTree ? SearchList()->viewport()
+                                                         : fViews.PhrasesTree()->viewport();
     auto *drag = new QDrag(source);
     drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    const Qt::DropAction done =
+        drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+    DragTimer.stop();
+    HitNode = nullptr;
     DragItems.clear();
     fViews.Dragging = false;
+    // A drag that dropped nothing: the list chooses the row of the item
+    // shown (resting on a row during the drag may have shown another).
+    if (Tree == TPhraseViews::ttListTree && done == Qt::IgnoreAction && !fDropTaken &&
+        fViews.LastSelected && fViews.SelectListNode)
+        fViews.SelectListNode(fViews.LastSelected);
     return true;
 }
 
@@ -347,6 +381,8 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
             return false;
         return true;
     }
+    if (fListPort && Watched == fListPort)
+        return ListDragEvent(E);
     const TPhraseViews::TTree tree =
         Watched == fViews.DirTree()->viewport() ? TPhraseViews::ttDirTree : TPhraseViews::ttPhrasesTree;
     switch (E->type()) {
@@ -411,6 +447,7 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
             }
             d->setDropAction(Qt::CopyAction);
             d->accept();
+            fDropTaken = true;
             QMimeData *copy = DropSnapshot(d->mimeData());
             QTimer::singleShot(0, this, [this, copy, target, into, tree] {
                 const std::unique_ptr<QMimeData> data(copy);
@@ -437,6 +474,7 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
         }
         d->setDropAction(effect == deCopy ? Qt::CopyAction : effect == deLink ? Qt::LinkAction : Qt::MoveAction);
         d->accept();
+        fDropTaken = true;
         // The change is made once the drag has ended, outside its event loop.
         fPendingDrop = items;
         fPendingTarget = target;
@@ -454,6 +492,256 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
         break;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- result list
+
+bool TItemMoves::ListTreeDragAllowed() const
+{
+    return !fViews.OneTree();
+}
+
+bool TItemMoves::ListTreeDragOver(const QMimeData *Data, const QPoint &Pos,
+                                  Qt::KeyboardModifiers Keys, TDropEffect &Effect,
+                                  TCustomQozData *&Target)
+{
+    Effect = deNone;
+    Target = nullptr;
+    QTreeView *list = SearchList ? SearchList() : nullptr;
+    auto *model = list ? qobject_cast<TSearchResultModel *>(list->model()) : nullptr;
+    if (!model)
+        return false;
+    const bool ctrl = Keys & Qt::ControlModifier, shift = Keys & Qt::ShiftModifier,
+               alt = Keys & Qt::AltModifier;
+    const TDropEffect asked = (ctrl && shift) || alt ? deLink : ctrl ? deCopy : deMove;
+    const bool own = OwnDrag(Data);
+    TCustomQozData *dragged = own ? DraggedItem(Data) : nullptr;
+    if (own && !dragged)
+        return false;
+    TDropEffect effect = asked;
+    if (dragged) {
+        // Special folders (the trash and its kind) stay where they are.
+        if (dragged->IsFolder() && !dragged->IsFileNode() && dragged->AsFolder()->Tag() >= 0)
+            return false;
+        if (dragged->IsFileNode())
+            effect = deMove;
+        else if (!dragged->CheckCanChange(false, false) || dynamic_cast<TTEData *>(dragged))
+            effect = deCopy;
+        if (effect == deLink && dragged->IsLink())
+            effect = deCopy;
+        else if (effect == deLink && dragged->IsTemplate())
+            effect = deMove;
+    } else if (!OutsideData(Data)) {
+        return false;
+    }
+    // Only onto a folder row itself, not at the edge between two rows.
+    const QModelIndex idx = list->indexAt(Pos);
+    if (!idx.isValid())
+        return false;
+    const QRect row = list->visualRect(idx);
+    const int margin = std::clamp(int(row.height() / 5.5), 2, 12);
+    if (Pos.y() - row.top() < margin || row.bottom() - Pos.y() < margin)
+        return false;
+    TCustomQozData *item = model->Item(idx.row());
+    if (!item || !item->IsFolder() || item->DataType() == dtMainFile ||
+        !item->CheckCanChange(false, false))
+        return false;
+    TCustomQozFile *file = FileOf(item);
+    if (file && file->DataType() == dtExtendedFile)
+        return false;
+    if (own) {
+        // The trees' rules for the items themselves: not into themselves,
+        // onto the trash a move, nothing that would change nothing.
+        const Qt::KeyboardModifiers keys = effect == deCopy ? Qt::ControlModifier
+                                           : effect == deLink
+                                               ? Qt::ControlModifier | Qt::ShiftModifier
+                                               : Qt::NoModifier;
+        effect = DropEffect(DragItems, item, true, keys);
+        if (effect == deNone)
+            return false;
+    } else {
+        // Another program's data is copied in.
+        if (item->IsTrashFolder() || item->IsInTrash())
+            return false;
+        effect = deCopy;
+    }
+    Effect = effect;
+    Target = item;
+    return true;
+}
+
+bool TItemMoves::ListDragEvent(QEvent *E)
+{
+    auto *list = qobject_cast<QTreeView *>(fListPort->parentWidget());
+    auto *model = list ? qobject_cast<TSearchResultModel *>(list->model()) : nullptr;
+    if (!model)
+        return false;
+    switch (E->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *m = static_cast<QMouseEvent *>(E);
+        fPressed = m->button() == Qt::LeftButton;
+        fPressPos = m->position().toPoint();
+        fPressTree = TPhraseViews::ttListTree;
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        fPressed = false;
+        return false;
+    case QEvent::MouseMove: {
+        auto *m = static_cast<QMouseEvent *>(E);
+        if (!fPressed || fPressTree != TPhraseViews::ttListTree ||
+            !(m->buttons() & Qt::LeftButton) ||
+            (m->position().toPoint() - fPressPos).manhattanLength() <
+                QApplication::startDragDistance())
+            return false;
+        fPressed = false;
+        const QModelIndex idx = list->indexAt(fPressPos);
+        if (!ListTreeDragAllowed() || !idx.isValid() ||
+            !list->selectionModel()->isRowSelected(idx.row(), {}))
+            return false;
+        return StartDrag(TPhraseViews::ttListTree);
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *d = static_cast<QDragMoveEvent *>(E);
+        const QPoint pos = d->position().toPoint();
+        // Resting on another row starts the second after which its phrase shows.
+        const QModelIndex idx = list->indexAt(pos);
+        if (TCustomQozData *hit = idx.isValid() ? model->Item(idx.row()) : nullptr) {
+            if (hit != HitNode) {
+                HitNode = hit;
+                DragTimer.start();
+            }
+        } else {
+            HitNode = nullptr;
+            DragTimer.stop();
+        }
+        // The list takes this program's rows and what another program's
+        // drop may bring; each move over it then says where.
+        if (E->type() == QEvent::DragEnter) {
+            if (OwnDrag(d->mimeData()) || OutsideData(d->mimeData()))
+                d->accept();
+            else
+                d->ignore();
+            return true;
+        }
+        TDropEffect effect = deNone;
+        TCustomQozData *target = nullptr;
+        if (!ListTreeDragOver(d->mimeData(), pos, d->modifiers(), effect, target)) {
+            d->ignore();
+            return true;
+        }
+        d->setDropAction(effect == deCopy   ? Qt::CopyAction
+                         : effect == deLink ? Qt::LinkAction
+                                            : Qt::MoveAction);
+        d->accept();
+        return true;
+    }
+    case QEvent::DragLeave:
+        HitNode = nullptr;
+        DragTimer.stop();
+        return false;
+    case QEvent::Drop: {
+        auto *d = static_cast<QDropEvent *>(E);
+        HitNode = nullptr;
+        DragTimer.stop();
+        TDropEffect effect = deNone;
+        TCustomQozData *target = nullptr;
+        if (!ListTreeDragOver(d->mimeData(), d->position().toPoint(), d->modifiers(), effect,
+                              target)) {
+            d->ignore();
+            return true;
+        }
+        d->setDropAction(effect == deCopy   ? Qt::CopyAction
+                         : effect == deLink ? Qt::LinkAction
+                                            : Qt::MoveAction);
+        d->accept();
+        fDropTaken = true;
+        if (!OwnDrag(d->mimeData())) {
+            QMimeData *copy = DropSnapshot(d->mimeData());
+            fOutsideTarget = target;
+            QTimer::singleShot(0, this, [this, copy, target] {
+                const std::unique_ptr<QMimeData> data(copy);
+                if (fOutsideTarget != target || !target->AsFolder())
+                    return;
+                fOutsideTarget = nullptr;
+                if (!DropFromOutside(*data, target->AsFolder(), nullptr).isEmpty() &&
+                    RefreshSearchList)
+                    RefreshSearchList();
+            });
+            return true;
+        }
+        // The change is made once the drag has ended, outside its event loop.
+        fPendingDrop = DragItems;
+        fPendingTarget = target;
+        QTimer::singleShot(0, this, [this, effect] {
+            const QList<TCustomQozData *> dropped = fPendingDrop;
+            TCustomQozData *onto = fPendingTarget;
+            fPendingDrop.clear();
+            fPendingTarget = nullptr;
+            if (!dropped.isEmpty() && onto)
+                DropOnList(dropped, onto, effect);
+        });
+        return true;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+QList<TCustomQozData *> TItemMoves::DropOnList(const QList<TCustomQozData *> &Items,
+                                               TCustomQozData *Target, TDropEffect Effect)
+{
+    fListDrop = true;
+    const QList<TCustomQozData *> placed = DropItems(Items, Target, true, Effect);
+    fListDrop = false;
+    QTreeView *list = SearchList ? SearchList() : nullptr;
+    auto *model = list ? qobject_cast<TSearchResultModel *>(list->model()) : nullptr;
+    if (!model)
+        return placed;
+    TFrameHost *host = fViews.FrameHost();
+    TCustomQozFolder *folder = Target->AsFolder();
+    if (!placed.isEmpty() && folder && (folder->IsTrashFolder() || folder->IsInTrash())) {
+        // What went into the trash leaves the list, as after Delete there.
+        for (TCustomQozData *d : QList<TCustomQozData *>(model->Items())) {
+            if (std::none_of(placed.begin(), placed.end(),
+                             [d](TCustomQozData *P) { return d == P || d->IsChildOf(P); }))
+                continue;
+            model->RemoveItem(d);
+            if (d == fViews.LastSelected) {
+                fViews.LastSelected = nullptr;
+                if (host)
+                    host->ClearFrameData();
+            }
+        }
+    } else if (!placed.isEmpty() && Effect != deMove && RefreshSearchList) {
+        // Copies and links may be results of the search themselves.
+        RefreshSearchList();
+    }
+    list->viewport()->update();
+    // The list keeps its choice, else takes its first row; the item shown
+    // is read again (its path may have changed).
+    if (!list->currentIndex().isValid() && model->rowCount() > 0 && fViews.SelectListNode)
+        fViews.SelectListNode(model->Item(0));
+    else if (fViews.LastSelected && host)
+        host->LoadFrame(fViews.LastSelected, int(TPhraseViews::ttListTree));
+    return placed;
+}
+
+void TItemMoves::DragTimerTimer()
+{
+    DragTimer.stop();
+    TCustomQozData *hit = HitNode;
+    if (!hit || !fViews.LastSelected || hit == fViews.LastSelected || hit->IsFolder() ||
+        hit->IsFileNode() || !dynamic_cast<TCustomQozPhrase *>(hit))
+        return;
+    // The drag in progress stays as it is.
+    TCustomQozData *dragSelected = fViews.DragSelected;
+    const TPhraseViews::TTree dragTree = fViews.DragTree;
+    fViews.ShowListItem(hit);
+    fViews.DragSelected = dragSelected;
+    fViews.DragTree = dragTree;
 }
 
 } // namespace bvx

@@ -30,6 +30,11 @@ TItemMoves::TDropGather TItemMoves::GatherDropItems(const QList<TCustomQozData *
     bool first = true;
     TCustomQozFolder *lastParent = nullptr;
     bool lastUnder = false;
+    // Whether a row may move depends, for a row that holds no others and did
+    // not fail to lock, only on its parent folders and its file: one answer
+    // serves the run of such rows under one parent.
+    TCustomQozFolder *askedParent = nullptr;
+    bool parentAllowsMove = true;
     for (qsizetype i = 0; i < Selected.size(); ++i) {
         TCustomQozData *item = Selected.at(i);
         // Goes with its selected folder.
@@ -66,10 +71,22 @@ TItemMoves::TDropGather TItemMoves::GatherDropItems(const QList<TCustomQozData *
                 continue;
             g.Effect = deCopy;
             g.ForcedCopy = true;
-        } else if (g.Effect == deMove && !item->CheckCanMove()) {
-            if (toTrash)
-                continue;
-            g.Effect = deCopy;
+        } else if (g.Effect == deMove) {
+            bool canMove;
+            if (!asFolder[size_t(i)] && !item->FailedToLock()) {
+                if (parent != askedParent) {
+                    askedParent = parent;
+                    parentAllowsMove = item->CheckCanMove();
+                }
+                canMove = parentAllowsMove;
+            } else {
+                canMove = item->CheckCanMove();
+            }
+            if (!canMove) {
+                if (toTrash)
+                    continue;
+                g.Effect = deCopy;
+            }
         }
         g.Items << item;
         ++g.Count;

@@ -5,6 +5,7 @@
 #include "editors/spell_checker.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_list_frame.h"
+#include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macros/macro_menu.h"
 #include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
@@ -14,6 +15,7 @@
 #include "ui/theme_icons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -172,18 +174,29 @@ bool TEditorFrames::SetSpelling(const QString &Dict, const QString &UserDataFold
     return true;
 }
 
+bool TEditorFrames::HTMLViewFocused() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    TWebBrowserEx *html = fPhraseFrame->HTMLMemo;
+    return focus && html && (html == focus || html->isAncestorOf(focus));
+}
+
 void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QString &)> &Named)
 {
-    // The window's paste commands paste into the editor while it has the focus.
-    for (const auto &[name, plain] : {std::pair{"EditPaste", false}, std::pair{"EditPaste2", true}})
-        if (QAction *paste = Named(QLatin1String(name)))
-            QObject::connect(paste, &QAction::triggered, fPhraseFrame, [frame = fPhraseFrame, plain = plain] {
-                if (!frame->RichMemo->hasFocus())
-                    return;
-                if (plain)
-                    frame->DoPlainPaste();
-                else
-                    frame->DoDefPaste();
+    // The window's edit commands act on the editor while it has the focus:
+    // its rich view or its HTML page.
+    if (QAction *plain = Named(QStringLiteral("EditPaste2")))
+        QObject::connect(plain, &QAction::triggered, fPhraseFrame, [frame = fPhraseFrame] {
+            if (frame->RichMemo->hasFocus())
+                frame->DoPlainPaste();
+        });
+    for (const auto &[name, run] : {std::pair{"EditPaste", &TPhraseFrame::EditPasteExecute},
+                                    std::pair{"EditCut", &TPhraseFrame::EditCutExecute},
+                                    std::pair{"EditCopy", &TPhraseFrame::EditCopyExecute}})
+        if (QAction *a = Named(QLatin1String(name)))
+            QObject::connect(a, &QAction::triggered, fPhraseFrame, [this, run = run] {
+                if (fPhraseFrame->RichMemo->hasFocus() || HTMLViewFocused())
+                    (fPhraseFrame->*run)();
             });
     for (QAction *own : fPhraseFrame->RTFActionList()) {
         QAction *shared = Named(own->objectName());

@@ -45,6 +45,8 @@ public:
     // misspelled words. False: no such dictionary.
     bool SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live);
     void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
+    // The focus is in the phrase's HTML page.
+    bool HTMLViewFocused() const;
     // The ribbon's macro group: its entries insert into the editor.
     void InstallRibbonMacros(QToolBar *Bar);
     // Their pictures for the look now set.

@@ -398,11 +398,15 @@ bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AErro
     if (!QFileInfo(path).isFile())
         return false;
     const qint64 before = QFileInfo(path).size();
+    // Rows the tree does not hold (items whose folder is gone) are removed
+    // first; a tree holding all of the database's items needs no search.
+    const bool orphans = file->PhraseCount() < file->SQLTotalPhraseCount() ||
+                         file->FolderCount() < file->SQLTotalFolderCount();
     StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")), false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
-        ok = file->OptimizeSQL(AError, false);
+        ok = file->OptimizeSQL(AError, orphans);
     }
     StopWaitProgress();
     if (ok)

@@ -120,11 +120,7 @@ void TqozMWnd4::CreateFindBox()
         UpdateTreeViewMode();
     };
     p.SaveCurrentData = [this] { FrameHost()->SaveCurrentData(false, false); };
-    p.ShowItem = [this](TCustomQozData *D) {
-        fPhraseViews->LastSelected = D;
-        fPhraseViews->LastFocusTree = TPhraseViews::ttListTree;
-        FrameHost()->LoadFrame(D, TPhraseViews::ttListTree);
-    };
+    p.ShowItem = [this](TCustomQozData *D) { fPhraseViews->ShowListItem(D); };
     // The editor marks the matches of the search.
     p.SetHighlightText = [this](const QString &Text) {
         if (fEditorFrames)
@@ -142,7 +138,12 @@ void TqozMWnd4::CreateFindBox()
     };
     p.MinCharSearch = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
     p.SearchThresold = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
+    p.FindRepActExecute = [this] { FindRepActExecute(); };
     fMainPopups = new TMainPopups(fPhraseViews, std::move(p));
+    fPhraseViews->FocusList = [this] { return fMainPopups && fMainPopups->FocusVisibleList(); };
+    fPhraseViews->SelectListNode = [this](TCustomQozData *D) {
+        return fMainPopups && fMainPopups->SelectListNode(D);
+    };
     fPhraseViews->Splitter()->addWidget(fMainPopups->ListTree);
     fMainPopups->ListTree->hide();
     SetSearchTriggerRegistry(&EventMonitor());

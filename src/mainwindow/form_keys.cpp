@@ -4,6 +4,8 @@
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/main_window.h"
 
+#include "mainwindow/comments_list.h"
+
 #include "expansion/own_key_fields.h"
 #include "expansion/trigger_section_frame.h"
 #include "mainwindow/phrase_views.h"
@@ -13,22 +15,63 @@
 #include "ui/hotkey_edits.h"
 #include "ui/search_edit.h"
 
-#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 namespace bvx
 {
 
+namespace
+{
+
+// The window sees Escape before the control that has the focus does: a
+// search box or text field of the window gets the key only when the
+// window's rules leave it to the control (a row's name being edited, the
+// comment field). The release of a key the window took is dropped too, so
+// that no control acts on half a key stroke.
+class TFormKeyPreview : public QObject
+{
+public:
+    explicit TFormKeyPreview(TqozMWnd4 *Wnd) : QObject(Wnd), fWnd(Wnd)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        const QEvent::Type type = E->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(E);
+        if (key->key() != Qt::Key_Escape)
+            return false;
+        auto *w = qobject_cast<QWidget *>(Watched);
+        if (!w || w->window() != fWnd)
+            return false;
+        if (type == QEvent::KeyRelease) {
+            const bool taken = fTaken;
+            if (!key->isAutoRepeat())
+                fTaken = false;
+            return taken;
+        }
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        fTaken = fWnd->TntFormKeyDown(Qt::Key_Escape);
+        return fTaken;
+    }
+
+private:
+    TqozMWnd4 *fWnd;
+    bool fTaken = false;
+};
+
+} // namespace
+
 void TqozMWnd4::CreateFormKeys()
 {
-    auto *escape = new QAction(this);
-    escape->setObjectName(QStringLiteral("FormEscapeAct"));
-    escape->setShortcut(QKeySequence(Qt::Key_Escape));
-    escape->setShortcutContext(Qt::WindowShortcut);
-    connect(escape, &QAction::triggered, this, [this] { TntFormKeyDown(Qt::Key_Escape); });
-    addAction(escape);
+    new TFormKeyPreview(this);
     // The typed-text road asks the window about its own key fields.
     OwnKeyFields().Focused = [this](bool AllowToolPopup) { return TriggerControlFocused(AllowToolPopup); };
     OwnKeyFields().GiveHotkey = [this](TExShortcut Code) { GiveHotkeyToFocusedControl(Code); };
@@ -45,10 +88,17 @@ bool TqozMWnd4::TntFormKeyDown(int Key)
         DoLog(QStringLiteral("Escape: search cleared"), 0);
         return true;
     }
-    // A row's name being edited keeps the key.
+    // A row's name or a comment being edited keeps the key, and so does the
+    // comment field.
     for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
         if (tree->Editing())
             return false;
+    // (An entry's editor is a child of the comment list that has the focus.)
+    QWidget *focus = QApplication::focusWidget();
+    if (CommentsList && focus && focus != CommentsList && CommentsList->isAncestorOf(focus))
+        return false;
+    if (ComMemo && ComMemo->hasFocus())
+        return false;
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {
         DoLog(QStringLiteral("Escape: changes cancelled"), 0);
         CancelActExecute();

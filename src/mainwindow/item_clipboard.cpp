@@ -102,6 +102,24 @@ bool TItemMoves::CopyItemsToClipboard()
             items << item;
     if (items.isEmpty() || items.first()->IsFileNode())
         return false;
+    if (TravelAsDatabase(items)) {
+        // Database items: a phrase database of their own in the private
+        // temporary folder, offered as a file.
+        QString path = ClipboardDBFile();
+        if (!path.isEmpty())
+            path = ExportFileData(path);
+        if (path.isEmpty())
+            return false;
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(path)});
+        mime->setData(QLatin1String(kClipboardIgnoreFormat), QByteArray("1"));
+        if (IsCutting && !fCutMarker.isEmpty())
+            mime->setData(QLatin1String(kClipboardCutFormat), fCutMarker.toUtf8());
+        IgnoreNextClipboardChange = true;
+        QGuiApplication::clipboard()->setMimeData(mime);
+        DoLog(QStringLiteral("Copied %1 database items").arg(items.size()), 0);
+        return true;
+    }
     QByteArray archive;
     try {
         archive = ItemsArchive(items);
@@ -188,6 +206,9 @@ QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive, TCus
     for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
         if (!before.contains(c))
             pasted << c;
+    // Items placed among others of a database: the stored order follows.
+    if (!pasted.isEmpty() && Folder->IsSQL())
+        Folder->FixPositionsSQL();
     // Rows of the trees for the read items (their descriptions are known now).
     for (TCustomQozData *item : pasted)
         item->UpdateNodeVisibility(true);
@@ -265,7 +286,7 @@ void TItemMoves::PasteNodeActExecute()
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
         // Only the paste of this program's own pending cut deletes the cut items.
         if (IsCutting && !marker.isEmpty() && marker == fCutMarker && !pasted.isEmpty())
-            DeleteCutItems();
+            DeleteCheckedData();
         return;
     }
     if (mime->hasUrls()) {
@@ -283,6 +304,9 @@ void TItemMoves::PasteNodeActExecute()
         }
         if (files.isEmpty() || !folder || folder->IsInTrash() || folder->IsTrashFolder())
             return;
+        // Phrase databases (the temporary one of a Copy here or in another
+        // running program) and phrase archives are read in.
+        const QString marker = QString::fromUtf8(mime->data(QLatin1String(kClipboardCutFormat)));
         TMainFile *main = MainFile ? MainFile() : nullptr;
         if (main)
             main->BeginUpdate();
@@ -298,6 +322,9 @@ void TItemMoves::PasteNodeActExecute()
             main->EndUpdate();
         DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
+        // Only the paste of this program's own pending cut deletes the cut items.
+        if (IsCutting && !marker.isEmpty() && marker == fCutMarker && !pasted.isEmpty())
+            DeleteCheckedData();
         return;
     }
     if (mime->hasText())
@@ -348,7 +375,7 @@ void TItemMoves::DuplicateActExecute()
     SelectItems(tree, copies);
 }
 
-void TItemMoves::DeleteCutItems()
+void TItemMoves::DeleteCheckedData()
 {
     // Items other users edit, and protected folders, stay where they are.
     const QList<TCustomQozData *> cut = WithoutLocked(CutList);

@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -121,6 +123,36 @@ public:
     // Longest description made from pasted text.
     int maxDescLength = 64;
 
+    // ------------------------------------------------------------ item files
+    // Items of a database travel as a phrase database file of their own
+    // (".qozdb"), the others as a phrase archive (".qzp").
+    // Whether Items go as a phrase database: items of an open database, not
+    // of a dynamic folder.
+    static bool TravelAsDatabase(const QList<TCustomQozData *> &Items);
+    // Writes Items into FileName: a new phrase database for ".qozdb", else a
+    // phrase archive. An existing file is replaced; false when it cannot be
+    // (error 2230 unless Silent) or nothing was written.
+    bool ExportDataToFile(const QList<TCustomQozData *> &Items, const QString &FileName,
+                          bool Silent);
+    // The selected items of the active tree into FileName, whose extension
+    // becomes ".qozdb" for database items and ".qzp" for the others; the
+    // written file, empty on failure.
+    QString ExportFileData(const QString &FileName);
+    // Reads the items of the phrase database FileName into Folder after
+    // After (null: at its end before the trash), or into a new folder named
+    // after the file (IntoNewFolder), and selects them in Tree. The file
+    // itself is never changed: a private copy is read. The placed items
+    // (with IntoNewFolder the new folder); error 862 when nothing could be read.
+    QList<TCustomQozData *> ImportFileIntoFolder(TPhraseViews::TTree Tree, const QString &FileName,
+                                                 bool IntoNewFolder, TCustomQozData *After,
+                                                 TCustomQozFolder *Folder);
+    // The phrase database Copy puts on the clipboard.
+    QString ClipboardDBFile() const;
+    // False only when the phrase database at Path says (its files row's
+    // sqlpath is "1") that its root is a mere container of exported items;
+    // true when it cannot be opened or has no files row.
+    bool CheckDBFileSqlPathFlag(const QString &Path) const;
+
     // ------------------------------------------------------------ move to
     // "Move to": the selected items go into a picked folder, or copies of
     // them with "Copy instead of move".
@@ -132,8 +164,9 @@ public:
     // within one file a move takes the items themselves, else the copies are
     // made first and a move deletes each source once its copy exists. More
     // than 9 items into another file show a progress that can be cancelled.
-    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items, TCustomQozFolder *Folder,
-                                          TCustomQozData *After, bool Copy);
+    QList<TCustomQozData *> TransferItems(const QList<TCustomQozData *> &Items,
+                                          TCustomQozFolder *Folder, TCustomQozData *After,
+                                          bool Copy);
     // Items and the size of their sub-trees.
     // Moves Items of the database File into Target after After (null: at
     // its end before the trash) with a few set-based statements: the keys in
@@ -186,7 +219,8 @@ public:
     // above them (NoAccIds), the folders above folders the user may not
     // change (NoPermIds), by key text; with both null, whether anything is
     // locked. A failing first query throws; the later ones are logged.
-    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds, QHash<QString, bool> *NoPermIds);
+    bool GatherLockedIDs(TCustomQozData *ForData, QHash<QString, bool> *NoAccIds,
+                         QHash<QString, bool> *NoPermIds);
     // Items without those that are locked or protected.
     QList<TCustomQozData *> WithoutLocked(const QList<TCustomQozData *> &Items);
     // The administrator exempt from the folder rights (empty: none).
@@ -203,7 +237,8 @@ public:
     // phrase archives (".qzp" files) are read in, text, formatted text, web
     // content and pictures become a phrase described by the start of the
     // text; the new items.
-    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder, TCustomQozData *After);
+    QList<TCustomQozData *> DropFromOutside(const QMimeData &Data, TCustomQozFolder *Folder,
+                                            TCustomQozData *After);
     // The dropped files that are no phrase archives, into Folder after
     // After; the new items.
     std::function<QList<TCustomQozData *>(const QStringList &Files, TCustomQozFolder *Folder,
@@ -220,8 +255,9 @@ public:
     QString RenderDragFile(const QList<TCustomQozData *> &Items);
     // A phrase in Folder after After described by the start of the text (or
     // the web content's text), with the formatted text, web content or picture.
-    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After, const QString &Text,
-                                      const QByteArray &Rtf, const QString &Html, const QImage &Picture);
+    TCustomQozData *NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After,
+                                      const QString &Text, const QByteArray &Rtf,
+                                      const QString &Html, const QImage &Picture);
 
     // ------------------------------------------------------------ drag and drop
     enum TDropEffect { deNone = 0, deMove, deCopy, deLink };
@@ -241,8 +277,8 @@ public:
     // The effect of a drop of Items onto Target with the keys held: Ctrl
     // copies, Ctrl+Shift links, no key moves; onto the trash always a move;
     // deNone where nothing would change or the drop is refused.
-    TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target, bool IntoFolder,
-                           Qt::KeyboardModifiers Keys) const;
+    TDropEffect DropEffect(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
+                           bool IntoFolder, Qt::KeyboardModifiers Keys) const;
     // What a drop onto the folder Target right after TargetPrev (null: at
     // its start) takes of the selected rows Selected, in their tree order,
     // with Effect. An item under another selected one goes with that one;
@@ -267,6 +303,28 @@ public:
     // it; the placed items (the copies, links or the moved items themselves).
     QList<TCustomQozData *> DropItems(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
                                       bool IntoFolder, TDropEffect Effect);
+    // The same onto a folder row of the result list: the list keeps its
+    // rows (those gone to the trash leave it) and shows its item again.
+    QList<TCustomQozData *> DropOnList(const QList<TCustomQozData *> &Items, TCustomQozData *Target,
+                                       TDropEffect Effect);
+
+    // ------------------------------------------------------------ result list
+    // Rows of the result list are dragged only while the two trees show
+    // (one-tree view keeps the list for reading).
+    bool ListTreeDragAllowed() const;
+    // A drag over the result list at Pos (its viewport): the effect asked
+    // for (Ctrl copies, Alt or Ctrl+Shift links, else a move; a dragged file
+    // always moves, an item the user may not change is copied) and the
+    // folder row it would go into; false: refused there.
+    bool ListTreeDragOver(const QMimeData *Data, const QPoint &Pos, Qt::KeyboardModifiers Keys,
+                          TDropEffect &Effect, TCustomQozData *&Target);
+    // The list searches again (rows that a copy or link added) (null: none).
+    std::function<void()> RefreshSearchList;
+    // Resting on a row of the result list during a drag shows its phrase
+    // after DragTimer's second.
+    QTimer DragTimer;
+    TCustomQozData *HitNode = nullptr;
+    void DragTimerTimer();
 
     // A node is freed: the cut list, the walk and the drag forget it.
     void NodeFreed(TCustomQozData *Node);
@@ -277,7 +335,8 @@ protected:
 private:
     QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
     // The selected items that may go into Folder.
-    QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree, const TCustomQozFolder *Folder) const;
+    QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree,
+                                         const TCustomQozFolder *Folder) const;
     void SelectItems(TPhraseViews::TTree Tree, const QList<TCustomQozData *> &Items);
     bool DeleteForGood(TCustomQozFolder *Parent, const QList<TCustomQozData *> &Items, bool Silent);
     void FocusAfterDelete(TPhraseViews::TTree Tree, TCustomQozData *Candidate);
@@ -289,13 +348,25 @@ private:
     bool Ask(int Caption, int TextId, const QString &Fallback, const QString &Arg = {});
     void Error(int TextId, const QString &Fallback, const QString &Arg = {});
     void DoLog(const QString &Text, int MsgType = 0);
-    void DeleteCutItems();
+    // The items marked by Cut go, except those other users edit and those
+    // the user may not change.
+    void DeleteCheckedData();
 
     bool StartDrag(TPhraseViews::TTree Tree);
+    // The result list's part of the drag and drop events of its viewport.
+    bool ListDragEvent(QEvent *E);
+    // The viewport of the result list the drags go through (null: none).
+    QPointer<QWidget> fListPort;
+    // Set while DropItems serves a drop on the result list.
+    bool fListDrop = false;
+    // A drop of the running drag was taken.
+    bool fDropTaken = false;
     // The drop target under a position of a tree's viewport.
-    TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
+    TCustomQozData *DropTargetAt(TPhraseViews::TTree Tree, const QPoint &Pos,
+                                 bool &IntoFolder) const;
     // The target of another program's drop there; null: refused.
-    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos, bool &IntoFolder) const;
+    TCustomQozData *OutsideTarget(TPhraseViews::TTree Tree, const QPoint &Pos,
+                                  bool &IntoFolder) const;
 
     TPhraseViews &fViews;
     QList<TCustomQozData *> fPendingDrop; // dropped, moved when the drag ended

@@ -116,6 +116,10 @@ void TqozMWnd4::CreateItemMoves()
     };
     m.StopWaitProgress = [this] { StopWaitProgress(); };
     m.SearchList = [this]() -> QTreeView * { return fMainPopups ? fMainPopups->ListTree : nullptr; };
+    m.RefreshSearchList = [this] {
+        if (fMainPopups)
+            fMainPopups->UpdateSearchView();
+    };
     m.ProgressCancelled = [this] { return ProgressCancelRequested; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();

@@ -41,6 +41,7 @@
 #include "phrasedata/services.h"
 #include "mainwindow/theme_watch.h"
 #include "mainwindow/tree_menus.h"
+#include "mainwindow/tray_hint_dialog.h"
 #include "popupmenu/main_popups.h"
 #include "phrasefiles/main_file.h"
 #include "phrasedata/menu_items_toolbars.h"

@@ -52,6 +52,7 @@ namespace bvx
 
 class TCustomTrayIconEx;
 class TAzureAccPopup;
+class TTrayHintDlg;
 class THKEngine;
 class TCaretThread;
 class THookLibraryPoster;
@@ -103,6 +104,7 @@ class TCommentMemo;
 class TAutotextEvent;
 class TTriggerEvent;
 class TTriggersFrame;
+class TFindRepForm;
 class TCustomQozFolder;
 class TAzureAD;
 class TQozFile;
@@ -211,6 +213,15 @@ public:
     QString GetTrayHint() const;
     void WMFirstReady();
     void SetBlockedMark(bool Start);
+    // The hint window beside the tray icon: slides in, goes after 7 s, or
+    // at once when "do not show again" is ticked (stored as the hint setting).
+    void ShowTrayHint(const QString &Text);
+    void HideTrayHint();
+    void TrayHintTimerTimer();
+    TTrayHintDlg *TrayHint() const { return fTrayHint.get(); }
+    QTimer TrayHintTimer;
+    // The first-start wizard at the next start and the tray hint again.
+    void ResetFirstStart();
     TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
     QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
     bool EverythingLoaded() const { return fEverythingLoaded; }
@@ -310,6 +321,7 @@ public:
     void UpdateWaitProgress(int AValue);
     void UpdateWaitText(const QString &Text);
     void SetStatusString(const QString &S);
+    QString StatusString() const { return fStatusString; }
     void SetStatusbarBarText(const QString &Html);
     QString StatusBarText() const;
     void StatusBarClick();
@@ -332,6 +344,31 @@ public:
     void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
+    // Shared-folder synchronisation of database files (cloud_sync_commands.cpp).
+    // Sets File up for synchronisation when it has no hub yet (HubPath, or
+    // the user's choice), then runs one synchronisation.
+    void SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
+                        bool FullReSync, bool Join);
+    // Every file with a hub that is not loading or blocked; OnlyNew: only
+    // those connected since their last run.
+    void SyncAllFiles(bool OnlyNew);
+    // The focused item's file leaves the synchronisation.
+    void StopFileSync(bool Silent);
+    void SyncCloudDBActExecute();
+    void SyncAllActExecute() { SyncAllFiles(false); }
+    void StopSyncCloudActExecute() { StopFileSync(false); }
+    // The file the sync notices refer to; a change clears the notice.
+    void SetLastNotifiedFile(TCustomQozData *File);
+    TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
+    // 0 none, 1 working, 2 error, 3 success.
+    void SetSyncState(int Value);
+    int SyncState() const { return fLastSyncResult; }
+    // The counts of the last run's log of the last notified file.
+    QString SyncSummaryText();
+    // Asks before a synchronisation step; replaced by tests.
+    std::function<int(const QString &Caption, const QString &Text, const QStringList &Buttons)>
+        AskSyncChoice;
+    std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
     // The scan of the local cloud folders for shared phrase files
     // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
     void StartDropBoxScan(bool Manual);
@@ -529,6 +566,41 @@ public:
     TCustomQozData *DragLaterData = nullptr;
     // The item a copy leaves to be opened for editing.
     TCustomQozData *EditAfterCopy() const { return fEditAfterCopy; }
+    // A right click on an entry's extra (content-level) button: the menu
+    // "Output phrase", "Switch", "Configure hotkey to show buttons", "Always
+    // show buttons" opens at the screen point for that entry's item and level
+    // (popup_button_menus.cpp).
+    void CursorPopupExtraButtonMouse(TExPopupMenu *Sender, TExCustomMenuItem *Item, int Value,
+                                     int X, int Y);
+    QMenu *ExtraButtonPopup() const { return fExtraButtonPopup.get(); }
+    int LastPopupLID = 0;
+    void ExecPhraseExtraItemClick();
+    void SetExtraBtnLevelItemClick();
+    void ExtraBtnHkItemClick();
+    void ShowExtraBtnsItemClick();
+    // A right click on a scroll button: the menu that takes back the height
+    // or width given by hand (of the toolbar clicked, else of the pop-ups).
+    void CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y);
+    QMenu *UpDownPopup() const { return fUpDownPopup.get(); }
+    TExPopupMenu *UpDownContextPopup = nullptr;
+    void MaxHeightItemClick();
+    void MaxWidthItemClick();
+    // "Collapse/Expand" of a toolbar's own entry menu: the toolbar folds to
+    // its title bar or opens again.
+    void CollapseExpandItemClick();
+    // "Show as floating toolbar" of an entry menu: the folder (a phrase's
+    // own folder) is shown as a floating toolbar, or its toolbar closes.
+    void FloatDataMenuClick();
+    // The pin of a pop-up level's title bar: the level's folder (for the tray
+    // pop-up's level without one the first phrase file) becomes a floating
+    // toolbar where the level's window is, or its toolbar closes.
+    void CursorPopupPinClick(TExCustomMenuItem *Sender);
+    // The user moved the caret pop-up (by a separator): asked, it opens at
+    // that point from now on (position mode 5); else a fixed place is given up.
+    void CursorPopupPopupMove();
+    // A folder as a floating toolbar at a screen point (W: its width, 0 the
+    // folder's own); refused with a balloon where it may not be used.
+    void ShowFolderToolbar(TCustomQozFolder *Folder, int X, int W, int Y);
     TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }
     TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
     // The choice of an insert reference among several phrases or a folder's
@@ -581,6 +653,15 @@ public:
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
     // The find box and its result list (find_box_wiring.cpp).
     TMainPopups *MainPopups() const { return fMainPopups; }
+    // Find and replace (find_replace_wiring.cpp): the window is made at its
+    // first use and opens for Item (null: the current item) unless it shows.
+    void ShowFindReplace(TCustomQozData *Item);
+    void FindRepActExecute() { ShowFindReplace(nullptr); }
+    TFindRepForm *FindRepForm() const { return fFindRepForm; }
+    // A match of the window: its item selected, the match marked in the frame.
+    void ProcSearchResult(TCustomQozData *R);
+    // The marked match replaced, the item stored.
+    void ProcReplaceSearchResult(const QString &AText, quint16 AKey);
     // Reads the current item's phrase file again (a modified local file
     // asks first); false when nothing was read.
     bool RefreshActExecute();
@@ -697,6 +778,8 @@ public:
     // Checks that guard commands (small_commands.cpp). A backup folder on a
     // local disk short of space shows status notice 8.
     void CheckBackupDiskSpace();
+    // Opens the folder that holds the backup folder in the file manager.
+    void DoBackupFreeSpace();
     // A phrase file above 200 MiB: a warning box.
     void CheckFileSizeWarning(TCustomQozFile *File);
     // Whether a file at Path (Kind 0 local, 1 network, 2 online, 4 database)
@@ -714,6 +797,12 @@ public:
     // the whole selection.
     void QueueSelectionCounts(int Tree);
     const TSelectionCounts &SelectionCounts() const { return fSelection; }
+    // The output target of the shown item was changed in its frame.
+    bool GetCurrentPasteTargetChanged() const;
+    // A node leaves the folder tree's selection: while the shown item's
+    // output target is changed in its frame, the node's item takes that
+    // target and its parameters and is saved.
+    void ProcSetPasteTargetSelected(TCustomQozData *Node);
     bool MultidlgShown = false;
     // "Word wrap": the editor wraps at its width, or shows its horizontal bar.
     void WrapActExecute();
@@ -928,6 +1017,9 @@ public:
     // plain text after a question, formatted text without one; Mode is the
     // view mode the phrases get (0 plain, 1 formatted). The count changed.
     void CreateFormatCommands();
+    // "Set paste target": the output target of the current item by the target dialog.
+    void CreatePasteTargetCommand();
+    void PasteTargetItemClick();
     void FormatPlainItemClick();
     void FormatRTFItemClick();
     QList<TQozPhrase *> SelectedPhrasesForFormat() const;
@@ -1143,6 +1235,7 @@ private:
     // The three views in the window's centre (window_routines.cpp).
     void CreatePhraseViews();
     void CreateFindBox();
+    void CreateFindReplace();
     // The stored search fields, applied at the end of each settings load.
     void ApplySearchSettings();
     // "Refresh" (F5) and "Refresh All" (Shift+F5) (refresh_actions.cpp).
@@ -1175,8 +1268,25 @@ private:
     QPoint PopupPosition(int PositionMode) const;
     bool FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List, const QString &Application,
                       const QString &WndTitle);
+
+public:
+    // Adds the phrases and folders of List to the top of Menu (items it
+    // shows already and items inside another listed one are left out; with
+    // SkipSameText also phrases of a text it shows). A lone phrase counts
+    // as used with ActionData; with CountChars a phrase's entry removes its
+    // abbreviation and the delimiter (right-boundary mode 12). A lone
+    // folder into an empty menu makes the menu that folder's.
+    void AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List, bool SkipSameText, bool CountChars,
+                        int Tag, const QString &WndTitle, int ActionData);
+    // A child entry of MenuItem shows Data, or for a plain-text phrase its text.
+    static bool IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem);
+
+private:
     // Text with its form asked and macros evaluated; false: the form was cancelled.
     bool FinishedText(TCustomQozData *Item, QString Text, QString &Result);
+    // A phrase's finished text with the formatting it keeps (RTF and HTML of
+    // a formatted phrase); false: the form was cancelled.
+    bool FinishedFormatted(TQozPhrase *Phrase, TDragText &Out);
     void CursorPopupBeforePopup();
     void CursorPopupPopup();
     void CursorPopupHide(int Reason);
@@ -1230,6 +1340,7 @@ private:
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
+    std::unique_ptr<TTrayHintDlg> fTrayHint;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
             *DataPasteMenu = nullptr, *PasteDataNoFormatMenu = nullptr, *EditDataAppsMenu = nullptr,
             *ShowPreviewItem = nullptr;
@@ -1239,6 +1350,17 @@ private:
             *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
             *ClearClbItem = nullptr;
     QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
+    // A toolbar's fold, the folder as toolbar, the extra buttons always shown.
+    QAction *CollapseExpandItem = nullptr, *FloatDataMenu = nullptr, *ShowExtraBtnsItem2 = nullptr;
+    std::unique_ptr<QMenu> fExtraButtonPopup, fUpDownPopup;
+    QAction *ExecPhraseExtraItem = nullptr, *SetExtraBtnLevelItem = nullptr,
+            *ExtraBtnHkItem = nullptr, *ShowExtraBtnsItem = nullptr, *MaxHeightItem = nullptr,
+            *MaxWidthItem = nullptr, *UpDownSettingsItem = nullptr;
+    void CreateButtonMenus();
+    // The level of the context item's file with the identifier LID (nil: none).
+    TQozLevel *ExtraButtonLevel(int LID) const;
+    // A toolbar pop-up that still shows a folder's toolbar (nil once closed).
+    TExPopupMenu *LiveToolbar(TExPopupMenu *Menu) const;
     // The addresses found in the entry's phrase: an entry each for e-mail,
     // web, file and folder addresses and for copying one; with several
     // addresses of a kind its sub-menu lists them.
@@ -1263,6 +1385,7 @@ private:
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     TMainPopups *fMainPopups = nullptr;         // child of the views
+    TFindRepForm *fFindRepForm = nullptr;       // child of the window, made at first use
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
@@ -1352,6 +1475,8 @@ private:
     QString fStatusString, fUpdateStatusText;
     TCustomQozData *fLastSyncFile = nullptr;
     bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
+    int fLastSyncResult = 0;
+    void CreateSyncActions();
     QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
     QPointer<QThread> fDropBoxThread;
     void DropBoxScanDone(const QStringList &Found, bool Manual);

@@ -118,6 +118,7 @@ void TqozMWnd4::CreateNewItemActions()
     CreateCommentsPanel();
     CreateBulkAutotextActions();
     CreateFormatCommands();
+    CreatePasteTargetCommand();
     CreateFrameChangeHandlers();
     CreateItemCommandActions();
     CreateFontBar();

@@ -35,7 +35,8 @@ constexpr qint64 kMaxDroppedArchive = 256LL * 1024 * 1024;
 bool WriteNewFile(const QString &Path, const QByteArray &Bytes)
 {
     const QByteArray local = QFile::encodeName(Path);
-    const int fd = ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd =
+        ::open(local.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     qsizetype done = 0;
@@ -59,10 +60,13 @@ QString TItemMoves::DragFileName(TCustomQozData *Item) const
     if (!Item || folder.isEmpty())
         return {};
     QDir().mkpath(folder);
-    QString name = CleanFileName(ReplaceControlChars(Item->NonEmptyDescription().left(32))).trimmed();
+    QString name =
+        CleanFileName(ReplaceControlChars(Item->NonEmptyDescription().left(32))).trimmed();
     if (name.isEmpty() || name.startsWith(u'.'))
         name.prepend(QStringLiteral("phrases"));
-    return QDir(folder).filePath(name + QStringLiteral(".qzp"));
+    // Database items go as a phrase database, the others as a phrase archive.
+    return QDir(folder).filePath(
+        name + (TravelAsDatabase({Item}) ? QStringLiteral(".qozdb") : QStringLiteral(".qzp")));
 }
 
 QString TItemMoves::RenderDragFile(const QList<TCustomQozData *> &Items)
@@ -73,6 +77,13 @@ QString TItemMoves::RenderDragFile(const QList<TCustomQozData *> &Items)
     if (path.isEmpty())
         return {};
     DoLog(QStringLiteral("[2] DndFileName: ") + path, 0);
+    if (path.endsWith(QLatin1String(".qozdb"))) {
+        if (!ExportDataToFile(Items, path, true)) {
+            DoLog(QStringLiteral("DnD Export Error: ") + path, 8);
+            return {};
+        }
+        return path;
+    }
     QByteArray archive;
     try {
         archive = ItemsArchive(Items);
@@ -89,14 +100,32 @@ QString TItemMoves::RenderDragFile(const QList<TCustomQozData *> &Items)
     return path;
 }
 
-QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files, TCustomQozFolder *Folder,
+QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
+                                                       TCustomQozFolder *Folder,
                                                        TCustomQozData *After, QStringList *Rest)
 {
     QList<TCustomQozData *> placed;
     TCustomQozData *after = After;
     for (const QString &name : Files) {
         const QFileInfo info(name);
-        if (info.suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) != 0 || !info.isFile()) {
+        if (info.suffix().compare(QLatin1String("qozdb"), Qt::CaseInsensitive) == 0 &&
+            info.isFile()) {
+            // A phrase database: its items, read from a private copy. A copy
+            // made here says itself whether its root is only a container.
+            const QString temp = TempFolder ? TempFolder() : QString();
+            const bool own = !temp.isEmpty() && !info.canonicalPath().isEmpty() &&
+                             info.canonicalPath() == QFileInfo(temp).canonicalFilePath();
+            const QList<TCustomQozData *> items =
+                ImportFileIntoFolder(after ? TPhraseViews::ttPhrasesTree : fViews.ActiveTree(),
+                                     name, own && CheckDBFileSqlPathFlag(name), after, Folder);
+            if (!items.isEmpty()) {
+                placed += items;
+                after = items.last();
+            }
+            continue;
+        }
+        if (info.suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) != 0 ||
+            !info.isFile()) {
             if (Rest)
                 *Rest << name;
             continue;
@@ -118,8 +147,9 @@ QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
     return placed;
 }
 
-TCustomQozData *TItemMoves::NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After, const QString &Text,
-                                              const QByteArray &Rtf, const QString &Html, const QImage &Picture)
+TCustomQozData *TItemMoves::NewPhraseFromText(TCustomQozFolder *Folder, TCustomQozData *After,
+                                              const QString &Text, const QByteArray &Rtf,
+                                              const QString &Html, const QImage &Picture)
 {
     if (!Folder)
         return nullptr;
@@ -134,8 +164,9 @@ TCustomQozData *TItemMoves::NewPhraseFromText(TCustomQozFolder *Folder, TCustomQ
         Folder->InsertNew(After, dtPhrase, desc, main ? main->GetUserName() : QString(), true));
     if (!phrase)
         return nullptr;
-    phrase->SetData(text, Rtf, !Rtf.isEmpty(), false, {}, Picture.isNull() ? QString() : QStringLiteral("png"),
-                    nullptr, Picture.isNull() ? nullptr : &Picture, Html);
+    phrase->SetData(text, Rtf, !Rtf.isEmpty(), false, {},
+                    Picture.isNull() ? QString() : QStringLiteral("png"), nullptr,
+                    Picture.isNull() ? nullptr : &Picture, Html);
     if (!Rtf.isEmpty())
         phrase->SetViewMode(1);
     else if (!Html.isEmpty())

@@ -3,16 +3,17 @@
 // The trigger types stay out of this file: the special files' kind names clash with them.
 #include "expansion/main_expansion_road.h"
 #include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/rich_controls.h"
 #include "macroforms/richtext/rich_text_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/db_file_store.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/file_hooks.h"
+#include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "platform/ipc/window_messages.h"
-#include "phrasefiles/levels.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
@@ -47,6 +48,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     : fOptions(std::move(Options)), fSink(Monitor), fRichText(std::make_unique<TRichTextServices>()),
       fChannel(std::make_unique<TWindowChannel>(fOptions.Window))
 {
+    // Phrases with embedded controls show them live from the first phrase on.
+    RegisterRichTextClasses();
     DataModelServices &s = Services();
     s.triggers = &fSink;
     s.richText = fRichText.get();

@@ -191,7 +191,21 @@ public:
     void SetOneTree(bool One);
     bool OneTree() const { return fDirModel->ShowItems(); }
 
-    // Browse history.
+    // The first shown of the result list, the phrase list and the folder
+    // tree loses its selection and becomes the active tree; the detail area
+    // then shows nothing.
+    void FocusVisibleTree();
+    // An item chosen in the search's result list: recorded in the history
+    // and shown as a row chosen in a tree is.
+    void ShowListItem(TCustomQozData *Item);
+    // The result list while it shows in the trees' place (set by the find
+    // box): FocusList clears its selection, SelectListNode selects an item's
+    // row there; both answer false when the list is not shown.
+    std::function<bool()> FocusList;
+    std::function<bool(TCustomQozData *)> SelectListNode;
+
+    // Browse history; while the result list shows, Back and Forward select
+    // the item there.
     void GoBack();
     void GoForward();
     bool CanGoBack() const { return fHistoryPos > 0; }
@@ -227,6 +241,7 @@ private:
     void FolderChange();
     void ItemChange(TTree Tree);
     void AddToHistory(TCustomQozData *Item);
+    void ShowHistoryItem(TCustomQozData *Item);
     void ApplySortGlyph();
     void CurrentChanged(TTree Tree);
     void ListDblClick(const QModelIndex &Index);

@@ -34,6 +34,8 @@ void TqozMWnd4::CreateDataPopup()
         connect(a, &QAction::triggered, this, Click);
         return a;
     };
+    CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),
+                             &TqozMWnd4::CollapseExpandItemClick);
     EditDataMenu = add("EditDataMenu", tr("Edit"), &TqozMWnd4::EditDataMenuClick);
     fDataPopup->addSeparator();
     CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TqozMWnd4::CopyDataMenuClick);
@@ -92,6 +94,9 @@ void TqozMWnd4::CreateDataPopup()
     EditDataAppsMenu = add("EditDataAppsMenu", tr("Edit in current application"),
                            &TqozMWnd4::EditDataAppsMenuClick);
     EditDataAppsMenu->setCheckable(true);
+    FloatDataMenu = add("FloatDataMenu", AppTextOr(2875, "Show as floating toolbar"),
+                        &TqozMWnd4::FloatDataMenuClick);
+    FloatDataMenu->setCheckable(true);
     fDataPopup->addSeparator();
     ShowPreviewItem = add("ShowPreviewItem", tr("Show preview"), &TqozMWnd4::ShowPreviewItemClick);
     ShowPreviewItem->setCheckable(true);
@@ -138,6 +143,9 @@ void TqozMWnd4::CreateDataPopup()
                              &TqozMWnd4::ClbCacheConfigItemClick);
     ClearClbItem =
         add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), &TqozMWnd4::ClearClbItemClick);
+    ShowExtraBtnsItem2 =
+        add("ShowExtraBtnsItem2", tr("Always show buttons"), &TqozMWnd4::ShowExtraBtnsItemClick);
+    ShowExtraBtnsItem2->setCheckable(true);
 }
 
 namespace
@@ -203,6 +211,16 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
         phrase && phrase->PrevData() && (fCmd.doHidden || InClipboardCache(Data, cache, false)));
     EditDataAppsMenu->setVisible(node != nullptr && !node->IsFileNode());
     EditDataAppsMenu->setChecked(node && node->AppsEnabled());
+    // A toolbar folds from its own entry; a folder (a phrase's folder)
+    // shows as a floating toolbar or closes it.
+    CollapseExpandItem->setVisible(Sender && Sender->ToolbarMode && entry == &Sender->Items());
+    TCustomQozData *floated = Data && Data->IsFolder() ? Data : Data ? Data->ParentData() : nullptr;
+    TCustomQozFolder *floatFolder = floated ? floated->AsFolder() : nullptr;
+    FloatDataMenu->setVisible(node != nullptr && floatFolder && !Data->IsTE());
+    FloatDataMenu->setText(Data && Data->IsFolder()
+                               ? AppTextOr(2875, "Show as floating toolbar")
+                               : AppTextOr(2868, "Show its folder as floating toolbar"));
+    FloatDataMenu->setChecked(floatFolder && floatFolder->ToolbarVisible());
     // Menu-level entries (no title bar here, so always with the menu) and
     // the quick-search options (no search button on a pop-up without a
     // title bar: the caret pop-up, and the tray pop-up below its root).
@@ -242,6 +260,9 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
     ClbCacheConfigItem->setVisible(InClipboardCache(Data, cache, false));
     ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
+    ShowExtraBtnsItem2->setVisible(fPhraseFiles && fPhraseFiles->MainFile().HasAnyLevels());
+    ShowExtraBtnsItem2->setChecked(
+        fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
     // Only an entry with something to do opens the menu.
     bool any = false;
     for (QAction *a : fDataPopup->actions())

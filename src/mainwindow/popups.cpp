@@ -26,6 +26,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/popup_settings.h"
 #include "popupmenu/qt_popup_menu.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 #include "ui/window_placement.h"
 
@@ -35,6 +36,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 
 namespace bvx
@@ -58,10 +60,11 @@ bool PhraseDataBusy(TMainFile &Main)
     return false;
 }
 
-bool HasAncestorInList(const TCustomQozData *Item, const QList<TCustomQozData *> &List)
+// The list as a set: a big list is looked up once per ancestor, not walked.
+bool HasAncestorInList(const TCustomQozData *Item, const QSet<const TCustomQozData *> &List)
 {
     for (const TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
-        if (List.contains(const_cast<TCustomQozData *>(p)))
+        if (List.contains(p))
             return true;
     return false;
 }
@@ -90,17 +93,20 @@ public:
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
     // An insert reference with several phrases or a folder: chosen by number
     // or in a menu of this window's pop-up engine.
-    TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item, const QString &TargetTitle,
-                                   const QString &TargetApp, int WaitMs) override
+    TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
+                                   const QString &TargetTitle, const QString &TargetApp,
+                                   int WaitMs) override
     {
         const QList<TCustomQozData *> all(Candidates.cbegin(), Candidates.cend());
         int wait = WaitMs;
-        const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries, bool &Cancelled) {
+        const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries,
+                                              bool &Cancelled) {
             return fW.ChoosePhraseFromMenu(Entries, Cancelled);
         };
-        const int menuDelay = fW.Settings().Int(QStringLiteral("Popup"), QStringLiteral("PopupDelay"));
-        return dynamic_cast<TQozData *>(
-            bvx::SelectPhraseToInsert(wait, all, 0, TargetTitle, TargetApp, menu, false, Item, menuDelay));
+        const int menuDelay =
+            fW.Settings().Int(QStringLiteral("Popup"), QStringLiteral("PopupDelay"));
+        return dynamic_cast<TQozData *>(bvx::SelectPhraseToInsert(
+            wait, all, 0, TargetTitle, TargetApp, menu, false, Item, menuDelay));
     }
     void ShowBubble(int TextId, const QString &Text, int Kind) override
     {
@@ -121,7 +127,8 @@ public:
     {
         TSettings &s = fW.Settings();
         const QString dialogs = QStringLiteral("Dialogs");
-        QPoint pos(s.Int(dialogs, QStringLiteral("FormularLeft")), s.Int(dialogs, QStringLiteral("FormularTop")));
+        QPoint pos(s.Int(dialogs, QStringLiteral("FormularLeft")),
+                   s.Int(dialogs, QStringLiteral("FormularTop")));
         const int result = FormPass(Text, {}, &pos);
         s.SetValue(dialogs, QStringLiteral("FormularLeft"), pos.x());
         s.SetValue(dialogs, QStringLiteral("FormularTop"), pos.y());
@@ -134,7 +141,9 @@ public:
         // No learning engine here yet: the buffer keeps its last word, and a
         // finished sentence may become a last sentence.
         TTypedTextLearner learner;
-        learner.LearnWord = [this](const QString &Sentence, int) { fW.DoAddLastSentence(Sentence); };
+        learner.LearnWord = [this](const QString &Sentence, int) {
+            fW.DoAddLastSentence(Sentence);
+        };
         bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), learner);
     }
     QString AskSavePath(const QString &Path, const QString &DefaultExt) override
@@ -154,6 +163,9 @@ private:
 };
 
 } // namespace
+
+// The pop-ups' title option (ShowPopupTitle): no setting stores it.
+constexpr bool kShowPopupTitle = false;
 
 std::unique_ptr<TRoadViews> TqozMWnd4::MakeMainWindowViews()
 {
@@ -213,6 +225,19 @@ void TqozMWnd4::CreatePopupMenus()
             return *it;
         };
     }
+    // No setting stores the pop-ups' title option (ShowPopupTitle), so it
+    // is off: the tray pop-up's root shows a title bar with its buttons,
+    // the caret pop-up none. An entry carrying an item may be pinned.
+    if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get())) {
+        tray->ShowTitleBar = kShowPopupTitle ? 2 : 1;
+        tray->OnGetCanPin = [](TExCustomMenuItem *Entry, bool) { return Entry && Entry->Data; };
+    }
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnPinClick = [this](TExCustomMenuItem *Level) { CursorPopupPinClick(Level); };
+    // The caret pop-up moves by its separators.
+    fCursorPopup->CanMove = true;
+    if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        caret->OnPopupMove = [this] { CursorPopupPopupMove(); };
     fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
     fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
@@ -240,6 +265,18 @@ void TqozMWnd4::CreatePopupMenus()
         };
         m->PassThrough.OnHintCloseClick = [this](TExPopupMenu *) { CursorPopupHintCloseClick(); };
     }
+    // Right clicks on an entry's extra button and on a scroll button open their menus.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->PassThrough.OnExtraButtonMouse = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                                   int Value) {
+            const QPoint at = QCursor::pos();
+            CursorPopupExtraButtonMouse(Sender, Item, Value, at.x(), at.y());
+        };
+        m->PassThrough.OnMenuUpDownMouse = [this](TExPopupMenu *Sender, TExCustomMenuItem *, bool) {
+            const QPoint at = QCursor::pos();
+            CursorPopupUpDownMouse(Sender, at.x(), at.y());
+        };
+    }
     // The extended search looks into a phrase's text and a variable's value.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
@@ -258,8 +295,8 @@ void TqozMWnd4::ConnectPhraseMenus()
                                               TExCustomMenuItem *Item) {
         PopupItemClick(Sender, Data, Item);
     };
-    main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y,
-                                                   int Shift, TCustomQozData *Data) {
+    main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                                   int X, int Y, int Shift, TCustomQozData *Data) {
         PopupItemRightClick(Sender, Item, X, Y, Shift, Data);
     };
     // The toolbars' previews link the folders of the path as the pop-ups' do.
@@ -270,6 +307,8 @@ void TqozMWnd4::ConnectPhraseMenus()
     main.MenuEvents.PassThrough.OnHintCloseClick = [this](TExPopupMenu *) {
         CursorPopupHintCloseClick();
     };
+    main.MenuEvents.PassThrough.OnExtraButtonMouse = fCursorPopup->PassThrough.OnExtraButtonMouse;
+    main.MenuEvents.PassThrough.OnMenuUpDownMouse = fCursorPopup->PassThrough.OnMenuUpDownMouse;
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
         Text = ExpandMacrosStatic(Text);
@@ -294,6 +333,8 @@ void TqozMWnd4::DisconnectPhraseMenus()
         fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
         fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
         fPhraseFiles->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnExtraButtonMouse = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuUpDownMouse = nullptr;
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
@@ -312,7 +353,12 @@ void TqozMWnd4::DisconnectPhraseMenus()
             m->OnQuickSearchText = nullptr;
             m->PassThrough.OnMenuLinkClick = nullptr;
             m->PassThrough.OnHintCloseClick = nullptr;
+            m->PassThrough.OnExtraButtonMouse = nullptr;
+            m->PassThrough.OnMenuUpDownMouse = nullptr;
         }
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m)
+            m->OnPinClick = nullptr;
     if (fTrayPopup) {
         fTrayPopup->OnBeforePopup = nullptr;
         fTrayPopup->OnPopupShown = nullptr;
@@ -360,8 +406,10 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     Menu->MaxItems = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Menu->QuickSearchCount = fPopupSearchCount;
     fPopupDataList.clear();
+    // An item inside another listed item goes: its ancestor's menu shows it.
+    const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
     for (int i = List.size() - 1; i >= 0; --i)
-        if (HasAncestorInList(List[i], List))
+        if (HasAncestorInList(List[i], listed))
             List.removeAt(i);
     const bool createNew = fExpansion->Road().HotkeyPopup;
     if (List.size() == 1 && List.first()->IsFolder()) {
@@ -383,11 +431,12 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                                       WndTitle, createNew, false);
                 folders.push_back(std::move(entry));
             } else {
-                top.insert(top.begin(), std::move(entry));
+                top.push_back(std::move(entry));
             }
         }
-        for (auto &e : top)
-            root.InsertLast(std::move(e));
+        // Each of the others went to the top: the last listed comes first.
+        for (auto it = top.rbegin(); it != top.rend(); ++it)
+            root.InsertLast(std::move(*it));
         for (auto &e : folders)
             root.InsertLast(std::move(e));
     }
@@ -396,10 +445,84 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     return root.AllCount() > 0;
 }
 
+bool TqozMWnd4::IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem)
+{
+    if (!Data || !MenuItem)
+        return false;
+    auto *phrase = dynamic_cast<TQozPhrase *>(Data);
+    const QString text = phrase && phrase->ViewMode() == 0 ? phrase->GetPlainText(true) : QString();
+    for (int i = 0; i < MenuItem->ChildCount(); ++i) {
+        TExCustomMenuItem *child = MenuItem->ChildMenu(i);
+        if (child->Data == Data)
+            return true;
+        if (!text.isEmpty() && !child->IsSplitter() && static_cast<TExMenuItem *>(child)->MenuText() == text)
+            return true;
+    }
+    return false;
+}
+
+void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List, bool SkipSameText,
+                               bool CountChars, int Tag, const QString &WndTitle, int ActionData)
+{
+    if (!Menu || List.isEmpty())
+        return;
+    TExMenuItem &root = Menu->Items();
+    if (List.size() == 1)
+        if (auto *phrase = dynamic_cast<TQozPhrase *>(List.first())) {
+            SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
+            phrase->IncExecStats();
+        }
+    const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
+    const bool createNew = fExpansion->Road().HotkeyPopup;
+    const bool alone = List.size() == 1 && root.AllCount() == 0;
+    Menu->BeginUpdate();
+    for (int i = List.size() - 1; i >= 0; --i) {
+        TCustomQozData *d = List[i];
+        const bool shown = SkipSameText ? IsInMenu(d, &root) : [&] {
+            for (int c = 0; c < root.ChildCount(); ++c)
+                if (root.ChildMenu(c)->Data == d)
+                    return true;
+            return false;
+        }();
+        if (HasAncestorInList(d, listed) || shown || d == root.Data)
+            continue;
+        if (TCustomQozFolder *folder = d->IsFolder() ? d->AsFolder() : nullptr) {
+            if (alone) {
+                // The menu becomes the folder's own.
+                root.Data = folder;
+                fPopupDataList.prepend(folder);
+                folder->NewFolderMenu(&root, fAppExe, WndTitle, createNew, false);
+                continue;
+            }
+            std::unique_ptr<TExCustomMenuItem> entry = folder->GenMenuItem(false);
+            if (!entry)
+                continue;
+            folder->UpdatePopupItem(entry.get(), false);
+            static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), fAppExe, WndTitle, createNew, false);
+            root.Insert(0, std::move(entry));
+            continue;
+        }
+        std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+        if (!entry)
+            continue;
+        d->UpdatePopupItem(entry.get(), false);
+        auto *item = static_cast<TExMenuItem *>(entry.get());
+        item->Tag = Tag;
+        // The entry takes back the abbreviation typed and its delimiter.
+        if (TQozData *data = d->AsData(); CountChars && data && data->RightAutoCharsMode() == 12)
+            item->Tag = int(data->FirstAutotext().size()) + 1;
+        root.Insert(0, std::move(entry));
+        fPopupDataList.prepend(d);
+    }
+    Menu->EndUpdate(false);
+}
+
 void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
                               const QString &Application, const QString &WndTitle, int ShowMode)
 {
-    if (!Menu || List.isEmpty() || fIsDisabled || (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
+    if (!Menu || List.isEmpty() || fIsDisabled ||
+        (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
         return;
     Menu->HideMenu(hrProgram);
     if (!FillDataMenu(Menu, List, Application, WndTitle))
@@ -411,7 +534,8 @@ void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCus
     // by the folder's abbreviation keeps that folder.
     TMainExpansion::TExecutionContext &context = fExpansion->ExecutionContext;
     if (Menu == fCursorPopup.get() &&
-        (context.Mode != 2 || !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
+        (context.Mode != 2 ||
+         !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
         fExpansion->SetExecutionContext(fPopupDataList);
     Menu->Popup(X, Y, ShowMode, quintptr(-1));
 }
@@ -465,6 +589,34 @@ void TqozMWnd4::Fixed1Click(int Tag)
     fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), mode);
     UpdatePopupPosition();
     DoLog(QStringLiteral("Pop-up position mode: %1").arg(mode), 0);
+}
+
+void TqozMWnd4::CursorPopupPopupMove()
+{
+    TExPopupMenu *m = fCursorPopup.get();
+    if (!m)
+        return;
+    // The question takes the focus: the pop-up stays open meanwhile.
+    m->HideOnDeactivate = false;
+    const QPoint at(m->Left(), m->Top());
+    const bool fixed =
+        ShowMessageBox(this, AppTextOr(2245, "Should the pop-up menu always open at this place?"),
+                       AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const QString general = QStringLiteral("General");
+    if (fixed) {
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), at.x());
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), at.y());
+        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 5);
+    } else if (fSettings.Int(general, QStringLiteral("PopupPositionMode")) == 5) {
+        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 0);
+    }
+    UpdatePopupPosition();
+    m->HideOnDeactivate = true;
+    DoLog(QStringLiteral("Caret pop-up moved to %1, %2: %3")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(fixed ? QStringLiteral("opens there") : QStringLiteral("not fixed")),
+          3);
 }
 
 void TqozMWnd4::PopupSettingsItemClick()
@@ -617,6 +769,9 @@ void TqozMWnd4::CursorPopupBeforePopup()
     // The keys are the pop-up's before its window shows, so that a key
     // pressed as soon as the user sees it is held back for it.
     TMainExpansion &x = *fExpansion;
+    // A title bar only on a pop-up shown for a hotkey, with the title option on.
+    if (auto *engine = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        engine->ShowTitleBar = x.Road().HotkeyPopup && kShowPopupTitle ? 2 : 0;
     if (x.Road().HotkeyPopup) {
         UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
         x.UnregisterPopupKeys();

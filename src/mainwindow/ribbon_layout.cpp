@@ -247,7 +247,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
           {"EditRecordsBar", 3011, "Edit",
            {"RenameAct", "DelAct", "UpAct", "DownAct"},
            {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
-            "ChangeFormatAct"}},
+            "ChangeFormatAct", "FindRepAct"}},
           {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
           {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
           {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}, {"OptimizeAct"}},

@@ -8,6 +8,7 @@
 #include "ui/session_notification.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace bvx
 {
@@ -64,11 +65,31 @@ void TqozMWnd4::SaveOnShutdown()
 
 bool TqozMWnd4::ShutdownInhibited() const { return fSession && fSession->HoldsInhibitor(); }
 
+namespace
+{
+// Back in the session: databases that could not be reached, or wait for a
+// reload, are read again; a failure is tried once more a little later.
+void RefreshFilesAfterReconnect(TqozMWnd4 *W)
+{
+    TPhraseFilesWiring *files = W->PhraseFiles();
+    if (!files || files->MainFile().CheckFilesRefresh(true))
+        return;
+    W->DoLog(QStringLiteral("Refreshing the files failed; trying again shortly"), 0);
+    QTimer::singleShot(3000, W, [W] {
+        if (TPhraseFilesWiring *later = W->PhraseFiles())
+            later->MainFile().CheckFilesRefresh(false);
+    });
+}
+} // namespace
+
 void TqozMWnd4::SessionLockChanged(bool Locked)
 {
     DoLog(Locked ? QStringLiteral("Session locked") : QStringLiteral("Session UNlocked"), 0);
-    if (!Locked && fCmd.doWatchClipboard)
+    if (Locked)
+        return;
+    if (fCmd.doWatchClipboard)
         DoLog(QStringLiteral("Clipboard viewer reconnected"), 0);
+    RefreshFilesAfterReconnect(this);
 }
 
 void TqozMWnd4::WMSessionChange(uintptr_t Event)
@@ -99,6 +120,7 @@ void TqozMWnd4::WMSessionChange(uintptr_t Event)
     // Connected again: the clipboard viewer joins again.
     if (fCmd.doWatchClipboard)
         DoLog(QStringLiteral("Clipboard viewer reconnected"), 0);
+    RefreshFilesAfterReconnect(this);
 }
 
 void TqozMWnd4::ProgramDriveRemoved()

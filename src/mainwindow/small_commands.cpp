@@ -3,28 +3,32 @@
 // keyboard tool) and the counts of the selection.
 #include "mainwindow/small_commands.h"
 
+#include "dialogs/small_dialogs.h"
+#include "editors/paste_target_frame.h"
+#include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_list_frame.h"
+#include "expansion/trigger_registry_sink.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
 #include "foundation/system_processes.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_scanning.h"
 #include "foundation/text_shortening.h"
-#include "dialogs/small_dialogs.h"
-#include "editors/phrase_frame.h"
-#include "expansion/event_monitor.h"
-#include "expansion/trigger_events.h"
-#include "expansion/trigger_list_frame.h"
-#include "expansion/trigger_registry_sink.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/paste_target_copy.h"
 
 #include "mainwindow/folder_defaults.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/tree_models.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "platform/desktop/launcher.h"
 #include "platform/x11/window_info.h"
 #include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
@@ -34,11 +38,15 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <QStorageInfo>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeView>
+
+#include <memory>
 
 namespace bvx
 {
@@ -114,6 +122,105 @@ void TqozMWnd4::UpdateSelectionCounts(int Tree)
         fEditorFrames->UpdateTriggersEdit(selected.size() > 1);
 }
 
+bool TqozMWnd4::GetCurrentPasteTargetChanged() const
+{
+    // The phrase frame is the one frame with an output target here.
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    return frame && frame->isVisible() && frame->curData && frame->PasteTargetChanged();
+}
+
+namespace
+{
+
+// The changed output target of the shown item while an input changes the
+// folder tree's selection (Source null: none).
+struct TPendingPasteTarget {
+    const TqozMWnd4 *Wnd = nullptr;
+    const TCustomQozData *Source = nullptr;
+    int Target = 0;
+    QString Params;
+};
+
+TPendingPasteTarget &PendingPasteTarget()
+{
+    static TPendingPasteTarget pending;
+    return pending;
+}
+
+// Takes the target before the tree handles a click or key: the tree moves
+// the shown item on before it reports the rows that left its selection.
+class TPasteTargetInput : public QObject
+{
+public:
+    explicit TPasteTargetInput(TqozMWnd4 &Wnd) : QObject(&Wnd), fWnd(Wnd) {}
+
+    bool eventFilter(QObject *, QEvent *E) override
+    {
+        if (E->type() != QEvent::MouseButtonPress && E->type() != QEvent::KeyPress)
+            return false;
+        TPendingPasteTarget &p = PendingPasteTarget();
+        p = {};
+        TCustomQozData *shown = fWnd.PhraseViews()->LastSelected;
+        if (!dynamic_cast<TQozData *>(shown) || !fWnd.GetCurrentPasteTargetChanged())
+            return false;
+        TPasteTargetFrame *edit = fWnd.EditorFrames()->PhraseFrame()->TargetEdit;
+        if (!edit)
+            return false;
+        p = {&fWnd, shown, edit->ExecTarget(), edit->ExecTargetParams()};
+        // Only this input's changes of the selection take it.
+        QTimer::singleShot(0, this, [] { PendingPasteTarget() = {}; });
+        return false;
+    }
+
+private:
+    TqozMWnd4 &fWnd;
+};
+
+} // namespace
+
+void InstallPasteTargetCopy(TqozMWnd4 &Wnd)
+{
+    TPhraseViews *views = Wnd.PhraseViews();
+    auto *input = new TPasteTargetInput(Wnd);
+    views->DirTree()->installEventFilter(input);
+    views->DirTree()->viewport()->installEventFilter(input);
+    // Rows that go with their items are left alone.
+    auto removing = std::make_shared<bool>(false);
+    QAbstractItemModel *model = &views->DirModel();
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, input,
+                     [removing] { *removing = true; });
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, input,
+                     [removing] { *removing = false; });
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, input,
+                     [removing] { *removing = true; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, input,
+                     [removing] { *removing = false; });
+    QObject::connect(
+        views->DirTree()->selectionModel(), &QItemSelectionModel::selectionChanged, input,
+        [&Wnd, views, removing](const QItemSelection &, const QItemSelection &Deselected) {
+            if (*removing)
+                return;
+            for (const QModelIndex &i : Deselected.indexes())
+                if (i.column() == 0)
+                    Wnd.ProcSetPasteTargetSelected(views->DirModel().RowItemAt(i));
+        });
+}
+
+void TqozMWnd4::ProcSetPasteTargetSelected(TCustomQozData *Node)
+{
+    const TPendingPasteTarget &p = PendingPasteTarget();
+    if (p.Wnd != this || !p.Source)
+        return;
+    auto *item = dynamic_cast<TQozData *>(Node);
+    if (!item || item == p.Source || !item->CheckCanChange(false, false))
+        return;
+    // The target before its parameters: the parameters belong to it.
+    item->SetExecPasteTarget(p.Target);
+    item->SetExecPasteParams(p.Params);
+    item->SaveMainSQL();
+    DoLog(QStringLiteral("Output target copied to ") + item->NonEmptyDescription(), 3);
+}
+
 void TqozMWnd4::QueueSelectionCounts(int Tree)
 {
     const bool queued = fQueuedCountsTree >= 0;
@@ -149,6 +256,26 @@ void TqozMWnd4::CheckBackupDiskSpace()
         DoLog(QStringLiteral("Backup folder short of space: %1 MiB free").arg(freeMiB), 3);
         SetStatusBarHintMode(8);
     }
+}
+
+void TqozMWnd4::DoBackupFreeSpace()
+{
+    if (!fPhraseFiles)
+        return;
+    // The folder that holds the backup folders; the configured root while
+    // no backup was written yet.
+    QString folder;
+    if (TQozFile *file = fPhraseFiles->MainFile().MainPhraseFile())
+        folder = QFileInfo(file->GetBackupPath()).absolutePath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    DoLog(QStringLiteral("Showing the backup folder: ") + folder, 3);
+    if (OpenUrl)
+        OpenUrl(folder);
+    else
+        desktop::OpenWithDesktop(folder);
 }
 
 void TqozMWnd4::CheckFileSizeWarning(TCustomQozFile *File)

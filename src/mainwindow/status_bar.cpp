@@ -16,7 +16,9 @@
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
+#include "ui/text_format.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -49,14 +51,30 @@ int Scaled(const QWidget *W, int Size)
     return Size * dpi / 96;
 }
 
-// The three notice colours: normal, attention, information.
+// The three notice colours: normal, attention, information; the dark look
+// has deep tones of them under light text.
 QColor NoticeColor(int Kind)
 {
+    if (DarkAppTheme) {
+        switch (Kind) {
+        case 2:
+            return QColor(0x5c, 0x33, 0x2b);
+        case 3:
+            return QColor(0x26, 0x3d, 0x5c);
+        default:
+            return QColor(0x52, 0x48, 0x1f);
+        }
+    }
     switch (Kind) {
     case 2: return QColor(0xff, 0xe3, 0xdc);
     case 3: return QColor(0xdc, 0xec, 0xff);
     default: return QColor(0xff, 0xf4, 0xc8);
     }
+}
+
+QColor NoticeTextColor()
+{
+    return DarkAppTheme ? QColor(0xf0, 0xf0, 0xf0) : QColor(Qt::black);
 }
 
 // The bar reports where a mouse button comes up, for the hidden language switch.
@@ -170,6 +188,8 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     }
     if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
         return;
+    if (Mode == 2 && !dynamic_cast<TQozFile *>(fCurLevelFile))
+        return;
     fStatusBarHintMode = Mode;
     DoLog(QStringLiteral("Status notice %1").arg(Mode), 3);
     switch (Mode) {
@@ -179,14 +199,41 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     case 1:
         ShowStatusNotice(1, XMLEscape(fStatusString), true, QString(), QString());
         break;
+    case 2: {
+        // The database could not be opened; the copy of its last load is offered.
+        const auto *file = static_cast<TQozFile *>(fCurLevelFile);
+        const QDateTime copied = QFileInfo(file->CachePath()).lastModified();
+        ShowStatusNotice(
+            1,
+            FillText(
+                AppTextOr(
+                    3995,
+                    "The database cannot be opened. <a href=\"cache\">Show its copy</a> from %s"),
+                {XMLEscape(QLocale().toString(copied, QLocale::ShortFormat))}),
+            false, {}, {});
+        break;
+    }
     case 3: ShowStatusNotice(1, AppTextOr(3703, "A newer phrase file is available."), false, {}, {}); break;
     case 4: ShowStatusNotice(1, AppTextOr(3517, "Security software may slow down typing."), false, {}, {}); break;
     case 5:
         ShowStatusNotice(1, AppTextOr(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
                          false, {}, {});
         break;
-    case 7: ShowStatusNotice(3, AppTextOr(4490, "Synchronising"), false, {}, {}); break;
-    case 8: ShowStatusNotice(1, AppTextOr(3923, "The backup folder is short of space."), false, {}, {}); break;
+    case 6:
+        ShowStatusNotice(2, XMLEscape(SyncSummaryText()), false, {}, {});
+        break;
+    case 7:
+        ShowStatusNotice(
+            3,
+            AppTextOr(4490, "Some users of this shared phrase file run an older program version."),
+            false, {}, {});
+        break;
+    case 8:
+        ShowStatusNotice(1,
+                         AppTextOr(3923, "The backup folder is short of space. <a "
+                                         "href=\"backupfolder\">Show the folder</a>"),
+                         false, {}, {});
+        break;
     case 9:
         ShowStatusNotice(1, AppTextOr(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
         if (CloseNotifStatusBtn) {
@@ -230,7 +277,7 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
     QStatusBar *bar = statusBar();
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, NoticeColor(Color));
-    pal.setColor(QPalette::WindowText, Qt::black);
+    pal.setColor(QPalette::WindowText, NoticeTextColor());
     bar->setPalette(pal);
     ClearStatusExtras();
     fStatusLabel->setContentsMargins(Scaled(this, 10), 0, 0, 0);
@@ -318,6 +365,7 @@ void TqozMWnd4::RefreshStatusBar()
         // A running progress keeps its bar; only the colours change.
         QPalette pal = statusBar()->palette();
         pal.setColor(QPalette::Window, NoticeColor(1));
+        pal.setColor(QPalette::WindowText, NoticeTextColor());
         statusBar()->setPalette(pal);
         return;
     }
@@ -451,7 +499,9 @@ void TqozMWnd4::StatusBarClick()
         return;
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
-    case 8: Forward(QStringLiteral("DoBackupFreeSpace")); return;
+    case 8:
+        DoBackupFreeSpace();
+        return;
     case 15:
         ShowFirstStartWizard();
         return;
@@ -498,9 +548,15 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
         DoCloudFound(false);
     } else if (Anchor == QLatin1String("refresh")) {
         RefreshActExecute();
-    } else if (Anchor == QLatin1String("cache") || Anchor == QLatin1String("backupfolder") ||
-               Anchor == QLatin1String("wizard") || Anchor == QLatin1String("synclog") ||
-               Anchor == QLatin1String("syncusers")) {
+    } else if (Anchor == QLatin1String("cache")) {
+        if (auto *file = dynamic_cast<TQozFile *>(fCurLevelFile)) {
+            file->TempLoadCache();
+            SetStatusBarHintMode(0);
+            UpdateMenuStatesFocused();
+        }
+    } else if (Anchor == QLatin1String("backupfolder")) {
+        DoBackupFreeSpace();
+    } else if (Anchor == QLatin1String("synclog") || Anchor == QLatin1String("syncusers")) {
         Forward(QStringLiteral("StatusLink: ") + Anchor);
     } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
         // The links of the item's path name its folders: only a node still there is selected.
@@ -711,6 +767,15 @@ QStringList SpellingDictionaries()
     return dicts;
 }
 
+// The user's languages, most wanted first, for the dictionary a user starts with.
+QStringList UserLanguages()
+{
+    const QLocale system = QLocale::system();
+    QStringList languages = system.uiLanguages();
+    languages << system.name();
+    return languages;
+}
+
 } // namespace
 
 void TqozMWnd4::UpdateDictionaryPanel()
@@ -725,7 +790,8 @@ void TqozMWnd4::UpdateDictionaryPanel()
         return;
     }
     const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
-    fSelectedDict = std::max(0, selected);
+    // None chosen yet: the one of the user's language.
+    fSelectedDict = selected >= 0 ? selected : DefaultDictionaryIndex(dicts, UserLanguages());
     QString text = DictionaryLanguageName(dicts[fSelectedDict]).toHtmlEscaped();
     // While the spelling is checked, its picture stands before the language.
     if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
@@ -816,8 +882,8 @@ void TqozMWnd4::SyntaxActExecute(bool On)
         syntax->setChecked(On);
     }
     fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
-    if (On && fSelectedDict < 0 && !DictList.isEmpty())
-        fSelectedDict = 0;
+    if (On && (fSelectedDict < 0 || fSelectedDict >= DictList.size()))
+        fSelectedDict = DefaultDictionaryIndex(DictList, UserLanguages());
     const QString dict = On && fSelectedDict >= 0 && fSelectedDict < DictList.size()
                              ? DictList[fSelectedDict]
                              : QString();

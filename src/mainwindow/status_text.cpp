@@ -1,9 +1,12 @@
 // The status text of the focused item and its parts.
 #include "mainwindow/status_text.h"
 
+#include "foundation/text_shortening.h"
 #include "ui/language.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -89,6 +92,42 @@ QString DictionaryLanguageName(const QString &Dict)
         return QString();
     return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
                                         QLocale::territoryToString(l.territory()));
+}
+
+int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages)
+{
+    if (Dicts.isEmpty())
+        return -1;
+    // A dictionary's locale is its first five characters ("de_DE_frami").
+    const auto find = [&](const QString &Locale) -> int {
+        for (int i = 0; i < Dicts.size(); ++i)
+            if (Dicts[i].left(5).compare(Locale, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const auto forLanguage = [&](const QString &Tag) -> int {
+        QString name = Tag;
+        name.replace(u'-', u'_');
+        // "de_AT.UTF-8", "de_AT@euro": the locale without its code set.
+        name = name.section(u'.', 0, 0).section(u'@', 0, 0);
+        const QLocale l(name);
+        if (name.isEmpty() || l.language() == QLocale::C || l.language() == QLocale::AnyLanguage)
+            return -1;
+        int i = name.size() >= 5 ? find(name.left(5)) : -1;
+        if (i < 0)
+            i = find(QLocale(l.language()).name());
+        if (i < 0) {
+            const QString prefix = QLocale(l.language()).name().section(u'_', 0, 0) + u'_';
+            for (int j = 0; j < Dicts.size() && i < 0; ++j)
+                if (Dicts[j].startsWith(prefix, Qt::CaseInsensitive))
+                    i = j;
+        }
+        return i;
+    };
+    for (const QString &tag : Languages)
+        if (const int i = forLanguage(tag); i >= 0)
+            return i;
+    return std::max(0, forLanguage(QStringLiteral("en")));
 }
 
 QString ZoomLabelText(int Position)
@@ -229,6 +268,74 @@ std::optional<QString> ItemStateText(const TItemStateInput &In)
         return t;
     }
     return std::nullopt;
+}
+
+namespace
+{
+QString ShortName(const QString &Name, int MaxLen)
+{
+    return ShortenText(Name, MaxLen, 5, 6, u"/\\");
+}
+} // namespace
+
+QString StatusLineText(const TStatusLineInput &In)
+{
+    if (In.LineOff)
+        return {};
+    const auto reason = [&]() -> QString {
+        if (!In.StatusString.isEmpty())
+            return In.StatusString;
+        if (In.Starting)
+            return AppTextOr(2942, "Starting...");
+        if (In.Closing)
+            return AppTextOr(2943, "Closing...");
+        if (In.Loading)
+            return In.LoadingFile.isEmpty()
+                       ? AppTextOr(2940, "Loading phrase files")
+                       : FillPlaceholders(AppTextOr(953, "Loading %s"), {ShortName(In.LoadingFile, 32)});
+        if (In.Saving)
+            return AppTextOr(2941, "Saving phrase files");
+        if (In.ReadingSharedConfig)
+            return AppTextOr(2736, "Reading the shared configuration");
+        if (In.WritingSharedConfig)
+            return AppTextOr(2737, "Writing the shared configuration");
+        if (In.ConnectCount < In.NetworkCount)
+            return AppTextOr(959, "Connecting to the network phrase files");
+        if (In.Disabled)
+            return AppTextOr(870, "Disabled");
+        if (In.SettingsPending)
+            return AppTextOr(2949, "Refreshing the phrase files");
+        if (In.ConnectionState == 2)
+            return AppTextOr(2706, "The phrase file is blocked.");
+        if (In.Downloading)
+            return FillPlaceholders(AppTextOr(2788, "Downloading %s"), {ShortName(In.DownloadName, 20)});
+        if (In.AnyFileBlocked)
+            return AppTextOr(2713, "A phrase file is blocked");
+        if (In.ConnectionState == 3)
+            return AppTextOr(955, "Not connected");
+        if (!In.BusyUsers.isEmpty())
+            return FillPlaceholders(AppTextOr(869, "In use by %s"), {In.BusyUsers.join(QStringLiteral(", "))});
+        static const struct {
+            int Reason, Id;
+            const char *English;
+        } kBlocked[] = {{6, 853, "The phrase file is busy"},
+                        {7, 854, "The phrase file could not be locked"},
+                        {8, 866, "The phrase file is read-only"},
+                        {9, 878, "The phrase file is outdated"},
+                        {10, 2706, "The phrase file is blocked."},
+                        {11, 955, "Not connected"}};
+        for (const auto &b : kBlocked)
+            if (In.BlockReasons.contains(b.Reason))
+                return AppTextOr(b.Id, b.English);
+        if (!In.Disabled && !In.Paused)
+            return FillPlaceholders(AppTextOr(2685, "Ready: %s"), {ShortName(In.CurrentFile, 20)});
+        if (In.Pasting)
+            return FillPlaceholders(AppTextOr(931, "Pasting %s"), {In.PastingDescription});
+        if (In.DoStatistics && In.SecondsSaved >= 3600)
+            return FillPlaceholders(AppTextOr(956, "Time saved: %s"), {FormatDuration(In.SecondsSaved)});
+        return AppTextOr(2818, "Ready");
+    }();
+    return In.Caption + u'\r' + reason;
 }
 
 } // namespace bvx

@@ -4,6 +4,7 @@
 // status-bar notices.
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 #include <optional>
@@ -26,6 +27,13 @@ QString FillPlaceholders(QString T, std::initializer_list<QString> Args);
 // The language a spelling dictionary ("en_US", "de_DE_frami") is for, in
 // English ("English (United States)"); empty when no locale matches.
 QString DictionaryLanguageName(const QString &Dict);
+
+// The dictionary of Dicts a user starts with, by index: for the first of
+// Languages ("de-AT", "de_AT", "de") that has one, the dictionary of its
+// territory, else that of the language's main territory, else any of the
+// language; without one for any of them English the same way; else 0.
+// -1 for no dictionaries.
+int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages);
 
 // The zoom slider's label: position 0 is "100 %".
 QString ZoomLabelText(int Position);
@@ -101,5 +109,35 @@ QString SqlDriverName(int DriverType);
 // server kind that has a troubleshooting page its link.
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
                        const QString &TroubleshootUrl);
+
+// The program's state line: its caption, "\r" and the first reason that
+// applies, in this order; empty while the line is off.
+struct TStatusLineInput {
+    bool LineOff = false;
+    QString Caption;               // the caption with its update note
+    QString StatusString;          // set by a running operation
+    bool Starting = false;         // the window is not ready yet
+    bool Closing = false;          // the program is ending
+    bool Loading = false;
+    QString LoadingFile;           // the file being read, when known
+    bool Saving = false;
+    bool ReadingSharedConfig = false, WritingSharedConfig = false;
+    int ConnectCount = 0, NetworkCount = 0;
+    bool Disabled = false;
+    bool SettingsPending = false;  // settings not applied yet, or being refreshed
+    int ConnectionState = 0;       // 2 blocked, 3 not connected
+    QString DownloadName;          // an update download running (its file)
+    bool Downloading = false;
+    bool AnyFileBlocked = false;
+    QStringList BusyUsers;
+    QList<int> BlockReasons;       // of the open phrase files
+    bool Paused = false;           // the ready line is not shown
+    QString CurrentFile;
+    bool Pasting = false;
+    QString PastingDescription;
+    bool DoStatistics = false;
+    qint64 SecondsSaved = 0;
+};
+QString StatusLineText(const TStatusLineInput &In);
 
 } // namespace bvx

@@ -213,7 +213,13 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
         return;
     TMainFile &main = fPhraseFiles->MainFile();
     if (main.AllFilesBlocked()) {
-        Forward(QStringLiteral("CheckFilesRefresh"));
+        // Nothing to offer: the blocked files are tried again instead.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = main.CheckFilesRefresh(false);
+        QGuiApplication::restoreOverrideCursor();
+        DoLog(QStringLiteral("Blocked files refreshed: %1")
+                  .arg(ok ? QStringLiteral("yes") : QStringLiteral("no")),
+              3);
         return;
     }
     const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
@@ -444,13 +450,7 @@ void TqozMWnd4::TryReloadMenuClick()
     DoLog(QStringLiteral("Reloading write-blocked files"), 3);
     EnableProgram(false);
     try {
-        TMainFile &main = fPhraseFiles->MainFile();
-        QList<TQozFile *> blocked;
-        for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
-            if (auto *f = dynamic_cast<TQozFile *>(d); f && f->GetBlockWrite())
-                blocked << f;
-        for (TQozFile *f : blocked)
-            f->Refresh(true);
+        fPhraseFiles->MainFile().CheckFilesRefresh(false);
     } catch (const std::exception &e) {
         DoLog(QStringLiteral("Reload: ") + QString::fromUtf8(e.what()), 8);
     }

@@ -152,12 +152,16 @@ void TqozMWnd4::UpdateDirLabel()
                 }
             }
     }
-    dir->setText(DirLabelCaption(base, count, has, lid, desc, [](int Id) {
+    const QString caption = DirLabelCaption(base, count, has, lid, desc, [](int Id) {
         const QString t = LanguageText(Id);
         if (!t.isEmpty())
             return t;
         return QString::fromUtf8(Id == 3226 ? "Standard" : Id == 3787 ? " (level: %s)" : "");
-    }));
+    });
+    if (caption == dir->text())
+        return;
+    dir->setText(caption);
+    DoLog(QStringLiteral("Folder caption: ") + caption, 3);
 }
 
 void TqozMWnd4::SetCurLevelFile(TCustomQozFile *File)

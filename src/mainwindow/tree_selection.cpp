@@ -184,13 +184,7 @@ void TPhraseViews::OpenFolderInTree(TCustomQozData *Folder)
 int TPhraseViews::SelectDataNode(TCustomQozData *Data, bool UpdateFocus, bool Force, bool FolderMode)
 {
     if (!Data) {
-        TTree t = fPhrasesTree->isHidden() ? ttDirTree : ttPhrasesTree;
-        const bool was = fInChange;
-        fInChange = true;
-        View(t)->selectionModel()->clearSelection();
-        fInChange = was;
-        LastFocusTree = t;
-        DoChangeSelection(t);
+        FocusVisibleTree();
         return -1;
     }
     TCustomQozData *main = fDirModel->MainFile();
@@ -524,20 +518,68 @@ void TPhraseViews::AddToHistory(TCustomQozData *Item)
 
 void TPhraseViews::GoBack()
 {
-    if (!CanGoBack())
-        return;
-    SkipHistory = true;
-    SelectDataNode(fHistory[--fHistoryPos], true, true, false);
-    SkipHistory = false;
+    if (CanGoBack())
+        ShowHistoryItem(fHistory[--fHistoryPos]);
 }
 
 void TPhraseViews::GoForward()
 {
-    if (!CanGoForward())
-        return;
+    if (CanGoForward())
+        ShowHistoryItem(fHistory[++fHistoryPos]);
+}
+
+void TPhraseViews::ShowHistoryItem(TCustomQozData *Item)
+{
+    // The step itself is not recorded again. While the result list shows,
+    // the item is chosen there (an item no longer in it selects nothing).
     SkipHistory = true;
-    SelectDataNode(fHistory[++fHistoryPos], true, true, false);
+    if (!(SelectListNode && SelectListNode(Item)))
+        SelectDataNode(Item, true, true, false);
     SkipHistory = false;
+}
+
+void TPhraseViews::FocusVisibleTree()
+{
+    if (FocusList && FocusList()) {
+        LastFocusTree = ttListTree;
+        return;
+    }
+    const TTree t = fPhrasesTree->isHidden() ? ttDirTree : ttPhrasesTree;
+    const bool was = fInChange;
+    fInChange = true;
+    View(t)->selectionModel()->clearSelection();
+    fInChange = was;
+    LastFocusTree = t;
+    DoChangeSelection(t);
+}
+
+void TPhraseViews::ShowListItem(TCustomQozData *Item)
+{
+    TCustomQozData *old = LastSelected;
+    LastFocusTree = ttListTree;
+    if (Item && Item == old)
+        return;
+    LastSelected = DragSelected = Item;
+    DragTree = ttListTree;
+    LastSelCount = Item ? 1 : 0;
+    // The item shown before keeps its edits.
+    if (old && isVisible() && fHost)
+        fHost->SaveCurrentData(true, false);
+    if (old && old != Item)
+        old->SQLUnBlock();
+    if (!Item) {
+        if (fHost)
+            fHost->ClearFrameData();
+        emit CurrentItemChanged(nullptr);
+        return;
+    }
+    if (!SkipHistory)
+        AddToHistory(Item);
+    if (Item->SQLBlock(false) || Item->IsFileNode()) {
+        if (fHost)
+            fHost->LoadFrame(Item, int(ttListTree));
+        emit CurrentItemChanged(Item);
+    }
 }
 
 void TPhraseViews::NodeFreed(TCustomQozData *Node)

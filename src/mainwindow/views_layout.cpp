@@ -1,8 +1,9 @@
 // The panels of the main window: the splitter between the folder tree and
 // the phrase list and the one before the editor keep their minimum and
 // locked widths, and the widths they leave are stored for the next start.
-#include "mainwindow/main_window.h"
 #include "mainwindow/caption_button.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/paste_target_copy.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/window_layout.h"
 #include "phrasedata/nodes.h"
@@ -216,6 +217,7 @@ void TqozMWnd4::CreateViewCommands()
     for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, tree] { QueueSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
+    InstallPasteTargetCopy(*this);
     fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
     connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
     connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });

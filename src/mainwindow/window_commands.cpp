@@ -101,6 +101,7 @@ void TqozMWnd4::CreateWindowActions()
     connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
     connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
             &TqozMWnd4::SupportActExecute);
+    CreateSyncActions();
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {

@@ -9,6 +9,7 @@
 #include "editors/item_dialogs.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
 #include "mainwindow/editor_frames.h"
@@ -76,6 +77,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateItemMoves();
     CreateRefreshActions();
     CreateBackupActions();
+    CreateFindReplace();
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.
@@ -129,6 +131,11 @@ void TqozMWnd4::CreatePhraseViews()
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
+    // Generating is offered once a text engine is registered; one that is
+    // not set up yet asks for its settings first.
+    frame->AIEngineAvailable = [] {
+        return GetTextEngine(AITextSettings().DefAITextEngine) != nullptr;
+    };
     frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
@@ -277,6 +284,19 @@ void TqozMWnd4::CreateTreeMenus()
         TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
         if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)
             folder->UpdateTotalStats(true);
+    };
+    m.CopyTriggersToItems = [this](int Column) {
+        // The registry holds the triggers; the items carry the copies the
+        // cells show.
+        TEventMonitor &monitor = EventMonitor();
+        const auto copy = [this](TTriggerEvent *T) {
+            if (T && T->Data && (T->AType == etAutotext || T->AType == etHotkey))
+                fExpansion->OnEventChanged(T);
+        };
+        if (Column == 2)
+            monitor.EnumHotkeyTriggers(copy);
+        else
+            monitor.EnumAutotextTriggers(copy);
     };
     m.AddMergedPhrase = [this](TCustomQozData *Parent, TCustomQozData *After, const QString &Text) {
         AddMergedPhrase(Parent, After, Text);

@@ -19,6 +19,7 @@ TCustomQozFolder::TCustomQozFolder(TQozDataType kind, TCustomQozData *pMain, TCu
                                    const QString &nOwner)
     : TQozData(kind, pMain, pFile, pData, nDesc)
 {
+    fIsFolder = true;
     QString owner = nOwner;
     if (fParentData && fParentData->IsPrivateFolder() && fParentData->Permissions())
         owner = fParentData->Permissions()->Owner();
@@ -54,6 +55,8 @@ TCustomQozFolder::~TCustomQozFolder()
             KeepInterfaceResponsive();
         ++n;
     }
+    // What is left of the object from here on is no folder.
+    fIsFolder = false;
 }
 
 bool TCustomQozFolder::HasSubFolders() const

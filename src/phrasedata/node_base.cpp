@@ -158,14 +158,9 @@ TCustomQozData::~TCustomQozData()
     RemoveTreeNode(true);
 }
 
-bool TCustomQozData::IsFolder() const
-{
-    return dynamic_cast<const TCustomQozFolder *>(this) != nullptr;
-}
-
 TCustomQozFolder *TCustomQozData::AsFolder()
 {
-    return dynamic_cast<TCustomQozFolder *>(this);
+    return fIsFolder ? static_cast<TCustomQozFolder *>(this) : nullptr;
 }
 
 TQozData *TCustomQozData::AsData()

@@ -612,6 +612,10 @@ void TCustomQozFolder::OnTag(XMLTag &tag)
             child = InsertNew(fAddAfter, kind, QString(), QString(), false);
             if (child)
                 fAddAfter = child;
+            // An item read into a database gets its row now: its own saves
+            // and its children's rows need it.
+            if (child && Flags().DataImporting && IsSQL())
+                child->InsertRowSQL();
         } else {
             child = Add(kind, QString(), QString(), false);
         }

@@ -105,7 +105,7 @@ public:
     virtual void AfterConstruction();
 
     TQozDataType DataType() const { return fDataType; }
-    bool IsFolder() const;
+    bool IsFolder() const { return fIsFolder; }
     TCustomQozFolder *AsFolder();
     TQozData *AsData();
     bool IsFileNode() const; // a phrase file or special file (or the main file)
@@ -392,6 +392,9 @@ protected:
     bool fExtraDataLoaded = false;
     bool fHistoryLoaded = false;
     bool fFailedToLock = false;
+    // Set while the object is a folder (from the folder's constructor to the
+    // end of its destructor): the kind test of every walk, without a cast.
+    bool fIsFolder = false;
     bool fDataLocked = false;
     bool fDataRemoved = false;
     QString fCurrentEditor;

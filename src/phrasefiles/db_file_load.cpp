@@ -4,6 +4,8 @@
 
 #include "phrasefiles/phrase_file.h"
 
+#include "phrasedata/permissions.h"
+
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
 #include "foundation/errors.h"
@@ -648,7 +650,10 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
     DBData = std::make_unique<TAnyDBData>();
     BindDatabaseHandlers(true);
     DBData->Database.OnLost = nullptr; // bound once the database is open
-    const QString user = main ? main->GetUserName() : QString();
+    // A file opened on its own (outside the main file) works as its owner.
+    const QString user = main            ? main->GetUserName()
+                         : Permissions() ? Permissions()->Owner()
+                                         : QString();
     const int open = DBData->OpenPhrasesDatabase(
         connection, user, kPhrasesRole, osAuth, driver, driver == dtSQLite, driver == dtSQLite,
         [this](const QString &f, QString &p, int &e) { return DBPasswordCallback(f, p, e); },

@@ -6,6 +6,7 @@
 #include "phrasefiles/phrase_file.h"
 
 #include "database/any_db_data.h"
+#include "database/row_helpers.h"
 #include "foundation/sql_text.h"
 #include "foundation/system_drives.h"
 #include "foundation/text_filenames.h"
@@ -402,15 +403,52 @@ bool TQozFile::RestoreSQL(const QString &BackupPath, bool ReLoad)
     return ok;
 }
 
+int TQozFile::PurgeOrphanedRows()
+{
+    if (!DBData)
+        return 0;
+    TDBQuery &q = DBData->Query;
+    q.ClearParams();
+    int removed = 0;
+    // Items whose folder is gone, down to the last level they hid.
+    for (int pass = 0; pass < 1000; ++pass) {
+        q.ExecSQL(QStringLiteral(
+            "DELETE FROM data WHERE pid IS NOT NULL AND pid NOT IN (SELECT id FROM data)"));
+        const qint64 n = q.RowsAffected();
+        removed += int(n);
+        if (n <= 0)
+            break;
+    }
+    // Rows of items that are gone.
+    for (const char *table :
+         {"folders", "files", "datalevels", "phrases", "vars", "embfiles", "floats", "datausers",
+          "dataworkgroups", "datadomains", "editusers", "datatags", "comments"})
+        q.ExecSQL(QStringLiteral(
+                      "DELETE FROM %1 WHERE id IS NOT NULL AND id NOT IN (SELECT id FROM data)")
+                      .arg(QLatin1String(table)));
+    CommitIfActive(q);
+    LogMessage(QStringLiteral("Orphaned items removed: %1").arg(removed), 0);
+    return removed;
+}
+
 bool TQozFile::OptimizeSQL(QString &AError, bool CleanUpOrphanedItems)
 {
-    Q_UNUSED(CleanUpOrphanedItems);
     AError.clear();
     if (!DBData)
         return true;
     if (!IsLocalSQLite() || DBData->DBDriverType != dtSQLite) {
         AError = QStringLiteral("Only local databases can be optimized");
         return false;
+    }
+    if (CleanUpOrphanedItems) {
+        try {
+            PurgeOrphanedRows();
+        } catch (const std::exception &e) {
+            if (DBData->Query.Transaction() && DBData->Query.Transaction()->Active())
+                DBData->Query.Transaction()->Rollback();
+            AError = QString::fromUtf8(e.what());
+            return false;
+        }
     }
     const QString password = DBData->Database.Params().Value(QStringLiteral("Password"), QString());
     StartDBFileOperations();

@@ -161,7 +161,13 @@ void TQozFile::OnLevelDataTag(const QString &tagName, const QString &tagText)
         const auto it = id > 0 ? fImportIDs.find(id) : fImportIDs.end();
         fCurLevelData = it != fImportIDs.end() ? it->second : nullptr;
     } else if (is("folder") || is("phrase") || is("separator") || is("variable")) {
-        // The end of a node's block: its elements have been handed on.
+        // The end of a node's block: its elements have been handed on. A node
+        // that already has its database row keeps what the block brought for
+        // this level (switching back to the level shown reads the rows again).
+        if (fCurLevelData && fCurLevelData->IsSQL() && !fCurLevelData->GetIDStrNoReg().isEmpty()) {
+            fCurLevelData->DoModified(true);
+            fCurLevelData->SaveAllSQL(false);
+        }
     } else if (fCurLevelData) {
         fCurLevelData->OnDataTag(tagName, tagText);
     }

@@ -139,6 +139,27 @@ bool TMainFile::AllFilesReadOnly() const
     return true;
 }
 
+bool TMainFile::CheckFilesRefresh(bool ForceReload)
+{
+    // A refresh may reload the file list's members: walk a copy.
+    const std::vector<TCustomQozFile *> files = fFileList;
+    bool ok = true;
+    for (TCustomQozFile *f : files) {
+        TQozFile *q = AsPhraseFile(f);
+        if (!q || !IsOrdinary(f) || q->QozFileType() != ftSQL)
+            continue;
+        // A copy the user chose to read (TempLoadCache) is refreshed, a copy
+        // shown because the database cannot be reached is refreshed too.
+        const bool blocked =
+            q->BlockReason() != brNone && (q->TempCacheLoaded() || !q->CacheLoaded());
+        if (!blocked && !(ForceReload && q->ReloadTimerActive()))
+            continue;
+        if (ok)
+            ok = q->Refresh(true);
+    }
+    return ok;
+}
+
 void TMainFile::GetPopupFirstLevel(std::vector<TCustomQozData *> &AList) const
 {
     for (TCustomQozData *c = FirstChild(); c; c = c->NextData()) {

@@ -44,6 +44,10 @@ public:
     bool AnyFileBlocked() const;
     bool AllFilesBlocked() const;
     bool AllFilesReadOnly() const;
+    // Refreshes the database files that are blocked (and not shown from a
+    // lasting cache copy) or, with ForceReload, wait for a reload; stops
+    // refreshing after the first failure. False when a refresh failed.
+    bool CheckFilesRefresh(bool ForceReload);
     bool HasQZP() const;
     TCustomQozFile *FindFileByType(int fileType) const;
     // True when Path is free for AData, false when another file of that kind uses it.

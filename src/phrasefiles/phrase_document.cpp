@@ -196,6 +196,12 @@ QString TQozFile::GenXMLNode(bool)
         x += Element("sql", fSQLLocation, true);
     if (fFileType != ftLocal)
         x += Element("type", QString::number(fFileType));
+    if (!fSyncPath.isEmpty())
+        x += Element("syncpath", fSyncPath, true);
+    if (!fPathBeforeSync.isEmpty())
+        x += Element("beforesyncpath", fPathBeforeSync, true);
+    if (fNeedSyncRefresh)
+        x += Element("syncrefresh", XMLBoolText(true));
     if (!LastConnectedServer.isEmpty())
         x += Element("lastconnected", LastConnectedServer, true);
     x += Element("guid", GetFileGUID(), true);
@@ -316,7 +322,15 @@ void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
             n = 0;
         SetQozFileType(n);
     } else if (is("syncpath") || is("beforesyncpath") || is("syncrefresh")) {
-        // Shared-folder synchronisation keeps these with the database files.
+        // Where the file is shared: the entry of a file in the main file's list.
+        if (!isMain) {
+            if (is("syncpath"))
+                fSyncPath = PathDecode(tagText, enc);
+            else if (is("beforesyncpath"))
+                fPathBeforeSync = PathDecode(tagText, enc);
+            else
+                fNeedSyncRefresh = ParseXMLBool(tagText, false);
+        }
     } else if (is("file") && Main() && !fLoading) {
         // End of this file's entry in the main file's list.
         if (fCacheLoaded) {

@@ -266,9 +266,12 @@ public:
     bool RestoreSQL(const QString &BackupPath, bool ReLoad);
     // A local file from the backup of that name (or path) in its folder.
     bool RestoreBackupFile(const QString &AFile);
-    // Compacts the SQLite database (after purging rows of removed items with
-    // CleanUpOrphanedItems); AError receives the reason of a failure.
+    // Compacts the SQLite database; CleanUpOrphanedItems first removes the
+    // rows of items whose folder is gone and the rows of items that are gone.
+    // AError receives the reason of a failure.
     bool OptimizeSQL(QString &AError, bool CleanUpOrphanedItems);
+    // Those removals; how many items went.
+    int PurgeOrphanedRows();
     // The reason of the last failed backup or restore.
     QString LastBackupError() const { return fLastBackupError; }
 
@@ -332,6 +335,49 @@ public:
     void LogMessage(const QString &m, int errNum);
     // Receiver on the main thread of the calls of the file's threads.
     QObject *ThreadContext() const { return fContext.get(); }
+
+    // ------------------------------------------------------------ shared-folder sync
+    // A local database shared through a folder: the hub file (a whole copy),
+    // a users database, one user file per participant and change files.
+    // The hub's path; empty while the file is not synchronised.
+    QString SyncPath() const { return fSyncPath; }
+    void SetSyncPath(const QString &Value);
+    bool HasSyncFolder() const override { return !fSyncPath.isEmpty(); }
+    // Where the file was before joining a hub moved it; empty otherwise.
+    QString PathBeforeSync() const { return fPathBeforeSync; }
+    void SetPathBeforeSync(const QString &Value) { fPathBeforeSync = Value; }
+    bool NewSyncConnect() const { return fNewSyncConnect; }
+    void SetNewSyncConnect(bool Value) { fNewSyncConnect = Value; }
+    bool NeedSyncRefresh() const { return fNeedSyncRefresh; }
+    QDateTime LastSyncDate() const { return fLastSyncDate; }
+    qint64 LastSyncLogStartID() const { return fLastSyncLogStartID; }
+    qint64 CHID() const { return fCHID; }
+    QString ConfigUUID() const { return fConfigUUID; }
+    // One synchronisation run; true when it ended without error. ErrStr
+    // holds the run's messages (one a line); ErrVer the database version of
+    // a hub or change file written by a newer program.
+    bool SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCount, QString &ErrStr,
+                         int &ErrVer, bool &HasOutdatedClients);
+    // Leaves the synchronisation: own user file and users row go, the sync
+    // tables are emptied.
+    void StopCloudSync();
+    // "computer\user" and the program version as a number: how this
+    // participant names itself in its user file.
+    QString ClientIdentity();
+    static int ClientVersionNumber();
+    bool HasSyncLog();
+    // Writes a change file with what changed since Since (none when nothing
+    // did); OutFile is its path.
+    bool ExportSyncChanges(TDBQuery &Query, const QString &DBName, const QString &SyncFolder,
+                           QString &OutFile, bool WriteLog, const QDateTime &SyncDate,
+                           const QDateTime &Since, const QString &SyncUUID);
+    // Applies one change file through Query (this database or the hub); true
+    // when anything was taken over.
+    bool ImportSyncChanges(TDBQuery &Query, const QString &FileName, const QString &SyncFolder,
+                           bool CopySynced, bool RecordApplied, bool &ImportError, int &Version,
+                           const QDateTime &SyncDate, const QString &WriterName,
+                           const QString &Writer, const QString &SyncUUID);
+    void WriteSyncUsrData(const QString &UsrFilePath);
 
     // ------------------------------------------------------------ databases (kind 4)
     // The file's database module: made by every load, freed by the next load
@@ -507,8 +553,6 @@ protected:
     void CheckDatabaseLoadPassword();
     // The stored password of the file row (view password), in stored form.
     QString EncryptedViewPassword();
-    // Where a shared-folder synchronisation keeps the file; empty: none.
-    virtual QString SyncPath() const { return {}; }
 
     int fFileType = ftLocal;
     QString fLocalLocation, fServerLocation, fURLLocation, fSQLLocation;
@@ -594,6 +638,9 @@ protected:
     int fChildLoads = 0;
     qint64 fUID = -1, fDID = -1, fLocalUID = -1, fAllUID = -1, fAllDID = -1, fAllWID = -1;
     qint64 fCHID = 0, fHUBCHID = 0;
+    QString fSyncPath, fPathBeforeSync, fConfigUUID;
+    bool fNeedSyncRefresh = false, fNewSyncConnect = false;
+    qint64 fLastSyncLogStartID = 0;
     int fChangeCount = 0;
     bool fSkipSQLLock = false;
     QString fLastBackupError;

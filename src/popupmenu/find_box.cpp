@@ -10,16 +10,18 @@
 #include "phrasedata/nodes.h"
 #include "ui/input_dialogs.h"
 #include "ui/search_edit.h"
+#include "ui/tag_view.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeView>
 #include <QSet>
+#include <QTreeView>
 #include <QUuid>
 
 #include <algorithm>
@@ -161,6 +163,17 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
     for (QAction *a : {ClbCheck, SelCheck})
         connect(a, &QAction::triggered, this, [this] { SearchDelayTimerTimer(); });
 
+    ExtraSearchPopup = new QMenu(Parent);
+    ExtraSearchPopup->setObjectName(QStringLiteral("ExtraSearchPopup"));
+    for (int f : kLabelOrder) {
+        QAction *a = ExtraSearchPopup->addAction(FieldName(f));
+        a->setCheckable(true);
+        // The field is the entry's number above 4380.
+        a->setData(4380 + f);
+        connect(a, &QAction::triggered, this, [this, f] { ExtraSearchItemClick(f); });
+    }
+    connect(ExtraSearchPopup, &QMenu::aboutToShow, this, [this] { ExtraSearchPopupPopup(); });
+
     ListTree = new QTreeView(Parent);
     ListTree->setObjectName(QStringLiteral("ListTree"));
     ListModel = new TSearchResultModel(ListTree);
@@ -175,6 +188,7 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
             [this] { ListCurrentChanged(); });
     connect(ListTree, &QAbstractItemView::doubleClicked, this, [this] { ListTreeDblClick(); });
     ListTree->installEventFilter(this);
+    FindEdit->Edit->installEventFilter(this);
 
     SearchDelayTimer.setInterval(1000);
     SearchDelayTimer.setSingleShot(true);
@@ -190,10 +204,18 @@ TMainPopups::TMainPopups(QWidget *Parent, TPorts Ports) : QObject(Parent), fPort
     FindEdit->OnExit = [this] { FindEditExit(); };
     FindEdit->OnKeyDown = [this](int &Key, Qt::KeyboardModifiers M) { FindEditKeyDown(Key, M); };
     FindEdit->OnSearchButtonMouseUp = [this](TSearchButton B, Qt::MouseButton Btn,
-                                             Qt::KeyboardModifiers, QPoint At, bool &Handled) {
+                                             Qt::KeyboardModifiers Mods, QPoint At, bool &Handled) {
         if (FindEdit->EditorReadOnly())
             return;
-        if (B == sbtnSearch || (B == sbtnCancel && Btn == Qt::RightButton)) {
+        if (B == sbtnInfo) {
+            Handled = true;
+            ExtraSearchPopup->popup(FindEdit->mapToGlobal(At));
+        } else if ((Mods & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                            Qt::MetaModifier)) == Qt::ControlModifier) {
+            Handled = true;
+            if (fPorts.FindRepActExecute)
+                fPorts.FindRepActExecute();
+        } else if (B == sbtnSearch || (B == sbtnCancel && Btn == Qt::RightButton)) {
             Handled = true;
             SearchPopup->popup(FindEdit->mapToGlobal(At));
         } else if (B == sbtnCancel) {
@@ -261,6 +283,19 @@ bool TMainPopups::eventFilter(QObject *Watched, QEvent *E)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             ListTreeDblClick();
             return true;
+        }
+    }
+    if (FindEdit && Watched == FindEdit->Edit) {
+        switch (E->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            FindEditDragOver(static_cast<QDragMoveEvent *>(E));
+            return true;
+        case QEvent::Drop:
+            FindEditDragDrop(static_cast<QDropEvent *>(E));
+            return true;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(Watched, E);
@@ -457,6 +492,7 @@ void TMainPopups::SearchDelayTimerTimer()
     if (ExtraSearchTypes == 0) {
         st.CurrentSearchID = QUuid::createUuid().toString(QUuid::WithoutBraces);
         SearchInfoLbl->hide();
+        FindEdit->SetShowInfoButton(false);
     }
     const QString text = FindEdit->Text();
     if (text.isEmpty() && !FindEdit->HotkeyMode())
@@ -537,6 +573,33 @@ void TMainPopups::SearchDelayTimerTimer()
     st.HighlightText = found ? text : QString();
     if (fPorts.SetHighlightText)
         fPorts.SetHighlightText(st.HighlightText);
+}
+
+bool TMainPopups::SelectListNode(TCustomQozData *AData)
+{
+    if (!fListShown)
+        return false;
+    const int row = ListModel->RowOf(AData);
+    if (row >= 0) {
+        const QModelIndex index = ListModel->index(row, 0);
+        ListTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+        ListTree->scrollTo(index);
+        // The row may have been current already: the item is shown anyway.
+        if (fPorts.ShowItem)
+            fPorts.ShowItem(AData);
+    }
+    return true;
+}
+
+bool TMainPopups::FocusVisibleList()
+{
+    if (!fListShown)
+        return false;
+    ListTree->selectionModel()->clear();
+    if (fPorts.ShowItem)
+        fPorts.ShowItem(nullptr);
+    return true;
 }
 
 void TMainPopups::ListCurrentChanged()
@@ -666,6 +729,26 @@ void TMainPopups::SearchForDescription(const QString &S) { SearchForField(1, S);
 void TMainPopups::SearchForAutotext(const QString &S) { SearchForField(2, S); }
 void TMainPopups::SearchForTag(const QString &S) { SearchForField(3, S); }
 
+void TMainPopups::FindEditDragOver(QDragMoveEvent *E)
+{
+    if (qobject_cast<TTagView *>(E->source()))
+        E->acceptProposedAction();
+    else
+        E->ignore();
+}
+
+void TMainPopups::FindEditDragDrop(QDropEvent *E)
+{
+    auto *view = qobject_cast<TTagView *>(E->source());
+    if (!view) {
+        E->ignore();
+        return;
+    }
+    E->acceptProposedAction();
+    if (view->MouseOnTag() >= 0)
+        SearchForTag(view->Tags().value(view->MouseOnTag()));
+}
+
 void TMainPopups::SearchBubbleClose()
 {
     SearchState().HighlightText.clear();
@@ -699,6 +782,34 @@ void TMainPopups::SearchInfoLblAnchorClick(const QString &Anchor, Qt::KeyboardMo
     SearchDelayTimerTimer();
 }
 
+void TMainPopups::ExtraSearchPopupPopup()
+{
+    const TQozSearchTypes chosen = ExtraSearchTypes | CurrentSearchType;
+    for (QAction *a : ExtraSearchPopup->actions()) {
+        const int field = a->data().toInt() - 4380;
+        if (field < 1 || field > 5)
+            continue;
+        a->setText(FieldName(field));
+        a->setVisible(BackgroundFoundTypes & SearchTypeBit(field));
+        a->setChecked(chosen & SearchTypeBit(field));
+    }
+}
+
+void TMainPopups::ExtraSearchItemClick(int Field)
+{
+    if (Field < 1 || Field > 5)
+        return;
+    if (ExtraSearchTypes & SearchTypeBit(Field)) {
+        ExtraSearchTypes &= TQozSearchTypes(~SearchTypeBit(Field));
+    } else {
+        // As the info label's link: the field joins the search over all files.
+        ExtraSearchTypes |= SearchTypeBit(Field);
+        SelCheck->setChecked(false);
+    }
+    UpdateSearchInfoLbl();
+    SearchDelayTimerTimer();
+}
+
 void TMainPopups::SearchFocusTimerTimer()
 {
     SearchFocusTimer.stop();
@@ -724,6 +835,8 @@ void TMainPopups::UpdateSearchInfoLbl()
     for (int f : kLabelOrder)
         if ((BackgroundFoundTypes & SearchTypeBit(f)) && !(ExtraSearchTypes & SearchTypeBit(f)))
             links << QStringLiteral("<a href=\"%1\">%2</a>").arg(f).arg(FieldName(f).toHtmlEscaped());
+    // The info button offers the fields with hits while there are any.
+    FindEdit->SetShowInfoButton(BackgroundFoundTypes != 0);
     if (links.isEmpty()) {
         SearchInfoLbl->hide();
         return;

@@ -18,6 +18,8 @@
 #include <vector>
 
 class QAction;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -82,6 +84,8 @@ public:
         std::function<TCustomQozData *()> LastSelected;
         // The look of a result row as the trees show its item (may be empty).
         std::function<QVariant(TCustomQozData *, int, int)> RowRole;
+        // Ctrl and a click on the search button: the find-and-replace window.
+        std::function<void()> FindRepActExecute;
     };
 
     explicit TMainPopups(QWidget *Parent, TPorts Ports);
@@ -92,6 +96,10 @@ public:
     QLabel *SearchInfoLbl = nullptr;
     QLabel *SearchBubble = nullptr;
     QMenu *SearchPopup = nullptr;
+    // The find box's info button opens it: one entry per field in which the
+    // background counts found matches, checked while the field is searched;
+    // a click adds the field to the search (or takes it out again).
+    QMenu *ExtraSearchPopup = nullptr;
     QAction *DescCheck = nullptr, *AutoCheck = nullptr, *TagsCheck = nullptr,
             *CommentsCheck = nullptr, *TextCheck = nullptr, *ShortCheck = nullptr;
     QAction *CaseCheck = nullptr, *WordCheck = nullptr, *ExactCheck = nullptr,
@@ -111,6 +119,12 @@ public:
     TQozSearchTypes PrevSearchType = SearchTypeBit(1);
     bool PrevSearchCase = false, PrevWholeWords = false, PrevExact = false;
     bool ListVisible() const { return fListShown; }
+    // While the list shows: the row of AData is selected and its item shown
+    // (nothing when no row shows it); false when the list is not shown.
+    bool SelectListNode(TCustomQozData *AData);
+    // While the list shows: its selection is cleared and the detail area
+    // shows nothing; false when the list is not shown.
+    bool FocusVisibleList();
 
     // Process-wide values of the find box.
     static TQozSearchTypes ExtraSearchTypes, TagSearchFlag, BackgroundFoundTypes;
@@ -142,9 +156,14 @@ public:
     void SearchForDescription(const QString &S);
     void SearchForAutotext(const QString &S);
     void SearchForTag(const QString &S);
+    // Drops on the find box: only a tag chip is taken, and searched for as a tag.
+    void FindEditDragOver(QDragMoveEvent *E);
+    void FindEditDragDrop(QDropEvent *E);
     void SearchBubbleClose();
     void SearchInfoLblAnchorClick(const QString &Anchor, Qt::KeyboardModifiers Mods);
     void SearchFocusTimerTimer();
+    void ExtraSearchPopupPopup();
+    void ExtraSearchItemClick(int Field);
     // A background count; Stop answers whether the thread should end.
     void BackgroundSearchCallback(TCustomQozData *InFile, const QString &SearchID,
                                   TSearchType SearchType, int Count, bool &Stop);

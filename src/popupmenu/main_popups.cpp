@@ -300,7 +300,8 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
 
 namespace
 {
-constexpr int kLastUsedColumn = 5, kTimesUsedColumn = 6, kSizeColumn = 11, kAllUsersColumn = 13;
+constexpr int kAutotextColumn = 1, kHotkeyColumn = 2, kLastUsedColumn = 5, kTimesUsedColumn = 6,
+              kSizeColumn = 11, kAllUsersColumn = 13, kAutotextSettingsColumn = 15;
 } // namespace
 
 void TTreeMenus::UpdateColumnMenu()
@@ -384,6 +385,11 @@ bool TTreeMenus::ColVisItem4Click(int Column, bool Show)
     }
     if (Show && Column == kAllUsersColumn && !fViews.ColumnShown(Column) && UpdateAllUsersCounts)
         UpdateAllUsersCounts();
+    if (Show && !fViews.ColumnShown(Column) && CopyTriggersToItems &&
+        (Column == kHotkeyColumn ||
+         (Column == kAutotextColumn && !fViews.ColumnShown(kAutotextSettingsColumn)) ||
+         (Column == kAutotextSettingsColumn && !fViews.ColumnShown(kAutotextColumn))))
+        CopyTriggersToItems(Column);
     fViews.SetColumnShown(Column, Show);
     if (Show)
         fViews.MoveColumnAfter(Column, ClickedColumn);

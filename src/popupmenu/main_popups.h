@@ -134,6 +134,11 @@ public:
     // The "All users count" column is shown: the listed folder's totals
     // are counted again.
     std::function<void()> UpdateAllUsersCounts;
+    // Column 1 (Autotext) or 15 (Autotext settings) comes into view while
+    // the other of the two is hidden, or column 2 (Hotkey) does: every
+    // registered autotext or hotkey is copied into its item first, so the
+    // cells show what the registry holds.
+    std::function<void(int Column)> CopyTriggersToItems;
 
     QAction *SelectAllNodesAct() const { return fSelectAllAct; }
     QAction *ResizeToFitAct() const { return fResizeAct; }

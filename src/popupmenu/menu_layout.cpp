@@ -77,7 +77,9 @@ void MeasureColumns(TLevelLayout &l, const TExCustomMenuItem *entry, const TLayo
         if (slot == 0 && in.ImageWidth > 0)
             need += in.ImageWidth + 7;
         if (slot == 4)
-            need += item->IsFolder() ? m.FolderArrowWidth + 8 + 12 : 12;
+            need += item->IsFolder() || (menu && menu->ShowContextButton)
+                        ? m.FolderArrowWidth + 8 + 12
+                        : 12;
         l.TabWidths[size_t(slot)] = std::max(l.TabWidths[size_t(slot)], need);
     }
     if (!item->IsFolder()) {
@@ -210,10 +212,18 @@ TLevelLayout Layout(TExMenuItem &level, const TMenuMetrics &m, const TLayoutInpu
     // Row rectangles from the top.
     int y = m.MENUBEVEL;
     l.TitleRect = QRect(m.MENUBEVEL, m.MENUBEVEL, l.ClientWidth - 2 * m.MENUBEVEL, m.QSHEIGHT);
-    if (in.CloseButton && m.QSHEIGHT > 0) {
+    if (m.QSHEIGHT > 0) {
         const int size = std::min(TitleIconWidth, m.QSHEIGHT);
-        l.CloseBtnRect = QRect(l.ClientWidth - size - m.MENUBEVEL - 4,
-                               m.MENUBEVEL + (m.QSHEIGHT - size) / 2, size, size);
+        for (size_t i = 0; i < l.TitleButtons.size(); ++i) {
+            l.TitleButtons[i] = in.TitleButtons[i];
+            if (in.TitleButtons[i] == tbtNone)
+                continue;
+            l.TitleBtnRects[i] = QRect(l.ClientWidth - size - m.MENUBEVEL - 4 -
+                                           int(i) * (TitleIconWidth + TitleButtonGap),
+                                       m.MENUBEVEL + (m.QSHEIGHT - size) / 2, size, size);
+            if (in.TitleButtons[i] == tbtClose)
+                l.CloseBtnRect = l.TitleBtnRects[i];
+        }
     }
     y += m.QSHEIGHT;
     const int x = m.MENUBEVEL, w = l.ClientWidth - 2 * m.MENUBEVEL;
@@ -389,4 +399,31 @@ QPoint PlaceHint(const QRect &menu, int rowTop, const QSize &hint, const QRect &
     return QPoint(x, y);
 }
 
+int TLevelLayout::TitleButtonAt(const QPoint &p) const
+{
+    for (size_t i = 0; i < TitleButtons.size(); ++i)
+        if (TitleButtons[i] != tbtNone && p.x() >= TitleBtnRects[i].left() &&
+            p.x() <= TitleBtnRects[i].right() && p.y() < TitleRect.bottom() + 1)
+            return int(i);
+    return -1;
+}
+
+bool LayoutTitleBar(const TTitleBarInput &in, TTitleSlots &buttons)
+{
+    buttons.fill(tbtNone);
+    if (!in.ToolbarRoot && (in.ShowTitleBar == 0 || (in.ShowTitleBar == 1 && !in.Root)))
+        return false;
+    if (in.ToolbarRoot && !in.SearchVisible)
+        buttons[0] = tbtClose;
+    if (in.CanPin && !in.SearchVisible && !in.ToolbarRoot)
+        buttons[1] = tbtPin;
+    if (in.SearchVisible)
+        buttons[2] = in.SearchText ? int(tbtNone) : int(tbtDropDown);
+    else
+        buttons[2] = in.Custom;
+    if (in.QuickSearch)
+        buttons[3] = tbtSearch;
+    return in.ToolbarRoot ||
+           std::any_of(buttons.begin(), buttons.end(), [](int b) { return b != tbtNone; });
+}
 } // namespace bvx

@@ -32,6 +32,11 @@ struct TMenuMetrics {
 // Width of a text in the menu font.
 using TTextMeasure = std::function<int(const QString &)>;
 
+// Buttons of a level's title bar besides the owner's own (tbtOn, tbtOff of
+// TButtonType): a slot holds one of these or a TButtonType.
+enum TTitleButton : int { tbtSearch = 16, tbtConfig, tbtPin, tbtClose, tbtDropDown };
+using TTitleSlots = std::array<int, 4>;
+
 // One laid-out row: a child (Static false) or a static entry.
 struct TMenuRow {
     TExCustomMenuItem *Item = nullptr;
@@ -46,8 +51,13 @@ struct TLevelLayout {
     bool AllFit = true;
     bool ScrollButtons = false, UpDisabled = true, DownDisabled = true;
     QRect UpBtnRect, DownBtnRect, TitleRect;
-    // The title bar's close button (empty when it has none).
+    // The title bar's buttons by slot (slot 0 rightmost; tbtNone: empty
+    // slot) and their rectangles; the close button's (empty when it has none).
+    TTitleSlots TitleButtons{};
+    std::array<QRect, 4> TitleBtnRects{};
     QRect CloseBtnRect;
+    // The slot of a button under a point (-1: none).
+    int TitleButtonAt(const QPoint &p) const;
     std::array<int, 5> TabWidths{};
     int MaxExtraWidth = 0;
     int ClientWidth = 0, ClientHeight = 0;
@@ -67,8 +77,24 @@ struct TLayoutInput {
     bool TypingMode = false;
     QString ExecuteSuffix; // drawn after slot 4 in typing mode
     int ImageWidth = 0;    // the entries' pictures (0: no picture column)
-    bool CloseButton = false; // the title bar has a close button (a toolbar's)
+    TTitleSlots TitleButtons{}; // from LayoutTitleBar
 };
+
+// What decides a level's title bar.
+struct TTitleBarInput {
+    int ShowTitleBar = 2;     // the pop-up's: 0 none, 1 the root only, 2 every level
+    bool Root = false;        // the level is the pop-up's root
+    bool ToolbarRoot = false; // the root of a floating toolbar
+    bool SearchVisible = false, SearchText = false; // the search edit shows; it holds a text
+    bool QuickSearch = false;                       // the level can be searched
+    bool CanPin = false;                            // the level may be pinned as a toolbar
+    TButtonType Custom = tbtNone; // the owner's button, with a mouse handler to receive it
+};
+// The title bar's buttons (slot 0 rightmost): the close button of a
+// toolbar's root, the pin, the owner's button (the search's drop-down while
+// the edit shows and holds no text), the search button. False: the level
+// shows no title bar (no button, and no toolbar's root).
+bool LayoutTitleBar(const TTitleBarInput &in, TTitleSlots &buttons);
 
 // Sizes of the title bar's buttons: each TitleIconWidth square, the first
 // at the right end, the next ones TitleButtonGap further left.

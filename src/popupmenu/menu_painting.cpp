@@ -118,6 +118,33 @@ bool ShowsExtraButtons(const TExMenuItem &level, const TMenuRow &row)
     return !menu || !menu->AutoHideExtraButtons || level.ExtraButtonsActive();
 }
 
+namespace
+{
+// Width of the context button's picture (three dots).
+constexpr int kContextImageWidth = 10;
+} // namespace
+
+bool ShowsContextButton(const TExMenuItem &level, const TMenuRow &row)
+{
+    const TExPopupMenu *menu = level.Menu();
+    return menu && menu->ShowContextButton && !row.Static && !row.Item->IsSplitter() &&
+           !static_cast<const TExMenuItem *>(row.Item)->IsFolder();
+}
+
+QRect ContextButtonRect(const QRect &row)
+{
+    return QRect(QPoint(row.right() - kContextImageWidth - 8, row.top() + 3),
+                 QPoint(row.right() - 2, row.bottom() - 2));
+}
+
+QRect ExtraButtonArea(const TExMenuItem &level, const TMenuRow &row)
+{
+    QRect r = row.Rect;
+    if (ShowsContextButton(level, row))
+        r.setRight(ContextButtonRect(row.Rect).left() - 1);
+    return r;
+}
+
 TColor RowFill(const TExCustomMenuItem *item, const TMenuColours &c)
 {
     if (item && item->MenuColor != clMenu)
@@ -134,6 +161,78 @@ TColor SelectionFrame(TColor selFill, const TMenuColours &c)
 {
     return BlendColors(selFill, c.SelRect, 0.5);
 }
+
+namespace
+{
+
+// A title-bar button's picture, drawn in Ink: a cross (close), a pin, a
+// magnifier (a cross while a search text is set: it resets), a gear-like
+// ring (configuration), a filled or hollow dot (on, off), a small
+// triangle (drop-down).
+void DrawTitleButton(QPainter &p, const QRect &r, int type, const QColor &ink, bool searchText)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(ink);
+    pen.setWidth(2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRectF box = QRectF(r).adjusted(3.5, 3.5, -3.5, -3.5);
+    const auto cross = [&](const QRectF &x) {
+        p.drawLine(x.topLeft(), x.bottomRight());
+        p.drawLine(x.topRight(), x.bottomLeft());
+    };
+    switch (type) {
+    case tbtClose:
+        cross(QRectF(r).adjusted(4, 4, -5, -5));
+        break;
+    case tbtSearch:
+        if (searchText) {
+            cross(box);
+        } else {
+            const QRectF lens(box.left(), box.top(), box.width() * 0.65, box.height() * 0.65);
+            p.drawEllipse(lens);
+            p.drawLine(lens.bottomRight() - QPointF(1, 1), box.bottomRight());
+        }
+        break;
+    case tbtPin: {
+        const QPointF top(box.center().x(), box.top());
+        p.setBrush(ink);
+        p.drawRect(QRectF(box.center().x() - 2.5, box.top(), 5, box.height() * 0.45));
+        p.drawLine(QPointF(box.left(), box.top() + box.height() * 0.5),
+                   QPointF(box.right(), box.top() + box.height() * 0.5));
+        p.drawLine(QPointF(top.x(), box.top() + box.height() * 0.5),
+                   QPointF(top.x(), box.bottom()));
+        break;
+    }
+    case tbtConfig:
+        p.drawEllipse(box);
+        p.drawEllipse(box.center(), 1.5, 1.5);
+        break;
+    case tbtOn:
+        p.setBrush(ink);
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+        break;
+    case tbtOff:
+        p.drawEllipse(box.adjusted(1, 1, -1, -1));
+        break;
+    case tbtDropDown: {
+        p.setBrush(ink);
+        pen.setWidth(1);
+        p.setPen(pen);
+        const QPointF a(box.left(), box.center().y() - 2), b(box.right(), box.center().y() - 2),
+            c(box.center().x(), box.center().y() + 3);
+        const QPointF tri[] = {a, b, c};
+        p.drawPolygon(tri, 3);
+        break;
+    }
+    default:
+        break;
+    }
+    p.restore();
+}
+
+} // namespace
 
 void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
                 const TMenuMetrics &m, const TMenuColours &c, const QFont &font,
@@ -157,26 +256,26 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
         p.setPen(Q(own ? AdjustBrightness(c.OwnColor, -16) : c.Separator));
         p.drawLine(l.TitleRect.left(), l.TitleRect.bottom(), l.TitleRect.right(),
                    l.TitleRect.bottom());
-        // The close button: a cross, on a lighter field under the pointer.
-        const QRect close = l.CloseBtnRect;
-        if (!close.isEmpty()) {
-            if (s.CloseHover)
-                p.fillRect(QRect(QPoint(close.left() - TitleButtonGap, l.TitleRect.top()),
-                                 QPoint(close.right() + TitleButtonGap, l.TitleRect.bottom() - 1))
+        // The buttons, each on a lighter field under the pointer.
+        const QColor ink = Q(ContrastTextColor(title));
+        for (size_t i = 0; i < l.TitleButtons.size(); ++i) {
+            const QRect r = l.TitleBtnRects[i];
+            if (l.TitleButtons[i] == tbtNone || r.isEmpty())
+                continue;
+            if (s.HoverButton == int(i))
+                p.fillRect(QRect(QPoint(r.left() - TitleButtonGap, l.TitleRect.top()),
+                                 QPoint(r.right() + TitleButtonGap, l.TitleRect.bottom() - 1))
                                .adjusted(TitleInnerMargin, TitleInnerMargin, -TitleInnerMargin,
                                          -TitleInnerMargin),
                            Q(BlendColors(title, c.SelBack, 0.9)));
-            QPen pen(Q(ContrastTextColor(title)));
-            pen.setWidth(2);
-            p.setPen(pen);
-            const QRect x = close.adjusted(4, 4, -5, -5);
-            p.drawLine(x.topLeft(), x.bottomRight());
-            p.drawLine(x.topRight(), x.bottomLeft());
-            p.setPen(QPen());
+            DrawTitleButton(p, r, l.TitleButtons[i], ink, s.SearchText);
         }
         if (!s.Title.isEmpty()) {
             p.setPen(Q(ContrastTextColor(title)));
-            const int end = close.isEmpty() ? l.TitleRect.right() - 4 : close.left() - 4;
+            int end = l.TitleRect.right() - 4;
+            for (size_t i = 0; i < l.TitleButtons.size(); ++i)
+                if (l.TitleButtons[i] != tbtNone)
+                    end = std::min(end, l.TitleBtnRects[i].left() - 4);
             const QRect tr(QPoint(l.TitleRect.left() + m.MENUBEVEL + 8, l.TitleRect.top()),
                            QPoint(end, l.TitleRect.bottom()));
             p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
@@ -313,7 +412,20 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
             tri.lineTo(ax, ay + 4);
             tri.closeSubpath();
             p.fillPath(tri, light ? QColor(Qt::black) : QColor(Qt::white));
-        } else if (isSel && ShowsExtraButtons(level, row)) {
+        } else if (isSel && ShowsContextButton(level, row)) {
+            // The context button: a lighter strip of the selection with
+            // three dots in the colour that stands out on it.
+            const QRect cr = ContextButtonRect(r);
+            const TColor base = fill;
+            const TColor cfill = BlendColors(base, c.SelBack, s.ContextHot ? 0.9 : 0.5);
+            p.fillRect(cr, Q(cfill));
+            const QColor dot = ContrastTextColor(base) == 0 ? QColor(Qt::black) : QColor(Qt::white);
+            const QRect icon = cr.adjusted(1, 1, -1, -1);
+            const int cy = icon.center().y();
+            for (int d = 0; d < 3; ++d)
+                p.fillRect(QRect(icon.left() + 2 + d * 3, cy - 1, 2, 2), dot);
+        }
+        if (!item->IsFolder() && isSel && ShowsExtraButtons(level, row)) {
             // Extra buttons at the row's right end over a strip of the
             // selection; the selected one in the button colour.
             QFont small = font;
@@ -321,7 +433,8 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
             p.setFont(small);
             const TColor strip = BlendColors(fill, c.SelBack, 0.5);
             const TColor other = AdjustBrightness(AdjustSaturation(c.BtnSelBack, -35), 25);
-            const std::vector<QRect> rects = ExtraButtonRects(r, *item, font);
+            const std::vector<QRect> rects =
+                ExtraButtonRects(ExtraButtonArea(level, row), *item, font);
             for (size_t i = 0; i < rects.size(); ++i) {
                 const QRect &br = rects[i];
                 p.fillRect(QRect(QPoint(br.left() - 6, r.top()), QPoint(br.right(), r.bottom())),

@@ -29,7 +29,9 @@ struct TPaintState {
     bool Active = true;
     bool SelFrameInset = false;
     bool UpHover = false, DownHover = false;
-    bool CloseHover = false; // the pointer is over the title bar's close button
+    int HoverButton = -1;    // the title-bar button's slot under the pointer
+    bool SearchText = false; // a search text is set (the search button resets it)
+    bool ContextHot = false; // the pointer is over the selected row's context button
     QString Title;           // drawn in the title bar
     const TMenuImages *Images = nullptr;
 };
@@ -48,6 +50,13 @@ std::vector<QRect> ExtraButtonRects(const QRect &row, const TExCustomMenuItem &i
 // The selected entry shows its extra buttons: a leaf, not static, with
 // buttons, and (with AutoHideExtraButtons) once the keyboard entered them.
 bool ShowsExtraButtons(const TExMenuItem &level, const TMenuRow &row);
+// The selected leaf of a pop-up with context buttons shows one at its row's
+// right end; a click there counts as a right click.
+bool ShowsContextButton(const TExMenuItem &level, const TMenuRow &row);
+QRect ContextButtonRect(const QRect &row);
+// The part of the row left for the extra buttons: left of the context button
+// when the row shows one.
+QRect ExtraButtonArea(const TExMenuItem &level, const TMenuRow &row);
 
 void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
                 const TMenuMetrics &m, const TMenuColours &c, const QFont &font,

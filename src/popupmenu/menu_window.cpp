@@ -112,6 +112,15 @@ void TExForm::mousePressEvent(QMouseEvent *e)
         h(e);
 }
 
+void TExForm::BeginMove(const QPoint &GlobalPress)
+{
+    fIsMoving = true;
+    fIsSingleClick = true;
+    fPressGlobal = GlobalPress;
+    fStartGeometry = geometry();
+    grabMouse();
+}
+
 void TExForm::mouseMoveEvent(QMouseEvent *e)
 {
     if (fIsMoving) {

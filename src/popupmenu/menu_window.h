@@ -48,6 +48,9 @@ public:
     bool NoFocus() const { return fNoFocus; }
 
     TExHitTest HitTest(const QPoint &client) const;
+    // Moves the window with the pointer from a press at GlobalPress, as a
+    // press on the caption does (a separator of a movable menu).
+    void BeginMove(const QPoint &GlobalPress);
 
     // The back buffer the level paints into; shown by paintEvent.
     QImage Buffer;

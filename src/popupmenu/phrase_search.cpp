@@ -4,12 +4,17 @@
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
+#include "expansion/trigger_list_frame.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -112,10 +117,12 @@ bool MatchSearchField(TCustomQozData *Data, TSearchType Field, bool Backwards)
             // their document.
             if (mode != -1 && mode != 0 && mode != 1 && mode != 4)
                 return false;
+            // Stepping and replacing work on the stored text; the text
+            // addition of a folder is not part of it.
+            const QString text = p->GetPlainText(s.CollectAll);
             if (s.UseQuery)
-                return MatchSearchQuery(s.QueryRoot.get(), p->GetPlainText(true), s.CaseSensitive,
-                                        s.WholeWords);
-            return MatchSearchText(p->GetPlainText(true), Backwards);
+                return MatchSearchQuery(s.QueryRoot.get(), text, s.CaseSensitive, s.WholeWords);
+            return MatchSearchText(text, Backwards);
         }
         if (auto *te = dynamic_cast<TTEData *>(Data)) {
             if (s.UseQuery)
@@ -267,6 +274,81 @@ void StoreChanged(TCustomQozData *Data)
         Data->SaveAllSQL(false);
 }
 
+// The editor's search flags of the current options.
+QTextDocument::FindFlags RichSearchOptions(bool Backwards)
+{
+    QTextDocument::FindFlags f;
+    if (Backwards)
+        f |= QTextDocument::FindBackward;
+    if (gState.CaseSensitive)
+        f |= QTextDocument::FindCaseSensitively;
+    if (gState.WholeWords && !gState.RegExMode)
+        f |= QTextDocument::FindWholeWords;
+    return f;
+}
+
+QRegularExpression RichPattern(const QString &Text)
+{
+    QRegularExpression::PatternOptions o = QRegularExpression::MultilineOption;
+    if (!gState.CaseSensitive)
+        o |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(
+        gState.RegExMode ? gState.SearchText : QRegularExpression::escape(Text), o);
+}
+
+// The next hit of the search text (or pattern) in Doc from Cursor.
+QTextCursor RichFind(QTextDocument *Doc, const QString &Text, const QTextCursor &Cursor,
+                     bool Backwards)
+{
+    if (gState.RegExMode)
+        return Doc->find(RichPattern(Text), Cursor, RichSearchOptions(Backwards));
+    return Doc->find(Text, Cursor, RichSearchOptions(Backwards));
+}
+
+// Every occurrence in a formatted phrase replaced in its document, which is
+// stored back; the number replaced (0 when the document cannot be read).
+int ReplaceInRichPhrase(TQozPhrase *P, const QString &AText)
+{
+    const TSearchState &s = gState;
+    RichDocument doc;
+    if (!LoadRichText(doc, P->RichText(), P->NewRichFormat()))
+        return 0;
+    QTextDocument *d = doc.Document();
+    int n = 0;
+    QTextCursor at(d);
+    for (;;) {
+        QTextCursor hit = RichFind(d, s.SearchText, at, false);
+        if (hit.isNull() || !hit.hasSelection())
+            break;
+        hit.insertText(AText);
+        ++n;
+        at = hit;
+        // Exact and starts-with matches stand once in a field.
+        if (s.ExactMatch || s.MustStart)
+            break;
+    }
+    if (n == 0)
+        return 0;
+    // A phone's phrase file reads RTF only.
+    const bool own = !P->IsMobile();
+    const QByteArray rich = own ? GetRichViewRVF(doc) : GetRichViewRTF(doc);
+    if (rich.isEmpty())
+        return 0;
+    P->SetData(GetRichViewText(doc), rich, own, false, {}, {}, nullptr, nullptr, {});
+    P->SetViewMode(1);
+    return n;
+}
+
+bool LocateSearchInAutotext(const QString &Text, int FromPos, int &Start, int &Length)
+{
+    gState.TextPos = FromPos;
+    if (!MatchSearchText(Text, false))
+        return false;
+    Start = gState.MatchPos;
+    Length = gState.TextPos - gState.MatchPos;
+    return true;
+}
+
 } // namespace
 
 TSearchState &SearchState() { return gState; }
@@ -352,6 +434,7 @@ void ResetSearch()
     gState.ResultSet.clear();
     gState.ResultList.clear();
     gState.CurrentData = nullptr;
+    gState.MatchControl = nullptr;
 }
 
 bool HasSearchResults() { return !gState.SearchText.isEmpty() && !gState.ResultSet.empty(); }
@@ -463,7 +546,8 @@ bool StartSearch(const QString &Text, quint16 Key, TCustomQozData *Data,
     QString t = Text;
     while (!t.isEmpty() && t.back().unicode() < 33)
         t.chop(1);
-    s.SearchText = CaseSensitive ? t : SearchLowerCase(t);
+    // A pattern keeps its letters: "\S" is not "\s" (the expression ignores case itself).
+    s.SearchText = CaseSensitive || RegExMode ? t : SearchLowerCase(t);
     s.UseQuery = false;
     s.QueryRoot.reset();
     if (s.SearchText.size() >= 2 && !RegExMode) {
@@ -554,7 +638,7 @@ bool IsSameSearch(const QString &Text, quint16 Key, TQozSearchTypes SearchTypes,
                   bool ExactMatch, bool MustStart, bool Recurse, bool CollectAll)
 {
     const TSearchState &s = gState;
-    const QString t = CaseSensitive ? Text : SearchLowerCase(Text);
+    const QString t = CaseSensitive || RegExMode ? Text : SearchLowerCase(Text);
     return t == s.SearchText && Key == s.SearchKey && SearchTypes == s.SearchTypes &&
            IncludeClipboard == s.IncludeClipboard && RegExMode == s.RegExMode &&
            WholeWords == s.WholeWords && CaseSensitive == s.CaseSensitive &&
@@ -603,21 +687,26 @@ int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue)
                 break;
             }
             case 2:
-                d->ReplaceAutotextWithValue(AText, [](const QString &T, int From, int &Start,
-                                                      int &Length) {
-                    gState.TextPos = From;
-                    if (!MatchSearchText(T, false))
-                        return false;
-                    Start = gState.MatchPos;
-                    Length = gState.TextPos - gState.MatchPos;
-                    return true;
-                });
+                d->ReplaceAutotextWithValue(AText, LocateSearchInAutotext);
                 break;
             case 5:
-                if (auto *p = dynamic_cast<TQozPhrase *>(d); p && !p->IsRichPhrase()) {
-                    QString plain = p->GetPlainText(true);
+                if (auto *p = dynamic_cast<TQozPhrase *>(d)) {
+                    if (p->ViewMode() == 1 && !s.ExactMatch && !s.MustStart) {
+                        // The whole document at once; the field is done.
+                        const int k = ReplaceInRichPhrase(p, AText);
+                        n += k - 1;
+                        s.CurrentType = NextSearchField();
+                        s.TextPos = 1;
+                        break;
+                    }
+                    QString plain = p->GetPlainText(false);
                     plain.replace(s.MatchPos - 1, s.SearchLen, AText);
-                    p->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
+                    if (p->ViewMode() == 1) {
+                        // An exact or starts-with match of a formatted phrase.
+                        ReplaceInRichPhrase(p, AText);
+                    } else {
+                        p->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
+                    }
                     s.TextPos = s.MatchPos + int(AText.size());
                 }
                 break;
@@ -633,6 +722,88 @@ int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue)
             return n;
         }
     }
+}
+
+void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame)
+{
+    TSearchState &s = gState;
+    s.MatchControl = nullptr;
+    if (!s.CurrentData)
+        return;
+    // The field the match was found in (a single match has already moved
+    // the step on to the next field).
+    const TSearchType field = IsHotkeySearch() ? 6 : s.MatchType;
+    switch (field) {
+    case 2:
+    case 6:
+        s.MatchControl = TriggersFrame;
+        return;
+    case 1:
+        if (!DescEdit)
+            return;
+        s.MatchControl = DescEdit;
+        DescEdit->setSelection(s.MatchPos - 1, s.SearchLen);
+        return;
+    case 5: {
+        if (!RichEdit)
+            return;
+        QTextCursor from = RichEdit->textCursor();
+        if (s.FreshStart) {
+            from.movePosition(s.LastForward ? QTextCursor::Start : QTextCursor::End);
+            s.FreshStart = false;
+        }
+        const QString text = s.RegExMode ? s.MatchedText : s.SearchText;
+        QTextCursor hit = RichFind(RichEdit->document(), text, from, !s.LastForward);
+        if (hit.isNull() || !hit.hasSelection())
+            return;
+        RichEdit->setTextCursor(hit);
+        RichEdit->ensureCursorVisible();
+        RichEdit->viewport()->update();
+        s.MatchControl = RichEdit;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ReplaceSearchMatch(const QString &AText, quint16 AKey)
+{
+    TSearchState &s = gState;
+    QObject *c = s.MatchControl.data();
+    if (!c)
+        return;
+    if (auto *edit = qobject_cast<QLineEdit *>(c)) {
+        if (!edit->hasSelectedText())
+            return;
+        edit->insert(AText);
+        // The search goes on behind the inserted text.
+        s.TextPos = s.MatchPos + int(AText.size());
+    } else if (auto *frame = qobject_cast<TTriggersFrame *>(c)) {
+        if (IsHotkeySearch() || s.MatchType == 6) {
+            frame->ReplaceHotkeyValue(s.SearchKey, AKey);
+        } else {
+            frame->ReplaceAutotextWithValue(AText, LocateSearchInAutotext);
+            s.CurrentType = 2;
+            s.CurrentType = NextSearchField();
+            s.TextPos = 1;
+        }
+    } else if (auto *rich = qobject_cast<QTextEdit *>(c)) {
+        QTextCursor sel = rich->textCursor();
+        if (!sel.hasSelection())
+            return;
+        // The first occurrence inside the selection.
+        QTextCursor from(rich->document());
+        from.setPosition(sel.selectionStart());
+        const QString text = s.RegExMode ? s.MatchedText : s.SearchText;
+        QTextCursor hit = RichFind(rich->document(), text, from, false);
+        if (hit.isNull() || hit.selectionEnd() > sel.selectionEnd())
+            return;
+        hit.insertText(AText);
+        rich->setTextCursor(hit);
+        s.TextPos = s.MatchPos + int(AText.size());
+    }
+    s.MatchControl = nullptr;
 }
 
 void BuildSearchSQLFilter(const QString &FieldName, TSQLCondition &Filter)

@@ -6,17 +6,22 @@
 
 #include "popupmenu/search_query.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <vector>
 
+class QLineEdit;
+class QTextEdit;
+
 namespace bvx
 {
 
 class TCustomQozData;
 class TEventMonitor;
+class TTriggersFrame;
 
 // 0 none, 1 description, 2 autotext, 3 tags, 4 comments, 5 phrase text, 6 hotkey.
 using TSearchType = int;
@@ -52,6 +57,9 @@ struct TSearchState
     // The same items in the order they were found.
     std::vector<TCustomQozData *> ResultList;
     std::map<QString, bool> NoAccessIDs;
+    // The control that shows the current match (description edit, formatted
+    // editor or trigger list); ReplaceSearchMatch changes it.
+    QPointer<QObject> MatchControl;
     QString HighlightText;
     QString CurrentSearchID;
     bool QueryLanguageEnabled = false;
@@ -76,6 +84,12 @@ bool IsSameSearch(const QString &Text, quint16 Key, TQozSearchTypes SearchTypes,
                   bool ExactMatch, bool MustStart, bool Recurse, bool CollectAll);
 int CountMatches(bool Continue);
 int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue);
+// Shows the current match in the editor of CurrentData: the description
+// edit, the formatted editor or the trigger list, by the field of the match
+// (any may be null; none fitting leaves no match control).
+void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame);
+// Replaces the match ShowSearchMatch showed with AText (or the hotkey AKey).
+void ReplaceSearchMatch(const QString &AText, quint16 AKey);
 // The condition of the current search over FieldName, values bound.
 void BuildSearchSQLFilter(const QString &FieldName, TSQLCondition &Filter);
 // Data is freed or removed: a current match on it steps on.

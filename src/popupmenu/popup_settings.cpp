@@ -16,9 +16,10 @@ const char *const kTextSets[] = {"", "Auto", "Hotkey", "Hot"};
 
 QStringList PopupSettingNames()
 {
-    QStringList names{"SelRectColor", "SelBackColor",  "BackColor",       "SeparatorColor",
-                      "BorderColor",  "PopupFont",     "PopupDelay",      "HintDelay",
-                      "PopupHintLength", "PopupShowHint", "MaxPopupWidth", "AutoDarkColors"};
+    QStringList names{"SelRectColor",    "SelBackColor",  "BackColor",     "SeparatorColor",
+                      "BorderColor",     "PopupFont",     "PopupDelay",    "HintDelay",
+                      "PopupHintLength", "PopupShowHint", "MaxPopupWidth", "AutoDarkColors",
+                      "ShowExtraButtons"};
     for (int i = 0; i < 4; ++i) {
         names << QStringLiteral("Popup%1BackgroundColor").arg(QLatin1String(kBackSets[i]))
               << QStringLiteral("Popup%1HighlightColor").arg(QLatin1String(kBackSets[i]))
@@ -53,6 +54,8 @@ bool ApplyPopupSetting(TExPopupMenu &m, const QString &n, const QVariant &value)
         m.SetMaxPopupWidth(value.toInt());
     else if (n == QLatin1String("AutoDarkColors"))
         m.DarkMidTone = value.toBool();
+    else if (n == QLatin1String("ShowExtraButtons"))
+        m.AutoHideExtraButtons = !value.toBool(); // off: they show on the extra-buttons key
     else if (n == QLatin1String("PopupFont")) {
         // The font text "name|size|styles"; empty or incomplete: the system
         // menu font. A size that is not a number keeps the menu font's size.

@@ -24,7 +24,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-namespace bvx {
+namespace bvx
+{
 
 QColor MenuQColor(TColor color)
 {
@@ -33,14 +34,21 @@ QColor MenuQColor(TColor color)
     // System colours by their index, painted from the menu palette.
     const QPalette menu = QApplication::palette("QMenu");
     switch (color & 0xFF) {
-    case 4: return menu.color(QPalette::Window);
-    case 7: return menu.color(QPalette::WindowText);
+    case 4:
+        return menu.color(QPalette::Window);
+    case 7:
+        return menu.color(QPalette::WindowText);
     case 13:
-    case 29: return menu.color(QPalette::Highlight);
-    case 14: return menu.color(QPalette::HighlightedText);
-    case 17: return menu.color(QPalette::Disabled, QPalette::Text);
-    case 18: return menu.color(QPalette::ButtonText);
-    default: return ToQColor(color);
+    case 29:
+        return menu.color(QPalette::Highlight);
+    case 14:
+        return menu.color(QPalette::HighlightedText);
+    case 17:
+        return menu.color(QPalette::Disabled, QPalette::Text);
+    case 18:
+        return menu.color(QPalette::ButtonText);
+    default:
+        return ToQColor(color);
     }
 }
 
@@ -63,7 +71,8 @@ void InstallQtPopupMenus()
         ScalePopupWidthLimits(int(screen->logicalDotsPerInch()));
 }
 
-namespace {
+namespace
+{
 
 // The mouse handlers' shift bits are TShiftState's: keys share this conversion.
 static_assert(mssShift == ssShift && mssAlt == ssAlt && mssCtrl == ssCtrl);
@@ -85,7 +94,8 @@ TExMenuItem *AsItem(TExCustomMenuItem *item)
 }
 
 // Reports moves of a window.
-class TMoveWatcher : public QObject {
+class TMoveWatcher : public QObject
+{
 public:
     TMoveWatcher(QObject *parent, std::function<void()> moved)
         : QObject(parent), fMoved(std::move(moved))
@@ -140,7 +150,8 @@ struct TQtPopupMenu::TLevelWindow {
     // The user drags an edge (the window is not placed meanwhile), and the
     // size changed since the drag began.
     bool sizing = false, sizeChanged = false;
-    bool closeHover = false;
+    int hoverButton = -1;    // the title-bar button under the pointer
+    bool contextHot = false; // over the selected row's context button
     QPointer<QObject> moveWatcher;
     // The entry a left button went down on, and where: moving far enough
     // with the button held drags that entry out.
@@ -472,10 +483,20 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     w.metrics = Metrics();
     TMenuMetrics &m = w.metrics;
     const bool search = level.QuickSearchEnabled() &&
-                        (!level.QuickEditMatchText().isEmpty() ||
-                         !level.LastEditText().isEmpty());
-    m.QSHEIGHT = (root && ToolbarMode) || search ? m.MenuTextHeight + 6 : 0;
+                        (!level.QuickEditMatchText().isEmpty() || !level.LastEditText().isEmpty());
     TLayoutInput in;
+    // The title bar: its buttons, or the search edit while a search runs.
+    TTitleBarInput title;
+    title.ShowTitleBar = ShowTitleBar;
+    title.Root = root;
+    title.ToolbarRoot = root && ToolbarMode;
+    title.SearchVisible = title.SearchText = search;
+    title.QuickSearch = level.QuickSearchEnabled();
+    const bool named = !level.MenuText().isEmpty();
+    title.CanPin = OnGetCanPin ? OnGetCanPin(&level, named) : named;
+    title.Custom = level.OnMouse ? level.CustomButtonType() : tbtNone;
+    const bool titled = LayoutTitleBar(title, in.TitleButtons) || search;
+    m.QSHEIGHT = titled ? m.MenuTextHeight + 6 : 0;
     const QPoint at = root ? QPoint(fLeft, fTop) : w.form->pos();
     const QRect mon = MonitorAt(root ? at : QPoint(FormOf(level.Parent())->geometry().topRight()));
     int avail = MaxHeight > 0 ? MaxHeight : mon.height();
@@ -494,12 +515,12 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     in.CapIndex = CapIndex();
     in.TypingMode = PopupShowMode == 1 && ShowAddStr && !ItemHints;
     in.ImageWidth = Images.Assigned() ? Images.Size.width() : 0;
-    in.CloseButton = root && ToolbarMode;
-    in.ExecuteSuffix = ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
+    in.ExecuteSuffix =
+        ExecuteKeyText().isEmpty() ? QString() : QStringLiteral("  ") + ExecuteKeyText();
     const QFontMetrics fm(MenuFont());
     const auto measure = [&fm](const QString &s) { return fm.horizontalAdvance(s); };
     w.layout = std::exchange(w.fromBottom, false) ? LayoutFromBottom(level, m, in, measure)
-                                                   : LayoutFromTop(level, m, in, measure);
+                                                  : LayoutFromTop(level, m, in, measure);
     // Folded to its title bar while no search runs: the rows are not shown.
     if (root && ToolbarMode && IsCollapsed() && !search) {
         w.layout.Rows.clear();
@@ -509,7 +530,7 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     w.oldWidth = w.layout.ClientWidth;
     w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
     w.form->OnGetTitlebarHeight = nullptr;
-    if (root && ToolbarMode) {
+    if (titled && !search) {
         // The part left of the title bar's buttons moves the window.
         const int titleH = m.MENUBEVEL + m.QSHEIGHT, bevel = m.MENUBEVEL;
         w.form->OnGetTitlebarHeight = [titleH, bevel, form = w.form] {
@@ -534,13 +555,13 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
                                  }
                              });
         }
-        const QString text = !level.LastEditText().isEmpty() ? level.LastEditText()
-                                                              : level.QuickEditMatchText();
+        const QString text =
+            !level.LastEditText().isEmpty() ? level.LastEditText() : level.QuickEditMatchText();
         if (edit->text() != text)
             edit->setText(text);
         QPalette pal = edit->palette();
-        pal.setColor(QPalette::Text, level.SearchNotFound() ? MenuQColor(NotFoundColor)
-                                                            : QColor(Qt::black));
+        pal.setColor(QPalette::Text,
+                     level.SearchNotFound() ? MenuQColor(NotFoundColor) : QColor(Qt::black));
         edit->setPalette(pal);
         QFont bold = edit->font();
         bold.setBold(true);
@@ -599,10 +620,15 @@ void TQtPopupMenu::Repaint(TLevelWindow &w)
     s.SelFrameInset = SelFrameInset;
     s.UpHover = w.upHover;
     s.DownHover = w.downHover;
-    s.CloseHover = w.closeHover;
+    s.HoverButton = w.hoverButton;
+    s.ContextHot = w.contextHot;
+    s.SearchText = w.level->QuickSearchEnabled() &&
+                   (!w.level->QuickEditMatchText().isEmpty() || !w.level->LastEditText().isEmpty());
     s.Images = &Images;
     if (w.level == &Items() && ToolbarMode)
         s.Title = ToolCaption;
+    else if (!s.SearchText)
+        s.Title = w.level->MenuText();
     PaintLevel(w.form->Buffer, *w.level, w.layout, w.metrics, ResolveColours(*this, *w.level),
                MenuFont(), s);
     w.form->update();
@@ -613,8 +639,14 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
     TExForm *f = w.form;
     TLevelWindow *pw = &w;
     const bool root = w.level == &Items();
-    f->OnMousePress = [pw](QMouseEvent *e) {
+    f->OnMousePress = [this, pw](QMouseEvent *e) {
         const TMenuRow *row = pw->layout.RowAt(e->position().toPoint());
+        // A movable pop-up is moved by its separators.
+        if (CanMove && e->button() == Qt::LeftButton && row && row->Item->IsSplitter()) {
+            HideHints();
+            pw->form->BeginMove(e->globalPosition().toPoint());
+            return;
+        }
         pw->pressItem = e->button() == Qt::LeftButton && row ? row->Item : nullptr;
         pw->pressPos = e->position().toPoint();
     };
@@ -625,7 +657,7 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
     f->OnLeave = [this, pw] {
         pw->subTimer->stop();
         pw->upHover = pw->downHover = false;
-        if (std::exchange(pw->closeHover, false))
+        if (std::exchange(pw->hoverButton, -1) >= 0)
             Repaint(*pw);
     };
     f->OnStartSize = [this, pw] {
@@ -658,7 +690,26 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
         // After the close request: OnHide may free this menu.
         Later([this] { HideMenu(hrUserClose); });
     };
-    f->OnEndMove = [this, pw](int, int) { UserMoved(*pw); };
+    f->OnEndMove = [this, pw](int, int) {
+        UserMoved(*pw);
+        // A pop-up's root moved by the user tells so; another level (or a
+        // root nobody asks about) dragged away is pinned there.
+        if (ToolbarMode)
+            return;
+        TExMenuItem *level = pw->level;
+        if (level == &Items() && OnPopupMove) {
+            Later([this] {
+                if (auto moved = OnPopupMove; moved && IsVisible())
+                    moved();
+            });
+            return;
+        }
+        if (auto pin = OnPinClick)
+            Later([this, pin, level] {
+                if (WindowOf(level))
+                    pin(level);
+            });
+    };
     if (root && ToolbarMode)
         f->OnTitleBarDblClick = [this] { SetCollapsed(!IsCollapsed()); };
     if (root && !ToolbarMode && PopupShowMode != 1)
@@ -796,8 +847,8 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
         return;
     }
     w.lastMouse = p;
-    if (const bool close = w.layout.CloseBtnRect.contains(p); close != w.closeHover) {
-        w.closeHover = close;
+    if (const int button = w.layout.TitleButtonAt(p); button != w.hoverButton) {
+        w.hoverButton = button;
         Repaint(w);
     }
     if (ToolbarMode && OpenPopupCount() > 0)
@@ -810,6 +861,17 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
         Repaint(w);
     }
     const TMenuRow *row = w.layout.RowAt(p);
+    // Over a separator of a movable pop-up the pointer shows that it moves.
+    const bool grip = CanMove && row && row->Item->IsSplitter();
+    if (grip != (w.form->cursor().shape() == Qt::SizeAllCursor))
+        w.form->setCursor(grip ? Qt::SizeAllCursor : Qt::ArrowCursor);
+    const bool contextHot = row && row->Item == w.level->SelectedItem() &&
+                            ShowsContextButton(*w.level, *row) &&
+                            ContextButtonRect(row->Rect).contains(p);
+    if (contextHot != w.contextHot) {
+        w.contextHot = contextHot;
+        Repaint(w);
+    }
     if (row && row->Item == w.level->SelectedItem()) {
         // Over the selected row the button under the mouse is chosen; left
         // of all buttons the first, between them the choice stays.
@@ -840,15 +902,23 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
         // The title bar: its buttons act, the rest only closes what hangs off it.
         HideHints();
         w.level->HideSubItems();
-        if (e->button() == Qt::LeftButton && w.layout.CloseBtnRect.contains(p))
-            w.form->close(); // asks first, as the window system's close does
+        TitleButtonReleased(w, e);
         return;
     }
-    if (w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p)) {
+    const bool upButton = w.layout.ScrollButtons && w.layout.UpBtnRect.contains(p);
+    const bool downButton = w.layout.ScrollButtons && w.layout.DownBtnRect.contains(p);
+    if ((upButton || downButton) && e->button() == Qt::RightButton) {
+        // The owner offers the pop-up's size limits there.
+        HideHints();
+        if (auto mouse = PassThrough.OnMenuUpDownMouse)
+            mouse(this, w.level, upButton);
+        return;
+    }
+    if (upButton) {
         w.level->ScrollUp();
         return;
     }
-    if (w.layout.ScrollButtons && w.layout.DownBtnRect.contains(p)) {
+    if (downButton) {
         w.level->ScrollDown();
         return;
     }
@@ -868,14 +938,19 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
         mouse(this, item, item->ExtraButtons[size_t(button)].Value);
         return;
     }
+    // A click on a leaf's context button counts as a right click.
+    const Qt::MouseButton pressed =
+        ShowsContextButton(*w.level, *row) && ContextButtonRect(row->Rect).contains(p)
+            ? Qt::RightButton
+            : e->button();
     if (auto mouse = item->OnMouse) {
         std::weak_ptr<bool> alive = fAlive;
-        if (mouse(item, ButtonOf(e->button()), ShiftBits(e->modifiers()), g.x(), g.y()))
+        if (mouse(item, ButtonOf(pressed), ShiftBits(e->modifiers()), g.x(), g.y()))
             return;
         if (alive.expired())
             return;
     }
-    if (e->button() != Qt::LeftButton || !TExMenuItem::Selectable(item))
+    if (pressed != Qt::LeftButton || !TExMenuItem::Selectable(item))
         return;
     TExMenuItem *level = w.level;
     if (TExMenuItem *folder = AsItem(item); folder && folder->IsFolder()) {
@@ -893,13 +968,65 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
     });
 }
 
+void TQtPopupMenu::TitleButtonReleased(TLevelWindow &w, QMouseEvent *e)
+{
+    const int slot = w.layout.TitleButtonAt(e->position().toPoint());
+    if (slot < 0)
+        return;
+    const QPoint g = e->globalPosition().toPoint();
+    const bool left = e->button() == Qt::LeftButton;
+    TExMenuItem *level = w.level;
+    const auto mouse = [&](TMenuMouseButton button, int shift) {
+        if (auto handler = level->OnMouse)
+            handler(level, button, shift, g.x(), g.y());
+    };
+    switch (w.layout.TitleButtons[size_t(slot)]) {
+    case tbtClose:
+        if (left)
+            w.form->close(); // asks first, as the window system's close does
+        break;
+    case tbtPin:
+        if (left)
+            if (auto pin = OnPinClick)
+                Later([this, pin, level] {
+                    if (WindowOf(level))
+                        pin(level);
+                });
+        break;
+    case tbtSearch:
+        if (!left) {
+            if (auto click = OnQSButtonClick)
+                click(g.x(), g.y());
+        } else if (!level->QuickEditMatchText().isEmpty() || !level->LastEditText().isEmpty()) {
+            level->CancelSearch(false, true); // a second click leaves the search
+        } else {
+            ShowQuickSearchEdit(level);
+        }
+        break;
+    case tbtDropDown:
+        if (auto click = OnQSButtonClick)
+            click(g.x(), g.y());
+        break;
+    case tbtConfig:
+        mouse(mbRight, ShiftBits(e->modifiers()));
+        break;
+    case tbtOn:
+    case tbtOff:
+        mouse(mbLeft, mssAlt);
+        break;
+    default:
+        break;
+    }
+}
+
 int TQtPopupMenu::ExtraButtonAt(TLevelWindow &w, const QPoint &p, bool &leftOfAll) const
 {
     leftOfAll = false;
     const TMenuRow *row = w.layout.RowAt(p);
     if (!row || row->Item != w.level->SelectedItem() || !ShowsExtraButtons(*w.level, *row))
         return -1;
-    const std::vector<QRect> rects = ExtraButtonRects(row->Rect, *row->Item, MenuFont());
+    const std::vector<QRect> rects =
+        ExtraButtonRects(ExtraButtonArea(*w.level, *row), *row->Item, MenuFont());
     for (size_t i = 0; i < rects.size(); ++i)
         if (p.x() >= rects[i].left() && p.x() <= rects[i].right())
             return int(i);
@@ -937,8 +1064,8 @@ bool TQtPopupMenu::Key(TLevelWindow &w, QKeyEvent *e)
     const bool down = e->type() == QEvent::KeyPress;
     const TShiftState shift = TShiftState(ShiftBits(e->modifiers()));
     const TExShortcut code = MakeHotkeyCode(uint8_t(key), shift, false);
-    const bool numbered = key != 0 && std::find(StaticHotkeys.begin(), StaticHotkeys.end(),
-                                                code) != StaticHotkeys.end();
+    const bool numbered = key != 0 && std::find(StaticHotkeys.begin(), StaticHotkeys.end(), code) !=
+                                          StaticHotkeys.end();
     const QString text = e->text();
     const bool printable = !text.isEmpty() && text.at(0) >= u' ' && text.at(0) != QChar(127) &&
                            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
@@ -963,8 +1090,7 @@ void TQtPopupMenu::PostKeyRequest(TExMenuItem *level, uint16_t key, TShiftState 
     });
 }
 
-void TQtPopupMenu::ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x,
-                                      int &y)
+void TQtPopupMenu::ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *item, int &x, int &y)
 {
     TLevelWindow *w = WindowOf(level);
     const TMenuRow *row = w ? w->layout.RowOf(item) : nullptr;
@@ -982,6 +1108,9 @@ bool TQtPopupMenu::ShowQuickSearchEdit(TExMenuItem *level)
     TLevelWindow *w = WindowOf(level);
     if (!w || !level->QuickSearchEnabled())
         return false;
+    if (w->metrics.QSHEIGHT > 0)
+        w->form->SearchEdit()->setGeometry(
+            w->layout.TitleRect.adjusted(4, 2, -(TitleIconWidth + 8), -2));
     w->form->SearchEdit()->show();
     if (!w->form->NoFocus())
         w->form->SearchEdit()->setFocus();
@@ -1141,8 +1270,8 @@ void TQtPopupMenu::ShowPreview(TLevelWindow &w, TExCustomMenuItem *item, const T
         else
             c.Plain = text;
         c.EditAllowed = hint.Format == hfCustomPlain;
-        TRichHintWnd *rich = CreateRichHint(item, level->SelExtraButton(), c,
-                                            bool(PassThrough.OnHintEditClick));
+        TRichHintWnd *rich =
+            CreateRichHint(item, level->SelExtraButton(), c, bool(PassThrough.OnHintEditClick));
         // Reports reach the owner only while the entry's hint is still the one shown.
         const auto current = [this, item, level] {
             return fLastHintItem == item && fHintOwner == level && WindowOf(level);
@@ -1157,8 +1286,9 @@ void TQtPopupMenu::ShowPreview(TLevelWindow &w, TExCustomMenuItem *item, const T
                 if (auto edit = PassThrough.OnHintEditClick)
                     edit(this, item);
         };
-        rich->OnHintMouseUp = [this, current, item](TRichHintWnd *, Qt::MouseButton, Qt::KeyboardModifiers,
-                                                    int, int, bool, TExCustomMenuItem *) {
+        rich->OnHintMouseUp = [this, current, item](TRichHintWnd *, Qt::MouseButton,
+                                                    Qt::KeyboardModifiers, int, int, bool,
+                                                    TExCustomMenuItem *) {
             if (current())
                 if (auto up = PassThrough.OnHintMouseUp)
                     up(this, item);
@@ -1186,8 +1316,8 @@ void TQtPopupMenu::PlaceAndShowHint(TLevelWindow &w, TExCustomMenuItem *item, QW
 {
     const TMenuRow *row = w.layout.RowOf(item);
     const QRect g = w.form->geometry();
-    hint->move(PlaceHint(g, row ? row->Rect.top() : 0, hint->size(), MonitorAt(g.topLeft()),
-                         w.direction));
+    hint->move(
+        PlaceHint(g, row ? row->Rect.top() : 0, hint->size(), MonitorAt(g.topLeft()), w.direction));
     hint->show();
     hint->raise();
 }

@@ -63,6 +63,16 @@ public:
     TMenuMetrics Metrics() const;
     // Pictures of the entries (rows get a picture column while assigned).
     TMenuImages Images;
+    // Which levels show a title bar: 0 none (a toolbar's root always has
+    // one, and a running search shows its edit there), 1 the root only, 2
+    // every level; a level shows it when it has a button there (search, pin,
+    // its own button).
+    int ShowTitleBar = 0;
+    // The root window of a pop-up (not a toolbar) was moved by the user;
+    // unassigned, the root is pinned (OnPinClick).
+    std::function<void()> OnPopupMove;
+    // Whether a level shows the pin button; Preset: its menu text is not empty.
+    std::function<bool(TExCustomMenuItem *, bool preset)> OnGetCanPin;
     QFont MenuFont() const;
 
 protected:
@@ -93,6 +103,8 @@ private:
     void WireForm(TLevelWindow &w);
     void MouseMoved(TLevelWindow &w, QMouseEvent *e);
     void MouseReleased(TLevelWindow &w, QMouseEvent *e);
+    // A release on a title-bar button: close, pin, search, the owner's button.
+    void TitleButtonReleased(TLevelWindow &w, QMouseEvent *e);
     // The extra button of the selected row under a point (-1: none).
     int ExtraButtonAt(TLevelWindow &w, const QPoint &p, bool &leftOfAll) const;
     void Wheel(TLevelWindow &w, QWheelEvent *e);

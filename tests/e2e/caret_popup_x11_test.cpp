@@ -4,10 +4,12 @@
 // chosen phrase there, and Escape closes the offer. A folder's abbreviation
 // offers the folder's phrases the same way.
 #include "e2e_keyboard.h"
+#include "e2e_rich.h"
 #include "e2e_session.h"
 #include "foundation/hotkey_codes.h"
 #include "tools/text_target_client.h"
 
+#include <QDate>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -1063,4 +1065,257 @@ TEST(CaretPopupOnDisplay, TypingOnSearchesTheOfferAndOnePhraseLeftGivesTheArrows
             << target.Plain().toStdString();
         EXPECT_EQ(display.Focus(), focused);
     }
+}
+
+// Ctrl held on a click in the offer copies the phrase finished, with its
+// formatting, instead of inserting it: pasted into a formatted field the
+// bold word arrives bold and the date macro as its value.
+TEST(CaretPopupOnDisplay, ACtrlClickInTheOfferCopiesTheFormattedPhraseFinished)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            auto *plain = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Plain"), QString(), false));
+            plain->SetData(QStringLiteral("Plain text"), {}, false, false, {}, {}, nullptr, nullptr,
+                           {});
+            plain->AddDefaultAutotextTriggerWithText(QStringLiteral("gzw"));
+            // The last one listed shows on top.
+            auto *rich = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Rich"), QString(), false));
+            rich->SetData(QString(), BoldPhraseWithMacro(), false, false, {}, {}, nullptr, nullptr,
+                          {});
+            rich->AddDefaultAutotextTriggerWithText(QStringLiteral("gzw"));
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    const std::vector<QRect> before = display.MenuWindows();
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+    const QRect offer = NewOffer(display, before);
+    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_offer_formatted.png"));
+    // Ctrl held, a click on the top entry.
+    display.MoveTo(QPoint(offer.x() + 30, offer.y() + offer.height() / 4));
+    display.MoveTo(QPoint(offer.x() + 31, offer.y() + offer.height() / 4));
+    {
+        Display *d = XOpenDisplay(nullptr);
+        ASSERT_NE(d, nullptr);
+        const KeyCode ctrl = XKeysymToKeycode(d, XK_Control_L);
+        XTestFakeKeyEvent(d, ctrl, True, 0);
+        XSync(d, False);
+        QThread::msleep(80);
+        display.Press(1, true);
+        display.Press(1, false);
+        QThread::msleep(300);
+        XTestFakeKeyEvent(d, ctrl, False, 0);
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Copied: Rich"), 15000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return NewWindows(before, display.MenuWindows()).empty(); }, 15000));
+    // Nothing was inserted.
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+    // Pasted into the target's formatted field.
+    ASSERT_TRUE(target.FocusRich());
+    keys.SetActiveWindow(target.Window());
+    QThread::msleep(200);
+    display.Chord(XK_Control_L, XK_v);
+    const QString expected =
+        QStringLiteral("Bold year %1 end").arg(QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 15000))
+        << PlainOf(target.RichHtml()).toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(StartsBold(target.RichHtml(), QStringLiteral("Bold")))
+        << target.RichHtml().toStdString();
+    EXPECT_FALSE(StartsBold(target.RichHtml(), QStringLiteral(" year")))
+        << target.RichHtml().toStdString();
+    EXPECT_FALSE(PlainOf(target.RichHtml()).contains(u"{#"));
+    Shot(QStringLiteral("brevantix_formatted_copy_pasted.png"));
+}
+
+// An entry's menu shows the entry's folder (here its phrase file) as a
+// floating toolbar; a double click on the toolbar's title folds it to the
+// title and opens it again, a phrase's context button opens its entry menu,
+// and the toolbar's close button closes it.
+TEST(CaretPopupOnDisplay, AnEntrysMenuFloatsItsFolderAsAToolbarThatFoldsAndCloses)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(target.Clear());
+    const std::vector<QRect> before = display.MenuWindows();
+    const std::vector<QRect> tools = display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY");
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
+    const QRect offer = NewOffer(display, before);
+    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
+    display.Click(QPoint(offer.x() + 30, offer.y() + offer.height() / 4), 3);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    const QRect floatItem = EntryRect(session.LogText(), QStringLiteral("FloatDataMenu"));
+    ASSERT_TRUE(floatItem.isValid()) << session.LogText().right(2000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_entry_menu_float.png"));
+    display.Click(floatItem.center(), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Floating toolbar: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    // The toolbar: a new tool window that stays when the offer closed.
+    QRect bar;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<QRect> now =
+                NewWindows(tools, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
+            if (now.size() != 1 || !NewWindows(before, display.MenuWindows()).empty())
+                return false;
+            bar = now.front();
+            return true;
+        },
+        15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_floating_toolbar.png"));
+    // Its title bar shows the file's name; it lists both phrases.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(bar.topLeft(), QPoint(work.right() + 1 - 450, work.top() + 50))
+        << bar.x() << "," << bar.y();
+    EXPECT_GT(bar.height(), 50);
+    const auto barNow = [&] {
+        const std::vector<QRect> now =
+            NewWindows(tools, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
+        return now.size() == 1 ? now.front() : QRect();
+    };
+    const auto doubleClickTitle = [&] {
+        const QPoint title(bar.x() + 20, bar.y() + 8);
+        display.MoveTo(title);
+        display.Press(1, true);
+        display.Press(1, false);
+        display.Press(1, true);
+        display.Press(1, false);
+    };
+    // Folded to its title bar, then open again.
+    const int open = bar.height();
+    doubleClickTitle();
+    ASSERT_TRUE(WaitFor([&] { return barNow().isValid() && barNow().height() < open / 2; }, 15000))
+        << barNow().height() << " of " << open;
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_floating_toolbar_folded.png"));
+    const int folded = barNow().height();
+    doubleClickTitle();
+    ASSERT_TRUE(WaitFor([&] { return barNow().height() == open; }, 15000))
+        << barNow().height() << " of " << open;
+    // The phrase under the pointer shows a context button at its row's
+    // right end; a click on it opens the phrase's entry menu.
+    const auto menus = [&] {
+        return int(session.LogText().count(QStringLiteral("Entry menu shows: ")));
+    };
+    const int menusBefore = menus();
+    const int firstRow = bar.y() + folded + 9;
+    display.MoveTo(QPoint(bar.x() + 30, firstRow));
+    display.MoveTo(QPoint(bar.x() + 40, firstRow));
+    display.MoveTo(QPoint(bar.x() + bar.width() - 12, firstRow));
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_toolbar_context_button.png"));
+    display.Click(QPoint(bar.x() + bar.width() - 12, firstRow), 1);
+    ASSERT_TRUE(WaitFor([&] { return menus() > menusBefore; }, 15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_toolbar_context_menu.png"));
+    display.Tap(XK_Escape);
+    QThread::msleep(300);
+    // The close button at the title bar's right end.
+    display.Click(QPoint(bar.x() + bar.width() - 13, bar.y() + 11), 1);
+    EXPECT_TRUE(WaitFor([&] { return !barNow().isValid(); }, 15000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
+}
+
+// The tray pop-up opens with a title bar; dragged away by it, the tray
+// pop-up stays where it was dropped as the phrase file's floating toolbar.
+TEST(CaretPopupOnDisplay, TheTrayPopupDraggedByItsTitleBarStaysAsAToolbar)
+{
+    QTemporaryDir data;
+    const QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(StartedWithTheFile(session));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
+        << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    ASSERT_NE(target.Window(), 0u);
+    TDisplay display;
+    TKeyboard keys;
+    ASSERT_TRUE(display.Open() && keys.Open());
+    ASSERT_TRUE(target.Focus(true));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("x")));
+    // Alt+Space opens the tray pop-up (pressed again while the hook's table
+    // may not have it yet).
+    const auto trayLines = [&] {
+        return int(session.LogText().count(QStringLiteral("Tray pop-up: ")));
+    };
+    const std::vector<QRect> windows = display.TopWindows(false);
+    for (int attempt = 0; attempt < 5 && trayLines() == 0; ++attempt) {
+        display.Chord(XK_Alt_L, XK_space);
+        WaitFor([&] { return trayLines() > 0; }, 3000);
+    }
+    ASSERT_GT(trayLines(), 0) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(
+        WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); }, 15000));
+    const QRect tray = NewWindows(windows, display.TopWindows(false)).front();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_title_bar.png"));
+    // Its title bar: a band at the top in its own colour.
+    {
+        // The bottom row ("New phrase from the clipboard") is never selected.
+        const QImage img = QGuiApplication::primaryScreen()
+                               ->grabWindow(0, tray.x(), tray.y(), tray.width(), tray.height())
+                               .toImage();
+        EXPECT_NE(img.pixel(img.width() / 3, 4), img.pixel(img.width() / 3, img.height() - 3))
+            << "no title bar above the entries";
+    }
+    // Dragged by the title bar, 150 px left and 100 down.
+    const QPoint grip(tray.x() + 12, tray.y() + 8);
+    display.MoveTo(grip);
+    display.Press(1, true);
+    for (int i = 1; i <= 5; ++i)
+        display.MoveTo(grip + QPoint(-30 * i, 20 * i));
+    display.Press(1, false);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Floating toolbar: "), 15000))
+        << session.LogText().right(3000).toStdString();
+    QRect bar;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const std::vector<QRect> now =
+                NewWindows(windows, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
+            if (now.size() != 1)
+                return false;
+            bar = now.front();
+            return true;
+        },
+        15000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_tray_torn_off.png"));
+    EXPECT_LE(std::abs(bar.x() - (tray.x() - 150)), 4) << bar.x() << " from " << tray.x();
+    EXPECT_LE(std::abs(bar.y() - (tray.y() + 100)), 4) << bar.y() << " from " << tray.y();
 }

@@ -2,6 +2,7 @@
 // the real program evaluates its macros in place and pastes formatted text,
 // so the bold word arrives bold and no macro code arrives at all.
 #include "e2e_keyboard.h"
+#include "e2e_rich.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "macroforms/richtext/phrase_text_insert.h"
@@ -11,8 +12,6 @@
 
 #include <QDate>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -21,39 +20,6 @@ using namespace bvx::test;
 
 namespace
 {
-
-// As the phrase editor stores it: a bold word, a date macro run, a hidden
-// comment and plain text.
-QByteArray BoldPhraseWithMacro()
-{
-    RichDocument doc;
-    QTextCharFormat bold = doc.TextStyle(0);
-    bold.setFontWeight(QFont::Bold);
-    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
-    doc.InsertText(QStringLiteral("Bold"));
-    doc.SetCurTextStyleNo(0);
-    InsertPhraseText(doc, QStringLiteral(" year {#date -f yyyy}(* not for the reader *) end"), -1, true);
-    return GetRichViewRVF(doc);
-}
-
-// Whether the text of Html starting with Word is bold.
-bool StartsBold(const QString &Html, const QString &Word)
-{
-    QTextDocument doc;
-    doc.setHtml(Html);
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().text().startsWith(Word))
-                return it.fragment().charFormat().fontWeight() >= QFont::Bold;
-    return false;
-}
-
-QString PlainOf(const QString &Html)
-{
-    QTextDocument doc;
-    doc.setHtml(Html);
-    return doc.toPlainText();
-}
 
 // Focuses the target's formatted field and types Trigger into it key by key,
 // each key seen there before the next, then the blank that expands it.

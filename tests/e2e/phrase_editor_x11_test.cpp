@@ -11,10 +11,12 @@
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
 #include "foundation/text_encoding.h"
+#include "macroforms/richtext/rich_controls.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "shell_e2e/program_window.h"
 #include "tools/text_target_client.h"
 
+#include <QBuffer>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +44,7 @@ struct TStoredPhrase {
     QByteArray Rich;
     int ViewMode = -1;
     QByteArray Graphic;
+    QString HTML;
 };
 
 // The phrase of the file as the program's phrase-file code reads it back.
@@ -52,8 +55,8 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
         for (TCustomQozData *n = file->FirstChild(); n; n = n->NextData())
             if (n->DataType() == dtPhrase && n->Description() == Description) {
                 auto *p = static_cast<TQozPhrase *>(n);
-                out = {true, p->GetPlainText(false), p->RichText(), p->ViewMode(),
-                       p->GraphicStream()};
+                out = {true,          p->GetPlainText(false), p->RichText(),
+                       p->ViewMode(), p->GraphicStream(),     p->HTMLText()};
             }
     });
     return out;
@@ -843,6 +846,261 @@ TEST(PhraseEditorOnDisplay, AnHtmlPhraseIsShownAsItsPageAndStaysAsStored)
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Menu"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.ViewMode, 3);
+    EXPECT_TRUE(stored.HTML.contains(QStringLiteral("<b>Soup</b>"))) << stored.HTML.toStdString();
+}
+
+// The HTML view is editable: words typed into the page are stored with it,
+// as its HTML and its text.
+TEST(PhraseEditorOnDisplay, WordsTypedIntoAnHtmlPhraseAreStoredWithIt)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("html_edit.qzp"));
+    QString id;
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Page"), QString(), false));
+            p->SetData(QStringLiteral("Soup"), {}, false, false, {}, {}, nullptr, nullptr,
+                       QStringLiteral(
+                           "<html><head><title>t</title></head><body><p style=\"font-size:40px\">"
+                           "<b>Soup</b></p></body></html>"));
+            p->SetViewMode(3);
+            id = QString::number(p->ID());
+        });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Page"), &window));
+        ASSERT_TRUE(session.WaitLog(
+            QStringLiteral("HTML phrase shown: loaded, 4 characters of text, editable"), 15000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(800);
+        // The page's browser has windows of its own: the program window by its caption.
+        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(session.Process().processId()),
+                          QStringLiteral("--name"), QStringLiteral("^Brevantix")})
+                     .section(u'\n', 0, 0)
+                     .trimmed();
+        ASSERT_FALSE(window.isEmpty());
+        // A click right of the big word of the page puts the caret behind it.
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        ScreenShot("brevantix_html_editable");
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 800),
+                 QString::number(panel.y() + 120)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(400);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                 QStringLiteral(" and bread")});
+        QThread::msleep(600);
+        ScreenShot("brevantix_html_edited");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Page")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.ViewMode, 3);
+    EXPECT_TRUE(stored.HTML.contains(QStringLiteral("and bread"))) << stored.HTML.toStdString();
+    EXPECT_TRUE(stored.HTML.contains(QStringLiteral("<b>Soup"))) << stored.HTML.toStdString();
+    EXPECT_EQ(stored.Plain.simplified(), QStringLiteral("Soup and bread"));
+}
+
+namespace
+{
+// A PNG of one colour as a file's bytes.
+QByteArray ColourPng(const QColor &Colour, const QSize &Size)
+{
+    QImage img(Size, QImage::Format_RGB32);
+    img.fill(Colour);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return png;
+}
+
+// Where the screen shows a block of pure red: its top left, or a null point.
+QPoint RedBlockOnScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + 10 < shot.height(); ++y)
+        for (int x = 0; x + 10 < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(255, 0, 0) &&
+                shot.pixel(x + 10, y + 10) == qRgb(255, 0, 0))
+                return {x, y};
+    return {};
+}
+
+// An HTML phrase of three lines 60 px high: a link, a red picture and a word.
+QString HtmlPhraseFile(const QString &Path, const QString &DataFolder, QString *Id)
+{
+    return WritePhraseFileWith(Path, DataFolder, [&](TTriggerRegistrySink &, TQozFile *file) {
+        auto *p = static_cast<TQozPhrase *>(
+            file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("Page"), QString(), false));
+        p->SetData(QStringLiteral("Menu Soup"), {}, false, false, {}, {}, nullptr, nullptr,
+                   QStringLiteral(
+                       "<html><head><style>body{margin:0} p{margin:0;height:60px;font-size:30px}"
+                       "</style></head><body><p><a href=\"https://example.org/menu\">Menu</a></p>"
+                       "<p><img src=\"data:image/png;base64,%1\"></p><p>Soup</p></body></html>")
+                       .arg(QString::fromLatin1(ColourPng(Qt::red, {60, 40}).toBase64())));
+        p->SetViewMode(3);
+        *Id = QString::number(p->ID());
+    });
+}
+
+// The program's window, found by its caption (the page's browser has
+// windows of its own), once the page is shown and editable.
+QString ShowHtmlPhrase(TProgramSession &Session, const QString &Id)
+{
+    QString window;
+    OpenInEditor(Session, Id, QStringLiteral("Page"), &window);
+    EXPECT_TRUE(Session.WaitLog(QStringLiteral("characters of text, editable"), 15000))
+        << Session.LogText().right(3000).toStdString();
+    QThread::msleep(800);
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(Session.Process().processId()),
+                    QStringLiteral("--name"), QStringLiteral("^Brevantix")})
+        .section(u'\n', 0, 0)
+        .trimmed();
+}
+
+void MouseTo(const QPoint &At)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())});
+}
+} // namespace
+
+TEST(PhraseEditorOnDisplay,
+     AnHtmlPagesLinksAndPicturesShowTheirAddressAndAPictureIsChangedByADoubleClick)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("html_events.qzp"));
+    const QString bluePng = data.filePath(QStringLiteral("blue.png"));
+    const QByteArray blue = ColourPng(Qt::blue, {50, 30});
+    {
+        QFile f(bluePng);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(blue);
+    }
+    QString id;
+    const QString list = HtmlPhraseFile(path, data.path() + u'/', &id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        const QString window = ShowHtmlPhrase(session, id);
+        ASSERT_FALSE(window.isEmpty());
+        const QPoint picture = RedBlockOnScreen();
+        ASSERT_FALSE(picture.isNull()) << "the page's picture is not on the screen";
+        // The link stands in the line above the picture.
+        MouseTo(picture + QPoint(20, -30));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral(": https://example.org/menu"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_html_link_hint");
+        MouseTo(picture + QPoint(30, 20));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral(": data:image/png;base64,"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_html_picture_hint");
+        // The word below: no hint.
+        MouseTo(picture + QPoint(20, 90));
+        QThread::msleep(400);
+        // A double click on the picture asks for the new one.
+        MouseTo(picture + QPoint(30, 20));
+        QThread::msleep(200);
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        const QString dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                        QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QStringLiteral("Insert picture")})
+                                   .section(u'\n', 0, 0)
+                                   .trimmed();
+        ASSERT_FALSE(dialog.isEmpty()) << session.LogText().right(2000).toStdString();
+        QThread::msleep(500);
+        ScreenShot("brevantix_html_picture_dialog");
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
+        QThread::msleep(200);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), bluePng});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        ASSERT_TRUE(
+            session.WaitLog(QStringLiteral("Picture inserted into the page: blue.png"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        ScreenShot("brevantix_html_picture_changed");
+        session.Stop();
+        const QString log = session.LogText();
+        EXPECT_EQ(log.count(QStringLiteral("Hint shown at")),
+                  log.count(QStringLiteral(": https://example.org/menu")) +
+                      log.count(QStringLiteral(": data:image/png")))
+            << "a hint over the plain word";
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(stored.HTML.contains(QString::fromLatin1(blue.toBase64())))
+        << stored.HTML.left(400).toStdString();
+    EXPECT_FALSE(
+        stored.HTML.contains(QString::fromLatin1(ColourPng(Qt::red, {60, 40}).toBase64())));
+    EXPECT_TRUE(stored.HTML.contains(QStringLiteral("https://example.org/menu")));
+    EXPECT_EQ(stored.Plain.simplified(), QStringLiteral("Menu Soup"));
+}
+
+TEST(PhraseEditorOnDisplay, TextTypedIntoAnHtmlPageIsCutAndPastedFromItsMenu)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("html_cut.qzp"));
+    QString id;
+    const QString list = HtmlPhraseFile(path, data.path() + u'/', &id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        const QString window = ShowHtmlPhrase(session, id);
+        ASSERT_FALSE(window.isEmpty());
+        const QPoint picture = RedBlockOnScreen();
+        ASSERT_FALSE(picture.isNull());
+        // Behind the word of the last line.
+        MouseTo(picture + QPoint(400, 90));
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(300);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                 QStringLiteral(" and bread")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("shift+Home")});
+        QThread::msleep(300);
+        // The menu key opens the view's menu at the caret: Cut.
+        Xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
+        QThread::msleep(600);
+        ScreenShot("brevantix_html_menu");
+        Xdotool({QStringLiteral("key"), QStringLiteral("t")});
+        QThread::msleep(400);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                 QStringLiteral("Today: ")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
+        QThread::msleep(600);
+        Xdotool({QStringLiteral("key"), QStringLiteral("p")});
+        QThread::msleep(600);
+        ScreenShot("brevantix_html_cut_pasted");
+        // The page keeps its editing keys: Ctrl+End and Delete edit the text,
+        // they neither move in the trees nor delete the phrase.
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("!")});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+        for (int i = 0; i < 7; ++i)
+            Xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
+        QThread::msleep(600);
+        ScreenShot("brevantix_html_keys_kept");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Page")))
+            << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain.simplified(), QStringLiteral("Menu Soup and bread!"))
+        << stored.HTML.toStdString();
+    EXPECT_TRUE(stored.HTML.contains(QStringLiteral("https://example.org/menu")));
 }
 
 namespace
@@ -1030,11 +1288,23 @@ TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinked
     EXPECT_EQ(stored.Graphic, f.readAll());
 }
 
+namespace
+{
+// A user who entered a key for the text engine, which the local service stands in for.
+bool WriteEngineKey(TProgramSession &Session, TAIMockServer &Server, const QString &List)
+{
+    const QString key = QStringLiteral("sk-e2e-0123456789abcdefghijklmnopqrstuvwxyzABCDEF");
+    return Session.WriteSettings(
+        QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>")
+            .arg(Base64EncodeStr(ScrambleStr(key, GetBuiltinKey())), Server.Root()),
+        List);
+}
+} // namespace
+
 TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
 {
     TAIMockServer server;
     server.Answer("/v1/chat/completions", 200, ChatAnswer({"We have a problem."}));
-    const QString key = QStringLiteral("sk-e2e-0123456789abcdefghijklmnopqrstuvwxyzABCDEF");
     QTemporaryDir data;
     const QString path = data.filePath(QStringLiteral("ai.qzp"));
     QString id;
@@ -1043,11 +1313,7 @@ TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
     ASSERT_FALSE(list.isEmpty());
     {
         TProgramSession session(list, QString());
-        // A user who entered a key for the engine, which the local service stands in for.
-        ASSERT_TRUE(session.WriteSettings(
-            QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>")
-                .arg(Base64EncodeStr(ScrambleStr(key, GetBuiltinKey())), server.Root()),
-            list));
+        ASSERT_TRUE(WriteEngineKey(session, server, list));
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Reply")));
         // All of it selected; the menu's AI entry, its first preset.
         Keys({"ctrl+a", "Menu"});
@@ -1069,6 +1335,61 @@ TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Reply"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("We have a problem."));
+}
+
+// "Generate using OpenAI" from the editor's menu: the dialog sends the
+// prompt to the text engine (a local service stands in for it), shows the
+// answer, and Insert puts it at the caret; the phrase file keeps it.
+TEST(PhraseEditorOnDisplay, GenerateUsingOpenAIInsertsTheAnswerAtTheCaret)
+{
+    TAIMockServer server;
+    server.Answer("/v1/chat/completions", 200, ChatAnswer({"Thank you for your order."}));
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("gen.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Order"),
+                                            QStringLiteral("Dear customer, "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(WriteEngineKey(session, server, list));
+        // The menu at the end of the text: "Insert Macro", then "Generate using OpenAI".
+        ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Order")));
+        Keys({"Down", "Down"});
+        ScreenShot("brevantix_generate_menu");
+        Keys({"Return"});
+        ASSERT_TRUE(WaitFor(
+            [] {
+                return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("Generate with OpenAI")})
+                            .trimmed()
+                            .isEmpty();
+            },
+            10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(400);
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                 QStringLiteral("thanks for the order")});
+        QThread::msleep(300);
+        // Tab to "Generate", which sends it.
+        Keys({"Tab", "space"});
+        ASSERT_TRUE(server.WaitForRequest("/v1/chat/completions"))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(1000);
+        ScreenShot("brevantix_generate_dialog");
+        // "Insert" is the dialog's default button.
+        Keys({"Return"});
+        QThread::msleep(800);
+        ScreenShot("brevantix_generate_done");
+        session.Stop();
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Order")))
+            << session.LogText().right(3000).toStdString();
+    }
+    EXPECT_NE(server.Last().Body.find("thanks for the order"), std::string::npos)
+        << server.Last().Body;
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Order"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Dear customer, Thank you for your order."));
 }
 
 TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
@@ -1297,55 +1618,104 @@ TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
 }
 
 // A new user switches spelling on from the dictionary panel of the status
-// bar: its menu's "Syntax check" loads the first dictionary and marks the
+// bar: the panel shows the dictionary of the user's language (not the first
+// by name), its menu's "Syntax check" loads that dictionary and marks the
 // misspelled word; the same entry switches it off again.
 TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnAndOff)
 {
-    QTemporaryDir data;
-    const QString path = data.filePath(QStringLiteral("syntax.qzp"));
-    QString id;
-    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
-                                            QStringLiteral("See you tomorow"), id);
-    ASSERT_FALSE(list.isEmpty());
-    TProgramSession session(list, QString());
-    QString window;
-    ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
-    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")));
-    QThread::msleep(500);
-    const auto chooseSyntaxCheck = [&] {
-        QRegularExpressionMatch m;
-        for (auto it = QRegularExpression(QStringLiteral("Dictionary panel at (\\d+),(\\d+)"))
-                           .globalMatch(session.LogText());
-             it.hasNext();)
-            m = it.next();
-        ASSERT_TRUE(m.hasMatch()) << session.LogText().right(3000).toStdString();
-        const qsizetype menus = session.LogText().count(QStringLiteral("Dictionary menu: "));
-        Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
-        ASSERT_TRUE(WaitFor(
-            [&] { return session.LogText().count(QStringLiteral("Dictionary menu: ")) > menus; },
-            10000))
-            << session.LogText().right(3000).toStdString();
-        QThread::msleep(400);
-        ScreenShot("brevantix_dictionary_menu");
-        // Its first entry.
-        Keys({"Down", "Return"});
+    const QStringList installed =
+        QDir(QStringLiteral("/usr/share/hunspell"))
+            .entryList({QStringLiteral("*.dic")}, QDir::Files, QDir::Name);
+    const struct {
+        const char *Lang, *Dict, *Panel;
+    } cases[] = {
+        {"en_GB.UTF-8", "en_US", "English (United States)"},
+        {"de_AT.UTF-8", "de_DE", "German (Germany)"},
     };
-    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Syntax check: on, "), 10000))
-        << session.LogText().right(3000).toStdString();
-    EXPECT_TRUE(session.WaitLog(QStringLiteral("Spelling dictionary: "), 10000));
-    // The marks show while the editor has the focus.
-    const QPoint panel = PanelOrigin(session, window);
-    ASSERT_FALSE(panel.isNull());
-    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-             QString::number(panel.y() + 87)});
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(600);
-    ScreenShot("brevantix_syntax_check_on");
-    ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
-    EXPECT_TRUE(session.WaitLog(QStringLiteral("Syntax check: off"), 10000))
-        << session.LogText().right(3000).toStdString();
-    session.Stop();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Lang);
+        if (!installed.contains(QLatin1String(c.Dict) + QStringLiteral(".dic")))
+            continue;
+        QTemporaryDir data;
+        const QString path = data.filePath(QStringLiteral("syntax.qzp"));
+        QString id;
+        const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Memo"),
+                                                QStringLiteral("See you tomorow"), id);
+        ASSERT_FALSE(list.isEmpty());
+        TProgramSession session(list, QString());
+        session.Env().insert(QStringLiteral("LANG"), QLatin1String(c.Lang));
+        session.Env().remove(QStringLiteral("LC_ALL"));
+        session.Env().remove(QStringLiteral("LC_MESSAGES"));
+        session.Env().remove(QStringLiteral("LANGUAGE"));
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
+        EXPECT_FALSE(session.LogText().contains(QStringLiteral("Spelling dictionary: ")));
+        EXPECT_TRUE(session.WaitLog(QStringLiteral("Editor panels: zoom 100 %, dictionary ") +
+                                        QLatin1String(c.Panel),
+                                    10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        const auto chooseSyntaxCheck = [&] {
+            QRegularExpressionMatch m;
+            for (auto it = QRegularExpression(QStringLiteral("Dictionary panel at (\\d+),(\\d+)"))
+                               .globalMatch(session.LogText());
+                 it.hasNext();)
+                m = it.next();
+            ASSERT_TRUE(m.hasMatch()) << session.LogText().right(3000).toStdString();
+            const qsizetype menus = session.LogText().count(QStringLiteral("Dictionary menu: "));
+            Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    return session.LogText().count(QStringLiteral("Dictionary menu: ")) > menus;
+                },
+                10000))
+                << session.LogText().right(3000).toStdString();
+            QThread::msleep(400);
+            ScreenShot("brevantix_dictionary_menu");
+            // Its first entry.
+            Keys({"Down", "Return"});
+        };
+        ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+        ASSERT_TRUE(
+            session.WaitLog(QStringLiteral("Syntax check: on, ") + QLatin1String(c.Dict), 10000))
+            << session.LogText().right(3000).toStdString();
+        EXPECT_TRUE(session.WaitLog(QStringLiteral("Spelling dictionary: "), 10000));
+        // The marks show while the editor has the focus.
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+                 QString::number(panel.y() + 87)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(600);
+        ScreenShot(QByteArray("brevantix_syntax_check_on_").append(c.Dict).constData());
+        // The choice lasts: an ordinary start (the user's own settings, not
+        // the file the first start was given) checks with that dictionary.
+        ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}),
+                  0);
+        EXPECT_TRUE(session.Process().waitForFinished(30000));
+        const QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+        for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+            QFile::remove(logs.filePath(f));
+        ASSERT_TRUE(session.TProgramRun::Start(QStringLiteral(BVX_PROGRAM),
+                                               {QStringLiteral("-filedebug")}));
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
+            << session.LogText().toStdString();
+        EXPECT_EQ(
+            session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + id}), 0);
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Memo"), 10000))
+            << session.LogText().toStdString();
+        window = FocusProgramWindow(session.Process().processId());
+        ASSERT_FALSE(window.isEmpty());
+        EXPECT_TRUE(session.WaitLog(QStringLiteral("Editor panels: zoom 100 %, dictionary ") +
+                                        QLatin1String(c.Panel) + QStringLiteral(" (checked)"),
+                                    10000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(chooseSyntaxCheck());
+        EXPECT_TRUE(session.WaitLog(QStringLiteral("Syntax check: off"), 10000))
+            << session.LogText().right(3000).toStdString();
+        session.Stop();
+    }
 }
 
 // The button at the top right of the trigger list, shown while the mouse is
@@ -1424,4 +1794,73 @@ TEST(PhraseEditorOnDisplay, TheTriggerListFoldsAwayByItsButtonAndStaysFoldedForT
     QThread::msleep(400);
     ScreenShot("brevantix_trigger_unfolded");
     session.Stop();
+}
+
+// A formatted phrase holding a drop-down (a form control placed in its text)
+// shows it live in the editor: a click opens its list, and looking at the
+// phrase stores nothing.
+TEST(PhraseEditorOnDisplay, AnEmbeddedDropDownStandsLiveInTheTextAndOpensItsList)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("controls.qzp"));
+    RichDocument doc;
+    QTextCharFormat f = doc.ItemFormat(0, QStringLiteral("red|green|blue"));
+    f.setObjectType(kRichControlObject);
+    f.setProperty(richprop::ControlClass, QStringLiteral("TComboBoxEx"));
+    // Wide and high, so that it stands under the point the test clicks.
+    f.setProperty(
+        richprop::ControlProps,
+        RichControlPropsText({{QStringLiteral("Items"), QStringLiteral("red\ngreen\nblue")},
+                              {QStringLiteral("Style"), QStringLiteral("csDropDownList")},
+                              {QStringLiteral("ItemIndex"), QStringLiteral("1")},
+                              {QStringLiteral("Width"), QStringLiteral("900")},
+                              {QStringLiteral("Height"), QStringLiteral("60")}}));
+    doc.Caret().insertText(QString(QChar::ObjectReplacementCharacter), f);
+    doc.InsertText(QStringLiteral(" is the colour"));
+    const QByteArray rich = GetRichViewRVF(doc);
+    QString id;
+    const QString list =
+        WritePhraseFileWith(path, data.path() + u'/', [&](TTriggerRegistrySink &, TQozFile *file) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Colours"), QString(), false));
+            p->SetData(GetRichViewText(doc), rich, true, false, {}, {}, nullptr, nullptr, {});
+            id = QString::number(p->ID());
+        });
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Colours"), &window));
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
+        QThread::msleep(500);
+        ScreenShot("brevantix_embedded_dropdown");
+        const auto visibleWindows = [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"),
+                            QString::number(session.Process().processId())})
+                .split(u'\n', Qt::SkipEmptyParts)
+                .size();
+        };
+        const int before = visibleWindows();
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
+                 QString::number(panel.y() + 95)});
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        // The list is a window of its own below the drop-down.
+        EXPECT_TRUE(WaitFor([&] { return visibleWindows() > before; }, 5000))
+            << session.LogText().right(2000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_embedded_dropdown_open");
+        Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QThread::msleep(300);
+        session.Stop();
+        EXPECT_FALSE(session.LogText().contains(QStringLiteral("Phrase content stored: Colours")));
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Colours"));
+    ASSERT_TRUE(stored.Found);
+    RichDocument back, written;
+    ASSERT_TRUE(LoadRichText(back, stored.Rich, true));
+    ASSERT_TRUE(LoadRichText(written, rich, true));
+    EXPECT_EQ(RichItemDump(back.Document()).toStdString(),
+              RichItemDump(written.Document()).toStdString());
 }

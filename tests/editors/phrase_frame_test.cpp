@@ -4,6 +4,7 @@
 #include "ai/ai_presets.h"
 #include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
+#include "editors/gen_ai_dialog.h"
 #include "editors/item_dialogs.h"
 #include "editors/office_convert.h"
 #include "editors/paste_target_frame.h"
@@ -2207,6 +2208,195 @@ TEST_F(PhraseFrameTest, TextToMacroEntriesFollowTheSelectedText)
               nullptr);
 }
 
+// What each text-to-macro entry makes of a selection: the analysis first,
+// then the parameters of its row and field kind.
+TEST(PhraseFrameStatic, TextToMacroParametersFollowTheRowTheKindAndTheFindings)
+{
+    const struct {
+        const char *text;
+        int row, mode;
+        bool line;
+        const char *params;
+    } cases[] = {
+        // Gender switch: the second form first; a third one after them.
+        {"Er/Sie", 145, -1, false, "Sie|Er -variablename Er/Sie"},
+        {"er/sie/es", 145, 2, false, "sie|er|es -variablename er/sie/es"},
+        {"Herr", 145, 2, false, "|Herr -variablename Herr"},
+        // Random text: the list lines, or the enumeration by bars; ", " stays.
+        {"- one\n- two", 105, 2, false, "- one|- two -variablename - one\n- two"},
+        {"tea;coffee", 105, 2, false, "tea|coffee -variablename tea;coffee"},
+        {"tea, coffee", 105, 2, false, "tea, coffee -variablename tea, coffee"},
+        // Drop-down and radio group: items without their bullets.
+        {"- one\n- two", 134, 4, false,
+         "-type 4 -items one|two -vals - one|- two -variablename Drop-down"},
+        {"red, green", 134, 6, false,
+         "-type 6 -items red|green -vals red|green -variablename Choice"},
+        {"word", 134, 4, false, ""},
+        // Check group: each value ends its line, the last joined by " and ".
+        {"* a\n* b", 134, 7, false,
+         "-type 7 -items a|b -vals * a{#asc 13}|* b{#asc 13} -enum ,  -lastenum  and  "
+         "-variablename Check group"},
+        {"a/b", 134, 7, false,
+         "-type 7 -items a|b -vals a|b -enum ,  -lastenum  and  -variablename Check group"},
+        // One check box: the text, its label and name cut after 21 characters.
+        {"Send the invoice", 134, 2, false,
+         "-type 2 -vals Send the invoice -text Send the invoice -variablename Option: Send the "
+         "invoice"},
+        {"Please send the invoice today", 134, -1, true,
+         "-type 2 -vals Please send the invoice today|{#BKSP} -text Please send the invoi\u2026 "
+         "-variablename Option: Please send the invoi\u2026"},
+        {"word", 134, 9, false, ""},
+        // Web address: the first address only.
+        {"see www.example.org/a and https://b.example.com", 21, 2, false, "www.example.org/a"},
+        {"nothing here", 21, 2, false, ""},
+        {"word", 40, 2, false, ""},
+    };
+    EnglishTexts texts;
+    LanguageTexts *saved = Services().language;
+    Services().language = &texts;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString text = QString::fromUtf8(c.text), delim, valsCR, vals, items;
+        ASSERT_TRUE(TPhraseFrame::AnalyzeTextForMacro(text, delim, valsCR, vals, items));
+        EXPECT_EQ(TPhraseFrame::BuildTextMacroParams(text, delim, c.line, c.mode, c.row, valsCR,
+                                                     vals, items),
+                  QString::fromUtf8(c.params));
+    }
+    Services().language = saved;
+}
+
+// A text-to-macro entry opens its macro's dialog with the parameters the
+// selection gives, and the macro takes the selection's place; a form field,
+// random-text or gender macro inserted over a selection does the same.
+TEST_F(PhraseMacroTest, TextToMacroEntriesOpenTheirDialogWithTheSelectionsParameters)
+{
+    for (int row : {21, 105, 134, 145})
+        MacroFrameSlot(MacroFrameClassOf(row)) = [] { return new QWidget; };
+    const struct {
+        const char *text, *entry;
+        int macroRow; // inserted through the macro command instead (-1: the entry)
+        const char *asked, *answer, *stored;
+    } cases[] = {
+        {"Dear Er/Sie", "TextMacroGenderItem", -1, "145: Sie|Er -variablename Er/Sie",
+         "Sie|Er -variablename Er/Sie", "Dear {#mtgenderswitch Sie|Er -variablename Er/Sie}"},
+        {"Dear - tea\n- coffee", "TextMacroComboItem", -1,
+         "134: -type 4 -items tea|coffee -vals - tea|- coffee -variablename Drop-down",
+         "-type 4 -items tea|coffee", "Dear {#forminput -type 4 -items tea|coffee}"},
+        // The check box entry over a plain word.
+        {"Dear word", "TextMacroCheckItem", -1,
+         "134: -type 2 -vals word -text word -variablename Option: word", "-type 2 -vals word",
+         "Dear {#forminput -type 2 -vals word}"},
+        // Cancelled: the text stays.
+        {"Dear Er/Sie", "TextMacroGenderItem", -1, "145: Sie|Er -variablename Er/Sie", "",
+         "Dear Er/Sie"},
+        // The macro commands: a gender switch, and a form field over an enumeration.
+        {"Dear Er/Sie", nullptr, 145, "145: Sie|Er -variablename Er/Sie", "Sie|Er",
+         "Dear {#mtgenderswitch Sie|Er}"},
+        {"Dear tea;coffee", nullptr, 134,
+         "134: -type 4 -items tea|coffee -vals tea|coffee -variablename Drop-down",
+         "-type 4 -items tea|coffee", "Dear {#forminput -type 4 -items tea|coffee}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        fAsked.clear();
+        fAnswers.clear();
+        if (*c.answer)
+            fAnswers << QString::fromUtf8(c.answer);
+        TQozPhrase *p = Add(QStringLiteral("List"), QString::fromUtf8(c.text));
+        Load(p);
+        SelectRange(fFrame.RichMemo, 5, fFrame.RichMemo->document()->characterCount() - 1);
+        if (c.entry) {
+            QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+            QAction *toMacro = Entry(menu, QStringLiteral("TextToMacroItem"));
+            ASSERT_NE(toMacro, nullptr);
+            QAction *entry = Entry(toMacro->menu(), QLatin1String(c.entry));
+            ASSERT_NE(entry, nullptr);
+            entry->trigger();
+        } else {
+            fFrame.MacroClick(c.macroRow);
+        }
+        EXPECT_EQ(fAsked, QStringList{QString::fromUtf8(c.asked)});
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QString::fromUtf8(c.stored));
+    }
+    Shot("phrase_frame_text_to_macro");
+    for (int row : {21, 105, 134, 145})
+        MacroFrameSlot(MacroFrameClassOf(row)) = nullptr;
+}
+
+// "Edit variable content" stands in the menu where a variable's label is at
+// the caret; a variable that holds one macro opens that macro's dialog and
+// keeps its label, one of plain text opens nothing.
+TEST_F(PhraseMacroTest, EditVariableContentOpensTheMacroTheVariableHolds)
+{
+    const auto savedFind = FindMacroVariableHook;
+    const auto savedSingle = VariableSingleMacroHook;
+    TMacroDialogHooks &hooks = MacroDialogHooks();
+    const auto savedPlain = hooks.VariablePlainText;
+    const auto savedAdd = hooks.GetOrAddMacroVariable;
+    FindMacroVariableHook = [](const QString &Name) {
+        return Name == u"Greeting" || Name == u"Plain";
+    };
+    VariableSingleMacroHook = [](const QString &Name, QString &Single) {
+        Single = QStringLiteral("datetime");
+        return Name == u"Greeting";
+    };
+    hooks.VariablePlainText = [](const QString &Name) {
+        return Name == u"Greeting" ? QStringLiteral("{#datetime -f yyyy}")
+                                   : QStringLiteral("just text");
+    };
+    QStringList stored;
+    hooks.GetOrAddMacroVariable = [&](const QString &Name, const QString &Single,
+                                      const QString &Data) {
+        stored << Name + u'=' + Single + u':' + Data;
+        return true;
+    };
+    TQozPhrase *p = Add(QStringLiteral("Vars"), QStringLiteral("Hi {{Greeting}} and {{Plain}}"));
+    Load(p);
+    // "Hi " and the label are four characters; " and " five more.
+    const struct {
+        int caret;
+        const char *variable; // "" no entry
+        const char *asked;
+    } cases[] = {
+        {4, "Greeting", "11: -f yyyy"}, // right after the label
+        {3, "Greeting", "11: -f yyyy"}, // right before it
+        {10, "Plain", ""},
+        {1, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caret);
+        fAsked.clear();
+        fAnswers = QStringList{QStringLiteral("-f dd")};
+        stored.clear();
+        QTextCursor caret(fFrame.RichMemo->document());
+        caret.setPosition(c.caret);
+        fFrame.RichMemo->setTextCursor(caret);
+        QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+        ASSERT_NE(menu, nullptr);
+        QAction *edit = Entry(menu, QStringLiteral("EditVarItem"));
+        EXPECT_EQ(Entry(menu, QStringLiteral("EditMacroItem")), nullptr);
+        EXPECT_EQ(fFrame.CurrentVariable, QString::fromUtf8(c.variable));
+        if (!*c.variable) {
+            EXPECT_EQ(edit, nullptr);
+            continue;
+        }
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("Edit variable content"));
+        edit->trigger();
+        EXPECT_EQ(fAsked.join(u'|'), QString::fromUtf8(c.asked));
+        EXPECT_EQ(stored, *c.asked
+                              ? QStringList{QStringLiteral("Greeting=datetime:{#datetime -f dd}")}
+                              : QStringList());
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Hi {{Greeting}} and {{Plain}}"));
+    }
+    FindMacroVariableHook = savedFind;
+    VariableSingleMacroHook = savedSingle;
+    hooks.VariablePlainText = savedPlain;
+    hooks.GetOrAddMacroVariable = savedAdd;
+}
+
 TEST(PhraseFrameStatic, AIErrorsNameTheEngineErrorElseTheCode)
 {
     const struct {
@@ -2347,6 +2537,145 @@ TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
         EXPECT_EQ(asked.size(), 1);
         EXPECT_EQ(opened, yes ? 1 : 0);
     }
+}
+
+// "Generate using OpenAI" with nothing selected: the dialog writes a new
+// text from the prompt, which goes in at the caret as characters. "Custom
+// instruction..." reworks the selection by the user's own instruction.
+TEST_F(PhraseAITest, TheGenerationDialogWritesANewTextAtTheCaretAndReworksTheSelection)
+{
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"  Thanks {#date} a lot  "}));
+    fFrame.AIEngineAvailable = [] { return true; };
+    TQozPhrase *p = Add(QStringLiteral("AI"), QStringLiteral("Dear Ann, bye"));
+    Load(p);
+    QTextCursor caret(fFrame.RichMemo->document());
+    caret.setPosition(10);
+    fFrame.RichMemo->setTextCursor(caret);
+    // A user's run of the dialog: Prompt typed (and in edit mode Instruction),
+    // Generate, then Insert once the answer shows.
+    QString prompt, instruction;
+    bool editMode = false, instructionShown = false;
+    fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+        D.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        editMode = D.IsEditMode();
+        instructionShown = D.InstEdit->isVisible();
+        EXPECT_FALSE(D.OKBtn->isEnabled());
+        EXPECT_FALSE(D.ResMemo->isVisible());
+        if (!prompt.isEmpty())
+            QTest::keyClicks(D.PromtMemo, prompt);
+        // In edit mode nothing goes without an instruction.
+        EXPECT_EQ(D.GenBtn->isEnabled(), !editMode);
+        if (editMode)
+            QTest::keyClicks(D.InstEdit->lineEdit(), instruction);
+        EXPECT_TRUE(D.GenBtn->isEnabled());
+        bool answered = false;
+        D.OnAnswer = [&](bool Ok) {
+            answered = true;
+            EXPECT_TRUE(Ok);
+        };
+        QTest::mouseClick(D.GenBtn, Qt::LeftButton);
+        for (int i = 0; i < 3000 && !answered; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(D.ResMemo->isVisible());
+        EXPECT_TRUE(D.OKBtn->isEnabled());
+        D.grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      (editMode ? QStringLiteral("/gen_ai_dialog_edit.png")
+                                : QStringLiteral("/gen_ai_dialog.png")));
+        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+        return D.result();
+    };
+    prompt = QStringLiteral("a thank-you line");
+    QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    QAction *gen = Entry(menu, QStringLiteral("InsertOpenAIGenItem"));
+    ASSERT_NE(gen, nullptr);
+    ASSERT_TRUE(gen->isEnabled());
+    gen->trigger();
+    EXPECT_FALSE(editMode);
+    EXPECT_FALSE(instructionShown);
+    EXPECT_NE(fServer.Last().Body.find("a thank-you line"), std::string::npos)
+        << fServer.Last().Body;
+    fFrame.SaveData();
+    EXPECT_EQ(UnescapeMacroTextAll(p->GetPlainText(false)),
+              QStringLiteral("Dear Ann, Thanks {#date} a lotbye"));
+    EXPECT_FALSE(p->GetPlainText(false).contains(QLatin1String(" {#date}"))) << "never a macro";
+
+    // Edit mode over the selection "bye", with the user's instruction.
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"Kind regards"}));
+    TQozPhrase *q = Add(QStringLiteral("Rework"), QStringLiteral("Dear Ann, bye"));
+    Load(q);
+    SelectRange(fFrame.RichMemo, 10, 13);
+    prompt.clear();
+    instruction = QStringLiteral("Make it formal");
+    menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    QAction *ai = Entry(menu, QStringLiteral("InsertOpenAIItem"));
+    ASSERT_NE(ai, nullptr);
+    QAction *custom = Entry(ai->menu(), QStringLiteral("CustomInstructionItem"));
+    ASSERT_NE(custom, nullptr);
+    custom->trigger();
+    EXPECT_TRUE(editMode);
+    EXPECT_TRUE(instructionShown);
+    const std::string body = fServer.Last().Body;
+    EXPECT_NE(body.find("Make it formal"), std::string::npos) << body;
+    EXPECT_NE(body.find("bye"), std::string::npos) << body;
+    EXPECT_EQ(body.find("Dear Ann"), std::string::npos) << body;
+    fFrame.SaveData();
+    EXPECT_EQ(q->GetPlainText(false), QStringLiteral("Dear Ann, Kind regards"));
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+}
+
+// The generation dialog never sends macros, shows the service's refusal and
+// inserts nothing then; without a key it offers the AI settings.
+TEST_F(PhraseAITest, TheGenerationDialogSendsNoMacrosAndFailuresInsertNothing)
+{
+    fFrame.AIEngineAvailable = [] { return true; };
+    int dialogs = 0;
+    fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+        ++dialogs;
+        D.show();
+        bool answered = false;
+        D.OnAnswer = [&](bool) { answered = true; };
+        D.GenBtnClick();
+        for (int i = 0; i < 3000 && !answered; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(answered);
+        EXPECT_FALSE(D.OKBtn->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    // Edit mode over a text with a macro: the message, no dialog, no request.
+    TQozPhrase *p = Add(QStringLiteral("Macro"), QStringLiteral("On {#date -f yyyy} we"));
+    Load(p);
+    const size_t requests = fServer.Requests().size();
+    fFrame.InsertOpenAIItemClick(false);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(fServer.Requests().size(), requests);
+    EXPECT_EQ(fMessages, QStringList{QStringLiteral(
+                             "Warning | A text with macros cannot be sent to the AI engine.")});
+    // The service refuses.
+    fMessages.clear();
+    fServer.Answer("/v1/chat/completions", 429, "");
+    TQozPhrase *q = Add(QStringLiteral("Busy"), QStringLiteral("keep me"));
+    Load(q);
+    fFrame.RichMemo->selectAll();
+    AITextSettings().LastPresetEdit.Instruction = QStringLiteral("Shorter");
+    fFrame.InsertOpenAIItemClick(false);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(fMessages,
+              QStringList{QStringLiteral("Error | ") +
+                          TPhraseFrame::AIErrorText(fEngine->GetLastEngineError(), 429)});
+    fFrame.SaveData();
+    EXPECT_EQ(q->GetPlainText(false), QStringLiteral("keep me"));
+    EXPECT_FALSE(q->ContentModified);
+    AITextSettings().LastPresetEdit.Instruction.clear();
+    // No key: the question, and the settings on Yes; no dialog.
+    fEngine->SetAPIKey(QString());
+    int opened = 0;
+    fFrame.OpenAISettings = [&] { ++opened; };
+    fFrame.AskYesNo = [](const QString &, const QString &) { return true; };
+    fFrame.InsertOpenAIItemClick(true);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(dialogs, 1);
 }
 
 TEST_F(PhraseFrameTest, TablesGoInAtTheCaretGrowShrinkMergeAndAreStored)
@@ -2612,8 +2941,69 @@ TEST_F(PhraseFrameTest, AnEmbeddedFileIsChosenShownAndOpened)
     };
     fFrame.FileNameLblClick();
     EXPECT_EQ(opened, QStringList{p->EmbeddedFile()});
+    // A program is never started from the content: its folder shows it.
+    const QString launcher =
+        WriteFile(dir, QStringLiteral("run.desktop"),
+                  QByteArray("[Desktop Entry]\nType=Application\nExec=touch ran\n"));
+    QStringList shown;
+    fFrame.ShowInFileManager = [&](const QString &Path, bool Select) {
+        shown << Path + (Select ? QStringLiteral(" selected") : QString());
+        return true;
+    };
+    p->SetEmbeddedFile(launcher);
+    fFrame.FileNameLblClick();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(shown, QStringList{p->EmbeddedFile() + QStringLiteral(" selected")});
     fFrame.SaveData();
     EXPECT_TRUE(p->ContentModified);
+}
+
+// What opening a path from the content does: documents open, web and mail
+// addresses go to their programs, folders and programs are only shown,
+// other addresses and paths that are not there are left alone.
+TEST(PhraseFrameStatic, OpeningAPathOpensDocumentsAndOnlyShowsProgramsAndFolders)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath(QStringLiteral("a b.txt"));
+    const QString prog = dir.filePath(QStringLiteral("tool"));
+    for (const QString &f : {doc, prog}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(prog, QFile::permissions(prog) | QFile::ExeOwner));
+    const struct {
+        QString path;
+        TPhraseFrame::TOpenPathKind kind;
+        QString clean;
+    } cases[] = {
+        {doc, TPhraseFrame::opDocument, doc},
+        {QStringLiteral("  ") + doc + QStringLiteral("  "), TPhraseFrame::opDocument, doc},
+        {QStringLiteral("explorer.exe /select,\"") + doc + QStringLiteral("\" more"),
+         TPhraseFrame::opDocument, doc},
+        {QStringLiteral("/select,") + doc, TPhraseFrame::opDocument, doc},
+        {QUrl::fromLocalFile(doc).toString(), TPhraseFrame::opDocument, doc},
+        {prog, TPhraseFrame::opShowFile, prog},
+        {dir.path(), TPhraseFrame::opShowFolder, dir.path()},
+        {QStringLiteral("https://example.org/a?b=1"), TPhraseFrame::opLink,
+         QStringLiteral("https://example.org/a?b=1")},
+        {QStringLiteral("mailto:a@example.org"), TPhraseFrame::opLink,
+         QStringLiteral("mailto:a@example.org")},
+        {QStringLiteral("javascript:alert(1)"), TPhraseFrame::opNothing,
+         QStringLiteral("javascript:alert(1)")},
+        {QStringLiteral("ftp://example.org/x"), TPhraseFrame::opNothing,
+         QStringLiteral("ftp://example.org/x")},
+        {dir.filePath(QStringLiteral("missing.txt")), TPhraseFrame::opNothing,
+         dir.filePath(QStringLiteral("missing.txt"))},
+        {QStringLiteral("a b.txt"), TPhraseFrame::opNothing, QStringLiteral("a b.txt")}, // relative
+        {QStringLiteral("\"\""), TPhraseFrame::opNothing, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString clean;
+        EXPECT_EQ(int(TPhraseFrame::OpenPathKind(c.path, clean)), int(c.kind));
+        EXPECT_EQ(clean, c.clean);
+    }
 }
 
 TEST_F(PhraseAITest, AnAIMacroWithoutItsEngineOffersTheSettingsFirst)
@@ -2704,6 +3094,18 @@ TEST_F(PhraseFrameTest, RulersShowTheCaretParagraphsIndentsWhichTheMouseDrags)
         EXPECT_EQ(r->MarkerPoint(d.marker).x(), from.x() + d.delta);
     }
     Shot("phrase_rulers");
+    // A narrower editor is a narrower page: the scale and the right indent follow.
+    const int wide = r->PageWidth();
+    EXPECT_NEAR(wide, r->TextWidth(), 1.0);
+    const int right = r->MarkerPoint(TEditorRuler::mkRight).x();
+    fFrame.resize(fFrame.width() - 100, fFrame.height());
+    QTest::qWait(20);
+    EXPECT_NEAR(r->PageWidth(), wide - 100, 2.0);
+    EXPECT_NEAR(r->MarkerPoint(TEditorRuler::mkRight).x(), right - 100, 2.0);
+    Shot("phrase_rulers_narrower");
+    fFrame.resize(fFrame.width() + 100, fFrame.height());
+    QTest::qWait(20);
+    EXPECT_EQ(r->PageWidth(), wide);
     fFrame.SaveData();
     EXPECT_EQ(p->ViewMode(), 1) << "indents make the phrase formatted";
     RichDocument doc;

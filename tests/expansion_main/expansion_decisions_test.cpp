@@ -120,6 +120,16 @@ TEST_F(Decisions, ExecutionContextChoosesTheItem)
         EXPECT_FALSE(allCaps);
         if (c.Count == 0)
             EXPECT_FALSE(firstCap);
+        // The abbreviation that ran for the same item, unless the tray pop-up chose it.
+        const QString ran = c.Count == 0 ? QString()
+                            : c.Mode == 1 ? folder->fLastExecAutotext
+                            : c.Mode == 2 ? fixed->fLastExecAutotext
+                                          : c.Item->fLastExecAutotext;
+        exp.Road().LastPopup = 1;
+        EXPECT_EQ(exp.GetLastExecAutotext(c.Item), ran);
+        exp.Road().LastPopup = 2;
+        EXPECT_TRUE(exp.GetLastExecAutotext(c.Item).isEmpty());
+        exp.Road().LastPopup = 0;
     }
     exp.ExecutionContext = {};
 }

@@ -4,6 +4,7 @@
 // sends are counted. On a SQLCipher file and the MariaDB and Firebird servers
 // of the test run.
 #include "mainwindow/item_moves.h"
+#include "stored_items.h"
 #include "window_home.h"
 
 #include "database/row_helpers.h"
@@ -97,21 +98,11 @@ protected:
     void TearDown() override { fWnd.reset(); }
     TCustomQozFolder *Folder(TCustomQozFolder *Parent, const QString &Name)
     {
-        auto *f =
-            Parent->InsertNew(Parent->LastChild(), dtFolder, Name, QString(), false)->AsFolder();
-        f->SaveAllSQL(true);
-        return f;
+        return test::AddStoredFolder(Parent, Name);
     }
     TQozPhrase *Phrase(TCustomQozFolder *Parent, const QString &Name, const QString &Autotext = {})
     {
-        auto *p = static_cast<TQozPhrase *>(
-            Parent->InsertNew(Parent->LastChild(), dtPhrase, Name, QString(), false));
-        p->SetData(QStringLiteral("Text of ") + Name, {}, false, false, {}, {}, nullptr, nullptr,
-                   {});
-        if (!Autotext.isEmpty())
-            p->AddDefaultAutotextTriggerWithText(Autotext);
-        p->SaveAllSQL(true);
-        return p;
+        return test::AddStoredPhrase(Parent, Name, Autotext);
     }
     // The children of Folder as the database orders them.
     QStringList StoredChildren(TCustomQozFolder *Folder)

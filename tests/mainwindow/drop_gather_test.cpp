@@ -273,4 +273,56 @@ TEST_F(DropGather, DroppedRowsOfADynamicFolderAreCopiedAndStayOutOfTheTrash)
     EXPECT_TRUE(Children(fTrash).contains(QStringLiteral("p1")));
 }
 
+// Siblings are asked together whether they may move; one that failed to lock
+// (another user edits it) still answers for itself, wherever it stands in the run.
+TEST_F(DropGather, ASiblingThatFailedToLockIsCopiedOrLeftOutOfTheTrash)
+{
+    using E = TItemMoves;
+    TCustomQozData *p3 = Add(fA, dtPhrase, "p3");
+    struct Case {
+        const char *name;
+        TCustomQozData *locked;
+        TCustomQozFolder *target;
+        QStringList items;
+        E::TDropEffect effectAfter;
+    };
+    const Case cases[] = {
+        {"none locked: a move",
+         nullptr,
+         fB->AsFolder(),
+         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")},
+         E::deMove},
+        {"the first locked: a copy",
+         fP1,
+         fB->AsFolder(),
+         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")},
+         E::deCopy},
+        {"a later one locked: a copy",
+         p3,
+         fB->AsFolder(),
+         {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")},
+         E::deCopy},
+        {"into the trash the locked one stays",
+         fP2,
+         fTrash,
+         {QStringLiteral("p1"), QStringLiteral("p3")},
+         E::deMove},
+        {"into the trash the first locked one stays",
+         fP1,
+         fTrash,
+         {QStringLiteral("p2"), QStringLiteral("p3")},
+         E::deMove},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.locked)
+            c.locked->SetFailedToLock(true);
+        const E::TDropGather g = E::GatherDropItems({fP1, fP2, p3}, E::deMove, nullptr, c.target);
+        EXPECT_EQ(Names(g.Items), c.items);
+        EXPECT_EQ(g.Effect, c.effectAfter);
+        if (c.locked)
+            c.locked->SetFailedToLock(false);
+    }
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/file_queries.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/button_edit.h"
@@ -481,8 +482,27 @@ TEST_F(ItemEditing, OptimizeInThePropertiesOfADatabaseCompactsIt)
         dlg->OptimizeBtn->click();
         return dlg->result();
     });
+    // Rows the tree does not show: items below a folder that is gone.
+    test::ExecOn(fFile, QStringLiteral("PRAGMA foreign_keys = 0"));
+    test::ExecOn(fFile,
+                 QStringLiteral(
+                     "INSERT INTO data (id, pid, datatype, \"desc\") VALUES "
+                     "('lost-folder', 'gone', 3, 'lost'), ('lost-phrase', 'lost-folder', 4, 'p')"));
+    test::ExecOn(fFile,
+                 QStringLiteral("INSERT INTO phrases (id, plain) VALUES ('lost-phrase', 'x')"));
+    const int kept =
+        test::OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data WHERE id NOT LIKE 'lost-%'"))
+            .toInt();
     fWnd->NamedAction(QStringLiteral("FolderPropsAct"))->trigger();
     EXPECT_TRUE(offered);
+    EXPECT_EQ(test::OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data WHERE id LIKE 'lost-%'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(
+        test::OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM phrases WHERE id = 'lost-phrase'"))
+            .toInt(),
+        0);
+    EXPECT_EQ(test::OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data")).toInt(), kept);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The database was optimized")))
         << shown.first().toStdString();

@@ -872,6 +872,52 @@ TEST_F(PhraseViews, UsageColumnsAreOfferedOnlyWithStatisticsAndTotalsAreCountedW
     EXPECT_EQ(counted, 1);
 }
 
+TEST_F(PhraseViews, ShowingTheTriggerColumnsCopiesTheTriggersIntoTheItemsFirst)
+{
+    TMenus menus(*fViews);
+    std::vector<int> copied;
+    bool shownWhenCopied = true;
+    QTreeView *tree = fViews->PhrasesTree();
+    menus.Popups.CopyTriggersToItems = [&](int Column) {
+        copied.push_back(Column);
+        shownWhenCopied = !tree->isColumnHidden(Column);
+    };
+    ClickFolder(fLetters);
+    const auto open = [&] {
+        menus.Popups.PopupColumnMenu(tree->mapToGlobal(QPoint(10, 10)), 0);
+        Settle();
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    // Autotext and its settings column share one copy: the second of them
+    // finds the texts in place already.
+    struct TCase {
+        std::vector<int> Hidden, Shown;
+        int Clicked;
+        std::vector<int> Copied;
+    } const cases[] = {
+        {{1, 2, 15}, {}, 1, {1}},
+        {{1, 2, 15}, {}, 15, {15}},
+        {{1}, {15}, 1, {}},
+        {{15}, {1}, 15, {}},
+        {{2}, {}, 2, {2}},
+        {{}, {1, 2, 15}, 2, {}}, // hiding Hotkey copies nothing
+        {{3}, {}, 3, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Clicked);
+        for (int h : c.Hidden)
+            tree->setColumnHidden(h, true);
+        for (int v : c.Shown)
+            tree->setColumnHidden(v, false);
+        copied.clear();
+        ClickEntry(open(), QStringLiteral("Column%1").arg(c.Clicked));
+        EXPECT_EQ(copied, c.Copied);
+        // The copy comes before the column shows its cells.
+        if (!copied.empty())
+            EXPECT_FALSE(shownWhenCopied);
+    }
+}
+
 TEST_F(PhraseViews, AShownColumnFollowsTheClickedOneAndSizesAskFirst)
 {
     TMenus menus(*fViews);

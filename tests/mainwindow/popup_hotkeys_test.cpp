@@ -10,8 +10,12 @@
 #include "expansion/keybd.h"
 #include "expansion/output_fakes.h"
 #include "expansion/recording_injection.h"
+#include "foundation/hotkey_codes.h"
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "mainwindow/floating_toolbars.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
@@ -19,24 +23,34 @@
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/extended_file.h"
+#include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "popupmenu/main_popups.h"
+#include "popupmenu/menu_painting.h"
 #include "popupmenu/menu_window.h"
 #include "popupmenu/qt_popup_menu.h"
-#include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -363,11 +377,14 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
         QStringList Offered;
     } cases[] = {
         {"a phrase", false, "Alpha",
-         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu"} +
+         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu",
+                     "FloatDataMenu"} +
              caretMenu},
-        {"a folder", false, "Letters", QStringList{"EditDataMenu", "EditDataAppsMenu"} + caretMenu},
+        {"a folder", false, "Letters",
+         QStringList{"EditDataMenu", "EditDataAppsMenu", "FloatDataMenu"} + caretMenu},
         {"a phrase in the tray pop-up", true, "Beta",
-         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu"} +
+         QStringList{"EditDataMenu", "CopyDataMenu", "DataPasteMenu", "EditDataAppsMenu",
+                     "FloatDataMenu"} +
              trayMenu},
     };
     for (const Case &c : cases) {
@@ -712,6 +729,87 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     fWnd->ShowTrayPopup(10, 10, tray);
     EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other", "New phrase from the clipboard"}));
     t.HideMenu(hrUserClose);
+}
+
+TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
+{
+    QList<TQozData *> list;
+    for (int i = 0; i < 8; ++i)
+        list << Phrase(QStringLiteral("Entry %1").arg(i), QStringLiteral("text %1").arg(i));
+    TSettings &s = fWnd->Settings();
+    const auto entry = [](QMenu *Menu, const char *Name) {
+        return Menu->findChild<QAction *>(QLatin1String(Name));
+    };
+    // Clicks on the lower scroll button of the caret pop-up, as the user gives them:
+    // a left click scrolls, a right click opens the menu.
+    const auto rightClickScrollButton = [&]() -> QMenu * {
+        TExPopupMenu &m = ShowChoice(list);
+        Settle();
+        auto *engine = dynamic_cast<TQtPopupMenu *>(&m);
+        const TLevelLayout *l = engine ? engine->LayoutOf(&m.Items()) : nullptr;
+        QWidget *w = engine ? engine->FormOf(&m.Items()) : nullptr;
+        if (!w || !l || !l->ScrollButtons)
+            return nullptr;
+        const int start = m.Items().VisItemsStart();
+        QTest::mouseClick(w, Qt::LeftButton, {}, l->DownBtnRect.center());
+        Settle();
+        EXPECT_GT(m.Items().VisItemsStart(), start);
+        EXPECT_FALSE(fWnd->UpDownPopup() && fWnd->UpDownPopup()->isVisible());
+        l = engine->LayoutOf(&m.Items());
+        const QPoint at = l->DownBtnRect.center();
+        QTest::mousePress(w, Qt::RightButton, {}, at);
+        QTest::mouseRelease(w, Qt::RightButton, {}, at);
+        Settle();
+        return fWnd->UpDownPopup();
+    };
+    struct Case {
+        const char *Item;
+        int Items, Width; // the settings afterwards
+    };
+    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, 800}}) {
+        SCOPED_TRACE(c.Item);
+        s.SetValue("General", "PopupMaxItems", 3);
+        s.SetValue("Popup", "MaxPopupWidth", 300);
+        QMenu *menu = rightClickScrollButton();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_TRUE(entry(menu, "MaxHeightItem")->isVisible());
+        EXPECT_EQ(entry(menu, "MaxWidthItem")->isVisible(), 300 < MaxPopupWidthLimit());
+        EXPECT_TRUE(entry(menu, "PopupSettingsItem")->isVisible());
+        entry(menu, c.Item)->trigger();
+        menu->hide();
+        Settle();
+        EXPECT_EQ(s.Int("General", "PopupMaxItems"), c.Items);
+        EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), c.Width);
+        EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+    }
+    // Without limits there is nothing to lift: only the settings are offered.
+    s.SetValue("General", "PopupMaxItems", 0);
+    s.SetValue("Popup", "MaxPopupWidth", MaxPopupWidthLimit());
+    fWnd->UpDownPopup()->hide();
+    fWnd->CursorPopupUpDownMouse(fWnd->CursorPopup(), 20, 20);
+    EXPECT_FALSE(entry(fWnd->UpDownPopup(), "MaxHeightItem")->isVisible());
+    EXPECT_FALSE(entry(fWnd->UpDownPopup(), "MaxWidthItem")->isVisible());
+    EXPECT_TRUE(entry(fWnd->UpDownPopup(), "PopupSettingsItem")->isVisible());
+    fWnd->UpDownPopup()->hide();
+    // A floating toolbar keeps limits of its own: they go, the settings stay.
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Tools"), QString(), false));
+    Phrase("Tool entry", "tool text", 0, folder);
+    folder->CreateToolbar(200, 200, 0);
+    TExPopupMenu *tool = folder->Toolbar();
+    ASSERT_NE(tool, nullptr);
+    tool->MaxItems = 2;
+    s.SetValue("General", "PopupMaxItems", 5);
+    fWnd->CursorPopupUpDownMouse(tool, 20, 20);
+    QMenu *menu = fWnd->UpDownPopup();
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_TRUE(entry(menu, "MaxHeightItem")->isVisible());
+    entry(menu, "MaxHeightItem")->trigger();
+    menu->hide();
+    EXPECT_EQ(tool->MaxItems, 0);
+    EXPECT_EQ(s.Int("General", "PopupMaxItems"), 5);
+    folder->CloseToolbar();
 }
 
 TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
@@ -1859,4 +1957,385 @@ TEST_F(PopupHotkeys, APreviewsFolderLinkShowsThatFolderAndItsCloseButtonTheSetti
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: -1, 41")));
+}
+
+namespace
+{
+
+// As the phrase editor stores it: a bold word, a date macro and plain text.
+QByteArray BoldWithYear()
+{
+    RichDocument doc;
+    QTextCharFormat bold = doc.TextStyle(0);
+    bold.setFontWeight(QFont::Bold);
+    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+    doc.InsertText(QStringLiteral("Bold"));
+    doc.SetCurTextStyleNo(0);
+    InsertPhraseText(doc, QStringLiteral(" year {#date -f yyyy} end"), -1, true);
+    return GetRichViewRVF(doc);
+}
+
+// Whether the fragment of Html that starts with Word is bold.
+bool StartsBold(const QString &Html, const QString &Word)
+{
+    QTextDocument doc;
+    doc.setHtml(Html);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().startsWith(Word))
+                return it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    return false;
+}
+
+} // namespace
+
+// A formatted phrase copied with its formatting or dragged out keeps it:
+// its macros are done in place and the clipboard or drop target gets plain
+// text, RTF and HTML. Without formatting only the plain text goes. A phrase
+// holding a file puts that file on the clipboard.
+TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithTheirFormatting)
+{
+    TQozPhrase *rich = Phrase("Rich", QString());
+    rich->SetData(QString(), BoldWithYear(), false, false, {}, {}, nullptr, nullptr, {});
+    ASSERT_EQ(rich->ViewMode(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("embedded notes");
+    }
+    TQozPhrase *file = Phrase("Attached", QString());
+    file->SetEmbeddedFile(path);
+    file->SetViewMode(6);
+    ASSERT_FALSE(file->EmbeddedFile().isEmpty());
+    const QString year = QString::number(QDate::currentDate().year());
+    const QString finished = QStringLiteral("Bold year %1 end").arg(year);
+    QClipboard *system = QGuiApplication::clipboard();
+    struct Case {
+        const char *Name;
+        TQozPhrase *Item;
+        bool WithFormat;
+        QString Plain;
+        bool Formatted; // RTF and HTML with the bold word
+        bool File;      // the embedded file as the clipboard's file
+    } cases[] = {
+        {"with formatting", rich, true, finished, true, false},
+        {"without formatting", rich, false, finished, false, false},
+        {"a file with formatting", file, true, QString(), false, true},
+        {"a file without formatting", file, false, QString(), false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        system->clear();
+        fWnd->CopyDataToClipboard(c.Item, c.WithFormat);
+        const QMimeData *mime = system->mimeData();
+        ASSERT_NE(mime, nullptr);
+        if (c.File) {
+            ASSERT_EQ(mime->urls().size(), 1);
+            EXPECT_EQ(QFileInfo(mime->urls().first().toLocalFile()).fileName(),
+                      QStringLiteral("notes.txt"));
+            continue;
+        }
+        EXPECT_EQ(mime->text().trimmed(), c.Plain);
+        EXPECT_EQ(mime->hasHtml(), c.Formatted);
+        EXPECT_EQ(mime->hasFormat(QStringLiteral("text/rtf")), c.Formatted);
+        if (c.Formatted) {
+            EXPECT_TRUE(StartsBold(mime->html(), QStringLiteral("Bold")))
+                << mime->html().toStdString();
+            EXPECT_FALSE(StartsBold(mime->html(), QStringLiteral(" year")))
+                << mime->html().toStdString();
+            EXPECT_FALSE(mime->html().contains(QLatin1String("{#"))) << mime->html().toStdString();
+            EXPECT_TRUE(mime->data(QStringLiteral("text/rtf")).contains("\\b"))
+                << mime->data(QStringLiteral("text/rtf")).toStdString();
+        }
+        EXPECT_EQ(fWnd->EditAfterCopy(), c.Item);
+    }
+    // Dragged out: the same finished formatted text, rendered when asked.
+    std::unique_ptr<QMimeData> drag = fWnd->DragMimeData(rich);
+    ASSERT_TRUE(drag);
+    EXPECT_TRUE(drag->formats().contains(QStringLiteral("text/html")));
+    EXPECT_EQ(drag->text().trimmed(), finished);
+    EXPECT_TRUE(StartsBold(drag->html(), QStringLiteral("Bold"))) << drag->html().toStdString();
+    EXPECT_FALSE(drag->data(QStringLiteral("text/rtf")).isEmpty());
+    // A gone file copies nothing.
+    system->setText(QStringLiteral("before"));
+    ASSERT_TRUE(QFile::remove(file->EmbeddedFile()));
+    fWnd->CopyDataToClipboard(file, true);
+    EXPECT_EQ(system->text(), QStringLiteral("before"));
+}
+
+// A right click on an entry's extra (level) button opens its menu: output
+// the phrase at that level, switch the file to the level, always show the
+// buttons.
+TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheButtons)
+{
+    Main().RegisterLevel(std::make_unique<TQozLevel>("English", "en", 1, 0, fFile));
+    Main().RegisterLevel(std::make_unique<TQozLevel>("Deutsch", "de", 2,
+                                                     KeyStateToHotkeyCode('D', kCtrlAlt), fFile));
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    Phrase("Beta", "beta text");
+    ASSERT_EQ(fFile->CurPhraseLevel(), 1);
+    TExPopupMenu &m = ShowChoice({a, fFile->LastChild()->AsData()});
+    ASSERT_TRUE(m.IsVisible());
+    auto *engine = dynamic_cast<TQtPopupMenu *>(&m);
+    ASSERT_NE(engine, nullptr);
+    TExMenuItem &root = m.Items();
+    TExCustomMenuItem *entry = nullptr;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.ChildMenu(i)->Data == a)
+            entry = root.ChildMenu(i);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->ExtraButtons.size(), 2u);
+    // The click as a user makes it: the entry selected, the right button on "de".
+    root.Select(entry, false, false, false);
+    Settle();
+    const std::vector<QRect> buttons =
+        ExtraButtonRects(engine->RowRect(entry), *entry, engine->MenuFont());
+    ASSERT_EQ(buttons.size(), 2u);
+    QTest::mouseClick(engine->FormOf(&root), Qt::RightButton, {}, buttons[1].center());
+    QMenu *menu = fWnd->ExtraButtonPopup();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(fWnd->LastPopupLID, 2);
+    QAction *output = menu->findChild<QAction *>("ExecPhraseExtraItem");
+    QAction *level = menu->findChild<QAction *>("SetExtraBtnLevelItem");
+    QAction *always = menu->findChild<QAction *>("ShowExtraBtnsItem");
+    QAction *hotkey = menu->findChild<QAction *>("ExtraBtnHkItem");
+    EXPECT_TRUE(output->text().contains(QLatin1String("Deutsch"))) << output->text().toStdString();
+    EXPECT_TRUE(level->text().contains(QLatin1String("Deutsch")));
+    EXPECT_TRUE(level->isEnabled());
+    EXPECT_EQ(level->shortcut(),
+              QKeySequence::fromString(HotkeyCodeToText(KeyStateToHotkeyCode('D', kCtrlAlt))));
+    EXPECT_FALSE(level->shortcut().isEmpty());
+    // Shown always (the new user's setting): no hotkey to configure.
+    EXPECT_TRUE(always->isVisible());
+    EXPECT_TRUE(always->isChecked());
+    EXPECT_FALSE(hotkey->isVisible());
+    // "Output phrase": the pop-up closes and the phrase goes out at that level.
+    output->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_EQ(fClipboard.Text.trimmed(), QStringLiteral("alpha text"));
+    EXPECT_TRUE(Log.LogStrings().filter(QStringLiteral("Output at level 2: Alpha")).size() == 1);
+    // "Switch": the file's current level becomes the button's.
+    ShowChoice({a, fFile->LastChild()->AsData()});
+    fWnd->CursorPopupExtraButtonMouse(
+        &m, m.Items().ChildMenu(0)->Data == a ? m.Items().ChildMenu(0) : m.Items().ChildMenu(1), 2,
+        30, 30);
+    level->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_EQ(fFile->CurPhraseLevel(), 2);
+    EXPECT_FALSE(m.IsVisible());
+    // At level 2 already, the switch has nothing to do.
+    ShowChoice({a, fFile->LastChild()->AsData()});
+    fWnd->CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 2, 30, 30);
+    EXPECT_FALSE(level->isEnabled());
+    // "Always show buttons" off: both pop-ups show them on the extra-buttons
+    // key only, and the hotkey entry is offered.
+    always->trigger();
+    menu->hide();
+    EXPECT_FALSE(
+        fWnd->Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
+    EXPECT_TRUE(fWnd->CursorPopup()->AutoHideExtraButtons);
+    EXPECT_TRUE(fWnd->TrayPopup()->AutoHideExtraButtons);
+    fWnd->CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 1, 30, 30);
+    EXPECT_FALSE(always->isChecked());
+    EXPECT_TRUE(hotkey->isVisible());
+    menu->hide();
+    m.HideMenu(hrUserClose);
+}
+
+// A right click on a scroll button offers to take back the height and
+// width given by hand.
+// An entry's menu shows its folder as a floating toolbar beside the
+// others; the toolbar's own menu folds it and closes it again.
+TEST_F(PopupHotkeys, AnEntrysMenuFloatsItsFolderAsAToolbarThatItsOwnMenuFoldsAndCloses)
+{
+    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
+        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    folder->SetShowInPopup(true);
+    TQozPhrase *inner = Phrase("Inner", "inner text", 0, folder);
+    TQozPhrase *other = Phrase("Other", "other text");
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    const auto rightClick = [&](TExPopupMenu &M, TExCustomMenuItem *Entry) {
+        fWnd->PopupItemRightClick(&M, Entry, 40, 40, 0, Entry ? Entry->Data : nullptr);
+        return fWnd->DataPopup();
+    };
+    const auto entryOf = [](TExMenuItem &Level, TCustomQozData *Data) -> TExCustomMenuItem * {
+        for (int i = 0; i < Level.ChildCount(); ++i)
+            if (Level.ChildMenu(i)->Data == Data)
+                return Level.ChildMenu(i);
+        return nullptr;
+    };
+    TExPopupMenu &m = ShowChoice({inner, other});
+    QMenu *menu = rightClick(m, entryOf(m.Items(), inner));
+    ASSERT_NE(menu, nullptr);
+    QAction *floatItem = menu->findChild<QAction *>("FloatDataMenu");
+    ASSERT_NE(floatItem, nullptr);
+    EXPECT_TRUE(floatItem->isVisible());
+    EXPECT_FALSE(floatItem->isChecked());
+    EXPECT_FALSE(menu->findChild<QAction *>("CollapseExpandItem")->isVisible());
+    floatItem->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    ASSERT_TRUE(folder->ToolbarVisible());
+    auto *bar = dynamic_cast<TQtPopupMenu *>(folder->Toolbar());
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsVisible());
+    // Where a first toolbar goes: 450 px left of the right edge, 50 below the top.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(bar->Window()->pos(), NextFreeFloatPos({}, work));
+    // The toolbar's own entry folds it and opens it again.
+    menu = rightClick(*bar, &bar->Items());
+    QAction *fold = menu->findChild<QAction *>("CollapseExpandItem");
+    ASSERT_TRUE(fold->isVisible());
+    const int open = bar->Window()->height();
+    fold->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_TRUE(bar->IsCollapsed());
+    EXPECT_LT(bar->Window()->height(), open);
+    menu = rightClick(*bar, &bar->Items());
+    fold->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_FALSE(bar->IsCollapsed());
+    // A second folder goes below the first.
+    auto *second = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Notes"), QString(), false));
+    Phrase("Note", "note text", 0, second);
+    const QPoint next = NextFreeFloatPos({bar->Window()->frameGeometry()}, work);
+    EXPECT_EQ(next.y(), bar->Window()->frameGeometry().bottom() + 2);
+    // The same entry on the toolbar, now ticked, closes it for good.
+    TExCustomMenuItem *onBar = entryOf(bar->Items(), inner);
+    ASSERT_NE(onBar, nullptr);
+    menu = rightClick(*bar, onBar);
+    EXPECT_TRUE(floatItem->isChecked());
+    floatItem->trigger();
+    menu->hide();
+    Settle();
+    EXPECT_FALSE(folder->ToolbarVisible());
+    EXPECT_TRUE(Main().Toolbars().empty());
+}
+
+// Where new floating toolbars go, clear of the ones shown.
+TEST(FloatingToolbarPlaces, ANewToolbarGoesBelowOrLeftOfTheOnesShownInsideTheWorkArea)
+{
+    const QRect work(0, 0, 1280, 1024);
+    struct Case {
+        const char *Name;
+        QRect WorkArea;
+        std::vector<QRect> Shown;
+        QPoint Expected;
+    } cases[] = {
+        {"none shown", work, {}, {830, 50}},
+        {"below the one covering the point", work, {QRect(800, 40, 300, 200)}, {830, 241}},
+        {"one elsewhere changes nothing", work, {QRect(0, 0, 100, 100)}, {830, 50}},
+        {"a new column near the bottom", work, {QRect(800, 40, 300, 600)}, {400, 50}},
+        {"each covering one in turn",
+         work,
+         {QRect(800, 40, 300, 100), QRect(800, 141, 300, 100)},
+         {830, 242}},
+        // A single pass: a later toolbar may move the point onto an earlier one.
+        {"one pass only", work, {QRect(800, 241, 300, 100), QRect(800, 40, 300, 200)}, {830, 241}},
+        {"a work area narrower than 450 px", QRect(0, 0, 400, 600), {}, {0, 0}},
+        {"a second screen's work area", QRect(1280, 0, 1920, 1080), {}, {2750, 50}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(NextFreeFloatPos(c.Shown, c.WorkArea), c.Expected);
+    }
+}
+
+// The tray pop-up's root has a title bar (the pop-ups' title option is
+// off: the caret pop-up has none): dragged away by it, the tray pop-up
+// leaves the first phrase file as a floating toolbar where it was dropped.
+TEST_F(PopupHotkeys, TheTrayPopupDraggedByItsTitleBarStaysAsTheFilesToolbar)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
+    TExPopupMenu &caret = ShowChoice({a, b});
+    auto *caretEngine = dynamic_cast<TQtPopupMenu *>(&caret);
+    ASSERT_NE(caretEngine, nullptr);
+    EXPECT_EQ(caretEngine->LayoutOf(&caret.Items())->TitleRect.height(), 0);
+    caret.HideMenu(hrUserClose);
+    fWnd->ShowTrayPopup(10, 10, {a, b});
+    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
+    ASSERT_TRUE(tray && tray->IsVisible());
+    const TLevelLayout *l = tray->LayoutOf(&tray->Items());
+    ASSERT_NE(l, nullptr);
+    ASSERT_GT(l->TitleRect.height(), 0);
+    EXPECT_EQ(l->TitleButtons[3], tbtSearch);
+    TExForm *form = tray->FormOf(&tray->Items());
+    const QPoint grip(10, l->TitleRect.center().y());
+    QTest::mousePress(form, Qt::LeftButton, {}, grip);
+    const QPoint to = grip + QPoint(120, 80);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), form->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form, &move);
+    const QPoint dropped = form->pos();
+    QTest::mouseRelease(form, Qt::LeftButton, {}, to);
+    Settle();
+    EXPECT_FALSE(tray->IsVisible());
+    ASSERT_TRUE(fFile->ToolbarVisible());
+    auto *bar = dynamic_cast<TQtPopupMenu *>(fFile->Toolbar());
+    ASSERT_TRUE(bar && bar->IsVisible());
+    EXPECT_EQ(bar->Window()->pos(), dropped);
+    // Dragged again from the tray, the shown toolbar closes.
+    fWnd->ShowTrayPopup(10, 10, {a, b});
+    ASSERT_TRUE(tray->IsVisible());
+    fWnd->CursorPopupPinClick(&tray->Items());
+    Settle();
+    EXPECT_FALSE(fFile->ToolbarVisible());
+}
+
+// The caret pop-up moved by the user asks whether it opens there from now
+// on: yes fixes the place (position mode 5), no gives a fixed place up.
+TEST_F(PopupHotkeys, TheCaretPopupMovedByHandAsksWhetherItOpensThereFromNowOn)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    ASSERT_TRUE(fWnd->CursorPopup()->CanMove);
+    const QString general = QStringLiteral("General");
+    struct Case {
+        const char *Name;
+        int Answer, ModeBefore, ModeAfter;
+    } cases[] = {
+        {"yes: it opens there", IDYES, 0, 5},
+        {"no: a fixed place is given up", IDNO, 5, 0},
+        {"no: another mode stays", IDNO, 3, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->Settings().SetValue(general, QStringLiteral("PopupPositionMode"), c.ModeBefore);
+        TExPopupMenu &m = ShowChoice({a, b});
+        ASSERT_TRUE(m.IsVisible());
+        m.MoveTo(300, 200);
+        QString asked;
+        bool openMeanwhile = false;
+        SetMessageSink([&](QWidget *, const QString &Text, const QString &, int) {
+            asked = Text;
+            openMeanwhile = m.IsVisible() && !m.HideOnDeactivate;
+            return c.Answer;
+        });
+        auto *engine = dynamic_cast<TQtPopupMenu *>(&m);
+        ASSERT_TRUE(engine && engine->OnPopupMove);
+        engine->OnPopupMove();
+        SetMessageSink({});
+        EXPECT_FALSE(asked.isEmpty());
+        EXPECT_TRUE(openMeanwhile);
+        EXPECT_TRUE(m.HideOnDeactivate);
+        EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("PopupPositionMode")), c.ModeAfter);
+        if (c.ModeAfter == 5) {
+            EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("PopupFixedPositionX")), 300);
+            EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("PopupFixedPositionY")), 200);
+            EXPECT_EQ(m.PopupPositionMode, 5);
+        }
+        m.HideMenu(hrUserClose);
+    }
 }

@@ -21,13 +21,18 @@
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "ui/balloons.h"
+#include "ui/session_notification.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSlider>
@@ -397,23 +402,28 @@ TEST_F(TrayWindow, AChangedLookRecoloursTheStatusBarAndKeepsItsNotice)
     EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/dark_status_bar.png"));
-    // A notice stays, with its text and colour; an update notice keeps the
-    // update pending.
+    // A notice stays with its text and takes the colours of the look (deep
+    // under light text in the dark one); an update notice keeps the update
+    // pending.
     fWnd->SetStatusBarHintMode(10);
     ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
     const QString text = fWnd->StatusBarText();
-    const QColor notice = bar->palette().color(QPalette::Window);
+    EXPECT_LT(bar->palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_GT(bar->palette().color(QPalette::WindowText).lightness(), 128);
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/dark_status_notice.png"));
     fWnd->Settings().SetValue(dialogs, light, true);
     test::SettleEvents();
     EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
     EXPECT_TRUE(fWnd->UpdatePending());
     EXPECT_EQ(fWnd->StatusBarText(), text);
-    EXPECT_EQ(bar->palette().color(QPalette::Window), notice);
+    EXPECT_GT(bar->palette().color(QPalette::Window).lightness(), 128);
+    EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
     fWnd->SetStatusBarHintMode(0);
     EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
 }
 
-TEST_F(TrayWindow, SyntaxCheckTakesTheFirstDictionaryWithoutOneInUseAndMarksThePanel)
+TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUseAndMarksThePanel)
 {
     ASSERT_NE(fWnd->EditorFrames(), nullptr);
     TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
@@ -434,14 +444,22 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheFirstDictionaryWithoutOneInUseAndMarksTheP
     EXPECT_FALSE(syntax->isChecked());
     EXPECT_FALSE(panel->text().contains(QLatin1String("<img")));
     EXPECT_FALSE(frame->IsLiveSpelling());
+    // The dictionary of the user's language, not the first by name.
+    QStringList languages = QLocale::system().uiLanguages();
+    languages << QLocale::system().name();
+    const QString expected = fWnd->DictList[DefaultDictionaryIndex(fWnd->DictList, languages)];
+    const QString system = QLocale::system().name();
+    if ((system == QLatin1String("C") || system.startsWith(QLatin1String("en"))) &&
+        fWnd->DictList.contains(QStringLiteral("en_US")))
+        EXPECT_EQ(expected, QStringLiteral("en_US"));
+    EXPECT_EQ(panel->text(), DictionaryLanguageName(expected).toHtmlEscaped());
     syntax->trigger();
     EXPECT_TRUE(fWnd->Settings().Bool(edit, QStringLiteral("CheckSyntax")));
-    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), fWnd->DictList.first());
+    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), expected);
     EXPECT_TRUE(frame->IsLiveSpelling());
     EXPECT_TRUE(panel->text().startsWith(QLatin1String("<img")))
         << panel->text().left(40).toStdString();
-    EXPECT_TRUE(
-        panel->text().endsWith(DictionaryLanguageName(fWnd->DictList.first()).toHtmlEscaped()));
+    EXPECT_TRUE(panel->text().endsWith(DictionaryLanguageName(expected).toHtmlEscaped()));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/syntax_check_panel.png"));
     // Off again: no marks, no picture; the dictionary stays chosen.
@@ -449,7 +467,7 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheFirstDictionaryWithoutOneInUseAndMarksTheP
     EXPECT_FALSE(fWnd->Settings().Bool(edit, QStringLiteral("CheckSyntax")));
     EXPECT_FALSE(frame->IsLiveSpelling());
     EXPECT_FALSE(panel->text().contains(QLatin1String("<img")));
-    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), fWnd->DictList.first());
+    EXPECT_EQ(fWnd->Settings().Str(edit, QStringLiteral("SelectedDict")), expected);
 }
 
 TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndPicksOne)
@@ -835,4 +853,159 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), plain);
     EXPECT_TRUE(fWnd->Expansion().Road().Posted.empty());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Tray pop-up: edit plain")));
+}
+
+TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->IsLocalSQLite());
+    QStringList asked;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        asked << Text;
+        return 0;
+    };
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+
+    // A shared folder whose hub is gone: the run fails before it starts, the
+    // user is told, and the file's status line says so.
+    file->SetSyncPath(fHome.Home.filePath(QStringLiteral("gone/phrases.qozdbhub")));
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->SyncState(), 2);
+    EXPECT_EQ(fWnd->LastNotifiedFile(), file);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("cannot be found")));
+    fWnd->UpdateStatusBar();
+    EXPECT_TRUE(fWnd->StatusBarText().contains(
+        QStringLiteral("The last synchronisation of this phrase file failed.")))
+        << fWnd->StatusBarText().toStdString();
+
+    // A new shared folder: the hub is made, no summary yet; the next run is
+    // an ordinary one and its summary is the notice.
+    file->SetSyncPath(QString());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, false, false, false, false);
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_TRUE(QFileInfo(hub).isFile());
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 6);
+    EXPECT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/sync_summary.png"));
+    // Another file for the notices clears the summary.
+    fWnd->SetLastNotifiedFile(nullptr);
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(asked.size(), 1);
+}
+
+namespace
+{
+// The descriptions of the items of a file, folders and phrases alike.
+QStringList Descriptions(TCustomQozFolder *Folder)
+{
+    QStringList names;
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+        names << c->Description();
+        if (TCustomQozFolder *sub = c->AsFolder())
+            names += Descriptions(sub);
+    }
+    return names;
+}
+} // namespace
+
+TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("in the copy"),
+                              QStringLiteral("a"), false),
+              nullptr);
+    // The copy of an earlier load, then a phrase only the database has.
+    const QString cache = file->CachePath();
+    ASSERT_FALSE(cache.isEmpty());
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    ASSERT_TRUE(QFile::copy(file->GetCurrentFile(false), cache));
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only live"),
+                              QStringLiteral("b"), false),
+              nullptr);
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    ASSERT_EQ(fWnd->CurLevelFile(), file);
+
+    // A database that could not be opened offers its copy with the copy's date.
+    file->SetBlockReason(brCacheCopyExists);
+    fWnd->UpdateMenuStatesFocused();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 2);
+    const QString date = QLocale().toString(QFileInfo(cache).lastModified(), QLocale::ShortFormat);
+    EXPECT_TRUE(StatusLabel()->text().contains(date)) << StatusLabel()->text().toStdString();
+    EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"cache\"")))
+        << StatusLabel()->text().toStdString();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/cache_notice.png"));
+
+    // Its link shows the copy; the status line then offers the refresh.
+    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    EXPECT_TRUE(file->TempCacheLoaded());
+    EXPECT_TRUE(file->CacheLoaded());
+    QStringList names = Descriptions(file);
+    EXPECT_TRUE(names.contains(QStringLiteral("in the copy"))) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("only live"))) << names.join(u',').toStdString();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 9);
+    EXPECT_TRUE(main.AllFilesBlocked());
+
+    // With every file blocked the tray icon tries the files again instead of
+    // opening an empty pop-up: the database is read again.
+    fWnd->hide();
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_TRUE(OwnLog().contains(QStringLiteral("Blocked files refreshed: yes")))
+        << OwnLog().toStdString();
+    EXPECT_FALSE(file->CacheLoaded());
+    EXPECT_FALSE(file->TempCacheLoaded());
+    EXPECT_EQ(file->BlockReason(), brNone);
+    names = Descriptions(file);
+    EXPECT_TRUE(names.contains(QStringLiteral("only live"))) << names.join(u',').toStdString();
+    fWnd->show();
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    fWnd->UpdateMenuStatesFocused();
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+
+    // Back in an unlocked session the copy on show is replaced by the database too.
+    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    ASSERT_TRUE(file->TempCacheLoaded());
+    fWnd->WMSessionChange(WTS_SESSION_UNLOCK);
+    EXPECT_FALSE(file->CacheLoaded());
+    EXPECT_EQ(file->BlockReason(), brNone);
+
+    // Files that are not blocked are left alone unless a reload waits.
+    const int loads = int(OwnLog().count(QStringLiteral("Loading SQL file")));
+    EXPECT_TRUE(main.CheckFilesRefresh(false));
+    EXPECT_TRUE(main.CheckFilesRefresh(true));
+    EXPECT_EQ(int(OwnLog().count(QStringLiteral("Loading SQL file"))), loads);
+}
+
+TEST_F(TrayWindow, TheBackupNoticeOpensTheFolderOfTheBackups)
+{
+    QStringList opened;
+    fWnd->OpenUrl = [&](const QString &Url) { opened << Url; };
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    const QString backups = QFileInfo(file->GetBackupPath()).absolutePath();
+    ASSERT_FALSE(backups.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(backups));
+    // The notice's link and a click on the notice itself.
+    fWnd->show();
+    fWnd->SetStatusBarHintMode(8);
+    EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"backupfolder\"")))
+        << StatusLabel()->text().toStdString();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/backup_notice.png"));
+    fWnd->StatusBarClick();
+    fWnd->StatusBarAnchorClick(QStringLiteral("backupfolder"));
+    EXPECT_EQ(opened, QStringList({backups, backups}));
 }

@@ -8,14 +8,18 @@
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/exec_target_dialog.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/main_popups.h"
+#include "ui/dialog_windows.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -316,4 +320,72 @@ TEST_F(TreePopups, DoubleClicksMakeAPhraseEndTheSubfolderListingAndFollowALink)
     doubleClick(dir, dir->visualRect(linkRow).center());
     EXPECT_EQ(v->GetCurrentData(TPhraseViews::ttDirTree), letters);
     EXPECT_EQ(v->ListModel().ShownAt(v->PhrasesTree()->currentIndex()), answers);
+}
+
+TEST_F(TreePopups, SetPasteTargetStoresTheChosenTargetOnTheRowsItem)
+{
+    TCustomQozData *letters = Add(fFile, dtFolder, "Letters");
+    TQozData *dear = Add(letters, dtPhrase, "dear")->AsData();
+    const QString path = QStringLiteral("/home/me/letters/{#date}.txt");
+    // The dialog as the user answers it: what it showed, then the target
+    // chosen by keys and a file name typed, or Cancel.
+    struct TAnswer {
+        int keysDown = 0; // steps down the target list
+        QString typed;
+        bool ok = true;
+    } answer;
+    int shownTarget = -1;
+    QString shownParams;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = qobject_cast<TExecTargetDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->ListWindows = [](QStringList &) {};
+        dlg->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg));
+        shownTarget = dlg->ExecTarget();
+        shownParams = dlg->ExecTargetParams();
+        dlg->TrgCombo->setFocus();
+        for (int i = 0; i < answer.keysDown; ++i)
+            QTest::keyClick(dlg->TrgCombo, Qt::Key_Down);
+        for (int i = 0; i < -answer.keysDown; ++i)
+            QTest::keyClick(dlg->TrgCombo, Qt::Key_Up);
+        if (!answer.typed.isEmpty()) {
+            dlg->ParamEdit->setFocus();
+            QTest::keyClicks(dlg->ParamEdit, answer.typed);
+        }
+        dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                         QStringLiteral("/bvx_set_paste_target.png"));
+        QTest::mouseClick(answer.ok ? dlg->OkBtn : dlg->CancelBtn, Qt::LeftButton);
+        dlg->hide();
+        return dlg->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    });
+    // A folder's target: "Save as file", three steps below "Paste into current application".
+    answer = {3, path, true};
+    QMenu *menu = RightClickRow(letters);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(Shows(menu, QStringLiteral("PasteTargetItem")));
+    ClickEntry(menu, QStringLiteral("PasteTargetItem"));
+    Settle();
+    EXPECT_EQ(shownTarget, 1) << "an item without a target pastes into the current application";
+    EXPECT_EQ(letters->AsData()->ExecPasteTarget(), 4);
+    EXPECT_EQ(letters->AsData()->ExecPasteParams(), path);
+    EXPECT_EQ(dear->ExecPasteParams(), path) << "its phrases without a target of their own take its file name";
+    // Cancel changes nothing; the dialog showed the stored target.
+    answer = {-4, {}, false};
+    ClickEntry(RightClickRow(letters), QStringLiteral("PasteTargetItem"));
+    Settle();
+    EXPECT_EQ(shownTarget, 4);
+    EXPECT_EQ(shownParams, path);
+    EXPECT_EQ(letters->AsData()->ExecPasteTarget(), 4);
+    // The phrase inherits from its folder again: "Inherit from parent".
+    dear->SetExecPasteTarget(3);
+    answer = {-3, {}, true};
+    ClickEntry(RightClickRow(dear), QStringLiteral("PasteTargetItem"));
+    Settle();
+    EXPECT_EQ(shownTarget, 3);
+    EXPECT_EQ(dear->ExecPasteTarget(), 1) << "an unset target outside special folders reads as 1";
+    EXPECT_EQ(dear->ExecPasteParams(), path);
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Paste target of dear: 0")));
+    SetModalRunner({});
 }

@@ -329,3 +329,31 @@ TEST(StatusTexts, ADictionaryNamesItsLanguageOnlyWhenALocaleMatches)
     for (const char *none : {"", "xx_YY", "hyph_de"})
         EXPECT_EQ(DictionaryLanguageName(QLatin1String(none)), QString()) << none;
 }
+
+// A new user starts with the dictionary of their language, not the first by
+// name ("de_BE" sorts before "de_DE" and "en_US").
+TEST(StatusTexts, ANewUserStartsWithTheDictionaryOfTheirLanguage)
+{
+    const QStringList installed = {QStringLiteral("de_BE"), QStringLiteral("de_DE"),
+                                   QStringLiteral("de_LU"), QStringLiteral("en_US")};
+    const struct {
+        QStringList Dicts, Languages;
+        int Expected;
+    } cases[] = {
+        {installed, {QStringLiteral("C")}, 3},
+        {installed, {QStringLiteral("en-GB"), QStringLiteral("en")}, 3},
+        {installed, {QStringLiteral("de-AT"), QStringLiteral("de")}, 1},
+        {installed, {QStringLiteral("de_LU.UTF-8")}, 2},
+        {installed, {QStringLiteral("de_CH@euro")}, 1},
+        {installed, {QStringLiteral("fr-FR"), QStringLiteral("de-DE")}, 1},
+        {installed, {QStringLiteral("fr-FR")}, 3},
+        {{QStringLiteral("de_BE"), QStringLiteral("de_LU")}, {QStringLiteral("de-AT")}, 0},
+        {{QStringLiteral("de_BE"), QStringLiteral("de_LU")}, {QStringLiteral("fr-FR")}, 0},
+        {{QStringLiteral("de_DE_frami"), QStringLiteral("en_GB")}, {QStringLiteral("en-US")}, 1},
+        {{}, {QStringLiteral("en-US")}, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DefaultDictionaryIndex(c.Dicts, c.Languages), c.Expected)
+            << c.Languages.join(u',').toStdString() << " among "
+            << c.Dicts.join(u',').toStdString();
+}

@@ -2,6 +2,8 @@
 // looks, the pop-up column colours and the account badge, one or two
 // trees, the sort menu and the search result list, on the real window
 // offscreen over a phrase file.
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -11,6 +13,7 @@
 #include "mainwindow/tree_models.h"
 #include "mainwindow/tree_sort.h"
 #include "window_home.h"
+#include "window_looks_fixture.h"
 
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
@@ -67,6 +71,7 @@ int IconGrey(const QIcon &Icon)
                 sum += qGray(img.pixel(x, y)), ++n;
     return n ? int(sum / n) : -1;
 }
+
 
 } // namespace
 
@@ -206,52 +211,7 @@ TEST(WindowLooks, SortCommandsSetTheirPartAndKeepTheRest)
     EXPECT_FALSE(state.Descending());
 }
 
-namespace
-{
-
-class WindowLooksOnScreen : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(fHome.Prepare());
-        fWnd = fHome.StartWindow();
-        fFile = fHome.AddFile(*fWnd, QStringLiteral("Looks"), QStringLiteral("looks.qzp"));
-        ASSERT_NE(fFile, nullptr);
-        fFolder = test::AddItem(fFile, dtFolder, "Letters");
-        for (const char *n : {"dear", "Bye", "cheers"})
-            fPhrases << test::AddItem(fFolder, dtPhrase, n);
-        fWnd->resize(1100, 700);
-        fWnd->show();
-        test::SettleEvents();
-    }
-    void TearDown() override
-    {
-        fWnd.reset();
-        Log.SetActive(false);
-    }
-    QAction *Act(const char *Name) { return fWnd->NamedAction(QLatin1String(Name)); }
-    QStringList Children(TCustomQozData *Folder)
-    {
-        QStringList names;
-        for (TCustomQozData *c = Folder->AsFolder()->FirstChild(); c; c = c->NextData())
-            names << c->Description();
-        return names;
-    }
-    void Select(TCustomQozData *Item)
-    {
-        fWnd->PhraseViews()->SelectDataNode(Item, true, true, false);
-        test::SettleEvents();
-    }
-
-    test::TWindowHome fHome;
-    std::unique_ptr<TqozMWnd4> fWnd;
-    TQozFile *fFile = nullptr;
-    TCustomQozData *fFolder = nullptr;
-    QList<TCustomQozData *> fPhrases;
-};
-
-} // namespace
+using test::WindowLooksOnScreen;
 
 TEST_F(WindowLooksOnScreen, DarkAndBackToLight)
 {
@@ -568,6 +528,79 @@ TEST_F(WindowLooksOnScreen, BackspaceInTheTreesBringsBackTheResultsOfTheLastSear
     EXPECT_FALSE(box.ListVisible());
 }
 
+TEST_F(WindowLooksOnScreen, BackAndForwardWhileTheResultListShowsChooseItsRows)
+{
+    TMainPopups &box = *fWnd->MainPopups();
+    TPhraseViews &v = *fWnd->PhraseViews();
+    TPhraseFrame &frame = *fWnd->EditorFrames()->PhraseFrame();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    Select(fPhrases[0]);
+    box.FindEdit->SetText(QStringLiteral("e"));
+    box.SearchDelayTimerTimer();
+    test::SettleEvents();
+    ASSERT_TRUE(box.ListVisible());
+    ASSERT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[0]);
+    const auto click = [&](TCustomQozData *Item) {
+        const QRect r =
+            box.ListTree->visualRect(box.ListModel->index(box.ListModel->RowOf(Item), 0));
+        ASSERT_TRUE(r.isValid());
+        QTest::mouseClick(box.ListTree->viewport(), Qt::LeftButton, {}, r.center());
+        test::SettleEvents();
+    };
+    const auto key = [&](Qt::Key Key) {
+        QTest::keyClick(box.ListTree, Key, Qt::AltModifier);
+        test::SettleEvents();
+    };
+    const auto shownRow = [&] { return box.ListModel->Item(box.ListTree->currentIndex().row()); };
+    // Rows clicked in the list are shown and go into the history; the text
+    // typed for one of them stays with it.
+    click(fPhrases[1]);
+    ASSERT_EQ(v.LastSelected, fPhrases[1]);
+    ASSERT_EQ(frame.curData, fPhrases[1]);
+    frame.RichMemo->setFocus();
+    frame.RichMemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(frame.RichMemo, QStringLiteral(" typed"));
+    click(fPhrases[2]);
+    EXPECT_EQ(v.LastSelected, fPhrases[2]);
+    EXPECT_TRUE(static_cast<TQozPhrase *>(fPhrases[1])
+                    ->GetPlainText(false)
+                    .endsWith(QStringLiteral(" typed")));
+    // Back and Forward step through them in the list, which stays.
+    struct Step {
+        Qt::Key Key;
+        TCustomQozData *Shown;
+    };
+    for (const Step &s : {Step{Qt::Key_Left, fPhrases[1]}, Step{Qt::Key_Left, fPhrases[0]},
+                          Step{Qt::Key_Right, fPhrases[1]}}) {
+        box.ListTree->setFocus();
+        key(s.Key);
+        EXPECT_TRUE(box.ListVisible());
+        EXPECT_EQ(shownRow(), s.Shown) << s.Shown->Description().toStdString();
+        EXPECT_EQ(v.LastSelected, s.Shown);
+        EXPECT_EQ(frame.curData, s.Shown);
+    }
+    fWnd->grab().save(Shots() + QStringLiteral("/brevantix_result_list_back.png"));
+    // Focusing the visible tree without an item clears the list's choice.
+    v.SelectDataNode(nullptr, true, true, false);
+    test::SettleEvents();
+    EXPECT_TRUE(box.ListVisible());
+    EXPECT_FALSE(box.ListTree->currentIndex().isValid());
+    EXPECT_TRUE(box.ListTree->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(v.LastSelected, nullptr);
+    EXPECT_EQ(v.LastFocusTree, TPhraseViews::ttListTree);
+    // Back the list again: the tree takes the history's item after the list.
+    box.FindClearBtnClick();
+    test::SettleEvents();
+    ASSERT_FALSE(box.ListVisible());
+    v.PhrasesTree()->setFocus();
+    QTest::keyClick(v.PhrasesTree(), Qt::Key_Left, Qt::AltModifier);
+    test::SettleEvents();
+    EXPECT_FALSE(box.ListVisible());
+    EXPECT_EQ(v.LastSelected, fPhrases[0]);
+}
+
+
 TEST_F(WindowLooksOnScreen, DeleteOnTheTrashFolderEmptiesIt)
 {
     TCustomQozFolder *trash = fFile->GetTrashFolder();
@@ -598,30 +631,45 @@ TEST_F(WindowLooksOnScreen, DeleteOnTheTrashFolderEmptiesIt)
 
 TEST_F(WindowLooksOnScreen, EscapeClearsTheSearchFirstThenSavesAndCloses)
 {
-    QAction *escape = fWnd->findChild<QAction *>(QStringLiteral("FormEscapeAct"));
-    ASSERT_NE(escape, nullptr);
-    EXPECT_EQ(escape->shortcut(), QKeySequence(Qt::Key_Escape));
+    // The keys go where a user presses them: the window looks at Escape
+    // before the focused control does.
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    const auto escape = [] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        test::SettleEvents();
+    };
     TMainPopups &box = *fWnd->MainPopups();
-    box.FindEdit->SetText(QStringLiteral("dear"));
+    box.FindEdit->Edit->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("dear"));
     box.SearchDelayTimerTimer();
     test::SettleEvents();
-    escape->trigger();
+    ASSERT_EQ(box.FindEdit->Text(), QStringLiteral("dear"));
+    escape();
     EXPECT_TRUE(box.FindEdit->Text().isEmpty());
     EXPECT_TRUE(fWnd->isVisible());
-    // A row's name being edited keeps the key.
+    // A row's name being edited keeps the key: Escape ends the editing only.
     TPhraseViews &v = *fWnd->PhraseViews();
     Select(fPhrases[0]);
+    v.PhrasesTree()->setFocus();
     v.PhrasesTree()->edit(v.ListModel().IndexOfNode(fPhrases[0]));
     test::SettleEvents();
     ASSERT_TRUE(v.PhrasesTree()->Editing());
-    EXPECT_FALSE(fWnd->TntFormKeyDown(Qt::Key_Escape));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    escape();
+    EXPECT_FALSE(v.PhrasesTree()->Editing());
+    EXPECT_EQ(fPhrases[0]->Description(), QStringLiteral("dear"));
     EXPECT_TRUE(fWnd->isVisible());
-    QTest::keyClick(v.PhrasesTree()->focusWidget() ? v.PhrasesTree()->focusWidget() : v.PhrasesTree(), Qt::Key_Escape);
-    test::SettleEvents();
-    // The second Escape saves the changes and closes the window.
+    // In the empty search box the second Escape saves the changes and
+    // closes the window, as anywhere else in it.
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"), false);
-    escape->trigger();
+    fPhrases[1]->SetDescription(QStringLiteral("Bye now"));
+    ASSERT_TRUE(fFile->Modified());
+    box.FindEdit->Edit->setFocus();
     test::SettleEvents();
+    escape();
     EXPECT_FALSE(fWnd->isVisible());
     EXPECT_FALSE(fFile->Modified());
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Escape: saved and closed")));

@@ -2,6 +2,7 @@
 // actions, the checks that guard opening files and the selection counts:
 // rules as tables, then the real window offscreen over a phrase file.
 #include "dialogs/small_dialogs.h"
+#include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
@@ -416,6 +417,62 @@ TEST_F(WindowPanels, TheSelectionCountsFollowTheSelection)
     EXPECT_FALSE(c.FolderHasItems);
     // Nothing the user may change shown: only the several-items flag.
     EXPECT_EQ(CountSelection({fPhrases[0], fFolder}, 2, false), (TSelectionCounts{0, 0, true, false, false}));
+}
+
+TEST_F(WindowPanels, RowsLeavingTheFolderTreesSelectionTakeTheOutputTargetChangedInTheFrame)
+{
+    TPhraseViews &v = *fWnd->PhraseViews();
+    TQozFile *db = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->IsSQL()) << "a new user's database";
+    QList<TQozData *> p;
+    for (const char *n : {"one", "two", "three", "four"}) {
+        auto *d = static_cast<TQozData *>(test::AddItem(db, dtPhrase, n));
+        d->SaveAllSQL(true);
+        p << d;
+    }
+    // One tree: the phrases are rows of the folder tree.
+    Act("OneTreeAct")->trigger();
+    test::SettleEvents();
+    QTreeView *tree = v.DirTree();
+    const auto click = [&](TQozData *Item, Qt::KeyboardModifiers Keys) {
+        const QModelIndex row = v.DirModel().RevealNode(Item);
+        ASSERT_TRUE(row.isValid());
+        tree->expand(row.parent());
+        tree->scrollTo(row);
+        test::SettleEvents();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Keys, tree->visualRect(row).center());
+        QTest::qWait(250);
+        test::SettleEvents();
+    };
+    const auto targets = [&] {
+        QList<int> t;
+        for (TQozData *d : p)
+            t << d->ExecPasteTarget();
+        return t;
+    };
+    TPhraseFrame &frame = *fWnd->EditorFrames()->PhraseFrame();
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "target changed" : "target kept");
+        // "one", "three" and "two" selected, "two" shown last.
+        click(p[0], Qt::NoModifier);
+        click(p[2], Qt::ControlModifier);
+        click(p[1], Qt::ControlModifier);
+        ASSERT_EQ(v.LastSelected, p[1]);
+        ASSERT_EQ(frame.curData, p[1]);
+        if (changed)
+            frame.TargetEdit->SetExecTarget(3); // the clipboard
+        EXPECT_EQ(fWnd->GetCurrentPasteTargetChanged(), changed);
+        // A plain click elsewhere takes the others out of the selection.
+        click(p[3], Qt::NoModifier);
+        ASSERT_EQ(v.LastSelected, p[3]);
+        // (3 is the clipboard; an unchanged target stays what the frame reads.)
+        const QList<int> t = targets();
+        EXPECT_EQ(t.count(3), changed ? 3 : 0);
+        if (changed) {
+            EXPECT_EQ(t.mid(0, 3), (QList<int>{3, 3, 3}));
+        }
+    }
 }
 
 TEST_F(WindowPanels, WordWrapAndTheWordProcessorEntries)

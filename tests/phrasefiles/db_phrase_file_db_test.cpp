@@ -451,7 +451,13 @@ TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
         if (c->DataType() == dtPhrase)
             phrases.push_back(c);
     ASSERT_EQ(phrases.size(), 1u) << "the levels section makes no nodes";
+    // The phrase is stored where it was placed: level 1 shows its own text,
+    // the mapped level (Deutsch, id 2) the text of the imported level 4.
+    EXPECT_EQ(phrases[0]->Description(), QStringLiteral("Hello")) << "the level shown";
+    f->SetCurPhraseLevel(2);
     EXPECT_EQ(phrases[0]->Description(), QStringLiteral("Hallo")) << "read at the mapped level";
+    f->SetCurPhraseLevel(1);
+    EXPECT_EQ(phrases[0]->Description(), QStringLiteral("Hello"));
     EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 1), 2);
     EXPECT_EQ(fx.main->LevelIDByIndexForFile(f, 2), 3);
     const auto name = [&](int lid) {

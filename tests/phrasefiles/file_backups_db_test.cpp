@@ -178,6 +178,56 @@ TEST_F(SQLiteBackups, OptimizingCompactsTheDatabaseAndKeepsItOpen)
     EXPECT_GE(OneOn(file, QStringLiteral("SELECT COUNT(*) FROM files")).toInt(), 1);
 }
 
+TEST_F(SQLiteBackups, OptimizingWithTheCleanUpRemovesItemsWhoseFolderIsGoneAndTheRowsOfGoneItems)
+{
+    Add(QStringLiteral("dear"));
+    const QString kept = file->FirstChild()->GetIDStrNoReg();
+    // Rows a crash or an old program left behind: a folder with a phrase and
+    // a subfolder below a parent that is gone, and content of an item that is gone.
+    ExecOn(file, QStringLiteral("PRAGMA foreign_keys = 0"));
+    for (const auto &[id, pid, kind] :
+         {std::tuple{"lost-folder", "gone-parent", 3}, std::tuple{"lost-phrase", "lost-folder", 4},
+          std::tuple{"lost-sub", "lost-folder", 3}, std::tuple{"lost-deep", "lost-sub", 4}})
+        ExecOn(file,
+               QStringLiteral(
+                   "INSERT INTO data (id, pid, datatype, \"desc\") VALUES (:id, :pid, :kind, :id)"),
+               {{QStringLiteral("id"), QString::fromLatin1(id)},
+                {QStringLiteral("pid"), QString::fromLatin1(pid)},
+                {QStringLiteral("kind"), kind}});
+    ExecOn(file,
+           QStringLiteral(
+               "INSERT INTO phrases (id, plain) VALUES ('lost-phrase', 'a'), ('no-item', 'b')"));
+    CommitIfActive(*file->Query());
+
+    const struct {
+        const char *Name;
+        bool CleanUp;
+        int DataRows, PhraseRows;
+    } runs[] = {{"without the clean-up everything stays", false, 4, 2},
+                {"with it only the file's own items stay", true, 0, 0}};
+    for (const auto &r : runs) {
+        SCOPED_TRACE(r.Name);
+        QString error;
+        ASSERT_TRUE(file->OptimizeSQL(error, r.CleanUp)) << error.toStdString();
+        ASSERT_TRUE(file->SQLConnected());
+        EXPECT_EQ(
+            OneOn(file, QStringLiteral("SELECT COUNT(*) FROM data WHERE id LIKE 'lost-%'")).toInt(),
+            r.DataRows);
+        EXPECT_EQ(
+            OneOn(file, QStringLiteral("SELECT COUNT(*) FROM phrases WHERE id IN ('lost-phrase', "
+                                       "'no-item')"))
+                .toInt(),
+            r.PhraseRows);
+        EXPECT_EQ(OneOn(file,
+                        QStringLiteral("SELECT COUNT(*) FROM data d JOIN phrases p ON p.id = d.id "
+                                       "WHERE d.id = :id"),
+                        {{QStringLiteral("id"), kept}})
+                      .toInt(),
+                  1);
+        EXPECT_GE(OneOn(file, QStringLiteral("SELECT COUNT(*) FROM files")).toInt(), 1);
+    }
+}
+
 TEST(LocalFileBackups, ALocalFileIsRestoredFromItsBackup)
 {
     FileFixture fx;

@@ -19,8 +19,9 @@ struct ButtonMenu {
     TQtPopupMenu popup;
     TExMenuItem *entry = nullptr;
     std::vector<int> reported; // OnExtraButtonClick values
-    ButtonMenu()
+    explicit ButtonMenu(bool contextButton = false)
     {
+        popup.ShowContextButton = contextButton;
         for (const char *t : {"with buttons", "plain"}) {
             auto item = std::make_unique<TExMenuItem>();
             item->SetMenuText(QString::fromLatin1(t));
@@ -39,7 +40,10 @@ struct ButtonMenu {
     TExForm *Form() { return popup.FormOf(&popup.Items()); }
     std::vector<QRect> Rects()
     {
-        return ExtraButtonRects(popup.RowRect(entry), *entry, popup.MenuFont());
+        QRect area = popup.RowRect(entry);
+        if (popup.ShowContextButton)
+            area.setRight(ContextButtonRect(area).left() - 1);
+        return ExtraButtonRects(area, *entry, popup.MenuFont());
     }
     void MoveTo(QPoint p)
     {
@@ -112,6 +116,46 @@ TEST(ExtraButtons, PointerChoosesAndRightClickReportsTheValue)
     QTRY_VERIFY(ran);
     ASSERT_FALSE(m.reported.empty());
     EXPECT_EQ(m.reported.front(), 20);
+}
+
+TEST(ExtraButtons, AContextButtonStandsRightOfThemAndItsClickCountsAsARightClick)
+{
+    ButtonMenu m(true);
+    const QRect row = m.popup.RowRect(m.entry);
+    const QRect ctx = ContextButtonRect(row);
+    const std::vector<QRect> r = m.Rects();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(ctx.right(), row.right() - 2);
+    EXPECT_EQ(r[2].right(), ctx.left() - 7);
+
+    const TMenuColours c = ResolveColours(m.popup, m.popup.Items());
+    const TColor fill = RowFill(m.entry, c);
+    const QPoint corner = ctx.topLeft() + QPoint(1, 1);
+    EXPECT_EQ(FromQColor(m.Form()->Buffer.pixelColor(corner)),
+              MenuRGB(BlendColors(fill, c.SelBack, 0.5)));
+    // Under the pointer it stands out more.
+    m.MoveTo(ctx.center());
+    EXPECT_EQ(FromQColor(m.Form()->Buffer.pixelColor(corner)),
+              MenuRGB(BlendColors(fill, c.SelBack, 0.9)));
+    if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty())
+        m.Form()->grab().save(shots + QStringLiteral("/popup_context_button.png"));
+
+    std::vector<TMenuMouseButton> pressed;
+    bool ran = false;
+    m.entry->OnMouse = [&](TExCustomMenuItem *, TMenuMouseButton b, int, int, int) {
+        pressed.push_back(b);
+        return b == mbRight;
+    };
+    m.entry->OnClick = [&](TExCustomMenuItem *) { ran = true; };
+    QTest::mouseClick(m.Form(), Qt::LeftButton, {}, ctx.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed, std::vector<TMenuMouseButton>{mbRight});
+    EXPECT_FALSE(ran);
+    // The rest of the row still executes it.
+    pressed.clear();
+    QTest::mouseClick(m.Form(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    QTRY_VERIFY(ran);
+    EXPECT_EQ(pressed, std::vector<TMenuMouseButton>{mbLeft});
 }
 
 } // namespace

@@ -334,6 +334,39 @@ TEST_F(FindBox, InfoLinksWidenOrToggleFields)
     EXPECT_FALSE(fBox->DescCheck->isChecked());
 }
 
+TEST_F(FindBox, TheInfoButtonOffersTheFieldsWithHits)
+{
+    Phrase(QStringLiteral("dear"));
+    fBox->SelCheck->setChecked(true);
+    Search(QStringLiteral("dear"));
+    EXPECT_FALSE(fBox->FindEdit->ShowInfoButton());
+    bool stop = false;
+    fBox->BackgroundSearchCallback(fFile, fLastId, 5, 2, stop);
+    EXPECT_TRUE(fBox->FindEdit->ShowInfoButton());
+    auto entries = [this] {
+        fBox->ExtraSearchPopupPopup();
+        QStringList out;
+        for (QAction *a : fBox->ExtraSearchPopup->actions())
+            if (a->isVisible())
+                out << QStringLiteral("%1%2")
+                           .arg(a->data().toInt() - 4380)
+                           .arg(a->isChecked() ? "+" : "");
+        return out;
+    };
+    // Only the field with hits, not yet searched.
+    EXPECT_EQ(entries(), QStringList{"5"});
+    // Chosen: it joins the search (over all files) and carries the mark.
+    fBox->ExtraSearchItemClick(5);
+    EXPECT_EQ(TMainPopups::ExtraSearchTypes, SearchTypeBit(5));
+    EXPECT_FALSE(fBox->SelCheck->isChecked());
+    EXPECT_EQ(entries(), QStringList{"5+"});
+    // Chosen again, it leaves; a fresh search hides the button.
+    fBox->ExtraSearchItemClick(5);
+    EXPECT_EQ(TMainPopups::ExtraSearchTypes, 0);
+    Search(QStringLiteral("dea"));
+    EXPECT_FALSE(fBox->FindEdit->ShowInfoButton());
+}
+
 TEST_F(FindBox, StoredFieldChoice)
 {
     struct Case

@@ -373,5 +373,96 @@ TEST(MenuPlacement, RootKeepsOffTheCaretLine)
     EXPECT_EQ(PlaceWindow(in, QSize(200, 300), dir), QPoint(100, 120));
 }
 
+// Which levels show a title bar and which buttons it holds, slot 0 at the
+// right end.
+TEST(MenuLayout, TheTitleBarHoldsTheButtonsThatSuitTheLevel)
+{
+    const auto in = [](int Show, bool Root) {
+        TTitleBarInput t;
+        t.ShowTitleBar = Show;
+        t.Root = Root;
+        return t;
+    };
+    struct Case {
+        const char *Name;
+        TTitleBarInput In;
+        bool Shown;
+        TTitleSlots Buttons;
+    } cases[] = {
+        {"no title bars",
+         [&] {
+             auto t = in(0, true);
+             t.QuickSearch = t.CanPin = true;
+             return t;
+         }(),
+         false,
+         {}},
+        {"the root only: the root's search and pin",
+         [&] {
+             auto t = in(1, true);
+             t.QuickSearch = t.CanPin = true;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtPin, tbtNone, tbtSearch}},
+        {"the root only: not a sub-menu",
+         [&] {
+             auto t = in(1, false);
+             t.QuickSearch = true;
+             return t;
+         }(),
+         false,
+         {}},
+        {"every level: a sub-menu's search",
+         [&] {
+             auto t = in(2, false);
+             t.QuickSearch = true;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtNone, tbtNone, tbtSearch}},
+        {"a level without buttons has none", in(2, true), false, {}},
+        {"the owner's own button",
+         [&] {
+             auto t = in(2, true);
+             t.Custom = tbtOn;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtNone, tbtOn, tbtNone}},
+        {"a toolbar's root always, with its close button",
+         [&] {
+             auto t = in(0, true);
+             t.ToolbarRoot = t.CanPin = true;
+             return t;
+         }(),
+         true,
+         {tbtClose, tbtNone, tbtNone, tbtNone}},
+        {"a running search hides close and pin",
+         [&] {
+             auto t = in(2, true);
+             t.ToolbarRoot = t.CanPin = t.QuickSearch = t.SearchVisible = t.SearchText = true;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtNone, tbtNone, tbtSearch}},
+        {"an empty search edit offers the drop-down",
+         [&] {
+             auto t = in(2, true);
+             t.QuickSearch = t.SearchVisible = true;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtNone, tbtDropDown, tbtSearch}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTitleSlots buttons;
+        buttons.fill(-1);
+        EXPECT_EQ(LayoutTitleBar(c.In, buttons), c.Shown);
+        EXPECT_EQ(buttons, c.Buttons);
+    }
+}
+
 } // namespace
 } // namespace bvx

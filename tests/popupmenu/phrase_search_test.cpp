@@ -10,7 +10,14 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
+#include "macroforms/richtext/rich_conversions.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
+
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -152,13 +159,23 @@ TEST_F(PhraseSearch, MatchingModesOverDescriptionsAndTexts)
         {"cat", kDesc, false, false, false, {"cats:1@1", "concat:1@4"}},
         {"\"cats\"", kDesc, false, false, false, {"cats:1@1"}},
         {"\"con", kDesc, false, false, false, {"concat:1@1"}},
-        {"c.t", kDesc | kText, false, false, true,
+        {"c.t",
+         kDesc | kText,
+         false,
+         false,
+         true,
          {"abab:5@5", "cats:1@1", "cats:5@2", "concat:1@4"}},
         {"\xc3\xa4pfel", kDesc | kText, false, false, false, {}},
-        {"\xc3\x84pfel", kDesc | kText, false, false, false,
+        {"\xc3\x84pfel",
+         kDesc | kText,
+         false,
+         false,
+         false,
          {"\xc3\x84pfel:1@1", "\xc3\x84pfel:5@1"}},
         {"#pet", kTags, false, false, false, {"abab:3@1", "concat:3@1"}},
         {"CAT", kDesc, false, true, false, {}},
+        // A pattern is not lowercased (\S is not \s); it ignores case itself.
+        {"\\S+T\\.", kText, false, false, true, {"abab:5@5"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text);
@@ -237,6 +254,81 @@ TEST_F(PhraseSearch, CountsAndReplaces)
                             false, false, true, false, false));
     EXPECT_EQ(ReplaceAllMatches(QString(), 0x0642, false), 2);
     EXPECT_TRUE(fP1->HasHotkey(0x0642) || fP1->Hotkey() == 0x0642);
+}
+
+TEST_F(PhraseSearch, AMatchIsShownInItsControlAndReplacedThere)
+{
+    QLineEdit desc;
+    QTextEdit rich;
+    auto selected = [&rich] { return rich.textCursor().selectedText(); };
+    auto at = [&rich] { return rich.textCursor().selectionStart(); };
+    // A description: selected in the edit, replaced there, the search goes on behind it.
+    ASSERT_TRUE(Start(QStringLiteral("cat"), kDesc));
+    ASSERT_EQ(SearchState().CurrentData, fP2);
+    desc.setText(fP2->Description());
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(SearchState().MatchControl, &desc);
+    EXPECT_EQ(desc.selectedText(), QStringLiteral("cat"));
+    ReplaceSearchMatch(QStringLiteral("dog"), 0);
+    EXPECT_EQ(desc.text(), QStringLiteral("dogs"));
+    EXPECT_EQ(SearchState().TextPos, 4);
+    EXPECT_EQ(SearchState().MatchControl, nullptr);
+
+    // Phrase text: each step marks its own occurrence in the editor, both ways.
+    ASSERT_TRUE(Start(QStringLiteral("a"), kText, true, false, false, false, fP3));
+    rich.setPlainText(fP3->GetPlainText(false));
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(SearchState().MatchControl, &rich);
+    EXPECT_EQ(at(), 0);
+    ASSERT_TRUE(FindNextMatch(false));
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(at(), 2);
+    EXPECT_EQ(selected(), QStringLiteral("a"));
+    ASSERT_TRUE(FindPrevMatch(false));
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(at(), 0);
+    ReplaceSearchMatch(QStringLiteral("aa"), 0);
+    EXPECT_EQ(rich.toPlainText(), QStringLiteral("aa a"));
+
+    // An autotext match without a trigger list has no control: nothing is replaced.
+    ASSERT_TRUE(Start(QStringLiteral("cat"), kAuto));
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(SearchState().MatchControl, nullptr);
+    ReplaceSearchMatch(QStringLiteral("dog"), 0);
+    EXPECT_EQ(desc.text(), QStringLiteral("dogs"));
+    EXPECT_EQ(rich.toPlainText(), QStringLiteral("aa a"));
+}
+
+TEST_F(PhraseSearch, ReplacingAllInAFormattedPhraseRewritesItsDocument)
+{
+    RichDocument doc;
+    QTextCursor c(doc.Document());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Dear cat, "), bold);
+    c.insertText(QStringLiteral("the cat sat"), QTextCharFormat());
+    auto *p = Phrase(fFile, "formatted", "");
+    p->SetData(doc.Document()->toPlainText(), WriteRTF(doc), false, false, {}, {}, nullptr, nullptr,
+               {});
+    p->SetViewMode(1);
+    ASSERT_EQ(p->ViewMode(), 1);
+    ASSERT_TRUE(Start(QStringLiteral("cat"), kText, false, false, false, false, p));
+    EXPECT_EQ(CountMatches(false), 2);
+    EXPECT_EQ(ReplaceAllMatches(QStringLiteral("mouse"), 0, false), 2);
+    EXPECT_EQ(p->ViewMode(), 1);
+    EXPECT_TRUE(p->GetPlainText(false).startsWith(QStringLiteral("Dear mouse, the mouse sat")))
+        << p->GetPlainText(false).toStdString();
+    // The document keeps its formatting: the first word is still bold.
+    RichDocument back;
+    ASSERT_TRUE(LoadRichText(back, p->RichText(), p->NewRichFormat()));
+    EXPECT_TRUE(
+        back.Document()->toPlainText().startsWith(QStringLiteral("Dear mouse, the mouse sat")));
+    QTextCursor first(back.Document());
+    first.setPosition(2);
+    EXPECT_EQ(first.charFormat().fontWeight(), QFont::Bold);
+    QTextCursor later(back.Document());
+    later.setPosition(18);
+    EXPECT_NE(later.charFormat().fontWeight(), QFont::Bold);
 }
 
 TEST_F(PhraseSearch, SQLFilterIsBoundAndEscaped)

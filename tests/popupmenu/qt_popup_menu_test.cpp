@@ -126,6 +126,125 @@ TEST(QtPopup, FolderMenuInOwnWindows)
         << "a sub-menu opens to the right of its parent";
 }
 
+// A pop-up's title bars: none, the root's only or every level's, each with
+// the level's search and pin buttons; the pin reports its level, and a
+// level dragged away by its title bar is pinned too.
+TEST(QtPopup, TitleBarsShowTheLevelsButtonsAndThePinReportsTheLevel)
+{
+    struct Case {
+        const char *Name;
+        int Show;
+        bool RootTitle, SubTitle;
+    } cases[] = {{"none", 0, false, false},
+                 {"the root only", 1, true, false},
+                 {"every level", 2, true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QtMenus m;
+        TQtPopupMenu popup;
+        popup.ShowTitleBar = c.Show;
+        popup.QuickSearchCount = 0;
+        popup.QuickSearchMenuText = true;
+        popup.OnGetCanPin = [](TExCustomMenuItem *e, bool) { return e && e->Data; };
+        std::vector<TExCustomMenuItem *> pinned;
+        popup.OnPinClick = [&](TExCustomMenuItem *e) { pinned.push_back(e); };
+        m.root->ShowPopupMenu(40, 50, &popup, 0, QString(), QString(), false);
+        TExForm *form = popup.FormOf(&popup.Items());
+        ASSERT_NE(form, nullptr);
+        const TLevelLayout *l = popup.LayoutOf(&popup.Items());
+        ASSERT_NE(l, nullptr);
+        EXPECT_EQ(l->TitleRect.height() > 0, c.RootTitle);
+        TExMenuItem *sub = Entry(popup.Items(), 1);
+        popup.Items().OpenSubMenu(sub, false);
+        QCoreApplication::processEvents();
+        ASSERT_NE(popup.LayoutOf(sub), nullptr);
+        EXPECT_EQ(popup.LayoutOf(sub)->TitleRect.height() > 0, c.SubTitle);
+        if (!c.RootTitle)
+            continue;
+        EXPECT_EQ(l->TitleButtons, (TTitleSlots{tbtNone, tbtPin, tbtNone, tbtSearch}));
+        // The buttons lie in the title bar and do not move the window; the rest of it does.
+        EXPECT_TRUE(l->TitleRect.contains(l->TitleBtnRects[1]));
+        EXPECT_EQ(form->HitTest(l->TitleBtnRects[1].center()), htClient);
+        EXPECT_EQ(form->HitTest(QPoint(10, l->TitleRect.center().y())), htCaption);
+        if (const QString shots = qEnvironmentVariable("BVX_SHOTS");
+            !shots.isEmpty() && c.Show == 1)
+            form->grab().save(shots + QStringLiteral("/popup_title_bar.png"));
+        QTest::mouseClick(form, Qt::LeftButton, {}, l->TitleBtnRects[1].center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pinned.size(), 1u);
+        EXPECT_EQ(pinned.front(), &popup.Items());
+        // Dragged away by the caption: pinned where it was dropped.
+        const QPoint grip(10, l->TitleRect.center().y());
+        QTest::mousePress(form, Qt::LeftButton, {}, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(60, 40)),
+                         form->mapToGlobal(QPointF(grip + QPoint(60, 40))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &move);
+        QTest::mouseRelease(form, Qt::LeftButton, {}, grip + QPoint(60, 40));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pinned.size(), 2u);
+        EXPECT_EQ(pinned.back(), &popup.Items());
+    }
+}
+
+// A movable pop-up is moved by a separator (the pointer shows it there):
+// the move is reported, or without a listener its root is pinned.
+TEST(QtPopup, AMovablePopupMovesByItsSeparatorsAndReportsTheMove)
+{
+    for (bool listener : {true, false}) {
+        SCOPED_TRACE(listener ? "reported" : "pinned");
+        TQtPopupMenu popup;
+        popup.CanMove = true;
+        for (const char *t : {"one", "-", "two"}) {
+            if (*t == '-') {
+                popup.Items().InsertLast(std::make_unique<TExSplitter>());
+                continue;
+            }
+            auto item = std::make_unique<TExMenuItem>();
+            item->SetMenuText(QString::fromLatin1(t));
+            popup.Items().InsertLast(std::move(item));
+        }
+        int moved = 0;
+        std::vector<TExCustomMenuItem *> pinned;
+        if (listener)
+            popup.OnPopupMove = [&] { ++moved; };
+        popup.OnPinClick = [&](TExCustomMenuItem *e) { pinned.push_back(e); };
+        popup.Popup(40, 40, 0, 0);
+        TExForm *form = popup.FormOf(&popup.Items());
+        ASSERT_NE(form, nullptr);
+        const QPoint line = popup.RowRect(popup.Items().ChildMenu(1)).center();
+        const QPoint row = popup.RowRect(popup.Items().ChildMenu(0)).center();
+        for (const QPoint &at : {row, row + QPoint(1, 0), line}) {
+            QMouseEvent hover(QEvent::MouseMove, QPointF(at), form->mapToGlobal(QPointF(at)),
+                              Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form, &hover);
+        }
+        EXPECT_EQ(form->cursor().shape(), Qt::SizeAllCursor);
+        const QPoint start = form->pos();
+        QTest::mousePress(form, Qt::LeftButton, {}, line);
+        const QPoint to = line + QPoint(50, 30);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(to), form->mapToGlobal(QPointF(to)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &drag);
+        QTest::mouseRelease(form, Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->pos(), start + QPoint(50, 30));
+        EXPECT_EQ(popup.Left(), form->x());
+        EXPECT_EQ(moved, listener ? 1 : 0);
+        EXPECT_EQ(pinned.size(), listener ? 0u : 1u);
+        // Not movable: a press on the separator moves nothing.
+        popup.CanMove = false;
+        QTest::mousePress(form, Qt::LeftButton, {}, line);
+        QMouseEvent still(QEvent::MouseMove, QPointF(line + QPoint(40, 0)),
+                          form->mapToGlobal(QPointF(line + QPoint(40, 0))), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form, &still);
+        QTest::mouseRelease(form, Qt::LeftButton, {}, line + QPoint(40, 0));
+        EXPECT_EQ(form->pos(), start + QPoint(50, 30));
+        popup.HideMenu(hrUserClose);
+    }
+}
+
 TEST(QtPopup, ClicksReachTheMainFile)
 {
     struct Case {

@@ -152,3 +152,52 @@ TEST(DatabaseMovesOnDisplay, ShiftHomeInTheFolderTreeTakesTheFoldersBesideAndDel
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Moved to the trash: 2 items"), 10000))
         << run.LogText().right(3000).toStdString();
 }
+
+TEST(DatabaseMovesOnDisplay,
+     TwoNewUsersProgramsPasteEachOthersDatabaseItemsThroughAPhraseDatabaseFile)
+{
+    TProgramRun a, b;
+    ASSERT_TRUE(a.Valid() && b.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    const auto start = [&](TProgramRun &Run) {
+        ASSERT_TRUE(Run.Start(program, {QStringLiteral("-filedebug")}));
+        ASSERT_TRUE(Run.WaitLog(QStringLiteral("Application is ready")))
+            << Run.LogText().right(3000).toStdString();
+        ASSERT_EQ(Run.StartAgain(program, {}), 0);
+        ASSERT_TRUE(Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+            << Run.LogText().right(3000).toStdString();
+    };
+    // A new phrase in the first program's database, named in place, copied.
+    start(a);
+    const QString windowA = ProgramWindow(a);
+    ASSERT_FALSE(windowA.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowA});
+    QThread::msleep(300);
+    PressKeys(windowA, {"ctrl+n"});
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("type"), QStringLiteral("shared")});
+    PressKeys(windowA, {"Return"});
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: phrases/shared"), 10000))
+        << a.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    PressKeys(windowA, {"ctrl+c"});
+    ASSERT_TRUE(a.WaitLog(QStringLiteral("Copied 1 database items"), 10000))
+        << a.LogText().right(3000).toStdString();
+    EXPECT_TRUE(a.LogText().contains(QStringLiteral("qoz_clb_tmp.qozdb")));
+    // Another new user's program pastes it into its own database (its folder
+    // tree shows the database's row).
+    start(b);
+    const QString windowB = ProgramWindow(b);
+    ASSERT_FALSE(windowB.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowB});
+    QThread::msleep(300);
+    PressKeys(windowB, {"ctrl+v"});
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("Imported 1 items from "), 10000))
+        << b.LogText().right(3000).toStdString();
+    ASSERT_TRUE(b.WaitLog(QStringLiteral("Pasted 1 items"), 10000))
+        << b.LogText().right(3000).toStdString();
+    EXPECT_TRUE(b.WaitLog(QStringLiteral("LoadFrame: phrases/shared"), 10000))
+        << b.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_db_pasted.png"));
+}

@@ -142,3 +142,90 @@ TEST(FindBoxOnDisplay, F5ReadsTheShownPhraseFileAgain)
     QThread::msleep(600);
     Shot(QStringLiteral("brevantix_refresh.png"));
 }
+
+TEST(FindBoxOnDisplay, FindAndReplaceChangesTheMatchesInAFolder)
+{
+    QTemporaryDir data;
+    const QString list =
+        WriteLettersFile(data.filePath(QStringLiteral("letters.qzp")), data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    // The folder is chosen in the tree; "Find and replace" is the last of
+    // the more commands of the Phrases tab's Edit group.
+    PressKeys(window, {"Tab", "Down"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000))
+        << session.LogText().toStdString();
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
+        << session.LogText().toStdString();
+    ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases")))
+        << session.LogText().toStdString();
+    const QPoint more = ButtonAt(session, QStringLiteral("EditRecordsBarMore"));
+    ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
+    Click(window, more);
+    QThread::msleep(500);
+    for (const char *k : {"Up", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Find and replace in Letters"), 10000))
+        << session.LogText().toStdString();
+    QString dialog;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            dialog =
+                Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"), QStringLiteral("Find and Replace in Letters")});
+            return !dialog.isEmpty();
+        },
+        10000))
+        << session.LogText().toStdString();
+    dialog = dialog.section(u'\n', 0, 0);
+    QThread::msleep(600);
+    // The search text, then the replacement; Return finds the first match.
+    auto type = [&](const char *Text) {
+        Xdotool({QStringLiteral("type"), QStringLiteral("--window"), dialog, QLatin1String(Text)});
+        QThread::msleep(200);
+    };
+    type("dear");
+    PressKeys(dialog, {"Tab"});
+    type("hi");
+    PressKeys(dialog, {"Return"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Search match: dear friend at 1"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_find_replace_first.png"));
+    // Replace (third button after the texts) changes that one and marks the next.
+    PressKeys(dialog, {"Tab", "Tab", "Tab", "space"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Search match replaced: dear friend"), 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search match: hi friend at 9"), 10000))
+        << session.LogText().toStdString();
+    // Replace All, the next button: asked first, then told how many.
+    PressKeys(dialog, {"Tab", "space"});
+    QThread::msleep(800);
+    Shot(QStringLiteral("brevantix_find_replace_question.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Replace time: "), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(600);
+    Shot(QStringLiteral("brevantix_find_replace_done.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(300);
+    PressKeys(dialog, {"Escape"});
+    // The find box now finds both under their new names, none under the old.
+    // The closed window leaves the keyboard nowhere: it goes back to the program's window.
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    PressKeys(window, {"ctrl+f"});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QStringLiteral("hi")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search: \"hi\" found 2"), 10000))
+        << session.LogText().toStdString();
+    PressKeys(window, {"BackSpace", "BackSpace"});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QStringLiteral("dear")});
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Search: \"dear\" found 0"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_find_replace_after.png"));
+}

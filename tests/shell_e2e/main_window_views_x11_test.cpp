@@ -307,7 +307,7 @@ TEST(MainWindowOnDisplay, ChangeFormattingFromTheRibbonGivesTheFolderItsNewFont)
         PressKeys(window, {"Right", "Down"});
         ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Letters (1)"), 10000))
             << session.LogText().toStdString();
-        // The last of the more commands of the Phrases tab's Edit group.
+        // The last but one of the more commands of the Phrases tab's Edit group (the last is Find and replace).
         ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
             << session.LogText().toStdString();
         ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabPhrases")))
@@ -316,7 +316,7 @@ TEST(MainWindowOnDisplay, ChangeFormattingFromTheRibbonGivesTheFolderItsNewFont)
         ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
         Click(window, more);
         QThread::msleep(500);
-        for (const char *k : {"Up", "Return"}) {
+        for (const char *k : {"Up", "Up", "Return"}) {
             Xdotool({QStringLiteral("key"), QLatin1String(k)});
             QThread::msleep(200);
         }

@@ -4,7 +4,11 @@
 // ribbon orders a folder; the captions over the trees follow the view, and
 // the list button beside them opens the panel menu (hide, lock, split); a
 // new user's window has the keys in the folder tree, and gets them back
-// there when it is shown again.
+// there when it is shown again; Escape in its search box clears the search
+// and then leaves the window; a database with two content levels offers
+// them in the levels menu of the View tab; a phrase of the search's result
+// list dragged onto a folder row of the list goes into that folder, and
+// resting on another phrase's row on the way shows that phrase.
 #include "shell_e2e/program_window.h"
 #include "support/private_bus.h"
 
@@ -25,6 +29,9 @@ using namespace bvx::test;
 
 namespace
 {
+
+// The first row's centre below the ribbon and the row height of the result list.
+constexpr int kListRow0 = 25, kListRowHeight = 18;
 
 QString WriteLettersFile(const QString &Path, const QString &DataFolder)
 {
@@ -144,9 +151,9 @@ TEST(ViewsOnDisplay, TheDarkDesktopOneTreeAndTheSortMenu)
     ASSERT_FALSE(more.isNull()) << session.LogText().toStdString();
     Click(window, more);
     QThread::msleep(400);
-    // Up from the top twice: past the last entry (Change formatting) to Sort;
-    // into it, and down to "By description".
-    for (const char *k : {"Up", "Up", "Right", "Down"}) {
+    // Up from the top three times: past the last entries (Find and replace,
+    // Change formatting) to Sort; into it, and down to "By description".
+    for (const char *k : {"Up", "Up", "Up", "Right", "Down"}) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(200);
     }
@@ -335,4 +342,161 @@ TEST(ViewsOnDisplay, TheNewUsersWindowOpensWithTheKeysInTheFolderTree)
     EXPECT_TRUE(waitMore("phrases", database2)) << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
     Shot(QStringLiteral("brevantix_reopen_focus.png"));
+}
+
+TEST(ViewsOnDisplay, TheLevelsMenuOfADatabaseWithTwoLevelsSwitchesTheShownLevel)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    // A new user's first start makes the phrase database; the program ends
+    // and the database gets a second content level.
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Main window ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return run.LogText().count(QLatin1String("File loaded in")) >= 2; }));
+    ASSERT_EQ(run.StartAgain(program, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [](TQozFile *f) {
+        ASSERT_NE(f->AddNewGlobalLevel(QStringLiteral("Deutsch")), nullptr);
+    }));
+    ClearLogs(run);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    // The database is shown: the folder caption names its level.
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Folders (level: Standard)"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // One file with two levels: the View tab offers the levels menu.
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabView")))
+        << run.LogText().right(3000).toStdString();
+    const QPoint levels = ButtonAt(run, QStringLiteral("LevelsMenu"));
+    ASSERT_FALSE(levels.isNull()) << run.LogText().right(3000).toStdString();
+    Click(window, levels);
+    QThread::msleep(600);
+    Shot(QStringLiteral("brevantix_levels_menu.png"));
+    // Its second entry, the new level, is chosen by the keys.
+    for (const char *k : {"Down", "Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Level switched: Deutsch"), 10000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Folders (level: Deutsch)"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("brevantix_levels_switched.png"));
+}
+
+TEST(ViewsOnDisplay, EscapeInTheSearchBoxClearsTheSearchThenLeavesTheWindow)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    const QString window = ProgramWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // Into the search box under the trees, a term typed.
+    const QRect rect = WindowRect(window);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("200"),
+             QString::number(rect.height() - 40), QStringLiteral("click"), QStringLiteral("1")});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QStringLiteral("zz")});
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_escape_typed.png"));
+    // The first Escape takes the term away, the window stays.
+    PressKeys(window, {"Escape"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Escape: search cleared"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Shot(QStringLiteral("brevantix_escape_cleared.png"));
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("Escape: changes cancelled")));
+    // The second, in the now empty box, leaves the window as a new user
+    // has it set: the changes of the shown item are discarded and the
+    // window hides.
+    PressKeys(window, {"Escape"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Escape: changes cancelled"), 10000))
+        << run.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--pid"), QString::number(run.Process().processId())})
+                .trimmed()
+                .isEmpty();
+        },
+        10000));
+}
+
+TEST(ViewsOnDisplay, APhraseOfTheResultListDraggedOntoItsFolderRowGoesIntoTheFolder)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("results.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            for (const char *name : {"dear friend", "dear colleague"}) {
+                auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                    file->LastChild(), dtPhrase, QLatin1String(name), QString(), false));
+                p->SetData(QStringLiteral("Text of ") + QLatin1String(name), {}, false, false, {},
+                           {}, nullptr, nullptr, {});
+            }
+            file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("dear replies"), QString(),
+                            false);
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    PressKeys(window, {"ctrl+f"});
+    Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window, QStringLiteral("dear")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Result list shown, "), 10000))
+        << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    QThread::msleep(400);
+    const auto at = [&](int Y) {
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                 QStringLiteral("60"), QString::number(ribbon + Y)});
+        QThread::msleep(100);
+    };
+    // The rows: "dear friend", "dear colleague", "dear replies"; the first is chosen.
+    at(kListRow0);
+    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear friend"), 10000))
+        << session.LogText().toStdString();
+    Shot(QStringLiteral("brevantix_result_list_before_drag.png"));
+    // Past the double-click time, so that the press starts no double click.
+    QThread::msleep(1000);
+    // Dragged down: a rest on "dear colleague" shows it, then onto the folder row.
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int y = kListRow0 + 4; y <= kListRow0 + kListRowHeight; y += 4)
+        at(y);
+    QThread::msleep(1600);
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear colleague"), 5000))
+        << session.LogText().toStdString();
+    for (int y = kListRow0 + kListRowHeight + 4; y <= kListRow0 + 2 * kListRowHeight; y += 4)
+        at(y);
+    at(kListRow0 + 2 * kListRowHeight);
+    Shot(QStringLiteral("brevantix_result_list_dragging.png"));
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Dropped 1 items (1)"), 10000))
+        << session.LogText().toStdString();
+    QThread::msleep(500);
+    Shot(QStringLiteral("brevantix_result_list_dragged.png"));
+    // The drop took the one dragged row.
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Drop takes 1 of 1 rows, 1 items in all"), 1000));
 }

@@ -165,7 +165,7 @@ QByteArray GetRichViewHTML(RichDocument &Edit)
             c.setCharFormat(Edit.ItemFormat(0, it->Tag, it->Hidden));
         }
     }
-    QString html = QString::fromUtf8(WriteHTML(Edit, SaveMacroItemAsText));
+    QString html = WriteHTMLText(Edit, SaveMacroItemAsText);
     // Paragraphs are "div" elements; a closing "p" would become a "span".
     RenameLastElement(u"p", u"span", html);
     return html.toUtf8();

@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QTextList>
 
+#include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace bvx
 {
@@ -27,10 +30,9 @@ QString FamilyOf(const QTextCharFormat &f)
     return fam.isEmpty() ? QString() : fam.first();
 }
 
-QByteArray RtfEscape(const QString &s)
+// Appends s to out as RTF text.
+void RtfEscapeTo(QByteArray &out, const QString &s)
 {
-    QByteArray out;
-    out.reserve(s.size());
     for (QChar ch : s) {
         const char16_t u = ch.unicode();
         if (u == u'\\' || u == u'{' || u == u'}') {
@@ -50,8 +52,55 @@ QByteArray RtfEscape(const QString &s)
             out += "\\u" + QByteArray::number(qint16(u)) + '?';
         }
     }
+}
+
+QByteArray RtfEscape(const QString &s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    RtfEscapeTo(out, s);
     return out;
 }
+
+// What a writer works out from a character format, kept for the formats met
+// again: the very format (runs share it) or one that differs only in item
+// data (the runs of macros differ in their tags alone).
+template <class T>
+class TFormatMemo
+{
+public:
+    template <class Make>
+    const T &Get(const QTextCharFormat &f, const Make &make)
+    {
+        // Tagged runs rarely repeat their tag: they are looked up by style alone.
+        const bool tagged = f.hasProperty(richprop::Tag);
+        if (!tagged)
+            for (const auto &e : fExact)
+                if (e.first == f)
+                    return *e.second;
+        const QTextCharFormat style = RichStylePart(f);
+        const T *v = nullptr;
+        for (const auto &e : fStyles)
+            if (e.first == style) {
+                v = &e.second;
+                break;
+            }
+        if (!v) {
+            fStyles.emplace_back(style, make(f));
+            v = &fStyles.back().second;
+        }
+        if (tagged)
+            return *v;
+        if (fExact.size() >= 32)
+            fExact.erase(fExact.begin());
+        fExact.emplace_back(f, v);
+        return *v;
+    }
+
+private:
+    std::vector<std::pair<QTextCharFormat, const T *>> fExact;
+    std::deque<std::pair<QTextCharFormat, T>> fStyles;
+};
 
 class RtfWriter
 {
@@ -159,9 +208,29 @@ private:
         return o + ' ';
     }
 
+    // The character properties of each format met, worked out once (font and
+    // colour numbers stay as first given).
+    const QByteArray &MemoCharProps(const QTextCharFormat &f, bool hidden)
+    {
+        return fPropsMemo[hidden ? 1 : 0].Get(
+            f, [&](const QTextCharFormat &g) { return CharProps(g, hidden); });
+    }
+
     void TextRun(const QTextCharFormat &f, const QString &text, const QString &tag, bool hidden)
     {
-        QByteArray run = '{' + CharProps(f, hidden);
+        if (!f.isAnchor() || f.anchorHref().isEmpty()) {
+            fBody += '{';
+            fBody += MemoCharProps(f, hidden);
+            if (!tag.isEmpty()) {
+                fBody += "{\\*\\bvxtag ";
+                RtfEscapeTo(fBody, tag);
+                fBody += '}';
+            }
+            RtfEscapeTo(fBody, text);
+            fBody += '}';
+            return;
+        }
+        QByteArray run = '{' + MemoCharProps(f, hidden);
         if (!tag.isEmpty())
             run += "{\\*\\bvxtag " + RtfEscape(tag) + '}';
         run += RtfEscape(text) + '}';
@@ -321,6 +390,7 @@ private:
     bool fSkipPictures;
     bool fNative;
     QByteArray fBody;
+    TFormatMemo<QByteArray> fPropsMemo[2]; // shown text, hidden text
     std::vector<QString> fFonts;
     std::vector<QColor> fColors;
     std::map<QTextList *, int> fLists;
@@ -432,7 +502,29 @@ QString PictureHtml(const TRichItem &item)
     return s;
 }
 
+// The escaped style attribute of each character format met, worked out once:
+// the runs of a document come in few formats.
+class CssMemo
+{
+public:
+    const QString &Escaped(const QTextCharFormat &f)
+    {
+        return fMemo.Get(f, [](const QTextCharFormat &g) { return HtmlEscape(CharCss(g)); });
+    }
+
+private:
+    TFormatMemo<QString> fMemo;
+};
+
+void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QString &out, CssMemo &css);
+
 void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QString &out)
+{
+    CssMemo css;
+    HtmlFrame(items, hook, out, css);
+}
+
+void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QString &out, CssMemo &cssMemo)
 {
     bool open = false;
     QTextList *list = nullptr;
@@ -465,7 +557,7 @@ void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QStrin
                     if (cell.format().background().style() != Qt::NoBrush)
                         out += QStringLiteral(" style=\"background-color:%1\"").arg(CssColor(cell.format().background().color()));
                     out += QLatin1Char('>');
-                    HtmlFrame(RichCellItems(cell), hook, out);
+                    HtmlFrame(RichCellItems(cell), hook, out, cssMemo);
                     out += QLatin1String("</td>");
                 }
                 out += QLatin1String("</tr>");
@@ -510,7 +602,7 @@ void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QStrin
         case TRichItemKind::Text: {
             if (item.Text.isEmpty())
                 break;
-            QString span = QLatin1String("<span style=\"") + HtmlEscape(CharCss(item.Format)) +
+            QString span = QLatin1String("<span style=\"") + cssMemo.Escaped(item.Format) +
                            (item.Hidden ? QLatin1String(";display:none") : QLatin1String()) +
                            QLatin1String("\">") + HtmlEscape(item.Text).replace(QLatin1Char('\t'), QLatin1String("&#9;")) +
                            QLatin1String("</span>");
@@ -521,7 +613,7 @@ void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QStrin
             break;
         }
         case TRichItemKind::Label:
-            out += QLatin1String("<span style=\"") + HtmlEscape(CharCss(item.Format)) + QLatin1String("\">") +
+            out += QLatin1String("<span style=\"") + cssMemo.Escaped(item.Format) + QLatin1String("\">") +
                    HtmlEscape(item.Caption) + QLatin1String("</span>");
             break;
         case TRichItemKind::Picture:
@@ -550,11 +642,18 @@ QString WritePlainText(const RichDocument &Doc, const TRichSaveItemHook &Hook)
     return out;
 }
 
-QByteArray WriteHTML(const RichDocument &Doc, const TRichSaveItemHook &Hook)
+QString WriteHTMLText(const RichDocument &Doc, const TRichSaveItemHook &Hook)
 {
     QString out;
+    // Each character comes with about as much markup again as it has text.
+    out.reserve(Doc.Document()->characterCount() * 4);
     HtmlFrame(RichItems(Doc.Document()), Hook, out);
-    return out.toUtf8();
+    return out;
+}
+
+QByteArray WriteHTML(const RichDocument &Doc, const TRichSaveItemHook &Hook)
+{
+    return WriteHTMLText(Doc, Hook).toUtf8();
 }
 
 } // namespace bvx

@@ -52,5 +52,7 @@ QString WritePlainText(const RichDocument &Doc, const TRichSaveItemHook &Hook = 
 // A fragment (no head or body): "div" paragraphs, inline CSS, pictures as
 // inline JPEG data, links opening a new window. UTF-8 bytes.
 QByteArray WriteHTML(const RichDocument &Doc, const TRichSaveItemHook &Hook = {});
+// The same as text, for callers that work on it further.
+QString WriteHTMLText(const RichDocument &Doc, const TRichSaveItemHook &Hook = {});
 
 } // namespace bvx

@@ -263,6 +263,7 @@ private:
             return;
         case Dest::FontTable:
             if (ch == u';') {
+                ForgetFormats();
                 fFonts[fFontNo].Name = fFontName.trimmed();
                 fFontName.clear();
             } else {
@@ -287,6 +288,12 @@ private:
     QTextCharFormat CurrentFormat()
     {
         State &s = St();
+        // Runs in a row mostly share their state: the format worked out last
+        // serves again while nothing it came from has changed.
+        for (const FormatMemo &m : fFormatMemo)
+            if (m.Valid && m.Font == s.Font && m.Hidden == s.Hidden && m.Tag == s.Tag &&
+                m.Href == s.Href && m.Title == s.Title && m.In == s.Fmt)
+                return m.Out;
         QTextCharFormat f = s.Fmt;
         if (s.Font >= 0) {
             const auto it = fFonts.constFind(s.Font);
@@ -305,6 +312,8 @@ private:
         f.setProperty(richprop::TextStyle, style);
         if (!s.Tag.isEmpty())
             f.setProperty(richprop::Tag, s.Tag);
+        fFormatMemo[fNextMemo] = {true, s.Fmt, s.Font, s.Hidden, s.Tag, s.Href, s.Title, f};
+        fNextMemo = (fNextMemo + 1) % std::size(fFormatMemo);
         return f;
     }
 
@@ -380,7 +389,9 @@ private:
     {
         EnsureParagraph();
         QTextCharFormat f = CurrentFormat();
-        fCur.setBlockCharFormat(f);
+        // The paragraph mark mostly has the format the last one gave the new paragraph.
+        if (fCur.blockCharFormat() != f)
+            fCur.setBlockCharFormat(f);
         fCur.insertBlock(QTextBlockFormat(), f);
         fParaApplied = false;
         fEndsWithPar = !fTable;
@@ -506,6 +517,7 @@ private:
             FieldInstruction(parent);
             break;
         case Dest::FontTable:
+            ForgetFormats();
             if (!fFontName.trimmed().isEmpty())
                 fFonts[fFontNo].Name = fFontName.trimmed();
             fFontName.clear();
@@ -805,6 +817,15 @@ private:
             else if (ignorable || is("picprop") || is("blipuid")) Destination(Dest::Skip);
             return;
         }
+        if (s.D == Dest::BvxTag || s.D == Dest::BvxCaption || s.D == Dest::BvxClass ||
+            s.D == Dest::BvxProps) {
+            // Within the item data a paragraph mark is a line break of the text.
+            if (is("par"))
+                fDestText += u'\n';
+            else if (is("tab"))
+                fDestText += u'\t';
+            return;
+        }
         if (s.D != Dest::Normal && s.D != Dest::FieldInst) {
             return;
         }
@@ -1032,6 +1053,22 @@ private:
     QString fDestText;
     int fLabelDepth = 0, fLabelKind = 0, fLabelStyle = -220;
     QString fLabelText, fLabelCaption, fCtlClass, fCtlProps;
+    struct FormatMemo {
+        bool Valid = false;
+        QTextCharFormat In;
+        int Font = -1;
+        bool Hidden = false;
+        QString Tag, Href, Title;
+        QTextCharFormat Out;
+    };
+    // The plain text, a macro and the paragraph mark of a line take turns.
+    FormatMemo fFormatMemo[4];
+    size_t fNextMemo = 0;
+    void ForgetFormats()
+    {
+        for (FormatMemo &m : fFormatMemo)
+            m.Valid = false;
+    }
 };
 
 } // namespace

@@ -134,6 +134,13 @@ TEST(RtfWriter, ItemDataRoundTripsAndStaysVisibleAsText)
     doc.InsertLabel(-220, QStringLiteral("Customer"), QStringLiteral("{{Customer}}"), QColor(0xA6, 0xCA, 0xF0));
     doc.InsertText(QStringLiteral("{#date}"), QStringLiteral("[MACRO]11123"));
     doc.InsertText(QStringLiteral("(* note *)"), QString(), true);
+    // An embedded control whose stored properties run over several lines.
+    QTextCharFormat ctl = doc.ItemFormat(0, QStringLiteral("red|blue"));
+    ctl.setObjectType(kRichControlObject);
+    ctl.setProperty(richprop::ControlClass, QStringLiteral("TComboBoxEx"));
+    ctl.setProperty(richprop::ControlProps,
+                    QStringLiteral("Items=red\\nblue\nStyle=csDropDownList\nWidth=90"));
+    doc.Caret().insertText(QString(QChar::ObjectReplacementCharacter), ctl);
     doc.InsertParagraphBreak();
     doc.InsertText(QStringLiteral("\u00e9\u20ac \\ { }"));
     const QByteArray rtf = WriteRTF(doc);
@@ -141,6 +148,9 @@ TEST(RtfWriter, ItemDataRoundTripsAndStaysVisibleAsText)
     ASSERT_TRUE(ReadRTF(back, rtf).Ok);
     EXPECT_EQ(Dump(back).toStdString(), Dump(doc).toStdString());
     EXPECT_TRUE(Dump(back).contains(QLatin1String("label -220 caption=Customer tag={{Customer}}")));
+    EXPECT_TRUE(Dump(back).contains(QLatin1String(
+        "control TComboBoxEx tag=red|blue [Items=red\\nblue\nStyle=csDropDownList\nWidth=90]")))
+        << Dump(back).toStdString();
     EXPECT_TRUE(rtf.contains("\\{\\{Customer\\}\\}")) << rtf.toStdString();
     // Exported (not native) RTF carries no program mark.
     EXPECT_FALSE(IsNativeRTF(WriteRTF(doc, {}, false, false)));

@@ -1,0 +1,411 @@
+// The main window's side of the shared-folder synchronisation: connecting a
+// database file to a hub (a new one or one to join), running a
+// synchronisation with its progress notice and result, leaving it, and the
+// sync commands of the menus.
+
+#include "mainwindow/main_window.h"
+
+#include "database/db_connection.h"
+#include "expansion/keybd.h"
+#include "foundation/system_shell.h"
+#include "foundation/system_versions.h"
+#include "foundation/text_shortening.h"
+#include "mainwindow/named_commands.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "mainwindow/status_text.h"
+#include "phrasedata/file_services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/language.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace bvx
+{
+
+namespace
+{
+
+const QString kHubExt = QStringLiteral(".qozdbhub");
+const QString kClipboardSyncFolder = QStringLiteral("qoz_clipboard_sync");
+
+QString SyncText(int ID, const char *English)
+{
+    return ID > 0 ? AppTextOr(ID, English) : QString::fromUtf8(English);
+}
+
+TQozFile *SyncFileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return dynamic_cast<TQozFile *>(Item);
+    return dynamic_cast<TQozFile *>(Item->ParentFile());
+}
+
+QString FirstCloudFolder()
+{
+    for (const QString &f :
+         {GetDropboxFolder(), GetGoogleDriveFolder(), GetICloudFolder(), GetOneDriveFolder()})
+        if (!f.isEmpty() && QFileInfo(f).isDir())
+            return f;
+    return QDir::homePath();
+}
+
+// A free database path of the given base name in the user's data folder.
+QString UniqueDBFileName(const QString &Base)
+{
+    const QDir folder(FileServices().DataFolder.isEmpty() ? QDir::homePath()
+                                                          : FileServices().DataFolder);
+    QDir().mkpath(folder.path());
+    QString path = folder.filePath(Base + QStringLiteral(".qozdb"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(Base + QString::number(n) + QStringLiteral(".qozdb"));
+    return path;
+}
+
+QString DatabaseBaseName(TQozFile *File)
+{
+    QString path = File->SQLLocation();
+    const qsizetype bar = path.indexOf(u'|');
+    if (bar >= 0)
+        path = path.mid(bar + 1);
+    const QString base = QFileInfo(path).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("phrases") : base;
+}
+
+} // namespace
+
+void TqozMWnd4::CreateSyncActions()
+{
+    ConnectNamedCommand(
+        *this, "SyncCloudDBAct", SyncText(3930, "Synchronize"), [this] { SyncCloudDBActExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F5));
+    ConnectNamedCommand(*this, "SyncAllAct", SyncText(4401, "Synchronize all"),
+                        [this] { SyncAllActExecute(); });
+    ConnectNamedCommand(*this, "StopSyncCloudAct", SyncText(3932, "Stop syncing"),
+                        [this] { StopSyncCloudActExecute(); });
+}
+
+void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
+{
+    if (File == fLastSyncFile)
+        return;
+    fLastSyncFile = File;
+    SetStatusBarHintMode(0);
+}
+
+void TqozMWnd4::SetSyncState(int Value)
+{
+    if (Value == fLastSyncResult)
+        return;
+    fLastSyncResult = Value;
+    fLastSyncFailed = Value == 2;
+    if (fLastSyncFile)
+        fLastSyncFile->UpdateTreeNode();
+    UpdateStatusBar();
+}
+
+QString TqozMWnd4::SyncSummaryText()
+{
+    auto *file = dynamic_cast<TQozFile *>(fLastSyncFile);
+    if (!file || !file->Query())
+        return {};
+    int counts[5] = {0, 0, 0, 0, 0};
+    bool any = false;
+    try {
+        TDBQuery *q = file->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("r"), file->LastSyncLogStartID());
+        q->Open(
+            QStringLiteral("SELECT COUNT(*) c, act FROM synclog WHERE rowid > :r GROUP BY act"));
+        for (; !q->Eof(); q->Next()) {
+            const qint64 act = q->AsInteger(1, -1);
+            if (act < 0 || act > 4)
+                continue;
+            counts[act] += int(q->AsInteger(0, 0));
+            any = true;
+        }
+        q->Close();
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (!any)
+        return SyncText(4246, "Synchronised: nothing changed.");
+    return FillPlaceholders(
+        SyncText(4245, "Synchronised: %d new, %d changed, %d moved, %d deleted."),
+        {QString::number(counts[0]), QString::number(counts[1]), QString::number(counts[3]),
+         QString::number(counts[2] + counts[4])});
+}
+
+void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
+                               bool FullReSync, bool Join)
+{
+    SetLastNotifiedFile(nullptr);
+    SetSyncState(0);
+    if (!File)
+        return;
+    auto ask = [this](const QString &caption, const QString &text, const QStringList &buttons) {
+        if (AskSyncChoice)
+            return AskSyncChoice(caption, text, buttons);
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("SyncChoiceBox"));
+        std::vector<QPushButton *> pushed;
+        for (const QString &b : buttons)
+            pushed.push_back(box.addButton(b, QMessageBox::AcceptRole));
+        box.addButton(QMessageBox::Cancel);
+        box.exec();
+        for (size_t i = 0; i < pushed.size(); ++i)
+            if (box.clickedButton() == pushed[i])
+                return int(i);
+        return -1;
+    };
+    auto pickFolder = [this](const QString &title, const QString &start) {
+        if (AskSyncFolder)
+            return AskSyncFolder(title, start);
+        return QFileDialog::getExistingDirectory(this, title, start);
+    };
+    auto warn = [&](const QString &text) {
+        if (!Silent)
+            ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
+    };
+
+    bool newlySetUp = false, newHub = false, joinFilled = false;
+    QString hubPath = HubPath;
+    if (File->SyncPath().isEmpty()) {
+        bool join = Join;
+        if (hubPath.isEmpty()) {
+            const int choice =
+                ask(SyncText(0, "What do you want to do?"),
+                    SyncText(0, "Share this phrase file through a folder that your cloud service "
+                                "keeps in step between your computers."),
+                    {SyncText(0, "Create a new shared phrase file"),
+                     SyncText(0, "Join a shared phrase file")});
+            if (choice < 0)
+                return;
+            join = choice == 1;
+            QString folder = pickFolder(SyncText(2922, "Choose a folder"), FirstCloudFolder());
+            while (folder.endsWith(u'/') && folder.size() > 1)
+                folder.chop(1);
+            if (folder.isEmpty())
+                return;
+            if (folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive)) {
+                warn(SyncText(4407, "This folder belongs to the clipboard history."));
+                return;
+            }
+            const QStringList hubs =
+                QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
+            if (!join) {
+                if (!hubs.isEmpty()) {
+                    warn(SyncText(
+                        3956,
+                        "This folder already holds a shared phrase file. Choose another folder."));
+                    return;
+                }
+                hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
+            } else if (hubs.size() == 1) {
+                hubPath = QDir(folder).filePath(hubs.first());
+            } else if (hubs.size() > 1) {
+                hubPath = QFileDialog::getOpenFileName(this, SyncText(3929, "Shared phrase file"),
+                                                       QDir(folder).filePath(hubs.first()),
+                                                       QStringLiteral("*") + kHubExt);
+                if (hubPath.isEmpty())
+                    return;
+            } else {
+                hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
+            }
+        }
+        const bool hubExists = QFileInfo(hubPath).isFile();
+        if (join && !hubExists)
+            join = false;
+        newHub = !hubExists;
+        if (newHub) {
+            File->SetPathBeforeSync(QString());
+        } else {
+            // A joining file starts a database of its own: the one it had
+            // stays where it was.
+            const QString before = File->SQLLocation();
+            const QString target = UniqueDBFileName(QStringLiteral("syncphrases"));
+            if (File->SetLocation(QStringLiteral("12|") + target, ftSQL, true, false) != 1 ||
+                !File->SQLConnected()) {
+                warn(SyncText(2960, "The phrase file could not be moved to a new database."));
+                return;
+            }
+            File->SetPathBeforeSync(before);
+            joinFilled = true;
+        }
+        File->SetNewSyncConnect(true);
+        newlySetUp = true;
+        File->SetSyncPath(hubPath);
+        if (fPhraseFiles)
+            fPhraseFiles->MainFile().SetModified(true);
+    } else if (!QFileInfo(File->SyncPath()).isFile()) {
+        SetLastNotifiedFile(File);
+        SetSyncState(2);
+        warn(SyncText(3977, "The shared phrase file cannot be found in its folder."));
+        return;
+    }
+
+    SetLastNotifiedFile(File);
+    SetSyncState(1);
+    QAction *syncAct = NamedAction(QStringLiteral("SyncCloudDBAct"));
+    syncAct->setEnabled(false);
+    StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                                       {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+                      false, 0);
+    EnableProgram(false);
+    int errors = 0, errVer = 0;
+    QString errText;
+    bool outdated = false;
+    const bool ok =
+        File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
+    SetSyncState(ok ? 3 : 2);
+    if (ok)
+        SaveSettings();
+    EnableProgram(true);
+    StopWaitProgress();
+    syncAct->setEnabled(true);
+    // The keys go back to the trees after the choices asked for on the way.
+    if (newlySetUp && fPhraseViews && isVisible()) {
+        activateWindow();
+        fPhraseViews->FocusActiveTree();
+    }
+    UpdateMenuStatesFocused();
+    if (!Silent && errors > 0) {
+        if (errVer < 1)
+            ask(SyncText(825, "Error"),
+                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText}),
+                {SyncText(0, "OK")});
+        else
+            ask(SyncText(825, "Error"),
+                FillPlaceholders(
+                    SyncText(4372,
+                             "This program (%s) is older than the shared phrase file needs (%s)."),
+                    {QCoreApplication::applicationVersion(), IntToVersion(errVer)}),
+                {SyncText(0, "OK")});
+    }
+    if (outdated)
+        SetStatusBarHintMode(7);
+    else if (!newHub && errors == 0 && !joinFilled)
+        SetStatusBarHintMode(6);
+    Q_UNUSED(Keep);
+}
+
+void TqozMWnd4::SyncAllFiles(bool OnlyNew)
+{
+    if (!fPhraseFiles)
+        return;
+    std::vector<TQozFile *> files;
+    for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d; d = d->NextData()) {
+        auto *f = dynamic_cast<TQozFile *>(d);
+        if (f && !f->SyncPath().isEmpty() && !f->Loading() && f->BlockReason() == 0 &&
+            (!OnlyNew || f->NewSyncConnect()))
+            files.push_back(f);
+    }
+    for (TQozFile *f : files)
+        SyncPhraseFile(f, QString(), true, false, false, false);
+}
+
+void TqozMWnd4::StopFileSync(bool Silent)
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file || file->SyncPath().isEmpty())
+        return;
+    if (!Silent) {
+        const int a =
+            AskSyncChoice
+                ? AskSyncChoice(SyncText(840, "Question"), SyncText(3961, "Stop synchronising?"),
+                                {SyncText(0, "Yes")})
+                : (QMessageBox::question(this, SyncText(840, "Question"),
+                                         SyncText(3961, "Stop synchronising this phrase file?")) ==
+                           QMessageBox::Yes
+                       ? 0
+                       : -1);
+        if (a != 0)
+            return;
+    }
+    SetSyncState(0);
+    SetLastNotifiedFile(nullptr);
+    const QString before = file->PathBeforeSync();
+    file->StopCloudSync();
+    // A file that joined a hub goes back to the database it had.
+    if (!before.isEmpty()) {
+        QString path = before;
+        const qsizetype bar = path.indexOf(u'|');
+        if (bar >= 0)
+            path = path.mid(bar + 1);
+        if (QFileInfo(path).isFile())
+            file->SetLocation(QStringLiteral("12|") + path, ftSQL, true, false);
+    }
+    file->SetPathBeforeSync(QString());
+    SaveSettings();
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::SyncCloudDBActExecute()
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    uint8_t flags = 0;
+    GetKeyStateFlags(flags);
+    DoLog(QStringLiteral("Sync command: keys %1, file %2")
+              .arg(flags)
+              .arg(file ? file->Description() : QString()),
+          3);
+    if (!file)
+        return;
+    // Ctrl alone (so also the Ctrl+F5 key) runs every shared file; while no
+    // file is shared yet it sets up the current one, the command's only way
+    // in while the ribbon shows its sync group for shared files alone.
+    if (flags == 0x08 && fPhraseFiles) {
+        bool anyShared = false;
+        for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d && !anyShared; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d))
+                anyShared = !f->SyncPath().isEmpty();
+        if (anyShared) {
+            SyncAllActExecute();
+            return;
+        }
+    }
+    if (fCmd.doHidden && flags == 0x06) {
+        const QString path = file->SyncPath();
+        if (!path.isEmpty()) {
+            file->StopCloudSync();
+            SyncPhraseFile(file, path, false, true, false, false);
+        } else {
+            SyncPhraseFile(file, QString(), false, false, false, false);
+        }
+        return;
+    }
+    if (fCmd.doHidden && flags == 0x0A) {
+        SyncPhraseFile(file, QString(), false, false, true, false);
+        return;
+    }
+    if (fPhraseViews) {
+        const QList<TCustomQozData *> selection =
+            fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+        if (selection.size() > 1) {
+            bool allFiles = true;
+            for (TCustomQozData *d : selection) {
+                auto *f = d && d->IsFileNode() ? dynamic_cast<TQozFile *>(d) : nullptr;
+                if (!f) {
+                    allFiles = false;
+                    break;
+                }
+                if (!f->SyncPath().isEmpty() && !f->Loading() && f->BlockReason() == 0)
+                    SyncPhraseFile(f, QString(), false, false, false, false);
+            }
+            if (allFiles)
+                return;
+        }
+    }
+    SyncPhraseFile(file, QString(), false, false, false, false);
+}
+
+} // namespace bvx

@@ -1,0 +1,37 @@
+// Names and small records of the shared-folder synchronisation of database
+// files: user files, change files and the users database in the folder.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace bvx
+{
+
+// Database version written into user files and compared with the
+// participants' ones; hub and change files of kSyncNewerDBVersion or later
+// come from a newer program and are not applied.
+inline constexpr int kSyncDBVersion = 18000044;
+inline constexpr int kSyncNewerDBVersion = 18000045;
+inline constexpr int kSyncUserFileVersion = 16000156;
+
+struct TSyncUserData {
+    QString UUID, User;
+    int AppVersion = 0, DBVersion = 0, OS = 0;
+    QDateTime LinkTimeStamp, SyncTimeStamp;
+    bool IsLocal = false, IsMaster = false, IsConfigMaster = false;
+};
+
+// "<DBName>_<id>_<n>.usr", "<DBName>_users.db", "<DBName>_<id>_<n>.qozdbupd".
+QString SyncUserFileName(const QString &DBName, const QString &UUID, int Number);
+QString SyncUsersDBName(const QString &DBName);
+QString SyncChangeFileName(const QString &DBName, const QString &UUID, qint64 Number);
+// The participant id of a user or change file of DBName (the 8 characters
+// after "<DBName>_"); false for a file of another database.
+bool ParseSyncFileName(const QString &DBName, const QString &FileName, QString &AUUID);
+// Reads a user file; fields that cannot be read stay as they are.
+bool ReadSyncUsrData(const QString &UsrFilePath, TSyncUserData &AUserRec);
+// The change files of DBName waiting in the folder, oldest first.
+QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName);
+
+} // namespace bvx

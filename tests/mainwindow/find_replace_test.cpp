@@ -1,0 +1,314 @@
+// The find-and-replace window of the real main window offscreen, over a new
+// user's database file and a local phrase file: the rules of its boxes,
+// stepping from match to match with each match marked in the detail frame,
+// replacing one match and all of them, and what a new start reads back.
+#include "editors/phrase_frame.h"
+#include "mainwindow/editor_frames.h"
+#include "mainwindow/find_replace_form.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/phrase_views.h"
+#include "window_home.h"
+
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/find_box.h"
+#include "popupmenu/phrase_search.h"
+#include "ui/button_edit.h"
+#include "ui/dialog_windows.h"
+#include "ui/search_edit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &S, std::ostream *Os)
+{
+    *Os << '"' << S.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace
+{
+
+class FindReplace : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        Start();
+        SetMessageSink([this](QWidget *, const QString &Text, const QString &, int) {
+            fMessages << Text;
+            return fAnswer;
+        });
+    }
+    void TearDown() override
+    {
+        SetMessageSink({});
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    void Start()
+    {
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile && fFile->IsSQL());
+    }
+    static void Settle() { test::SettleEvents(); }
+    TQozPhrase *AddPhrase(TCustomQozData *Parent, const char *Desc, const char *Text)
+    {
+        auto *p = static_cast<TQozPhrase *>(test::AddItem(Parent, dtPhrase, Desc));
+        p->SetData(QString::fromUtf8(Text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+        return p;
+    }
+    TCustomQozData *Child(TCustomQozData *Parent, const QString &Desc) const
+    {
+        for (TCustomQozData *c = Parent ? Parent->AsFolder()->FirstChild() : nullptr; c;
+             c = c->NextData())
+            if (c->Description() == Desc)
+                return c;
+        return nullptr;
+    }
+    TFindRepForm &Open(TCustomQozData *Item)
+    {
+        Settle();
+        fWnd->PhraseViews()->DirModel().Flush();
+        fWnd->ShowFindReplace(Item);
+        Settle();
+        return *fWnd->FindRepForm();
+    }
+    TPhraseFrame &Frame() const { return *fWnd->EditorFrames()->PhraseFrame(); }
+    QString Marked() const
+    {
+        TPhraseFrame &f = Frame();
+        QObject *c = SearchState().MatchControl.data();
+        if (c == f.DescEdit)
+            return QStringLiteral("desc:") + f.DescEdit->selectedText();
+        if (c == f.RichMemo)
+            return QStringLiteral("text@%1:").arg(f.RichMemo->textCursor().selectionStart()) +
+                   f.RichMemo->textCursor().selectedText();
+        return QStringLiteral("none");
+    }
+    // A click on a box's mark, as the user gives it.
+    static void ClickBox(QCheckBox *Box)
+    {
+        QTest::mouseClick(Box, Qt::LeftButton, Qt::NoModifier, QPoint(8, Box->height() / 2));
+    }
+    static void Shot(QWidget *W, const char *Name)
+    {
+        W->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                       QLatin1String(Name));
+    }
+
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+    QStringList fMessages;
+    int fAnswer = IDYES;
+};
+
+TEST_F(FindReplace, TheBoxesFollowTheFieldsTheTextsAndTheItem)
+{
+    TCustomQozData *letters = test::AddItem(fFile, dtFolder, "Letters");
+    test::AddItem(letters, dtFolder, "Old");
+    TQozPhrase *dear = AddPhrase(letters, "dear", "Hello");
+    TFindRepForm &f = Open(letters);
+    ASSERT_TRUE(f.isVisible());
+    EXPECT_EQ(f.curData, letters);
+    // A first show checks the text fields, and Include subfolders for a
+    // folder that holds one.
+    for (QCheckBox *c : {f.DescCheck, f.AutoCheck, f.TextCheck, f.RecurseCheck})
+        EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+    EXPECT_FALSE(f.ShortCheck->isChecked());
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" Letters")));
+    // Opening again while it shows keeps its item.
+    fWnd->ShowFindReplace(dear);
+    EXPECT_EQ(f.curData, letters);
+    // Nothing to find yet; a replacement equal to the search replaces nothing.
+    EXPECT_FALSE(f.FindBtn->isEnabled());
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("Hello"));
+    EXPECT_TRUE(f.FindBtn->isEnabled());
+    EXPECT_TRUE(f.FindPrevBtn->isEnabled());
+    EXPECT_TRUE(f.RepBtn->isEnabled());
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("Hello"));
+    EXPECT_FALSE(f.RepBtn->isEnabled());
+    EXPECT_FALSE(f.RepAllBtn->isEnabled());
+    Settle();
+    Shot(&f, "brevantix_find_replace_single.png");
+
+    // Shortcuts: the text fields go, the hotkey fields come, the matching
+    // options are off until a text field is chosen again.
+    ClickBox(f.ShortCheck);
+    for (QCheckBox *c : {f.DescCheck, f.AutoCheck, f.TextCheck})
+        EXPECT_FALSE(c->isChecked());
+    EXPECT_TRUE(f.FindEdit->isHidden());
+    EXPECT_TRUE(f.HotkeyFindEdit->isVisible());
+    EXPECT_TRUE(f.FindEdit->Value().isEmpty());
+    for (QCheckBox *c : {f.CaseCheck, f.WordCheck, f.ExactCheck, f.RegExCheck})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(f.FindBtn->isEnabled());
+    f.HotkeyFindEdit->SetHotkey(0x0641);
+    f.HotkeyFindEdit->OnHotkeyChange();
+    EXPECT_TRUE(f.FindBtn->isEnabled());
+    f.HotkeyRepEdit->SetHotkey(0x0641);
+    f.HotkeyRepEdit->OnHotkeyChange();
+    EXPECT_FALSE(f.RepBtn->isEnabled());
+
+    // RegEx with phrase text alone: the multi-line layout, no whole words or
+    // exact matches, and the field button offers the patterns.
+    ClickBox(f.TextCheck);
+    EXPECT_FALSE(f.ShortCheck->isChecked());
+    EXPECT_EQ(f.UIMode(), TFindRepForm::uiMultiple);
+    f.WordCheck->setChecked(true);
+    ClickBox(f.RegExCheck);
+    EXPECT_FALSE(f.WordCheck->isChecked());
+    EXPECT_FALSE(f.WordCheck->isEnabled());
+    EXPECT_FALSE(f.ExactCheck->isEnabled());
+    QStringList offered;
+    f.PickMenuEntry = [&offered](QMenu *M, QPoint) -> QAction * {
+        for (QAction *a : M->actions())
+            offered << a->text();
+        return M->actions().value(2);
+    };
+    f.FindEditBtn->click();
+    EXPECT_EQ(offered.size(), 3);
+    EXPECT_EQ(f.FindEdit->Value(), QStringLiteral("[12][0-9]{3}"));
+    EXPECT_GE(f.height(), 300);
+    Settle();
+    Shot(&f, "brevantix_find_replace_regex.png");
+    // Unchecking RegEx gives whole words and exact matches back.
+    ClickBox(f.RegExCheck);
+    EXPECT_TRUE(f.WordCheck->isEnabled());
+    f.close();
+
+    // A phrase has no subfolders: Include subfolders is off.
+    TFindRepForm &g = Open(dear);
+    EXPECT_EQ(g.curData, dear);
+    EXPECT_FALSE(g.RecurseCheck->isEnabled());
+    g.close();
+}
+
+TEST_F(FindReplace, StepsMarkEachMatchAndReplacingChangesTheDatabase)
+{
+    TCustomQozData *letters = test::AddItem(fFile, dtFolder, "Letters");
+    TQozPhrase *dear = AddPhrase(letters, "dear friend", "Hello friend, my friend");
+    AddPhrase(letters, "Bye", "bye, friend");
+    AddPhrase(letters, "Other", "nothing here");
+    TFindRepForm &f = Open(letters);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("friend"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("pal"));
+    // Each Find Next selects the item and marks its match: description
+    // first, then the text's occurrences in turn, then the next phrase.
+    QStringList steps;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(f.FindBtn, Qt::LeftButton);
+        Settle();
+        steps << fWnd->PhraseViews()->LastSelected->Description() + u' ' + Marked();
+    }
+    EXPECT_EQ(steps, (QStringList{"dear friend desc:friend", "dear friend text@6:friend",
+                                  "dear friend text@17:friend", "Bye text@5:friend"}));
+    Shot(fWnd.get(), "brevantix_find_replace_match.png");
+    // Find Previous goes back to the phrase before.
+    QTest::mouseClick(f.FindPrevBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected, dear);
+    EXPECT_EQ(Marked(), QStringLiteral("text@17:friend"));
+    // Replace: the marked match changes and is stored; the next match is marked.
+    QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(dear->GetPlainText(false), QStringLiteral("Hello friend, my pal"));
+    EXPECT_EQ(fWnd->PhraseViews()->LastSelected->Description(), QStringLiteral("Bye"));
+    EXPECT_EQ(Marked(), QStringLiteral("text@5:friend"));
+
+    // Replace All asks with the count first; No changes nothing.
+    fAnswer = IDNO;
+    fMessages.clear();
+    QTest::mouseClick(f.RepAllBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(fMessages.size(), 1);
+    EXPECT_TRUE(fMessages[0].contains(QStringLiteral("3")) &&
+                fMessages[0].contains(QStringLiteral("friend")))
+        << fMessages[0].toStdString();
+    EXPECT_EQ(dear->Description(), QStringLiteral("dear friend"));
+    // Yes: every match goes, and the result is reported.
+    fAnswer = IDYES;
+    fMessages.clear();
+    QTest::mouseClick(f.RepAllBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(fMessages.size(), 2);
+    EXPECT_TRUE(fMessages[1].contains(QStringLiteral("3"))) << fMessages[1].toStdString();
+    EXPECT_EQ(dear->Description(), QStringLiteral("dear pal"));
+    EXPECT_EQ(dear->GetPlainText(false), QStringLiteral("Hello pal, my pal"));
+    // Nothing left: Replace All says nothing more.
+    fMessages.clear();
+    QTest::mouseClick(f.RepAllBtn, Qt::LeftButton);
+    EXPECT_TRUE(fMessages.isEmpty());
+    f.close();
+
+    // A new start reads the changes from the database.
+    fWnd.reset();
+    Start();
+    TCustomQozData *again = Child(fFile, QStringLiteral("Letters"));
+    ASSERT_TRUE(again);
+    auto *d = dynamic_cast<TQozPhrase *>(Child(again, QStringLiteral("dear pal")));
+    auto *bye = dynamic_cast<TQozPhrase *>(Child(again, QStringLiteral("Bye")));
+    ASSERT_TRUE(d && bye);
+    EXPECT_EQ(d->GetPlainText(false), QStringLiteral("Hello pal, my pal"));
+    EXPECT_EQ(bye->GetPlainText(false), QStringLiteral("bye, pal"));
+}
+
+TEST_F(FindReplace, CtrlOnTheFindBoxButtonOpensItForALocalFileAndOnlyItsDescriptionsChange)
+{
+    TQozFile *local = fHome.AddFile(*fWnd, QStringLiteral("Local"), QStringLiteral("local.qzp"));
+    ASSERT_TRUE(local && !local->IsSQL());
+    TQozPhrase *one = AddPhrase(local, "cat one", "a cat");
+    TQozPhrase *two = AddPhrase(local, "cat two", "no");
+    TQozPhrase *outside = AddPhrase(fFile, "cat outside", "cat");
+    Settle();
+    fWnd->PhraseViews()->DirModel().Flush();
+    fWnd->PhraseViews()->SelectDataNode(local, true, true, true);
+    Settle();
+    // Ctrl and a click on the find box's search button.
+    TSearchEdit *box = fWnd->MainPopups()->FindEdit;
+    QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier, box->SearchButtonRect().center());
+    Settle();
+    TFindRepForm *f = fWnd->FindRepForm();
+    ASSERT_TRUE(f && f->isVisible());
+    EXPECT_EQ(f->curData, local);
+    // Descriptions only.
+    ClickBox(f->TextCheck);
+    ClickBox(f->AutoCheck);
+    ASSERT_EQ(f->SearchTypes(), SearchTypeBit(1));
+    f->FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f->RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    QTest::mouseClick(f->RepAllBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(one->Description(), QStringLiteral("dog one"));
+    EXPECT_EQ(two->Description(), QStringLiteral("dog two"));
+    EXPECT_EQ(outside->Description(), QStringLiteral("cat outside"));
+    EXPECT_EQ(one->GetPlainText(false), QStringLiteral("a cat"));
+    f->close();
+}
+
+} // namespace

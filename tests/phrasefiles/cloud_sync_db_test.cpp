@@ -1,0 +1,287 @@
+// Shared-folder synchronisation on real files: participants are database
+// files of their own (each with its own id) that meet in one folder. The
+// first one makes the hub, a joining one starts from it, changes travel
+// through change files both ways with the newer change winning, the main
+// user merges what everybody applied into the hub, and broken folders end a
+// run with its error.
+
+#include "file_fixture.h"
+#include "file_queries.h"
+
+#include "database/any_db_data.h"
+#include "database/row_helpers.h"
+#include "phrasefiles/cloud_sync.h"
+#include "phrasefiles/db_file_store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+struct TRun {
+    bool Ok = false;
+    int Errors = 0;
+    QString Text;
+    int Version = 0;
+    bool Outdated = false;
+};
+
+class CloudSync : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FileServices().database = &store;
+        shared = fx.Path(QStringLiteral("Cloud/Team"));
+        hub = shared + QStringLiteral("/phrases.qozdbhub");
+    }
+    TQozFile *Participant(const QString &name)
+    {
+        TQozFile *f = fx.NewFile(name);
+        f->SetLocation(QStringLiteral("12|") + fx.Path(name + QStringLiteral(".qozdb")), ftSQL,
+                       true, false);
+        EXPECT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+        return f;
+    }
+    static void Add(TQozFile *f, const QString &desc)
+    {
+        TQozPhrase *p = FileFixture::AddPhrase(f, desc, desc + QStringLiteral(" text"));
+        p->SaveAllSQL(true);
+        CommitIfActive(*f->Query());
+    }
+    TRun Sync(TQozFile *f)
+    {
+        if (f->SyncPath().isEmpty())
+            f->SetSyncPath(hub);
+        TRun r;
+        fx.log.clear();
+        r.Ok = f->SyncWithCloudDB(false, false, r.Errors, r.Text, r.Version, r.Outdated);
+        return r;
+    }
+    static QStringList Descriptions(TQozFile *f)
+    {
+        QStringList out;
+        for (TCustomQozData *d = f->FirstChild(); d; d = d->NextData())
+            if (!(d->IsFolder() && d->IsTrashFolder()))
+                out << d->Description();
+        out.sort();
+        return out;
+    }
+    static QString Text(TQozFile *f, const QString &desc)
+    {
+        for (TCustomQozData *d = f->FirstChild(); d; d = d->NextData())
+            if (d->Description() == desc)
+                if (auto *p = dynamic_cast<TQozPhrase *>(d))
+                    return p->GetPlainTextEx(true, false);
+        return {};
+    }
+    // Gives a phrase a new text with the change time given.
+    static void Change(TQozFile *f, const QString &desc, const QString &text, const QString &when)
+    {
+        const QString id = OneOn(f, QStringLiteral("SELECT id FROM data WHERE \"desc\" = :d"),
+                                 {{QStringLiteral("d"), desc}})
+                               .toString();
+        ASSERT_FALSE(id.isEmpty()) << desc.toStdString();
+        ExecOn(f, QStringLiteral("UPDATE phrases SET plain = :t WHERE id = :id"),
+               {{QStringLiteral("t"), text}, {QStringLiteral("id"), id}});
+        ExecOn(f, QStringLiteral("UPDATE data SET moddate = :m WHERE id = :id"),
+               {{QStringLiteral("m"), when}, {QStringLiteral("id"), id}});
+    }
+    QStringList Folder(const QString &mask) const
+    {
+        return QDir(shared).entryList({mask}, QDir::Files, QDir::Name);
+    }
+    bool Logged(const QString &line) const { return fx.log.contains(line); }
+
+    FileFixture fx;
+    TDatabaseFileStore store;
+    QString shared, hub;
+};
+
+TEST_F(CloudSync, TheFirstParticipantMakesTheHubAndTheNextOneStartsFromIt)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    TRun r = Sync(anna);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Create new Hub")));
+    EXPECT_TRUE(QFileInfo(hub).isFile());
+    EXPECT_EQ(Folder(QStringLiteral("*.usr")),
+              QStringList{QStringLiteral("phrases_%1_0.usr").arg(anna->FileGUID())});
+    EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/phrases_users.db")).isFile());
+    EXPECT_TRUE(Folder(QStringLiteral("*.qozdbupd")).isEmpty());
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT localpath FROM files")).toString(),
+              anna->FileGUID());
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT networkpath FROM files")).toString(), hub);
+    // The user file names the participant and this program's database version.
+    const QStringList lines =
+        QString::fromUtf8(
+            FileFixture::ReadAll(shared + u'/' + Folder(QStringLiteral("*.usr")).first()))
+            .split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[0], QStringLiteral("16000156"));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("\\anna"))) << lines[1].toStdString();
+    EXPECT_EQ(lines[4], QStringLiteral("18000044"));
+
+    // A participant with phrases of its own joins: it takes the hub's content.
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    Add(ben, QStringLiteral("own"));
+    r = Sync(ben);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString() << fx.log.join(u'\n').toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Restore from Hub")));
+    EXPECT_EQ(Descriptions(ben), QStringList{QStringLiteral("dear")});
+    EXPECT_EQ(Text(ben, QStringLiteral("dear")), QStringLiteral("dear text"));
+    EXPECT_NE(ben->FileGUID(), anna->FileGUID());
+    EXPECT_EQ(Folder(QStringLiteral("*.usr")).size(), 2);
+    EXPECT_EQ(OneOn(ben, QStringLiteral("SELECT localpath FROM files")).toString(),
+              ben->FileGUID());
+    EXPECT_EQ(ben->SyncPath(), hub);
+}
+
+TEST_F(CloudSync, ChangesTravelBothWaysAndTheNewerChangeWins)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    Add(anna, QStringLiteral("bye"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok); // the main user learns of the new participant
+
+    // A new phrase goes out in a change file and comes in on the other side.
+    Add(anna, QStringLiteral("thanks"));
+    TRun r = Sync(anna);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_FALSE(
+        Folder(QStringLiteral("phrases_") + anna->FileGUID() + QStringLiteral("_*.qozdbupd"))
+            .isEmpty())
+        << Folder(QStringLiteral("*")).join(u' ').toStdString();
+    r = Sync(ben);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_EQ(Descriptions(ben), (QStringList{QStringLiteral("bye"), QStringLiteral("dear"),
+                                              QStringLiteral("thanks")}))
+        << fx.log.join(u'\n').toStdString();
+    EXPECT_EQ(OneOn(ben, QStringLiteral(
+                             "SELECT COUNT(*) FROM synclog WHERE act = 0 AND \"desc\" = 'thanks'"))
+                  .toInt(),
+              1);
+
+    // Both change the same phrase: the later change survives on both sides;
+    // a deletion on one side reaches the other.
+    Change(anna, QStringLiteral("dear"), QStringLiteral("Dear Madam"),
+           QStringLiteral("2030-01-01 10:00:00"));
+    Change(ben, QStringLiteral("dear"), QStringLiteral("Dear Sir"),
+           QStringLiteral("2030-01-01 10:00:05"));
+    ExecOn(ben, QStringLiteral(
+                    "INSERT INTO deleteditems (id, deldate, \"desc\", datatype) SELECT id, "
+                    "'2031-01-01 00:00:00', \"desc\", datatype FROM data WHERE \"desc\" = 'bye'"));
+    ExecOn(ben, QStringLiteral("DELETE FROM data WHERE \"desc\" = 'bye'"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    r = Sync(ben);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_EQ(Text(ben, QStringLiteral("dear")), QStringLiteral("Dear Sir"));
+    r = Sync(anna);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_EQ(Text(anna, QStringLiteral("dear")), QStringLiteral("Dear Sir"));
+    EXPECT_EQ(Descriptions(anna), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}));
+
+    // Once everybody applied them the main user merges the change files into
+    // the hub and removes them (runs that applied files answer with a file
+    // of what they applied, so the newest ones wait for the next runs): a
+    // third participant starts with all of it.
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    for (TQozFile *f : {anna, ben})
+        EXPECT_FALSE(
+            QFileInfo::exists(shared + QStringLiteral("/phrases_%1_1.qozdbupd").arg(f->FileGUID())))
+            << Folder(QStringLiteral("*.qozdbupd")).join(u' ').toStdString();
+    TQozFile *cleo = Participant(QStringLiteral("cleo"));
+    r = Sync(cleo);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    r = Sync(cleo);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_EQ(Descriptions(cleo), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}));
+    EXPECT_EQ(Text(cleo, QStringLiteral("dear")), QStringLiteral("Dear Sir"));
+}
+
+TEST_F(CloudSync, ABrokenFolderEndsTheRunWithItsError)
+{
+    struct TCase {
+        const char *Name;
+        std::function<void(const QString &, TQozFile *)> Break;
+        QString Text;
+        int Version;
+    };
+    const std::vector<TCase> cases{
+        {"hub without users database",
+         [](const QString &folder, TQozFile *) {
+             QFile::remove(folder + QStringLiteral("/phrases_users.db"));
+         },
+         QStringLiteral("Wrong sync state. Users DB is missing."), 0},
+        {"change file of a newer program",
+         [](const QString &folder, TQozFile *anna) {
+             const QString path = folder + QStringLiteral("/phrases_ZZZZZZZZ_1.qozdbupd");
+             TAnyDBData db;
+             ASSERT_EQ(db.OpenChangesDatabase(path, anna->Password(), QStringLiteral("CreateUTF8")),
+                       0);
+             db.Query.ExecSQL(QStringLiteral("UPDATE options SET version = 18000050"));
+             CommitIfActive(db.Query);
+             db.Database.Close();
+         },
+         QString(), 18000050},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QDir(shared).removeRecursively();
+        TQozFile *anna = Participant(QStringLiteral("anna_") + QString::number(&c - cases.data()));
+        anna->SetSyncPath(QString());
+        Add(anna, QStringLiteral("dear"));
+        ASSERT_TRUE(Sync(anna).Ok);
+        c.Break(shared, anna);
+        const TRun r = Sync(anna);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Errors, 1);
+        EXPECT_EQ(r.Text, c.Text);
+        EXPECT_EQ(r.Version, c.Version);
+        EXPECT_EQ(Descriptions(anna), QStringList{QStringLiteral("dear")});
+    }
+}
+
+TEST_F(CloudSync, LeavingTheSynchronisationRemovesTheParticipantFromTheFolder)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    const QString annaId = anna->FileGUID();
+    ASSERT_EQ(Folder(QStringLiteral("*.usr")).size(), 2);
+
+    anna->StopCloudSync();
+    EXPECT_TRUE(anna->SyncPath().isEmpty());
+    EXPECT_FALSE(anna->HasSyncFolder());
+    EXPECT_EQ(Folder(QStringLiteral("*.usr")),
+              QStringList{QStringLiteral("phrases_%1_0.usr").arg(ben->FileGUID())});
+    EXPECT_NE(anna->FileGUID(), annaId);
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT networkpath FROM files")).toString(), QString());
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT COUNT(*) FROM syncedchanges")).toInt(), 0);
+    TAnyDBData users;
+    ASSERT_EQ(users.OpenUsersDatabase(shared + QStringLiteral("/phrases_users.db"),
+                                      QStringLiteral("ReadOnly"), QString(), false),
+              0);
+    users.Query.Open(QStringLiteral("SELECT uuid FROM users"));
+    QStringList ids;
+    for (; !users.Query.Eof(); users.Query.Next())
+        ids << users.Query.AsString(0);
+    EXPECT_EQ(ids, QStringList{ben->FileGUID()});
+}
+
+} // namespace
