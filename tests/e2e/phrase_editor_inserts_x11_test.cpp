@@ -303,7 +303,10 @@ TEST(PhraseEditorInsertsOnDisplay, ATypedMacroIsClosedAndAGenderedWordTakesItsNe
         };
         type(QStringLiteral(" {#"));
         type(QStringLiteral("clipboar"));
-        EXPECT_EQ(clipboardPixels(), 0);
+        // A few smoothed edge pixels of the glyphs over the incomplete
+        // macro's colour may happen to equal it; a coloured macro fills
+        // hundreds.
+        EXPECT_LT(clipboardPixels(), 20);
         type(QStringLiteral("d"));
         EXPECT_TRUE(WaitFor([&] { return clipboardPixels() > 100; }, 3000));
         ScreenShot("brevantix_phrase_live_colour");
