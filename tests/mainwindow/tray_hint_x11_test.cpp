@@ -15,7 +15,7 @@
 
 using namespace bvx;
 
-TEST(TrayHintX11, TheHintKeepsTheFocusWhereTheUserTypes)
+TEST(HintBesideTheTrayX11, KeepsTheFocusWhereTheUserTypes)
 {
     Display *d = XOpenDisplay(nullptr);
     ASSERT_NE(d, nullptr);
