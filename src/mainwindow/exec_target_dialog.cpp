@@ -159,8 +159,10 @@ int TExecTargetDlg::ExecTarget() const
 
 void TExecTargetDlg::SetExecTarget(int Value)
 {
+    // A stored target the list does not know shows as the first entry: with
+    // nothing selected, reading the target back would fail after OK.
     const int index = Value & 0x7F;
-    TrgCombo->setCurrentIndex(index <= 5 ? index : -1);
+    TrgCombo->setCurrentIndex(index <= 5 ? index : 0);
     TargetChange();
 }
 

@@ -56,9 +56,13 @@ void TqozMWnd4::HideTrayHint()
 
 void TqozMWnd4::ResetFirstStart()
 {
+    // The next opening of the program window offers the wizard again, with
+    // its question rather than the notice.
     fCmd.doFirstStart = true;
+    fFirstStartPending = true;
     fCmd.doFirstStartHint = false;
     fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStart"), true);
+    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
     fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), true);
     DoLog(QStringLiteral("First start and tray hint reset"), 0);
 }

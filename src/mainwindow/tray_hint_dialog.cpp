@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTextEdit>
+#include <QVariantAnimation>
 #include <QWindow>
 
 #include <algorithm>
@@ -147,25 +147,67 @@ void GetTrayIconRect(const TCustomTrayIconEx *Icon, int &Edge, QRect &Rect)
     TrayIconRectFor(Icon && Icon->Visible() ? Icon->Geometry() : QRect(), screens, primary, Edge, Rect);
 }
 
+namespace
+{
+
+// The framed face of the hint, which slides inside the window.
+class TTrayHintBody : public QWidget
+{
+public:
+    explicit TTrayHintBody(TTrayHintDlg *Owner) : QWidget(Owner), fOwner(Owner) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.setPen(QPen(fOwner->FrameColor.isValid() ? fOwner->FrameColor
+                                                   : palette().color(QPalette::Highlight),
+                      2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+
+private:
+    TTrayHintDlg *fOwner;
+};
+
+} // namespace
+
 TTrayHintDlg::TTrayHintDlg(QWidget *Parent)
-    : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("TrayHintDlg"));
     setAttribute(Qt::WA_ShowWithoutActivating);
-    MsgLbl = new QLabel(this);
+    fBody = new TTrayHintBody(this);
+    fBody->setObjectName(QStringLiteral("TrayHintBody"));
+    MsgLbl = new QLabel(fBody);
     MsgLbl->setObjectName(QStringLiteral("MsgLbl"));
     MsgLbl->setWordWrap(true);
     MsgLbl->setTextFormat(Qt::PlainText);
     MsgLbl->move(ScaleFor96(12, this), ScaleFor96(12, this));
-    NotAgainCheck = new QCheckBox(this);
+    NotAgainCheck = new QCheckBox(fBody);
     NotAgainCheck->setObjectName(QStringLiteral("NotAgainCheck"));
-    NotAgainLbl = new QLabel(AppTextOr(785, "Do not show this hint again"), this);
+    NotAgainLbl = new QLabel(AppTextOr(785, "Do not show this hint again"), fBody);
     NotAgainLbl->setObjectName(QStringLiteral("NotAgainLbl"));
     NotAgainLbl->setCursor(Qt::PointingHandCursor);
     NotAgainLbl->installEventFilter(this);
     connect(NotAgainCheck, &QCheckBox::clicked, this, [this] {
         if (OnNotAgainClick)
             OnNotAgainClick();
+    });
+    fSlide = new QVariantAnimation(this);
+    connect(fSlide, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &V) { SetContentOffset(V.toPoint()); });
+    // Stopped or run to its end, a slide leaves the face in place; one going
+    // out hides the window first.
+    connect(fSlide, &QVariantAnimation::finished, this, [this] {
+        if (fHideAtEnd) {
+            fHideAtEnd = false;
+            hide();
+        }
+        SetContentOffset({});
     });
 }
 
@@ -253,42 +295,45 @@ QPoint Step(int Direction, int Pixels)
 }
 } // namespace
 
+QPoint TTrayHintDlg::Travel(int Direction) const
+{
+    // One line of the face stays in: the window never shows without it.
+    const int extent = Direction == 1 || Direction == 2 ? width() : height();
+    return Step(Direction, std::max(0, extent - 1));
+}
+
+void TTrayHintDlg::SetContentOffset(const QPoint &Offset)
+{
+    fBody->setGeometry(QRect(Offset, size()));
+    if (Offset.isNull())
+        clearMask();
+    else
+        setMask(QRegion(fBody->geometry().intersected(rect())));
+}
+
 void TTrayHintDlg::SlideIn(int Direction, int Ms)
 {
-    const QPoint end = pos();
-    auto *anim = new QPropertyAnimation(this, "pos", this);
-    anim->setDuration(Ms);
-    anim->setStartValue(end - Step(Direction, ScaleFor96(24, this)));
-    anim->setEndValue(end);
-    move(anim->startValue().toPoint());
+    fHideAtEnd = false;
+    fSlide->stop();
+    fSlide->setDuration(std::max(0, Ms));
+    fSlide->setStartValue(-Travel(Direction));
+    fSlide->setEndValue(QPoint());
+    SetContentOffset(-Travel(Direction));
     show();
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
+    fSlide->start();
 }
 
 void TTrayHintDlg::SlideOut(int Ms)
 {
     if (isHidden())
         return;
-    const QPoint start = pos();
-    auto *anim = new QPropertyAnimation(this, "pos", this);
-    anim->setDuration(Ms);
-    anim->setStartValue(start);
-    anim->setEndValue(start + Step(HideEffect, ScaleFor96(24, this)));
-    connect(anim, &QPropertyAnimation::finished, this, [this, start] {
-        hide();
-        move(start);
-    });
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void TTrayHintDlg::paintEvent(QPaintEvent *E)
-{
-    QWidget::paintEvent(E);
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    p.setPen(QPen(FrameColor.isValid() ? FrameColor : palette().color(QPalette::Highlight), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    fHideAtEnd = false;
+    fSlide->stop();
+    fHideAtEnd = true;
+    fSlide->setDuration(std::max(0, Ms));
+    fSlide->setStartValue(QPoint());
+    fSlide->setEndValue(Travel(HideEffect));
+    fSlide->start();
 }
 
 void TTrayHintDlg::showEvent(QShowEvent *E)
@@ -297,6 +342,12 @@ void TTrayHintDlg::showEvent(QShowEvent *E)
     // The box is not preselected: a stray key must not tick it.
     NotAgainCheck->clearFocus();
     setFocus();
+}
+
+void TTrayHintDlg::resizeEvent(QResizeEvent *E)
+{
+    QWidget::resizeEvent(E);
+    SetContentOffset(fBody->pos());
 }
 
 void TTrayHintDlg::hideEvent(QHideEvent *E)

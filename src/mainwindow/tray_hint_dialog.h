@@ -12,6 +12,7 @@
 class QCheckBox;
 class QLabel;
 class QTextEdit;
+class QVariantAnimation;
 
 namespace bvx
 {
@@ -52,6 +53,7 @@ public:
     // The same beside Rect on a panel at Edge within WorkArea.
     int PlaceNear(const QRect &Rect, int Edge, const QRect &WorkArea);
     // Slides in from Direction, and out in the hide direction before hiding.
+    // The window keeps its place; its content slides within it.
     void SlideIn(int Direction, int Ms = 500);
     void SlideOut(int Ms = 500);
 
@@ -66,10 +68,20 @@ public:
     std::function<void()> OnHide;
 
 protected:
-    void paintEvent(QPaintEvent *E) override;
     void showEvent(QShowEvent *E) override;
+    void resizeEvent(QResizeEvent *E) override;
     void hideEvent(QHideEvent *E) override;
     bool eventFilter(QObject *Watched, QEvent *E) override;
+
+private:
+    // Shows the content moved by Offset, and only where it lies.
+    void SetContentOffset(const QPoint &Offset);
+    // How far the content moves to leave the window in Direction.
+    QPoint Travel(int Direction) const;
+
+    QWidget *fBody; // the frame and the controls; what slides
+    QVariantAnimation *fSlide;
+    bool fHideAtEnd = false; // the running slide goes out
 };
 
 } // namespace bvx

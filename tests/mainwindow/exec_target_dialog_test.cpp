@@ -159,13 +159,18 @@ TEST(ExecTargetDialog, FileAndMailTargetsShowOnlyTheirParameterLine)
 {
     struct Case {
         const char *name;
-        int target;
+        int target, shown;
         bool params, app;
     };
     const Case cases[] = {
-        {"inherit", 0, false, false},  {"current application", 1, false, false},
-        {"program", 2, true, true},    {"clipboard", 3, false, false},
-        {"file", 4, true, false},      {"mail", 5, true, false},
+        {"inherit", 0, 0, false, false},
+        {"current application", 1, 1, false, false},
+        {"program", 2, 2, true, true},
+        {"clipboard", 3, 3, false, false},
+        {"file", 4, 4, true, false},
+        {"mail", 5, 5, true, false},
+        {"a target the list does not know: the first entry", 6, 0, false, false},
+        {"the highest unknown target", 0x7F, 0, false, false},
     };
     TExecTargetDlg dlg;
     Desktop(dlg);
@@ -175,7 +180,8 @@ TEST(ExecTargetDialog, FileAndMailTargetsShowOnlyTheirParameterLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         dlg.SetExecTarget(c.target | 0x80); // only the low seven bits count
-        EXPECT_EQ(dlg.ExecTarget(), c.target);
+        EXPECT_EQ(dlg.TrgCombo->currentIndex(), c.shown);
+        EXPECT_EQ(dlg.ExecTarget(), c.shown);
         EXPECT_EQ(dlg.ParamLbl->isVisible(), c.params);
         EXPECT_EQ(dlg.ParamEdit->isVisible(), c.params && !c.app);
         EXPECT_EQ(dlg.AppCombo->isVisible(), c.app);

@@ -8,6 +8,7 @@
 #include "mainwindow/tray_hint_dialog.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 
 #include <QCheckBox>
@@ -70,16 +71,24 @@ TEST_F(SmallWindows, TheTrayHintGoesAtOnceWhenTheUserWantsItNoMore)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
     EXPECT_EQ(hint->MsgLbl->text(), text);
     EXPECT_TRUE(hint->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(hint->isActiveWindow()) << "the hint takes no keys from the program the user types in";
+    // The hint takes no keys from the program the user types in. (The
+    // offscreen platform activates every window it shows, so the request
+    // is what can be seen here.)
+    EXPECT_TRUE(hint->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(hint->windowFlags() & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(fWnd->TrayHintTimer.isActive());
     EXPECT_EQ(fWnd->TrayHintTimer.interval(), 7000);
     // It stands inside the work area of its screen, beside where the icon is.
     int edge = -1;
     QRect icon;
     GetTrayIconRect(fWnd->TrayIcon(), edge, icon);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(hint->frameGeometry()));
-    EXPECT_TRUE(hint->frameGeometry().bottom() < icon.top() || edge != teBottom);
-    QTest::qWait(600);
+    // While it slides in, too.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(
+            QGuiApplication::primaryScreen()->availableGeometry().contains(hint->frameGeometry()));
+        EXPECT_TRUE(hint->frameGeometry().bottom() < icon.top() || edge != teBottom);
+        QTest::qWait(600);
+    }
     hint->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
                       QStringLiteral("/bvx_window_tray_hint.png"));
     // "Do not show again": gone within a moment, and remembered.
@@ -99,27 +108,37 @@ TEST_F(SmallWindows, TheTrayHintGoesAtOnceWhenTheUserWantsItNoMore)
     EXPECT_TRUE(s.Bool("Dialogs", "ShowTrayIconHint"));
 }
 
-TEST_F(SmallWindows, TheResetBringsTheWizardBackAtTheNextStart)
+TEST_F(SmallWindows, TheResetOffersTheWizardAgainAtTheNextOpening)
 {
     TSettings &s = fWnd->Settings();
-    s.SetValue(QStringLiteral("General"), QStringLiteral("FirstStart"), false);
-    s.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FirstStart"), false);
+    s.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), true);
     s.SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), false);
+    ASSERT_FALSE(fWnd->FirstStartPending());
     fWnd->ResetFirstStart();
     EXPECT_TRUE(fWnd->CommandLine().doFirstStart);
     EXPECT_FALSE(fWnd->CommandLine().doFirstStartHint);
+    EXPECT_TRUE(fWnd->FirstStartPending());
+    EXPECT_FALSE(s.Bool("General", "FirstStartHint")) << "the question comes, not the notice";
     EXPECT_TRUE(s.Bool("Dialogs", "ShowTrayIconHint"));
+    // The next opening of the program window asks once.
+    QStringList questions;
+    SetMessageSink([&](QWidget *, const QString &Text, const QString &, int) {
+        questions << Text;
+        return int(IDNO);
+    });
+    fWnd->ShowProgramWindow();
+    SettleEvents();
+    SetMessageSink({});
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_FALSE(fWnd->FirstStartPending());
+    // The tray hint comes again after a restart as well.
     fWnd->SaveSettings(QString(), true);
     fWnd.reset();
-    // The next start (without the switch that keeps the wizard away) offers it.
-    TMainWindowOptions o = fHome.Options();
-    o.Args.removeAll(QStringLiteral("-nowizard"));
-    TqozMWnd4 next(o);
+    TqozMWnd4 next(fHome.Options());
     next.AskUser = [](const QString &) { return true; };
     next.ShowMessage = [](const QString &) {};
     next.FormCreate();
     next.WMWindowReady();
-    EXPECT_TRUE(next.FirstStartPending());
     EXPECT_TRUE(next.Settings().Bool("Dialogs", "ShowTrayIconHint"));
 }
 
@@ -130,12 +149,16 @@ TEST_F(SmallWindows, PhrasesAddedToAnOpenPopupComeOnTopOnceEach)
     Phrase(letters, "bye", QStringLiteral("Kind regards"));
     TCustomQozData *other = AddItem(fFile, dtFolder, "Other");
     TQozPhrase *inOther = Phrase(other, "inside", QStringLiteral("inside"));
-    TQozPhrase *sameText = Phrase(fFile, "dear again", QStringLiteral("Dear Sir,"));
+    // Its text is the caption of a shown entry (as a description made from a
+    // phrase's text is).
+    TQozPhrase *sameText = Phrase(fFile, "dear again", QStringLiteral("dear"));
     TQozPhrase *sig = Phrase(fFile, "signature", QStringLiteral("J. Smith"));
     sig->SetAutotext(QStringLiteral("sig"));
     sig->SetRightAutoCharsMode(12);
     TQozPhrase *plain = Phrase(fFile, "plain", QStringLiteral("plain"));
     plain->SetAutotext(QStringLiteral("pl"));
+    // As when the user goes to a program: the new folders are shown there.
+    fWnd->UpdateAppVis(QStringLiteral("editor"), QString(), true, nullptr, QStringLiteral("Notes"));
 
     TExPopupMenu &menu = *fWnd->CursorPopup();
     TExMenuItem &root = menu.Items();
@@ -147,7 +170,7 @@ TEST_F(SmallWindows, PhrasesAddedToAnOpenPopupComeOnTopOnceEach)
     // Shown already, the menu's own folder, or inside another listed folder: left out.
     fWnd->AddDataToPopup(&menu, {dear, letters}, false, false, 0, QString(), 0);
     EXPECT_EQ(root.ChildCount(), 2);
-    // The same text as a shown phrase: only without SkipSameText.
+    // A text the menu shows as a caption: only without SkipSameText.
     EXPECT_TRUE(TqozMWnd4::IsInMenu(sameText, &root));
     EXPECT_FALSE(TqozMWnd4::IsInMenu(inOther, &root));
     fWnd->AddDataToPopup(&menu, {sameText}, true, false, 0, QString(), 0);
