@@ -654,17 +654,19 @@ void TFindRepForm::RepAllBtnClick()
                 P.EndUpdate();
         }
     };
+    int replaced = 0;
     {
         TEnd end{fPorts};
-        ReplaceAllMatches(RepText(), HotkeyRepEdit->Hotkey(), false);
+        replaced = ReplaceAllMatches(RepText(), HotkeyRepEdit->Hotkey(), false);
         if (fPorts.Log)
             fPorts.Log(QStringLiteral("Replace time: %1 ms").arg(clock.elapsed()), 1);
     }
     if (fPorts.UpdateCurrentData)
         fPorts.UpdateCurrentData();
     gLast = {};
+    // A run stopped early (the window closed) reports what it did replace.
     QString done = TranslateStrOr(836, "%d occurrences replaced.");
-    done.replace(QLatin1String("%d"), QString::number(count));
+    done.replace(QLatin1String("%d"), QString::number(replaced));
     if (fPorts.Inform)
         fPorts.Inform(TranslateStrOr(837, "Information"), done);
 }

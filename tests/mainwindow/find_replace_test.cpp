@@ -27,8 +27,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -277,6 +279,37 @@ TEST_F(FindReplace, StepsMarkEachMatchAndReplacingChangesTheDatabase)
     ASSERT_TRUE(d && bye);
     EXPECT_EQ(d->GetPlainText(false), QStringLiteral("Hello pal, my pal"));
     EXPECT_EQ(bye->GetPlainText(false), QStringLiteral("bye, pal"));
+}
+
+TEST_F(FindReplace, ReplaceAllStoppedByClosingTheWindowReportsWhatItReplaced)
+{
+    TCustomQozData *many = test::AddItem(fFile, dtFolder, "Many");
+    QList<TQozPhrase *> phrases;
+    for (int i = 0; i < 120; ++i)
+        phrases << AddPhrase(many, QStringLiteral("cat %1").arg(i).toUtf8().constData(), "-");
+    TFindRepForm &f = Open(many);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    // Yes to the question, and the window is closed while the replacing runs.
+    SetMessageSink([this, &f](QWidget *, const QString &Text, const QString &, int) {
+        if (fMessages.isEmpty())
+            QTimer::singleShot(0, &f, [&f] { f.close(); });
+        fMessages << Text;
+        return IDYES;
+    });
+    QTest::mouseClick(f.RepAllBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(fMessages.size(), 2);
+    EXPECT_TRUE(fMessages[0].contains(QStringLiteral("120"))) << fMessages[0].toStdString();
+    int changed = 0;
+    for (TQozPhrase *p : phrases)
+        changed += p->Description().startsWith(QStringLiteral("dog")) ? 1 : 0;
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 120);
+    const QRegularExpressionMatch number =
+        QRegularExpression(QStringLiteral("\\d+")).match(fMessages[1]);
+    ASSERT_TRUE(number.hasMatch()) << fMessages[1].toStdString();
+    EXPECT_EQ(number.captured().toInt(), changed) << fMessages[1].toStdString();
 }
 
 TEST_F(FindReplace, ItemsThatGoWhileItIsOpenAreNeitherFoundNorChanged)
