@@ -584,7 +584,9 @@ void TFindRepForm::FindBtnClick()
     if (!CanSearch() || !curData)
         return;
     bool found;
-    if (SearchState().CurrentData && SameSearch())
+    // A match that went out of the item (into the trash, elsewhere) or was
+    // freed leaves nothing to go on from: the search starts again.
+    if (CurrentMatchInSearch() && SameSearch())
         found = FindNextMatch(false);
     else
         found = StartNewSearch(false);
@@ -602,7 +604,8 @@ void TFindRepForm::RepBtnClick()
 {
     if (!CanSearch() || !SearchTypes())
         return;
-    if (SearchState().CurrentData && fPorts.ProcReplaceSearchResult)
+    // Only a match still below the item is shown where it can be replaced.
+    if (CurrentMatchInSearch() && fPorts.ProcReplaceSearchResult)
         fPorts.ProcReplaceSearchResult(RepText(), HotkeyRepEdit->Hotkey());
     FindBtnClick();
 }
@@ -651,19 +654,35 @@ void TFindRepForm::RepAllBtnClick()
                 P.EndUpdate();
         }
     };
+    int replaced = 0;
     {
         TEnd end{fPorts};
-        ReplaceAllMatches(RepText(), HotkeyRepEdit->Hotkey(), false);
+        replaced = ReplaceAllMatches(RepText(), HotkeyRepEdit->Hotkey(), false);
         if (fPorts.Log)
             fPorts.Log(QStringLiteral("Replace time: %1 ms").arg(clock.elapsed()), 1);
     }
     if (fPorts.UpdateCurrentData)
         fPorts.UpdateCurrentData();
     gLast = {};
+    // A run stopped early (the window closed) reports what it did replace.
     QString done = TranslateStrOr(836, "%d occurrences replaced.");
-    done.replace(QLatin1String("%d"), QString::number(count));
+    done.replace(QLatin1String("%d"), QString::number(replaced));
     if (fPorts.Inform)
         fPorts.Inform(TranslateStrOr(837, "Information"), done);
+}
+
+void TFindRepForm::NodeFreed(TCustomQozData *Node)
+{
+    if (!Node)
+        return;
+    if (gLast.Root == Node)
+        gLast = {};
+    if (Node != curData)
+        return;
+    curData = nullptr;
+    if (isVisible())
+        close();
+    UpdateButtons();
 }
 
 QAction *TFindRepForm::Pick(QMenu *Menu, QPoint At)

@@ -102,6 +102,9 @@ public:
     std::function<QAction *(QMenu *Menu, QPoint At)> PickMenuEntry;
     // The text the clipboard rule gives (empty: leave the field).
     QString ClipboardRuleText();
+    // An item is freed: the window's own item closes the window and is
+    // forgotten.
+    void NodeFreed(TCustomQozData *Node);
 
 protected:
     void showEvent(QShowEvent *E) override;

@@ -7,6 +7,7 @@
 #include "editors/item_dialogs.h"
 #include "editors/phrase_frame.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/find_replace_form.h"
 #include "mainwindow/folder_defaults.h"
 #include "mainwindow/item_moves.h"
 
@@ -155,6 +156,9 @@ void TqozMWnd4::InstallRoadPorts()
                 fPhraseViews->NodeFreed(Data);
             if (fMainPopups)
                 fMainPopups->NodeFreed(Data);
+            // The find-and-replace window's item.
+            if (fFindRepForm)
+                fFindRepForm->NodeFreed(Data);
             // The cut list and a running delete walk.
             if (fItemMoves)
                 fItemMoves->NodeFreed(Data);

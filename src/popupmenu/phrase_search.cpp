@@ -439,6 +439,17 @@ void ResetSearch()
 
 bool HasSearchResults() { return !gState.SearchText.isEmpty() && !gState.ResultSet.empty(); }
 
+bool CurrentMatchInSearch()
+{
+    const TSearchState &s = gState;
+    TCustomQozData *d = s.CurrentData;
+    if (!d || !s.SearchStart)
+        return false;
+    if (d == s.SearchStart)
+        return true;
+    return d->IsChildOf(s.SearchStart) && (!d->IsInTrash() || s.SearchStart->IsInTrash());
+}
+
 namespace
 {
 
@@ -448,6 +459,12 @@ bool StepMatch(bool Backwards, bool SkipUnchangeable)
     TSearchState &s = gState;
     TSearchType (*const nextField)() = Backwards ? PrevSearchField : NextSearchField;
     const int fieldStart = Backwards ? -1 : 1;
+    // From a match moved away the walk would leave the searched items.
+    if (s.CurrentData && !s.CollectAll && !CurrentMatchInSearch()) {
+        s.CurrentData = nullptr;
+        s.MatchControl = nullptr;
+        return false;
+    }
     while (s.CurrentData) {
         bool matched = false;
         if (s.CurrentData->AsData()) {

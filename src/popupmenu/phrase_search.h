@@ -94,6 +94,10 @@ void ReplaceSearchMatch(const QString &AText, quint16 AKey);
 void BuildSearchSQLFilter(const QString &FieldName, TSQLCondition &Filter);
 // Data is freed or removed: a current match on it steps on.
 void SkipRemovedMatch(TCustomQozData *Data);
+// Whether the current match still lies below the search's start item; one
+// moved out of it (into the trash, another folder) leaves no place to step on
+// from, and the steps stop there.
+bool CurrentMatchInSearch();
 bool HasSearchResults();
 void ResetSearch();
 // Whether the text holds the search text at or after (before) TextPos.

@@ -5,6 +5,7 @@
 #include "editors/phrase_frame.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/find_replace_form.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -26,8 +27,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -276,6 +279,125 @@ TEST_F(FindReplace, StepsMarkEachMatchAndReplacingChangesTheDatabase)
     ASSERT_TRUE(d && bye);
     EXPECT_EQ(d->GetPlainText(false), QStringLiteral("Hello pal, my pal"));
     EXPECT_EQ(bye->GetPlainText(false), QStringLiteral("bye, pal"));
+}
+
+TEST_F(FindReplace, ReplaceAllStoppedByClosingTheWindowReportsWhatItReplaced)
+{
+    TCustomQozData *many = test::AddItem(fFile, dtFolder, "Many");
+    QList<TQozPhrase *> phrases;
+    for (int i = 0; i < 120; ++i)
+        phrases << AddPhrase(many, QStringLiteral("cat %1").arg(i).toUtf8().constData(), "-");
+    TFindRepForm &f = Open(many);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    // Yes to the question, and the window is closed while the replacing runs.
+    SetMessageSink([this, &f](QWidget *, const QString &Text, const QString &, int) {
+        if (fMessages.isEmpty())
+            QTimer::singleShot(0, &f, [&f] { f.close(); });
+        fMessages << Text;
+        return IDYES;
+    });
+    QTest::mouseClick(f.RepAllBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(fMessages.size(), 2);
+    EXPECT_TRUE(fMessages[0].contains(QStringLiteral("120"))) << fMessages[0].toStdString();
+    int changed = 0;
+    for (TQozPhrase *p : phrases)
+        changed += p->Description().startsWith(QStringLiteral("dog")) ? 1 : 0;
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 120);
+    const QRegularExpressionMatch number =
+        QRegularExpression(QStringLiteral("\\d+")).match(fMessages[1]);
+    ASSERT_TRUE(number.hasMatch()) << fMessages[1].toStdString();
+    EXPECT_EQ(number.captured().toInt(), changed) << fMessages[1].toStdString();
+}
+
+TEST_F(FindReplace, ItemsThatGoWhileItIsOpenAreNeitherFoundNorChanged)
+{
+    TQozPhrase *outside = AddPhrase(fFile, "cat outside", "-");
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
+    ASSERT_TRUE(other);
+    TQozPhrase *elsewhere = AddPhrase(other, "cat elsewhere", "-");
+    TCustomQozData *letters = test::AddItem(fFile, dtFolder, "Letters");
+    TQozPhrase *a = AddPhrase(letters, "cat A", "-");
+    TQozPhrase *b = AddPhrase(letters, "cat B", "-");
+    AddPhrase(letters, "cat C", "-");
+    TQozPhrase *d = AddPhrase(letters, "cat D", "-");
+    // A subfolder: the search takes subfolders in.
+    test::AddItem(letters, dtFolder, "Sub");
+    TFindRepForm &f = Open(letters);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    ASSERT_TRUE(f.RecurseCheck->isChecked());
+    auto click = [this](QPushButton *B) {
+        QTest::mouseClick(B, Qt::LeftButton);
+        Settle();
+        if (!SearchState().CurrentData)
+            return QStringLiteral("nothing");
+        return fWnd->PhraseViews()->LastSelected->Description() + u' ' + Marked();
+    };
+    // The marked item leaves as the user deletes it, into the trash or for good.
+    auto remove = [this](TCustomQozData *Item, bool ForGood) {
+        const bool folder = Item->IsFolder();
+        fWnd->PhraseViews()->SelectDataNode(Item, true, true, folder);
+        Settle();
+        fWnd->ItemMoves()->ForceDelete = ForGood;
+        fWnd->AskUser = [](const QString &) { return true; };
+        fWnd->ItemMoves()->DeleteSelectedItems(
+            folder ? TPhraseViews::ttDirTree : TPhraseViews::ttPhrasesTree, false);
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ItemMoves()->ForceDelete = false;
+        Settle();
+    };
+    EXPECT_EQ(click(f.FindBtn), QStringLiteral("cat A desc:cat"));
+    EXPECT_EQ(click(f.FindBtn), QStringLiteral("cat B desc:cat"));
+    // Into the trash: the steps start again inside the folder and end with
+    // it, never in the trash or beyond the folder.
+    remove(b, false);
+    ASSERT_TRUE(b->IsInTrash());
+    QStringList steps;
+    for (int i = 0; i < 4; ++i)
+        steps << click(f.FindBtn);
+    EXPECT_EQ(steps, (QStringList{"cat A desc:cat", "cat C desc:cat", "cat D desc:cat", "nothing"}))
+        << steps.join(u'|').toStdString();
+    EXPECT_EQ(click(f.FindBtn), QStringLiteral("cat A desc:cat"));
+    EXPECT_EQ(click(f.FindBtn), QStringLiteral("cat C desc:cat"));
+    // For good: Replace changes nothing that went and marks the first match left.
+    remove(Child(letters, QStringLiteral("cat C")), true);
+    ASSERT_FALSE(Child(letters, QStringLiteral("cat C")));
+    EXPECT_EQ(click(f.RepBtn), QStringLiteral("cat A desc:cat"));
+    EXPECT_EQ(a->Description(), QStringLiteral("cat A"));
+    EXPECT_EQ(click(f.RepBtn), QStringLiteral("cat D desc:cat"));
+    EXPECT_EQ(click(f.RepBtn), QStringLiteral("nothing"));
+    EXPECT_EQ(a->Description(), QStringLiteral("dog A"));
+    EXPECT_EQ(d->Description(), QStringLiteral("dog D"));
+    EXPECT_EQ(b->Description(), QStringLiteral("cat B"));
+    EXPECT_EQ(outside->Description(), QStringLiteral("cat outside"));
+    EXPECT_EQ(elsewhere->Description(), QStringLiteral("cat elsewhere"));
+
+    // The window's own item freed: the window closes, and its buttons find
+    // and change nothing.
+    AddPhrase(letters, "cat E", "-");
+    Settle();
+    fWnd->PhraseViews()->DirModel().Flush();
+    EXPECT_EQ(click(f.FindBtn), QStringLiteral("cat E desc:cat"));
+    remove(letters, true);
+    ASSERT_FALSE(Child(fFile, QStringLiteral("Letters")));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.curData, nullptr);
+    fMessages.clear();
+    f.FindBtnClick();
+    f.FindPrevBtnClick();
+    f.RepBtnClick();
+    f.RepAllBtnClick();
+    Settle();
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'|').toStdString();
+    EXPECT_EQ(SearchState().CurrentData, nullptr);
+    EXPECT_EQ(outside->Description(), QStringLiteral("cat outside"));
+    // It opens again for another item.
+    TFindRepForm &g = Open(fFile);
+    EXPECT_EQ(g.curData, fFile);
+    g.close();
 }
 
 TEST_F(FindReplace, CtrlOnTheFindBoxButtonOpensItForALocalFileAndOnlyItsDescriptionsChange)
