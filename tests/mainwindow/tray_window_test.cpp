@@ -1134,6 +1134,80 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     EXPECT_FALSE(names.contains(QStringLiteral("only mine"))) << names.join(u',').toStdString();
 }
 
+TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFromItsCopy)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *database = main.MainPhraseFile();
+    ASSERT_TRUE(database && database->IsLocalSQLite());
+    ASSERT_NE(database->InsertNew(database->LastChild(), dtPhrase, QStringLiteral("in the copy"),
+                                  QStringLiteral("a"), false),
+              nullptr);
+    const QString cache = database->CachePath();
+    ASSERT_FALSE(cache.isEmpty());
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    ASSERT_TRUE(QFile::copy(database->GetCurrentFile(false), cache));
+    ASSERT_NE(database->InsertNew(database->LastChild(), dtPhrase, QStringLiteral("only live"),
+                                  QStringLiteral("b"), false),
+              nullptr);
+    TQozFile *blocked = fHome.AddFile(*fWnd, QStringLiteral("Mine"), QStringLiteral("mine.qzp"));
+    TQozFile *untouched = fHome.AddFile(*fWnd, QStringLiteral("Free"), QStringLiteral("free.qzp"));
+    ASSERT_TRUE(blocked && untouched);
+    ASSERT_NE(blocked->InsertNew(blocked->LastChild(), dtPhrase, QStringLiteral("saved"),
+                                 QStringLiteral("c"), false),
+              nullptr);
+    ASSERT_TRUE(blocked->SaveFile());
+    ASSERT_NE(untouched->InsertNew(untouched->LastChild(), dtPhrase, QStringLiteral("free one"),
+                                   QStringLiteral("d"), false),
+              nullptr);
+
+    // The database shows its copy, the local file is write-blocked.
+    fWnd->PhraseViews()->SelectDataNode(database, true, true, false);
+    database->SetBlockReason(brCacheCopyExists);
+    fWnd->UpdateMenuStatesFocused();
+    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    ASSERT_TRUE(database->TempCacheLoaded());
+    blocked->SetBlockWrite(true);
+    fWnd->hide();
+
+    // The tray pop-up's reload entry reads both again.
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    TExCustomMenuItem *reload = nullptr;
+    for (int i = 0; i < root.StaticCount(); ++i)
+        if (!root.StaticItem(i)->IsSplitter())
+            if (auto *e = static_cast<TExMenuItem *>(root.StaticItem(i));
+                e->MenuText() == QStringLiteral("Reload the blocked phrase files"))
+                reload = e;
+    ASSERT_NE(reload, nullptr);
+    const qsizetype localLoads = OwnLog().count(QStringLiteral("Loading Local file: ") +
+                                                fHome.Home.filePath(QStringLiteral("mine.qzp")));
+    const qsizetype freeLoads = OwnLog().count(QStringLiteral("Loading Local file: ") +
+                                               fHome.Home.filePath(QStringLiteral("free.qzp")));
+    auto click = reload->OnClick;
+    fWnd->TrayPopup()->HideMenu(hrProgram);
+    click(reload);
+    QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Reloading write-blocked files")),
+                             5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(blocked->BlockReason(), brNone);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Loading Local file: ") +
+                             fHome.Home.filePath(QStringLiteral("mine.qzp"))) -
+                  localLoads,
+              1);
+    EXPECT_TRUE(Descriptions(blocked).contains(QStringLiteral("saved")));
+    EXPECT_FALSE(database->TempCacheLoaded());
+    EXPECT_FALSE(database->CacheLoaded());
+    EXPECT_TRUE(Descriptions(database).contains(QStringLiteral("only live")));
+    // A file that was not blocked is left as it is.
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Loading Local file: ") +
+                             fHome.Home.filePath(QStringLiteral("free.qzp"))),
+              freeLoads);
+    EXPECT_FALSE(main.AnyFileBlocked());
+}
+
 TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain)
 {
     fWnd->show();
