@@ -272,6 +272,7 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.AllFilesReadOnly = main && main->AllFilesReadOnly();
     A.ConfigAllowed = !main || main->GetConfigAllowed(false);
     A.FilesCount = main ? main->FilesCount() : 0;
+    A.SyncFilesCount = main ? main->SyncFilesCount() : 0;
     Q_UNUSED(ui);
 
     TCustomQozData *N = Node, *I = Node;
@@ -380,6 +381,7 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             }
         }
         GatherFileFacts(A, I, F, main);
+        A.FSyncResultOwn = F && fLastSyncResult != 0 && fLastSyncFile == F;
     }
     const TActionStates states = ComputeActionStates(A);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {

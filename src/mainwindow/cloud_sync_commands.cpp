@@ -108,6 +108,12 @@ void TqozMWnd4::SetSyncState(int Value)
         return;
     fLastSyncResult = Value;
     fLastSyncFailed = Value == 2;
+    // The sync button shows the state; without one, whether the file is shared.
+    static const int kImages[] = {-1, 86, 89, 90};
+    QAction *sync = NamedAction(QStringLiteral("SyncCloudDBAct"));
+    const bool stopShown = NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible();
+    sync->setProperty("imageIndex",
+                      Value >= 1 && Value <= 3 ? kImages[Value] : (stopShown ? 86 : 87));
     if (fLastSyncFile)
         fLastSyncFile->UpdateTreeNode();
     UpdateStatusBar();
@@ -222,9 +228,18 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                 hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
             }
         }
-        const bool hubExists = QFileInfo(hubPath).isFile();
-        if (join && !hubExists)
-            join = false;
+        bool hubExists = QFileInfo(hubPath).isFile();
+        // Joining a hub that is not there: a caller that asked for a join
+        // gets a new hub; the user who chose to join is asked to wait until
+        // the cloud service has brought the file, or to give up.
+        while (join && !hubExists && !Join && !Keep) {
+            if (ask(SyncText(823, "Warning"),
+                    SyncText(3948, "The folder holds no shared phrase file yet. Choose OK once "
+                                   "your cloud service has brought it, or Cancel."),
+                    {SyncText(0, "OK")}) != 0)
+                return;
+            hubExists = QFileInfo(hubPath).isFile();
+        }
         newHub = !hubExists;
         if (newHub) {
             File->SetPathBeforeSync(QString());
@@ -300,7 +315,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
 
 void TqozMWnd4::SyncAllFiles(bool OnlyNew)
 {
-    if (!fPhraseFiles)
+    if (fClosing || !fPhraseFiles)
         return;
     std::vector<TQozFile *> files;
     for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d; d = d->NextData()) {

@@ -74,6 +74,9 @@ void TqozMWnd4::ShowProgramWindow()
         showNormal();
     raise();
     activateWindow();
+    // Shared files waiting since their connection, or every shared file when
+    // the settings ask for a synchronisation at opening.
+    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
 }
 
 void TqozMWnd4::FocusStartFile()

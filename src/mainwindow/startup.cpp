@@ -412,6 +412,9 @@ void TqozMWnd4::FormCreate()
     }
     // 27. The domain watcher.
     StartDomainWatcher();
+    // 31. Shared files: those connected since their last run, or all of them
+    // when the settings ask for a synchronisation at start.
+    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
     InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.

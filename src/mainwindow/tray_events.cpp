@@ -450,7 +450,18 @@ void TqozMWnd4::TryReloadMenuClick()
     DoLog(QStringLiteral("Reloading write-blocked files"), 3);
     EnableProgram(false);
     try {
-        fPhraseFiles->MainFile().CheckFilesRefresh(false);
+        TMainFile &main = fPhraseFiles->MainFile();
+        // The databases that need it, then the other write-blocked files
+        // (local and network phrase files), each read again.
+        main.CheckFilesRefresh(false);
+        QList<TQozFile *> blocked;
+        for (TCustomQozFile *f : main.Files())
+            if (auto *q = dynamic_cast<TQozFile *>(f); q && q->DataType() != dtExtendedFile &&
+                                                       q->QozFileType() != ftSQL &&
+                                                       q->GetBlockWrite())
+                blocked << q;
+        for (TQozFile *f : blocked)
+            f->Refresh(true);
     } catch (const std::exception &e) {
         DoLog(QStringLiteral("Reload: ") + QString::fromUtf8(e.what()), 8);
     }

@@ -46,8 +46,8 @@ bool TqozMWnd4::PrepareHide()
     if (fTreeMenus)
         fTreeMenus->IgnoredPhrase = nullptr;
     UpdateAppVis(fAppExe, fAppClass, false, nullptr, fAppTitle);
-    if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSyncClose")))
-        Forward(QStringLiteral("SyncAllFiles"));
+    if (fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncClose")))
+        SyncAllFiles(false);
     return accepted;
 }
 

@@ -714,6 +714,8 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
         }
     };
     bool stepDone = false;
+    // Why the users database could not be opened for writing, when it was not.
+    QString writeOpenError;
     for (int retries = 0; !stepDone && !isError && retries < 5; ++retries) {
         try {
             if (QFileInfo::exists(usersPath)) {
@@ -774,9 +776,12 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
                 if (FullReSync)
                     LogMessage(QStringLiteral("Full ReSync"), 0);
                 TAnyDBData udb;
-                if (udb.OpenUsersDatabase(usersPath, QStringLiteral("CreateUTF8"), QString(),
-                                          true) != 0)
+                if (const int r = udb.OpenUsersDatabase(usersPath, QStringLiteral("CreateUTF8"),
+                                                        QString(), true);
+                    r != 0) {
+                    writeOpenError = QStringLiteral("(%1) %2").arg(r).arg(udb.LastDBError);
                     continue;
+                }
                 // The user files make the users database: rows for new
                 // participants, none for those whose file is gone.
                 int newest = kSyncDBVersion;
@@ -830,6 +835,12 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
                          QString::fromUtf8(e.what()));
         }
     }
+    // Every try failed without an exception: the run ends with that error
+    // instead of going on without the users database.
+    if (!stepDone && !isError)
+        addError(
+            QStringLiteral("Failed to connect to users DB [%1] ").arg(SyncUsersDBName(dbName)) +
+            writeOpenError);
     if (isError) {
         LogMessage(QStringLiteral("Sync end"), 0);
         return false;

@@ -139,6 +139,15 @@ bool TMainFile::AllFilesReadOnly() const
     return true;
 }
 
+int TMainFile::SyncFilesCount() const
+{
+    int n = 0;
+    for (TCustomQozFile *f : fFileList)
+        if (f && f->HasSyncFolder())
+            ++n;
+    return n;
+}
+
 bool TMainFile::CheckFilesRefresh(bool ForceReload)
 {
     // A refresh may reload the file list's members: walk a copy.

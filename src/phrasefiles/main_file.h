@@ -44,6 +44,8 @@ public:
     bool AnyFileBlocked() const;
     bool AllFilesBlocked() const;
     bool AllFilesReadOnly() const;
+    // The files, special ones included, shared through a cloud folder.
+    int SyncFilesCount() const;
     // Refreshes the database files that are blocked (and not shown from a
     // lasting cache copy) or, with ForceReload, wait for a reload; stops
     // refreshing after the first failure. False when a refresh failed.

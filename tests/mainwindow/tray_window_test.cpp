@@ -24,6 +24,7 @@
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSlider>
 #include <QStatusBar>
@@ -57,6 +59,11 @@ protected:
     {
         ASSERT_TRUE(fHome.Prepare());
         fLogStart = Log.LogStrings().size();
+        Start();
+    }
+    // A window of this home, as at a start of the program.
+    void Start()
+    {
         fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
         fWnd->AskUser = [](const QString &) { return true; };
         fWnd->ShowMessage = [](const QString &) {};
@@ -915,6 +922,291 @@ QStringList Descriptions(TCustomQozFolder *Folder)
     return names;
 }
 } // namespace
+
+TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    ASSERT_FALSE(file->NewSyncConnect());
+    const QString section = QStringLiteral("Phrase File");
+    const auto runs = [&] { return int(OwnLog().count(QStringLiteral("Sync start"))); };
+    struct TCase {
+        const char *Name;
+        const char *Setting; // switched on for the case, nullptr: none
+        bool NewConnect;     // the file waits since its connection
+        bool Opening;        // the window opens (else it is saved and hidden)
+        int Runs;
+    } cases[] = {
+        {"hidden, nothing asked", nullptr, false, false, 0},
+        {"hidden with sync on closing", "AutoSyncClose", false, false, 1},
+        {"hidden, sync on opening only", "AutoSyncOpen", false, false, 0},
+        {"opened, nothing asked", nullptr, false, true, 0},
+        {"opened with sync on opening", "AutoSyncOpen", false, true, 1},
+        {"opened, sync on closing only", "AutoSyncClose", false, true, 0},
+        {"opened with a file waiting since its connection", nullptr, true, true, 1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const char *key : {"AutoSyncStart", "AutoSyncOpen", "AutoSyncClose"})
+            fWnd->Settings().SetValue(section, QLatin1String(key),
+                                      c.Setting && qstrcmp(key, c.Setting) == 0);
+        file->SetNewSyncConnect(c.NewConnect);
+        fWnd->SetSyncState(0);
+        if (c.Opening) {
+            fWnd->hide();
+            const int before = runs();
+            fWnd->ShowProgramWindow();
+            EXPECT_EQ(runs() - before, c.Runs);
+        } else {
+            fWnd->ShowProgramWindow();
+            fWnd->SetSyncState(0);
+            const int before = runs();
+            fWnd->OkBtnClick(false);
+            EXPECT_FALSE(fWnd->isVisible());
+            EXPECT_EQ(runs() - before, c.Runs);
+        }
+        EXPECT_EQ(fWnd->SyncState(), c.Runs ? 3 : 0);
+        EXPECT_FALSE(file->NewSyncConnect());
+    }
+
+    // At the start only the files waiting since their connection, unless the
+    // settings ask for every shared file.
+    for (const bool atStart : {false, true}) {
+        SCOPED_TRACE(atStart ? "sync at start" : "no sync at start");
+        fWnd->Settings().SetValue(section, QStringLiteral("AutoSyncStart"), atStart);
+        fWnd->Settings().SetValue(section, QStringLiteral("AutoSyncClose"), false);
+        fWnd->SaveSettings();
+        fWnd.reset();
+        const int before = runs();
+        Start();
+        EXPECT_EQ(runs() - before, atStart ? 1 : 0);
+        file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->SyncPath(), hub);
+    }
+}
+
+TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeepsItsFilesResult)
+{
+    fWnd->show();
+    TQozFile *first = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    TQozFile *second = fHome.AddFile(*fWnd, QStringLiteral("Team"), QStringLiteral("team.qzp"));
+    ASSERT_TRUE(first && second);
+    ASSERT_EQ(second->SetLocation(QStringLiteral("12|") +
+                                      fHome.Home.filePath(QStringLiteral("team.qozdb")),
+                                  ftSQL, true, false),
+              1);
+    ASSERT_TRUE(second->IsLocalSQLite());
+    QAction *syncAll = fWnd->NamedAction(QStringLiteral("SyncAllAct"));
+    QAction *sync = fWnd->NamedAction(QStringLiteral("SyncCloudDBAct"));
+    const auto refresh = [&](TQozFile *shown) {
+        fWnd->PhraseViews()->SelectDataNode(shown, true, true, false);
+        fWnd->UpdateMenuStatesFocused();
+    };
+    const QString firstHub = fHome.Home.filePath(QStringLiteral("One/phrases.qozdbhub"));
+    const QString secondHub = fHome.Home.filePath(QStringLiteral("Two/team.qozdbhub"));
+    refresh(first);
+    EXPECT_FALSE(syncAll->isVisible());
+    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
+    refresh(first);
+    EXPECT_FALSE(syncAll->isVisible());
+    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
+    refresh(first);
+    EXPECT_TRUE(syncAll->isVisible());
+    EXPECT_EQ(fWnd->PhraseFiles()->MainFile().SyncFilesCount(), 2);
+
+    // The command runs both, each one silently.
+    const qsizetype runs = OwnLog().count(QStringLiteral("Sync start"));
+    syncAll->trigger();
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, 2);
+    EXPECT_EQ(fWnd->SyncState(), 3);
+
+    // A failed run of one file: its button keeps the image of the failure,
+    // the other file's shows it as shared.
+    ASSERT_TRUE(QDir(QFileInfo(secondHub).absolutePath()).removeRecursively());
+    std::vector<QString> asked;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        asked.push_back(Text);
+        return 0;
+    };
+    refresh(second);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->SyncState(), 2);
+    EXPECT_EQ(asked.size(), 1u);
+    refresh(second);
+    EXPECT_EQ(sync->property("imageIndex").toInt(), 89);
+    refresh(first);
+    EXPECT_EQ(sync->property("imageIndex").toInt(), 86);
+
+    // One shared file left: the command goes.
+    second->StopCloudSync();
+    refresh(first);
+    EXPECT_FALSE(syncAll->isVisible());
+}
+
+TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("shared one"),
+                              QStringLiteral("a"), false),
+              nullptr);
+    // Another computer's folder, made by this file before it left it.
+    const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    fWnd->SyncPhraseFile(file, team + u'/' + base + QStringLiteral(".qozdbhub"), true, false, false,
+                         false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    file->StopCloudSync();
+    ASSERT_TRUE(file->SyncPath().isEmpty());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only mine"),
+                              QStringLiteral("b"), false),
+              nullptr);
+    const QString before = file->SQLLocation();
+    const QString arriving = fHome.Home.filePath(QStringLiteral("Arriving"));
+    ASSERT_TRUE(QDir().mkpath(arriving));
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+
+    // The user chooses to join and picks the folder the cloud service has
+    // not filled yet; the answers to the waiting question come from Waits.
+    QStringList waits;
+    std::function<int()> nextWait;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        if (Text.contains(QStringLiteral("no shared phrase file yet"))) {
+            waits << Text;
+            return nextWait();
+        }
+        return 1; // join
+    };
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return arriving; };
+
+    // In the window's own boxes: "Join", then Cancel on the waiting question.
+    // Nothing is made, the file stays as it was.
+    auto hooked = std::move(fWnd->AskSyncChoice);
+    fWnd->AskSyncChoice = nullptr;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!box->text().contains(QStringLiteral("no shared phrase file yet"))) {
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == QStringLiteral("Join a shared phrase file"))
+                    b->click();
+            return;
+        }
+        waits << box->text();
+        box->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                         QStringLiteral("/sync_join_waits.png"));
+        box->button(QMessageBox::Cancel)->click();
+    });
+    answer.start(50);
+    fWnd->SyncCloudDBActExecute();
+    answer.stop();
+    fWnd->AskSyncChoice = std::move(hooked);
+    EXPECT_EQ(waits.size(), 1);
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_EQ(file->SQLLocation(), before);
+    EXPECT_TRUE(QDir(arriving).isEmpty());
+
+    // OK before the file is there asks again; once the cloud service brought
+    // the folder's files the file joins them.
+    waits.clear();
+    nextWait = [&] {
+        if (waits.size() == 2)
+            for (const QString &name : QDir(team).entryList(QDir::Files))
+                EXPECT_TRUE(QFile::copy(team + u'/' + name, arriving + u'/' + name));
+        return 0;
+    };
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(waits.size(), 2);
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(file->SyncPath(), arriving + u'/' + base + QStringLiteral(".qozdbhub"));
+    EXPECT_EQ(file->PathBeforeSync(), before);
+    EXPECT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")))
+        << file->SQLLocation().toStdString();
+    const QStringList names = Descriptions(file);
+    EXPECT_TRUE(names.contains(QStringLiteral("shared one"))) << names.join(u',').toStdString();
+    EXPECT_FALSE(names.contains(QStringLiteral("only mine"))) << names.join(u',').toStdString();
+}
+
+TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFromItsCopy)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *database = main.MainPhraseFile();
+    ASSERT_TRUE(database && database->IsLocalSQLite());
+    ASSERT_NE(database->InsertNew(database->LastChild(), dtPhrase, QStringLiteral("in the copy"),
+                                  QStringLiteral("a"), false),
+              nullptr);
+    const QString cache = database->CachePath();
+    ASSERT_FALSE(cache.isEmpty());
+    QDir().mkpath(QFileInfo(cache).absolutePath());
+    ASSERT_TRUE(QFile::copy(database->GetCurrentFile(false), cache));
+    ASSERT_NE(database->InsertNew(database->LastChild(), dtPhrase, QStringLiteral("only live"),
+                                  QStringLiteral("b"), false),
+              nullptr);
+    TQozFile *blocked = fHome.AddFile(*fWnd, QStringLiteral("Mine"), QStringLiteral("mine.qzp"));
+    TQozFile *untouched = fHome.AddFile(*fWnd, QStringLiteral("Free"), QStringLiteral("free.qzp"));
+    ASSERT_TRUE(blocked && untouched);
+    ASSERT_NE(blocked->InsertNew(blocked->LastChild(), dtPhrase, QStringLiteral("saved"),
+                                 QStringLiteral("c"), false),
+              nullptr);
+    ASSERT_TRUE(blocked->SaveFile());
+    ASSERT_NE(untouched->InsertNew(untouched->LastChild(), dtPhrase, QStringLiteral("free one"),
+                                   QStringLiteral("d"), false),
+              nullptr);
+
+    // The database shows its copy, the local file is write-blocked.
+    fWnd->PhraseViews()->SelectDataNode(database, true, true, false);
+    database->SetBlockReason(brCacheCopyExists);
+    fWnd->UpdateMenuStatesFocused();
+    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    ASSERT_TRUE(database->TempCacheLoaded());
+    blocked->SetBlockWrite(true);
+    fWnd->hide();
+
+    // The tray pop-up's reload entry reads both again.
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    TExCustomMenuItem *reload = nullptr;
+    for (int i = 0; i < root.StaticCount(); ++i)
+        if (!root.StaticItem(i)->IsSplitter())
+            if (auto *e = static_cast<TExMenuItem *>(root.StaticItem(i));
+                e->MenuText() == QStringLiteral("Reload the blocked phrase files"))
+                reload = e;
+    ASSERT_NE(reload, nullptr);
+    const qsizetype localLoads = OwnLog().count(QStringLiteral("Loading Local file: ") +
+                                                fHome.Home.filePath(QStringLiteral("mine.qzp")));
+    const qsizetype freeLoads = OwnLog().count(QStringLiteral("Loading Local file: ") +
+                                               fHome.Home.filePath(QStringLiteral("free.qzp")));
+    auto click = reload->OnClick;
+    fWnd->TrayPopup()->HideMenu(hrProgram);
+    click(reload);
+    QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Reloading write-blocked files")),
+                             5000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(blocked->BlockReason(), brNone);
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Loading Local file: ") +
+                             fHome.Home.filePath(QStringLiteral("mine.qzp"))) -
+                  localLoads,
+              1);
+    EXPECT_TRUE(Descriptions(blocked).contains(QStringLiteral("saved")));
+    EXPECT_FALSE(database->TempCacheLoaded());
+    EXPECT_FALSE(database->CacheLoaded());
+    EXPECT_TRUE(Descriptions(database).contains(QStringLiteral("only live")));
+    // A file that was not blocked is left as it is.
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Loading Local file: ") +
+                             fHome.Home.filePath(QStringLiteral("free.qzp"))),
+              freeLoads);
+    EXPECT_FALSE(main.AnyFileBlocked());
+}
 
 TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain)
 {

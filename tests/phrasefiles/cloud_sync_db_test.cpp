@@ -226,6 +226,21 @@ TEST_F(CloudSync, ABrokenFolderEndsTheRunWithItsError)
              QFile::remove(folder + QStringLiteral("/phrases_users.db"));
          },
          QStringLiteral("Wrong sync state. Users DB is missing."), 0},
+        // Read without its options it names no participants; every try to
+        // open it for writing fails, and the run must not go on as a success.
+        {"users database that cannot be opened for writing",
+         [](const QString &folder, TQozFile *) {
+             TAnyDBData db;
+             ASSERT_EQ(db.OpenUsersDatabase(folder + QStringLiteral("/phrases_users.db"),
+                                            QStringLiteral("CreateUTF8"), QString(), false),
+                       0);
+             db.Query.ExecSQL(QStringLiteral("DELETE FROM options"));
+             CommitIfActive(db.Query);
+             db.Database.Close();
+         },
+         QStringLiteral("Failed to connect to users DB [phrases_users.db] (2) Options row is not "
+                        "filled correctly"),
+         0},
         {"change file of a newer program",
          [](const QString &folder, TQozFile *anna) {
              const QString path = folder + QStringLiteral("/phrases_ZZZZZZZZ_1.qozdbupd");
