@@ -102,6 +102,12 @@ qint64 StoredRows(TQozFile *File)
     }
 }
 
+// The phrase file Folder belongs to (Folder itself for a file).
+TCustomQozFile *OwnFileOfFolder(TCustomQozFolder *Folder)
+{
+    return Folder->IsFileNode() ? static_cast<TCustomQozFile *>(Folder) : Folder->ParentFile();
+}
+
 } // namespace
 
 bool TItemMoves::TravelAsDatabase(const QList<TCustomQozData *> &Items)
@@ -249,15 +255,20 @@ QString TItemMoves::ExportFileData(const QString &FileName)
 QList<TCustomQozData *> TItemMoves::ImportFileIntoFolder(TPhraseViews::TTree Tree,
                                                          const QString &FileName,
                                                          bool IntoNewFolder, TCustomQozData *After,
-                                                         TCustomQozFolder *Folder)
+                                                         TCustomQozFolder *Folder, bool *Incomplete)
 {
     QList<TCustomQozData *> placed;
     if (!Folder || FileName.isEmpty())
         return placed;
     if (TFrameHost *host = fViews.FrameHost())
         host->SaveCurrentData(false, false);
-    auto failed = [&] {
+    auto tell = [&] {
         Error(862, QStringLiteral("The file %s could not be imported."), FileName);
+        if (Incomplete)
+            *Incomplete = true;
+    };
+    auto failed = [&] {
+        tell();
         return placed;
     };
     // A private copy is read: the given file stays as it is.
@@ -329,8 +340,16 @@ QList<TCustomQozData *> TItemMoves::ImportFileIntoFolder(TPhraseViews::TTree Tre
         after = nullptr;
     }
     QList<TCustomQozData *> items;
+    // A database target: every read item must have its stored row (a row
+    // the database refused leaves the item in the tree only).
+    auto *targetFile =
+        target && target->IsSQL() ? dynamic_cast<TQozFile *>(OwnFileOfFolder(target)) : nullptr;
+    const qint64 rowsBefore = targetFile ? StoredRows(targetFile) : -1;
     if (target)
         items = PasteArchive(archive, target, after, &error);
+    if (error.isEmpty() && !items.isEmpty() && rowsBefore >= 0 &&
+        StoredRows(targetFile) - rowsBefore < CountListItems(items))
+        error = QStringLiteral("Not every item was stored");
     if (newFolder && items.isEmpty()) {
         newFolder->Delete(false);
         newFolder = nullptr;
@@ -341,8 +360,10 @@ QList<TCustomQozData *> TItemMoves::ImportFileIntoFolder(TPhraseViews::TTree Tre
         EnableProgram(true);
     if (!error.isEmpty()) {
         DoLog(QStringLiteral("Import of %1: %2").arg(FileName, error), 1);
+        // What was read stays; the error says that it is not all.
         if (items.isEmpty())
             return failed();
+        tell();
     }
     placed = newFolder ? QList<TCustomQozData *>{newFolder} : items;
     DoLog(QStringLiteral("Imported %1 items from %2").arg(items.size()).arg(FileName), 0);

@@ -2,7 +2,8 @@
 // file (one entry "phrases.qzp" with their XML) under the program's private
 // clipboard target, so any running program of the user can paste them. A cut
 // marks the items and puts a cut marker beside the archive; only a paste of
-// that very data deletes the cut items, after their copies exist.
+// that very data that arrives in full deletes the cut items, after their
+// copies exist.
 #include "mainwindow/item_moves.h"
 
 #include "foundation/clipboard.h"
@@ -277,16 +278,14 @@ void TItemMoves::PasteNodeActExecute()
         if (EnableProgram)
             EnableProgram(true);
         if (!error.isEmpty()) {
-            // The cut stays pending: nothing of it was pasted.
             Error(2854, error);
             if (pasted.isEmpty())
                 return;
         }
         DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
-        // Only the paste of this program's own pending cut deletes the cut items.
-        if (IsCutting && !marker.isEmpty() && marker == fCutMarker && !pasted.isEmpty())
-            DeleteCheckedData();
+        if (!pasted.isEmpty())
+            FinishCutPaste(marker, !error.isEmpty());
         return;
     }
     if (mime->hasUrls()) {
@@ -311,7 +310,9 @@ void TItemMoves::PasteNodeActExecute()
         if (main)
             main->BeginUpdate();
         QStringList rest;
-        QList<TCustomQozData *> pasted = ImportArchiveFiles(files, folder, after, &rest);
+        bool incomplete = false;
+        QList<TCustomQozData *> pasted =
+            ImportArchiveFiles(files, folder, after, &rest, &incomplete);
         // Other files are taken as a drop of them onto the folder would take them.
         if (!rest.isEmpty() && DropOtherFiles)
             pasted += DropOtherFiles(rest, folder, pasted.isEmpty() ? after : pasted.last());
@@ -322,13 +323,25 @@ void TItemMoves::PasteNodeActExecute()
             main->EndUpdate();
         DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
-        // Only the paste of this program's own pending cut deletes the cut items.
-        if (IsCutting && !marker.isEmpty() && marker == fCutMarker && !pasted.isEmpty())
-            DeleteCheckedData();
+        if (!pasted.isEmpty())
+            FinishCutPaste(marker, incomplete);
         return;
     }
     if (mime->hasText())
         PasteClipboardAsPhrase(current, mime->text(), mime->hasFormat(QStringLiteral("text/rtf")));
+}
+
+void TItemMoves::FinishCutPaste(const QString &Marker, bool Incomplete)
+{
+    // Only the paste of this program's own pending cut deletes the cut items,
+    // and only when all of it arrived: a cut item without its copy is kept.
+    if (!IsCutting || Marker.isEmpty() || Marker != fCutMarker)
+        return;
+    if (Incomplete) {
+        DoLog(QStringLiteral("The cut items stay where they are: the paste was incomplete"), 1);
+        return;
+    }
+    DeleteCheckedData();
 }
 
 void TItemMoves::DuplicateActExecute()

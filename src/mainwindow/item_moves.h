@@ -112,6 +112,10 @@ public:
     bool CopyItemsToClipboard();
     void PasteNodeActExecute();
     void PasteClipboardAsPhrase(TCustomQozData *Current, const QString &Text, bool Rtf);
+    // After a paste that placed items: the cut items are deleted when the
+    // pasted data (its cut marker Marker) is this program's pending cut and
+    // arrived without error (not Incomplete); otherwise the cut stays pending.
+    void FinishCutPaste(const QString &Marker, bool Incomplete);
     void ClearCutList();
     // Each selected item is copied right after itself; the copies are selected.
     void DuplicateActExecute();
@@ -142,10 +146,12 @@ public:
     // After (null: at its end before the trash), or into a new folder named
     // after the file (IntoNewFolder), and selects them in Tree. The file
     // itself is never changed: a private copy is read. The placed items
-    // (with IntoNewFolder the new folder); error 862 when nothing could be read.
+    // (with IntoNewFolder the new folder); error 862 when not all could be
+    // read, and then *Incomplete (when given) is set, also with items placed.
     QList<TCustomQozData *> ImportFileIntoFolder(TPhraseViews::TTree Tree, const QString &FileName,
                                                  bool IntoNewFolder, TCustomQozData *After,
-                                                 TCustomQozFolder *Folder);
+                                                 TCustomQozFolder *Folder,
+                                                 bool *Incomplete = nullptr);
     // The phrase database Copy puts on the clipboard.
     QString ClipboardDBFile() const;
     // False only when the phrase database at Path says (its files row's
@@ -245,9 +251,11 @@ public:
                                           TCustomQozData *After)>
         DropOtherFiles;
     // Reads the phrase archives among Files into Folder after After; the
-    // files that are none stay in Rest.
+    // files that are none stay in Rest. *Incomplete (when given) is set when
+    // an archive could not be read in full, also with items placed.
     QList<TCustomQozData *> ImportArchiveFiles(const QStringList &Files, TCustomQozFolder *Folder,
-                                               TCustomQozData *After, QStringList *Rest);
+                                               TCustomQozData *After, QStringList *Rest,
+                                               bool *Incomplete = nullptr);
     // The file a drag towards other programs offers: the temporary folder,
     // the start of the first item's description, ".qzp".
     QString DragFileName(TCustomQozData *Item) const;

@@ -102,9 +102,14 @@ QString TItemMoves::RenderDragFile(const QList<TCustomQozData *> &Items)
 
 QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
                                                        TCustomQozFolder *Folder,
-                                                       TCustomQozData *After, QStringList *Rest)
+                                                       TCustomQozData *After, QStringList *Rest,
+                                                       bool *Incomplete)
 {
     QList<TCustomQozData *> placed;
+    auto incomplete = [Incomplete] {
+        if (Incomplete)
+            *Incomplete = true;
+    };
     TCustomQozData *after = After;
     for (const QString &name : Files) {
         const QFileInfo info(name);
@@ -115,9 +120,12 @@ QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
             const QString temp = TempFolder ? TempFolder() : QString();
             const bool own = !temp.isEmpty() && !info.canonicalPath().isEmpty() &&
                              info.canonicalPath() == QFileInfo(temp).canonicalFilePath();
-            const QList<TCustomQozData *> items =
-                ImportFileIntoFolder(after ? TPhraseViews::ttPhrasesTree : fViews.ActiveTree(),
-                                     name, own && CheckDBFileSqlPathFlag(name), after, Folder);
+            bool partly = false;
+            const QList<TCustomQozData *> items = ImportFileIntoFolder(
+                after ? TPhraseViews::ttPhrasesTree : fViews.ActiveTree(), name,
+                own && CheckDBFileSqlPathFlag(name), after, Folder, &partly);
+            if (partly)
+                incomplete();
             if (!items.isEmpty()) {
                 placed += items;
                 after = items.last();
@@ -133,12 +141,15 @@ QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
         QFile f(name);
         if (info.size() > kMaxDroppedArchive || !f.open(QIODevice::ReadOnly)) {
             Error(2854, QStringLiteral("The file is not a valid phrase file."));
+            incomplete();
             continue;
         }
         QString error;
         const QList<TCustomQozData *> items = PasteArchive(f.readAll(), Folder, after, &error);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
             Error(2854, error);
+            incomplete();
+        }
         if (!items.isEmpty()) {
             placed += items;
             after = items.last();

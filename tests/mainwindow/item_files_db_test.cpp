@@ -311,6 +311,44 @@ TEST_P(ItemFiles, CopiedDatabaseItemsArePastedFromTheirOwnPhraseDatabaseAndCutOn
     QFile::remove(whole);
 }
 
+TEST_P(ItemFiles, ACutThatIsNotStoredInFullStaysPendingWithEveryCutItemInPlace)
+{
+    TCustomQozFolder *letters = Folder(fFile, QStringLiteral("Letters"));
+    TQozPhrase *dear = Phrase(letters, QStringLiteral("dear"));
+    TQozPhrase *bye = Phrase(letters, QStringLiteral("bye"));
+    TCustomQozFolder *inbox = Folder(fDesk, QStringLiteral("Inbox"));
+    SelectInList({dear, bye});
+    Run("CutNodeAct");
+    ASSERT_EQ(fMoves->CutList.size(), 2);
+    const QString cut = fMoves->CutMarker();
+    const QStringList files = ClipboardFiles();
+    ASSERT_EQ(files.size(), 1) << Logged();
+    // The target database takes one new row in the folder, then refuses
+    // more, as a full one does.
+    {
+        TDBQuery *q = Bound(fDesk, {});
+        q->ExecSQL(
+            QStringLiteral("CREATE TRIGGER full_folder BEFORE INSERT ON data WHEN NEW.pid = '") +
+            inbox->GetIDStrNoReg() +
+            QStringLiteral("' AND (SELECT COUNT(*) FROM data WHERE pid = NEW.pid) >= 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+        CommitIfActive(*q);
+    }
+    SelectFolder(inbox);
+    Run("PasteNodeAct");
+    // What arrived stays; the error is told; every cut item is still in place
+    // and the cut is still pending.
+    EXPECT_EQ(fErrors.size(), 1) << fErrors.join(u'\n').toStdString();
+    EXPECT_EQ(StoredChildren(fDesk, inbox).size(), 1) << Logged();
+    EXPECT_EQ(Outline(letters), (QStringList{"bye", "dear"}));
+    EXPECT_EQ(StoredChildren(fFile, letters), (QStringList{"bye", "dear"}));
+    EXPECT_TRUE(fMoves->IsCutting);
+    EXPECT_EQ(fMoves->CutMarker(), cut);
+    EXPECT_EQ(fMoves->CutList, (QList<TCustomQozData *>{dear, bye}));
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(
+        QLatin1String("The cut items stay where they are: the paste was incomplete")));
+}
+
 TEST_P(ItemFiles, ADragOutOfDatabaseItemsOffersAPhraseDatabaseAndATargetThatCannotBeReplacedFails)
 {
     TCustomQozFolder *letters = Folder(fFile, QStringLiteral("Letters"));

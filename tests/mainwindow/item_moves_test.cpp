@@ -372,6 +372,66 @@ TEST_F(ItemMoves, CutThenPasteMovesOnlyForItsOwnData)
     EXPECT_TRUE(fMoves->CutList.isEmpty());
 }
 
+TEST_F(ItemMoves, ACutWhosePasteBreaksOffStaysPendingWithEveryCutItemInPlace)
+{
+    // The cut's own archive, its XML ending after the first item: as the
+    // clipboard data itself, and as a phrase archive file on the clipboard.
+    struct TCase {
+        const char *Name;
+        bool AsFile;
+    };
+    for (const TCase &c : {TCase{"archive on the clipboard", false}, TCase{"archive file", true}}) {
+        SCOPED_TRACE(c.Name);
+        Errors.clear();
+        fMoves->TempFolder = [this] { return fDir.filePath(QStringLiteral("tmp")); };
+        TCustomQozData *target = Add(fFile, dtFolder, QStringLiteral("Target"));
+        Settle();
+        SelectInList(fLetters, {fDear, fBye});
+        fMoves->CutNodeActExecute();
+        ASSERT_EQ(fMoves->CutList.size(), 2);
+        const QString cut = fMoves->CutMarker();
+        const QMimeData *own = QGuiApplication::clipboard()->mimeData();
+        const QByteArray marker = own->data(QStringLiteral("application/x-brevantix-cut"));
+        const TQzpContents contents =
+            ReadQzpArchive(own->data(QLatin1String(kClipboardXmlFormat)), QzpArchivePassword());
+        const QByteArray close = QStringLiteral("</phrase>").toUtf8();
+        QByteArray endTag;
+        for (char ch : close)
+            endTag.append(ch).append('\0');
+        const qsizetype end = contents.Document.indexOf(endTag);
+        ASSERT_GT(end, 0);
+        const QByteArray broken = WriteQzpArchive(contents.Document.left(end + endTag.size()),
+                                                  contents.Comment, QzpArchivePassword());
+        auto *mime = new QMimeData;
+        if (c.AsFile) {
+            QFile file(fDir.filePath(QStringLiteral("broken.qzp")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(broken);
+            file.close();
+            mime->setUrls({QUrl::fromLocalFile(file.fileName())});
+        } else {
+            mime->setData(QLatin1String(kClipboardXmlFormat), broken);
+        }
+        mime->setData(QStringLiteral("application/x-brevantix-cut"), marker);
+        QGuiApplication::clipboard()->setMimeData(mime);
+        SelectInDirTree({target});
+        fMoves->PasteNodeActExecute();
+        // The first item arrived and stays; the error is told; nothing of the cut went.
+        EXPECT_EQ(Names(target), QStringList{QStringLiteral("dear")});
+        EXPECT_EQ(Errors.size(), 1);
+        EXPECT_EQ(Names(fLetters), (QStringList{QStringLiteral("dear"), QStringLiteral("Bye"),
+                                                QStringLiteral("answers")}));
+        EXPECT_EQ(fDear->ParentData(), fLetters);
+        EXPECT_EQ(fBye->ParentData(), fLetters);
+        EXPECT_TRUE(fMoves->IsCutting);
+        EXPECT_EQ(fMoves->CutMarker(), cut);
+        EXPECT_EQ(fMoves->CutList, (QList<TCustomQozData *>{fDear, fBye}));
+        fMoves->ClearCutList();
+        target->Delete(false);
+        Settle();
+    }
+}
+
 TEST_F(ItemMoves, ACutItemFreedByItsFileClosingIsNeverDeletedLater)
 {
     TQozFile *other = AddFile(QStringLiteral("Other"));
