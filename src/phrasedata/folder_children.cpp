@@ -1500,8 +1500,12 @@ void TCustomQozFolder::RemoveTreeNodes()
 void TCustomQozFolder::UpdateNodeVisibility(bool repaint)
 {
     TQozMainFile *main = ParentMainFile();
+    // CreateTreeNode walks the whole subtree; it runs once here, or each
+    // level of folders would double the work of the one above it.
+    bool created = false;
     if (NodeVisible()) {
         CreateTreeNode();
+        created = true;
         if (repaint)
             RepaintNode();
     } else if (IsFileNode() && (!main || main == this || main->SingleTree())) {
@@ -1511,10 +1515,12 @@ void TCustomQozFolder::UpdateNodeVisibility(bool repaint)
         RemoveTreeNode(true);
     }
     if (main && !main->SingleTree()) {
-        if (CheckCanRead())
-            CreateTreeNode();
-        else
+        if (CheckCanRead()) {
+            if (!created)
+                CreateTreeNode();
+        } else {
             RemoveTreeNodes();
+        }
     }
 }
 

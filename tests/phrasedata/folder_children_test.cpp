@@ -247,4 +247,30 @@ TEST(Children, TreeEntriesFollowTheModel)
     EXPECT_EQ(entry->children.size(), 1u);
 }
 
+TEST(Children, FolderTreeEntriesOfADeepChainAreMadeInOneWalk)
+{
+    // Two trees: each folder also has a folder-tree entry. Showing the top of
+    // a chain walks it once; a walk per tree made every level double the
+    // work of the one above it, and a chain this deep never finished.
+    TreeFixture t(false);
+    std::vector<TQozFolder *> chain;
+    TCustomQozFolder *parent = t.file;
+    for (int i = 0; i < 48; ++i) {
+        chain.push_back(t.Folder(parent, QStringLiteral("level %1").arg(i)));
+        parent = chain.back();
+    }
+    TQozFolder *other = t.Folder(t.file, QStringLiteral("other"));
+    t.file->Remove(chain.front());
+    other->InsertAfter(nullptr, chain.front(), false, true, true);
+    chain.front()->UpdateNodeVisibility(true);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        auto *entry = MemoryTree::E(chain[i]->DirTreeNode());
+        ASSERT_NE(entry, nullptr) << "level " << i;
+        EXPECT_EQ(entry->shown, chain[i]);
+        TCustomQozFolder *up = i == 0 ? other : chain[i - 1];
+        ASSERT_NE(entry->parent, nullptr);
+        EXPECT_EQ(entry->parent, MemoryTree::E(up->DirTreeNode())) << "level " << i;
+    }
+}
+
 } // namespace

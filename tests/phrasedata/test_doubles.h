@@ -425,10 +425,13 @@ public:
         Entry *e = E(entry);
         if (!e || e == &root)
             return;
+        // As the window's model: the subtree leaves the tree, and an entry
+        // a node still holds stays valid until the tree goes (a folder's
+        // nodes below remove their own entries after it).
         for (Entry *c : std::vector<Entry *>(e->children))
             Delete(T(c));
         Unhook(e);
-        std::erase_if(all, [&](const std::unique_ptr<Entry> &p) { return p.get() == e; });
+        e->shown = e->link = nullptr;
     }
     void SetData(TreeEntry *entry, TCustomQozData *shown, TCustomQozData *link) override
     {
