@@ -53,6 +53,8 @@ public:
     void UpdateRibbonMacroImages(QToolBar *Bar);
     // The trigger list of the shown item, under its editor.
     TTriggersFrame *TriggersFrame() const { return fTriggers; }
+    // The item whose triggers the list shows (null: none).
+    TCustomQozData *TriggersData() const { return fTriggersData; }
     // The trigger list and the output target folded away under the editor
     // (the button at the list's top right, shown while the mouse is over
     // the list, toggles it); kept for the next items.

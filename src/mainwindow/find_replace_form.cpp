@@ -605,8 +605,13 @@ void TFindRepForm::RepBtnClick()
     if (!CanSearch() || !SearchTypes())
         return;
     // Only a match still below the item is shown where it can be replaced.
-    if (CurrentMatchInSearch() && fPorts.ProcReplaceSearchResult)
-        fPorts.ProcReplaceSearchResult(RepText(), HotkeyRepEdit->Hotkey());
+    // One whose control shows another item now (the user went there) is
+    // shown again instead, and the next Replace changes it.
+    if (CurrentMatchInSearch() && fPorts.ProcReplaceSearchResult &&
+        !fPorts.ProcReplaceSearchResult(RepText(), HotkeyRepEdit->Hotkey())) {
+        HandleMatch(true);
+        return;
+    }
     FindBtnClick();
 }
 

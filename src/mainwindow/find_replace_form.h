@@ -36,8 +36,9 @@ public:
     struct TPorts {
         // A match: the item selected and the match marked in its frame.
         std::function<void(TCustomQozData *)> ProcSearchResult;
-        // The shown match replaced, the item stored.
-        std::function<void(const QString &, quint16)> ProcReplaceSearchResult;
+        // The shown match replaced, the item stored; false when its control
+        // shows another item now and nothing was replaced.
+        std::function<bool(const QString &, quint16)> ProcReplaceSearchResult;
         std::function<void()> SaveCurrentData, BeginUpdate, EndUpdate, UpdateCurrentData;
         // Items of the subtree that other users hold locked, by identity.
         std::function<void(TCustomQozData *, std::map<QString, bool> &)> GatherLockedSubTreeIDs;

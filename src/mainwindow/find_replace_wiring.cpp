@@ -40,6 +40,20 @@ void RepaintTrees(TPhraseViews *Views, QWidget *List)
             v->viewport()->update();
 }
 
+// The item the control holding the match's mark shows now (null: none).
+TCustomQozData *MatchControlItem(const TEditorFrames *Frames)
+{
+    QObject *c = SearchState().MatchControl.data();
+    if (!c || !Frames)
+        return nullptr;
+    if (c == Frames->TriggersFrame())
+        return Frames->TriggersData();
+    TPhraseFrame *f = Frames->PhraseFrame();
+    if (f && (c == f->DescEdit || c == f->RichMemo))
+        return f->curData;
+    return nullptr;
+}
+
 } // namespace
 
 void TqozMWnd4::CreateFindReplace()
@@ -54,7 +68,7 @@ void TqozMWnd4::ShowFindReplace(TCustomQozData *Item)
         TFindRepForm::TPorts p;
         p.ProcSearchResult = [this](TCustomQozData *R) { ProcSearchResult(R); };
         p.ProcReplaceSearchResult = [this](const QString &T, quint16 K) {
-            ProcReplaceSearchResult(T, K);
+            return ProcReplaceSearchResult(T, K);
         };
         p.SaveCurrentData = [this] {
             if (TFrameHost *h = FrameHost())
@@ -124,10 +138,15 @@ void TqozMWnd4::ShowFindReplace(TCustomQozData *Item)
 
 void TqozMWnd4::ProcSearchResult(TCustomQozData *R)
 {
+    // A match the frame cannot show keeps no control of an earlier one.
+    SearchState().MatchControl = nullptr;
     if (!R || !fPhraseViews)
         return;
-    if (R != fPhraseViews->LastSelected)
+    if (R != fPhraseViews->LastSelected) {
         fPhraseViews->SelectDataNode(R, true, true, false);
+        // The editor shows R afresh (after another item, when the user went there).
+        SearchState().FreshStart = true;
+    }
     TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
     if (!frame || !frame->isVisible() || !frame->isEnabled())
         return;
@@ -150,10 +169,16 @@ void TqozMWnd4::ProcSearchResult(TCustomQozData *R)
           3);
 }
 
-void TqozMWnd4::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
+bool TqozMWnd4::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
 {
     // The item as it was named before the change.
     TCustomQozData *d = SearchState().MatchControl ? SearchState().CurrentData : nullptr;
+    // The user went to another item: the control holding the mark shows
+    // that one now, and the replacement would change it.
+    if (d && MatchControlItem(fEditorFrames) != d) {
+        DoLog(QStringLiteral("Search match shown again: ") + d->NonEmptyDescription(), 3);
+        return false;
+    }
     const QString name = d ? d->NonEmptyDescription() : QString();
     ReplaceSearchMatch(AText, AKey);
     if (d)
@@ -161,6 +186,7 @@ void TqozMWnd4::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
     if (TFrameHost *h = FrameHost())
         h->SaveCurrentData(false, false);
     RepaintTrees(fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr);
+    return true;
 }
 
 } // namespace bvx

@@ -660,8 +660,10 @@ public:
     TFindRepForm *FindRepForm() const { return fFindRepForm; }
     // A match of the window: its item selected, the match marked in the frame.
     void ProcSearchResult(TCustomQozData *R);
-    // The marked match replaced, the item stored.
-    void ProcReplaceSearchResult(const QString &AText, quint16 AKey);
+    // The marked match replaced, the item stored. False, with nothing
+    // replaced, when the control holding the mark shows another item now
+    // (the user went elsewhere).
+    bool ProcReplaceSearchResult(const QString &AText, quint16 AKey);
     // Reads the current item's phrase file again (a modified local file
     // asks first); false when nothing was read.
     bool RefreshActExecute();

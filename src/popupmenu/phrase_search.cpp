@@ -429,6 +429,39 @@ bool MatchSearchText(const QString &AText, bool Backwards)
     return false;
 }
 
+namespace
+{
+
+// The number of matches in the stored text of Data before the current match.
+int MatchesBeforeCurrent(TCustomQozData *Data)
+{
+    TSearchState &s = gState;
+    QString text;
+    if (auto *p = dynamic_cast<TQozPhrase *>(Data))
+        text = p->GetPlainText(false);
+    else if (auto *te = dynamic_cast<TTEData *>(Data))
+        text = te->AsText();
+    else
+        return 0;
+    const int textPos = s.TextPos, matchPos = s.MatchPos, len = s.SearchLen;
+    const QString matched = s.MatchedText;
+    int n = 0;
+    s.TextPos = 1;
+    while (MatchSearchText(text, false) && s.MatchPos < matchPos) {
+        ++n;
+        // Exact and starts-with matches stand once in a field.
+        if (s.TextPos <= s.MatchPos)
+            break;
+    }
+    s.TextPos = textPos;
+    s.MatchPos = matchPos;
+    s.SearchLen = len;
+    s.MatchedText = matched;
+    return n;
+}
+
+} // namespace
+
 void ResetSearch()
 {
     gState.ResultSet.clear();
@@ -764,13 +797,20 @@ void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *T
     case 5: {
         if (!RichEdit)
             return;
-        QTextCursor from = RichEdit->textCursor();
-        if (s.FreshStart) {
-            from.movePosition(s.LastForward ? QTextCursor::Start : QTextCursor::End);
-            s.FreshStart = false;
-        }
         const QString text = s.RegExMode ? s.MatchedText : s.SearchText;
-        QTextCursor hit = RichFind(RichEdit->document(), text, from, !s.LastForward);
+        QTextCursor hit;
+        if (s.FreshStart) {
+            // The editor shows the item afresh: the match is its hit with as
+            // many hits before it as the stored text has matches before it.
+            s.FreshStart = false;
+            QTextDocument *doc = RichEdit->document();
+            hit = RichFind(doc, text, QTextCursor(doc), false);
+            for (int before = MatchesBeforeCurrent(s.CurrentData);
+                 before > 0 && !hit.isNull() && hit.hasSelection(); --before)
+                hit = RichFind(doc, text, hit, false);
+        } else {
+            hit = RichFind(RichEdit->document(), text, RichEdit->textCursor(), !s.LastForward);
+        }
         if (hit.isNull() || !hit.hasSelection())
             return;
         RichEdit->setTextCursor(hit);

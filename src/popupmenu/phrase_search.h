@@ -86,7 +86,10 @@ int CountMatches(bool Continue);
 int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue);
 // Shows the current match in the editor of CurrentData: the description
 // edit, the formatted editor or the trigger list, by the field of the match
-// (any may be null; none fitting leaves no match control).
+// (any may be null; none fitting leaves no match control). An editor that
+// shows the item afresh (FreshStart) marks its hit with as many hits before it
+// as the stored text has matches before the match; otherwise the next hit
+// from its caret.
 void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame);
 // Replaces the match ShowSearchMatch showed with AText (or the hotkey AKey).
 void ReplaceSearchMatch(const QString &AText, quint16 AKey);

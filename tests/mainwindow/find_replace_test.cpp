@@ -3,6 +3,9 @@
 // stepping from match to match with each match marked in the detail frame,
 // replacing one match and all of them, and what a new start reads back.
 #include "editors/phrase_frame.h"
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_list_frame.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/find_replace_form.h"
 #include "mainwindow/item_moves.h"
@@ -29,9 +32,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +118,8 @@ protected:
         if (c == f.RichMemo)
             return QStringLiteral("text@%1:").arg(f.RichMemo->textCursor().selectionStart()) +
                    f.RichMemo->textCursor().selectedText();
+        if (c == fWnd->EditorFrames()->TriggersFrame())
+            return QStringLiteral("autotext");
         return QStringLiteral("none");
     }
     // A click on a box's mark, as the user gives it.
@@ -279,6 +288,101 @@ TEST_F(FindReplace, StepsMarkEachMatchAndReplacingChangesTheDatabase)
     ASSERT_TRUE(d && bye);
     EXPECT_EQ(d->GetPlainText(false), QStringLiteral("Hello pal, my pal"));
     EXPECT_EQ(bye->GetPlainText(false), QStringLiteral("bye, pal"));
+}
+
+TEST_F(FindReplace, ReplaceAfterTheUserMovedToAnotherItemShowsTheMatchAgainAndChangesNothing)
+{
+    TCustomQozData *letters = test::AddItem(fFile, dtFolder, "Letters");
+    TQozPhrase *a = AddPhrase(letters, "cat A", "a cat, cat");
+    TQozPhrase *b = AddPhrase(letters, "cat B", "b cat");
+    a->AddAutotextTrigger(QStringLiteral("cata"), 0);
+    b->AddAutotextTrigger(QStringLiteral("catb"), 0);
+    for (TQozPhrase *p : {a, b})
+        p->SaveAllSQL(true);
+    auto autotext = [](TQozData *N) {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *t = dynamic_cast<TAutotextEvent *>(e))
+                return t->AValue;
+        return QString();
+    };
+    auto fields = [&autotext](TQozPhrase *P) {
+        return (P->Description() + u'|' + autotext(P) + u'|' + P->GetPlainText(false))
+            .toStdString();
+    };
+    TFindRepForm &f = Open(letters);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    auto shown = [this] {
+        return (fWnd->PhraseViews()->LastSelected->Description() + u' ' + Marked()).toStdString();
+    };
+    QTest::mouseClick(f.FindBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(shown(), "cat A desc:cat");
+    TPhraseViews *views = fWnd->PhraseViews();
+    QTreeView *tree = views->PhrasesTree();
+    // The user goes to B (by mouse or key) and marks its "cat" where the
+    // match of A was marked; Replace then shows A's match again and changes
+    // neither item, and only the next Replace changes A.
+    struct TRow {
+        const char *Field;
+        // Find Next first, past a match left as it is.
+        bool Skip;
+        bool ByKey;
+        std::function<void()> MarkInB;
+        const char *Shown, *AAfter;
+    };
+    TPhraseFrame &frame = Frame();
+    const TRow rows[] = {
+        {"description", false, false, [&frame] { frame.DescEdit->setSelection(0, 3); },
+         "cat A desc:cat", "dog A|cata|a cat, cat"},
+        {"autotext", false, true, [] {}, "dog A autotext", "dog A|doga|a cat, cat"},
+        // The second "cat" of A's text is marked again, not the first one.
+        {"phrase text", true, false,
+         [&frame] {
+             QTextCursor c = frame.RichMemo->textCursor();
+             c.setPosition(2);
+             c.setPosition(5, QTextCursor::KeepAnchor);
+             frame.RichMemo->setTextCursor(c);
+         },
+         "dog A text@7:cat", "dog A|doga|a cat, dog"},
+    };
+    for (const TRow &r : rows) {
+        SCOPED_TRACE(r.Field);
+        if (r.Skip) {
+            QTest::mouseClick(f.FindBtn, Qt::LeftButton);
+            Settle();
+        }
+        if (r.ByKey) {
+            tree->setFocus();
+            QTest::keyClick(tree, Qt::Key_Down);
+            // The item follows the arrow key after a pause.
+            for (int i = 0; i < 50 && views->SelDelayTimer.isActive(); ++i)
+                QTest::qWait(20);
+        } else {
+            const QModelIndex idx = views->ListModel().IndexOfNode(b);
+            ASSERT_TRUE(idx.isValid());
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(idx).center());
+        }
+        Settle();
+        ASSERT_EQ(views->LastSelected, b);
+        r.MarkInB();
+        QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(fields(b), "cat B|catb|b cat");
+        EXPECT_EQ(shown(), r.Shown);
+        EXPECT_TRUE(f.RepBtn->isEnabled());
+        QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+        Settle();
+        EXPECT_EQ(fields(a), r.AAfter);
+    }
+    // The steps go on to B, which the next Replace changes.
+    EXPECT_EQ(shown(), "cat B desc:cat");
+    QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(fields(b), "dog B|catb|b cat");
+    f.close();
 }
 
 TEST_F(FindReplace, ReplaceAllStoppedByClosingTheWindowReportsWhatItReplaced)

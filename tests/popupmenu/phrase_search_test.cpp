@@ -284,6 +284,12 @@ TEST_F(PhraseSearch, AMatchIsShownInItsControlAndReplacedThere)
     ShowSearchMatch(&desc, &rich, nullptr);
     EXPECT_EQ(at(), 2);
     EXPECT_EQ(selected(), QStringLiteral("a"));
+    // Loaded afresh (after another item), the editor marks the same
+    // occurrence again, not its first one.
+    rich.setPlainText(fP3->GetPlainText(false));
+    SearchState().FreshStart = true;
+    ShowSearchMatch(&desc, &rich, nullptr);
+    EXPECT_EQ(at(), 2);
     ASSERT_TRUE(FindPrevMatch(false));
     ShowSearchMatch(&desc, &rich, nullptr);
     EXPECT_EQ(at(), 0);
