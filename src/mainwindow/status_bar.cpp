@@ -575,12 +575,12 @@ void TqozMWnd4::StatusBarMouseUp(QMouseEvent *E)
     const QPoint at = bar->mapFromGlobal(E->globalPosition().toPoint());
     if (at.x() < bar->width() - Scaled(this, 30))
         return;
-    // The hidden switch between the first two languages.
-    const int current = fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language"));
-    const int next = current == 0 ? 1 : 0;
-    DoLog(QStringLiteral("Language switched to %1").arg(next), 0);
+    // The hidden switch between the first two languages (stored n chooses
+    // language n-1), applied to the window at once.
+    const int next = AppLanguage().CurrentLanguage() == 0 ? 2 : 1;
+    DoLog(QStringLiteral("Language switched to %1").arg(next - 1), 0);
     fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"), next);
-    Forward(QStringLiteral("TranslateUI"));
+    ApplyLanguage();
 }
 
 void TqozMWnd4::UpdateStatusBar()

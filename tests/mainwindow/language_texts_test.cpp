@@ -25,7 +25,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -339,4 +341,28 @@ TEST_F(ProgramTexts, TheCaptionLineOfACommentOrVersionNamesItsDateAndItsAuthor)
             << line.toStdString();
         EXPECT_FALSE(line.contains(u'%')) << line.toStdString();
     }
+}
+
+TEST_F(ProgramTexts, TheHiddenClickAtTheStatusBarsRightEndSwitchesBetweenTheFirstTwoLanguages)
+{
+    fWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fWnd.get()));
+    QStatusBar *bar = fWnd->statusBar();
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const QPoint end(bar->width() - 4, bar->height() / 2);
+    ASSERT_EQ(AppLanguage().CurrentLanguage(), 0);
+    // Further left, or without both keys: nothing.
+    QTest::mouseClick(bar, Qt::LeftButton, ctrlAlt, QPoint(bar->width() / 2, bar->height() / 2));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::ControlModifier, end);
+    EXPECT_EQ(AppLanguage().CurrentLanguage(), 0);
+    // At the right end: the second language, at once and kept.
+    QTest::mouseClick(bar, Qt::LeftButton, ctrlAlt, end);
+    EXPECT_EQ(AppLanguage().CurLanguageName(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(AppLanguage().TranslateStr(291), QStringLiteral("Suchen"));
+    EXPECT_EQ(fWnd->Settings().Int("Dialogs", "Language"), 2);
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Language: Deutsch")));
+    // Again: back to the first.
+    QTest::mouseClick(bar, Qt::LeftButton, ctrlAlt, end);
+    EXPECT_EQ(AppLanguage().CurrentLanguage(), 0);
+    EXPECT_EQ(fWnd->Settings().Int("Dialogs", "Language"), 1);
 }
