@@ -314,6 +314,9 @@ public:
     // The editor's context menu (phrase_menu.cpp), made afresh each time it
     // opens at Pos of the editor; none in compare mode.
     QMenu *PhrasePopupPopup(const QPoint &Pos);
+    // An empty context menu in place of the last one (which goes), deleted
+    // once it closes.
+    QMenu *NewPhrasePopup();
     // Fills the "Insert Macro" submenu with the allowed macro kinds (a bit
     // each); unset: the entry is disabled.
     std::function<void(QMenu *Menu, int AllowedKinds, bool IsMobile, bool InMacroEmbed)> BuildMacroMenuItems;

@@ -274,11 +274,7 @@ QMenu *TPhraseFrame::HTMLPopupPopup()
 {
     if (FCompareMode || !curData || !HTMLMemo || !HTMLMemo->HasDocument())
         return nullptr;
-    if (auto *old = findChild<QMenu *>(QStringLiteral("PhrasePopup"), Qt::FindDirectChildrenOnly))
-        old->deleteLater();
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PhrasePopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu *menu = NewPhrasePopup();
     const bool editable = fHTMLDesign && !EditDisabled;
     const bool selected = HTMLMemo->HasSelection();
     const struct {

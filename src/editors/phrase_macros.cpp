@@ -340,14 +340,8 @@ void TPhraseFrame::EditVarItemClick()
     QString single;
     if (!VariableSingleMacroHook || !VariableSingleMacroHook(name, single))
         return;
-    const TMacroDialogHooks &h = MacroDialogHooks();
-    QString text = h.VariablePlainText ? h.VariablePlainText(name) : QString();
-    QString embed;
-    const qsizetype m = text.indexOf(QLatin1String("%[%QOZ_EMBED_PARAMS%]%"));
-    if (m >= 0) {
-        embed = text.mid(m);
-        text.truncate(m);
-    }
+    QString text, embed;
+    VariableMacroText(name, text, embed);
     {
         TFlagScope saving(SavingPhraseData);
         CollectFormFields(GetRichViewText(fDoc), true);

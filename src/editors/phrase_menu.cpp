@@ -28,15 +28,21 @@ void TPhraseFrame::CreatePopupMenu()
     });
 }
 
-QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
+QMenu *TPhraseFrame::NewPhrasePopup()
 {
-    if (FCompareMode || !curData)
-        return nullptr;
     if (auto *old = findChild<QMenu *>(QStringLiteral("PhrasePopup"), Qt::FindDirectChildrenOnly))
         old->deleteLater();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PhrasePopup"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    return menu;
+}
+
+QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
+{
+    if (FCompareMode || !curData)
+        return nullptr;
+    QMenu *menu = NewPhrasePopup();
     // A click without a selection puts the caret where the menu opens.
     if (!RichMemo->textCursor().hasSelection())
         RichMemo->setTextCursor(RichMemo->cursorForPosition(Pos));

@@ -661,14 +661,8 @@ void TMacroEditFrame::EditAtCaret()
             const QString name = it.Tag.mid(2, it.Tag.size() - 4);
             QString single;
             if (VariableSingleMacroHook && VariableSingleMacroHook(name, single)) {
-                const TMacroDialogHooks &h = MacroDialogHooks();
-                QString text = h.VariablePlainText ? h.VariablePlainText(name) : QString();
-                QString embed;
-                const qsizetype m = text.indexOf(QLatin1String("%[%QOZ_EMBED_PARAMS%]%"));
-                if (m >= 0) {
-                    embed = text.mid(m);
-                    text.truncate(m);
-                }
+                QString text, embed;
+                VariableMacroText(name, text, embed);
                 ShowVariableMacroDialog(name, single, text, embed, -1, 0, result);
             }
         }

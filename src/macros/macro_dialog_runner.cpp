@@ -118,6 +118,18 @@ TMacroDialogHooks &MacroDialogHooks()
     return hooks;
 }
 
+void VariableMacroText(const QString &Name, QString &Text, QString &Embed)
+{
+    const TMacroDialogHooks &h = MacroDialogHooks();
+    Text = h.VariablePlainText ? h.VariablePlainText(Name) : QString();
+    Embed.clear();
+    const qsizetype m = Text.indexOf(QLatin1String("%[%QOZ_EMBED_PARAMS%]%"));
+    if (m >= 0) {
+        Embed = Text.mid(m);
+        Text.truncate(m);
+    }
+}
+
 QString GetMacroFileFilter(int Row)
 {
     switch (Row) {

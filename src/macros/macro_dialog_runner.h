@@ -67,6 +67,10 @@ struct TMacroDialogHooks {
     std::function<bool(const QString &FileName)> SaveTempValues;
 };
 TMacroDialogHooks &MacroDialogHooks();
+// The text of the variable Name through VariablePlainText (empty when the
+// hook is unset), parted at its first embed marker: Text the macro before
+// it, Embed the output adjustment from the marker on.
+void VariableMacroText(const QString &Name, QString &Text, QString &Embed);
 
 // Result: the macro text, "{{name}}" when the dialog defined a variable, or
 // empty when cancelled; true when not empty.

@@ -35,6 +35,21 @@ namespace
 constexpr char kTreeDragFormat[] = "application/x-brevantix-tree-data";
 constexpr char kUriList[] = "text/uri-list";
 
+// Takes the drop, or the drag moving over, with Effect; deNone refuses it.
+// True when taken.
+bool TakeDrop(QDropEvent *D, TItemMoves::TDropEffect Effect)
+{
+    if (Effect == TItemMoves::deNone) {
+        D->ignore();
+        return false;
+    }
+    D->setDropAction(Effect == TItemMoves::deCopy   ? Qt::CopyAction
+                     : Effect == TItemMoves::deLink ? Qt::LinkAction
+                                                    : Qt::MoveAction);
+    D->accept();
+    return true;
+}
+
 TCustomQozFile *FileOf(TCustomQozData *Item)
 {
     if (!Item)
@@ -425,13 +440,7 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
         }
         bool into = true;
         TCustomQozData *target = DropTargetAt(tree, d->position().toPoint(), into);
-        const TDropEffect effect = DropEffect(DragItems, target, into, d->modifiers());
-        if (effect == deNone) {
-            d->ignore();
-            return true;
-        }
-        d->setDropAction(effect == deCopy ? Qt::CopyAction : effect == deLink ? Qt::LinkAction : Qt::MoveAction);
-        d->accept();
+        TakeDrop(d, DropEffect(DragItems, target, into, d->modifiers()));
         return true;
     }
     case QEvent::Drop: {
@@ -468,12 +477,8 @@ bool TItemMoves::eventFilter(QObject *Watched, QEvent *E)
         TCustomQozData *target = DropTargetAt(tree, d->position().toPoint(), into);
         const QList<TCustomQozData *> items = DragItems;
         const TDropEffect effect = DropEffect(items, target, into, d->modifiers());
-        if (effect == deNone) {
-            d->ignore();
+        if (!TakeDrop(d, effect))
             return true;
-        }
-        d->setDropAction(effect == deCopy ? Qt::CopyAction : effect == deLink ? Qt::LinkAction : Qt::MoveAction);
-        d->accept();
         fDropTaken = true;
         // The change is made once the drag has ended, outside its event loop.
         fPendingDrop = items;
@@ -627,14 +632,8 @@ bool TItemMoves::ListDragEvent(QEvent *E)
         }
         TDropEffect effect = deNone;
         TCustomQozData *target = nullptr;
-        if (!ListTreeDragOver(d->mimeData(), pos, d->modifiers(), effect, target)) {
-            d->ignore();
-            return true;
-        }
-        d->setDropAction(effect == deCopy   ? Qt::CopyAction
-                         : effect == deLink ? Qt::LinkAction
-                                            : Qt::MoveAction);
-        d->accept();
+        TakeDrop(d, ListTreeDragOver(d->mimeData(), pos, d->modifiers(), effect, target) ? effect
+                                                                                         : deNone);
         return true;
     }
     case QEvent::DragLeave:
@@ -647,15 +646,11 @@ bool TItemMoves::ListDragEvent(QEvent *E)
         DragTimer.stop();
         TDropEffect effect = deNone;
         TCustomQozData *target = nullptr;
-        if (!ListTreeDragOver(d->mimeData(), d->position().toPoint(), d->modifiers(), effect,
-                              target)) {
-            d->ignore();
+        if (!TakeDrop(d, ListTreeDragOver(d->mimeData(), d->position().toPoint(), d->modifiers(),
+                                          effect, target)
+                             ? effect
+                             : deNone))
             return true;
-        }
-        d->setDropAction(effect == deCopy   ? Qt::CopyAction
-                         : effect == deLink ? Qt::LinkAction
-                                            : Qt::MoveAction);
-        d->accept();
         fDropTaken = true;
         if (!OwnDrag(d->mimeData())) {
             QMimeData *copy = DropSnapshot(d->mimeData());

@@ -282,6 +282,46 @@ QString FolderFile(const QTemporaryDir &Data)
     return ::testing::AssertionSuccess();
 }
 
+// Started so, and its keyboard hook ready too.
+::testing::AssertionResult StartedWithTheHook(TProgramSession &Session)
+{
+    if (::testing::AssertionResult started = StartedWithTheFile(Session); !started)
+        return started;
+    if (!Session.WaitLog(QStringLiteral("Hook Ready"), 30000))
+        return ::testing::AssertionFailure() << Session.LogText().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The target's window shows; the keyboard and the display are open.
+void ReadyToType(TTextTarget &Target, TKeyboard &Keys, TDisplay &Display)
+{
+    ASSERT_NE(Target.Window(), 0u);
+    ASSERT_TRUE(Keys.Open() && Display.Open());
+}
+
+// The target has the focus for typing, its text cleared.
+void FocusCleared(TTextTarget &Target, TKeyboard &Keys)
+{
+    ASSERT_TRUE(Target.Focus(true));
+    Keys.SetActiveWindow(Target.Window());
+    ASSERT_TRUE(Target.Clear());
+}
+
+// Typed goes into the cleared target and an offer opens for it while the
+// target shows it. Focused: the window with the focus before typing;
+// MenusBefore: how many menus showed then.
+void TypedAndOffered(TProgramSession &Session, TTextTarget &Target, TKeyboard &Keys,
+                     TDisplay &Display, const QString &Typed, Window &Focused, int &MenusBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(FocusCleared(Target, Keys));
+    Focused = Display.Focus();
+    MenusBefore = Display.MappedMenus();
+    ASSERT_TRUE(TypePlain(Keys, Target, Typed));
+    ASSERT_TRUE(WaitFor([&] { return Display.MappedMenus() > MenusBefore; }, 15000))
+        << Session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(Target.WaitPlain(Typed));
+}
+
 } // namespace
 
 TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
@@ -292,10 +332,9 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
 
     struct Case {
         const char *Name;
@@ -310,15 +349,10 @@ TEST(CaretPopupOnDisplay, ChoiceKeepsTheFocusAndEnterInsertsTheChosenPhrase)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const Window focused = display.Focus();
-        const int menusBefore = display.MappedMenus();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        Window focused = 0;
+        int menusBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(TypedAndOffered(session, target, keys, display,
+                                                QStringLiteral("gzw "), focused, menusBefore));
         // The user reads the preview of the selected phrase beside the offer.
         EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == menusBefore + 2; }, 15000));
         // The offer does not take the keyboard from the application.
@@ -349,10 +383,9 @@ TEST(CaretPopupOnDisplay, ChoiceLeftAloneClosesAfterTheTimeout)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
         << session.LogText().toStdString();
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     ASSERT_TRUE(target.Focus(true));
     keys.SetActiveWindow(target.Window());
     const int menusBefore = display.MappedMenus();
@@ -384,21 +417,16 @@ void ExpectKeysAtOnce(const std::vector<TKeysAtOnce> &Cases)
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     int round = 0;
     for (const TKeysAtOnce &c : Cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const int menusBefore = display.MappedMenus();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        Window focused = 0;
+        int menusBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(TypedAndOffered(session, target, keys, display,
+                                                QStringLiteral("gzw "), focused, menusBefore));
         if (round++ == 1)
             Shot(QStringLiteral("brevantix_caret_popup_at_once.png"));
         display.TapAtOnce(c.Keys);
@@ -444,10 +472,9 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
 
     struct Case {
         const char *Name;
@@ -460,15 +487,10 @@ TEST(CaretPopupOnDisplay, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTh
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const Window focused = display.Focus();
-        const int menusBefore = display.MappedMenus();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("grx ")));
-        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx ")));
+        Window focused = 0;
+        int menusBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(TypedAndOffered(session, target, keys, display,
+                                                QStringLiteral("grx "), focused, menusBefore));
         EXPECT_EQ(display.Focus(), focused);
         // Time to paint the offer for the picture only.
         QThread::msleep(400);
@@ -531,6 +553,80 @@ QRect EntryRect(const QString &Log, const QString &Name)
     return {};
 }
 
+// "gzw " typed into the cleared target: Offer is the offer that opens for
+// it, Before the menu windows until then.
+void TypedOffer(TProgramSession &Session, TTextTarget &Target, TKeyboard &Keys, TDisplay &Display,
+                QRect &Offer, std::vector<QRect> &Before)
+{
+    ASSERT_NO_FATAL_FAILURE(FocusCleared(Target, Keys));
+    Before = Display.MenuWindows();
+    // A menu or a drag before took the keyboard while it lasted: typing
+    // starts once no program holds it any more.
+    ASSERT_TRUE(WaitFor([&] { return !Display.KeyboardHeldElsewhere(); }, 15000))
+        << "the keyboard stays grabbed\n"
+        << Session.LogText().right(3000).toStdString();
+    const unsigned long focusBefore = Display.Focus();
+    const bool typed = TypePlain(Keys, Target, QStringLiteral("gzw "));
+    Target.Get();
+    ASSERT_TRUE(typed) << "focus " << focusBefore << " then " << Display.Focus()
+                       << ", keyboard grabbed " << Display.KeyboardHeldElsewhere() << ", target "
+                       << Target.Window() << " shows '" << Target.Plain().toStdString()
+                       << "', its line '" << Target.Line().toStdString() << "'\n"
+                       << Session.LogText().right(3000).toStdString();
+    Offer = NewOffer(Display, Before);
+    ASSERT_FALSE(Offer.isEmpty()) << Session.LogText().right(3000).toStdString();
+}
+
+// Escape closes the offer: Base menus are left.
+void CloseOffer(TDisplay &Display, int Base)
+{
+    Display.Tap(XK_Escape);
+    EXPECT_TRUE(WaitFor([&] { return Display.MappedMenus() == Base; }, 15000));
+}
+
+// Where the top entry of the offer is.
+QPoint TopEntry(const QRect &Offer)
+{
+    return QPoint(Offer.x() + 30, Offer.y() + Offer.height() / 4);
+}
+
+// A right click at At opens the menu of the entry there.
+void OpenEntryMenu(TProgramSession &Session, TDisplay &Display, const QPoint &At)
+{
+    Display.Click(At, 3);
+    ASSERT_TRUE(Session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
+        << Session.LogText().right(3000).toStdString();
+}
+
+// Alt+Space opens the tray pop-up (pressed again while the hook's table may
+// not have it yet). It takes the keyboard, so its window, Shown, is one the
+// window manager places.
+void OpenTray(TProgramSession &Session, TDisplay &Display, QRect &Shown)
+{
+    const auto trayLines = [&] {
+        return int(Session.LogText().count(QStringLiteral("Tray pop-up: ")));
+    };
+    const int before = trayLines();
+    const std::vector<QRect> windows = Display.TopWindows(false);
+    for (int attempt = 0; attempt < 5 && trayLines() == before; ++attempt) {
+        Display.Chord(XK_Alt_L, XK_space);
+        WaitFor([&] { return trayLines() > before; }, 3000);
+    }
+    ASSERT_GT(trayLines(), before) << Session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(
+        WaitFor([&] { return !NewWindows(windows, Display.TopWindows(false)).empty(); }, 15000));
+    Shown = NewWindows(windows, Display.TopWindows(false)).front();
+}
+
+// The one tool window (a floating toolbar) not among Before; an empty
+// rectangle while there is none or more than one.
+QRect NewToolWindow(TDisplay &Display, const std::vector<QRect> &Before)
+{
+    const std::vector<QRect> now =
+        NewWindows(Before, Display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
+    return now.size() == 1 ? now.front() : QRect();
+}
+
 } // namespace
 
 // A right click on an entry of the offer opens its menu with the pop-ups'
@@ -550,50 +646,22 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
         list));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     // The offer for "gzw ": its own window (the preview of the selected
     // phrase opens beside it, on either side).
-    const auto offer = [&](QRect &Offer) {
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const std::vector<QRect> before = display.MenuWindows();
-        // The entry menu took the keyboard while it showed: typing starts
-        // once no program holds it any more.
-        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
-            << "the keyboard stays grabbed\n"
-            << session.LogText().right(3000).toStdString();
-        const unsigned long focusBefore = display.Focus();
-        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
-        target.Get();
-        ASSERT_TRUE(typed) << "focus " << focusBefore << " then " << display.Focus()
-                           << ", keyboard grabbed " << display.KeyboardHeldElsewhere()
-                           << ", target " << target.Window() << " shows '"
-                           << target.Plain().toStdString() << "', its line '"
-                           << target.Line().toStdString() << "'\n"
-                           << session.LogText().right(3000).toStdString();
-        Offer = NewOffer(display, before);
-        ASSERT_FALSE(Offer.isEmpty()) << session.LogText().right(3000).toStdString();
-    };
+    std::vector<QRect> before;
     const int base = display.MappedMenus();
-    const auto closeOffer = [&] {
-        display.Tap(XK_Escape);
-        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
-    };
 
     // Placed at the fall-back, away from the pointer.
     display.MoveTo(QPoint(900, 700));
     QRect first;
-    ASSERT_NO_FATAL_FAILURE(offer(first));
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, first, before));
     EXPECT_GT(std::abs(first.x() - 900) + std::abs(first.y() - 700), 100)
         << first.x() << "," << first.y();
     // A right click on the first entry opens the entry's menu.
-    display.Click(QPoint(first.x() + 30, first.y() + first.height() / 4), 3);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
-        << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenEntryMenu(session, display, TopEntry(first)));
     const QString log = session.LogText();
     for (const char *name : {"qsInlineItem2", "qsCaseItem2", "qsRecurseItem2", "qsQuickJumpItem2",
                              "PosItem", "PopupSettingsItem"})
@@ -614,16 +682,16 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuChoosesThatTheNextOfferOpensAtThePointer)
     display.Click(QPoint(choices.center().x(), choices.y() + choices.height() * 7 / 8), 1);
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Pop-up position mode: 3"), 15000))
         << session.LogText().right(3000).toStdString();
-    closeOffer();
+    CloseOffer(display, base);
 
     // The next offer opens where the pointer is.
     display.MoveTo(QPoint(900, 700));
     QRect next;
-    ASSERT_NO_FATAL_FAILURE(offer(next));
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, next, before));
     EXPECT_LE(std::abs(next.x() - 900), 24) << next.x() << "," << next.y();
     EXPECT_LE(std::abs(next.y() - 700), 24) << next.x() << "," << next.y();
     Shot(QStringLiteral("brevantix_offer_at_pointer.png"));
-    closeOffer();
+    CloseOffer(display, base);
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
 }
 
@@ -641,14 +709,11 @@ TEST(CaretPopupOnDisplay, AltEnterInAHotkeysChoiceOpensThePhraseForEditing)
                         data.path() + u'/');
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
-    ASSERT_TRUE(StartedWithTheFile(session));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
-        << session.LogText().toStdString();
+    ASSERT_TRUE(StartedWithTheHook(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     ASSERT_TRUE(target.Focus(false));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(target.Clear());
@@ -719,21 +784,14 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuCopiesTheAddressInItsPhrase)
     TProgramSession session(list, QString());
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
-    ASSERT_TRUE(target.Focus(true));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    const std::vector<QRect> before = display.MenuWindows();
-    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-    const QRect offer = NewOffer(display, before);
-    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
+    QRect offer;
+    std::vector<QRect> before;
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, offer, before));
     // Both phrases name the address.
-    display.Click(QPoint(offer.x() + 30, offer.y() + offer.height() / 4), 3);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
-        << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenEntryMenu(session, display, TopEntry(offer)));
     const QString log = session.LogText();
     EXPECT_TRUE(EntryRect(log, QStringLiteral("OpenPhraseDomainMenu")).isValid())
         << log.right(2000).toStdString();
@@ -773,38 +831,17 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         });
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(StartedWithTheFile(session));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
-        << session.LogText().toStdString();
+    ASSERT_TRUE(StartedWithTheHook(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TDisplay display;
     TKeyboard keys;
-    ASSERT_TRUE(display.Open() && keys.Open());
+    TDisplay display;
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     ASSERT_TRUE(target.Focus(true));
     keys.SetActiveWindow(target.Window());
     // Typing there tells the program which program is in front.
     ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("x")));
     ASSERT_TRUE(session.WaitLog(QStringLiteral("UpdateAppVis: bvx_text_target"), 15000))
         << session.LogText().right(3000).toStdString();
-    // Alt+Space opens the tray pop-up (pressed again while the hook's table
-    // may not have it yet); Lines: how many of its log lines there are.
-    const auto trayLines = [&] {
-        return int(session.LogText().count(QStringLiteral("Tray pop-up: ")));
-    };
-    const auto openTray = [&](QRect &Shown) {
-        const int before = trayLines();
-        // It takes the keyboard: a window the window manager would place.
-        const std::vector<QRect> windows = display.TopWindows(false);
-        for (int attempt = 0; attempt < 5 && trayLines() == before; ++attempt) {
-            display.Chord(XK_Alt_L, XK_space);
-            WaitFor([&] { return trayLines() > before; }, 3000);
-        }
-        ASSERT_GT(trayLines(), before) << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); },
-                            15000));
-        Shown = NewWindows(windows, display.TopWindows(false)).front();
-    };
     const auto lastTrayLine = [&] {
         const QString log = session.LogText();
         const qsizetype at = log.lastIndexOf(QStringLiteral("Tray pop-up: "));
@@ -812,7 +849,7 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     };
     QRect tray;
     const std::vector<QRect> beforeTray = display.TopWindows(false);
-    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    ASSERT_NO_FATAL_FAILURE(OpenTray(session, display, tray));
     EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Anywhere")))
         << lastTrayLine().toStdString();
     EXPECT_FALSE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
@@ -820,9 +857,8 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
     // A right click on its one entry (above the line and "New phrase from
     // the clipboard"): the entry menu offers the filter.
     QThread::msleep(300);
-    display.Click(QPoint(tray.center().x(), tray.y() + tray.height() / 4), 3);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
-        << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        OpenEntryMenu(session, display, QPoint(tray.center().x(), tray.y() + tray.height() / 4)));
     const QRect filter = EntryRect(session.LogText(), QStringLiteral("FilterTrayItem"));
     ASSERT_TRUE(filter.isValid()) << session.LogText().right(2000).toStdString();
     EXPECT_FALSE(EntryRect(session.LogText(), QStringLiteral("PosItem")).isValid());
@@ -836,7 +872,7 @@ TEST(CaretPopupOnDisplay, TheTrayPopupsEntryMenuSwitchesOffItsProgramFilter)
         WaitFor([&] { return NewWindows(beforeTray, display.TopWindows(false)).empty(); }, 15000));
     // Without the filter the next tray pop-up lists both.
     ASSERT_TRUE(target.Focus(true));
-    ASSERT_NO_FATAL_FAILURE(openTray(tray));
+    ASSERT_NO_FATAL_FAILURE(OpenTray(session, display, tray));
     EXPECT_TRUE(lastTrayLine().contains(QStringLiteral("Elsewhere only")))
         << lastTrayLine().toStdString();
     QThread::msleep(400);
@@ -883,10 +919,9 @@ TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
         list));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     struct Case {
         const char *Name;
         KeySym Digit;
@@ -900,14 +935,10 @@ TEST(CaretPopupOnDisplay, TheWindowsKeyWithADigitInsertsThatEntry)
     int round = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const int menusBefore = display.MappedMenus();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(target.WaitPlain(QStringLiteral("gzw ")));
+        Window focused = 0;
+        int menusBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(TypedAndOffered(session, target, keys, display,
+                                                QStringLiteral("gzw "), focused, menusBefore));
         if (round++ == 0) {
             // Time to paint the numbers for the picture only.
             QThread::msleep(400);
@@ -930,37 +961,15 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     const int base = display.MappedMenus();
     // The offer for "gzw ": its own window (the preview of the selected
     // phrase opens beside it, on either side).
-    const auto offer = [&](QRect &Offer) {
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const std::vector<QRect> before = display.MenuWindows();
-        // Dragging the edge held the pointer: typing starts once no program
-        // holds the keyboard any more.
-        ASSERT_TRUE(WaitFor([&] { return !display.KeyboardHeldElsewhere(); }, 15000))
-            << "the keyboard stays grabbed\n"
-            << session.LogText().right(3000).toStdString();
-        const bool typed = TypePlain(keys, target, QStringLiteral("gzw "));
-        target.Get();
-        ASSERT_TRUE(typed) << "focus " << display.Focus() << ", target " << target.Window()
-                           << " shows '" << target.Plain().toStdString() << "'\n"
-                           << session.LogText().right(3000).toStdString();
-        Offer = NewOffer(display, before);
-        ASSERT_FALSE(Offer.isEmpty()) << session.LogText().right(3000).toStdString();
-    };
-    const auto closeOffer = [&] {
-        display.Tap(XK_Escape);
-        EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
-    };
+    std::vector<QRect> before;
     QRect first;
-    ASSERT_NO_FATAL_FAILURE(offer(first));
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, first, before));
     // Pressed on the right edge, moved in steps, let go.
     const QPoint edge(first.right() - 1, first.center().y());
     display.MoveTo(edge);
@@ -991,13 +1000,13 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     QThread::msleep(200); // painted for the picture, the hint beside the pointer
     Shot(QStringLiteral("brevantix_offer_resized.png"));
     display.Press(1, false);
-    closeOffer();
+    CloseOffer(display, base);
     EXPECT_TRUE(target.WaitPlain(QStringLiteral("gzw "))) << target.Plain().toStdString();
 
     QRect next;
-    ASSERT_NO_FATAL_FAILURE(offer(next));
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, next, before));
     EXPECT_EQ(next.width(), narrower) << windows();
-    closeOffer();
+    CloseOffer(display, base);
 }
 
 // Characters typed while the offer shows go on into the application and
@@ -1011,10 +1020,9 @@ TEST(CaretPopupOnDisplay, TypingOnSearchesTheOfferAndOnePhraseLeftGivesTheArrows
     TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     // The program's word that one phrase is left and the arrows are free.
     const auto released = [&session] {
         return session.LogText().count(
@@ -1030,16 +1038,11 @@ TEST(CaretPopupOnDisplay, TypingOnSearchesTheOfferAndOnePhraseLeftGivesTheArrows
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        ASSERT_TRUE(target.Focus(true));
-        keys.SetActiveWindow(target.Window());
-        ASSERT_TRUE(target.Clear());
-        const Window focused = display.Focus();
-        const int menusBefore = display.MappedMenus();
         const qsizetype releasedBefore = released();
-        ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("grx ")));
-        ASSERT_TRUE(WaitFor([&] { return display.MappedMenus() > menusBefore; }, 15000))
-            << session.LogText().right(3000).toStdString();
-        ASSERT_TRUE(target.WaitPlain(QStringLiteral("grx ")));
+        Window focused = 0;
+        int menusBefore = 0;
+        ASSERT_NO_FATAL_FAILURE(TypedAndOffered(session, target, keys, display,
+                                                QStringLiteral("grx "), focused, menusBefore));
         keys.Type('b');
         // The application has the character, the offer searched for it and
         // shows "Bye" alone.
@@ -1092,22 +1095,17 @@ TEST(CaretPopupOnDisplay, ACtrlClickInTheOfferCopiesTheFormattedPhraseFinished)
     TProgramSession session(list, QString());
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
-    ASSERT_TRUE(target.Focus(true));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    const std::vector<QRect> before = display.MenuWindows();
-    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-    const QRect offer = NewOffer(display, before);
-    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
+    QRect offer;
+    std::vector<QRect> before;
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, offer, before));
     QThread::msleep(300);
     Shot(QStringLiteral("brevantix_offer_formatted.png"));
     // Ctrl held, a click on the top entry.
-    display.MoveTo(QPoint(offer.x() + 30, offer.y() + offer.height() / 4));
-    display.MoveTo(QPoint(offer.x() + 31, offer.y() + offer.height() / 4));
+    display.MoveTo(TopEntry(offer));
+    display.MoveTo(TopEntry(offer) + QPoint(1, 0));
     {
         Display *d = XOpenDisplay(nullptr);
         ASSERT_NE(d, nullptr);
@@ -1157,21 +1155,14 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuFloatsItsFolderAsAToolbarThatFoldsAndClose
     TProgramSession session(list, QString());
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
     TKeyboard keys;
     TDisplay display;
-    ASSERT_TRUE(keys.Open() && display.Open());
-    ASSERT_TRUE(target.Focus(true));
-    keys.SetActiveWindow(target.Window());
-    ASSERT_TRUE(target.Clear());
-    const std::vector<QRect> before = display.MenuWindows();
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     const std::vector<QRect> tools = display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY");
-    ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("gzw ")));
-    const QRect offer = NewOffer(display, before);
-    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
-    display.Click(QPoint(offer.x() + 30, offer.y() + offer.height() / 4), 3);
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Entry menu shows: "), 15000))
-        << session.LogText().right(3000).toStdString();
+    QRect offer;
+    std::vector<QRect> before;
+    ASSERT_NO_FATAL_FAILURE(TypedOffer(session, target, keys, display, offer, before));
+    ASSERT_NO_FATAL_FAILURE(OpenEntryMenu(session, display, TopEntry(offer)));
     const QRect floatItem = EntryRect(session.LogText(), QStringLiteral("FloatDataMenu"));
     ASSERT_TRUE(floatItem.isValid()) << session.LogText().right(2000).toStdString();
     QThread::msleep(400);
@@ -1183,12 +1174,8 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuFloatsItsFolderAsAToolbarThatFoldsAndClose
     QRect bar;
     ASSERT_TRUE(WaitFor(
         [&] {
-            const std::vector<QRect> now =
-                NewWindows(tools, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
-            if (now.size() != 1 || !NewWindows(before, display.MenuWindows()).empty())
-                return false;
-            bar = now.front();
-            return true;
+            bar = NewToolWindow(display, tools);
+            return bar.isValid() && NewWindows(before, display.MenuWindows()).empty();
         },
         15000))
         << session.LogText().right(3000).toStdString();
@@ -1199,11 +1186,7 @@ TEST(CaretPopupOnDisplay, AnEntrysMenuFloatsItsFolderAsAToolbarThatFoldsAndClose
     EXPECT_EQ(bar.topLeft(), QPoint(work.right() + 1 - 450, work.top() + 50))
         << bar.x() << "," << bar.y();
     EXPECT_GT(bar.height(), 50);
-    const auto barNow = [&] {
-        const std::vector<QRect> now =
-            NewWindows(tools, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
-        return now.size() == 1 ? now.front() : QRect();
-    };
+    const auto barNow = [&] { return NewToolWindow(display, tools); };
     const auto doubleClickTitle = [&] {
         const QPoint title(bar.x() + 20, bar.y() + 8);
         display.MoveTo(title);
@@ -1257,31 +1240,17 @@ TEST(CaretPopupOnDisplay, TheTrayPopupDraggedByItsTitleBarStaysAsAToolbar)
     const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
-    ASSERT_TRUE(StartedWithTheFile(session));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready"), 30000))
-        << session.LogText().toStdString();
+    ASSERT_TRUE(StartedWithTheHook(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(target.Window(), 0u);
-    TDisplay display;
     TKeyboard keys;
-    ASSERT_TRUE(display.Open() && keys.Open());
+    TDisplay display;
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
     ASSERT_TRUE(target.Focus(true));
     keys.SetActiveWindow(target.Window());
     ASSERT_TRUE(TypePlain(keys, target, QStringLiteral("x")));
-    // Alt+Space opens the tray pop-up (pressed again while the hook's table
-    // may not have it yet).
-    const auto trayLines = [&] {
-        return int(session.LogText().count(QStringLiteral("Tray pop-up: ")));
-    };
     const std::vector<QRect> windows = display.TopWindows(false);
-    for (int attempt = 0; attempt < 5 && trayLines() == 0; ++attempt) {
-        display.Chord(XK_Alt_L, XK_space);
-        WaitFor([&] { return trayLines() > 0; }, 3000);
-    }
-    ASSERT_GT(trayLines(), 0) << session.LogText().right(3000).toStdString();
-    ASSERT_TRUE(
-        WaitFor([&] { return !NewWindows(windows, display.TopWindows(false)).empty(); }, 15000));
-    const QRect tray = NewWindows(windows, display.TopWindows(false)).front();
+    QRect tray;
+    ASSERT_NO_FATAL_FAILURE(OpenTray(session, display, tray));
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_tray_title_bar.png"));
     // Its title bar: a band at the top in its own colour.
@@ -1305,12 +1274,8 @@ TEST(CaretPopupOnDisplay, TheTrayPopupDraggedByItsTitleBarStaysAsAToolbar)
     QRect bar;
     ASSERT_TRUE(WaitFor(
         [&] {
-            const std::vector<QRect> now =
-                NewWindows(windows, display.TopWindows(false, "_NET_WM_WINDOW_TYPE_UTILITY"));
-            if (now.size() != 1)
-                return false;
-            bar = now.front();
-            return true;
+            bar = NewToolWindow(display, windows);
+            return bar.isValid();
         },
         15000))
         << session.LogText().right(3000).toStdString();

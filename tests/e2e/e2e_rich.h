@@ -10,9 +10,9 @@
 namespace bvx::test
 {
 
-// As the phrase editor stores it: a bold word, a date macro run, a hidden
-// comment and plain text.
-inline QByteArray BoldPhraseWithMacro()
+// As the phrase editor stores it: the bold word "Bold", then Rest as plain
+// text whose macros become macro runs.
+inline QByteArray BoldWordThen(const QString &Rest)
 {
     RichDocument doc;
     QTextCharFormat bold = doc.TextStyle(0);
@@ -20,9 +20,14 @@ inline QByteArray BoldPhraseWithMacro()
     doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
     doc.InsertText(QStringLiteral("Bold"));
     doc.SetCurTextStyleNo(0);
-    InsertPhraseText(doc, QStringLiteral(" year {#date -f yyyy}(* not for the reader *) end"), -1,
-                     true);
+    InsertPhraseText(doc, Rest, -1, true);
     return GetRichViewRVF(doc);
+}
+
+// A bold word, a date macro run, a hidden comment and plain text.
+inline QByteArray BoldPhraseWithMacro()
+{
+    return BoldWordThen(QStringLiteral(" year {#date -f yyyy}(* not for the reader *) end"));
 }
 
 // Whether the text of Html starting with Word is bold.

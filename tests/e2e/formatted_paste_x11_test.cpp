@@ -5,8 +5,6 @@
 #include "e2e_rich.h"
 #include "e2e_session.h"
 #include "e2e_typing.h"
-#include "macroforms/richtext/phrase_text_insert.h"
-#include "macroforms/richtext/rich_conversions.h"
 #include "phrasefiles/global_variables.h"
 #include "tools/text_target_client.h"
 
@@ -95,18 +93,12 @@ TEST(FormattedPasteOnDisplay, APasteOptionsMacroAskingForKeysTypesTheEvaluatedTe
     const QString list = WritePhraseFileWith(
         data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
         [](TTriggerRegistrySink &, TQozFile *file) {
-            RichDocument doc;
-            QTextCharFormat bold = doc.TextStyle(0);
-            bold.setFontWeight(QFont::Bold);
-            doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
-            doc.InsertText(QStringLiteral("Bold"));
-            doc.SetCurTextStyleNo(0);
-            InsertPhraseText(
-                doc, QStringLiteral(" typed{#pasteoptions -method kbk} {#date -f yyyy} end"), -1,
-                true);
             auto *p = static_cast<TQozPhrase *>(file->InsertNew(
                 file->LastChild(), dtPhrase, QStringLiteral("frk"), QString(), false));
-            p->SetData(QString(), GetRichViewRVF(doc), false, false, {}, {}, nullptr, nullptr, {});
+            p->SetData(QString(),
+                       BoldWordThen(
+                           QStringLiteral(" typed{#pasteoptions -method kbk} {#date -f yyyy} end")),
+                       false, false, {}, {}, nullptr, nullptr, {});
             p->AddDefaultAutotextTriggerWithText(QStringLiteral("frk"));
         });
     ASSERT_FALSE(list.isEmpty());

@@ -80,17 +80,86 @@ void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &De
         *WindowOut = window;
 }
 
-// The top left of the panels below the ribbon, on the screen.
-QPoint PanelOrigin(TProgramSession &Session, const QString &Window)
+// Where Window stands on the screen, or a null point when xdotool does not say.
+QPoint WindowPosition(const QString &Window)
 {
     const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), Window})
                                 .section(QStringLiteral("Position: "), 1)
                                 .section(u' ', 0, 0)
                                 .split(u',');
     EXPECT_EQ(pos.size(), 2);
+    return pos.size() == 2 ? QPoint(pos[0].toInt(), pos[1].toInt()) : QPoint();
+}
+
+// The top left of the panels below the ribbon, on the screen.
+QPoint PanelOrigin(TProgramSession &Session, const QString &Window)
+{
+    const QPoint pos = WindowPosition(Window);
     const int ribbon = RibbonHeight(Session);
     EXPECT_GT(ribbon, 0);
-    return pos.size() == 2 ? QPoint(pos[0].toInt(), pos[1].toInt() + ribbon) : QPoint();
+    return pos.isNull() ? QPoint() : pos + QPoint(0, ribbon);
+}
+
+// The program's visible window found by its caption (a formatted page's
+// browser has windows of its own), or empty.
+QString ProgramWindowByCaption(TProgramSession &Session)
+{
+    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(Session.Process().processId()),
+                    QStringLiteral("--name"), QStringLiteral("^Brevantix")})
+        .section(u'\n', 0, 0)
+        .trimmed();
+}
+
+// The mouse pointer to At on the screen.
+void MouseTo(const QPoint &At)
+{
+    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())});
+}
+
+// A click with Button at At on the screen.
+void ClickOnScreen(const QPoint &At, int Button = 1)
+{
+    MouseTo(At);
+    Xdotool({QStringLiteral("click"), QString::number(Button)});
+}
+
+// Text typed key by key, DelayMs apart.
+void TypeText(const QString &Text, int DelayMs)
+{
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QString::number(DelayMs), Text});
+}
+
+// The program ends and stores the edits of the phrase Description on the way out.
+void StopAndExpectStored(TProgramSession &Session, const QString &Description)
+{
+    Session.Stop();
+    EXPECT_TRUE(Session.LogText().contains(QStringLiteral("Phrase content stored: ") + Description))
+        << Session.LogText().right(3000).toStdString();
+}
+
+// The settings the program wrote at its end (not the file it was started with).
+QByteArray WrittenConfig(TProgramSession &Session)
+{
+    QByteArray written;
+    QDirIterator it(Session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.fileName() != Session.ConfigPath() && f.open(QIODevice::ReadOnly))
+            written += f.readAll();
+    }
+    return written;
+}
+
+// The point of the last log line matching Pattern (which captures x and y),
+// or a null point.
+QPoint LastLoggedPoint(TProgramRun &Run, const QString &Pattern)
+{
+    QRegularExpressionMatch m;
+    for (auto it = QRegularExpression(Pattern).globalMatch(Run.LogText()); it.hasNext();)
+        m = it.next();
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
 // What the user sees, kept for a look.
@@ -111,8 +180,7 @@ void OpenEditorMenu(TProgramSession &Session, const QString &Id, const QString &
     ASSERT_NO_FATAL_FAILURE(OpenInEditor(Session, Id, Description, &window));
     const QPoint panel = PanelOrigin(Session, window);
     ASSERT_FALSE(panel.isNull());
-    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700), QString::number(panel.y() + 87)});
-    Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 87), 3);
     QThread::msleep(500);
 }
 
@@ -144,9 +212,9 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Greeting")));
         // The caret stands in the content: to its end, a word, then a bold one.
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral(" world ")});
+        TypeText(QStringLiteral(" world "), 30);
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("bold")});
+        TypeText(QStringLiteral("bold"), 30);
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+b")});
         // Two steps bigger on the numeric pad's plus.
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+KP_Add")});
@@ -154,19 +222,10 @@ TEST(PhraseEditorOnDisplay, EditIdShowsThePhraseAndTheEditsReachTheFileAndTheExp
         QThread::msleep(500);
         ScreenShot("brevantix_phrase_editor");
         // The program ends; its edits are stored on the way out.
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Greeting"));
         EXPECT_TRUE(session.LogText().contains(QStringLiteral("Editor zoom: 40")));
         // The zoom is kept for the next start, in the settings the program writes at its end.
-        QByteArray written;
-        QDirIterator it(session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
-                written += f.readAll();
-        }
+        const QByteArray written = WrittenConfig(session);
         EXPECT_TRUE(written.contains("<ZoomValue>40</ZoomValue>")) << written.left(1500).toStdString();
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
@@ -217,7 +276,7 @@ TEST(PhraseEditorOnDisplay, UnderlinedItalicWordAndALineBreakAreStoredAndShownAg
             Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+u")});
             Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+i")});
             Xdotool({QStringLiteral("key"), QStringLiteral("shift+Return")});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ann")});
+            TypeText(QStringLiteral("Ann"), 30);
             QThread::msleep(300);
             ScreenShot("brevantix_phrase_formatting");
         } else {
@@ -264,19 +323,13 @@ TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
     TProgramSession session(list, QString());
     QString window;
     ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, alpha, QStringLiteral("Alpha"), &window));
-    // Where the window stands; the panel's places below are the layout a
-    // new user's window has.
-    const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                .section(QStringLiteral("Position: "), 1)
-                                .section(u' ', 0, 0)
-                                .split(u',');
-    ASSERT_EQ(pos.size(), 2);
-    // The panel starts below the ribbon.
-    const int ribbon = RibbonHeight(session);
-    ASSERT_GT(ribbon, 0);
-    const int wx = pos[0].toInt(), wy = pos[1].toInt() + ribbon;
+    // Where the panel below the ribbon stands; the places on it below are
+    // the layout a new user's window has.
+    const QPoint panel = PanelOrigin(session, window);
+    ASSERT_FALSE(panel.isNull());
     const auto click = [&](int X, int Y, int Count) {
-        Xdotool({QStringLiteral("mousemove"), QString::number(wx + X), QString::number(wy + Y)});
+        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + X),
+                 QString::number(panel.y() + Y)});
         Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(Count), QStringLiteral("1")});
         QThread::msleep(400);
     };
@@ -332,9 +385,7 @@ TEST(PhraseEditorOnDisplay, SpellingMarksAWordWithoutChangingThePhraseAndTheFixI
             // Right of the trees (180 and 260 pixels), below the ribbon.
             const QPoint panel = PanelOrigin(session, window);
             ASSERT_FALSE(panel.isNull());
-            Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 536),
-                     QString::number(panel.y() + 87)});
-            Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+            ClickOnScreen(QPoint(panel.x() + 536, panel.y() + 87), 3);
             QThread::msleep(500);
             ScreenShot("brevantix_phrase_spelling_menu");
             Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
@@ -379,12 +430,10 @@ TEST(PhraseEditorOnDisplay, AMacroFromTheContextMenuIsInsertedStoredAndExpands)
         ScreenShot("brevantix_phrase_macro_menu");
         key("Return", 1);
         QThread::msleep(300);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("!")});
+        TypeText(QStringLiteral("!"), 30);
         QThread::msleep(400);
         ScreenShot("brevantix_phrase_macro_inserted");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Greeting")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Greeting"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Greeting"));
     ASSERT_TRUE(stored.Found);
@@ -429,9 +478,7 @@ TEST(PhraseEditorOnDisplay, TheInsertMacroMenuNamesItsGroupsAndRowsInWords)
         ScreenShot("brevantix_macro_menu_keys");
         key("r");
         QThread::msleep(300);
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Closing")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Closing"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Closing"));
     ASSERT_TRUE(stored.Found);
@@ -460,9 +507,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Asking"), &window));
         const QPoint panel = PanelOrigin(session, window);
         ASSERT_FALSE(panel.isNull());
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-                 QString::number(panel.y() + 87)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 87), 3);
         QThread::msleep(500);
         // Insert Macro > the second group > the form field (after the input box).
         key("Down");
@@ -476,7 +521,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         QThread::msleep(500);
         // From the name field past the kind button into the label field.
         key("Tab", 2);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Name")});
+        TypeText(QStringLiteral("Name"), 30);
         QThread::msleep(400);
         ScreenShot("brevantix_form_designer");
         // Back to the kind button: its menu shows a sample of the selected
@@ -500,9 +545,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
         key("Return");
         QThread::msleep(500);
         ScreenShot("brevantix_form_designer_inserted");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Asking")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Asking"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Asking"));
     ASSERT_TRUE(stored.Found);
@@ -544,7 +587,7 @@ TEST(PhraseEditorOnDisplay, TheFormDesignerWritesAFieldThatAsksWhenThePhraseExpa
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), form});
     ASSERT_TRUE(WaitFor([&] { return again.LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted; }));
     QThread::msleep(200);
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Ann")});
+    TypeText(QStringLiteral("Ann"), 30);
     QThread::msleep(300);
     ScreenShot("brevantix_form_designer_form");
     key("Return");
@@ -565,18 +608,11 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
         TProgramSession session(list, QString());
         QString window;
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Dated"), &window));
-        const QStringList pos = Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                    .section(QStringLiteral("Position: "), 1)
-                                    .section(u' ', 0, 0)
-                                    .split(u',');
-        ASSERT_EQ(pos.size(), 2);
-        const int ribbon = RibbonHeight(session);
-        ASSERT_GT(ribbon, 0);
+        const QPoint panel = PanelOrigin(session, window);
+        ASSERT_FALSE(panel.isNull());
         // A click behind the text puts the caret at its end; Ctrl+D opens the
         // date macro's dialog with the name field focused.
-        Xdotool({QStringLiteral("mousemove"), QString::number(pos[0].toInt() + 700),
-                 QString::number(pos[1].toInt() + ribbon + 87)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(panel + QPoint(700, 87));
         QThread::msleep(300);
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+d")});
         ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Date and time$")));
@@ -587,7 +623,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
             QThread::msleep(150);
         };
         key("ctrl+a");
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Today")});
+        TypeText(QStringLiteral("Today"), 30);
         key("Tab");
         key("Down");
         QThread::msleep(300);
@@ -595,9 +631,7 @@ TEST(PhraseEditorOnDisplay, CtrlDOpensTheDateDialogAndItsChoiceIsStoredAndExpand
         key("Return");
         QThread::msleep(500);
         ScreenShot("brevantix_date_inserted");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Dated")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Dated"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Dated"));
     ASSERT_TRUE(stored.Found);
@@ -635,9 +669,7 @@ TEST(PhraseEditorOnDisplay, FormattedTextPastedIntoAPlainPhraseAsksAndKeepsItsFo
         Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QThread::msleep(500);
         ScreenShot("brevantix_phrase_paste_done");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Note")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Note"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Note"));
     ASSERT_TRUE(stored.Found);
@@ -702,12 +734,11 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
         ASSERT_EQ(at.size(), 2);
         ASSERT_EQ(size.size(), 2);
         std::cerr << "explode dialog " << geometry.toStdString() << std::endl;
-        Xdotool({QStringLiteral("mousemove"), QString::number(at[0].toInt() + size[0].toInt() - kBrowseFromRight),
-                 QString::number(at[1].toInt() + size[1].toInt() - kBrowseFromBottom)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(QPoint(at[0].toInt() + size[0].toInt() - kBrowseFromRight,
+                             at[1].toInt() + size[1].toInt() - kBrowseFromBottom));
         ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Select the parent folder$")));
         QThread::msleep(500);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Parts")});
+        TypeText(QStringLiteral("Parts"), 30);
         QThread::msleep(800);
         key("Down");
         ScreenShot("brevantix_explode_picker");
@@ -716,9 +747,7 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
         ScreenShot("brevantix_explode_chosen");
         key("Return");
         QThread::msleep(500);
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Split")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Split"));
     }
     // The phrase names the folder by a new hidden autotext, which the file
     // keeps as the folder's.
@@ -877,27 +906,18 @@ TEST(PhraseEditorOnDisplay, WordsTypedIntoAnHtmlPhraseAreStoredWithIt)
             << session.LogText().right(3000).toStdString();
         QThread::msleep(800);
         // The page's browser has windows of its own: the program window by its caption.
-        window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--pid"), QString::number(session.Process().processId()),
-                          QStringLiteral("--name"), QStringLiteral("^Brevantix")})
-                     .section(u'\n', 0, 0)
-                     .trimmed();
+        window = ProgramWindowByCaption(session);
         ASSERT_FALSE(window.isEmpty());
         // A click right of the big word of the page puts the caret behind it.
         const QPoint panel = PanelOrigin(session, window);
         ASSERT_FALSE(panel.isNull());
         ScreenShot("brevantix_html_editable");
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 800),
-                 QString::number(panel.y() + 120)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(QPoint(panel.x() + 800, panel.y() + 120));
         QThread::msleep(400);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                 QStringLiteral(" and bread")});
+        TypeText(QStringLiteral(" and bread"), 40);
         QThread::msleep(600);
         ScreenShot("brevantix_html_edited");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Page")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Page"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
     ASSERT_TRUE(stored.Found);
@@ -962,16 +982,7 @@ QString ShowHtmlPhrase(TProgramSession &Session, const QString &Id)
     EXPECT_TRUE(Session.WaitLog(QStringLiteral("characters of text, editable"), 15000))
         << Session.LogText().right(3000).toStdString();
     QThread::msleep(800);
-    return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--pid"), QString::number(Session.Process().processId()),
-                    QStringLiteral("--name"), QStringLiteral("^Brevantix")})
-        .section(u'\n', 0, 0)
-        .trimmed();
-}
-
-void MouseTo(const QPoint &At)
-{
-    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y())});
+    return ProgramWindowByCaption(Session);
 }
 } // namespace
 
@@ -1025,7 +1036,7 @@ TEST(PhraseEditorOnDisplay,
         ScreenShot("brevantix_html_picture_dialog");
         Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog});
         QThread::msleep(200);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), bluePng});
+        TypeText(bluePng, 20);
         Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         ASSERT_TRUE(
             session.WaitLog(QStringLiteral("Picture inserted into the page: blue.png"), 5000))
@@ -1066,8 +1077,7 @@ TEST(PhraseEditorOnDisplay, TextTypedIntoAnHtmlPageIsCutAndPastedFromItsMenu)
         MouseTo(picture + QPoint(400, 90));
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QThread::msleep(300);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                 QStringLiteral(" and bread")});
+        TypeText(QStringLiteral(" and bread"), 40);
         Xdotool({QStringLiteral("key"), QStringLiteral("shift+Home")});
         QThread::msleep(300);
         // The menu key opens the view's menu at the caret: Cut.
@@ -1076,8 +1086,7 @@ TEST(PhraseEditorOnDisplay, TextTypedIntoAnHtmlPageIsCutAndPastedFromItsMenu)
         ScreenShot("brevantix_html_menu");
         Xdotool({QStringLiteral("key"), QStringLiteral("t")});
         QThread::msleep(400);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                 QStringLiteral("Today: ")});
+        TypeText(QStringLiteral("Today: "), 40);
         Xdotool({QStringLiteral("key"), QStringLiteral("Menu")});
         QThread::msleep(600);
         Xdotool({QStringLiteral("key"), QStringLiteral("p")});
@@ -1092,9 +1101,7 @@ TEST(PhraseEditorOnDisplay, TextTypedIntoAnHtmlPageIsCutAndPastedFromItsMenu)
             Xdotool({QStringLiteral("key"), QStringLiteral("Delete")});
         QThread::msleep(600);
         ScreenShot("brevantix_html_keys_kept");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Page")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Page"));
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
     ASSERT_TRUE(stored.Found);
@@ -1192,14 +1199,11 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
             // Two columns by two rows, the dialog's own size.
             Keys({"Return"});
             QThread::msleep(400);
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                     QStringLiteral("Tea")});
+            TypeText(QStringLiteral("Tea"), 30);
             Keys({"Right"});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                     QStringLiteral("2.50")});
+            TypeText(QStringLiteral("2.50"), 30);
             Keys({"Down"});
-            Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                     QStringLiteral("3.10")});
+            TypeText(QStringLiteral("3.10"), 30);
             QThread::msleep(300);
             ScreenShot("brevantix_table_filled");
         } else {
@@ -1237,8 +1241,7 @@ TEST(PhraseEditorOnDisplay, AFormattedPhraseTurnsPlainAfterTheQuestionAndALinked
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Note")));
         // A bold word makes the phrase formatted; the menu's last entry turns it plain again.
         Keys({"ctrl+End", "ctrl+b"});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                 QStringLiteral(" there")});
+        TypeText(QStringLiteral(" there"), 30);
         Keys({"ctrl+b", "Menu"});
         QThread::msleep(400);
         ScreenShot("brevantix_convert_menu");
@@ -1325,9 +1328,7 @@ TEST(PhraseEditorOnDisplay, AnAIPresetFromTheMenuRewritesTheSelectedText)
             << session.LogText().right(3000).toStdString();
         QThread::msleep(800);
         ScreenShot("brevantix_ai_preset_done");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Reply")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Reply"));
     }
     const TRecordedRequest r = server.Last();
     EXPECT_NE(r.Body.find("We has a problem"), std::string::npos) << r.Body;
@@ -1358,18 +1359,9 @@ TEST(PhraseEditorOnDisplay, GenerateUsingOpenAIInsertsTheAnswerAtTheCaret)
         Keys({"Down", "Down"});
         ScreenShot("brevantix_generate_menu");
         Keys({"Return"});
-        ASSERT_TRUE(WaitFor(
-            [] {
-                return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                 QStringLiteral("--name"), QStringLiteral("Generate with OpenAI")})
-                            .trimmed()
-                            .isEmpty();
-            },
-            10000))
-            << session.LogText().right(3000).toStdString();
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Generate with OpenAI")));
         QThread::msleep(400);
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                 QStringLiteral("thanks for the order")});
+        TypeText(QStringLiteral("thanks for the order"), 30);
         QThread::msleep(300);
         // Tab to "Generate", which sends it.
         Keys({"Tab", "space"});
@@ -1381,9 +1373,7 @@ TEST(PhraseEditorOnDisplay, GenerateUsingOpenAIInsertsTheAnswerAtTheCaret)
         Keys({"Return"});
         QThread::msleep(800);
         ScreenShot("brevantix_generate_done");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Order")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Order"));
     }
     EXPECT_NE(server.Last().Body.find("thanks for the order"), std::string::npos)
         << server.Last().Body;
@@ -1436,18 +1426,9 @@ TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)
             << session.LogText().right(3000).toStdString();
         QThread::msleep(300);
         ScreenShot("brevantix_rulers_dragged");
-        session.Stop();
-        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Phrase content stored: Letter")))
-            << session.LogText().right(3000).toStdString();
+        StopAndExpectStored(session, QStringLiteral("Letter"));
         // The switch is kept for the next start.
-        QByteArray written;
-        QDirIterator it(session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.fileName() != session.ConfigPath() && f.open(QIODevice::ReadOnly))
-                written += f.readAll();
-        }
+        const QByteArray written = WrittenConfig(session);
         EXPECT_TRUE(written.contains("<DoRulers>1</DoRulers>") ||
                     written.contains("<DoRulers>true</DoRulers>"))
             << written.left(1500).toStdString();
@@ -1477,22 +1458,12 @@ TEST(PhraseEditorOnDisplay, TheButtonBesideTheCaptionConvertsAFormattedPhrase)
         ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
         // A bold word makes the phrase formatted.
         Keys({"ctrl+End", "ctrl+b"});
-        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-                 QStringLiteral(" words")});
+        TypeText(QStringLiteral(" words"), 30);
         Keys({"ctrl+b"});
         // The mouse comes down over the caption above the text until the button shows.
         const QPoint panel = PanelOrigin(session, window);
         ASSERT_FALSE(panel.isNull());
-        const QPoint origin = QPoint(panel.x(), panel.y()) -
-                              QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                         .section(QStringLiteral("Position: "), 1)
-                                         .section(u',', 0, 0)
-                                         .toInt(),
-                                     Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                         .section(QStringLiteral("Position: "), 1)
-                                         .section(u',', 1, 1)
-                                         .section(u' ', 0, 0)
-                                         .toInt());
+        const QPoint origin = panel - WindowPosition(window);
         bool shown = false;
         for (int y = 30; y < 110 && !shown; y += 3) {
             Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
@@ -1564,12 +1535,7 @@ TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
     QThread::msleep(700);
     ScreenShot("brevantix_locked_content");
     const auto button = [&] {
-        QRegularExpressionMatch m;
-        for (auto it = QRegularExpression(QStringLiteral("Unlock button at (\\d+),(\\d+)"))
-                           .globalMatch(run.LogText());
-             it.hasNext();)
-            m = it.next();
-        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+        return LastLoggedPoint(run, QStringLiteral("Unlock button at (\\d+),(\\d+)"));
     };
     ASSERT_FALSE(button().isNull()) << run.LogText().right(3000).toStdString();
     const auto askPassword = [&] {
@@ -1596,8 +1562,7 @@ TEST(PhraseEditorOnDisplay, LockedContentShowsOnlyAfterItsViewPassword)
         << run.LogText().right(3000).toStdString();
     ASSERT_FALSE(askPassword().isEmpty()) << run.LogText().right(3000).toStdString();
     ScreenShot("brevantix_locked_content_password");
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-             QStringLiteral("opensesame")});
+    TypeText(QStringLiteral("opensesame"), 30);
     Keys({"Return"});
     // The text itself, without its last paragraph end.
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Content unlocked: Hidden, 24 characters shown"), 10000))
@@ -1656,14 +1621,11 @@ TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnA
             << session.LogText().right(3000).toStdString();
         QThread::msleep(500);
         const auto chooseSyntaxCheck = [&] {
-            QRegularExpressionMatch m;
-            for (auto it = QRegularExpression(QStringLiteral("Dictionary panel at (\\d+),(\\d+)"))
-                               .globalMatch(session.LogText());
-                 it.hasNext();)
-                m = it.next();
-            ASSERT_TRUE(m.hasMatch()) << session.LogText().right(3000).toStdString();
+            const QPoint at =
+                LastLoggedPoint(session, QStringLiteral("Dictionary panel at (\\d+),(\\d+)"));
+            ASSERT_FALSE(at.isNull()) << session.LogText().right(3000).toStdString();
             const qsizetype menus = session.LogText().count(QStringLiteral("Dictionary menu: "));
-            Click(window, QPoint(m.captured(1).toInt(), m.captured(2).toInt()));
+            Click(window, at);
             ASSERT_TRUE(WaitFor(
                 [&] {
                     return session.LogText().count(QStringLiteral("Dictionary menu: ")) > menus;
@@ -1683,9 +1645,7 @@ TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnA
         // The marks show while the editor has the focus.
         const QPoint panel = PanelOrigin(session, window);
         ASSERT_FALSE(panel.isNull());
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-                 QString::number(panel.y() + 87)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 87));
         QThread::msleep(600);
         ScreenShot(QByteArray("brevantix_syntax_check_on_").append(c.Dict).constData());
         // The choice lasts: an ordinary start (the user's own settings, not
@@ -1743,25 +1703,12 @@ TEST(PhraseEditorOnDisplay, TheTriggerListFoldsAwayByItsButtonAndStaysFoldedForT
     QString window;
     ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, id, QStringLiteral("Memo"), &window));
     const auto buttonAt = [&] {
-        QRegularExpressionMatch m;
-        for (auto it = QRegularExpression(QStringLiteral("Trigger panel button at (\\d+),(\\d+)"))
-                           .globalMatch(session.LogText());
-             it.hasNext();)
-            m = it.next();
-        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+        return LastLoggedPoint(session, QStringLiteral("Trigger panel button at (\\d+),(\\d+)"));
     };
     // The mouse comes down over the editor until it reaches the list.
     const QPoint panel = PanelOrigin(session, window);
     ASSERT_FALSE(panel.isNull());
-    const QPoint origin = panel - QPoint(Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                             .section(QStringLiteral("Position: "), 1)
-                                             .section(u',', 0, 0)
-                                             .toInt(),
-                                         Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                             .section(QStringLiteral("Position: "), 1)
-                                             .section(u',', 1, 1)
-                                             .section(u' ', 0, 0)
-                                             .toInt());
+    const QPoint origin = panel - WindowPosition(window);
     bool shown = false;
     for (int y = 300; y < 700 && !shown; y += 10) {
         Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
@@ -1778,9 +1725,7 @@ TEST(PhraseEditorOnDisplay, TheTriggerListFoldsAwayByItsButtonAndStaysFoldedForT
     // The next phrase: the list stays folded, the button brings it back.
     // Its row in the phrase list, below the first one.
     const qsizetype loads = session.LogText().count(QStringLiteral("LoadFrame: "));
-    Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 230),
-             QString::number(panel.y() + 54)});
-    Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    ClickOnScreen(QPoint(panel.x() + 230, panel.y() + 54));
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases/Note"), 10000))
         << session.LogText().right(3000).toStdString();
     EXPECT_GT(session.LogText().count(QStringLiteral("LoadFrame: ")), loads);
@@ -1843,9 +1788,7 @@ TEST(PhraseEditorOnDisplay, AnEmbeddedDropDownStandsLiveInTheTextAndOpensItsList
                 .size();
         };
         const int before = visibleWindows();
-        Xdotool({QStringLiteral("mousemove"), QString::number(panel.x() + 700),
-                 QString::number(panel.y() + 95)});
-        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 95));
         // The list is a window of its own below the drop-down.
         EXPECT_TRUE(WaitFor([&] { return visibleWindows() > before; }, 5000))
             << session.LogText().right(2000).toStdString();

@@ -3,6 +3,7 @@
 // phrase files and Qt pop-up menus (offscreen).
 #include "window_home.h"
 
+#include "e2e/e2e_rich.h"
 #include "platform/ipc/message_numbers.h"
 
 #include "expansion/event_monitor.h"
@@ -13,8 +14,6 @@
 #include "foundation/hotkey_codes.h"
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
-#include "macroforms/richtext/phrase_text_insert.h"
-#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/floating_toolbars.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -49,8 +48,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 
@@ -1959,36 +1956,6 @@ TEST_F(PopupHotkeys, APreviewsFolderLinkShowsThatFolderAndItsCloseButtonTheSetti
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: -1, 41")));
 }
 
-namespace
-{
-
-// As the phrase editor stores it: a bold word, a date macro and plain text.
-QByteArray BoldWithYear()
-{
-    RichDocument doc;
-    QTextCharFormat bold = doc.TextStyle(0);
-    bold.setFontWeight(QFont::Bold);
-    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
-    doc.InsertText(QStringLiteral("Bold"));
-    doc.SetCurTextStyleNo(0);
-    InsertPhraseText(doc, QStringLiteral(" year {#date -f yyyy} end"), -1, true);
-    return GetRichViewRVF(doc);
-}
-
-// Whether the fragment of Html that starts with Word is bold.
-bool StartsBold(const QString &Html, const QString &Word)
-{
-    QTextDocument doc;
-    doc.setHtml(Html);
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it)
-            if (it.fragment().text().startsWith(Word))
-                return it.fragment().charFormat().fontWeight() >= QFont::Bold;
-    return false;
-}
-
-} // namespace
-
 // A formatted phrase copied with its formatting or dragged out keeps it:
 // its macros are done in place and the clipboard or drop target gets plain
 // text, RTF and HTML. Without formatting only the plain text goes. A phrase
@@ -1996,7 +1963,8 @@ bool StartsBold(const QString &Html, const QString &Word)
 TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithTheirFormatting)
 {
     TQozPhrase *rich = Phrase("Rich", QString());
-    rich->SetData(QString(), BoldWithYear(), false, false, {}, {}, nullptr, nullptr, {});
+    rich->SetData(QString(), test::BoldWordThen(QStringLiteral(" year {#date -f yyyy} end")), false,
+                  false, {}, {}, nullptr, nullptr, {});
     ASSERT_EQ(rich->ViewMode(), 1);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.txt"));
@@ -2041,9 +2009,9 @@ TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithThei
         EXPECT_EQ(mime->hasHtml(), c.Formatted);
         EXPECT_EQ(mime->hasFormat(QStringLiteral("text/rtf")), c.Formatted);
         if (c.Formatted) {
-            EXPECT_TRUE(StartsBold(mime->html(), QStringLiteral("Bold")))
+            EXPECT_TRUE(test::StartsBold(mime->html(), QStringLiteral("Bold")))
                 << mime->html().toStdString();
-            EXPECT_FALSE(StartsBold(mime->html(), QStringLiteral(" year")))
+            EXPECT_FALSE(test::StartsBold(mime->html(), QStringLiteral(" year")))
                 << mime->html().toStdString();
             EXPECT_FALSE(mime->html().contains(QLatin1String("{#"))) << mime->html().toStdString();
             EXPECT_TRUE(mime->data(QStringLiteral("text/rtf")).contains("\\b"))
@@ -2056,7 +2024,8 @@ TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithThei
     ASSERT_TRUE(drag);
     EXPECT_TRUE(drag->formats().contains(QStringLiteral("text/html")));
     EXPECT_EQ(drag->text().trimmed(), finished);
-    EXPECT_TRUE(StartsBold(drag->html(), QStringLiteral("Bold"))) << drag->html().toStdString();
+    EXPECT_TRUE(test::StartsBold(drag->html(), QStringLiteral("Bold")))
+        << drag->html().toStdString();
     EXPECT_FALSE(drag->data(QStringLiteral("text/rtf")).isEmpty());
     // A gone file copies nothing.
     system->setText(QStringLiteral("before"));

@@ -51,19 +51,12 @@ QDate StoredDate(const QString &V)
     return ok ? QDate(1899, 12, 30).addDays(qint64(days)) : QDate();
 }
 
-QWidget *MakeEdit(const TRichControlProps &P, QWidget *Parent)
+// An input field or a multi-line field: its text given by SetText.
+template <class TControl, auto SetText>
+QWidget *MakeTextField(const TRichControlProps &P, QWidget *Parent)
 {
-    auto *w = new TEditEx(Parent);
-    w->setText(P.value(QStringLiteral("Text")));
-    w->setPlaceholderText(P.value(QStringLiteral("Hint")));
-    ApplyCommon(w, P);
-    return w;
-}
-
-QWidget *MakeMemo(const TRichControlProps &P, QWidget *Parent)
-{
-    auto *w = new TMemoEx(Parent);
-    w->setPlainText(P.value(QStringLiteral("Text")));
+    auto *w = new TControl(Parent);
+    (w->*SetText)(P.value(QStringLiteral("Text")));
     w->setPlaceholderText(P.value(QStringLiteral("Hint")));
     ApplyCommon(w, P);
     return w;
@@ -118,15 +111,15 @@ QWidget *MakeCheck(const TRichControlProps &P, QWidget *Parent)
     return w;
 }
 
-// A press on the frame: reported, and not handled further.
-bool TakeNonClientPress(QWidget *W, QMouseEvent *E, bool OnFrame, const TNCClickEvent &Event)
+// Whether P lies in W, drawn as a drop-down by Opt, outside its text field
+// and its button.
+bool OnDropDownFrame(const QWidget *W, const QStyleOptionComboBox &Opt, const QPoint &P)
 {
-    if (E->button() != Qt::LeftButton || !OnFrame)
-        return false;
-    E->accept();
-    if (Event)
-        Event(W);
-    return true;
+    const QRect field =
+        W->style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxEditField, W);
+    const QRect arrow =
+        W->style()->subControlRect(QStyle::CC_ComboBox, &Opt, QStyle::SC_ComboBoxArrow, W);
+    return W->rect().contains(P) && !field.contains(P) && !arrow.contains(P);
 }
 
 void WalkItems(const TRichItemList &Items, bool &Continue, const TRichItemVisit &Callback)
@@ -152,18 +145,22 @@ void WalkItems(const TRichItemList &Items, bool &Continue, const TRichItemVisit 
 
 } // namespace
 
+bool TakeNonClientPress(QWidget *W, QMouseEvent *E, bool OnFrame, const TNCClickEvent &Event)
+{
+    if (E->button() != Qt::LeftButton || !OnFrame)
+        return false;
+    E->accept();
+    if (Event)
+        Event(W);
+    return true;
+}
+
 bool TEditEx::IsNonClientPoint(const QPoint &P) const
 {
     QStyleOptionFrame opt;
     initStyleOption(&opt);
     return rect().contains(P) &&
            !style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).contains(P);
-}
-
-void TEditEx::mousePressEvent(QMouseEvent *E)
-{
-    if (!TakeNonClientPress(this, E, IsNonClientPoint(E->position().toPoint()), OnNCClick))
-        QLineEdit::mousePressEvent(E);
 }
 
 bool TMemoEx::event(QEvent *E)
@@ -178,20 +175,10 @@ bool TComboBoxEx::IsNonClientPoint(const QPoint &P) const
 {
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    const QRect arrow =
-        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
-    return rect().contains(P) && !field.contains(P) && !arrow.contains(P);
+    return OnDropDownFrame(this, opt, P);
 }
 
-void TComboBoxEx::mousePressEvent(QMouseEvent *E)
-{
-    if (!TakeNonClientPress(this, E, IsNonClientPoint(E->position().toPoint()), OnNCClick))
-        QComboBox::mousePressEvent(E);
-}
-
-TDateTimePickerEx::TDateTimePickerEx(QWidget *Parent) : QDateEdit(Parent)
+TDateTimePickerEx::TDateTimePickerEx(QWidget *Parent) : TFrameClickControl(Parent)
 {
     setCalendarPopup(true);
 }
@@ -204,17 +191,7 @@ bool TDateTimePickerEx::IsNonClientPoint(const QPoint &P) const
     opt.editable = true;
     opt.frame = true;
     opt.subControls = QStyle::SC_All;
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    const QRect arrow =
-        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, this);
-    return rect().contains(P) && !field.contains(P) && !arrow.contains(P);
-}
-
-void TDateTimePickerEx::mousePressEvent(QMouseEvent *E)
-{
-    if (!TakeNonClientPress(this, E, IsNonClientPoint(E->position().toPoint()), OnNCClick))
-        QDateEdit::mousePressEvent(E);
+    return OnDropDownFrame(this, opt, P);
 }
 
 void RegisterRichTextClasses()
@@ -223,8 +200,10 @@ void RegisterRichTextClasses()
     if (done)
         return;
     done = true;
-    RegisterRichControlClass(QStringLiteral("TEditEx"), MakeEdit);
-    RegisterRichControlClass(QStringLiteral("TMemoEx"), MakeMemo);
+    RegisterRichControlClass(QStringLiteral("TEditEx"),
+                             MakeTextField<TEditEx, &QLineEdit::setText>);
+    RegisterRichControlClass(QStringLiteral("TMemoEx"),
+                             MakeTextField<TMemoEx, &QPlainTextEdit::setPlainText>);
     RegisterRichControlClass(QStringLiteral("TComboBoxEx"), MakeCombo);
     RegisterRichControlClass(QStringLiteral("TDateTimePickerEx"), MakeDate);
     RegisterRichControlClass(QStringLiteral("TCheckBox"), MakeCheck);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include <functional>
@@ -19,16 +20,34 @@ namespace bvx
 
 using TNCClickEvent = std::function<void(QWidget *Sender)>;
 
-class TEditEx : public QLineEdit
+// A left press on W's frame (OnFrame) goes to Event and is not handled
+// further; true when it was such a press.
+bool TakeNonClientPress(QWidget *W, QMouseEvent *E, bool OnFrame, const TNCClickEvent &Event);
+
+// A TBase control that reports presses on its frame, outside its client
+// area, through OnNCClick.
+template <class TBase> class TFrameClickControl : public TBase
 {
 public:
-    using QLineEdit::QLineEdit;
+    using TBase::TBase;
     TNCClickEvent OnNCClick;
-    // Whether P (widget coordinates) lies on the frame, outside the text area.
-    bool IsNonClientPoint(const QPoint &P) const;
+    // Whether P (widget coordinates) lies on the frame, outside the client area.
+    virtual bool IsNonClientPoint(const QPoint &P) const = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent *E) override;
+    void mousePressEvent(QMouseEvent *E) override
+    {
+        if (!TakeNonClientPress(this, E, IsNonClientPoint(E->position().toPoint()), OnNCClick))
+            TBase::mousePressEvent(E);
+    }
+};
+
+class TEditEx : public TFrameClickControl<QLineEdit>
+{
+public:
+    using TFrameClickControl::TFrameClickControl;
+    // Outside the text area.
+    bool IsNonClientPoint(const QPoint &P) const override;
 };
 
 class TMemoEx : public QPlainTextEdit
@@ -43,26 +62,18 @@ protected:
     bool event(QEvent *E) override;
 };
 
-class TComboBoxEx : public QComboBox
+class TComboBoxEx : public TFrameClickControl<QComboBox>
 {
 public:
-    using QComboBox::QComboBox;
-    TNCClickEvent OnNCClick;
-    bool IsNonClientPoint(const QPoint &P) const;
-
-protected:
-    void mousePressEvent(QMouseEvent *E) override;
+    using TFrameClickControl::TFrameClickControl;
+    bool IsNonClientPoint(const QPoint &P) const override;
 };
 
-class TDateTimePickerEx : public QDateEdit
+class TDateTimePickerEx : public TFrameClickControl<QDateEdit>
 {
 public:
     explicit TDateTimePickerEx(QWidget *Parent = nullptr);
-    TNCClickEvent OnNCClick;
-    bool IsNonClientPoint(const QPoint &P) const;
-
-protected:
-    void mousePressEvent(QMouseEvent *E) override;
+    bool IsNonClientPoint(const QPoint &P) const override;
 };
 
 // Makes the control classes known to the phrase views (once; later calls do
