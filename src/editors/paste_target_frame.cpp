@@ -34,13 +34,6 @@ QString TargetText(int Id, const char *English)
 // Objects of the application entries.
 enum : int { aoSeparator = 0, aoAny = 1, aoOther = 2, aoFirstApp = 100 };
 
-// The last part of a path written with either slash.
-QString FilePart(const QString &Path)
-{
-    const qsizetype cut = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
-    return cut < 0 ? Path : Path.mid(cut + 1);
-}
-
 QStringList LocalFiles(const QMimeData *Data)
 {
     QStringList files;
@@ -188,10 +181,23 @@ void TPasteTargetFrame::SetParamText(const QString &Text)
     ParamEdit->SetValue(Text);
 }
 
-QString TPasteTargetFrame::AppName(const QString &Element)
+QString TargetAppName(const QString &Entry)
 {
-    const qsizetype eq = Element.indexOf(u'=');
-    return eq < 0 ? Element : Element.left(eq);
+    const qsizetype eq = Entry.indexOf(u'=');
+    return eq < 0 ? Entry : Entry.left(eq);
+}
+
+QString TargetFilePart(const QString &Path)
+{
+    const qsizetype cut = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
+    return cut < 0 ? Path : Path.mid(cut + 1);
+}
+
+QString TypedTargetApp(QString Name)
+{
+    for (QChar c : QStringLiteral("\\/:*?\"<>|"))
+        Name.remove(c);
+    return Name;
 }
 
 int TPasteTargetFrame::AppObject(int Index) const
@@ -204,7 +210,7 @@ void TPasteTargetFrame::FillAppList()
     QString remembered;
     const int chosen = AppObject(AppCombo->currentIndex());
     if (chosen >= aoFirstApp && chosen - aoFirstApp < Apps.size())
-        remembered = AppName(Apps[chosen - aoFirstApp]);
+        remembered = TargetAppName(Apps[chosen - aoFirstApp]);
     fFilling = true;
     AppCombo->clear();
     Apps.clear();
@@ -217,9 +223,9 @@ void TPasteTargetFrame::FillAppList()
     AppCombo->insertSeparator(AppCombo->count());
     bool found = false;
     for (const QString &w : windows) {
-        AppCombo->addItem(GetAppDisplayName(AppName(w)), int(aoFirstApp + Apps.size()));
+        AppCombo->addItem(GetAppDisplayName(TargetAppName(w)), int(aoFirstApp + Apps.size()));
         Apps << w;
-        found = found || AppName(w).compare(remembered, Qt::CaseInsensitive) == 0;
+        found = found || TargetAppName(w).compare(remembered, Qt::CaseInsensitive) == 0;
     }
     if (!remembered.isEmpty() && !found) {
         AppCombo->addItem(GetAppDisplayName(remembered), int(aoFirstApp + Apps.size()));
@@ -255,7 +261,7 @@ void TPasteTargetFrame::FillTitleList()
     const int object = AppObject(index);
     QString filter;
     if (index >= 1 && object >= aoFirstApp && object - aoFirstApp < Apps.size())
-        filter = AppName(Apps[object - aoFirstApp]);
+        filter = TargetAppName(Apps[object - aoFirstApp]);
     else if (index <= 0)
         filter = AppCombo->currentText();
     QStringList titles;
@@ -282,7 +288,7 @@ void TPasteTargetFrame::SelectApplication(const QString &App, const QString &Tit
     if (!a.isEmpty()) {
         int choose = -1;
         for (qsizetype i = 0; i < Apps.size(); ++i)
-            if (AppName(Apps[i]).toLower().contains(a)) {
+            if (TargetAppName(Apps[i]).toLower().contains(a)) {
                 choose = AppCombo->findData(int(aoFirstApp + i));
                 break;
             }
@@ -325,13 +331,11 @@ QString TPasteTargetFrame::ExecTargetParams() const
         const bool typed = AppCombo->isEditable() &&
                            (index < 0 || AppCombo->currentText() != AppCombo->itemText(index));
         if (typed) {
-            app = AppCombo->currentText();
-            for (QChar c : QStringLiteral("\\/:*?\"<>|"))
-                app.remove(c);
+            app = TypedTargetApp(AppCombo->currentText());
         } else if (index >= 0) {
             const int object = AppObject(index);
             if (object >= aoFirstApp && object - aoFirstApp < Apps.size())
-                app = FilePart(AppName(Apps[object - aoFirstApp]));
+                app = TargetFilePart(TargetAppName(Apps[object - aoFirstApp]));
         }
         const QString text = TitleEdit->currentText();
         const bool anyTitle =

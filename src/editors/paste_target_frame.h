@@ -18,6 +18,16 @@ namespace bvx
 
 class TButtonEdit;
 
+// The rules a target's "app|title" parameters follow, shared by every place
+// that edits them.
+// The program part of a window list entry ("path=title"; the whole entry
+// without one).
+QString TargetAppName(const QString &Entry);
+// The last part of a path written with either slash.
+QString TargetFilePart(const QString &Path);
+// A typed program name without the characters a file name cannot hold.
+QString TypedTargetApp(QString Name);
+
 class TPasteTargetFrame : public QWidget
 {
     Q_OBJECT
@@ -87,8 +97,6 @@ private:
     void UpdateButtons();
     int CurrentMailMode() const;
     int AppObject(int Index) const;
-    // The name part of an Apps element (the whole element without one).
-    static QString AppName(const QString &Element);
     QString ParamText() const;
     void SetParamText(const QString &Text);
     bool fAutoSend = false;

@@ -1,5 +1,6 @@
 #include "mainwindow/exec_target_dialog.h"
 
+#include "editors/paste_target_frame.h"
 #include "foundation/system_processes.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_splitting.h"
@@ -23,18 +24,6 @@ namespace
 {
 
 const QString kSeparatorText = QStringLiteral("-");
-
-QString PathOf(const QString &Entry)
-{
-    const qsizetype eq = Entry.indexOf(u'=');
-    return eq < 0 ? Entry : Entry.left(eq);
-}
-
-QString FileNameOf(const QString &Path)
-{
-    const qsizetype cut = std::max(Path.lastIndexOf(u'/'), Path.lastIndexOf(u'\\'));
-    return cut < 0 ? Path : Path.mid(cut + 1);
-}
 
 // Application entries on the window or highlight colour; a separator as a
 // grey line with a white one below it.
@@ -185,7 +174,7 @@ int TExecTargetDlg::AppNumber(int Index) const
 QString TExecTargetDlg::AppPath(int Number) const
 {
     const int n = Number - aoFirstApp;
-    return n >= 0 && n < Apps.size() ? PathOf(Apps[n]) : QString();
+    return n >= 0 && n < Apps.size() ? TargetAppName(Apps[n]) : QString();
 }
 
 void TExecTargetDlg::EnsureFilled()
@@ -210,9 +199,9 @@ void TExecTargetDlg::FillAppCombo()
     AddSeparator(AppCombo);
     bool found = previous.isEmpty();
     for (const QString &w : windows) {
-        AppCombo->addItem(GetAppDisplayName(PathOf(w)), int(aoFirstApp + Apps.size()));
+        AppCombo->addItem(GetAppDisplayName(TargetAppName(w)), int(aoFirstApp + Apps.size()));
         Apps << w;
-        found = found || PathOf(w).compare(previous, Qt::CaseInsensitive) == 0;
+        found = found || TargetAppName(w).compare(previous, Qt::CaseInsensitive) == 0;
     }
     if (!found) {
         AppCombo->addItem(GetAppDisplayName(previous), int(aoFirstApp + Apps.size()));
@@ -222,7 +211,7 @@ void TExecTargetDlg::FillAppCombo()
     AppCombo->addItem(AppTextOr(2883, "Other application..."), int(aoOther));
     const int again = previous.isEmpty() ? -1 : [&] {
         for (qsizetype i = 0; i < Apps.size(); ++i)
-            if (PathOf(Apps[i]).compare(previous, Qt::CaseInsensitive) == 0)
+            if (TargetAppName(Apps[i]).compare(previous, Qt::CaseInsensitive) == 0)
                 return AppCombo->findData(int(aoFirstApp + i));
         return -1;
     }();
@@ -291,7 +280,7 @@ void TExecTargetDlg::SelectTarget(const QString &App, const QString &Title)
     if (!app.isEmpty()) {
         int choose = -1;
         for (qsizetype i = 0; i < Apps.size() && choose < 0; ++i)
-            if (PathOf(Apps[i]).toLower().contains(app))
+            if (TargetAppName(Apps[i]).toLower().contains(app))
                 choose = AppCombo->findData(int(aoFirstApp + i));
         if (choose < 0) {
             // Before the last separator, ahead of the other-application entry.
@@ -337,11 +326,9 @@ QString TExecTargetDlg::ExecTargetParams() const
     const bool typed = AppCombo->isEditable() && !text.isEmpty() &&
                        (index < 0 || text != AppCombo->itemText(index));
     if (typed) {
-        app = text;
-        for (QChar c : QStringLiteral("\\/:*?\"<>|"))
-            app.remove(c);
+        app = TypedTargetApp(text);
     } else if (number >= aoFirstApp) {
-        app = FileNameOf(AppPath(number));
+        app = TargetFilePart(AppPath(number));
     }
     const QString title = TitleEdit->currentText();
     const bool anyWindow = title.isEmpty() || (TitleEdit->currentIndex() == 0 && title == TitleEdit->itemText(0));
