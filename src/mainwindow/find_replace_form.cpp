@@ -532,32 +532,34 @@ void TFindRepForm::closeEvent(QCloseEvent *E)
     QDialog::closeEvent(E);
 }
 
+namespace
+{
+
+// The options the window shows now, as a search started with them.
+TLastSearch SearchShown(const TFindRepForm &F)
+{
+    return {F.FindText(),
+            F.ShortCheck->isChecked() ? F.HotkeyFindEdit->Hotkey() : quint16(0),
+            F.SearchTypes(),
+            F.CaseCheck->isChecked(),
+            F.WordCheck->isChecked(),
+            F.ExactCheck->isChecked(),
+            F.RecurseCheck->isChecked(),
+            F.RegExCheck->isChecked(),
+            F.curData};
+}
+
+} // namespace
+
 bool TFindRepForm::SameSearch() const
 {
-    TLastSearch now{FindText(),
-                    ShortCheck->isChecked() ? HotkeyFindEdit->Hotkey() : quint16(0),
-                    SearchTypes(),
-                    CaseCheck->isChecked(),
-                    WordCheck->isChecked(),
-                    ExactCheck->isChecked(),
-                    RecurseCheck->isChecked(),
-                    RegExCheck->isChecked(),
-                    curData};
-    return now == gLast;
+    return SearchShown(*this) == gLast;
 }
 
 bool TFindRepForm::StartNewSearch(bool AllowSQLPreload)
 {
     const bool hotkey = ShortCheck->isChecked();
-    gLast = {FindText(),
-             hotkey ? HotkeyFindEdit->Hotkey() : quint16(0),
-             SearchTypes(),
-             CaseCheck->isChecked(),
-             WordCheck->isChecked(),
-             ExactCheck->isChecked(),
-             RecurseCheck->isChecked(),
-             RegExCheck->isChecked(),
-             curData};
+    gLast = SearchShown(*this);
     // The trigger index is not used, the clipboard history not entered.
     return StartSearch(hotkey ? QString() : FindText(), gLast.Key, curData, gLast.Types, false,
                        false, !hotkey && gLast.RegEx, !hotkey && gLast.Words, !hotkey && gLast.Case,
