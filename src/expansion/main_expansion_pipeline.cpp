@@ -255,6 +255,35 @@ void TMainExpansion::ExecPhraseInsert(TQozData *AData, bool CenterPopup, int Rem
     Views().UpdateStats(AData, 5);
 }
 
+namespace
+{
+
+// FinishFormattedPhrase over the phrase's formatted document Rich and its
+// code Code, already read.
+bool FinishFormattedRich(TMainExpansion &Expansion, TQozPhrase *Phrase, const QByteArray &Rich,
+                         const QString &Code, int CaseMode, QString &Plain, QByteArray &RTF,
+                         QString &HTML)
+{
+    Plain.clear();
+    RTF.clear();
+    HTML.clear();
+    const RichTextServices *rt = Services().richText;
+    if (!rt || !OnlyValueMacros(Code))
+        return false;
+    TCustomQozData *file = Phrase->ParentFile();
+    return rt->EvaluateRich(
+        Rich,
+        [&](const QString &Macro) {
+            QString r;
+            Expansion.InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, CaseMode == 2,
+                                   QString(), QString(), false, true, r);
+            return r;
+        },
+        CaseMode, Plain, RTF, HTML);
+}
+
+} // namespace
+
 void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget,
                                   const QString &Prefix, const QString &Postfix, bool AllUpper)
 {
@@ -325,11 +354,11 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
                 QString plain, html;
                 QByteArray rtf;
                 if (mode == 0 && !p->LiteralTextBody() &&
-                    FinishFormattedPhrase(*this, p,
-                                          AllUpper     ? 2
-                                          : FirstUpper ? 1
-                                                       : 0,
-                                          plain, rtf, html)) {
+                    FinishFormattedRich(*this, p, rich, fromRich,
+                                        AllUpper     ? 2
+                                        : FirstUpper ? 1
+                                                     : 0,
+                                        plain, rtf, html)) {
                     // A pasteoptions macro among them may ask for typing.
                     if (fRoad.ForcedMethod == 1) {
                         PasteText(plain, QString(), Prefix, Postfix, false, QString());
@@ -367,20 +396,11 @@ bool FinishFormattedPhrase(TMainExpansion &Expansion, TQozPhrase *Phrase, int Ca
     const RichTextServices *rt = Services().richText;
     if (!rt || !Phrase || Phrase->ViewMode() != 1)
         return false;
-    TCustomQozData *file = Phrase->ParentFile();
-    const QByteArray rich = Phrase->RichTextForExecution(file);
+    const QByteArray rich = Phrase->RichTextForExecution(Phrase->ParentFile());
     QString code;
-    if (!rt->PlainTextOf(rich, code) || !OnlyValueMacros(code))
+    if (!rt->PlainTextOf(rich, code))
         return false;
-    return rt->EvaluateRich(
-        rich,
-        [&](const QString &Macro) {
-            QString r;
-            Expansion.InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, CaseMode == 2,
-                                   QString(), QString(), false, true, r);
-            return r;
-        },
-        CaseMode, Plain, RTF, HTML);
+    return FinishFormattedRich(Expansion, Phrase, rich, code, CaseMode, Plain, RTF, HTML);
 }
 
 void TMainExpansion::MarkAIEngineMissing(bool Translation)
