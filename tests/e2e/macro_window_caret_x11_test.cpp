@@ -77,6 +77,33 @@ QRect WindowRect(quint32 Id)
     return r;
 }
 
+// The top-level window that holds the keyboard focus.
+Window FocusedTopLevel()
+{
+    Window out = 0;
+    if (Display *d = XOpenDisplay(nullptr)) {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(d, &w, &revert);
+        const Window rootWindow = DefaultRootWindow(d);
+        while (w > PointerRoot && w != rootWindow) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned n = 0;
+            if (!XQueryTree(d, w, &root, &parent, &children, &n))
+                break;
+            if (children)
+                XFree(children);
+            if (parent == rootWindow) {
+                out = w;
+                break;
+            }
+            w = parent;
+        }
+        XCloseDisplay(d);
+    }
+    return out;
+}
+
 void MovePointer(int X, int Y)
 {
     if (Display *d = XOpenDisplay(nullptr)) {
@@ -166,6 +193,15 @@ protected:
         return menu;
     }
 
+    // Waits until a window that came with the menu holds the keyboard.
+    bool MenuHasKeyboard()
+    {
+        return fTarget->Wait([this] {
+            const Window w = FocusedTopLevel();
+            return w != 0 && !fBefore.contains(w);
+        });
+    }
+
     QMap<Window, QRect> fBefore;
     QByteArray fOldBus;
     std::unique_ptr<TPrivateSessionBus> fBus;
@@ -197,6 +233,9 @@ TEST_F(MacroWindowAtTheCaret, PhraseChoiceOfAnInsertOpensBelowTheCaretNotAtThePo
         place = ChoicePlace(fSession->LogText());
         if (target.contains(place))
             break;
+        // The menu takes the keyboard a moment after it shows; a key before
+        // that still reaches the target.
+        ASSERT_TRUE(MenuHasKeyboard()) << Log();
         fKeys.TypeKeysym(XK_Escape);
         ASSERT_TRUE(fTarget->Wait([this] { return NewWindows(fBefore).isEmpty(); })) << Log();
         QThread::msleep(1000);
@@ -216,6 +255,7 @@ TEST_F(MacroWindowAtTheCaret, PhraseChoiceOfAnInsertOpensBelowTheCaretNotAtThePo
         s->grabWindow(0).toImage().save(dir + QStringLiteral("/brevantix_choice_at_caret.png"));
     }
     // The first entry is selected: Enter writes it, the keyboard is back in the target.
+    ASSERT_TRUE(MenuHasKeyboard()) << Log();
     fKeys.TypeKeysym(XK_Return);
     EXPECT_TRUE(fTarget->Wait([&] {
         return fTarget->Line() == QStringLiteral("Alpha. ") || fTarget->Line() == QStringLiteral("Beta. ");
