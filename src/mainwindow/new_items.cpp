@@ -830,6 +830,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);
         dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        dlg.SetDetailsVisible(!SimpleMode());
         QList<TCustomQozData *> history;
         PathsToDataList(
             fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),

@@ -10,6 +10,7 @@
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
+#include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +240,17 @@ TEST_F(WindowState, TheExpertModeCommandShowsOrHidesTheDetails)
     EXPECT_TRUE(expert->isChecked());
     TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
     EXPECT_TRUE(frame->DetailsVisible());
+    // The command is a button of the View tab.
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->setCurrentIndex(ribbon->TabIndex(QStringLiteral("RibbonTabView")));
+    QCoreApplication::processEvents();
+    bool onTab = false;
+    for (QToolButton *b : ribbon->currentWidget()->findChildren<QToolButton *>())
+        onTab = onTab || (b->defaultAction() == expert && b->isVisible());
+    EXPECT_TRUE(onTab);
+    ribbon->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                        QStringLiteral("/ribbon_view_expert.png"));
     TNewPhraseDesc *before = fWnd->NewPhraseDescDialog();
     EXPECT_TRUE(before->DetailsVisible());
     int asked = 0;
