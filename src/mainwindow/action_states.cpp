@@ -225,6 +225,7 @@ void TqozMWnd4::CreateActionCatalogue()
     });
     InstallSplitterLimits();
     CreateViewCommands();
+    CreateModeCommands();
     // The window hears of the menu loops of its menus while it is active.
     new TPopupListWatch(
         [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);

@@ -11,7 +11,9 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -55,6 +57,20 @@ void TqozMWnd4::CreateCommentsPanel()
         return ShowMessageBox(this, Text, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     CommentsList->OnHideMemo = [this] { HideCommentMemo(); };
+    // A version entry focused: the editor shows that version.
+    CommentsList->OnHistoryChange = [this](int HID, const QString &User) {
+        DoHistoryChange(CommentsList->LastComData(), User, HID);
+    };
+    ComFindEdit = new QLineEdit(ComPanel);
+    ComFindEdit->setObjectName(QStringLiteral("ComFindEdit"));
+    ComFindEdit->setPlaceholderText(TranslateStrOr(3133, "Search"));
+    ComFindEdit->setClearButtonEnabled(true);
+    ComSearchDelayTimer = new QTimer(ComPanel);
+    ComSearchDelayTimer->setSingleShot(true);
+    ComSearchDelayTimer->setInterval(500);
+    connect(ComFindEdit, &QLineEdit::textChanged, ComSearchDelayTimer, qOverload<>(&QTimer::start));
+    connect(ComSearchDelayTimer, &QTimer::timeout, this, &TqozMWnd4::ComSearchDelayTimerTimer);
+    layout->addWidget(ComFindEdit);
     AddComPaintBox = new QPushButton(ComPanel);
     AddComPaintBox->setObjectName(QStringLiteral("AddComPaintBox"));
     AddComPaintBox->setIcon(QIcon::fromTheme(QStringLiteral("mail-message-new")));
@@ -110,8 +126,51 @@ void TqozMWnd4::LoadCommentsFor(TCustomQozData *Item)
         return;
     }
     CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
-    CommentsList->LoadComments(Item);
+    CommentsList->LoadComments(Item, ComFilter);
     ComPanel->show();
+}
+
+void TqozMWnd4::ComSearchDelayTimerTimer()
+{
+    if (!CommentsList)
+        return;
+    ComSearchDelayTimer->stop();
+    ComFilter = ComFindEdit->text();
+    {
+        const QSignalBlocker quiet(CommentsList);
+        CommentsList->LoadComments(CommentsList->LastComData(), ComFilter);
+    }
+    const bool found = ComFilter.isEmpty() || CommentsList->Model().rowCount() > 0;
+    ComFindEdit->setProperty("NoResults", !found);
+    if (!found)
+        ComFilter.clear();
+    DoLog(QStringLiteral("Comment search: \"%1\", %2 entries")
+              .arg(ComFindEdit->text())
+              .arg(CommentsList->Model().rowCount()),
+          0);
+}
+
+void TqozMWnd4::LeaveHistoryView()
+{
+    TCustomQozData *item = CommentsList ? CommentsList->LastComData() : nullptr;
+    if (!item)
+        return;
+    DoHistoryChange(item, item->LastSQLEditor(), -1);
+    // The entry of the current version, else the last one.
+    TCommentsModel &m = CommentsList->Model();
+    int row = m.rowCount() - 1;
+    for (int i = m.rowCount() - 1; i >= 0; --i)
+        if (!m.Entry(i).IsComment && m.Entry(i).HID == -1) {
+            row = i;
+            break;
+        }
+    if (row >= 0) {
+        const QModelIndex at = m.index(row);
+        CommentsList->setCurrentIndex(at);
+        CommentsList->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect);
+        CommentsList->scrollTo(at);
+    }
+    DoLog(QStringLiteral("Escape: current version shown"), 0);
 }
 
 void TqozMWnd4::AddCommentActExecute()

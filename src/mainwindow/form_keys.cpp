@@ -1,5 +1,6 @@
-// Keys of the window itself: Escape clears the search, else saves and
-// closes the window (or discards the changes when Escape is set to cancel);
+// Keys of the window itself: Escape clears the search or the comment
+// search, ends an edit, leaves a shown older version, else saves and closes
+// the window (or discards the changes when Escape is set to cancel);
 // and the test whether typed keys belong to one of the program's own key
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/main_window.h"
@@ -17,8 +18,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTreeView>
 
 namespace bvx
 {
@@ -82,23 +85,37 @@ bool TqozMWnd4::TntFormKeyDown(int Key)
 {
     if (Key != Qt::Key_Escape)
         return false;
-    // A search first: only the search goes.
+    // A row's name or a comment being edited, and the comment field, keep
+    // the key: the edit ends with it. A search is still cleared first.
+    QWidget *focus = QApplication::focusWidget();
+    bool editing = ComMemo && ComMemo->hasFocus();
+    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+        if (tree->Editing())
+            editing = true;
+    // (An editor in the result list or the comment list is a child of it
+    // that has the focus.)
+    for (QWidget *list : {fMainPopups ? static_cast<QWidget *>(fMainPopups->ListTree) : nullptr,
+                          static_cast<QWidget *>(CommentsList)})
+        if (list && focus && focus != list && list->isAncestorOf(focus))
+            editing = true;
     if (fMainPopups && (!fMainPopups->FindEdit->Text().isEmpty() || fMainPopups->FindEdit->Hotkey())) {
         fMainPopups->FindClearBtnClick();
         DoLog(QStringLiteral("Escape: search cleared"), 0);
+        return !editing;
+    }
+    if (ComFindEdit && !ComFindEdit->text().isEmpty()) {
+        ComFindEdit->clear();
+        ComSearchDelayTimerTimer();
+        DoLog(QStringLiteral("Escape: comment search cleared"), 0);
+        return !editing;
+    }
+    if (editing)
+        return false;
+    if (CommentsList && CommentsList->LastComData() &&
+        CommentsList->LastComData()->HistoryLoaded()) {
+        LeaveHistoryView();
         return true;
     }
-    // A row's name or a comment being edited keeps the key, and so does the
-    // comment field.
-    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
-        if (tree->Editing())
-            return false;
-    // (An entry's editor is a child of the comment list that has the focus.)
-    QWidget *focus = QApplication::focusWidget();
-    if (CommentsList && focus && focus != CommentsList && CommentsList->isAncestorOf(focus))
-        return false;
-    if (ComMemo && ComMemo->hasFocus())
-        return false;
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {
         DoLog(QStringLiteral("Escape: changes cancelled"), 0);
         CancelActExecute();

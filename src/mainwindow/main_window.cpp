@@ -573,6 +573,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     }
     if (s != QLatin1String("General"))
         return;
+    if (n == QLatin1String("SimpleMode")) {
+        SimpleModeChanged();
+        return;
+    }
     if (n == QLatin1String("SQLStatsDatabase")) {
         DeInitSQLStatsServer(false);
         InitSQLStatsServer();

@@ -40,6 +40,7 @@ class QMenu;
 class QMimeData;
 class QMouseEvent;
 class QProgressBar;
+class QLineEdit;
 class QPushButton;
 class QSlider;
 class QThread;
@@ -332,6 +333,8 @@ public:
     // bar takes the window's colours and its panels and line are rebuilt.
     void RefreshStatusBar();
     bool ProgressCancelRequested = false;
+    // The Cancel of the progress notice: the long operations stop at their next look.
+    void SetCancelRequested() { ProgressCancelRequested = true; }
     bool WaitWindowStarted = false;
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
     // Typing statistics: the counters, what they saved, their window.
@@ -738,6 +741,14 @@ public:
     std::function<void(const QString &Url)> OpenUrl;
     // Simple ↔ expert; false when the user kept the simple mode.
     bool SwitchSimpleMode();
+    // Simple mode (General/SimpleMode): the detail frames and the new-phrase
+    // window leave their details out; "Expert Mode" is checked when it is off.
+    bool SimpleMode() const;
+    void SetSimpleMode(bool Value);
+    void UpdateDetailsVisibility();
+    // A changed mode, however it was set: check mark, details, frame, counts.
+    void SimpleModeChanged();
+    void CreateModeCommands();
     void ClosePopups();
     // Every open dialog of the program is cancelled or closed.
     void CloseAllModals();
@@ -913,8 +924,10 @@ public:
     void PathsToDataList(const QString &Text, QList<TCustomQozData *> &List);
     // The link macro of a web address.
     static void GetURLMacro(const QString &Text, QString &Macro);
-    // The shared description dialog of new phrases, made on first use.
+    // The shared description dialog of new phrases, made on first use
+    // (ProcNewPhraseDescReady makes it once, with the mode's details, translated).
     TNewPhraseDesc *NewPhraseDescDialog();
+    void ProcNewPhraseDescReady();
     // Item properties (item_properties.cpp): the properties window of the
     // current item; OK stores the folder options it offers.
     void CreateItemPropertyActions();
@@ -945,7 +958,16 @@ public:
     void AddCommentActExecute();
     void HideCommentMemo();
     void SaveComBtnClick();
+    // The comment search: the box's text filters the list 500 ms after the
+    // last change (ComFilter); a search without results keeps no filter.
+    void ComSearchDelayTimerTimer();
+    // Escape while an older version of the shown item is loaded: the editor
+    // goes back to the current version, whose entry is focused.
+    void LeaveHistoryView();
     QWidget *ComPanel = nullptr;
+    QLineEdit *ComFindEdit = nullptr;
+    QTimer *ComSearchDelayTimer = nullptr;
+    QString ComFilter;
     TCommentsList *CommentsList = nullptr;
     TCommentMemo *ComMemo = nullptr;
     QPushButton *AddComPaintBox = nullptr;

@@ -575,6 +575,12 @@ QString PourIntoTemplate(const QString &Template, const QString &Content)
 
 TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
 {
+    ProcNewPhraseDescReady();
+    return fNewPhraseDesc.get();
+}
+
+void TqozMWnd4::ProcNewPhraseDescReady()
+{
     if (!fNewPhraseDesc) {
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
@@ -586,8 +592,9 @@ TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
             return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(),
                               Current, atFolders, true, true, true);
         };
+        fNewPhraseDesc->SetDetailsVisible(!SimpleMode());
+        fNewPhraseDesc->Translate();
     }
-    return fNewPhraseDesc.get();
 }
 
 QList<TQozPhrase *> TqozMWnd4::UsableTemplates() const
@@ -823,6 +830,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);
         dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        dlg.SetDetailsVisible(!SimpleMode());
         QList<TCustomQozData *> history;
         PathsToDataList(
             fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),

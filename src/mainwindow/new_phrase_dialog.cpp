@@ -239,7 +239,12 @@ bool TNewPhraseDesc::SelectionAvailable() const
 void TNewPhraseDesc::SaveComboChange()
 {
     SaveCombo->setToolTip(TranslateStrOr(2260, "Format") + QString::number(SelectedFormat()));
-    fTemplateRow->setVisible(SelectedFormat() == npfTemplate);
+    UpdateLayout();
+}
+
+void TNewPhraseDesc::SetDetailsVisible(bool Value)
+{
+    fDetailsVisible = Value;
     UpdateLayout();
 }
 
@@ -370,7 +375,7 @@ void TNewPhraseDesc::UpdateTemplateCombo()
 TQozPhrase *TNewPhraseDesc::Template() const
 {
     const int i = TemplateCombo->currentIndex();
-    if (fTemplateRow->isHidden() || i < 0 || i >= fTemplateList.size())
+    if (SelectedFormat() != npfTemplate || i < 0 || i >= fTemplateList.size())
         return nullptr;
     return fTemplateList[i];
 }
@@ -469,7 +474,9 @@ void TNewPhraseDesc::AllowAppsMoreClick()
 
 void TNewPhraseDesc::UpdateLayout()
 {
-    OptPanel->setVisible(AutotextActive);
+    OptPanel->setVisible(AutotextActive && fDetailsVisible);
+    fAppsRow->setVisible(fDetailsVisible);
+    fTemplateRow->setVisible(fDetailsVisible && SelectedFormat() == npfTemplate);
     fSaveRow->setVisible(SaveCombo->count() > 1);
     TemplateCombo->setEnabled(fTemplateList.size() > 1);
     if (TemplateCombo->currentIndex() < 0 && TemplateCombo->count() > 0)

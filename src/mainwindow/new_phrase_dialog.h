@@ -93,6 +93,10 @@ public:
     void AllowAppsMoreClick();
     void BrowseBtnClick();
     void Translate();
+    // Off: the triggers, the application restriction and the template row
+    // stay hidden (the window's simple mode).
+    bool DetailsVisible() const { return fDetailsVisible; }
+    void SetDetailsVisible(bool Value);
 
     // Edits the two restriction texts (the application dialog); false:
     // cancelled. Empty: the link does nothing.
@@ -140,7 +144,7 @@ private:
     QString fAllowedApps, fDeclinedApps;
     std::vector<datatext::BarListItem> fAllowedList, fDeclinedList;
     QWidget *fAppsRow = nullptr, *fTargetRow = nullptr, *fSaveRow = nullptr, *fTemplateRow = nullptr;
-    bool CanUpdateFocus = false, TemplatesUpdated = false;
+    bool CanUpdateFocus = false, TemplatesUpdated = false, fDetailsVisible = true;
     int SkipCheckCount = 0;
 };
 

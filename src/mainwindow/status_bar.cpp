@@ -391,7 +391,7 @@ void TqozMWnd4::StatusNoticeCloseClick()
         fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
     }
     if (fStatusBarHintMode == 1)
-        ProgressCancelRequested = true;
+        SetCancelRequested();
     PostToSelf(WM_NOTICEDISMISSED);
 }
 
@@ -456,7 +456,7 @@ void TqozMWnd4::StopWaitProgress()
         SetStatusBarHintMode(0);
     ProgressCancelRequested = false;
     WaitWindowStarted = false;
-    Forward(QStringLiteral("UpdateMenuStatesFocused"));
+    UpdateMenuStatesFocused();
 }
 
 void TqozMWnd4::UpdateWaitProgress(int AValue)

@@ -214,7 +214,7 @@ bool TqozMWnd4::SwitchSimpleMode()
         if (answer != QMessageBox::Yes)
             return false;
     }
-    fSettings.SetValue(general, key, !simple);
+    SetSimpleMode(!simple);
     DoLog(simple ? QStringLiteral("Expert mode") : QStringLiteral("Simple mode"), 0);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -267,6 +268,75 @@ TEST_F(HistoryWindow, TheCurrentVersionCannotBeDeletedAndTrashOrNonDatabaseItems
         dlg.InitWithData(item);
         EXPECT_EQ(dlg.CommentsList->Model().rowCount(), 0);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+// The window's comment panel: a version entry clicked shows that version;
+// Escape first empties the comment search, then goes back to the current
+// version, and only then leaves the window.
+TEST_F(HistoryWindow, EscapeInTheCommentPanelClearsItsSearchThenLeavesTheShownVersion)
+{
+    DlgFlags.fill(true);
+    TQozPhrase *p = VersionedPhrase("Panel");
+    Focus(p);
+    fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
+    Settle();
+    ASSERT_FALSE(fWnd->ComPanel->isHidden());
+    TCommentsList &list = *fWnd->CommentsList;
+    ASSERT_TRUE(list.SaveComBtnClick(QStringLiteral("looks good")));
+    const int all = list.Model().rowCount();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    int version = -1;
+    for (int i = 0; i < all; ++i)
+        if (!list.Model().Entry(i).IsComment && list.Model().Entry(i).HID > 0)
+            version = i;
+    ASSERT_GE(version, 0);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.Model().index(version)).center());
+    Settle();
+    ASSERT_TRUE(p->HistoryLoaded());
+    EXPECT_EQ(EditorText().trimmed(), QStringLiteral("first text"));
+    // The search keeps only the entries that hold the term.
+    QTest::keyClicks(fWnd->ComFindEdit, QStringLiteral("looks"));
+    QTest::qWait(700);
+    ASSERT_EQ(list.Model().rowCount(), 1);
+    EXPECT_EQ(list.Model().Entry(0).Text, QStringLiteral("looks good"));
+    fWnd->ComFindEdit->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                   QStringLiteral("/comment_search.png"));
+    fWnd->ComPanel->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                QStringLiteral("/comment_panel_search.png"));
+    const auto escape = [] {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        Settle();
+    };
+    list.setFocus();
+    Settle();
+    escape();
+    EXPECT_TRUE(fWnd->ComFindEdit->text().isEmpty());
+    EXPECT_EQ(list.Model().rowCount(), all);
+    EXPECT_TRUE(p->HistoryLoaded());
+    EXPECT_TRUE(fWnd->isVisible());
+    // The current version comes back and its entry is the focused one.
+    escape();
+    EXPECT_FALSE(p->HistoryLoaded());
+    EXPECT_EQ(EditorText().trimmed(), QStringLiteral("second text"));
+    ASSERT_TRUE(list.currentIndex().isValid());
+    const ComListData &current = list.Model().Entry(list.currentIndex().row());
+    EXPECT_FALSE(current.IsComment);
+    EXPECT_EQ(current.HID, -1);
+    EXPECT_TRUE(fWnd->isVisible());
+    // Nothing is left to end: the window closes.
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"), false);
+    escape();
+    EXPECT_FALSE(fWnd->isVisible());
+    EXPECT_EQ(StoredText(p).trimmed(), QStringLiteral("second text"));
 }
 
 } // namespace

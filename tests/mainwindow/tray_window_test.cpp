@@ -283,7 +283,12 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     EXPECT_EQ(StatusLabel()->contentsMargins().left(), 7);
     auto *b = Bar<QProgressBar>("ProgressBar");
     EXPECT_TRUE(!b || !b->isVisible());
+    // Its end brings the commands up to date again.
+    QAction *create = fWnd->NamedAction(QStringLiteral("NewLocalFileAct"));
+    create->setEnabled(false);
     fWnd->StopWaitProgress();
+    EXPECT_TRUE(create->isEnabled());
+    EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("UpdateMenuStatesFocused")));
 
     // A hidden window shows nothing, yet the cancel request is cleared.
     fWnd->hide();

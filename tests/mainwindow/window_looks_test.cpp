@@ -662,6 +662,20 @@ TEST_F(WindowLooksOnScreen, EscapeClearsTheSearchFirstThenSavesAndCloses)
     EXPECT_FALSE(v.PhrasesTree()->Editing());
     EXPECT_EQ(fPhrases[0]->Description(), QStringLiteral("dear"));
     EXPECT_TRUE(fWnd->isVisible());
+    // With a term in the search box too, the one Escape clears the search
+    // and still ends the editing.
+    box.FindEdit->Edit->setText(QStringLiteral("zz"));
+    box.SearchDelayTimer.stop();
+    v.PhrasesTree()->setFocus();
+    v.PhrasesTree()->edit(v.ListModel().IndexOfNode(fPhrases[0]));
+    test::SettleEvents();
+    ASSERT_TRUE(v.PhrasesTree()->Editing());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    escape();
+    EXPECT_TRUE(box.FindEdit->Text().isEmpty());
+    EXPECT_FALSE(v.PhrasesTree()->Editing());
+    EXPECT_EQ(fPhrases[0]->Description(), QStringLiteral("dear"));
+    EXPECT_TRUE(fWnd->isVisible());
     // In the empty search box the second Escape saves the changes and
     // closes the window, as anywhere else in it.
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"), false);

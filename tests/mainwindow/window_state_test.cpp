@@ -2,22 +2,32 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "editors/phrase_frame.h"
+#include "expansion/trigger_list_frame.h"
 #include "foundation/web_links.h"
+#include "mainwindow/editor_frames.h"
+#include "mainwindow/new_phrase_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/program_state.h"
-#include "ui/language.h"
+#include "mainwindow/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
+#include "ui/language.h"
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +227,81 @@ TEST_F(WindowState, IntoTheExpertModeAsksOnlyWhileTheQuestionIsOn)
     EXPECT_TRUE(fWnd->SwitchSimpleMode());
     EXPECT_EQ(asked, 2);
     DlgFlags[4] = true;
+}
+
+// "Expert Mode" is the switch: the simple mode leaves the details out of
+// the editor frame and of the new-phrase window, made before or after.
+TEST_F(WindowState, TheExpertModeCommandShowsOrHidesTheDetails)
+{
+    const QString general = QStringLiteral("General"), simple = QStringLiteral("SimpleMode");
+    QAction *expert = fWnd->NamedAction(QStringLiteral("ExpertAct"));
+    ASSERT_FALSE(fWnd->Settings().Bool(general, simple));
+    EXPECT_TRUE(expert->isCheckable());
+    EXPECT_TRUE(expert->isChecked());
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    EXPECT_TRUE(frame->DetailsVisible());
+    // The command is a button of the View tab.
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->setCurrentIndex(ribbon->TabIndex(QStringLiteral("RibbonTabView")));
+    QCoreApplication::processEvents();
+    bool onTab = false;
+    for (QToolButton *b : ribbon->currentWidget()->findChildren<QToolButton *>())
+        onTab = onTab || (b->defaultAction() == expert && b->isVisible());
+    EXPECT_TRUE(onTab);
+    ribbon->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                        QStringLiteral("/ribbon_view_expert.png"));
+    TNewPhraseDesc *before = fWnd->NewPhraseDescDialog();
+    EXPECT_TRUE(before->DetailsVisible());
+    int asked = 0;
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return int(QMessageBox::Yes);
+    });
+    DlgFlags[4] = true;
+    expert->trigger();
+    EXPECT_TRUE(fWnd->Settings().Bool(general, simple));
+    EXPECT_FALSE(expert->isChecked());
+    EXPECT_FALSE(frame->DetailsVisible());
+    EXPECT_FALSE(before->DetailsVisible());
+    before->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(before->TriggersEdit->isVisible());
+    EXPECT_FALSE(before->AllowAppsCheck->isVisible());
+    EXPECT_FALSE(before->TemplateCombo->isVisible());
+    EXPECT_TRUE(before->DescEdit->isVisible());
+    before->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                        QStringLiteral("/new_phrase_simple_mode.png"));
+    before->hide();
+    EXPECT_EQ(asked, 0);
+    // Back to the expert mode after the question; a No keeps the check mark off.
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return int(QMessageBox::No);
+    });
+    expert->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(expert->isChecked());
+    EXPECT_FALSE(frame->DetailsVisible());
+    SetModalRunner([&](QDialog &) {
+        ++asked;
+        return int(QMessageBox::Yes);
+    });
+    expert->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(expert->isChecked());
+    EXPECT_TRUE(frame->DetailsVisible());
+    EXPECT_TRUE(before->DetailsVisible());
+    before->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(before->AllowAppsCheck->isVisible());
+    EXPECT_TRUE(before->TriggersEdit->isVisible());
+    before->hide();
+    SetModalRunner({});
+    // The mode as set elsewhere (the settings) is followed too.
+    fWnd->Settings().SetValue(general, simple, true);
+    EXPECT_FALSE(expert->isChecked());
+    EXPECT_FALSE(frame->DetailsVisible());
 }
 
 TEST_F(WindowState, TheErrorReportEndsEveryLineWithALineFeed)
