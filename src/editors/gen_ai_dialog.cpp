@@ -21,6 +21,22 @@
 namespace bvx
 {
 
+bool RefuseMacroText(
+    const QString &Text, QWidget *Parent,
+    const std::function<void(const QString &Caption, const QString &Text)> &ShowMessage)
+{
+    if (!Text.contains(QLatin1String("{#")) && !Text.contains(QLatin1String("{{")))
+        return false;
+    const QString caption = TranslateStrOr(823, "Warning");
+    const QString text =
+        TranslateStrOr(4165, "A text with macros cannot be sent to the AI engine.");
+    if (ShowMessage)
+        ShowMessage(caption, text);
+    else
+        QMessageBox::critical(Parent, caption, text);
+    return true;
+}
+
 TGenOAIDlg::TGenOAIDlg(std::function<std::shared_ptr<IAIEngineText>()> Engine, QWidget *Parent)
     : QDialog(Parent), fEngine(std::move(Engine)), fAlive(std::make_shared<bool>(true))
 {
@@ -134,7 +150,7 @@ void TGenOAIDlg::SetIsEditMode(bool Value)
     fIsEditMode = Value;
     setWindowTitle(Value ? TranslateStrOr(4146, "Generate with OpenAI")
                          : TranslateStrOr(4166, "Generate with OpenAI"));
-    PromtLbl->setText(Value ? TranslateStrOr(4147, "Promt:")
+    PromtLbl->setText(Value ? TranslateStrOr(4147, "Prompt:")
                             : TranslateStrOr(4167, "Describe the text to write:"));
     GenBtn->setText(Value ? TranslateStrOr(4148, "Generate for a fee")
                           : TranslateStrOr(4168, "Generate for a fee"));
@@ -188,10 +204,13 @@ void TGenOAIDlg::GenBtnClick()
     preset.SetDefaults();
     preset.Assign(fPreset);
     preset.Instruction = fIsEditMode ? InstEdit->currentText().trimmed() : QString();
+    const QString prompt = PromtMemo->toPlainText();
+    // What the user typed into the boxes is checked like the phrase's text.
+    if (RefuseMacroText(prompt + u'\n' + preset.Instruction, this, ShowMessage))
+        return;
     (fIsEditMode ? AITextSettings().LastPresetEdit : AITextSettings().LastPresetGen).Assign(preset);
     if (fIsEditMode)
         AITextSettings().LastPresetEdit.Instruction = preset.Instruction;
-    const QString prompt = PromtMemo->toPlainText();
     fGenerating = true;
     UpdateButtons();
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);

@@ -22,6 +22,13 @@ namespace bvx
 
 class IAIEngineText;
 
+// Macro and variable code stays in the phrase: true, after message 4165
+// (through ShowMessage when set, else a box over Parent), when Text holds
+// any, so it is not sent to a text engine.
+bool RefuseMacroText(
+    const QString &Text, QWidget *Parent,
+    const std::function<void(const QString &Caption, const QString &Text)> &ShowMessage);
+
 class TGenOAIDlg : public QDialog
 {
 public:

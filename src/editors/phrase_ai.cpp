@@ -182,15 +182,8 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
         r->Text = c.hasSelection() ? SelectedPlainText(c) : GetRichViewText(fDoc);
     }
     // Macros and variables stay in the phrase: nothing with their code is sent.
-    if (r->Text.contains(QLatin1String("{#")) || r->Text.contains(QLatin1String("{{"))) {
-        const QString caption = TranslateStrOr(823, "Warning");
-        const QString text = TranslateStrOr(4165, "A text with macros cannot be sent to the AI engine.");
-        if (ShowMessage)
-            ShowMessage(caption, text);
-        else
-            QMessageBox::warning(this, caption, text);
+    if (RefuseMacroText(r->Text, this, ShowMessage))
         return false;
-    }
     r->Frame = this;
     ++fAIRequests;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -273,16 +266,8 @@ void TPhraseFrame::InsertOpenAIItemClick(bool Generate)
     if (!Generate) {
         const QString prompt = selected ? SelectedPlainText(c) : GetRichViewText(fDoc);
         // Macros and variables stay in the phrase: nothing with their code is sent.
-        if (prompt.contains(QLatin1String("{#")) || prompt.contains(QLatin1String("{{"))) {
-            const QString caption = TranslateStrOr(823, "Warning");
-            const QString text =
-                TranslateStrOr(4165, "A text with macros cannot be sent to the AI engine.");
-            if (ShowMessage)
-                ShowMessage(caption, text);
-            else
-                QMessageBox::warning(this, caption, text);
+        if (RefuseMacroText(prompt, this, ShowMessage))
             return;
-        }
         dlg.PromtMemo->setPlainText(prompt);
     }
     dlg.SetIsEditMode(!Generate);

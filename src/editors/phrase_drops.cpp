@@ -29,7 +29,6 @@ namespace bvx
 
 namespace
 {
-constexpr int kRichPage = 1;
 constexpr int kInsertRow = 10;
 
 QString DropText(int Id, const char *English)

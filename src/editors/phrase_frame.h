@@ -102,6 +102,9 @@ public:
     void OwnPaste(const QMimeData *Source) { RichTextEdit::insertFromMimeData(Source); }
 };
 
+// The page of ViewControl that edits plain and formatted text.
+constexpr int kRichPage = 1;
+
 class TPhraseFrame;
 
 // A ruler of the editor: horizontal, with the indents of the paragraph at the
@@ -575,6 +578,10 @@ public:
     // reworks the selection (or the whole text) by an instruction. Its
     // answer goes in as characters.
     void InsertOpenAIItemClick(bool Generate);
+    // "Preview": the edits go into the phrase, then the main window runs it
+    // into its preview window (ShowPhrasePreview).
+    void PreviewPhraseActExecute();
+    std::function<void(TCustomQozData *)> ShowPhrasePreview;
     // Shows the generation dialog (unset: modally); returns its result.
     std::function<int(TGenOAIDlg &Dialog)> RunGenAIDialog;
     // The engine, when one is set up; else asks whether to open the AI
@@ -729,8 +736,11 @@ public:
     // The trigger list the main window docks under the editor (unset or
     // hidden: its step is passed over).
     std::function<QWidget *()> TriggersControl;
-    // The step shown last (-1: none yet).
+    // The step shown last (-1: none yet). The main window shows the first
+    // step of a new phrase at its node and says so here, so Next goes on to
+    // the content.
     int WizardStep() const { return fWizardStep; }
+    void SetWizardStep(int Step) { fWizardStep = Step; }
     // The output target of the phrase, under its triggers.
     TPasteTargetFrame *TargetEdit = nullptr;
     QWidget *ClientPanel = nullptr;

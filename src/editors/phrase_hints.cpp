@@ -24,8 +24,6 @@ namespace bvx
 
 namespace
 {
-constexpr int kRichPage = 1;
-
 QString Filled(const QString &Format, const QString &Value)
 {
     QString s = Format;

@@ -29,9 +29,6 @@ namespace bvx
 
 namespace
 {
-// The page of the editor of plain and formatted text.
-constexpr int kRichPage = 1;
-
 // The caption an entry was built with ("&&" for "&"), before its hotkey letter.
 QString EntryName(const QAction *A)
 {

@@ -139,6 +139,9 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
         ai->menuAction()->setVisible(!ai->isEmpty());
     }
     menu->addSeparator();
+    QAction *preview = menu->addAction(TranslateStrOr(781, "Preview"));
+    preview->setObjectName(QStringLiteral("Preview1"));
+    connect(preview, &QAction::triggered, this, &TPhraseFrame::PreviewPhraseActExecute);
 
     const bool editable = DoEnabled() && !RichMemo->isReadOnly();
     const struct {
@@ -198,6 +201,15 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
             }
     }
     return menu;
+}
+
+void TPhraseFrame::PreviewPhraseActExecute()
+{
+    if (!curData)
+        return;
+    SavePhraseData();
+    if (ShowPhrasePreview)
+        ShowPhrasePreview(curData);
 }
 
 } // namespace bvx

@@ -25,7 +25,6 @@ namespace bvx
 
 namespace
 {
-constexpr int kRichPage = 1;
 // The question before formatted text goes into a plain phrase.
 constexpr int kPasteFormattedFlag = 47;
 

@@ -24,8 +24,6 @@ namespace bvx
 
 namespace
 {
-constexpr int kRichPage = 1;
-
 QString TypingText(int Id, const char *English)
 {
     const QString s = Id > 0 ? TranslateStr(Id) : QString();

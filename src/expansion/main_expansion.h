@@ -279,6 +279,7 @@ public:
     // Typed-text road. Ports not set fall back to the X session, the system
     // clock and do-nothing views; its output goes through the methods below.
     void SetRoadPorts(const TRoadPorts &Ports);
+    const TRoadPorts &RoadPorts() const { return fPorts; }
     TRoadSettings RoadSettings;
     TTypedRoad &Road() { return fRoad; }
     bool IsDisabled = false;

@@ -36,11 +36,26 @@ int UndoThresholdFor(int Length)
     return Length <= 5 ? Length - 1 : 5;
 }
 
+// The phrase an insert macro names by its id alone (no choice among
+// several, no random pick, no abbreviation to look up); null otherwise.
+TQozPhrase *InsertedById(const TRoadPorts &Ports, const QString &Name, const QString &Params)
+{
+    if (Name.compare(u"insert", Qt::CaseInsensitive) != 0 || !Ports.FindById)
+        return nullptr;
+    const auto ip = ParseInsertParams(Params);
+    const QString id = ip[5].trimmed();
+    if (id.isEmpty() || id.contains(u'{') || !ip[0].trimmed().isEmpty() || !ip[1].isEmpty())
+        return nullptr;
+    return dynamic_cast<TQozPhrase *>(Ports.FindById(id));
+}
+
 // Whether every macro of the code gives a value without acting on the
 // target (no keys, forms, dialogs or focus changes): such a formatted
 // phrase keeps its formatting, each macro replaced by its value in place.
-bool OnlyValueMacros(const QString &Code)
+// A phrase inserted by its id counts when its own code does.
+bool OnlyValueMacros(const QString &Code, const TRoadPorts &Ports, int Depth = 0)
 {
+    constexpr int kMaxInsertDepth = 32;
     bool isVar = false;
     for (int a = FindNextMacroStart(Code, 1, isVar); a > 0;) {
         const int b = FindMacroEnd(Code, a + 2, isVar);
@@ -50,9 +65,15 @@ bool OnlyValueMacros(const QString &Code)
             QString varName, name, normalized, params;
             TQozMacroType kind = 0;
             ParseMacroOccurrence(Code.mid(a - 1, b - a + 1), varName, name, normalized, kind, params);
-            if ((kind != 1 && kind != 6) || IsInteractiveMacroName(name.toLower()) ||
-                IsFocusChangingMacroName(name.toLower()))
+            if (kind == 2) {
+                TQozPhrase *p = InsertedById(Ports, name, params);
+                if (!p || Depth >= kMaxInsertDepth || (p->ViewMode() != 0 && p->ViewMode() != 1) ||
+                    !OnlyValueMacros(PhraseCodeForExecution(p), Ports, Depth + 1))
+                    return false;
+            } else if ((kind != 1 && kind != 6) || IsInteractiveMacroName(name.toLower()) ||
+                       IsFocusChangingMacroName(name.toLower())) {
                 return false;
+            }
         }
         a = FindNextMacroStart(Code, (isVar ? b + 1 : b) + 1, isVar);
     }
@@ -268,7 +289,8 @@ bool FinishFormattedRich(TMainExpansion &Expansion, TQozPhrase *Phrase, const QB
     RTF.clear();
     HTML.clear();
     const RichTextServices *rt = Services().richText;
-    if (!rt || !OnlyValueMacros(Code))
+    const TRoadPorts &ports = Expansion.RoadPorts();
+    if (!rt || !OnlyValueMacros(Code, ports))
         return false;
     TCustomQozData *file = Phrase->ParentFile();
     return rt->EvaluateRich(
@@ -279,7 +301,15 @@ bool FinishFormattedRich(TMainExpansion &Expansion, TQozPhrase *Phrase, const QB
                                    QString(), QString(), false, true, r);
             return r;
         },
-        CaseMode, Plain, RTF, HTML);
+        CaseMode, Plain, RTF, HTML,
+        // An inserted formatted phrase goes in with its formatting.
+        [&](const QString &Macro) {
+            QString varName, name, normalized, params;
+            TQozMacroType kind = 0;
+            ParseMacroOccurrence(Macro, varName, name, normalized, kind, params);
+            TQozPhrase *p = kind == 2 ? InsertedById(ports, name, params) : nullptr;
+            return p && p->ViewMode() == 1 ? p->RichTextForExecution(file) : QByteArray();
+        });
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // list of the shown item; only while the window is in front.
 #include "mainwindow/main_window.h"
 
+#include "editors/phrase_frame.h"
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/editor_frames.h"
+#include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/nodes.h"
-#include "mainwindow/phrase_files_wiring.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
@@ -14,6 +15,8 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -61,8 +64,36 @@ void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
                              bpNone, false, 44);
         break;
     }
+    case 1: {
+        // The first step of the new-phrase wizard, at the new phrase's node,
+        // while the editor shows that phrase; its Next goes on in the editor.
+        TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+        if (!frame || !frame->isVisible() || frame->curData != Item)
+            break;
+        const QRect r = NodeRect(*this, fPhraseViews, Item);
+        if (r.isEmpty())
+            break;
+        QPointer<TPhraseFrame> guarded(frame);
+        frame->SetWizardStep(0);
+        ShowWizardBubbleAt(r, frame,
+                           AppTextOr(2212,
+                                     "Here is your new phrase. Type its name here, then click Next "
+                                     "to see where its text goes."),
+                           bpBottomLeft, false, 0, 3, [guarded](int Step) {
+                               if (guarded)
+                                   guarded->NewPhraseWizStep(Step);
+                           });
+        if (auto *bubble = qobject_cast<TBubbleWizForm *>(CurrentBubble.data());
+            bubble && bubble->fWizardCtrl == frame) {
+            const QPoint next = bubble->NextBtn->mapToGlobal(bubble->NextBtn->rect().center());
+            DoLog(QStringLiteral("New phrase wizard step 0 at its node, next at %1,%2")
+                      .arg(next.x())
+                      .arg(next.y()),
+                  0);
+        }
+        break;
+    }
     default:
-        // Kind 1 is a step of the new-phrase wizard, which this window does not have.
         break;
     }
 }

@@ -1,6 +1,7 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/main_window.h"
+#include "macroforms/richtext/rich_form.h"
 
 #include "ai/ai_macros.h"
 #include "integrations/update_check.h"
@@ -101,6 +102,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 
 TqozMWnd4::~TqozMWnd4()
 {
+    delete fPreviewForm.data();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
     if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))

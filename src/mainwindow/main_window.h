@@ -76,6 +76,7 @@ class TMainPopups;
 class TFrameHost;
 class TEditorFrames;
 class TPhraseFrame;
+class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
 class TSecretStore;
@@ -1070,6 +1071,11 @@ public:
     void NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent);
     // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
     void NewPhraseWizard(TCustomQozData *Folder) override;
+    // Runs a phrase into a preview window of its own, which takes the output
+    // like the window in front would (phrase_preview.cpp).
+    void DoShowPhrasePreview(TCustomQozData *AData);
+    void OnPreviewOK();
+    void OnPreviewClose();
     // Phrase files are being loaded or saved.
     bool GetDataBusy() const;
     // The phrase "Edit phrases" opens: the last one made from outside content.
@@ -1354,6 +1360,8 @@ private:
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
+    // The phrase preview window (freed by the next preview and at the end).
+    QPointer<TRichForm> fPreviewForm;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;

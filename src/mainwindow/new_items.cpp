@@ -220,6 +220,7 @@ TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
         phrase = InsertInto(folder, after, dtPhrase, TranslateStrOr(1001, "New Phrase"));
     }
     FinishNewItem(phrase, true);
+    ShowNodeHint(phrase, 1);
     return phrase;
 }
 

@@ -3,6 +3,8 @@
 // shortcuts while a text field has the focus, and the error report text.
 #include "mainwindow/main_window.h"
 
+#include "macroforms/richtext/rich_form.h"
+
 #include "foundation/system_winver.h"
 #include "foundation/web_links.h"
 #include "mainwindow/app_switches.h"
@@ -33,6 +35,8 @@ namespace bvx
 bool TqozMWnd4::PrepareHide()
 {
     SaveSettings();
+    if (fPreviewForm)
+        fPreviewForm->close();
     if (fFrameHost)
         fFrameHost->SaveCurrentData(false, false);
     if (fPhraseViews && fPhraseViews->LastSelected)

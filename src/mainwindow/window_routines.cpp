@@ -126,6 +126,7 @@ void TqozMWnd4::CreatePhraseViews()
     frame->OpenSettings = [this](int BubbleHelp, int SwitchToTab) {
         OpenSettings(BubbleHelp, SwitchToTab);
     };
+    frame->ShowPhrasePreview = [this](TCustomQozData *Data) { DoShowPhrasePreview(Data); };
     // The gender-neutral wording offered while typing, taken with the execute key.
     frame->DoSalutaSense = [this] { return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SalutaSense")); };
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };

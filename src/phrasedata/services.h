@@ -190,11 +190,15 @@ public:
     // replaced in place by what Evaluate gives for its whole text, comments
     // go; the result as plain text, the program's RTF and HTML (CaseMode 1:
     // first letter upper case, 2: all). False when the content cannot be
-    // read (the outputs empty).
-    virtual bool EvaluateRich(const QByteArray & /*rich*/,
-                              const std::function<QString(const QString &)> & /*evaluate*/,
-                              int /*caseMode*/, QString & /*plain*/, QByteArray & /*rtf*/,
-                              QString & /*html*/) const
+    // read (the outputs empty). A macro for which InsertRich gives a
+    // formatted document (an inserted formatted phrase) is replaced by that
+    // document instead, its own macros evaluated the same way and its lists
+    // continuing the numbering of those before it.
+    virtual bool
+    EvaluateRich(const QByteArray & /*rich*/,
+                 const std::function<QString(const QString &)> & /*evaluate*/, int /*caseMode*/,
+                 QString & /*plain*/, QByteArray & /*rtf*/, QString & /*html*/,
+                 const std::function<QByteArray(const QString &)> & /*insertRich*/ = {}) const
     {
         return false;
     }

@@ -85,6 +85,67 @@ TEST(FormattedPasteOnDisplay, BoldWordAndEvaluatedMacroArriveAsFormattedText)
     EXPECT_FALSE(plain.contains(u"frb")) << plain.toStdString();
 }
 
+// A formatted phrase inserting another formatted phrase by its id: both
+// arrive formatted, the inner one's macro evaluated in its place.
+TEST(FormattedPasteOnDisplay, AFormattedPhraseInsertedByIdArrivesWithItsFormatting)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            auto *inner = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("Inner"), QString(), false));
+            RichDocument doc;
+            QTextCharFormat italic = doc.TextStyle(0);
+            italic.setFontItalic(true);
+            doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(italic));
+            doc.InsertText(QStringLiteral("Slanted"));
+            doc.SetCurTextStyleNo(0);
+            InsertPhraseText(doc, QStringLiteral(" in {#date -f yyyy}"), -1, true);
+            inner->SetData(QString(), GetRichViewRVF(doc), false, false, {}, {}, nullptr, nullptr,
+                           {});
+            auto *outer = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("fri"), QString(), false));
+            outer->SetData(
+                QString(),
+                BoldWordThen(QStringLiteral(" and {#insert -id %1} end").arg(inner->GetUUID())),
+                false, false, {}, {}, nullptr, nullptr, {});
+            outer->AddDefaultAutotextTriggerWithText(QStringLiteral("fri"));
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
+        << session.LogText().toStdString();
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_NO_FATAL_FAILURE(TypeTriggerIntoRichField(session, target, keys, QStringLiteral("fri")));
+    const QString expected = QStringLiteral("Bold and Slanted in %1 end")
+                                 .arg(QString::number(QDate::currentDate().year()));
+    EXPECT_TRUE(target.Wait([&] { return PlainOf(target.RichHtml()).contains(expected); }, 30000))
+        << PlainOf(target.RichHtml()).toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Formatted phrase pasted as formatted text")));
+    const QString html = target.RichHtml();
+    EXPECT_TRUE(StartsBold(html, QStringLiteral("Bold"))) << html.toStdString();
+    // The inner phrase's word keeps its own look.
+    QTextDocument shown;
+    shown.setHtml(html);
+    bool slanted = false, plainAround = false;
+    for (QTextBlock b = shown.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            slanted = slanted || (f.text().startsWith(u"Slanted") && f.charFormat().fontItalic());
+            plainAround =
+                plainAround || (f.text().contains(u" end") && !f.charFormat().fontItalic());
+        }
+    EXPECT_TRUE(slanted) << html.toStdString();
+    EXPECT_TRUE(plainAround) << html.toStdString();
+    EXPECT_FALSE(PlainOf(html).contains(u"{#")) << PlainOf(html).toStdString();
+}
+
 // A pasteoptions macro among a formatted phrase's macros asks for typing:
 // the evaluated text is typed key by key, not pasted as formatted text.
 TEST(FormattedPasteOnDisplay, APasteOptionsMacroAskingForKeysTypesTheEvaluatedText)

@@ -17,6 +17,8 @@
 #include "tools/text_target_client.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QDate>
 #include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
@@ -1806,4 +1808,69 @@ TEST(PhraseEditorOnDisplay, AnEmbeddedDropDownStandsLiveInTheTextAndOpensItsList
     ASSERT_TRUE(LoadRichText(written, rich, true));
     EXPECT_EQ(RichItemDump(back.Document()).toStdString(),
               RichItemDump(written.Document()).toStdString());
+}
+
+// "Preview" in the editor's menu runs the phrase into a window of its own:
+// its macro's value arrives there as in any application, and OK closes it.
+TEST(PhraseEditorOnDisplay, PreviewRunsThePhraseIntoAWindowOfItsOwn)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("preview.qzp"));
+    QString id;
+    const QString list =
+        WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Dated"),
+                           QStringLiteral("Hello {#date -f yyyy}"), id, QStringLiteral("dtd"));
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Dated")));
+    // After "Insert Macro" and "Generate using OpenAI".
+    Keys({"Down", "Down", "Down"});
+    ScreenShot("brevantix_phrase_preview_menu");
+    Keys({"Return"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase preview: Dated"), 10000))
+        << session.LogText().right(3000).toStdString();
+    QString preview;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            preview = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                               QStringLiteral("--name"), QStringLiteral("^Phrase preview$")})
+                          .section(u'\n', 0, 0)
+                          .trimmed();
+            return !preview.isEmpty();
+        },
+        10000))
+        << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Phrase preview shows"), 20000))
+        << session.LogText().right(3000).toStdString();
+    const QString expected = QStringLiteral("Hello %1").arg(QDate::currentDate().year());
+    // What the window holds, copied out of it.
+    QString shown;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
+            Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+            QThread::msleep(200);
+            QCoreApplication::processEvents();
+            shown = QGuiApplication::clipboard()->text();
+            return shown == expected;
+        },
+        15000))
+        << shown.toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    ScreenShot("brevantix_phrase_preview");
+    // OK closes the window; the phrase stays as it was.
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+o")});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Phrase preview$")})
+                .trimmed()
+                .isEmpty();
+        },
+        10000));
+    session.Stop();
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Dated"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Hello {#date -f yyyy}"));
 }

@@ -806,12 +806,25 @@ TEST_F(PhraseSpellingTest, ContextMenuOffersSuggestionsOfTheWordUnderTheMouseAnd
     EXPECT_EQ(suggestions.first(), QStringLiteral("tomorrow"));
     // Nothing selected: macros and generation are offered, both off without
     // a macro menu and an engine; nothing to cut or copy.
-    EXPECT_EQ(entries, (QStringList{QStringLiteral("AddToDictionaryItem"), QStringLiteral("MacroItem (off)"),
-                                    QStringLiteral("InsertOpenAIGenItem (off)"), QStringLiteral("Undo1 (off)"),
-                                    QStringLiteral("Cut1 (off)"), QStringLiteral("Copy1 (off)"),
-                                    QStringLiteral("Paste1"), QStringLiteral("SelectAll1")}));
+    EXPECT_EQ(entries,
+              (QStringList{QStringLiteral("AddToDictionaryItem"), QStringLiteral("MacroItem (off)"),
+                           QStringLiteral("InsertOpenAIGenItem (off)"), QStringLiteral("Preview1"),
+                           QStringLiteral("Undo1 (off)"), QStringLiteral("Cut1 (off)"),
+                           QStringLiteral("Copy1 (off)"), QStringLiteral("Paste1"),
+                           QStringLiteral("SelectAll1")}));
     menu->actions().first()->trigger();
     EXPECT_EQ(fFrame.RichMemo->toPlainText(), QStringLiteral("See you tomorrow"));
+    // "Preview" hands the main window the phrase with the edit in it.
+    QString previewed;
+    fFrame.ShowPhrasePreview = [&](TCustomQozData *D) {
+        previewed = D == p ? p->GetPlainText(false) : QStringLiteral("another item");
+    };
+    menu = fFrame.PhrasePopupPopup(word.center());
+    ASSERT_NE(menu, nullptr);
+    QAction *preview = menu->findChild<QAction *>(QStringLiteral("Preview1"));
+    ASSERT_NE(preview, nullptr);
+    preview->trigger();
+    EXPECT_EQ(previewed, QStringLiteral("See you tomorrow"));
     // A selection: neither macros nor generation, and no spelling entries.
     fFrame.RichMemo->selectAll();
     menu = fFrame.PhrasePopupPopup(word.center());
@@ -2631,7 +2644,7 @@ TEST_F(PhraseAITest, TheGenerationDialogSendsNoMacrosAndFailuresInsertNothing)
 {
     fFrame.AIEngineAvailable = [] { return true; };
     int dialogs = 0;
-    fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+    const auto answered = [&](TGenOAIDlg &D) {
         ++dialogs;
         D.show();
         bool answered = false;
@@ -2643,6 +2656,7 @@ TEST_F(PhraseAITest, TheGenerationDialogSendsNoMacrosAndFailuresInsertNothing)
         EXPECT_FALSE(D.OKBtn->isEnabled());
         return int(QDialog::Rejected);
     };
+    fFrame.RunGenAIDialog = answered;
     // Edit mode over a text with a macro: the message, no dialog, no request.
     TQozPhrase *p = Add(QStringLiteral("Macro"), QStringLiteral("On {#date -f yyyy} we"));
     Load(p);
@@ -2652,6 +2666,34 @@ TEST_F(PhraseAITest, TheGenerationDialogSendsNoMacrosAndFailuresInsertNothing)
     EXPECT_EQ(fServer.Requests().size(), requests);
     EXPECT_EQ(fMessages, QStringList{QStringLiteral(
                              "Warning | A text with macros cannot be sent to the AI engine.")});
+    // Macro code typed into the dialog's prompt or instruction box: the same
+    // message, and nothing goes out.
+    struct TTyped {
+        const char *Prompt, *Instruction;
+        bool Generate;
+    };
+    TQozPhrase *plain = Add(QStringLiteral("Plain"), QStringLiteral("Remind him"));
+    Load(plain);
+    for (const TTyped &t :
+         {TTyped{"Remind {{Customer}}", "", true}, TTyped{"Remind him", "Add {#date}", false}}) {
+        SCOPED_TRACE(t.Prompt);
+        fMessages.clear();
+        bool sent = true;
+        fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+            D.PromtMemo->setPlainText(QString::fromUtf8(t.Prompt));
+            D.InstEdit->setEditText(QString::fromUtf8(t.Instruction));
+            D.GenBtnClick();
+            sent = D.Generating();
+            return int(QDialog::Rejected);
+        };
+        fFrame.InsertOpenAIItemClick(t.Generate);
+        EXPECT_FALSE(sent);
+        EXPECT_EQ(fServer.Requests().size(), requests);
+        EXPECT_EQ(fMessages, QStringList{QStringLiteral(
+                                 "Warning | A text with macros cannot be sent to the AI engine.")});
+    }
+    EXPECT_EQ(plain->GetPlainText(false), QStringLiteral("Remind him"));
+    fFrame.RunGenAIDialog = answered;
     // The service refuses.
     fMessages.clear();
     fServer.Answer("/v1/chat/completions", 429, "");

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,19 @@ TEST(NewItemsOnDisplay, CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase)
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000)) << run.LogText().right(3000).toStdString();
+    // The wizard's first balloon stands at the new phrase's row.
+    const QRegularExpression nodeStep(
+        QStringLiteral("New phrase wizard step 0 at its node, next at (\\d+),(\\d+)"));
+    QPoint next;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QRegularExpressionMatch m = nodeStep.match(run.LogText());
+            if (m.hasMatch())
+                next = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+            return m.hasMatch();
+        },
+        10000))
+        << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
     // The row's editor holds the whole default name: typing replaces it.
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Lunch note")});
@@ -75,6 +89,13 @@ TEST(NewItemsOnDisplay, CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: "), 10000));
     QThread::msleep(500);
     Screenshot("brevantix_new_phrase.png");
+    // Its Next goes on to the phrase's text in the editor.
+    Xdotool({QStringLiteral("mousemove"), QString::number(next.x()), QString::number(next.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard step 1 at RichMemo"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Screenshot("brevantix_new_phrase_wizard_next.png");
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
 

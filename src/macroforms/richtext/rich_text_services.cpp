@@ -5,6 +5,8 @@
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/rich_conversions.h"
 
+#include <QTextBlock>
+
 #include <algorithm>
 
 namespace bvx
@@ -56,19 +58,20 @@ bool TRichTextServices::ConvertVariablesToEmbeds(QByteArray &rich, bool isRVF,
     return bvx::ConvertVariablesToEmbeds(rich, isRVF, embeds);
 }
 
-bool TRichTextServices::EvaluateRich(const QByteArray &rich,
-                                     const std::function<QString(const QString &)> &evaluate,
-                                     int caseMode, QString &plain, QByteArray &rtf,
-                                     QString &html) const
+namespace
 {
-    plain.clear();
-    rtf.clear();
-    html.clear();
-    RichDocument doc;
-    if (rich.isEmpty() || !LoadRichText(doc, rich, true))
-        return false;
-    UpdateMacroDisplay(doc);
-    ConvertLegacyMacroLabels(doc);
+
+// Formatted documents inserted into one another at most this deep.
+constexpr int kMaxInsertDepth = 32;
+
+// Every macro, variable label and comment of Doc replaced in place by its
+// value (or, where InsertRich gives one, by a formatted document evaluated
+// the same way); comments go without a word.
+void EvaluateMacrosIn(RichDocument &Doc, const std::function<QString(const QString &)> &Evaluate,
+                      const std::function<QByteArray(const QString &)> &InsertRich, int Depth)
+{
+    UpdateMacroDisplay(Doc);
+    ConvertLegacyMacroLabels(Doc);
     // What goes: every macro (runs and local labels), variable label and comment.
     struct Piece {
         int Start, End;
@@ -76,9 +79,9 @@ bool TRichTextServices::EvaluateRich(const QByteArray &rich,
         QTextCharFormat Format;
     };
     std::vector<Piece> pieces;
-    for (const TMacroSpan &sp : MacroSpans(doc))
+    for (const TMacroSpan &sp : MacroSpans(Doc))
         pieces.push_back({sp.Start, sp.End, sp.Text, {}});
-    ForEachRichItem(doc.Document(), [&](const TRichItem &it) {
+    ForEachRichItem(Doc.Document(), [&](const TRichItem &it) {
         if (it.Kind == TRichItemKind::Label && it.StyleNo == rvsMacroLabel)
             pieces.push_back({it.Position, it.EndPosition(), it.Tag, {}});
         else if (it.Kind == TRichItemKind::Text && it.Hidden && it.Tag.isEmpty())
@@ -94,8 +97,9 @@ bool TRichTextServices::EvaluateRich(const QByteArray &rich,
     // Evaluated in document order (counters and variables see them in turn),
     // replaced from the last so the positions before stay valid.
     std::vector<QString> results(pieces.size());
+    std::vector<QByteArray> inserted(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i) {
-        QTextCursor c(doc.Document());
+        QTextCursor c(Doc.Document());
         c.setPosition(pieces[i].Start + 1);
         // The text around keeps its look; the macro's own background goes.
         QTextCharFormat f = RichStylePart(c.charFormat());
@@ -103,19 +107,61 @@ bool TRichTextServices::EvaluateRich(const QByteArray &rich,
         f.setProperty(richprop::Hidden, false);
         f.setObjectType(QTextFormat::NoObject);
         pieces[i].Format = f;
-        if (!pieces[i].Macro.isEmpty() && evaluate)
-            results[i] = evaluate(pieces[i].Macro);
+        if (pieces[i].Macro.isEmpty())
+            continue;
+        if (InsertRich && Depth < kMaxInsertDepth) {
+            RichDocument part;
+            if (const QByteArray rich = InsertRich(pieces[i].Macro);
+                !rich.isEmpty() && LoadRichText(part, rich, true)) {
+                EvaluateMacrosIn(part, Evaluate, InsertRich, Depth + 1);
+                inserted[i] = GetRichViewRVF(part);
+                if (!inserted[i].isEmpty())
+                    continue;
+            }
+        }
+        if (Evaluate)
+            results[i] = Evaluate(pieces[i].Macro);
     }
     for (size_t i = pieces.size(); i-- > 0;) {
-        QTextCursor c(doc.Document());
+        QTextCursor c(Doc.Document());
         c.setPosition(pieces[i].Start);
         c.setPosition(pieces[i].End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        if (!inserted[i].isEmpty()) {
+            // A macro alone in its paragraph: the document takes its place,
+            // without the emptied paragraph before paragraphs of its own.
+            const QTextBlock emptied = c.block().length() == 1 ? c.block() : QTextBlock();
+            const int blocks = Doc.Document()->blockCount();
+            Doc.Caret() = c;
+            InsertRVFWithListNumbering(Doc, inserted[i]);
+            if (emptied.isValid() && emptied.length() == 1 &&
+                Doc.Document()->blockCount() > blocks && emptied.previous().isValid()) {
+                QTextCursor gone(emptied);
+                gone.deletePreviousChar();
+            }
+            continue;
+        }
         QString r = results[i];
         r.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-        c.removeSelectedText();
         if (!r.isEmpty())
             c.insertText(r, pieces[i].Format);
     }
+}
+
+} // namespace
+
+bool TRichTextServices::EvaluateRich(
+    const QByteArray &rich, const std::function<QString(const QString &)> &evaluate, int caseMode,
+    QString &plain, QByteArray &rtf, QString &html,
+    const std::function<QByteArray(const QString &)> &insertRich) const
+{
+    plain.clear();
+    rtf.clear();
+    html.clear();
+    RichDocument doc;
+    if (rich.isEmpty() || !LoadRichText(doc, rich, true))
+        return false;
+    EvaluateMacrosIn(doc, evaluate, insertRich, 0);
     TRichMacroSettings &settings = RichMacroSettings();
     const int savedCase = std::exchange(settings.CaseMode, caseMode);
     struct TRestoreCase {

@@ -21,8 +21,10 @@ public:
                             const std::vector<std::pair<QString, QString>> &renames) const override;
     bool ConvertVariablesToEmbeds(QByteArray &rich, bool isRVF,
                                   const std::map<QString, QString> &embeds) const override;
-    bool EvaluateRich(const QByteArray &rich, const std::function<QString(const QString &)> &evaluate,
-                      int caseMode, QString &plain, QByteArray &rtf, QString &html) const override;
+    bool
+    EvaluateRich(const QByteArray &rich, const std::function<QString(const QString &)> &evaluate,
+                 int caseMode, QString &plain, QByteArray &rtf, QString &html,
+                 const std::function<QByteArray(const QString &)> &insertRich = {}) const override;
 };
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_text_services.h"
 #include "macros/macro_table.h"
 
 #include <QTextList>
@@ -387,4 +388,45 @@ TEST_F(RichSelectionTest, AnInsertedListContinuesTheNumberingBeforeIt)
     RichDocument d;
     EXPECT_FALSE(InsertRVFWithListNumbering(d, QByteArray("not stored data")));
     EXPECT_TRUE(d.IsEmpty());
+}
+
+// A formatted phrase inserted by a macro of the output goes in as formatted
+// text: its own macros evaluated, its list continuing the one before it.
+TEST_F(RichSelectionTest, AnInsertedFormattedPhraseKeepsItsFormattingAndContinuesTheList)
+{
+    RichDocument outer;
+    ASSERT_TRUE(LoadRichText(outer, ListData({QStringLiteral("a"), QStringLiteral("b")}), true));
+    outer.Caret().movePosition(QTextCursor::End);
+    outer.Caret().insertBlock(QTextBlockFormat(), outer.ItemFormat(0, QString()));
+    InsertPhraseText(outer, QStringLiteral("{#insert -id 7}"), -1, true);
+    RichDocument inner;
+    ASSERT_TRUE(LoadRichText(inner, ListData({QStringLiteral("c"), QStringLiteral("d")}), true));
+    inner.Caret().movePosition(QTextCursor::End);
+    InsertPhraseText(inner, QStringLiteral(" {#date -f yyyy}"), -1, true);
+    const QByteArray innerData = GetRichViewRVF(inner);
+    TRichTextServices services;
+    QStringList evaluated, inserted;
+    const auto evaluate = [&](const QString &Macro) {
+        evaluated << Macro;
+        return QStringLiteral("2026");
+    };
+    const auto insertRich = [&](const QString &Macro) {
+        inserted << Macro;
+        return Macro.startsWith(u"{#insert") ? innerData : QByteArray();
+    };
+    QString plain, html;
+    QByteArray rtf;
+    ASSERT_TRUE(
+        services.EvaluateRich(GetRichViewRVF(outer), evaluate, 0, plain, rtf, html, insertRich));
+    EXPECT_EQ(inserted,
+              QStringList({QStringLiteral("{#insert -id 7}"), QStringLiteral("{#date -f yyyy}")}));
+    EXPECT_EQ(evaluated, QStringList{QStringLiteral("{#date -f yyyy}")});
+    RichDocument out;
+    ASSERT_TRUE(LoadRichText(out, rtf, false));
+    EXPECT_EQ(Numbering(out.Document()), QStringLiteral("a:1|b:2|c:3|d 2026:4"));
+    // Without a document for it the insert is evaluated as text.
+    evaluated.clear();
+    ASSERT_TRUE(services.EvaluateRich(GetRichViewRVF(outer), evaluate, 0, plain, rtf, html));
+    EXPECT_EQ(evaluated, QStringList{QStringLiteral("{#insert -id 7}")});
+    EXPECT_EQ(plain, QStringLiteral("a\r\nb\r\n2026"));
 }
