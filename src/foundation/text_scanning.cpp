@@ -330,16 +330,17 @@ void RenameLastElement(QStringView OldTag, QStringView NewTag, QString &S)
     const QString openTag = QLatin1Char('<') + OldTag.toString();
     qsizetype closeAt = -1;
     int level = 0;
+    const QChar *chars = S.constData(); // read only: no copy of a shared text
     for (qsizetype i = S.size() - 1; i >= 0; --i) {
         // Both tags begin with "<".
-        if (S[i] != u'<')
+        if (chars[i] != u'<')
             continue;
         if (MatchesAtAscii(S, i, closeTag)) {
             if (closeAt < 0)
                 closeAt = i;
             ++level;
         } else if (closeAt >= 0 && MatchesAtAscii(S, i, openTag) && i + openTag.size() < S.size() &&
-                   (S[i + openTag.size()] == u'>' || S[i + openTag.size()] == u' ')) {
+                   (chars[i + openTag.size()] == u'>' || chars[i + openTag.size()] == u' ')) {
             if (--level == 0) {
                 // The later tag first, so the earlier position stays valid.
                 S.replace(closeAt + 2, OldTag.size(), NewTag.toString());

@@ -129,23 +129,38 @@ TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
 
 std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Column, bool Descending)
 {
+    // Small records move in the sort; the texts of a text column stay in
+    // their own list, by row position.
     struct TKeyed {
         int Rank;
-        TSortKey Key;
+        bool IsText;
+        qint64 Number;
         size_t Index;
     };
     std::vector<TKeyed> keyed;
     keyed.reserve(Rows.size());
-    for (size_t i = 0; i < Rows.size(); ++i)
-        keyed.push_back({RowRank(Rows[i]), PhraseSortKey(Rows[i], Column), i});
-    std::stable_sort(keyed.begin(), keyed.end(), [Descending](const TKeyed &A, const TKeyed &B) {
+    std::vector<QString> texts;
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        TSortKey k = PhraseSortKey(Rows[i], Column);
+        if (k.IsText) {
+            if (texts.empty())
+                texts.resize(Rows.size());
+            texts[i] = std::move(k.Text);
+        }
+        keyed.push_back({RowRank(Rows[i]), k.IsText, k.Number, i});
+    }
+    static const QString kNoText;
+    const auto textOf = [&texts](const TKeyed &K) -> const QString & {
+        return K.IsText ? texts[K.Index] : kNoText;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed &A, const TKeyed &B) {
         if (A.Rank != B.Rank)
             return A.Rank < B.Rank;
         int c;
-        if (A.Key.IsText || B.Key.IsText)
-            c = CompareTextAZ(A.Key.Text, B.Key.Text);
+        if (A.IsText || B.IsText)
+            c = CompareTextAZ(textOf(A), textOf(B));
         else
-            c = A.Key.Number < B.Key.Number ? -1 : (A.Key.Number > B.Key.Number ? 1 : 0);
+            c = A.Number < B.Number ? -1 : (A.Number > B.Number ? 1 : 0);
         return Descending ? c > 0 : c < 0;
     });
     std::vector<size_t> order;

@@ -437,21 +437,52 @@ void PlainFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QStri
 
 // ------------------------------------------------------------------ HTML
 
+// Appends s escaped for HTML to o; a tab becomes "&#9;" when Tabs is true.
+void AppendHtmlEscaped(QString &o, QStringView s, bool Tabs = false)
+{
+    qsizetype plain = 0; // start of the characters not yet appended
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QLatin1String e;
+        switch (s[i].unicode()) {
+        case u'&':
+            e = QLatin1String("&amp;");
+            break;
+        case u'<':
+            e = QLatin1String("&lt;");
+            break;
+        case u'>':
+            e = QLatin1String("&gt;");
+            break;
+        case u'"':
+            e = QLatin1String("&quot;");
+            break;
+        case u'\'':
+            e = QLatin1String("&#39;");
+            break;
+        case 0x2028:
+            e = QLatin1String("<br>");
+            break;
+        case u'\t':
+            if (Tabs)
+                e = QLatin1String("&#9;");
+            break;
+        default:
+            break;
+        }
+        if (e.isEmpty())
+            continue;
+        o.append(s.mid(plain, i - plain));
+        o.append(e);
+        plain = i + 1;
+    }
+    o.append(s.mid(plain));
+}
+
 QString HtmlEscape(const QString &s)
 {
     QString o;
     o.reserve(s.size());
-    for (QChar ch : s) {
-        switch (ch.unicode()) {
-        case u'&': o += QLatin1String("&amp;"); break;
-        case u'<': o += QLatin1String("&lt;"); break;
-        case u'>': o += QLatin1String("&gt;"); break;
-        case u'"': o += QLatin1String("&quot;"); break;
-        case u'\'': o += QLatin1String("&#39;"); break;
-        case 0x2028: o += QLatin1String("<br>"); break;
-        default: o += ch;
-        }
-    }
+    AppendHtmlEscaped(o, s);
     return o;
 }
 
@@ -602,19 +633,30 @@ void HtmlFrame(const TRichItemList &items, const TRichSaveItemHook &hook, QStrin
         case TRichItemKind::Text: {
             if (item.Text.isEmpty())
                 break;
-            QString span = QLatin1String("<span style=\"") + cssMemo.Escaped(item.Format) +
-                           (item.Hidden ? QLatin1String(";display:none") : QLatin1String()) +
-                           QLatin1String("\">") + HtmlEscape(item.Text).replace(QLatin1Char('\t'), QLatin1String("&#9;")) +
-                           QLatin1String("</span>");
-            if (item.Format.isAnchor() && !item.Format.anchorHref().isEmpty())
-                span = QLatin1String("<a href=\"") + HtmlEscape(item.Format.anchorHref()) +
-                       QLatin1String("\" target=\"_blank\" title=\"Click here!\">") + span + QLatin1String("</a>");
-            out += span;
+            // A link's anchor goes around the span.
+            const bool link = item.Format.isAnchor() && !item.Format.anchorHref().isEmpty();
+            if (link) {
+                out += QLatin1String("<a href=\"");
+                AppendHtmlEscaped(out, item.Format.anchorHref());
+                out += QLatin1String("\" target=\"_blank\" title=\"Click here!\">");
+            }
+            out += QLatin1String("<span style=\"");
+            out += cssMemo.Escaped(item.Format);
+            if (item.Hidden)
+                out += QLatin1String(";display:none");
+            out += QLatin1String("\">");
+            AppendHtmlEscaped(out, item.Text, true);
+            out += QLatin1String("</span>");
+            if (link)
+                out += QLatin1String("</a>");
             break;
         }
         case TRichItemKind::Label:
-            out += QLatin1String("<span style=\"") + cssMemo.Escaped(item.Format) + QLatin1String("\">") +
-                   HtmlEscape(item.Caption) + QLatin1String("</span>");
+            out += QLatin1String("<span style=\"");
+            out += cssMemo.Escaped(item.Format);
+            out += QLatin1String("\">");
+            AppendHtmlEscaped(out, item.Caption);
+            out += QLatin1String("</span>");
             break;
         case TRichItemKind::Picture:
             out += PictureHtml(item);

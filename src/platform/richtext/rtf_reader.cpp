@@ -764,7 +764,11 @@ private:
     void Word(std::string_view w, bool hasParam, int p)
     {
         const quint64 h = RtfWordHash(w);
-        const auto is = [h, w](const RtfKeyword &k) { return h == k.Hash && w == k.Text; };
+        // Inlined: a word meets up to a hundred of these tests.
+        const auto is = [ h, w ](const RtfKeyword &k) __attribute__((always_inline))
+        {
+            return h == k.Hash && w == k.Text;
+        };
         const bool ignorable = std::exchange(fIgnorable, false);
         State &s = St();
         if (s.D == Dest::Skip)

@@ -182,6 +182,27 @@ TEST(RichWriters, PlainAndHtml)
     EXPECT_TRUE(html.startsWith(QLatin1String("<div")));
 }
 
+// Each text run is one span with its text escaped (tabs as character
+// references); a link's anchor goes around its span.
+TEST(RichWriters, HtmlRunsEscapedAndLinked)
+{
+    RichDocument doc;
+    doc.InsertText(QStringLiteral("a\tb 'c'") + QChar(0x2028) + QStringLiteral("d"));
+    QTextCharFormat link = doc.TextStyle(0);
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://x.test/?q='1'"));
+    doc.Caret().insertText(QStringLiteral("go<"), link);
+    const QString html = QString::fromUtf8(WriteHTML(doc));
+    EXPECT_TRUE(html.contains(QLatin1String("\">a&#9;b &#39;c&#39;<br>d</span>")))
+        << html.toStdString();
+    EXPECT_TRUE(
+        html.contains(QLatin1String("<a href=\"https://x.test/?q=&#39;1&#39;\" target=\"_blank\" "
+                                    "title=\"Click here!\"><span style=\"")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(QLatin1String("\">go&lt;</span></a></div>"))) << html.toStdString();
+    EXPECT_EQ(html.count(QLatin1String("<span")), html.count(QLatin1String("</span>")));
+}
+
 // Imported HTML takes pictures from data: addresses only; files are never read.
 TEST(RichDocumentHtml, PicturesOnlyFromData)
 {
