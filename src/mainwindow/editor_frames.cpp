@@ -377,6 +377,10 @@ void TEditorFrames::SaveTriggers()
     if (!fTriggers->Save(node, node->IsActive(true), registered, node->CurrentTriggerLevel()))
         return;
     node->SetTriggersModified(true);
+    // A phrase is stored with its editor; a folder's or a file's triggers
+    // go to its database here.
+    if (node != fPhraseFrame->curData && node->IsSQL())
+        node->SaveMainSQL();
     if (fLog)
         fLog(QStringLiteral("Triggers saved: %1 (%2)")
                  .arg(node->NonEmptyDescription())

@@ -40,8 +40,22 @@ void RepaintTrees(TPhraseViews *Views, QWidget *List)
             v->viewport()->update();
 }
 
+// The view whose selected row shows the current item (the result list,
+// the phrase list or the folder tree).
+QWidget *CurrentItemView(TPhraseViews *Views, QWidget *List)
+{
+    switch (Views->ActiveTree()) {
+    case TPhraseViews::ttListTree:
+        return List;
+    case TPhraseViews::ttPhrasesTree:
+        return Views->PhrasesTree();
+    default:
+        return Views->DirTree();
+    }
+}
+
 // The item the control holding the match's mark shows now (null: none).
-TCustomQozData *MatchControlItem(const TEditorFrames *Frames)
+TCustomQozData *MatchControlItem(const TEditorFrames *Frames, TPhraseViews *Views)
 {
     QObject *c = SearchState().MatchControl.data();
     if (!c || !Frames)
@@ -51,6 +65,9 @@ TCustomQozData *MatchControlItem(const TEditorFrames *Frames)
     TPhraseFrame *f = Frames->PhraseFrame();
     if (f && (c == f->DescEdit || c == f->RichMemo))
         return f->curData;
+    // A row: the item selected in its view.
+    if (Views && qobject_cast<QAbstractItemView *>(c))
+        return Views->GetCurrentData();
     return nullptr;
 }
 
@@ -147,21 +164,38 @@ void TqozMWnd4::ProcSearchResult(TCustomQozData *R)
         // The editor shows R afresh (after another item, when the user went there).
         SearchState().FreshStart = true;
     }
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    if (!frame || !frame->isVisible() || !frame->isEnabled())
+    if (!fEditorFrames)
         return;
+    TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+    const int kind = R->DataType();
+    if (kind == dtSeparator || kind == dtDynamicFolder)
+        return;
+    if (!frame || !frame->isVisible() || !frame->isEnabled()) {
+        // A folder or a file: the trigger list under the editor holds its
+        // autotexts and hotkeys, its row in the tree its description.
+        TTriggersFrame *triggers = fEditorFrames->TriggersFrame();
+        if (!triggers || !triggers->isVisible() || fEditorFrames->TriggersData() != R)
+            triggers = nullptr;
+        QWidget *row =
+            fPhraseViews->GetCurrentData() == R
+                ? CurrentItemView(fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr)
+                : nullptr;
+        ShowSearchMatch(nullptr, nullptr, triggers, row);
+        DoLog(QStringLiteral("Search match: %1 at %2 (no editor)")
+                  .arg(R->NonEmptyDescription())
+                  .arg(SearchState().MatchPos),
+              3);
+        return;
+    }
     // The description's old selection goes; the editor keeps its place, from
     // which the next match in the same text is looked for.
     if (frame->DescEdit) {
         frame->DescEdit->deselect();
         frame->DescEdit->setCursorPosition(0);
     }
-    const int kind = R->DataType();
     QTextEdit *rich = kind == dtPhrase || kind == dtTEData ? frame->RichMemo : nullptr;
     TTriggersFrame *triggers =
         kind == dtTEGroup || kind == dtTEData ? nullptr : fEditorFrames->TriggersFrame();
-    if (kind == dtSeparator || kind == dtDynamicFolder)
-        return;
     ShowSearchMatch(frame->DescEdit, rich, triggers);
     DoLog(QStringLiteral("Search match: %1 at %2")
               .arg(R->NonEmptyDescription())
@@ -175,7 +209,7 @@ bool TqozMWnd4::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
     TCustomQozData *d = SearchState().MatchControl ? SearchState().CurrentData : nullptr;
     // The user went to another item: the control holding the mark shows
     // that one now, and the replacement would change it.
-    if (d && MatchControlItem(fEditorFrames) != d) {
+    if (d && MatchControlItem(fEditorFrames, fPhraseViews) != d) {
         DoLog(QStringLiteral("Search match shown again: ") + d->NonEmptyDescription(), 3);
         return false;
     }

@@ -696,6 +696,60 @@ bool IsSameSearch(const QString &Text, quint16 Key, TQozSearchTypes SearchTypes,
            CollectAll == s.CollectAll;
 }
 
+namespace
+{
+
+// Replaces the current match in the item itself (not in a control showing
+// it): the matches replaced, more than one when a formatted phrase's text is
+// rewritten at once.
+int ReplaceMatchInItem(TQozData *d, const QString &AText, quint16 AKey)
+{
+    TSearchState &s = gState;
+    int replaced = 1;
+    const TSearchType field = IsHotkeySearch() ? 6 : s.MatchType;
+    switch (field) {
+    case 1: {
+        QString desc = d->Description();
+        desc.replace(s.MatchPos - 1, s.SearchLen, AText);
+        d->SetDescription(desc);
+        s.TextPos = s.MatchPos + int(AText.size());
+        break;
+    }
+    case 2:
+        d->ReplaceAutotextWithValue(AText, LocateSearchInAutotext);
+        break;
+    case 5:
+        if (auto *p = dynamic_cast<TQozPhrase *>(d)) {
+            if (p->ViewMode() == 1 && !s.ExactMatch && !s.MustStart) {
+                // The whole document at once; the field is done.
+                const int k = ReplaceInRichPhrase(p, AText);
+                replaced = k;
+                s.CurrentType = NextSearchField();
+                s.TextPos = 1;
+                break;
+            }
+            QString plain = p->GetPlainText(false);
+            plain.replace(s.MatchPos - 1, s.SearchLen, AText);
+            if (p->ViewMode() == 1) {
+                // An exact or starts-with match of a formatted phrase.
+                ReplaceInRichPhrase(p, AText);
+            } else {
+                p->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
+            }
+            s.TextPos = s.MatchPos + int(AText.size());
+        }
+        break;
+    case 6:
+        d->ReplaceHotkeyValue(s.SearchKey, AKey);
+        break;
+    default:
+        break;
+    }
+    return replaced;
+}
+
+} // namespace
+
 int CountMatches(bool Continue)
 {
     if (!Continue && !FindFirstMatch(true))
@@ -726,47 +780,8 @@ int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue)
             StoreChanged(lastChanged);
             lastChanged = s.CurrentData;
         }
-        if (TQozData *d = s.CurrentData->AsData()) {
-            const TSearchType field = IsHotkeySearch() ? 6 : s.MatchType;
-            switch (field) {
-            case 1: {
-                QString desc = d->Description();
-                desc.replace(s.MatchPos - 1, s.SearchLen, AText);
-                d->SetDescription(desc);
-                s.TextPos = s.MatchPos + int(AText.size());
-                break;
-            }
-            case 2:
-                d->ReplaceAutotextWithValue(AText, LocateSearchInAutotext);
-                break;
-            case 5:
-                if (auto *p = dynamic_cast<TQozPhrase *>(d)) {
-                    if (p->ViewMode() == 1 && !s.ExactMatch && !s.MustStart) {
-                        // The whole document at once; the field is done.
-                        const int k = ReplaceInRichPhrase(p, AText);
-                        n += k - 1;
-                        s.CurrentType = NextSearchField();
-                        s.TextPos = 1;
-                        break;
-                    }
-                    QString plain = p->GetPlainText(false);
-                    plain.replace(s.MatchPos - 1, s.SearchLen, AText);
-                    if (p->ViewMode() == 1) {
-                        // An exact or starts-with match of a formatted phrase.
-                        ReplaceInRichPhrase(p, AText);
-                    } else {
-                        p->SetData(plain, {}, false, false, {}, {}, nullptr, nullptr, {});
-                    }
-                    s.TextPos = s.MatchPos + int(AText.size());
-                }
-                break;
-            case 6:
-                d->ReplaceHotkeyValue(s.SearchKey, AKey);
-                break;
-            default:
-                break;
-            }
-        }
+        if (TQozData *d = s.CurrentData->AsData())
+            n += ReplaceMatchInItem(d, AText, AKey) - 1;
         if (!FindNextMatch(true)) {
             StoreChanged(lastChanged);
             return n;
@@ -774,7 +789,8 @@ int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue)
     }
 }
 
-void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame)
+void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame,
+                     QWidget *ItemView)
 {
     TSearchState &s = gState;
     s.MatchControl = nullptr;
@@ -789,8 +805,11 @@ void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *T
         s.MatchControl = TriggersFrame;
         return;
     case 1:
-        if (!DescEdit)
+        if (!DescEdit) {
+            // No edit holds the description: the item's selected row shows it.
+            s.MatchControl = ItemView;
             return;
+        }
         s.MatchControl = DescEdit;
         DescEdit->setSelection(s.MatchPos - 1, s.SearchLen);
         return;
@@ -859,6 +878,18 @@ void ReplaceSearchMatch(const QString &AText, quint16 AKey)
         hit.insertText(AText);
         rich->setTextCursor(hit);
         s.TextPos = s.MatchPos + int(AText.size());
+    } else if (TQozData *d = s.CurrentData ? s.CurrentData->AsData() : nullptr;
+               d && s.MatchType == 1 && !IsHotkeySearch()) {
+        // The row of an item without a description edit: the item changes,
+        // while its description still holds the match there.
+        const QString was = d->Description().mid(s.MatchPos - 1, s.SearchLen);
+        if (s.MatchPos < 1 || (s.CaseSensitive ? was : SearchLowerCase(was)) !=
+                                  (s.RegExMode ? s.MatchedText : s.SearchText)) {
+            s.MatchControl = nullptr;
+            return;
+        }
+        ReplaceMatchInItem(d, AText, AKey);
+        StoreChanged(d);
     }
     s.MatchControl = nullptr;
 }

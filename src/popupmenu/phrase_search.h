@@ -15,6 +15,7 @@
 
 class QLineEdit;
 class QTextEdit;
+class QWidget;
 
 namespace bvx
 {
@@ -89,9 +90,13 @@ int ReplaceAllMatches(const QString &AText, quint16 AKey, bool Continue);
 // (any may be null; none fitting leaves no match control). An editor that
 // shows the item afresh (FreshStart) marks its hit with as many hits before it
 // as the stored text has matches before the match; otherwise the next hit
-// from its caret.
-void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame);
-// Replaces the match ShowSearchMatch showed with AText (or the hotkey AKey).
+// from its caret. ItemView: the view whose selected row shows an item that
+// has no description edit (a folder); a description match is then marked by
+// that row.
+void ShowSearchMatch(QLineEdit *DescEdit, QTextEdit *RichEdit, TTriggersFrame *TriggersFrame,
+                     QWidget *ItemView = nullptr);
+// Replaces the match ShowSearchMatch showed with AText (or the hotkey AKey);
+// a match marked by a row is replaced in the item itself.
 void ReplaceSearchMatch(const QString &AText, quint16 AKey);
 // The condition of the current search over FieldName, values bound.
 void BuildSearchSQLFilter(const QString &FieldName, TSQLCondition &Filter);

@@ -24,6 +24,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/search_edit.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -120,6 +121,8 @@ protected:
                    f.RichMemo->textCursor().selectedText();
         if (c == fWnd->EditorFrames()->TriggersFrame())
             return QStringLiteral("autotext");
+        if (qobject_cast<QAbstractItemView *>(c))
+            return QStringLiteral("row");
         return QStringLiteral("none");
     }
     // A click on a box's mark, as the user gives it.
@@ -383,6 +386,73 @@ TEST_F(FindReplace, ReplaceAfterTheUserMovedToAnotherItemShowsTheMatchAgainAndCh
     Settle();
     EXPECT_EQ(fields(b), "dog B|catb|b cat");
     f.close();
+}
+
+TEST_F(FindReplace, AFolderMatchIsMarkedByItsRowOrItsTriggersAndReplacedOneAtATime)
+{
+    TCustomQozData *letters = test::AddItem(fFile, dtFolder, "Letters");
+    auto *notes = static_cast<TQozData *>(test::AddItem(letters, dtFolder, "cat notes"));
+    notes->AddAutotextTrigger(QStringLiteral("catn"), 0);
+    notes->SaveAllSQL(true);
+    TQozPhrase *a = AddPhrase(notes, "A", "a cat");
+    auto autotext = [](TQozData *N) {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *t = dynamic_cast<TAutotextEvent *>(e))
+                return t->AValue;
+        return QString();
+    };
+    TFindRepForm &f = Open(letters);
+    f.FindEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    f.RepEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    if (!f.RecurseCheck->isChecked())
+        ClickBox(f.RecurseCheck);
+    auto shown = [this] {
+        return (fWnd->PhraseViews()->LastSelected->Description() + u' ' + Marked()).toStdString();
+    };
+    // The folder's description has no edit: its row marks the match. Each
+    // Replace changes the match marked and goes on to the next: the
+    // folder's autotext in its trigger list, then the phrase's text.
+    QTest::mouseClick(f.FindBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(shown(), "cat notes row");
+    QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(notes->Description(), QStringLiteral("dog notes"));
+    EXPECT_EQ(autotext(notes), QStringLiteral("catn"));
+    EXPECT_EQ(shown(), "dog notes autotext");
+    Shot(fWnd.get(), "brevantix_find_replace_folder.png");
+    QTest::mouseClick(f.RepBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(autotext(notes), QStringLiteral("dogn"));
+    EXPECT_EQ(shown(), "A text@2:cat");
+    EXPECT_EQ(a->GetPlainText(false), QStringLiteral("a cat"));
+    f.close();
+
+    // The changes were stored.
+    fWnd.reset();
+    Start();
+    TCustomQozData *again = Child(fFile, QStringLiteral("Letters"));
+    ASSERT_TRUE(again);
+    auto *stored = dynamic_cast<TQozData *>(Child(again, QStringLiteral("dog notes")));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(autotext(stored), QStringLiteral("dogn"));
+
+    // A description renamed meanwhile keeps its new name.
+    TFindRepForm &g = Open(again);
+    g.FindEdit->SimpleEditor()->setText(QStringLiteral("dog"));
+    g.RepEdit->SimpleEditor()->setText(QStringLiteral("cat"));
+    if (!g.RecurseCheck->isChecked())
+        ClickBox(g.RecurseCheck);
+    QTest::mouseClick(g.FindBtn, Qt::LeftButton);
+    Settle();
+    ASSERT_EQ(shown(), "dog notes row");
+    stored->SetDescription(QStringLiteral("my notes"));
+    QTest::mouseClick(g.RepBtn, Qt::LeftButton);
+    Settle();
+    EXPECT_EQ(stored->Description(), QStringLiteral("my notes"));
+    g.close();
 }
 
 TEST_F(FindReplace, ReplaceAllStoppedByClosingTheWindowReportsWhatItReplaced)
