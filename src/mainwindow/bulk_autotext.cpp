@@ -1,20 +1,24 @@
-// Bulk changes of the autotexts of the selected items: the trigger registry
+// Bulk changes of the selected items' texts. Autotexts: the trigger registry
 // walks every autotext trigger and EnumModifyAutotext changes those whose
 // item belongs to the selection (selected items, the contents of selected
 // folders, with Recurse everything below them); the changed items are saved
-// once at the end.
+// once at the end. Descriptions and phrase texts are trimmed item by item
+// through the data model.
 #include "mainwindow/main_window.h"
 #include "mainwindow/named_commands.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
 #include "expansion/trigger_registry_sink.h"
+#include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/tree_menus.h"
+#include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
+#include "ui/language.h"
 #include "ui/optional_messages.h"
 
 #include <QAction>
@@ -24,6 +28,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <tuple>
 
 namespace bvx
 {
@@ -307,14 +312,92 @@ void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
 
 void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
 {
-    if (AMode != 2) {
-        Forward(QStringLiteral("DoTrimText %1").arg(AMode));
-        return;
-    }
+    const int mode = TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10;
     bool recurse = false;
     if (!AskRecurse(recurse))
         return;
-    ModifySelectedAutotexts(TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10, QString(), 0, recurse);
+    if (AMode == 2) {
+        ModifySelectedAutotexts(mode, QString(), 0, recurse);
+        return;
+    }
+    if (CheckSelectionTreeLocked(recurse)) {
+        ShowErrorMessage(TranslateStrOr(
+            4493, "Some of these items are locked by other users or may not be changed "
+                  "by you: nothing was changed."));
+        return;
+    }
+    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (!current || !fPhraseFiles)
+        return;
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    TMainFile &main = fPhraseFiles->MainFile();
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    EnableProgram(false);
+    main.BeginUpdate();
+    int count = 0;
+    // One item's description (mode 0) or plain text (mode 1, plain phrases only).
+    const auto trim = [&](TCustomQozData *Item) {
+        if (!Item->CheckCanChange(false, false))
+            return;
+        bool changed = false;
+        if (AMode == 0) {
+            const QString text = ModifiedAutotext(Item->Description(), mode, {}, 0, changed);
+            if (text == Item->Description())
+                return;
+            Item->SetDescription(text);
+        } else {
+            auto *phrase = dynamic_cast<TQozPhrase *>(Item);
+            if (!phrase)
+                return;
+            phrase->CheckSQLLoaded(true);
+            if (phrase->ViewMode() != 0)
+                return;
+            const QString plain = phrase->GetPlainText(false);
+            const QString text = ModifiedAutotext(plain, mode, {}, 0, changed);
+            if (text == plain)
+                return;
+            phrase->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        Item->SaveAllSQL(false);
+        ++count;
+    };
+    // A folder's children, its sub-folders' only with Recurse; folders are
+    // items of their own for descriptions.
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            TCustomQozFolder *sub = c->AsFolder();
+            if (!sub || AMode == 0)
+                trim(c);
+            if (sub && recurse)
+                walk(sub);
+        }
+    };
+    try {
+        for (TCustomQozData *d : selection) {
+            if (TCustomQozFolder *folder = d->AsFolder()) {
+                walk(folder);
+                if (AMode == 0)
+                    trim(d);
+            } else {
+                trim(d);
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (ProgressCancelRequested)
+                break;
+        }
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Trim failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    main.EndUpdate();
+    EnableProgram(true);
+    StopWaitProgress();
+    DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
+    if (fFrameHost && fPhraseViews)
+        if (TCustomQozData *shown = fPhraseViews->GetCurrentData())
+            fFrameHost->LoadFrame(shown, int(fPhraseViews->ActiveTree()));
 }
 
 void TqozMWnd4::CreateBulkAutotextActions()
@@ -340,6 +423,36 @@ void TqozMWnd4::CreateBulkAutotextActions()
         QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
         if (menu)
             menu->addAction(a);
+    }
+    // The trims of descriptions and phrase texts; the group is the last
+    // digit of the entry's name.
+    struct TGroup {
+        int Mode;
+        int Caption;
+        const char *English;
+        const char *Menu;
+    };
+    for (const TGroup &g : {TGroup{0, 245, "Description", "DescriptionBulkMenu"},
+                            TGroup{1, 221, "Phrase text", "PhraseTextBulkMenu"}}) {
+        QMenu *groupMenu =
+            fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(g.Caption, g.English))
+                       : nullptr;
+        if (groupMenu)
+            groupMenu->setObjectName(QLatin1String(g.Menu));
+        for (const auto &[name, caption, trimMode] :
+             {std::tuple{"ExtTrimLeft", 223, 1}, std::tuple{"ExtTrimRight", 222, 2}}) {
+            const QString full = QLatin1String(name) + QString::number(g.Mode);
+            QAction *a = ConnectNamedCommand(
+                *this, full.toLatin1().constData(),
+                TranslateStrOr(caption,
+                               trimMode == 1 ? "Strip leading spaces" : "Strip trailing spaces"),
+                [this, full, trimMode] {
+                    const QChar digit = full.back();
+                    DoTrimText(digit.isDigit() ? digit.digitValue() : 0, trimMode);
+                });
+            if (groupMenu)
+                groupMenu->addAction(a);
+        }
     }
 }
 

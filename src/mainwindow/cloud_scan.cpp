@@ -10,9 +10,11 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/language.h"
+#include "ui/text_format.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSet>
@@ -147,7 +149,61 @@ void TqozMWnd4::DropBoxScanNotFound()
         open = box.exec() == QMessageBox::Yes;
     }
     if (open)
-        Forward(QStringLiteral("OpenCloudFileActExecute"));
+        OpenCloudFileActExecute();
+}
+
+void TqozMWnd4::OpenCloudFileActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (!item)
+        return;
+    const QString path =
+        PickFile ? PickFile(3)
+                 : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                AppTextOr(587, "Cloud phrase index files (*.qzi)") +
+                                                    QStringLiteral(";;*.qzi"),
+                                                nullptr, QFileDialog::DontConfirmOverwrite);
+    if (!path.isEmpty())
+        ChangeFileLocation(nullptr, path, true);
+}
+
+int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent)
+{
+    if (!File) {
+        TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+        if (item && item->IsFileNode())
+            File = dynamic_cast<TQozFile *>(item);
+        else if (item)
+            File = dynamic_cast<TQozFile *>(item->ParentFile());
+    }
+    if (!File)
+        return 5;
+    File->AskForPassword = true;
+    QString path = FileName;
+    if (!Silent)
+        path = QFileDialog::getOpenFileName(
+            this, QString(),
+            path.isEmpty() ? QFileInfo(File->LocalLocation()).absolutePath() : path,
+            AppTextOr(3924, "Phrase files (*.qozdb *.qzp)"));
+    if (path.isEmpty())
+        return 5;
+    const bool database = path.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive);
+    StartWaitProgress(FillText(AppTextOr(953, "Opening %s"), {path}), false, 0);
+    const int answer = database
+                           ? File->SetLocation(QStringLiteral("12|") + path, ftSQL, Silent, false)
+                           : File->SetLocation(path, ftLocal, Silent, false);
+    StopWaitProgress();
+    DoLog(QStringLiteral("Phrase file location %1: %2").arg(answer).arg(path), 3);
+    if (answer == 2) {
+        ShowMessage(AppTextOr(993, "This phrase file is open already."));
+        return 0;
+    }
+    if (answer == 1) {
+        SaveSettings();
+        ShowNodeHint(File, 0);
+        return 0;
+    }
+    return File->LastFileError();
 }
 
 void TqozMWnd4::DoCloudFound(bool Manual)

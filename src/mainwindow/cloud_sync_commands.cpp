@@ -15,6 +15,7 @@
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/status_text.h"
 #include "phrasedata/file_services.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/language.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
@@ -92,6 +94,72 @@ void TqozMWnd4::CreateSyncActions()
                         [this] { SyncAllActExecute(); });
     ConnectNamedCommand(*this, "StopSyncCloudAct", SyncText(3932, "Stop syncing"),
                         [this] { StopSyncCloudActExecute(); });
+    ConnectNamedCommand(*this, "SyncUsersAct", SyncText(3934, "Sync Users"),
+                        [this] { SyncUsersActExecute(); });
+    ConnectNamedCommand(*this, "SyncOptsAct", SyncText(3981, "Sync options"),
+                        [this] { SyncOptsActExecute(); });
+    ConnectNamedCommand(*this, "SyncLogAct", SyncText(387, "Sync log"),
+                        [this] { SyncLogActExecute(); });
+    ConnectNamedCommand(*this, "OpenCloudFileAct", SyncText(0, "Open cloud phrase file"),
+                        [this] { OpenCloudFileActExecute(); });
+    ConnectNamedCommand(*this, "ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
+                        [this] { ForceSyncFolderActExecute(); });
+}
+
+void TqozMWnd4::ForceSyncFolderActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TQozFile *file = SyncFileOf(item);
+    if (!item || !file || !file->Query2())
+        return;
+    TDBQuery *q = file->Query2();
+    // Every item of the database, the folder with its subtree, or the item.
+    QString where;
+    if (item->IsFileNode()) {
+        where = QStringLiteral("id <> :id");
+    } else if (TCustomQozFolder *folder = item->AsFolder()) {
+        const QString tree = folder->TreeSQLWHEREIDsEx(q, true, false, true, QStringLiteral("pid"));
+        where = tree.isEmpty() ? QStringLiteral("(id = :id)")
+                               : QStringLiteral("(id = :id) OR (%1)").arg(tree);
+    } else {
+        where = QStringLiteral("(id = :id)");
+    }
+    sqlrows::Prepared(q, QStringLiteral("UPDATE data SET moddate = :mdate WHERE ") + where);
+    q->SetParam(QStringLiteral("id"), item->IDStr());
+    q->SetParam(QStringLiteral("mdate"), sqlrows::NowUTC());
+    q->ExecSQL();
+    DoLog(QStringLiteral("Force sync: ") + item->Description(), 3);
+    SyncCloudDBActExecute();
+}
+
+bool TqozMWnd4::DoSyncUsersDlg(TCustomQozData *File)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file || file->SyncPath().isEmpty() || fNoSettings)
+        return false;
+    // The users window belongs to the sync users dialog, not built here.
+    Forward(QStringLiteral("DoSyncUsersDlg: ") + file->Description());
+    return true;
+}
+
+void TqozMWnd4::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file)
+        return;
+    Forward(QStringLiteral("DoSyncLog: %1, %2").arg(file->Description()).arg(ShowLastSync));
+}
+
+void TqozMWnd4::SyncUsersActExecute()
+{
+    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+        DoSyncUsersDlg(file);
+}
+
+void TqozMWnd4::SyncLogActExecute()
+{
+    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+        DoSyncLog(file, false);
 }
 
 void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
@@ -197,11 +265,23 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             if (choice < 0)
                 return;
             join = choice == 1;
-            QString folder = pickFolder(SyncText(2922, "Choose a folder"), FirstCloudFolder());
-            while (folder.endsWith(u'/') && folder.size() > 1)
-                folder.chop(1);
-            if (folder.isEmpty())
-                return;
+            // A new shared file wants a folder without one: the picker comes
+            // back until the user picks such a folder or gives up.
+            QString folder;
+            for (;;) {
+                folder = pickFolder(SyncText(2922, "Choose a folder"), FirstCloudFolder());
+                while (folder.endsWith(u'/') && folder.size() > 1)
+                    folder.chop(1);
+                if (folder.isEmpty())
+                    return;
+                if (join || QDir(folder).entryList({u'*' + kHubExt}, QDir::Files).isEmpty())
+                    break;
+                if (ask(SyncText(823, "Warning"),
+                        SyncText(3956, "This folder already holds a shared phrase file. Choose "
+                                       "another folder."),
+                        {SyncText(0, "OK")}) != 0)
+                    return;
+            }
             if (folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive)) {
                 warn(SyncText(4407, "This folder belongs to the clipboard history."));
                 return;
@@ -209,11 +289,25 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             const QStringList hubs =
                 QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
             if (!join) {
-                if (!hubs.isEmpty()) {
-                    warn(SyncText(
-                        3956,
-                        "This folder already holds a shared phrase file. Choose another folder."));
-                    return;
+                // A folder holding other files may get a sub-folder of its own.
+                if (!Keep && !QDir(folder).entryList(QDir::Files).isEmpty() &&
+                    ask(SyncText(823, "Warning"),
+                        SyncText(4402, "The folder holds other files. Put the shared phrase file "
+                                       "into a sub-folder of its own?"),
+                        {SyncText(0, "Yes")}) == 0) {
+                    const QString name =
+                        AskSyncName
+                            ? AskSyncName(SyncText(4403, "Sub-folder"),
+                                          SyncText(4404, "Name of the sub-folder:"),
+                                          FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}))
+                            : QInputDialog::getText(
+                                  this, SyncText(4403, "Sub-folder"),
+                                  SyncText(4404, "Name of the sub-folder:"), QLineEdit::Normal,
+                                  FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}));
+                    // The name stays inside the chosen folder.
+                    const QString sub = QFileInfo(name.trimmed()).fileName();
+                    if (!sub.isEmpty() && sub != QLatin1String("..") && sub != QLatin1String("."))
+                        folder = QDir(folder).filePath(sub);
                 }
                 hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
             } else if (hubs.size() == 1) {
@@ -310,7 +404,6 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         SetStatusBarHintMode(7);
     else if (!newHub && errors == 0 && !joinFilled)
         SetStatusBarHintMode(6);
-    Q_UNUSED(Keep);
 }
 
 void TqozMWnd4::SyncAllFiles(bool OnlyNew)
@@ -364,6 +457,17 @@ void TqozMWnd4::StopFileSync(bool Silent)
     UpdateMenuStatesFocused();
 }
 
+void TqozMWnd4::ResetFileSync(TQozFile *File)
+{
+    const QString path = File ? File->SyncPath() : QString();
+    if (!path.isEmpty()) {
+        File->StopCloudSync();
+        SyncPhraseFile(File, path, false, true, false, false);
+    } else {
+        SyncPhraseFile(File, QString(), false, false, false, false);
+    }
+}
+
 void TqozMWnd4::SyncCloudDBActExecute()
 {
     TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
@@ -389,13 +493,7 @@ void TqozMWnd4::SyncCloudDBActExecute()
         }
     }
     if (fCmd.doHidden && flags == 0x06) {
-        const QString path = file->SyncPath();
-        if (!path.isEmpty()) {
-            file->StopCloudSync();
-            SyncPhraseFile(file, path, false, true, false, false);
-        } else {
-            SyncPhraseFile(file, QString(), false, false, false, false);
-        }
+        ResetFileSync(file);
         return;
     }
     if (fCmd.doHidden && flags == 0x0A) {

@@ -120,6 +120,11 @@ void TqozMWnd4::ConnectItemEditingEvents()
                                                                        TExCustomMenuItem *Item) {
         OutputFolderWithDelimiter(Menu, Folder, Item);
     };
+    // A folder's new-phrase entry in a pop-up makes the phrase there.
+    fPhraseFiles->MainFile().MenuEvents.OnInsertMenuClick =
+        [this](TExPopupMenu *, TCustomQozFolder *Folder, TExCustomMenuItem *) {
+            NewPhraseFromSelection(nullptr, Folder);
+        };
 }
 
 } // namespace bvx

@@ -267,6 +267,11 @@ public:
     void TrayPopupPopup();
     void TrayPopupHide();
     void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
+    // A folder's sub-menu opens: its insert entry gets its caption.
+    void TrayPopupSubMenuPopup(TExMenuItem *Item);
+    // An entry of the tray or caret pop-up was dragged out of the menu to
+    // (X, Y): a folder becomes a floating toolbar there.
+    void TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y);
     void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
     // The fixed entries under the tray pop-up's phrases: a new phrase from
     // the selection, and a reload of write-blocked files.
@@ -358,9 +363,23 @@ public:
     void SyncAllFiles(bool OnlyNew);
     // The focused item's file leaves the synchronisation.
     void StopFileSync(bool Silent);
+    // Ends File's synchronisation and connects it again to the same hub;
+    // without a hub, sets it up.
+    void ResetFileSync(TQozFile *File);
     void SyncCloudDBActExecute();
     void SyncAllActExecute() { SyncAllFiles(false); }
     void StopSyncCloudActExecute() { StopFileSync(false); }
+    // Marks the focused item with its subtree (a file: every item) as just
+    // changed and synchronises, so that the run sends them to the others.
+    void ForceSyncFolderActExecute();
+    void SyncOptsActExecute() { OpenSettings(14, -1); }
+    void SyncUsersActExecute();
+    void SyncLogActExecute();
+    // The users dialog of a shared file; false when it was not shown or the
+    // user ended the synchronisation in it.
+    bool DoSyncUsersDlg(TCustomQozData *File);
+    // The sync log window of a shared file.
+    void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
     // The file the sync notices refer to; a change clears the notice.
     void SetLastNotifiedFile(TCustomQozData *File);
     TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
@@ -373,6 +392,8 @@ public:
     std::function<int(const QString &Caption, const QString &Text, const QStringList &Buttons)>
         AskSyncChoice;
     std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
+    std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
+        AskSyncName;
     // The scan of the local cloud folders for shared phrase files
     // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
     void StartDropBoxScan(bool Manual);
@@ -380,6 +401,12 @@ public:
     // The found files the user has not seen yet: offered (true) or none left.
     bool DropBoxScanFound(const QStringList &Found, bool Manual);
     void DropBoxScanNotFound();
+    // Points the current item's file at a cloud phrase index file the user picks.
+    void OpenCloudFileActExecute();
+    // Points File (nullptr: the current item's file) at another location;
+    // Silent takes FileName as given. 0 done or told, 5 nothing to do, else
+    // the file's error.
+    int ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent);
     // Offers the found files not seen yet and opens the ticked ones; the
     // "do not show again" box only after an automatic scan.
     void DoCloudFound(bool Manual);
@@ -1082,7 +1109,8 @@ public:
     TCustomQozData *EditPhrasesItem() const { return fEditPhrasesItem; }
     // Modifier flag byte of the keys held (tests set their own).
     std::function<uint8_t()> KeyFlags;
-    // The file chosen for a picture (Kind 1) or embedded file (2); empty: cancelled.
+    // The file chosen for a picture (Kind 1), an embedded file (2) or a cloud
+    // phrase index (3); empty: cancelled.
     std::function<QString(int Kind)> PickFile;
     static constexpr int maxDescLength = 50;
     // Captured content (captured_phrases.cpp): the clipboard's new content

@@ -248,6 +248,11 @@ void TqozMWnd4::CreatePopupMenus()
     fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
         TrayPopupKeyDown(Key, Shift);
     };
+    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) { TrayPopupSubMenuPopup(Level); };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnDragEnd = [this](TExCustomMenuItem *Item, int Effect, int X, int Y) {
+            TrayPopupDragEnd(Item, Effect, X, Y);
+        };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
             return TrayPopupQuickSearchCompareTag(Item, Tag);

@@ -51,23 +51,24 @@ int Scaled(const QWidget *W, int Size)
     return Size * dpi / 96;
 }
 
-// The three notice colours: normal, attention, information; the dark look
-// has deep tones of them under light text.
+// The three notice colours: normal, information (a finished run, a switch
+// that can go back on), attention (a warning); the dark look has deep tones
+// of them under light text.
 QColor NoticeColor(int Kind)
 {
     if (DarkAppTheme) {
         switch (Kind) {
         case 2:
-            return QColor(0x5c, 0x33, 0x2b);
-        case 3:
             return QColor(0x26, 0x3d, 0x5c);
+        case 3:
+            return QColor(0x5c, 0x33, 0x2b);
         default:
             return QColor(0x52, 0x48, 0x1f);
         }
     }
     switch (Kind) {
-    case 2: return QColor(0xff, 0xe3, 0xdc);
-    case 3: return QColor(0xdc, 0xec, 0xff);
+    case 2: return QColor(0xdc, 0xec, 0xff);
+    case 3: return QColor(0xff, 0xe3, 0xdc);
     default: return QColor(0xff, 0xf4, 0xc8);
     }
 }
@@ -556,8 +557,10 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
         }
     } else if (Anchor == QLatin1String("backupfolder")) {
         DoBackupFreeSpace();
-    } else if (Anchor == QLatin1String("synclog") || Anchor == QLatin1String("syncusers")) {
-        Forward(QStringLiteral("StatusLink: ") + Anchor);
+    } else if (Anchor == QLatin1String("synclog")) {
+        DoSyncLog(fLastSyncFile, true);
+    } else if (Anchor == QLatin1String("syncusers")) {
+        DoSyncUsersDlg(fLastSyncFile);
     } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
         // The links of the item's path name its folders: only a node still there is selected.
         fPhraseViews->SelectDataNode(item, true, true, false);

@@ -254,10 +254,11 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
         if (!entry)
             continue;
         d->UpdatePopupItem(entry.get(), false);
+        // The sub-menus end with a new-phrase entry while a file can take one.
         if (d->IsFolder())
             d->AsFolder()->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()),
                                          filter ? fAppExe : QString(), filter ? fAppTitle : QString(),
-                                         false, false);
+                                         !main.AllFilesReadOnly(), false);
         root.Insert(0, std::move(entry));
     }
     SortPopupItems(fTrayPopup.get(), fSettings);
@@ -387,6 +388,46 @@ bool TqozMWnd4::TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem
             return false;
     }
     return true;
+}
+
+void TqozMWnd4::TrayPopupSubMenuPopup(TExMenuItem *Item)
+{
+    TCustomQozFolder *folder = Item && Item->Data ? Item->Data->AsFolder() : nullptr;
+    if (!folder || !fPhraseFiles)
+        return;
+    const TCustomQozFile *file = folder->ParentFile();
+    const bool special = file && file->DataType() == dtExtendedFile;
+    const int exType = special ? file->ExType() : -1;
+    if ((special && folder->IsFileNode()) || !folder->ShowInsertMenu())
+        return;
+    // The insert entry: the pop-up's own for the main file and its main
+    // phrase file, else the sub-menu's last fixed entry (the one before the
+    // reload entry).
+    TExCustomMenuItem *insert = nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    if (folder == &main || folder == main.MainPhraseFile()) {
+        insert = NewPhraseMenu;
+    } else if (int n = Item->StaticCount(); n > 0) {
+        insert = Item->StaticItem(n - 1);
+        if (insert == TryReloadMenu)
+            insert = n > 1 ? Item->StaticItem(n - 2) : nullptr;
+    }
+    if (!insert || insert->IsSplitter())
+        return;
+    static_cast<TExMenuItem *>(insert)->SetMenuText(
+        special && exType == 0 ? AppTextOr(2476, "Output from this item with delimiter")
+                               : AppTextOr(712, "Add a new phrase here"));
+}
+
+void TqozMWnd4::TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y)
+{
+    DragType = 0;
+    TCustomQozFolder *folder = Item && Item->Data ? Item->Data->AsFolder() : nullptr;
+    if (!folder)
+        return;
+    if (fViews)
+        fViews->HidePopupMenus();
+    ShowFolderToolbar(folder, X, 0, Y);
 }
 
 void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)

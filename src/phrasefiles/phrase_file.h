@@ -90,6 +90,8 @@ public:
     QString Location() const { return LocalLocation(); }
     // 1 set or unchanged, 0 not usable, 2 used by another open file.
     int SetLocation(const QString &newPath, int AFileType, bool Silent, bool UnBlockUI);
+    // Why the last load or location change failed (a block reason).
+    int LastFileError() const { return fLastFileError; }
     QString GetCurrentFile(bool getCache = true) const;
     // Names the file's node in the desktop document: its location by storage
     // kind, not a cache copy it may have been read from.

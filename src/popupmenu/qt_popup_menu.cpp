@@ -157,6 +157,8 @@ struct TQtPopupMenu::TLevelWindow {
     // with the button held drags that entry out.
     TExCustomMenuItem *pressItem = nullptr;
     QPoint pressPos;
+    // The entry being dragged out; its release outside the menu ends the drag.
+    TExCustomMenuItem *dragItem = nullptr;
 };
 
 TQtPopupMenu::TQtPopupMenu() = default;
@@ -838,8 +840,19 @@ void TQtPopupMenu::MouseMoved(TLevelWindow &w, QMouseEvent *e)
                     SkipClick = true;
                 return;
             }
+            if (alive.expired())
+                return;
+        }
+        // Without a drag of its own the owner may take the entry where the
+        // button comes up outside the menu.
+        if (OnDragEnd) {
+            w.dragItem = item;
+            w.form->setCursor(Qt::DragMoveCursor);
+            return;
         }
     }
+    if (w.dragItem)
+        return;
     if (!w.mouseSeen || p == w.lastMouse) {
         // The first move after opening (the window appeared under the pointer).
         w.mouseSeen = true;
@@ -898,6 +911,17 @@ void TQtPopupMenu::MouseReleased(TLevelWindow &w, QMouseEvent *e)
     w.pressItem = nullptr;
     const QPoint p = e->position().toPoint();
     const QPoint g = e->globalPosition().toPoint();
+    if (TExCustomMenuItem *dragged = std::exchange(w.dragItem, nullptr)) {
+        w.form->setCursor(Qt::ArrowCursor);
+        bool inside = false;
+        for (const auto &other : fWindows)
+            inside = inside || (other->form && other->form->isVisible() &&
+                                other->form->frameGeometry().contains(g));
+        if (!inside && e->button() == Qt::LeftButton)
+            if (auto end = OnDragEnd)
+                end(dragged, 1, g.x(), g.y());
+        return;
+    }
     if (p.y() < w.metrics.MENUBEVEL + w.metrics.QSHEIGHT) {
         // The title bar: its buttons act, the rest only closes what hangs off it.
         HideHints();

@@ -597,6 +597,69 @@ TEST_F(ItemEditing, CaseCommandsChangeTheAutotextsOfTheSelectionDeepOnlyWithSubf
     EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
 }
 
+TEST_F(ItemEditing, TrimCommandsStripTheBlanksOfDescriptionsAndPlainTextsOfTheSelection)
+{
+    TCustomQozData *top = Add(fFile, dtFolder, " Top");
+    auto *direct = static_cast<TQozPhrase *>(Add(top, dtPhrase, "\tdirect"));
+    auto *formatted = static_cast<TQozPhrase *>(Add(top, dtPhrase, "formatted"));
+    TCustomQozData *mid = Add(top, dtFolder, "  Mid");
+    auto *child = static_cast<TQozPhrase *>(Add(mid, dtPhrase, " child "));
+    auto *outside = static_cast<TQozPhrase *>(Add(fFile, dtPhrase, " outside"));
+    const std::pair<TQozPhrase *, const char *> texts[] = {
+        {direct, "  dear\t"}, {formatted, " bold  "}, {child, "\tchi  "}, {outside, " out "}};
+    for (const auto &[p, text] : texts) {
+        p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }
+    formatted->SetViewMode(1);
+    formatted->SaveAllSQL(true);
+    const auto stored = [&](TQozPhrase *P) {
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), P->IDStr());
+        q->Open(QStringLiteral("SELECT plain FROM phrases WHERE id = :id"));
+        const QString plain = q->Eof() ? QStringLiteral("(none)") : q->AsString(0);
+        q->Close();
+        return plain;
+    };
+    const auto boxChecked = [](bool Checked) {
+        SetModalRunner([Checked](QDialog &D) {
+            if (auto *box = D.findChild<QCheckBox *>())
+                box->setChecked(Checked);
+            return int(mrYes);
+        });
+    };
+    Focus(top);
+
+    // Leading blanks of the descriptions: the folder, its items and its
+    // sub-folder, without the sub-folder's items.
+    boxChecked(false);
+    fWnd->NamedAction(QStringLiteral("ExtTrimLeft0"))->trigger();
+    EXPECT_EQ(top->Description(), QStringLiteral("Top"));
+    EXPECT_EQ(direct->Description(), QStringLiteral("direct"));
+    EXPECT_EQ(mid->Description(), QStringLiteral("Mid"));
+    EXPECT_EQ(child->Description(), QStringLiteral(" child "));
+    EXPECT_EQ(outside->Description(), QStringLiteral(" outside"));
+
+    // Trailing blanks of the plain texts, with the sub-folders: formatted
+    // phrases keep theirs; the texts are stored.
+    boxChecked(true);
+    fWnd->NamedAction(QStringLiteral("ExtTrimRight1"))->trigger();
+    EXPECT_EQ(direct->GetPlainText(false), QStringLiteral("  dear"));
+    EXPECT_EQ(child->GetPlainText(false), QStringLiteral("\tchi"));
+    EXPECT_EQ(stored(child), QStringLiteral("\tchi"));
+    EXPECT_EQ(stored(formatted), QStringLiteral(" bold  "));
+    EXPECT_EQ(stored(outside), QStringLiteral(" out "));
+    EXPECT_EQ(top->Description(), QStringLiteral("Top"));
+
+    // No: nothing changes.
+    SetModalRunner([](QDialog &) { return int(mrNo); });
+    fWnd->NamedAction(QStringLiteral("ExtTrimLeft1"))->trigger();
+    EXPECT_EQ(stored(direct), QStringLiteral("  dear"));
+    for (const QString &f : fWnd->ForwardedActions())
+        EXPECT_FALSE(f.startsWith(QStringLiteral("DoTrimText"))) << f.toStdString();
+}
+
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
 {
     TCustomQozData *folder = Add(fFile, dtFolder, "Several");

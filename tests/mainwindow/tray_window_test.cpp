@@ -4,7 +4,10 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "database/db_connection.h"
 #include "editors/phrase_frame.h"
+#include "expansion/keybd.h"
+#include "expansion/recording_injection.h"
 #include "foundation/hotkey_codes.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
@@ -18,6 +21,8 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "platform/x11/virtual_keys.h"
+#include "popupmenu/menu_window.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "ui/balloons.h"
@@ -64,7 +69,7 @@ protected:
     // A window of this home, as at a start of the program.
     void Start()
     {
-        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options(fArgs));
         fWnd->AskUser = [](const QString &) { return true; };
         fWnd->ShowMessage = [](const QString &) {};
         fWnd->OpenUrl = [](const QString &) {};
@@ -92,6 +97,7 @@ protected:
         fWnd->TrayIconMouseDown(TMouseButton::Left);
     }
     test::TWindowHome fHome;
+    QStringList fArgs; // the command line of the next Start
     qsizetype fLogStart = 0;
     std::unique_ptr<TqozMWnd4> fWnd;
 };
@@ -1137,6 +1143,386 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     const QStringList names = Descriptions(file);
     EXPECT_TRUE(names.contains(QStringLiteral("shared one"))) << names.join(u',').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("only mine"))) << names.join(u',').toStdString();
+}
+
+namespace
+{
+// The participant files of a shared folder, one per computer sharing it.
+QStringList UserFiles(const QString &Hub)
+{
+    return QDir(QFileInfo(Hub).absolutePath())
+        .entryList({QStringLiteral("*.usr")}, QDir::Files, QDir::Name);
+}
+// The keys the window reads as held, while this lives.
+struct THeldKeys {
+    test::TRecordingInjection Keys;
+    THeldKeys() { SetKeyInjection(&Keys); }
+    ~THeldKeys() { SetKeyInjection(nullptr); }
+};
+} // namespace
+
+TEST_F(TrayWindow, TheSyncCommandFollowsExactlyTheKeysHeld)
+{
+    THeldKeys held;
+    const QString firstHub = fHome.Home.filePath(QStringLiteral("One/phrases.qozdbhub"));
+    const QString secondHub = fHome.Home.filePath(QStringLiteral("Two/team.qozdbhub"));
+    TQozFile *first = nullptr;
+    bool hidden = false;
+    // A window with or without the hidden functions, its phrase file shown.
+    const auto startWith = [&](bool Hidden) {
+        fWnd.reset();
+        fArgs = Hidden ? QStringList{QStringLiteral("-hidden")} : QStringList{};
+        Start();
+        hidden = Hidden;
+        fWnd->show();
+        first = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(first && first->IsLocalSQLite());
+        fWnd->PhraseViews()->SelectDataNode(first, true, true, false);
+    };
+    startWith(true);
+    TQozFile *second = fHome.AddFile(*fWnd, QStringLiteral("Team"), QStringLiteral("team.qzp"));
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->SetLocation(QStringLiteral("12|") +
+                                      fHome.Home.filePath(QStringLiteral("team.qozdb")),
+                                  ftSQL, true, false),
+              1);
+    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
+    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->PhraseViews()->SelectDataNode(first, true, true, false);
+
+    const uint8_t shift = kKeyFlagShift, alt = kKeyFlagAlt, ctrl = kKeyFlagCtrl,
+                  caps = kKeyFlagCapsLock;
+    struct TCase {
+        const char *Name;
+        bool Hidden;
+        uint8_t Keys;
+        int Runs;      // synchronisation runs
+        bool Full;     // a full re-sync
+        bool Rejoined; // the file left the folder and came back as a new participant
+    } cases[] = {
+        {"no key: the file shown", true, 0, 1, false, false},
+        {"Ctrl: every shared file", true, ctrl, 2, false, false},
+        {"Ctrl with Caps Lock on: the file shown", true, uint8_t(ctrl | caps), 1, false, false},
+        {"Ctrl+Shift: a full run", true, uint8_t(ctrl | shift), 1, true, false},
+        {"Ctrl+Shift with Caps Lock on: an ordinary run", true, uint8_t(ctrl | shift | caps), 1,
+         false, false},
+        {"Shift+Alt with Caps Lock on: an ordinary run", true, uint8_t(shift | alt | caps), 1,
+         false, false},
+        {"Shift+Alt: shared again", true, uint8_t(shift | alt), 1, false, true},
+        {"Ctrl+Shift without the hidden functions", false, uint8_t(ctrl | shift), 1, false, false},
+        {"Shift+Alt without the hidden functions", false, uint8_t(shift | alt), 1, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Hidden != hidden)
+            startWith(c.Hidden);
+        const QStringList users = UserFiles(firstHub);
+        ASSERT_EQ(users.size(), 1);
+        const int runs = int(OwnLog().count(QStringLiteral("Sync start")));
+        const int full = int(OwnLog().count(QStringLiteral("Full ReSync")));
+        held.Keys.Flags = c.Keys;
+        fWnd->SyncCloudDBActExecute();
+        held.Keys.Flags = 0;
+        EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, c.Runs);
+        EXPECT_EQ(OwnLog().count(QStringLiteral("Full ReSync")) - full, c.Full ? 1 : 0);
+        EXPECT_EQ(UserFiles(firstHub) != users, c.Rejoined)
+            << UserFiles(firstHub).join(u' ').toStdString();
+        EXPECT_EQ(first->SyncPath(), firstHub);
+        EXPECT_EQ(fWnd->SyncState(), 3);
+    }
+}
+
+TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsDatabase)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("kept here"),
+                              QStringLiteral("a"), false),
+              nullptr);
+    const QString own = file->SQLLocation();
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    ASSERT_EQ(UserFiles(hub).size(), 1);
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    QStringList asked;
+    int answer = -1;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        asked << Text;
+        return answer;
+    };
+
+    // No: the file stays shared.
+    fWnd->StopSyncCloudActExecute();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("Stop synchronising")));
+    EXPECT_EQ(file->SyncPath(), hub);
+    EXPECT_EQ(UserFiles(hub).size(), 1);
+
+    // Yes on the file that made the folder: it leaves and stays where it is.
+    answer = 0;
+    fWnd->StopSyncCloudActExecute();
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_EQ(file->SQLLocation(), own);
+    EXPECT_TRUE(UserFiles(hub).isEmpty());
+    EXPECT_EQ(fWnd->SyncState(), 0);
+    EXPECT_EQ(fWnd->LastNotifiedFile(), nullptr);
+
+    // Joining the folder again moves the file to a database of its own;
+    // leaving takes it back to the one it had, with its phrases.
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    ASSERT_EQ(file->PathBeforeSync(), own);
+    ASSERT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")));
+    fWnd->StopSyncCloudActExecute();
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_TRUE(file->PathBeforeSync().isEmpty());
+    EXPECT_EQ(file->SQLLocation(), own);
+    EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("kept here")));
+}
+
+TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const auto colour = [&] { return fWnd->statusBar()->palette().color(QPalette::Window); };
+    const QString shots = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp"));
+
+    fWnd->SyncCloudDBActExecute();
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 6);
+    const QColor summary = colour();
+    fWnd->grab().save(shots + QStringLiteral("/sync_notice_summary.png"));
+
+    // Another computer's program keeps an older database version.
+    QFile other(QFileInfo(hub).absolutePath() + QStringLiteral("/phrases_0a1b2c3d_0.usr"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("1\r\nOTHERPC\\someone\r\n1\r\nLinux\r\n18000040\r\n");
+    other.close();
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->StatusBarHintMode(), 7);
+    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("older program version")))
+        << fWnd->StatusBarText().toStdString();
+    const QColor warning = colour();
+    fWnd->grab().save(shots + QStringLiteral("/sync_notice_older.png"));
+    // The warning stands out in a warm tone, the summary does not.
+    EXPECT_NE(warning, summary);
+    EXPECT_GT(warning.red(), warning.blue());
+    EXPECT_LE(summary.red(), summary.blue());
+}
+
+TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const QString taken = fHome.Home.filePath(QStringLiteral("Taken"));
+    const QString busy = fHome.Home.filePath(QStringLiteral("Busy"));
+    ASSERT_TRUE(QDir().mkpath(taken) && QDir().mkpath(busy));
+    QFile(taken + QStringLiteral("/theirs.qozdbhub")).open(QIODevice::WriteOnly);
+    QFile(busy + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
+    const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
+
+    QStringList folders, picked, names;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+        const QString f = folders.value(picked.size());
+        picked << f;
+        return f;
+    };
+    // The answers: a new shared file, then by the question's text.
+    std::map<QString, int> replies;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        for (const auto &[part, reply] : replies)
+            if (Text.contains(part))
+                return reply;
+        return 0;
+    };
+    fWnd->AskSyncName = [&](const QString &, const QString &, const QString &Default) {
+        names << Default;
+        return QStringLiteral("Shared");
+    };
+    const QString holds = QStringLiteral("already holds a shared phrase file");
+    const QString others = QStringLiteral("holds other files");
+
+    struct TCase {
+        const char *Name;
+        QStringList Folders;
+        int OnTaken;  // the answer to "already holds"
+        int OnOthers; // the answer to "other files"
+        int Picks;
+        QString Hub; // empty: nothing set up
+    } cases[] = {
+        {"a taken folder, then Cancel", {taken, busy}, -1, 0, 1, QString()},
+        {"a taken folder, OK, a folder with other files put apart",
+         {taken, taken, busy},
+         0,
+         0,
+         3,
+         busy + QStringLiteral("/Shared/") + base + QStringLiteral(".qozdbhub")},
+        {"a folder with other files used as it is",
+         {busy},
+         0,
+         -1,
+         1,
+         busy + u'/' + base + QStringLiteral(".qozdbhub")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        folders = c.Folders;
+        picked.clear();
+        names.clear();
+        replies = {{holds, c.OnTaken}, {others, c.OnOthers}};
+        fWnd->SyncCloudDBActExecute();
+        EXPECT_EQ(picked.size(), c.Picks);
+        EXPECT_EQ(file->SyncPath(), c.Hub);
+        if (c.Hub.isEmpty())
+            continue;
+        EXPECT_TRUE(QFileInfo(c.Hub).isFile());
+        EXPECT_EQ(names.size(), c.OnOthers == 0 ? 1 : 0);
+        for (const QString &n : names)
+            EXPECT_TRUE(n.endsWith(QStringLiteral(" Sync"))) << n.toStdString();
+        file->StopCloudSync();
+        ASSERT_TRUE(QFile::remove(c.Hub));
+    }
+}
+
+TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    TCustomQozData *folder = file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Forced"),
+                                             QString(), false);
+    ASSERT_NE(folder, nullptr);
+    TCustomQozData *inside = folder->AsFolder()->InsertNew(nullptr, dtPhrase, QStringLiteral("in"),
+                                                           QStringLiteral("a"), false);
+    TCustomQozData *outside = file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("out"),
+                                              QStringLiteral("b"), false);
+    ASSERT_TRUE(inside && outside);
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->PhraseViews()->SelectDataNode(folder, true, true, false);
+    fWnd->SyncCloudDBActExecute();
+    ASSERT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    // The items sent by the last run, from its log.
+    const auto sent = [&] {
+        TDBQuery *q = file->Query2();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("r"), file->LastSyncLogStartID());
+        q->Open(QStringLiteral("SELECT id FROM synclog WHERE rowid > :r AND act >= 0"));
+        QStringList ids;
+        for (; !q->Eof(); q->Next())
+            ids << q->AsString(0);
+        q->Close();
+        return ids;
+    };
+    // The stored times have whole seconds: the mark comes after the last run's.
+    QTest::qWait(1100);
+    const qsizetype runs = OwnLog().count(QStringLiteral("Sync start"));
+    fWnd->NamedAction(QStringLiteral("ForceSyncFolderAct"))->trigger();
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, 1);
+    const QStringList ids = sent();
+    EXPECT_TRUE(ids.contains(folder->IDStr())) << ids.join(u' ').toStdString();
+    EXPECT_TRUE(ids.contains(inside->IDStr())) << ids.join(u' ').toStdString();
+    EXPECT_FALSE(ids.contains(outside->IDStr())) << ids.join(u' ').toStdString();
+    EXPECT_EQ(fWnd->StatusBarText(),
+              QStringLiteral("Synchronised: 0 new, 2 changed, 0 moved, 0 deleted."));
+}
+
+TEST_F(TrayWindow, AScanFindingNothingOffersACloudIndexFileForTheFileShown)
+{
+    fWnd->show();
+    TQozFile *mine = fHome.AddFile(*fWnd, QStringLiteral("Mine"), QStringLiteral("mine.qzp"));
+    TQozFile *phone = fHome.AddFile(*fWnd, QStringLiteral("Phone"), QStringLiteral("phone.qzi"));
+    ASSERT_TRUE(mine && phone);
+    ASSERT_NE(phone->InsertNew(phone->LastChild(), dtPhrase, QStringLiteral("from the phone"),
+                               QStringLiteral("p"), false),
+              nullptr);
+    ASSERT_TRUE(phone->SaveFile());
+    const QString index = fHome.Home.filePath(QStringLiteral("phone.qzi"));
+    QStringList kinds;
+    fWnd->PickFile = [&](int Kind) {
+        kinds << QString::number(Kind);
+        return index;
+    };
+    QStringList told;
+    fWnd->ShowMessage = [&](const QString &Text) { told << Text; };
+    fWnd->PhraseViews()->SelectDataNode(mine, true, true, false);
+
+    // While the index is open in another file it is refused.
+    fWnd->DropBoxScanNotFound();
+    EXPECT_EQ(kinds, QStringList{QStringLiteral("3")});
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains(QStringLiteral("open already")));
+    EXPECT_EQ(mine->LocalLocation(), fHome.Home.filePath(QStringLiteral("mine.qzp")));
+
+    // Once that file is closed the file shown reads it.
+    phone->Delete(true);
+    fWnd->NamedAction(QStringLiteral("OpenCloudFileAct"))->trigger();
+    EXPECT_EQ(mine->LocalLocation(), index);
+    EXPECT_TRUE(Descriptions(mine).contains(QStringLiteral("from the phone")));
+    EXPECT_EQ(told.size(), 1);
+}
+
+TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToolbar)
+{
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    TCustomQozData *folder =
+        file->InsertNew(file->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(folder->AsFolder()->InsertNew(nullptr, dtPhrase, QStringLiteral("Regards"),
+                                            QStringLiteral("r"), false),
+              nullptr);
+    fWnd->hide();
+    Click();
+    fWnd->TrayIconMouseTimerTimer();
+    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
+    ASSERT_NE(engine, nullptr);
+    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    TExMenuItem *entry = nullptr;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (root.ChildMenu(i)->Data == folder)
+            entry = static_cast<TExMenuItem *>(root.ChildMenu(i));
+    ASSERT_NE(entry, nullptr);
+    TExForm *form = engine->FormOf(&root);
+    ASSERT_NE(form, nullptr);
+    const QPoint row = engine->RowRect(entry).center();
+
+    // Its sub-menu ends with the entry for a new phrase in that folder.
+    QTest::mouseClick(form, Qt::LeftButton, Qt::NoModifier, row);
+    QCoreApplication::processEvents();
+    ASSERT_NE(engine->FormOf(entry), nullptr);
+    ASSERT_GT(entry->StaticCount(), 0);
+    EXPECT_EQ(static_cast<TExMenuItem *>(entry->StaticItem(entry->StaticCount() - 1))->MenuText(),
+              QStringLiteral("Add a new phrase here"));
+    engine->FormOf(entry)->grab().save(
+        qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+        QStringLiteral("/tray_popup_folder.png"));
+
+    // Dragged beside the menu, the folder becomes a floating toolbar there.
+    const QPoint beside(-300, row.y());
+    QTest::mousePress(form, Qt::LeftButton, Qt::NoModifier, row);
+    QTest::mouseMove(form, beside);
+    QTest::mouseRelease(form, Qt::LeftButton, Qt::NoModifier, beside);
+    QCoreApplication::processEvents();
+    const QPoint at = form->mapToGlobal(beside);
+    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_TRUE(OwnLog().contains(
+        QStringLiteral("Floating toolbar: Letters at %1, %2").arg(at.x()).arg(at.y())))
+        << OwnLog().toStdString();
+    EXPECT_NE(folder->AsFolder()->Toolbar(), nullptr);
 }
 
 TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFromItsCopy)

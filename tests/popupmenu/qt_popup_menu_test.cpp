@@ -733,6 +733,59 @@ TEST(QtToolbar, MovedByTheUserIsStored)
     EXPECT_EQ(m.config->SelectXPath(m.Node(m.root) + QStringLiteral("/x")), QStringLiteral("120"));
 }
 
+TEST(QtPopup, AnEntryDraggedOutOfTheMenuIsHandedToTheOwnerWhereItIsLetGo)
+{
+    QtMenus m;
+    ShownPopup shown(m);
+    TQtPopupMenu &popup = shown.popup;
+    ASSERT_NE(shown.form, nullptr);
+    struct TEnd {
+        TExCustomMenuItem *Item;
+        QPoint At;
+    };
+    std::vector<TEnd> ends;
+    popup.OnDragEnd = [&](TExCustomMenuItem *Item, int Effect, int X, int Y) {
+        EXPECT_EQ(Effect, 1);
+        ends.push_back({Item, QPoint(X, Y)});
+    };
+    TExMenuItem *folder = nullptr;
+    for (int i = 0; i < popup.Items().ChildCount(); ++i)
+        if (Entry(popup.Items(), i)->Data == m.sub)
+            folder = Entry(popup.Items(), i);
+    ASSERT_NE(folder, nullptr);
+    const QPoint row = popup.RowRect(folder).center();
+    TExMenuItem *phrase = nullptr;
+    for (int i = 0; i < popup.Items().ChildCount(); ++i)
+        if (Entry(popup.Items(), i)->Data == m.a)
+            phrase = Entry(popup.Items(), i);
+    ASSERT_NE(phrase, nullptr);
+    const QPoint other = popup.RowRect(phrase).center();
+    ASSERT_GT((other - row).manhattanLength(), QApplication::startDragDistance());
+    struct TCase {
+        const char *Name;
+        QPoint Release; // in the menu's window
+        bool Ended;
+    } cases[] = {
+        {"let go on another entry", other, false},
+        {"let go beside the menu", QPoint(-200, row.y()), true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ends.clear();
+        QTest::mouseMove(shown.form, row);
+        QTest::mousePress(shown.form, Qt::LeftButton, Qt::NoModifier, row);
+        QTest::mouseMove(shown.form, c.Release);
+        QTest::mouseRelease(shown.form, Qt::LeftButton, Qt::NoModifier, c.Release);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(ends.size(), c.Ended ? 1u : 0u);
+        if (c.Ended) {
+            EXPECT_EQ(ends.front().Item, folder);
+            EXPECT_EQ(ends.front().At, shown.form->mapToGlobal(c.Release));
+        }
+        EXPECT_EQ(shown.hidden, -1);
+    }
+}
+
 TEST(QtToolbar, SubMenuPopupRenamesLastStaticEntry)
 {
     QtMenus m;
