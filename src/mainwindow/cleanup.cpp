@@ -3,6 +3,8 @@
 // variables that nothing uses are deleted.
 #include "mainwindow/item_moves.h"
 
+#include "database/row_helpers.h"
+#include "foundation/sql_text.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
@@ -283,6 +285,85 @@ int TItemMoves::DeleteUnusedVariables(TCustomQozData *Current)
     }
     DoLog(QStringLiteral("Unused variables deleted: %1").arg(deleted), 0);
     return deleted;
+}
+
+namespace
+{
+
+// The file of the shown item, when it is a local SQLite database.
+TQozFile *ShownSQLiteFile(TCustomQozData *Shown)
+{
+    TQozFile *file = PhraseFileOf(Shown);
+    return file && file->IsSQL() && file->IsLocalSQLite() ? file : nullptr;
+}
+
+// Runs Statements with :maxdate bound, then commits; false with the error.
+bool DeleteOlderRows(TQozFile *File, const QStringList &Statements, const QDateTime &MaxDate,
+                     QString &AError)
+{
+    TDBQuery *q = File->Query();
+    if (!q)
+        return true;
+    try {
+        for (const QString &sql : Statements) {
+            q->Close();
+            q->ClearParams();
+            q->SetParam(QStringLiteral("maxdate"), SQLDateTimeStr(MaxDate.toUTC()));
+            q->ExecSQL(sql);
+        }
+        CommitIfActive(*q);
+        return true;
+    } catch (const std::exception &e) {
+        if (q->Transaction() && q->Transaction()->Active())
+            q->Transaction()->Rollback();
+        AError = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+bool TItemMoves::DeleteOldHistoryForCurrentFile(bool DeleteHistory, bool DeleteComments,
+                                                QString &AError, const QDateTime &MaxDate)
+{
+    TQozFile *file = ShownSQLiteFile(fViews.LastSelected);
+    if (!file)
+        return true;
+    QStringList statements;
+    if (DeleteHistory)
+        statements << QStringLiteral("DELETE FROM datahistory WHERE moddate < :maxdate");
+    if (DeleteComments)
+        statements << QStringLiteral("DELETE FROM comments WHERE moddate < :maxdate");
+    return DeleteOlderRows(file, statements, MaxDate, AError);
+}
+
+bool TItemMoves::DeleteSyncLogsForFile(TCustomQozFile *File, QString &AError,
+                                       const QDateTime &MaxDate)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file || !file->IsSQL() || !file->IsLocalSQLite())
+        return true;
+    return DeleteOlderRows(file, {QStringLiteral("DELETE FROM synclog WHERE syncdate < :maxdate")},
+                           MaxDate, AError);
+}
+
+bool TItemMoves::DeleteSyncLogsForCurrentFile(QString &AError, const QDateTime &MaxDate)
+{
+    return DeleteSyncLogsForFile(PhraseFileOf(fViews.LastSelected), AError, MaxDate);
+}
+
+bool TItemMoves::DeleteStatsForCurrentFile(QString &AError)
+{
+    TQozFile *file = PhraseFileOf(fViews.LastSelected);
+    if (!file || !file->IsSQL())
+        return true;
+    try {
+        file->ResetStats();
+        return true;
+    } catch (const std::exception &e) {
+        AError = QString::fromUtf8(e.what());
+        return false;
+    }
 }
 
 } // namespace bvx

@@ -5,6 +5,7 @@
 #include "mainwindow/item_moves.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/named_commands.h"
+#include "mainwindow/optimize_dialog.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/ribbon_layout.h"
@@ -414,23 +415,50 @@ bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AErro
     return ok;
 }
 
+bool TqozMWnd4::OptimizeCurrentFile(qint64 &ASize, QString &AError)
+{
+    ASize = 0;
+    TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->LastSelected : nullptr);
+    qint64 gain = 0;
+    if (!file || !OptimizeFile(file, gain, AError)) {
+        if (AError.isEmpty())
+            AError = QStringLiteral("Only local databases can be optimized");
+        return false;
+    }
+    ASize = QFileInfo(file->GetCurrentFile(false)).size();
+    DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain), 3);
+    return true;
+}
+
 void TqozMWnd4::OptimizeActExecute()
 {
     TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL)
+    if (!file || file->QozFileType() != ftSQL || !fItemMoves)
         return;
-    qint64 gain = 0;
-    QString error;
-    if (OptimizeFile(file, gain, error)) {
-        DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain),
-              3);
-        ShowInfoMessage(QStringLiteral("The database was optimized: %1 saved.")
-                            .arg(QLocale().formattedDataSize(std::max<qint64>(gain, 0))));
-    } else {
-        DoLog(QStringLiteral("Optimize failed: ") + error, 1);
-        ShowErrorMessage(QStringLiteral("The database could not be optimized.") +
-                         (error.isEmpty() ? QString() : u'\n' + error));
-    }
+    // The clean-ups work on the shown item's file: this one.
+    fPhraseViews->LastSelected = fPhraseViews->GetCurrentData();
+    TItemMoves *moves = fItemMoves.get();
+    TOptimizeActions actions;
+    actions.EmptyTrash = [moves](QString &) { return moves->EmptyCurrentTrash(true); };
+    actions.DeleteOldHistory = [moves](bool History, bool Comments, QString &Error,
+                                       const QDateTime &MaxDate) {
+        return moves->DeleteOldHistoryForCurrentFile(History, Comments, Error, MaxDate);
+    };
+    actions.DeleteSyncLogs = [moves](QString &Error, const QDateTime &MaxDate) {
+        return moves->DeleteSyncLogsForCurrentFile(Error, MaxDate);
+    };
+    actions.DeleteStats = [moves](QString &Error) {
+        return moves->DeleteStatsForCurrentFile(Error);
+    };
+    actions.Optimize = [this](qint64 &Size, QString &Error) {
+        return OptimizeCurrentFile(Size, Error);
+    };
+    TOptimizeDlg dlg(std::move(actions), this);
+    dlg.ShowError = [this](const QString &Text) {
+        ShowMessageBox(this, Text, ItemText(825, QStringLiteral("Error")), MB_OK | MB_ICONERROR);
+    };
+    DoLog(QStringLiteral("Optimize dialog: ") + file->Description(), 3);
+    RunModal(dlg);
 }
 
 } // namespace bvx

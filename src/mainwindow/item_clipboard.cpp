@@ -45,6 +45,22 @@ TCustomQozFile *OwnFileOf(TCustomQozData *Item)
     return Item->ParentFile();
 }
 
+// The program stays disabled (no expansion, no input) until the scope ends,
+// also when an error leaves it early.
+struct TDisabledScope {
+    const std::function<void(bool)> &Enable;
+    explicit TDisabledScope(const std::function<void(bool)> &E) : Enable(E)
+    {
+        if (Enable)
+            Enable(false);
+    }
+    ~TDisabledScope()
+    {
+        if (Enable)
+            Enable(true);
+    }
+};
+
 // Restores a module flag when the scope ends.
 struct TFlagScope {
     bool &Flag;
@@ -125,7 +141,7 @@ bool TItemMoves::CopyItemsToClipboard()
     try {
         archive = ItemsArchive(items);
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Items not copied: ") + QString::fromUtf8(e.what()), 8);
+        Error(2794, QStringLiteral("Items not copied: ") + QString::fromUtf8(e.what()));
         return false;
     }
     auto *mime = new QMimeData;
@@ -267,16 +283,16 @@ void TItemMoves::PasteNodeActExecute()
         if (!folder || folder->IsInTrash() || folder->IsTrashFolder())
             return;
         TMainFile *main = MainFile ? MainFile() : nullptr;
-        if (EnableProgram)
-            EnableProgram(false);
-        if (main)
-            main->BeginUpdate();
         QString error;
-        const QList<TCustomQozData *> pasted = PasteArchive(archive, folder, after, &error);
-        if (main)
-            main->EndUpdate();
-        if (EnableProgram)
-            EnableProgram(true);
+        QList<TCustomQozData *> pasted;
+        {
+            const TDisabledScope disabled(EnableProgram);
+            if (main)
+                main->BeginUpdate();
+            pasted = PasteArchive(archive, folder, after, &error);
+            if (main)
+                main->EndUpdate();
+        }
         if (!error.isEmpty()) {
             Error(2854, error);
             if (pasted.isEmpty())
@@ -307,20 +323,23 @@ void TItemMoves::PasteNodeActExecute()
         // running program) and phrase archives are read in.
         const QString marker = QString::fromUtf8(mime->data(QLatin1String(kClipboardCutFormat)));
         TMainFile *main = MainFile ? MainFile() : nullptr;
-        if (main)
-            main->BeginUpdate();
         QStringList rest;
         bool incomplete = false;
-        QList<TCustomQozData *> pasted =
-            ImportArchiveFiles(files, folder, after, &rest, &incomplete);
-        // Other files are taken as a drop of them onto the folder would take them.
-        if (!rest.isEmpty() && DropOtherFiles)
-            pasted += DropOtherFiles(rest, folder, pasted.isEmpty() ? after : pasted.last());
-        else
-            for (const QString &f : rest)
-                DoLog(QStringLiteral("Pasted file not imported: ") + f, 1);
-        if (main)
-            main->EndUpdate();
+        QList<TCustomQozData *> pasted;
+        {
+            const TDisabledScope disabled(EnableProgram);
+            if (main)
+                main->BeginUpdate();
+            pasted = ImportArchiveFiles(files, folder, after, &rest, &incomplete);
+            // Other files are taken as a drop of them onto the folder would take them.
+            if (!rest.isEmpty() && DropOtherFiles)
+                pasted += DropOtherFiles(rest, folder, pasted.isEmpty() ? after : pasted.last());
+            else
+                for (const QString &f : rest)
+                    DoLog(QStringLiteral("Pasted file not imported: ") + f, 1);
+            if (main)
+                main->EndUpdate();
+        }
         DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
         if (!pasted.isEmpty())

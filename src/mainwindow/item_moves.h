@@ -8,6 +8,7 @@
 #include "mainwindow/phrase_views.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -219,6 +220,16 @@ public:
     // Deletes the global variables of Current's phrase file that nothing
     // uses, after a question; how many went.
     int DeleteUnusedVariables(TCustomQozData *Current);
+    // Clean-ups of the shown item's database file (the optimisation dialog).
+    // A failing statement answers false with its text in AError; a file the
+    // clean-up does not concern answers true. Dates are compared in UTC, as
+    // the databases store them.
+    bool DeleteOldHistoryForCurrentFile(bool DeleteHistory, bool DeleteComments, QString &AError,
+                                        const QDateTime &MaxDate);
+    bool DeleteSyncLogsForCurrentFile(QString &AError, const QDateTime &MaxDate);
+    static bool DeleteSyncLogsForFile(TCustomQozFile *File, QString &AError,
+                                      const QDateTime &MaxDate);
+    bool DeleteStatsForCurrentFile(QString &AError);
 
     // ------------------------------------------------------------ locks
     // In a server database: the items other users edit and every folder

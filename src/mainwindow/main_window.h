@@ -906,6 +906,8 @@ public:
     bool RestoreFileBackup(TCustomQozFile *File, bool Latest);
     void OptimizeActExecute();
     bool OptimizeFile(TCustomQozFile *File, qint64 &Gain, QString &AError);
+    // OptimizeFile for the shown item's file; ASize: the file's size afterwards.
+    bool OptimizeCurrentFile(qint64 &ASize, QString &AError);
     // The backup list's choice (tests answer it): the path to restore, empty
     // to cancel; the list may delete backups meanwhile.
     std::function<QString(TCustomQozFile *File, const QStringList &Backups)> ChooseBackup;

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <climits>
+#include <csignal>
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -203,11 +207,34 @@ TProgramPaths InitPaths(const QStringList &Args, const QString &ProgramFolder,
         QDir().mkpath(p.UserDataFolder);
         p.TempFolder = p.UpdateFolder = PrivateFolder(p.UserDataFolder + QStringLiteral("BrevantixTemp"));
     }
+    if (!p.TempFolder.isEmpty()) {
+        p.TempRoot = p.TempFolder;
+        p.TempFolder = PrivateFolder(p.TempRoot + QString::number(::getpid()));
+    }
     QString base = p.DebugBaseFolder;
     if (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     p.DebugFolder = base + QStringLiteral("/Debug_Brevantix");
     return p;
+}
+
+void RemoveTempFolders(const TProgramPaths &Paths)
+{
+    if (!Paths.TempFolder.isEmpty())
+        QDir(Paths.TempFolder).removeRecursively();
+    if (Paths.TempRoot.isEmpty())
+        return;
+    const QDir root(Paths.TempRoot);
+    for (const QString &name :
+         root.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number || pid <= 0 || pid > INT_MAX || pid == ::getpid())
+            continue;
+        // Only a process that is gone; one of another user answers EPERM.
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(root.filePath(name)).removeRecursively();
+    }
 }
 
 } // namespace bvx

@@ -17,7 +17,9 @@ struct TProgramPaths {
     QString DocumentsFolder;
     QString UserStartupFolder, CommonStartupFolder;
     QString DebugBaseFolder, DebugFolder;
-    QString TempFolder, UpdateFolder;
+    // TempFolder is this program's own folder below TempRoot, the user's:
+    // one program's exit never removes another's clipboard or drag files.
+    QString TempFolder, TempRoot, UpdateFolder;
     QString UserId;
     bool DoPortable = false, U3 = false, PortableApps = false, MultiUser = false;
     QString UserNameOverride; // from -user=
@@ -34,6 +36,10 @@ extern const char kUserIdSalt[];
 TProgramPaths InitPaths(const QStringList &Args, const QString &ProgramFolder,
                         const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment(),
                         int Removable = -1);
+
+// Removes this program's temporary folder and those of the user's programs
+// that are no longer running; a folder of a running one stays.
+void RemoveTempFolders(const TProgramPaths &Paths);
 
 // True when Path lies on a removable block device or an optical drive.
 bool IsOnRemovableDrive(const QString &Path);

@@ -90,13 +90,14 @@ void TqozMWnd4::FormDestroy()
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
     fUpdateThread.reset();
-    // Temporary folders go, unless an update waits in them.
-    for (const QString &folder : {fPaths.TempFolder, fPaths.DoPortable ? QString() : fPaths.UpdateFolder}) {
-        if (folder.isEmpty() || !QDir(folder).exists() || (fKeepUpdateFolder && folder == fPaths.UpdateFolder))
-            continue;
-        if (!QDir(folder).removeRecursively())
+    // This program's temporary folder goes (a running program's stays), and
+    // the update folder unless an update waits in it.
+    RemoveTempFolders(fPaths);
+    const QString update = fPaths.DoPortable ? QString() : fPaths.UpdateFolder;
+    for (const QString &folder : {fPaths.TempFolder, update})
+        if (!folder.isEmpty() && QDir(folder).exists() &&
+            !(fKeepUpdateFolder && folder == update) && !QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
-    }
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
     OfferBugReport();
     if (fTray)

@@ -1022,6 +1022,11 @@ QString TQozPhrase::GenXMLNode(bool includePermissions)
     QString x = WriteXMLElement(QStringLiteral("phrase"), TQozData::GenXMLNode(includePermissions),
                                 true, false, false);
     CheckSQLLoaded(false);
+    // Items leaving their file (copy, cut, drag, move) never go without the
+    // text they could not read: the whole copy fails instead.
+    if (fContentLoadFailed && IsSQL() && Flags().DataExporting)
+        throw EQozDataError(
+            QStringLiteral("The text of \"%1\" could not be read.").arg(Description()));
     x += GenContentXML();
     x += WriteXMLElement(QStringLiteral("phrase"), QString(), false, true, false);
     return x;

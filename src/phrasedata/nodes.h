@@ -427,6 +427,8 @@ public:
     void IncExecStats();
     // Takes the current user's count and last execution from a statistics row.
     void LoadSQLStats(TDBQuery &q);
+    // Forgets the counted executions (the file's statistics were deleted).
+    void ClearExecStats() { fExecCount = fAllExecCount = 0; }
     // The copy of the current version that a save on SQLite leaves behind.
     void SaveSQLHistory();
     int HistoryCount();

@@ -80,7 +80,10 @@ public:
     bool LoadSQL() override;
     void SaveSQL() override;
     void LoadFromDataQuery(TDBQuery &q) override;
-    void LoadContentFromQuery(TDBQuery &q);
+    // False when the row could not be read; the phrase then reports
+    // ContentLoadFailed until a later read succeeds.
+    bool LoadContentFromQuery(TDBQuery &q);
+    bool ContentLoadFailed() const { return fContentLoadFailed; }
     QByteArray ReadRichTextField(TDBQuery &q);
     // Files of database phrases: rows of "embfiles" (versions: "historyfiles").
     void LoadEmbFilesSQL();
@@ -207,6 +210,7 @@ private:
     int fViewMode = 0;
     QString fImageFileName;
     bool fNewRichFormat = false;
+    bool fContentLoadFailed = false;
     friend class PhraseXMLAccess;
     friend class TCustomQozFolder; // reads menu fields ahead
 };

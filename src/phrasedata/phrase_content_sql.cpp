@@ -60,9 +60,10 @@ QByteArray TQozPhrase::ReadRichTextField(TDBQuery &q)
     }
 }
 
-void TQozPhrase::LoadContentFromQuery(TDBQuery &q)
+bool TQozPhrase::LoadContentFromQuery(TDBQuery &q)
 {
     const int schema = SQLDBVersion();
+    fContentLoadFailed = true;
     try {
         fHistoryLoaded = false;
         LoadedLevel = CurrentLevelID();
@@ -104,8 +105,11 @@ void TQozPhrase::LoadContentFromQuery(TDBQuery &q)
         fExtraDataLoaded = true;
         UpdatePasteType();
         UpdateViewModeIcon();
+        fContentLoadFailed = false;
+        return true;
     } catch (const std::exception &e) {
         LogText(QStringLiteral("Failed to load SQL phrase %1: %2").arg(fID).arg(QString::fromUtf8(e.what())), 8);
+        return false;
     }
 }
 
@@ -138,15 +142,19 @@ bool TQozPhrase::LoadSQL()
         q->SetParam(QStringLiteral("id"), key);
         q->SetParam(QStringLiteral("lid"), CurrentLevelID());
         q->Open();
-        if (q->Eof())
+        bool read = true;
+        if (q->Eof()) {
             fHistoryLoaded = false;
-        else
-            LoadContentFromQuery(*q);
+            fContentLoadFailed = false;
+        } else {
+            read = LoadContentFromQuery(*q);
+        }
         q->Close();
         ContentModified = false;
-        return true;
+        return read;
     } catch (const std::exception &e) {
         LogText(QStringLiteral("Failed to load SQL phrase %1: %2").arg(fID).arg(QString::fromUtf8(e.what())), 8);
+        fContentLoadFailed = true;
         return false;
     }
 }

@@ -431,6 +431,27 @@ int TQozFile::PurgeOrphanedRows()
     return removed;
 }
 
+void TQozFile::ResetStats()
+{
+    if (!DBData || !IsSQL())
+        return;
+    TDBQuery &q = DBData->Query;
+    q.Close();
+    q.ClearParams();
+    q.SetParam(QStringLiteral("uid"), UID());
+    q.ExecSQL(QStringLiteral("DELETE FROM userstats WHERE uid = :uid"));
+    CommitIfActive(q);
+    const std::function<void(TCustomQozFolder *)> clear = [&](TCustomQozFolder *Folder) {
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            if (auto *d = dynamic_cast<TQozData *>(c))
+                d->ClearExecStats();
+            if (TCustomQozFolder *f = c->AsFolder())
+                clear(f);
+        }
+    };
+    clear(this);
+}
+
 bool TQozFile::OptimizeSQL(QString &AError, bool CleanUpOrphanedItems)
 {
     AError.clear();

@@ -272,6 +272,9 @@ public:
     // rows of items whose folder is gone and the rows of items that are gone.
     // AError receives the reason of a failure.
     bool OptimizeSQL(QString &AError, bool CleanUpOrphanedItems);
+    // Deletes the current user's usage statistics of a database file and
+    // clears the counts of its items; throws on a failing statement.
+    void ResetStats();
     // Those removals; how many items went.
     int PurgeOrphanedRows();
     // The reason of the last failed backup or restore.

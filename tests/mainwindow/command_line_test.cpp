@@ -12,6 +12,9 @@
 
 #include <cstring>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace bvx;
 
 TEST(CommandLineSwitches, EachSwitchSetsItsField)
@@ -109,7 +112,8 @@ TEST(ProgramFolders, ModesPutTheDataWhereTheyShould)
     const TProgramPaths multi = InitPaths({"-portablemultiuser"}, program, env, 0);
     EXPECT_TRUE(multi.DoPortable && multi.MultiUser);
     EXPECT_EQ(multi.UserDataFolder, program + "/users/alice/");
-    EXPECT_EQ(multi.TempFolder, program + "/users/alice/BrevantixTemp/");
+    EXPECT_EQ(multi.TempRoot, program + "/users/alice/BrevantixTemp/");
+    EXPECT_EQ(multi.TempFolder, multi.TempRoot + QString::number(::getpid()) + "/");
 
     const TProgramPaths launcher = InitPaths({"-PortableApps", "-portablemultiuser"}, program, env, 0);
     EXPECT_TRUE(launcher.PortableApps && !launcher.MultiUser);
@@ -124,6 +128,47 @@ TEST(ProgramFolders, ModesPutTheDataWhereTheyShould)
     EXPECT_EQ(named.UserId, installed.UserId); // still from the system user
     env.insert("USER", "carol");
     EXPECT_NE(InitPaths({}, program, env, 0).UserId, installed.UserId);
+}
+
+// Each program has its own temporary folder below the user's; leaving, it
+// removes its own and those of the user's programs that are gone, never one
+// of a running program.
+TEST(ProgramFolders, TheTemporaryFolderIsThisProgramsAndItsExitLeavesARunningProgramsFolder)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    env.insert("HOME", dir.path());
+    env.insert("USER", "alice");
+    env.insert("TMPDIR", dir.path() + "/tmp");
+    const TProgramPaths p = InitPaths({}, dir.path(), env, 0);
+    ASSERT_FALSE(p.TempFolder.isEmpty());
+    EXPECT_EQ(p.TempFolder, p.TempRoot + QString::number(::getpid()) + "/");
+    EXPECT_EQ(QFileInfo(p.TempFolder).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    // A process that has ended (its pid is free) and one that runs.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QDir root(p.TempRoot);
+    struct Folder {
+        QString name;
+        bool stays;
+    } const folders[] = {
+        {QString::number(::getpid()), false},
+        {QString::number(child), false},
+        {QString::number(::getppid()), true},
+        {"keep", true},
+    };
+    for (const Folder &f : folders) {
+        ASSERT_TRUE(root.mkpath(f.name + "/inside"));
+        QFile file(root.filePath(f.name + "/qoz_clb_tmp.qozdb"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    RemoveTempFolders(p);
+    for (const Folder &f : folders)
+        EXPECT_EQ(QFileInfo::exists(root.filePath(f.name + "/qoz_clb_tmp.qozdb")), f.stays)
+            << f.name.toStdString();
 }
 
 TEST(WindowLayoutRules, StoredLayoutOnTheMonitorsThere)

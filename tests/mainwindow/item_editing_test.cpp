@@ -10,13 +10,16 @@
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
+#include "foundation/text_numbers.h"
 #include "mainwindow/comments_list.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/new_phrase_dialog.h"
+#include "mainwindow/optimize_dialog.h"
 #include "mainwindow/perm_test.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/file_queries.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -471,10 +474,17 @@ TEST_F(ItemEditing, OptimizeInThePropertiesOfADatabaseCompactsIt)
 {
     ASSERT_EQ(fFile->QozFileType(), ftSQL);
     Focus(fFile);
-    QStringList shown;
-    fWnd->ShowMessage = [&](const QString &Text) { shown << Text; };
     bool offered = false;
+    QString sizeShown;
     SetModalRunner([&](QDialog &D) {
+        // The optimisation dialog opens on "Empty trash bin" and "Optimize
+        // database"; "Apply" runs them.
+        if (auto *opt = dynamic_cast<TOptimizeDlg *>(&D)) {
+            opt->OKBtn->click();
+            if (opt->OptSizeLbl->isVisibleTo(opt))
+                sizeShown = opt->OptSizeLbl->text();
+            return int(mrCancel);
+        }
         auto *dlg = dynamic_cast<THiddenDlg *>(&D);
         if (!dlg)
             return int(mrCancel);
@@ -503,11 +513,158 @@ TEST_F(ItemEditing, OptimizeInThePropertiesOfADatabaseCompactsIt)
             .toInt(),
         0);
     EXPECT_EQ(test::OneOn(fFile, QStringLiteral("SELECT COUNT(*) FROM data")).toInt(), kept);
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("The database was optimized")))
-        << shown.first().toStdString();
+    EXPECT_EQ(sizeShown, QStringLiteral("Database size: ") +
+                             FormatByteSize(QFileInfo(fFile->GetCurrentFile(false)).size()));
     // The file stays open and usable.
     EXPECT_NE(Add(fFile, dtPhrase, "after"), nullptr);
+}
+
+// "Optimize" of a database file: the checked clean-ups run in their order,
+// each marked done or failed; the dialog stays open for another run.
+TEST_F(ItemEditing, TheOptimizeDialogRunsTheCheckedCleanUpsInOrderAndMarksEachOutcome)
+{
+    auto *phrase = static_cast<TQozData *>(Add(fFile, dtPhrase, "counted"));
+    auto *binned = Add(fFile, dtPhrase, "binned");
+    ASSERT_TRUE(binned->MoveToTrash(true));
+    const QString id = phrase->GetIDStrNoReg();
+    const auto ago = [](int Days) {
+        return QDateTime::currentDateTimeUtc().addDays(-Days).toString("yyyy-MM-dd HH:mm:ss");
+    };
+    // Rows of 3 days and of 1 day ago, and a sync entry dated tomorrow.
+    for (int days : {3, 1}) {
+        const QHash<QString, QVariant> row{{"id", id}, {"d", ago(days)}, {"uid", fFile->UID()}};
+        test::ExecOn(fFile, "INSERT INTO datahistory (id, lid, moddate) VALUES (:id, 1, :d)", row);
+        test::ExecOn(
+            fFile,
+            "INSERT INTO comments (id, uid, lid, moddate, text) VALUES (:id, :uid, 1, :d, 'c')",
+            row);
+    }
+    {
+        const bool counting = Services().settings.DoSQLStats;
+        Services().settings.DoSQLStats = true;
+        phrase->IncExecStats();
+        Services().settings.DoSQLStats = counting;
+    }
+    ASSERT_GT(phrase->GetExecCount(), 0);
+    ASSERT_EQ(test::OneOn(fFile, "SELECT COUNT(*) FROM userstats").toInt(), 1);
+    const auto count = [this](const char *Sql) {
+        return test::OneOn(fFile, QLatin1String(Sql)).toInt();
+    };
+    Focus(phrase);
+
+    QList<int> order;
+    QStringList errors;
+    bool checked = false;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<TOptimizeDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        dlg->ShowError = [&](const QString &Text) { errors << Text; };
+        std::function<void()> during;
+        dlg->ProcessEvents = [&] {
+            if (dlg->CurMode >= 0 && (order.isEmpty() || order.last() != dlg->CurMode))
+                order << dlg->CurMode;
+            if (during)
+                during();
+            QApplication::processEvents();
+        };
+        const auto apply = [&] {
+            order.clear();
+            EXPECT_TRUE(dlg->OKBtn->isEnabled());
+            dlg->OKBtn->click();
+        };
+        const auto outcome = [&](int I) {
+            QLabel *image = dlg->ImageAr[I];
+            return !image->isVisibleTo(dlg)             ? "-"
+                   : image->property("failed").toBool() ? "failed"
+                                                        : "done";
+        };
+        // At first: the trash, then the optimisation; then nothing is left to do.
+        EXPECT_TRUE(dlg->CancelBtn->isVisibleTo(dlg));
+        apply();
+        EXPECT_EQ(order, (QList<int>{TOptimizeDlg::oaTrash, TOptimizeDlg::oaOptimize}));
+        EXPECT_EQ(fFile->GetTrashFolder()->FirstChild(), nullptr);
+        EXPECT_TRUE(dlg->OptSizeLbl->isVisibleTo(dlg));
+        EXPECT_STREQ(outcome(TOptimizeDlg::oaTrash), "done");
+        EXPECT_STREQ(outcome(TOptimizeDlg::oaHistory), "-");
+        EXPECT_FALSE(dlg->OKBtn->isEnabled());
+        dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                         QStringLiteral("/brevantix_optimize_done.png"));
+        // All six, history and comments older than 2 days; the sync log
+        // cannot be cleaned (its table is gone): its icon says so and tells
+        // the error, the others run, and "Apply" stays on for another try.
+        test::ExecOn(fFile, "DROP TABLE synclog");
+        for (int i : {1, 2, 3, 4})
+            dlg->ChecksAr[i]->setChecked(true);
+        dlg->SetDays(TOptimizeDlg::oaHistory, 2);
+        dlg->SetDays(TOptimizeDlg::oaComments, 2);
+        apply();
+        EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM datahistory"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM comments"), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM userstats"), 0);
+        EXPECT_EQ(phrase->GetExecCount(), 0);
+        for (int i = 0; i < TOptimizeDlg::oaCount; ++i)
+            EXPECT_STREQ(outcome(i), i == TOptimizeDlg::oaSyncLog ? "failed" : "done") << i;
+        EXPECT_TRUE(dlg->OKBtn->isEnabled());
+        dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                         QStringLiteral("/brevantix_optimize_failed.png"));
+        QTest::mouseClick(dlg->ImageAr[TOptimizeDlg::oaSyncLog], Qt::LeftButton);
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.value(0).contains("synclog")) << errors.value(0).toStdString();
+        // The table back with an entry of 3 days ago and one dated tomorrow;
+        // "Close" while the statistics go: that ends, the optimisation does
+        // not run, the dialog closes.
+        test::ExecOn(fFile,
+                     "CREATE TABLE synclog (act Integer, id TEXT, \"desc\" TEXT, datatype Integer, "
+                     "filename TEXT, uuid TEXT, uname TEXT, syncdate DATETIME)");
+        for (int days : {3, -1})
+            test::ExecOn(fFile, "INSERT INTO synclog (act, id, syncdate) VALUES (1, :id, :d)",
+                         {{"id", id}, {"d", ago(days)}});
+        during = [&] {
+            if (dlg->CurMode == TOptimizeDlg::oaStats && !dlg->Canceled)
+                dlg->CancelBtn->click();
+        };
+        apply();
+        EXPECT_EQ(order, (QList<int>{0, 1, 2, 3, 4}));
+        EXPECT_EQ(count("SELECT COUNT(*) FROM synclog"), 1) << "tomorrow's entry stays";
+        EXPECT_STREQ(outcome(TOptimizeDlg::oaSyncLog), "done");
+        EXPECT_STREQ(outcome(TOptimizeDlg::oaOptimize), "-");
+        EXPECT_EQ(dlg->result(), int(QDialog::Rejected));
+        checked = true;
+        return dlg->result();
+    });
+    fWnd->NamedAction(QStringLiteral("OptimizeAct"))->trigger();
+    EXPECT_TRUE(checked) << "the dialog was shown";
+}
+
+// For the migration package the dialog only takes the choice: no "Close",
+// and "Apply" runs nothing. "Close" with nothing running closes at once.
+TEST(OptimizeDialog, WithoutApplyTheChoiceIsOnlyConfirmedAndCloseEndsAtOnce)
+{
+    int runs = 0;
+    TOptimizeActions actions;
+    actions.EmptyTrash = [&](QString &) { return ++runs, true; };
+    actions.Optimize = [&](qint64 &, QString &) { return ++runs, true; };
+    struct Case {
+        const char *name;
+        bool noApply;
+        bool clickApply;
+        int result;
+    } const cases[] = {
+        {"no apply mode", true, true, QDialog::Accepted},
+        {"close", false, false, QDialog::Rejected},
+    };
+    for (const Case &c : cases) {
+        TOptimizeDlg dlg(actions, nullptr);
+        dlg.SetNoApplyMode(c.noApply);
+        dlg.show();
+        EXPECT_EQ(dlg.CancelBtn->isVisible(), !c.noApply) << c.name;
+        (c.clickApply ? dlg.OKBtn : dlg.CancelBtn)->click();
+        EXPECT_EQ(dlg.result(), c.result) << c.name;
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+    }
+    EXPECT_EQ(runs, 0);
 }
 
 // ---- bulk autotext changes -----------------------------------------------------

@@ -232,8 +232,28 @@ TEST_P(ItemFiles, CopiedDatabaseItemsArePastedFromTheirOwnPhraseDatabaseAndCutOn
     // rows stored, the pasted items selected; the source is unchanged.
     TCustomQozData *first = inbox->FirstChild();
     SelectInList({first});
+    // The program stays disabled through the whole paste, not only while
+    // the file's items are read.
+    int depth = 0, depthWhenImported = -1;
+    const std::function<void(bool)> enable = fMoves->EnableProgram;
+    const auto log = fMoves->Log;
+    fMoves->EnableProgram = [&](bool On) {
+        depth += On ? -1 : 1;
+        if (enable)
+            enable(On);
+    };
+    fMoves->Log = [&](const QString &Text, int Type) {
+        if (Text.startsWith(QLatin1String("Imported ")))
+            depthWhenImported = depth;
+        if (log)
+            log(Text, Type);
+    };
     Run("PasteNodeAct");
+    fMoves->EnableProgram = enable;
+    fMoves->Log = log;
     ASSERT_TRUE(fErrors.isEmpty()) << fErrors.join(u'\n').toStdString();
+    EXPECT_EQ(depthWhenImported, 1) << "still disabled when the file's items are in";
+    EXPECT_EQ(depth, 0);
     inbox->LoadAllSQL();
     EXPECT_EQ(Outline(inbox), (QStringList{"answers(sorry, thanks)", "dear", "first"}));
     EXPECT_EQ(StoredChildren(fDesk, inbox), (QStringList{"answers", "dear", "first"}));
@@ -347,6 +367,64 @@ TEST_P(ItemFiles, ACutThatIsNotStoredInFullStaysPendingWithEveryCutItemInPlace)
     EXPECT_EQ(fMoves->CutList, (QList<TCustomQozData *>{dear, bye}));
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(
         QLatin1String("The cut items stay where they are: the paste was incomplete")));
+}
+
+TEST_P(ItemFiles, AnItemWhoseTextCannotBeReadIsNeitherCopiedNorCutNorDraggedWithoutIt)
+{
+    TCustomQozFolder *letters = Folder(fFile, QStringLiteral("Letters"));
+    TQozPhrase *dear = Phrase(letters, QStringLiteral("dear"));
+    TQozPhrase *bye = Phrase(letters, QStringLiteral("bye"));
+    TCustomQozFolder *inbox = Folder(fDesk, QStringLiteral("Inbox"));
+    // The content row of "dear" is damaged (a view mode no version writes)
+    // and its text is read again on the next access.
+    const auto setViewMode = [&](int Mode) {
+        TDBQuery *q = Bound(
+            fFile, {{QStringLiteral("id"), dear->GetIDStrNoReg()}, {QStringLiteral("vm"), Mode}});
+        q->ExecSQL(QStringLiteral("UPDATE phrases SET viewmode = :vm WHERE id = :id"));
+        CommitIfActive(*q);
+        dear->SetExtraDataLoaded(false);
+    };
+    setViewMode(9);
+    QGuiApplication::clipboard()->clear();
+    struct Step {
+        const char *name;
+        int errors; // a drag out fails without a message box
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"copy", 1, [&] { Run("CopyNodeAct"); }},
+        {"cut", 1, [&] { Run("CutNodeAct"); }},
+        {"drag out", 0,
+         [&] {
+             EXPECT_TRUE(fMoves->RenderDragFile({dear, bye}).isEmpty());
+         }},
+    };
+    for (const Step &step : steps) {
+        SelectInList({dear, bye});
+        fErrors.clear();
+        step.run();
+        EXPECT_EQ(fErrors.size(), step.errors) << step.name << fErrors.join(u'\n').toStdString();
+        EXPECT_TRUE(ClipboardFiles().isEmpty()) << step.name << Logged();
+        EXPECT_TRUE(fMoves->CutList.isEmpty()) << step.name;
+        EXPECT_FALSE(fMoves->IsCutting) << step.name;
+    }
+    // Nothing left its place, nothing arrived; once the row is whole again
+    // the text is there.
+    EXPECT_EQ(Outline(letters), (QStringList{"bye", "dear"}));
+    EXPECT_EQ(StoredChildren(fFile, letters), (QStringList{"bye", "dear"}));
+    EXPECT_TRUE(StoredChildren(fDesk, inbox).isEmpty());
+    EXPECT_TRUE(dear->ContentLoadFailed());
+    setViewMode(0);
+    EXPECT_EQ(dear->GetPlainText(true), QStringLiteral("Text of dear"));
+    EXPECT_FALSE(dear->ContentLoadFailed());
+    SelectInList({dear, bye});
+    Run("CutNodeAct");
+    EXPECT_EQ(fMoves->CutList.size(), 2);
+    SelectFolder(inbox);
+    Run("PasteNodeAct");
+    inbox->LoadAllSQL();
+    EXPECT_EQ(Outline(inbox), (QStringList{"bye", "dear"})) << Logged();
+    EXPECT_TRUE(Outline(letters).isEmpty());
 }
 
 TEST_P(ItemFiles, ADragOutOfDatabaseItemsOffersAPhraseDatabaseAndATargetThatCannotBeReplacedFails)

@@ -4,6 +4,7 @@
 #include "shell_e2e/program_window.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -156,8 +157,12 @@ TEST(DatabaseMovesOnDisplay, ShiftHomeInTheFolderTreeTakesTheFoldersBesideAndDel
 TEST(DatabaseMovesOnDisplay,
      TwoNewUsersProgramsPasteEachOthersDatabaseItemsThroughAPhraseDatabaseFile)
 {
-    TProgramRun a, b;
-    ASSERT_TRUE(a.Valid() && b.Valid());
+    TProgramRun a, b, c;
+    ASSERT_TRUE(a.Valid() && b.Valid() && c.Valid());
+    // The programs of one user, in sessions of their own, share the place of
+    // their temporary folders.
+    for (TProgramRun *other : {&b, &c})
+        other->Env().insert(QStringLiteral("TMPDIR"), a.Folder(QStringLiteral("TMPDIR")));
     const QString program = QStringLiteral(BVX_PROGRAM);
     const auto start = [&](TProgramRun &Run) {
         ASSERT_TRUE(Run.Start(program, {QStringLiteral("-filedebug")}));
@@ -168,7 +173,7 @@ TEST(DatabaseMovesOnDisplay,
             << Run.LogText().right(3000).toStdString();
     };
     // A new phrase in the first program's database, named in place, copied.
-    start(a);
+    ASSERT_NO_FATAL_FAILURE(start(a));
     const QString windowA = ProgramWindow(a);
     ASSERT_FALSE(windowA.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowA});
@@ -184,9 +189,25 @@ TEST(DatabaseMovesOnDisplay,
     ASSERT_TRUE(a.WaitLog(QStringLiteral("Copied 1 database items"), 10000))
         << a.LogText().right(3000).toStdString();
     EXPECT_TRUE(a.LogText().contains(QStringLiteral("qoz_clb_tmp.qozdb")));
+    const auto clipboardFiles = [&] {
+        QStringList files;
+        QDirIterator it(a.Folder(QStringLiteral("TMPDIR")), {QStringLiteral("qoz_clb_tmp.qozdb")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        return files;
+    };
+    const QStringList copied = clipboardFiles();
+    ASSERT_EQ(copied.size(), 1);
+    // Another program of the user starts and ends: the first one's clipboard
+    // file stays.
+    ASSERT_NO_FATAL_FAILURE(start(c));
+    c.Stop();
+    EXPECT_TRUE(c.LogText().contains(QStringLiteral("Close time: "))) << "a full exit";
+    EXPECT_EQ(clipboardFiles(), copied);
     // Another new user's program pastes it into its own database (its folder
     // tree shows the database's row).
-    start(b);
+    ASSERT_NO_FATAL_FAILURE(start(b));
     const QString windowB = ProgramWindow(b);
     ASSERT_FALSE(windowB.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowB});
