@@ -39,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -853,6 +854,8 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
     ASSERT_TRUE(fWnd->HintPopup() && fWnd->HintPopup()->isVisible());
     EXPECT_TRUE(entry("CustomHintItem")->isVisible());
     EXPECT_FALSE(entry("ConfirmHkItem")->isVisible());
+    fWnd->HintPopup()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                   QStringLiteral("/brevantix_preview_menu.png"));
     fWnd->HintPopup()->hide();
     // The preview here has no title: the report the title gives.
     m.PassThrough.OnHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
