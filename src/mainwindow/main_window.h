@@ -614,6 +614,17 @@ public:
     void CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y);
     QMenu *UpDownPopup() const { return fUpDownPopup.get(); }
     TExPopupMenu *UpDownContextPopup = nullptr;
+    // A right click on an entry's preview: the preview's menu at the screen
+    // point (its confirmation-hotkey entry only over the preview's title).
+    void CursorPopupHintMouseUp(TExPopupMenu *Sender, TExCustomMenuItem *Item, int Button, int X,
+                                int Y, bool OnTitle);
+    QMenu *HintPopup() const { return fHintPopup.get(); }
+    // "Set custom preview text": the pop-ups close, the hint of the item
+    // clicked is edited.
+    void CustomHintItemClick();
+    void ConfirmHkItemClick();
+    // The preview's edit button: the hint of its item is edited.
+    void CursorPopupHintEditClick(TExCustomMenuItem *Item);
     void MaxHeightItemClick();
     void MaxWidthItemClick();
     // "Collapse/Expand" of a toolbar's own entry menu: the toolbar folds to
@@ -1411,10 +1422,11 @@ private:
             *qsQuickJumpItem2 = nullptr, *qsTextItem2 = nullptr, *FilterTrayItem = nullptr,
             *PopupSettingsItem = nullptr, *Reverttodefault2 = nullptr, *ClbCacheConfigItem = nullptr,
             *ClearClbItem = nullptr;
-    QMenu *PosItem = nullptr, *DelimPasteItem = nullptr;
+    QMenu *PosItem = nullptr, *DelimPasteItem = nullptr, *PasteLevelsItem = nullptr;
     // A toolbar's fold, the folder as toolbar, the extra buttons always shown.
     QAction *CollapseExpandItem = nullptr, *FloatDataMenu = nullptr, *ShowExtraBtnsItem2 = nullptr;
-    std::unique_ptr<QMenu> fExtraButtonPopup, fUpDownPopup;
+    std::unique_ptr<QMenu> fExtraButtonPopup, fUpDownPopup, fHintPopup;
+    QAction *CustomHintItem = nullptr, *ConfirmHkItem = nullptr;
     QAction *ExecPhraseExtraItem = nullptr, *SetExtraBtnLevelItem = nullptr,
             *ExtraBtnHkItem = nullptr, *ShowExtraBtnsItem = nullptr, *MaxHeightItem = nullptr,
             *MaxWidthItem = nullptr, *UpDownSettingsItem = nullptr;

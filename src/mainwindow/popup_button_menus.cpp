@@ -60,6 +60,13 @@ void TqozMWnd4::CreateButtonMenus()
     fUpDownPopup->addSeparator();
     UpDownSettingsItem =
         add(*fUpDownPopup, "PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
+
+    fHintPopup = std::make_unique<QMenu>();
+    fHintPopup->setObjectName(QStringLiteral("HintPopup"));
+    CustomHintItem = add(*fHintPopup, "CustomHintItem", tr("Set custom preview text"),
+                         &TqozMWnd4::CustomHintItemClick);
+    ConfirmHkItem = add(*fHintPopup, "ConfirmHkItem", tr("Configure phrase confirmation hotkey"),
+                        &TqozMWnd4::ConfirmHkItemClick);
 }
 
 TQozLevel *TqozMWnd4::ExtraButtonLevel(int LID) const
@@ -191,6 +198,48 @@ void TqozMWnd4::CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y)
     DoLog(QStringLiteral("Scroll button menu: ") + shown.join(u' '), 3);
     if (!shown.isEmpty()) // nothing to take back and no settings: no empty menu
         fUpDownPopup->popup(QPoint(X, Y));
+}
+
+void TqozMWnd4::CursorPopupHintMouseUp(TExPopupMenu *Sender, TExCustomMenuItem *Item, int Button,
+                                       int X, int Y, bool OnTitle)
+{
+    if (Button != 1 || !Item || !Item->Data)
+        return;
+    CreateButtonMenus();
+    LastPopupPhrase = Item->Data;
+    // The confirmation hotkey is a setting: only where settings may change.
+    ConfirmHkItem->setVisible(OnTitle && fPhraseFiles &&
+                              fPhraseFiles->MainFile().GetConfigAllowed(false));
+    if (Sender)
+        Sender->CancelDelayedActions();
+    DoLog(QStringLiteral("Preview menu: %1%2")
+              .arg(Item->Data->Description(), OnTitle ? QStringLiteral(" (title)") : QString()),
+          3);
+    fHintPopup->popup(QPoint(X, Y));
+}
+
+void TqozMWnd4::CustomHintItemClick()
+{
+    TCustomQozData *item = LastPopupPhrase;
+    ClosePopups();
+    // Closing the pop-ups may have freed the item (which clears LastPopupPhrase).
+    if (item && item == LastPopupPhrase)
+        EditDataHint(item);
+}
+
+void TqozMWnd4::ConfirmHkItemClick()
+{
+    ClosePopups();
+    OpenSettings(4, -1);
+}
+
+void TqozMWnd4::CursorPopupHintEditClick(TExCustomMenuItem *Item)
+{
+    TCustomQozData *item = Item ? Item->Data : nullptr;
+    if (!item)
+        return;
+    LastPopupPhrase = item;
+    CustomHintItemClick();
 }
 
 void TqozMWnd4::MaxHeightItemClick()

@@ -45,6 +45,14 @@ void TqozMWnd4::CreateDataPopup()
     PasteDataNoFormatMenu =
         add("PasteDataNoFormatMenu", AppTextOr(2873, "Paste without formatting"),
             &TqozMWnd4::PasteDataNoFormatMenuClick);
+    // The content levels of the item's file: the phrase goes out in the one chosen.
+    PasteLevelsItem = fDataPopup->addMenu(tr("Paste language"));
+    PasteLevelsItem->setObjectName(QStringLiteral("PasteLevelsItem"));
+    PasteLevelsItem->menuAction()->setObjectName(QStringLiteral("PasteLevelsItem"));
+    connect(PasteLevelsItem, &QMenu::triggered, this, [this](QAction *Level) {
+        LastPopupLID = Level->data().toInt();
+        ExecPhraseExtraItemClick();
+    });
     // The addresses in the phrase: one entry of a kind, or its sub-menu.
     const char *const linkNames[kLinkSlots] = {"OpenPhraseEmailMenu", "OpenPhraseDomainMenu",
                                                "OpenPhrasePathMenu", "OpenPhraseFolderMenu",
@@ -180,7 +188,7 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     Q_UNUSED(Shift);
     LastPopupPhrase = Data;
     if (Data)
-        fExpansion->SetIgnoredPhrase(Data);
+        fExpansion->SetIgnoredPhrase(Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data);
     // The entry the menu's actions apply to: none for a toolbar, the tray
     // pop-up's root or the open level itself.
     auto *entry = Item && !Item->IsSplitter() ? static_cast<TExMenuItem *>(Item) : nullptr;
@@ -202,6 +210,13 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
         (phrase && phrase->IsRichPhrase()) || (snippet && !snippet->SnippetRTF().isEmpty());
     CopyDataNoFormatMenu->setVisible(formatted);
     PasteDataNoFormatMenu->setVisible(formatted);
+    PasteLevelsItem->clear();
+    // The levels an entry's buttons offer (those with an abbreviation).
+    if (TCustomQozFile *file = content && fPhraseFiles ? Data->ParentFile() : nullptr)
+        for (const TMenuLevel &l : fPhraseFiles->MainFile().MenuLevels())
+            if (l.File == file && !l.Abbr.isEmpty())
+                PasteLevelsItem->addAction(l.Description)->setData(l.LID);
+    PasteLevelsItem->menuAction()->setVisible(content && PasteLevelsItem->actions().size() >= 2);
     ShowPreviewItem->setVisible(Sender && !ownLevel);
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
     FillLinkItems(Data);
@@ -263,6 +278,10 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     ShowExtraBtnsItem2->setVisible(fPhraseFiles && fPhraseFiles->MainFile().HasAnyLevels());
     ShowExtraBtnsItem2->setChecked(
         fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
+    // An item that may not be changed offers none of its edits.
+    if (Data && !Data->CheckCanChange(false, false))
+        for (QAction *a : {EditDataMenu, EditDataAppsMenu, FloatDataMenu})
+            a->setVisible(false);
     // Only an entry with something to do opens the menu.
     bool any = false;
     for (QAction *a : fDataPopup->actions())

@@ -8,6 +8,7 @@
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
+#include "expansion/output_ports.h"
 #include "foundation/text_scanning.h"
 #include "macroforms/form_pass.h"
 #include "macros/phrase_choice.h"
@@ -269,6 +270,14 @@ void TqozMWnd4::CreatePopupMenus()
             CursorPopupLinkClick(Link);
         };
         m->PassThrough.OnHintCloseClick = [this](TExPopupMenu *) { CursorPopupHintCloseClick(); };
+        // A right click on the preview opens its menu; its edit button edits the hint.
+        m->PassThrough.OnHintMouseUp = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                              int Button, int X, int Y, bool OnTitle) {
+            CursorPopupHintMouseUp(Sender, Item, Button, X, Y, OnTitle);
+        };
+        m->PassThrough.OnHintEditClick = [this](TExPopupMenu *, TExCustomMenuItem *Item) {
+            CursorPopupHintEditClick(Item);
+        };
     }
     // Right clicks on an entry's extra button and on a scroll button open their menus.
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
@@ -529,6 +538,8 @@ void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCus
     if (!Menu || List.isEmpty() || fIsDisabled ||
         (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
         return;
+    // A notice shown before (a bubble of the typed text) would cover the list.
+    HideNotification(QString());
     Menu->HideMenu(hrProgram);
     if (!FillDataMenu(Menu, List, Application, WndTitle))
         return;
@@ -543,6 +554,13 @@ void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCus
          !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
         fExpansion->SetExecutionContext(fPopupDataList);
     Menu->Popup(X, Y, ShowMode, quintptr(-1));
+    // Shown for a hotkey, the list takes the keys: its window comes to the
+    // front over the application typed in, whose window had the focus.
+    if (ShowMode == 2)
+        if (auto *engine = dynamic_cast<TQtPopupMenu *>(Menu))
+            if (QWidget *w = engine->Window();
+                w && !fExpansion->OutWindows->ForceForeground(TWnd(w->winId())))
+                DoLog(QStringLiteral("Pop-up list not brought to the front"), 3);
 }
 
 void TqozMWnd4::ClosePopupMenu()

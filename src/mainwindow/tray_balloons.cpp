@@ -129,7 +129,8 @@ void TqozMWnd4::CopyTextToClipboard(const QString &Text)
 
 void TqozMWnd4::HideNotification(const QString &Name)
 {
-    if (fTray && !Name.isEmpty())
+    // No name: the notice shown without one (ShowBubble's).
+    if (fTray)
         fTray->HideBalloonHint(Name);
 }
 

@@ -355,7 +355,10 @@ struct TMenuPassThroughEvents {
     std::function<void(TExPopupMenu *, TExCustomMenuItem *, bool up)> OnMenuUpDownMouse;
     std::function<void(TExPopupMenu *, TExCustomMenuItem *, int value)> OnExtraButtonMouse;
     std::function<void(TExPopupMenu *, TExCustomMenuItem *)> OnHintEditClick;
-    std::function<void(TExPopupMenu *, TExCustomMenuItem *)> OnHintMouseUp;
+    // A mouse button released over an entry's hint: Button 0 left, 1 right,
+    // 2 middle; X, Y on the screen; OnTitle over the hint's title.
+    std::function<void(TExPopupMenu *, TExCustomMenuItem *, int Button, int X, int Y, bool OnTitle)>
+        OnHintMouseUp;
 };
 
 // Reasons a menu window hides.

@@ -244,7 +244,9 @@ bool TRichHintWnd::eventFilter(QObject *watched, QEvent *e)
         const QPoint at = m->position().toPoint();
         const Qt::MouseButton button = m->button();
         const Qt::KeyboardModifiers mods = m->modifiers();
+        const QPoint screen = m->globalPosition().toPoint();
         if (watched == TitleLbl) {
+            MouseUpAt = screen;
             if (auto up = OnHintMouseUp)
                 up(this, button, mods, at.x(), at.y(), true, Data);
             return false;
@@ -252,10 +254,11 @@ bool TRichHintWnd::eventFilter(QObject *watched, QEvent *e)
         const bool click = fPressed && button == Qt::LeftButton &&
                            (at - fPressAt).manhattanLength() < QApplication::startDragDistance();
         fPressed = false;
-        QTimer::singleShot(0, this, [this, click, button, mods, at] {
+        QTimer::singleShot(0, this, [this, click, button, mods, at, screen] {
             if (click)
                 if (auto text = OnTextClick)
                     text(this, Data);
+            MouseUpAt = screen;
             if (auto up = OnHintMouseUp)
                 up(this, button, mods, at.x(), at.y(), false, Data);
         });

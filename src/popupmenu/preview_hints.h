@@ -6,6 +6,7 @@
 // input event that caused them, so a handler may free them.
 
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -61,6 +62,8 @@ public:
     std::function<void(TRichHintWnd *, Qt::MouseButton, Qt::KeyboardModifiers, int x, int y,
                        bool onTitle, TExCustomMenuItem *)>
         OnHintMouseUp;
+    // The screen point of the mouse-up OnHintMouseUp reports.
+    QPoint MouseUpAt;
     std::function<void(TRichHintWnd *, const QString &link)> OnLinkClick;
     std::function<void(TRichHintWnd *)> OnCloseClick;
 

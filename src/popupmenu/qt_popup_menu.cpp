@@ -1310,12 +1310,14 @@ void TQtPopupMenu::ShowPreview(TLevelWindow &w, TExCustomMenuItem *item, const T
                 if (auto edit = PassThrough.OnHintEditClick)
                     edit(this, item);
         };
-        rich->OnHintMouseUp = [this, current, item](TRichHintWnd *, Qt::MouseButton,
-                                                    Qt::KeyboardModifiers, int, int, bool,
+        rich->OnHintMouseUp = [this, current, item](TRichHintWnd *Hint, Qt::MouseButton Button,
+                                                    Qt::KeyboardModifiers, int, int, bool OnTitle,
                                                     TExCustomMenuItem *) {
-            if (current())
-                if (auto up = PassThrough.OnHintMouseUp)
-                    up(this, item);
+            if (!current())
+                return;
+            const int button = Button == Qt::RightButton ? 1 : Button == Qt::MiddleButton ? 2 : 0;
+            if (auto up = PassThrough.OnHintMouseUp)
+                up(this, item, button, Hint->MouseUpAt.x(), Hint->MouseUpAt.y(), OnTitle);
         };
         rich->OnLinkClick = [this, current, item](TRichHintWnd *, const QString &link) {
             if (current())

@@ -224,7 +224,18 @@ QRect TCustomTrayIconEx::Geometry() const
 
 void TCustomTrayIconEx::HideBalloonHint(const QString &Name)
 {
-    const quint32 id = fNamedIds.take(Name);
+    quint32 id = 0;
+    if (Name.isEmpty()) {
+        // The service reports the closing (NotificationClosed).
+        id = fNotificationId;
+        // The tray's own message goes when an empty one is shown.
+        if (id == 0 && fBalloonTimer->isActive() && fTray) {
+            fTray->showMessage(QString(), QString(), QSystemTrayIcon::NoIcon, 0);
+            WindowProc(WM_TRAYICON, NIN_BALLOONHIDE);
+        }
+    } else {
+        id = fNamedIds.take(Name);
+    }
     if (id == 0)
         return;
     QDBusConnection bus = Bus();

@@ -743,6 +743,9 @@ TEST(CaretPopupOnDisplay, AltEnterInAHotkeysChoiceOpensThePhraseForEditing)
         << session.LogText().right(3000).toStdString();
     QThread::msleep(400); // painted for the picture
     Shot(QStringLiteral("brevantix_hotkey_choice.png"));
+    // Shown for a hotkey, the choice came to the front to take the keys.
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Pop-up list not brought to the front")))
+        << session.LogText().right(3000).toStdString();
     const auto shown = [&] {
         return int(session.LogText().count(QStringLiteral("Show program window")));
     };

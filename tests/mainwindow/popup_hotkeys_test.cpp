@@ -28,8 +28,10 @@
 #include "popupmenu/main_popups.h"
 #include "popupmenu/menu_painting.h"
 #include "popupmenu/menu_window.h"
+#include "popupmenu/preview_hints.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/dialog_windows.h"
+#include "ui/input_windows.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +39,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -48,6 +51,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTimer>
 
@@ -807,6 +811,79 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
     EXPECT_EQ(tool->MaxItems, 0);
     EXPECT_EQ(s.Int("General", "PopupMaxItems"), 5);
     folder->CloseToolbar();
+}
+
+TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    b->SetHint(QStringLiteral("Beta's own preview"));
+    TExPopupMenu &m = ShowChoice({a, b});
+    auto *engine = dynamic_cast<TQtPopupMenu *>(&m);
+    ASSERT_NE(engine, nullptr);
+    // The preview of the entry selected, as the user waits for it.
+    const auto preview = [&]() -> TRichHintWnd * {
+        m.Items().SelectChild(1, false, false);
+        Settle();
+        m.Items().SelectChild(0, false, false);
+        for (QDeadlineTimer shown(5000); !shown.hasExpired();) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (TRichHintWnd *r = engine->RichHintWindow(); r && r->isVisible())
+                return r;
+        }
+        return nullptr;
+    };
+    TRichHintWnd *rich = preview();
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->RichMemo->toPlainText(), QStringLiteral("Beta's own preview"));
+    const auto rightClick = [this](QWidget *W) {
+        QTest::mouseClick(W, Qt::RightButton, {}, QPoint(5, 5));
+        Settle();
+    };
+    const auto entry = [this](const char *Name) {
+        return fWnd->HintPopup()->findChild<QAction *>(QLatin1String(Name));
+    };
+    // A left click opens nothing; a right click on the text offers the
+    // custom text, on the title also the confirmation hotkey.
+    QTest::mouseClick(rich->RichMemo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    Settle();
+    EXPECT_FALSE(fWnd->HintPopup() && fWnd->HintPopup()->isVisible());
+    rich = preview();
+    ASSERT_NE(rich, nullptr);
+    rightClick(rich->RichMemo->viewport());
+    ASSERT_TRUE(fWnd->HintPopup() && fWnd->HintPopup()->isVisible());
+    EXPECT_TRUE(entry("CustomHintItem")->isVisible());
+    EXPECT_FALSE(entry("ConfirmHkItem")->isVisible());
+    fWnd->HintPopup()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                                   QStringLiteral("/brevantix_preview_menu.png"));
+    fWnd->HintPopup()->hide();
+    // The preview here has no title: the report the title gives.
+    m.PassThrough.OnHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
+    EXPECT_TRUE(fWnd->HintPopup()->isVisible());
+    EXPECT_TRUE(entry("ConfirmHkItem")->isVisible());
+    fWnd->HintPopup()->hide();
+    // "Set custom preview text" closes the pop-up and edits that phrase's hint.
+    QString asked;
+    SetModalRunner([&asked](QDialog &D) {
+        auto &form = static_cast<TInputForm &>(D);
+        asked = form.InputMemo->toPlainText();
+        form.InputMemo->setPlainText(QStringLiteral("New preview"));
+        return int(mrOk);
+    });
+    entry("CustomHintItem")->trigger();
+    Settle();
+    SetModalRunner({});
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_EQ(asked, QStringLiteral("Beta's own preview"));
+    EXPECT_EQ(b->Hint(), QStringLiteral("New preview"));
+    EXPECT_EQ(a->Hint(), QString());
+    // The confirmation hotkey's entry opens its setting.
+    ShowChoice({a, b});
+    fWnd->CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
+    entry("ConfirmHkItem")->trigger();
+    Settle();
+    EXPECT_FALSE(m.IsVisible());
+    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 4, -1")));
 }
 
 TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
@@ -2115,6 +2192,26 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
     EXPECT_TRUE(hotkey->isVisible());
     menu->hide();
     m.HideMenu(hrUserClose);
+
+    // The entry's own menu offers the file's levels to paste in.
+    fClipboard.Text.clear();
+    TExPopupMenu &again = ShowChoice({a, fFile->LastChild()->AsData()});
+    TExCustomMenuItem *alpha = again.Items().ChildMenu(0)->Data == a ? again.Items().ChildMenu(0)
+                                                                     : again.Items().ChildMenu(1);
+    fWnd->PopupItemRightClick(&again, alpha, 40, 40, 0, a);
+    ASSERT_NE(fWnd->DataPopup(), nullptr);
+    auto *levels = fWnd->DataPopup()->findChild<QMenu *>(QStringLiteral("PasteLevelsItem"));
+    ASSERT_NE(levels, nullptr);
+    EXPECT_TRUE(levels->menuAction()->isVisible());
+    QStringList names;
+    for (QAction *l : levels->actions())
+        names << l->text();
+    EXPECT_EQ(names, (QStringList{"English", "Deutsch"}));
+    levels->actions().at(0)->trigger();
+    Settle();
+    EXPECT_FALSE(again.IsVisible());
+    EXPECT_EQ(fClipboard.Text.trimmed(), QStringLiteral("alpha text"));
+    EXPECT_EQ(Log.LogStrings().filter(QStringLiteral("Output at level 1: Alpha")).size(), 1);
 }
 
 // A right click on a scroll button offers to take back the height and

@@ -242,6 +242,21 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     fWnd->ShowBubble(QStringLiteral("forced"), 0, true);
     EXPECT_EQ(service.Notices().size(), count + 1);
 
+    // A pop-up list closes the notice shown without a name before it shows.
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    QList<TQozData *> choice;
+    for (const char *name : {"One", "Two"})
+        choice << test::AddItem(file, dtPhrase, name)->AsData();
+    fWnd->ShowBubble(QStringLiteral("typed"), 0, true);
+    const quint32 bubble = service.Notices().last().Id;
+    const int closed = service.Closed().size();
+    fWnd->PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+    ASSERT_EQ(service.Closed().size(), closed + 1);
+    EXPECT_EQ(service.Closed().last(), bubble);
+    EXPECT_TRUE(fWnd->CursorPopup()->IsVisible());
+    fWnd->CursorPopup()->HideMenu(hrUserClose);
+
     // A click on the first-start balloon (kind 7) opens the window.
     fWnd->SetDoBubbles(true);
     fWnd->ShowBubble(QStringLiteral("welcome"), 7, false);
