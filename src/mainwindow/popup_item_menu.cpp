@@ -12,6 +12,7 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "popupmenu/main_popups.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
 
 #include <QAction>
@@ -221,12 +222,14 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
                                ? AppTextOr(2875, "Show as floating toolbar")
                                : AppTextOr(2868, "Show its folder as floating toolbar"));
     FloatDataMenu->setChecked(floatFolder && floatFolder->ToolbarVisible());
-    // Menu-level entries (no title bar here, so always with the menu) and
-    // the quick-search options (no search button on a pop-up without a
-    // title bar: the caret pop-up, and the tray pop-up below its root).
+    // Menu-level entries and the quick-search options, offered where the
+    // level has no title bar with a search button of its own.
     const bool tray = Sender == fTrayPopup.get();
     const bool config = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(false);
-    const bool quick = Sender && !Sender->ToolbarMode && (!tray || entry != &Sender->Items());
+    const auto *engine = dynamic_cast<const TQtPopupMenu *>(Sender);
+    const int titles = engine ? engine->ShowTitleBar : 0;
+    const bool quick = Sender && !Sender->ToolbarMode &&
+                       (titles == 0 || (titles == 1 && entry != &Sender->Items()));
     const QString general = QStringLiteral("General");
     const struct {
         QAction *Item;
