@@ -957,6 +957,10 @@ public:
     TCommentsList *CommentsList = nullptr;
     TCommentMemo *ComMemo = nullptr;
     QPushButton *AddComPaintBox = nullptr;
+    // The comments list's menu: "Delete", "Previous version", "Next version"
+    // (ComPopupPopup enables them for the focused entry).
+    QMenu *ComPopup = nullptr;
+    void ComPopupPopup();
     // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
     // every autotext trigger changes those of the selected items (Recurse:
     // also below selected folders); the count of changed items.
