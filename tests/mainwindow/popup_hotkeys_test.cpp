@@ -731,8 +731,8 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
 // The title option (stored, switched by "Enable menu search" of the search
 // options): on, every level of the tray pop-up and of a caret pop-up shown
 // for a hotkey has a title bar with its search button, so the entry menu no
-// longer offers the search options there; off, the tray pop-up's root alone
-// has one and the caret pop-up none.
+// longer offers the search options there, nor the level's own entries; off,
+// the tray pop-up's root alone has one and the caret pop-up none.
 TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOptionsOffTheEntryMenu)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
@@ -778,6 +778,9 @@ TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOpti
         QMenu *menu = entryMenu(*caret);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("qsInlineItem2"))->isVisible(), !c.On);
+        // The menu-level entries go with the level's own menu then.
+        EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("PopupSettingsItem"))->isVisible(),
+                  !c.On);
         menu->hide();
         caret->HideMenu(hrUserClose);
         Settle();
