@@ -20,12 +20,15 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/find_box.h"
+#include "popupmenu/main_popups.h"
 #include "ui/language.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -168,6 +171,16 @@ void TqozMWnd4::CreateActionCatalogue()
     }
     for (const char *n : kCheckable)
         NamedAction(QLatin1String(n))->setCheckable(true);
+    // The ribbon's colour gallery: the tree menu's palette, whose entries
+    // colour the selected items.
+    if (fTreeMenus && fTreeMenus->ColorMenu()) {
+        QAction *gallery = NamedAction(QStringLiteral("ColorSelectItem"));
+        gallery->setMenu(fTreeMenus->ColorMenu());
+        connect(gallery, &QAction::triggered, this, [gallery] {
+            if (QMenu *m = gallery->menu())
+                m->popup(QCursor::pos());
+        });
+    }
     fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
     setMenuWidget(fRibbon);
     if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)

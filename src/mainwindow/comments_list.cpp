@@ -378,6 +378,36 @@ void TCommentsList::DelCommentActExecute()
     fSkipHistoryChange = false;
 }
 
+int TCommentsList::VersionRowFrom(int Row, int Step) const
+{
+    if (Row < 0)
+        return -1;
+    for (int r = Row + Step; r >= 0 && r < fModel->rowCount(); r += Step)
+        if (!fModel->Entry(r).IsComment)
+            return r;
+    return -1;
+}
+
+void TCommentsList::FocusRow(int Row)
+{
+    if (Row < 0)
+        return;
+    const QModelIndex i = fModel->index(Row);
+    setCurrentIndex(i);
+    selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+    scrollTo(i);
+}
+
+void TCommentsList::NextHistoryActExecute()
+{
+    FocusRow(VersionRowFrom(currentIndex().row(), 1));
+}
+
+void TCommentsList::PrevHistoryActExecute()
+{
+    FocusRow(VersionRowFrom(currentIndex().row(), -1));
+}
+
 void TCommentsList::currentChanged(const QModelIndex &Current, const QModelIndex &Previous)
 {
     QListView::currentChanged(Current, Previous);

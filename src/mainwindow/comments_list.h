@@ -82,6 +82,13 @@ public:
     bool EditCommentEnabled() const;
     // Deletes the selected entries after a Yes.
     void DelCommentActExecute();
+    // The nearest stored version after ("Next version") or before
+    // ("Previous version") the focused entry is focused and selected; the
+    // commands are enabled while there is one.
+    void NextHistoryActExecute();
+    void PrevHistoryActExecute();
+    bool NextHistoryEnabled() const { return VersionRowFrom(currentIndex().row(), 1) >= 0; }
+    bool PrevHistoryEnabled() const { return VersionRowFrom(currentIndex().row(), -1) >= 0; }
     // The question before deleting; without it the answer is Yes.
     std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
     // A stored version was focused: the editor shows it.
@@ -99,6 +106,10 @@ protected:
 
 private:
     bool MayDelete(const ComListData &D) const;
+    // The first entry that is no comment, walking from Row by Step (Row
+    // itself not counted; -1: none, or no focused entry).
+    int VersionRowFrom(int Row, int Step) const;
+    void FocusRow(int Row);
     TCommentsModel *fModel;
     TCustomQozData *fLastComData = nullptr;
     int fLastComHistoryRow = -1;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,6 +99,25 @@ void TqozMWnd4::CreateCommentsPanel()
     if (del->text().isEmpty())
         del->setText(TranslateStrOr(164, "&Delete"));
     connect(del, &QAction::triggered, CommentsList, &TCommentsList::DelCommentActExecute);
+    // Stepping through the stored versions from the focused entry.
+    QAction *prev = NamedAction(QStringLiteral("PrevHistoryAct"));
+    if (prev->text().isEmpty())
+        prev->setText(tr("Previous version"));
+    connect(prev, &QAction::triggered, CommentsList, &TCommentsList::PrevHistoryActExecute);
+    QAction *next = NamedAction(QStringLiteral("NextHistoryAct"));
+    if (next->text().isEmpty())
+        next->setText(tr("Next version"));
+    connect(next, &QAction::triggered, CommentsList, &TCommentsList::NextHistoryActExecute);
+    ComPopup = new QMenu(CommentsList);
+    ComPopup->setObjectName(QStringLiteral("ComPopup"));
+    ComPopup->addAction(del);
+    ComPopup->addSeparator();
+    ComPopup->addAction(prev);
+    ComPopup->addAction(next);
+    connect(ComPopup, &QMenu::aboutToShow, this, &TqozMWnd4::ComPopupPopup);
+    CommentsList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CommentsList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &P) { ComPopup->popup(CommentsList->viewport()->mapToGlobal(P)); });
     connect(ComMemo, &TCommentMemo::Submitted, this, [this] { SaveComBtnClick(); });
 
     QAction *show = NamedAction(QStringLiteral("ShowComsAct"));
@@ -110,6 +130,15 @@ void TqozMWnd4::CreateCommentsPanel()
         LoadCommentsFor(fPhraseViews->LastSelected);
     });
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) { LoadCommentsFor(Item); });
+}
+
+void TqozMWnd4::ComPopupPopup()
+{
+    if (!CommentsList)
+        return;
+    NamedAction(QStringLiteral("DelCommentAct"))->setEnabled(CommentsList->DelCommentEnabled());
+    NamedAction(QStringLiteral("PrevHistoryAct"))->setEnabled(CommentsList->PrevHistoryEnabled());
+    NamedAction(QStringLiteral("NextHistoryAct"))->setEnabled(CommentsList->NextHistoryEnabled());
 }
 
 void TqozMWnd4::LoadCommentsFor(TCustomQozData *Item)

@@ -565,6 +565,10 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         h.ExtraButtons = TExShortcut(New.toInt());
         return;
     }
+    if (s == QLatin1String("Popup") && n == QLatin1String("ShowPopupTitle")) {
+        ApplyShowPopupTitle();
+        return;
+    }
     if (s == QLatin1String("Popup")) {
         for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
             if (m)

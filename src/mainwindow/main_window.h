@@ -540,6 +540,14 @@ public:
     // then the floating toolbars (UpdateToolbarQSSettings).
     void ApplyPopupSearchSettings();
     void UpdateToolbarQSSettings();
+    // The pop-ups' title bars (Popup/ShowPopupTitle): on, every level of
+    // the tray pop-up and of a caret pop-up shown for a hotkey has one;
+    // off, the tray pop-up's root only and the caret pop-up none. The writer
+    // stores it; the pop-ups and the toolbars' quick search follow
+    // (ApplyShowPopupTitle).
+    bool ShowPopupTitle() const;
+    void SetShowPopupTitle(bool Value);
+    void ApplyShowPopupTitle();
     // Option entries of the pop-ups' menus, each inverting its option:
     // "Match case", "Quick Jump", "Include sub-folders", "Search in phrase
     // contents", "Match the whole text" (inline search).
@@ -1012,6 +1020,10 @@ public:
     TCommentsList *CommentsList = nullptr;
     TCommentMemo *ComMemo = nullptr;
     QPushButton *AddComPaintBox = nullptr;
+    // The comments list's menu: "Delete", "Previous version", "Next version"
+    // (ComPopupPopup enables them for the focused entry).
+    QMenu *ComPopup = nullptr;
+    void ComPopupPopup();
     // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
     // every autotext trigger changes those of the selected items (Recurse:
     // also below selected folders); the count of changed items.

@@ -12,6 +12,7 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "popupmenu/main_popups.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
 
 #include <QAction>
@@ -236,12 +237,17 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
                                ? AppTextOr(2875, "Show as floating toolbar")
                                : AppTextOr(2868, "Show its folder as floating toolbar"));
     FloatDataMenu->setChecked(floatFolder && floatFolder->ToolbarVisible());
-    // Menu-level entries (no title bar here, so always with the menu) and
-    // the quick-search options (no search button on a pop-up without a
-    // title bar: the caret pop-up, and the tray pop-up below its root).
+    // Menu-level entries and the quick-search options, offered where the
+    // level has no title bar with a search button of its own.
     const bool tray = Sender == fTrayPopup.get();
     const bool config = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(false);
-    const bool quick = Sender && !Sender->ToolbarMode && (!tray || entry != &Sender->Items());
+    const auto *engine = dynamic_cast<const TQtPopupMenu *>(Sender);
+    const int titles = engine ? engine->ShowTitleBar : 0;
+    const bool quick = Sender && !Sender->ToolbarMode &&
+                       (titles == 0 || (titles == 1 && entry != &Sender->Items()));
+    // With the title option on, the menu-level entries belong to the level's
+    // own menu (its title bar), not to its entries'.
+    const bool level = ownLevel || !ShowPopupTitle();
     const QString general = QStringLiteral("General");
     const struct {
         QAction *Item;
@@ -256,16 +262,16 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
         o.Item->setChecked(fSettings.Bool(general, QLatin1String(o.Option)));
     }
     const int position = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
-    PosItem->menuAction()->setVisible(Sender && !tray && !Sender->ToolbarMode && config &&
+    PosItem->menuAction()->setVisible(Sender && !tray && !Sender->ToolbarMode && config && level &&
                                       Sender->PopupShowMode == 1);
     for (QAction *a : PosItem->actions()) {
         a->setChecked(a->data().toInt() - 3480 == position);
         if (a->data().toInt() == 3485)
             a->setVisible(fCmd.doHidden);
     }
-    FilterTrayItem->setVisible(tray && config);
+    FilterTrayItem->setVisible(tray && config && level);
     FilterTrayItem->setChecked(FilterTrayPopup());
-    PopupSettingsItem->setVisible(Sender != nullptr && config);
+    PopupSettingsItem->setVisible(Sender != nullptr && config && level);
     // A toolbar's own size, else the pop-ups' size from the settings.
     const bool toolbar = Sender && Sender->ToolbarMode;
     const int width = toolbar ? Sender->MaxPopupWidth()
@@ -273,7 +279,7 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     const int items = toolbar ? Sender->MaxItems
                               : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
-    ClbCacheConfigItem->setVisible(InClipboardCache(Data, cache, false));
+    ClbCacheConfigItem->setVisible(level && InClipboardCache(Data, cache, false));
     ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
     ShowExtraBtnsItem2->setVisible(fPhraseFiles && fPhraseFiles->MainFile().HasAnyLevels());
     ShowExtraBtnsItem2->setChecked(

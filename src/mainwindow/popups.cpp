@@ -28,6 +28,7 @@
 #include "popupmenu/popup_settings.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/dialog_windows.h"
+#include "ui/dpi_icons.h"
 #include "ui/language.h"
 #include "ui/window_placement.h"
 
@@ -165,9 +166,6 @@ private:
 
 } // namespace
 
-// The pop-ups' title option (ShowPopupTitle): no setting stores it.
-constexpr bool kShowPopupTitle = false;
-
 std::unique_ptr<TRoadViews> TqozMWnd4::MakeMainWindowViews()
 {
     return std::make_unique<TMainWindowViews>(*this);
@@ -226,13 +224,15 @@ void TqozMWnd4::CreatePopupMenus()
             return *it;
         };
     }
-    // No setting stores the pop-ups' title option (ShowPopupTitle), so it
-    // is off: the tray pop-up's root shows a title bar with its buttons,
-    // the caret pop-up none. An entry carrying an item may be pinned.
+    // The title bars follow the title option; an entry carrying an item may
+    // be pinned. The tray pop-up's root shows the program's logo while it
+    // has no menu text.
     if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get())) {
-        tray->ShowTitleBar = kShowPopupTitle ? 2 : 1;
         tray->OnGetCanPin = [](TExCustomMenuItem *Entry, bool) { return Entry && Entry->Data; };
+        tray->SmallLogo = PopupLogo(1);
+        tray->BigLogo = PopupLogo(2);
     }
+    ApplyShowPopupTitle();
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnPinClick = [this](TExCustomMenuItem *Level) { CursorPopupPinClick(Level); };
     // The caret pop-up moves by its separators.
@@ -688,6 +688,28 @@ void TqozMWnd4::UpdateToolbarQSSettings()
             ApplyToolbarQuickSearch(*m, ts);
 }
 
+bool TqozMWnd4::ShowPopupTitle() const
+{
+    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"));
+}
+
+void TqozMWnd4::SetShowPopupTitle(bool Value)
+{
+    // The change reaches the pop-ups through ApplySettingChange.
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"), Value);
+    DoLog(QStringLiteral("Pop-up title bars: %1").arg(Value ? 1 : 0), 0);
+}
+
+void TqozMWnd4::ApplyShowPopupTitle()
+{
+    const bool on = ShowPopupTitle();
+    if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get()))
+        tray->ShowTitleBar = on ? 2 : 1;
+    if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        caret->ShowTitleBar = on ? 2 : 0;
+    UpdateToolbarQSSettings();
+}
+
 void TqozMWnd4::TogglePopupSearchOption(const char *Name)
 {
     const QString general = QStringLiteral("General");
@@ -733,8 +755,10 @@ QMenu *TqozMWnd4::qsPopup()
             connect(a, &QAction::triggered, this, Click);
         return a;
     };
-    // Searching the menu is always on here: no title bar switches it.
-    add("qsEnableItem", tr("Enable menu search"), nullptr)->setVisible(false);
+    // The title option: every level gets a title bar with its search button.
+    QAction *enable = add("qsEnableItem", tr("Enable menu search"), nullptr);
+    enable->setVisible(false);
+    connect(enable, &QAction::triggered, this, [this] { SetShowPopupTitle(!ShowPopupTitle()); });
     add("qsRecurseItem", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
     add("qsTextItem", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick)
         ->setVisible(false);
@@ -760,7 +784,7 @@ void TqozMWnd4::qsPopupPopup()
         if (QAction *a = menu->findChild<QAction *>(QLatin1String(m.Item)))
             a->setChecked(fSettings.Bool(general, QLatin1String(m.Option)));
     if (QAction *a = menu->findChild<QAction *>(QStringLiteral("qsEnableItem")))
-        a->setChecked(false);
+        a->setChecked(ShowPopupTitle());
 }
 
 void TqozMWnd4::CursorPopupQsBtnClick(int X, int Y)
@@ -794,7 +818,7 @@ void TqozMWnd4::CursorPopupBeforePopup()
     TMainExpansion &x = *fExpansion;
     // A title bar only on a pop-up shown for a hotkey, with the title option on.
     if (auto *engine = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
-        engine->ShowTitleBar = x.Road().HotkeyPopup && kShowPopupTitle ? 2 : 0;
+        engine->ShowTitleBar = x.Road().HotkeyPopup && ShowPopupTitle() ? 2 : 0;
     if (x.Road().HotkeyPopup) {
         UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
         x.UnregisterPopupKeys();

@@ -393,6 +393,7 @@ void TqozMWnd4::FormCreate()
                                fSettings.Value(QStringLiteral("Popup"), name));
     }
     ApplyPopupSearchSettings();
+    ApplyShowPopupTitle();
     applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
     // The settings chose the language: the shared controls follow it.
     TranslateSharedControls(this);

@@ -37,7 +37,9 @@ constexpr TColor clMenuHighlight = 0xFF00001D;
 constexpr TColor clMenuColor = clMenu;         // window colour of the menu palette
 constexpr TColor clGrayTextColor = clGrayText; // disabled text colour
 
-enum TButtonType { tbtNone = 0, tbtOn = 1, tbtOff = 2 };
+// The owner's title-bar button: on, off, or a configuration button whose
+// click reaches the owner as a right click.
+enum TButtonType { tbtNone = 0, tbtOn = 1, tbtOff = 2, tbtConfig = 17 };
 enum TMenuMouseButton { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 // Shift state bits of mouse events.
 enum : int { mssShift = 1, mssAlt = 2, mssCtrl = 4 };

@@ -32,9 +32,9 @@ struct TMenuMetrics {
 // Width of a text in the menu font.
 using TTextMeasure = std::function<int(const QString &)>;
 
-// Buttons of a level's title bar besides the owner's own (tbtOn, tbtOff of
-// TButtonType): a slot holds one of these or a TButtonType.
-enum TTitleButton : int { tbtSearch = 16, tbtConfig, tbtPin, tbtClose, tbtDropDown };
+// Buttons of a level's title bar besides the owner's own (tbtOn, tbtOff,
+// tbtConfig of TButtonType): a slot holds one of these or a TButtonType.
+enum TTitleButton : int { tbtSearch = 16, tbtPin = tbtConfig + 1, tbtClose, tbtDropDown };
 using TTitleSlots = std::array<int, 4>;
 
 // One laid-out row: a child (Static false) or a static entry.

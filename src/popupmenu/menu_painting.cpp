@@ -270,16 +270,26 @@ void PaintLevel(QImage &buffer, const TExMenuItem &level, const TLevelLayout &l,
                            Q(BlendColors(title, c.SelBack, 0.9)));
             DrawTitleButton(p, r, l.TitleButtons[i], ink, s.SearchText);
         }
+        int end = l.TitleRect.right() - 4;
+        for (size_t i = 0; i < l.TitleButtons.size(); ++i)
+            if (l.TitleButtons[i] != tbtNone)
+                end = std::min(end, l.TitleBtnRects[i].left() - 4);
+        const QRect tr(QPoint(l.TitleRect.left() + m.MENUBEVEL + 8, l.TitleRect.top()),
+                       QPoint(end, l.TitleRect.bottom()));
         if (!s.Title.isEmpty()) {
             p.setPen(Q(ContrastTextColor(title)));
-            int end = l.TitleRect.right() - 4;
-            for (size_t i = 0; i < l.TitleButtons.size(); ++i)
-                if (l.TitleButtons[i] != tbtNone)
-                    end = std::min(end, l.TitleBtnRects[i].left() - 4);
-            const QRect tr(QPoint(l.TitleRect.left() + m.MENUBEVEL + 8, l.TitleRect.top()),
-                           QPoint(end, l.TitleRect.bottom()));
             p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                        fm.elidedText(s.Title, Qt::ElideRight, tr.width()));
+        } else if (!s.Logo.isNull()) {
+            const QSizeF size = QSizeF(s.Logo.size()) / s.Logo.devicePixelRatio();
+            if (size.width() <= tr.width() && size.height() <= TitleIconWidth) {
+                const QRectF at(QPointF(tr.left(), tr.top() + (tr.height() - size.height()) / 2),
+                                size);
+                p.save();
+                p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+                p.drawImage(at, s.Logo);
+                p.restore();
+            }
         }
     }
 

@@ -33,6 +33,10 @@ struct TPaintState {
     bool SearchText = false; // a search text is set (the search button resets it)
     bool ContextHot = false; // the pointer is over the selected row's context button
     QString Title;           // drawn in the title bar
+    // Drawn in the title bar instead of an empty title, when it fits left of
+    // the buttons and is not taller than a title button (its size in pixels
+    // over its device pixel ratio).
+    QImage Logo;
     const TMenuImages *Images = nullptr;
 };
 

@@ -74,6 +74,17 @@ void InstallQtPopupMenus()
 namespace
 {
 
+// The search edit in a title bar: it ends left of the buttons.
+QRect SearchEditRect(const TLevelLayout &l)
+{
+    int end = l.TitleRect.right() - 4;
+    for (size_t i = 0; i < l.TitleButtons.size(); ++i)
+        if (l.TitleButtons[i] != tbtNone && !l.TitleBtnRects[i].isEmpty())
+            end = std::min(end, l.TitleBtnRects[i].left() - 4);
+    return QRect(QPoint(l.TitleRect.left() + 4, l.TitleRect.top() + 2),
+                 QPoint(end, l.TitleRect.bottom() - 2));
+}
+
 // The mouse handlers' shift bits are TShiftState's: keys share this conversion.
 static_assert(mssShift == ssShift && mssAlt == ssAlt && mssCtrl == ssCtrl);
 
@@ -152,6 +163,9 @@ struct TQtPopupMenu::TLevelWindow {
     bool sizing = false, sizeChanged = false;
     int hoverButton = -1;    // the title-bar button under the pointer
     bool contextHot = false; // over the selected row's context button
+    // The search edit was opened by the search button: it stays in the title
+    // bar, empty or not, until the button closes it.
+    bool searchEditOpen = false;
     QPointer<QObject> moveWatcher;
     // The entry a left button went down on, and where: moving far enough
     // with the button held drags that entry out.
@@ -486,18 +500,21 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     TMenuMetrics &m = w.metrics;
     const bool search = level.QuickSearchEnabled() &&
                         (!level.QuickEditMatchText().isEmpty() || !level.LastEditText().isEmpty());
+    // The edit shows while a search runs and while the search button keeps it open.
+    const bool editShown = search || (w.searchEditOpen && level.QuickSearchEnabled());
     TLayoutInput in;
     // The title bar: its buttons, or the search edit while a search runs.
     TTitleBarInput title;
     title.ShowTitleBar = ShowTitleBar;
     title.Root = root;
     title.ToolbarRoot = root && ToolbarMode;
-    title.SearchVisible = title.SearchText = search;
+    title.SearchVisible = editShown;
+    title.SearchText = search;
     title.QuickSearch = level.QuickSearchEnabled();
     const bool named = !level.MenuText().isEmpty();
     title.CanPin = OnGetCanPin ? OnGetCanPin(&level, named) : named;
     title.Custom = level.OnMouse ? level.CustomButtonType() : tbtNone;
-    const bool titled = LayoutTitleBar(title, in.TitleButtons) || search;
+    const bool titled = LayoutTitleBar(title, in.TitleButtons) || editShown;
     m.QSHEIGHT = titled ? m.MenuTextHeight + 6 : 0;
     const QPoint at = root ? QPoint(fLeft, fTop) : w.form->pos();
     const QRect mon = MonitorAt(root ? at : QPoint(FormOf(level.Parent())->geometry().topRight()));
@@ -532,20 +549,27 @@ void TQtPopupMenu::Relayout(TLevelWindow &w)
     w.oldWidth = w.layout.ClientWidth;
     w.form->resize(w.layout.ClientWidth, w.layout.ClientHeight);
     w.form->OnGetTitlebarHeight = nullptr;
-    if (titled && !search) {
-        // The part left of the title bar's buttons moves the window.
-        const int titleH = m.MENUBEVEL + m.QSHEIGHT, bevel = m.MENUBEVEL;
-        w.form->OnGetTitlebarHeight = [titleH, bevel, form = w.form] {
-            return QSize(form->width() - 3 * TitleIconWidth - bevel - 4 - 2 * TitleButtonGap,
-                         titleH);
+    if (titled && !editShown) {
+        // The part left of the title bar's buttons moves the window: it ends
+        // before the leftmost button (the search button stands in the fourth
+        // slot, left of three).
+        const int titleH = m.MENUBEVEL + m.QSHEIGHT;
+        int captionEnd = w.layout.ClientWidth;
+        for (size_t i = 0; i < w.layout.TitleButtons.size(); ++i)
+            if (w.layout.TitleButtons[i] != tbtNone)
+                captionEnd =
+                    std::min(captionEnd, w.layout.TitleBtnRects[i].left() - TitleButtonGap);
+        const int buttonsWidth = w.layout.ClientWidth - captionEnd;
+        w.form->OnGetTitlebarHeight = [titleH, buttonsWidth, form = w.form] {
+            return QSize(form->width() - buttonsWidth, titleH);
         };
     }
     if (!w.sizing)
         Place(w);
     // The search edit sits in the title bar while a search runs.
-    if (m.QSHEIGHT > 0 && search) {
+    if (m.QSHEIGHT > 0 && editShown) {
         QLineEdit *edit = w.form->SearchEdit();
-        edit->setGeometry(w.layout.TitleRect.adjusted(4, 2, -4, -2));
+        edit->setGeometry(SearchEditRect(w.layout));
         // A context request in the edit goes to the owner's search options.
         if (edit->contextMenuPolicy() != Qt::CustomContextMenu) {
             edit->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -627,10 +651,15 @@ void TQtPopupMenu::Repaint(TLevelWindow &w)
     s.SearchText = w.level->QuickSearchEnabled() &&
                    (!w.level->QuickEditMatchText().isEmpty() || !w.level->LastEditText().isEmpty());
     s.Images = &Images;
+    const bool editShown = s.SearchText || (w.searchEditOpen && w.level->QuickSearchEnabled());
     if (w.level == &Items() && ToolbarMode)
         s.Title = ToolCaption;
-    else if (!s.SearchText)
+    else if (!editShown)
         s.Title = w.level->MenuText();
+    if (s.Title.isEmpty() && !editShown) {
+        const qreal dpi = w.form->logicalDpiX() * w.form->devicePixelRatioF();
+        s.Logo = dpi >= 192 && !BigLogo.isNull() ? BigLogo : SmallLogo;
+    }
     PaintLevel(w.form->Buffer, *w.level, w.layout, w.metrics, ResolveColours(*this, *w.level),
                MenuFont(), s);
     w.form->update();
@@ -1022,7 +1051,12 @@ void TQtPopupMenu::TitleButtonReleased(TLevelWindow &w, QMouseEvent *e)
             if (auto click = OnQSButtonClick)
                 click(g.x(), g.y());
         } else if (!level->QuickEditMatchText().isEmpty() || !level->LastEditText().isEmpty()) {
-            level->CancelSearch(false, true); // a second click leaves the search
+            w.searchEditOpen = true;
+            level->CancelSearch(false, true); // leaves the search, keeping the edit
+            Relayout(w);
+        } else if (w.searchEditOpen) {
+            w.searchEditOpen = false; // the empty edit closes
+            Relayout(w);
         } else {
             ShowQuickSearchEdit(level);
         }
@@ -1130,11 +1164,11 @@ void TQtPopupMenu::ContextButtonPoint(TExMenuItem *level, TExCustomMenuItem *ite
 bool TQtPopupMenu::ShowQuickSearchEdit(TExMenuItem *level)
 {
     TLevelWindow *w = WindowOf(level);
-    if (!w || !level->QuickSearchEnabled())
+    // Only a title bar with the search button holds the edit.
+    if (!w || !level->QuickSearchEnabled() || w->layout.TitleButtons[3] != tbtSearch)
         return false;
-    if (w->metrics.QSHEIGHT > 0)
-        w->form->SearchEdit()->setGeometry(
-            w->layout.TitleRect.adjusted(4, 2, -(TitleIconWidth + 8), -2));
+    w->searchEditOpen = true;
+    Relayout(*w);
     w->form->SearchEdit()->show();
     if (!w->form->NoFocus())
         w->form->SearchEdit()->setFocus();

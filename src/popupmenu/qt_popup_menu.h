@@ -73,6 +73,11 @@ public:
     std::function<void()> OnPopupMove;
     // Whether a level shows the pin button; Preset: its menu text is not empty.
     std::function<bool(TExCustomMenuItem *, bool preset)> OnGetCanPin;
+    // Logo pictures drawn in the root's title bar while its menu text is
+    // empty: the big one from 192 dpi on, else the small one; one that is
+    // wider than the free part of the title bar or taller than a title
+    // button is left out.
+    QImage SmallLogo, BigLogo;
     QFont MenuFont() const;
 
 protected:

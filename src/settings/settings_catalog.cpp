@@ -328,6 +328,7 @@ std::vector<TSettingKey> Build()
     b.IR("Popup", "SortPopupDir", L::A, 0, 0, 255);
     b.B("Popup", "FilterTray", L::A, true);
     b.B("Popup", "ShowExtraButtons", L::A, true);
+    b.B("Popup", "ShowPopupTitle", L::A, false);
     b.I("Popup", "AlPopupShowDelay", L::A, 200);
     b.Cur(b.I("Popup", "HOffset", L::A, 16), 16);
     b.I("Popup", "AutolearnColor", L::A, Colour(0xFF000004));

@@ -42,6 +42,9 @@ QImage LoadResIcon(const QString &ResName, int Size, int BitCount);
 
 // The program's own icon, drawn for it, in every size desktops ask for.
 QIcon ProgramIcon();
+// The program's logo for a pop-up menu's title bar (84 x 14 pixels at 96
+// dpi), drawn at Scale times that size with Scale as its device pixel ratio.
+QImage PopupLogo(int Scale);
 // The freedesktop icon-theme name standing in for an icon of the program's
 // icon files ("brevantix" for the program's own icon); empty when none.
 QString ThemeIconName(const QString &ResName);

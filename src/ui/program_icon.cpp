@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace bvx
 {
@@ -18,6 +21,20 @@ QIcon ProgramIcon()
         return i;
     }();
     return icon;
+}
+
+QImage PopupLogo(int Scale)
+{
+    const int scale = std::max(1, Scale);
+    // The picture is drawn anew at the size asked for (the SVG image reader).
+    QImageReader reader(QStringLiteral(":/brevantix/icons/popup_logo.svg"));
+    reader.setScaledSize(QSize(84, 14) * scale);
+    QImage logo = reader.read();
+    if (logo.isNull())
+        return logo;
+    logo = logo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    logo.setDevicePixelRatio(scale);
+    return logo;
 }
 
 QString ThemeIconName(const QString &ResName)

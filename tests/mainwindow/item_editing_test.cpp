@@ -32,6 +32,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1075,6 +1076,105 @@ TEST_F(ItemEditing, TheCommentPanelShowsForDatabaseItemsAndEnterStoresAComment)
 
 namespace
 {
+
+// The ribbon's colour gallery offers the tree menu's palette; a colour
+// chosen there goes to the selected item and is stored.
+TEST_F(ItemEditing, TheRibbonsColourGalleryColoursTheSelectedItem)
+{
+    auto *phrase = static_cast<TQozPhrase *>(Add(fFile, dtPhrase, "Coloured"));
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    Focus(phrase);
+    QToolButton *button = nullptr;
+    for (QToolButton *b : fWnd->findChildren<QToolButton *>())
+        if (b->defaultAction() &&
+            b->defaultAction()->objectName() == QLatin1String("ColorSelectItem"))
+            button = b;
+    ASSERT_NE(button, nullptr) << "the gallery stands in the ribbon";
+    QAction *gallery = button->defaultAction();
+    fWnd->UpdateMenuStatesFocused();
+    EXPECT_TRUE(gallery->isEnabled());
+    ASSERT_NE(gallery->menu(), nullptr);
+    gallery->trigger();
+    QCoreApplication::processEvents();
+    QMenu *palette = gallery->menu();
+    EXPECT_TRUE(palette->isVisible());
+    QAction *red = palette->findChild<QAction *>(QStringLiteral("ColorFF0000"));
+    ASSERT_NE(red, nullptr);
+    red->trigger();
+    palette->hide();
+    EXPECT_EQ(phrase->Color(), 0xFF0000u);
+    // "None" of the gallery takes the colour off again.
+    palette->findChild<QAction *>(QStringLiteral("None1"))->trigger();
+    EXPECT_EQ(phrase->Color(), 0xFFFFFFFFu);
+}
+
+// The comments list's menu steps from the focused entry to the stored
+// version before or after it, and offers each step while there is one.
+TEST_F(ItemEditing, TheCommentMenuStepsThroughTheStoredVersionsAroundTheFocusedEntry)
+{
+    auto *phrase = static_cast<TQozPhrase *>(Add(fFile, dtPhrase, "Versioned"));
+    phrase->SetData(QStringLiteral("text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+    phrase->SaveAllSQL(true);
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
+    Focus(phrase);
+    fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
+    Settle();
+    ASSERT_FALSE(fWnd->ComPanel->isHidden());
+    const auto entry = [](bool Comment, int HID, const char *Text) {
+        ComListData d;
+        d.IsComment = Comment;
+        d.IsCurrentUser = true;
+        d.HID = HID;
+        d.CID = Comment ? 1 : 0;
+        d.Text = QString::fromLatin1(Text);
+        return d;
+    };
+    // Rows: the current version, a comment, a version, a comment, a version.
+    fWnd->CommentsList->Model().SetEntries(
+        {entry(false, -1, "current"), entry(true, 0, "first note"), entry(false, 5, "fifth"),
+         entry(true, 0, "second note"), entry(false, 3, "third")});
+    QAction *prev = fWnd->NamedAction(QStringLiteral("PrevHistoryAct"));
+    QAction *next = fWnd->NamedAction(QStringLiteral("NextHistoryAct"));
+    const auto openMenu = [&] {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            fWnd->CommentsList->viewport()->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(fWnd->CommentsList->viewport(), &e);
+        QCoreApplication::processEvents();
+        return fWnd->ComPopup->isVisible();
+    };
+    const auto focused = [&] { return fWnd->CommentsList->currentIndex().row(); };
+    fWnd->CommentsList->setCurrentIndex(fWnd->CommentsList->Model().index(1));
+    struct Step {
+        QAction *Act;
+        int FocusedAfter;
+        bool PrevAfter, NextAfter;
+    };
+    const Step steps[] = {{next, 2, true, true},
+                          {next, 4, true, false},
+                          {prev, 2, true, true},
+                          {prev, 0, false, true}};
+    ASSERT_TRUE(openMenu());
+    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_TRUE(next->isEnabled());
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.FocusedAfter);
+        s.Act->trigger();
+        fWnd->ComPopup->hide();
+        EXPECT_EQ(focused(), s.FocusedAfter);
+        EXPECT_EQ(fWnd->CommentsList->selectionModel()->selectedRows(),
+                  QModelIndexList{fWnd->CommentsList->Model().index(s.FocusedAfter)});
+        ASSERT_TRUE(openMenu());
+        EXPECT_EQ(prev->isEnabled(), s.PrevAfter);
+        EXPECT_EQ(next->isEnabled(), s.NextAfter);
+    }
+    fWnd->ComPopup->hide();
+    // No entry focused: no step.
+    fWnd->CommentsList->setCurrentIndex(QModelIndex());
+    ASSERT_TRUE(openMenu());
+    EXPECT_FALSE(prev->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    fWnd->ComPopup->hide();
+}
 
 TEST_F(ItemEditing, HiddenModeTestsAccessForATypedUserAndWritesAPlainCopyOfTheDatabase)
 {

@@ -732,6 +732,75 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     t.HideMenu(hrUserClose);
 }
 
+// The title option (stored, switched by "Enable menu search" of the search
+// options): on, every level of the tray pop-up and of a caret pop-up shown
+// for a hotkey has a title bar with its search button, so the entry menu no
+// longer offers the search options there, nor the level's own entries; off,
+// the tray pop-up's root alone has one and the caret pop-up none.
+TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOptionsOffTheEntryMenu)
+{
+    TQozPhrase *a = Phrase("Alpha", "alpha text");
+    TQozPhrase *b = Phrase("Beta", "beta text");
+    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
+    auto *caret = dynamic_cast<TQtPopupMenu *>(fWnd->CursorPopup());
+    ASSERT_TRUE(tray && caret);
+    // The tray pop-up's root shows the program's logo while it has no menu text.
+    EXPECT_FALSE(tray->SmallLogo.isNull());
+    EXPECT_EQ(tray->BigLogo.size(), tray->SmallLogo.size() * 2);
+    QMenu *options = fWnd->qsPopup();
+    const auto enable = [&] {
+        return options->findChild<QAction *>(QStringLiteral("qsEnableItem"));
+    };
+    const auto entryMenu = [&](TExPopupMenu &M) -> QMenu * {
+        auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(0));
+        e->OnMouse(e, mbRight, 0, 40, 40);
+        return fWnd->DataPopup();
+    };
+    struct Case {
+        bool On;
+        int Tray, HotkeyCaret;
+    } cases[] = {{false, 1, 0}, {true, 2, 2}, {false, 1, 0}};
+    bool current = false; // a new user's
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.On ? "on" : "off");
+        fWnd->CursorPopupQsBtnClick(30, 30);
+        ASSERT_TRUE(options->isVisible());
+        EXPECT_EQ(enable()->isChecked(), current);
+        if (current != c.On)
+            enable()->trigger();
+        current = c.On;
+        options->hide();
+        EXPECT_EQ(fWnd->Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle")),
+                  c.On);
+        EXPECT_EQ(tray->ShowTitleBar, c.Tray);
+        fWnd->Expansion().Road().HotkeyPopup = true;
+        fWnd->PopupDataList({a, b}, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+        ASSERT_TRUE(caret->IsVisible());
+        EXPECT_EQ(caret->ShowTitleBar, c.HotkeyCaret);
+        ASSERT_NE(caret->LayoutOf(&caret->Items()), nullptr);
+        EXPECT_EQ(caret->LayoutOf(&caret->Items())->TitleRect.height() > 0, c.On);
+        QMenu *menu = entryMenu(*caret);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("qsInlineItem2"))->isVisible(), !c.On);
+        // The menu-level entries go with the level's own menu then.
+        EXPECT_EQ(menu->findChild<QAction *>(QStringLiteral("PopupSettingsItem"))->isVisible(),
+                  !c.On);
+        menu->hide();
+        caret->HideMenu(hrUserClose);
+        Settle();
+        // Shown for typed text, the caret pop-up never has one.
+        TExPopupMenu &typed = ShowChoice({a, b});
+        ASSERT_TRUE(typed.IsVisible());
+        EXPECT_EQ(caret->ShowTitleBar, 0);
+        typed.HideMenu(hrUserClose);
+        Settle();
+    }
+    // The writer stores the option and the pop-ups take it at once.
+    fWnd->SetShowPopupTitle(true);
+    EXPECT_EQ(tray->ShowTitleBar, 2);
+    EXPECT_TRUE(fWnd->ShowPopupTitle());
+}
+
 TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
 {
     QList<TQozData *> list;

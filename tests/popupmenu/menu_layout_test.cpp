@@ -430,6 +430,15 @@ TEST(MenuLayout, TheTitleBarHoldsTheButtonsThatSuitTheLevel)
          }(),
          true,
          {tbtNone, tbtNone, tbtOn, tbtNone}},
+        {"the owner's configuration button, beside the search",
+         [&] {
+             auto t = in(2, false);
+             t.Custom = tbtConfig;
+             t.QuickSearch = true;
+             return t;
+         }(),
+         true,
+         {tbtNone, tbtNone, tbtConfig, tbtSearch}},
         {"a toolbar's root always, with its close button",
          [&] {
              auto t = in(0, true);

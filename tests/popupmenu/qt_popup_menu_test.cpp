@@ -8,6 +8,7 @@
 #include "foundation/web_texts.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -184,6 +185,86 @@ TEST(QtPopup, TitleBarsShowTheLevelsButtonsAndThePinReportsTheLevel)
         QCoreApplication::processEvents();
         ASSERT_EQ(pinned.size(), 2u);
         EXPECT_EQ(pinned.back(), &popup.Items());
+    }
+}
+
+// A root without menu text shows the logo in its title bar when it fits;
+// the search button opens an empty edit there with the drop-down of the
+// search options beside it, and a second click closes it again.
+TEST(QtPopup, AnUntitledRootShowsTheLogoAndTheSearchButtonOpensAnEmptyEditWithItsDropDown)
+{
+    const QColor logoColour(255, 0, 255);
+    struct Case {
+        const char *Name;
+        QSize Size;
+        bool Drawn;
+    } cases[] = {{"a logo that fits", QSize(40, 12), true},
+                 {"taller than a title button", QSize(40, 20), false},
+                 {"wider than the title bar", QSize(2000, 12), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQtPopupMenu popup;
+        popup.ShowTitleBar = 1;
+        popup.QuickSearchCount = 0;
+        popup.QuickSearchMenuText = true;
+        popup.SmallLogo = QImage(c.Size, QImage::Format_ARGB32_Premultiplied);
+        popup.SmallLogo.fill(logoColour);
+        int options = 0;
+        popup.OnQSButtonClick = [&](int, int) { ++options; };
+        // Entries wide enough for the logo beside the title bar's four slots.
+        for (const char *t : {"a first entry of some length", "the second entry"}) {
+            auto item = std::make_unique<TExMenuItem>();
+            item->SetMenuText(QString::fromLatin1(t));
+            popup.Items().InsertLast(std::move(item));
+        }
+        popup.Popup(40, 40, 0, 0);
+        QCoreApplication::processEvents();
+        TExForm *form = popup.FormOf(&popup.Items());
+        ASSERT_NE(form, nullptr);
+        const TLevelLayout *l = popup.LayoutOf(&popup.Items());
+        ASSERT_EQ(l->TitleButtons, (TTitleSlots{tbtNone, tbtNone, tbtNone, tbtSearch}));
+        const TMenuMetrics m = popup.Metrics();
+        const QPoint logoAt(l->TitleRect.left() + m.MENUBEVEL + 8 + 5, l->TitleRect.center().y());
+        EXPECT_EQ(form->Buffer.pixelColor(logoAt) == logoColour, c.Drawn);
+        if (const QString shots = qEnvironmentVariable("BVX_SHOTS"); !shots.isEmpty() && c.Drawn)
+            form->grab().save(shots + QStringLiteral("/popup_title_logo.png"));
+        if (!c.Drawn)
+            continue;
+        // The search button: an empty edit with the drop-down, and no logo under it.
+        QTest::mouseClick(form, Qt::LeftButton, {}, l->TitleBtnRects[3].center());
+        QCoreApplication::processEvents();
+        l = popup.LayoutOf(&popup.Items());
+        QLineEdit *edit = form->SearchEdit();
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_LT(edit->geometry().right(), l->TitleBtnRects[2].left());
+        ASSERT_EQ(l->TitleButtons, (TTitleSlots{tbtNone, tbtNone, tbtDropDown, tbtSearch}));
+        EXPECT_NE(form->Buffer.pixelColor(logoAt), logoColour);
+        QTest::mouseClick(form, Qt::LeftButton, {}, l->TitleBtnRects[2].center());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(options, 1);
+        // A typed search keeps the edit and hides the drop-down; leaving the
+        // search keeps the edit open, and the next click closes it.
+        popup.Items().DoChar(u's');
+        // The typed search runs after its delay.
+        for (QDeadlineTimer until(5000); popup.Items().LastEditText().isEmpty() &&
+                                         popup.Items().QuickEditMatchText().isEmpty() &&
+                                         !until.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        l = popup.LayoutOf(&popup.Items());
+        EXPECT_EQ(edit->text(), QStringLiteral("s"));
+        EXPECT_EQ(l->TitleButtons[2], int(tbtNone));
+        QTest::mouseClick(form, Qt::LeftButton, {}, l->TitleBtnRects[3].center());
+        QCoreApplication::processEvents();
+        l = popup.LayoutOf(&popup.Items());
+        EXPECT_TRUE(edit->isVisible());
+        EXPECT_EQ(l->TitleButtons[2], int(tbtDropDown));
+        QTest::mouseClick(form, Qt::LeftButton, {}, l->TitleBtnRects[3].center());
+        QCoreApplication::processEvents();
+        l = popup.LayoutOf(&popup.Items());
+        EXPECT_FALSE(edit->isVisible());
+        EXPECT_EQ(l->TitleButtons, (TTitleSlots{tbtNone, tbtNone, tbtNone, tbtSearch}));
+        EXPECT_EQ(form->Buffer.pixelColor(logoAt), logoColour);
     }
 }
 
