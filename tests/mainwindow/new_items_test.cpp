@@ -13,6 +13,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "popupmenu/main_popups.h"
+#include "ui/optional_messages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,13 @@ TEST_F(NewItems, TheNewItemGoesIntoTheFolderOrAfterTheItem)
 
 TEST_F(NewItems, AfterNamingANewItemInPlaceTheKeysActOnItsRow)
 {
+    // A window shown here takes the focus: the new-phrase wizard's balloon
+    // beside the new row would end its naming (on the display it does not:
+    // NewItemsOnDisplay.CtrlNMakesAPhraseNamedInItsRowAndStoredInTheDatabase).
+    struct TNoWizard {
+        bool Was = std::exchange(DlgFlags[43], false);
+        ~TNoWizard() { DlgFlags[43] = Was; }
+    } noWizard;
     TCustomQozData *a = Add(fFile, dtFolder, "A");
     Add(a, dtPhrase, "p1");
     TPhraseViews *v = fWnd->PhraseViews();
