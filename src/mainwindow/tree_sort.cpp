@@ -127,6 +127,19 @@ TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
     return k;
 }
 
+namespace
+{
+// Asks for the head of a row's nodes (type, dates, virtual table) a few rows
+// before their key is read: the nodes of a long list lie far apart in memory.
+void PrefetchRowNodes(const TPhraseRow &Row)
+{
+    for (const TCustomQozData *d : {Row.Shown, Row.Link})
+        if (d)
+            for (int at = 0; at < 256; at += 64)
+                __builtin_prefetch(reinterpret_cast<const char *>(d) + at);
+}
+} // namespace
+
 std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Column, bool Descending)
 {
     // Small records move in the sort; the texts of a text column stay in
@@ -140,7 +153,10 @@ std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Col
     std::vector<TKeyed> keyed;
     keyed.reserve(Rows.size());
     std::vector<QString> texts;
+    constexpr size_t kAhead = 16;
     for (size_t i = 0; i < Rows.size(); ++i) {
+        if (i + kAhead < Rows.size())
+            PrefetchRowNodes(Rows[i + kAhead]);
         TSortKey k = PhraseSortKey(Rows[i], Column);
         if (k.IsText) {
             if (texts.empty())

@@ -266,7 +266,13 @@ bool TExMenuItem::MatchItem(const TFilter &f, TExMenuItem *item)
         return compare && compare(item, f.q);
     }
     TExMenuItem *o = f.owner;
-    const QString text = f.caseSensitive ? item->MenuText() : item->MenuText().toLower();
+    // The caption itself, not a copy: this runs for every entry at every key.
+    static const QString kNoCaption;
+    const int column = item->MenuTextColumn;
+    const QString &caption =
+        column >= 0 && column < ColumnCount ? item->fCaptions[size_t(column)] : kNoCaption;
+    const QString lowered = f.caseSensitive ? QString() : caption.toLower();
+    const QString &text = f.caseSensitive ? caption : lowered;
     const int from = std::max(1, item->StartSearchFromPos);
     auto found = [&](const QString &s) { return text.indexOf(s, from - 1) >= 0; };
     bool matched = false;
