@@ -450,9 +450,9 @@ void TqozMWnd4::OptimizeActExecute()
     actions.DeleteStats = [moves](QString &Error) {
         return moves->DeleteStatsForCurrentFile(Error);
     };
-    actions.Optimize = [this](qint64 &Size, QString &Error) {
-        return OptimizeCurrentFile(Size, Error);
-    };
+    // Only a local database file is compacted by the program.
+    if (file->IsLocalSQLite())
+        actions.Optimize = [this](qint64 &Size, QString &Error) { return OptimizeCurrentFile(Size, Error); };
     TOptimizeDlg dlg(std::move(actions), this);
     dlg.ShowError = [this](const QString &Text) {
         ShowMessageBox(this, Text, ItemText(825, QStringLiteral("Error")), MB_OK | MB_ICONERROR);

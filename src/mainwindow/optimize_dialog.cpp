@@ -63,7 +63,11 @@ TOptimizeDlg::TOptimizeDlg(TOptimizeActions Actions, QWidget *Parent)
         ImageAr[i] = image;
         auto *check = new QCheckBox(this);
         check->setObjectName(QStringLiteral("CheckBox%1").arg(i));
-        check->setChecked(row.Checked);
+        // What this file cannot do (a server database is not optimized
+        // here) is shown, off and out of reach.
+        const bool can = HasAction(TAction(i));
+        check->setChecked(row.Checked && can);
+        check->setEnabled(can);
         connect(check, &QCheckBox::toggled, this, [this] { UpdateApply(); });
         ChecksAr[i] = check;
         grid->addWidget(image, i, 0);
@@ -114,6 +118,25 @@ TOptimizeDlg::TOptimizeDlg(TOptimizeActions Actions, QWidget *Parent)
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
     UpdateApply();
+}
+
+bool TOptimizeDlg::HasAction(TAction Action) const
+{
+    switch (Action) {
+    case oaTrash:
+        return bool(fActions.EmptyTrash);
+    case oaHistory:
+    case oaComments:
+        return bool(fActions.DeleteOldHistory);
+    case oaSyncLog:
+        return bool(fActions.DeleteSyncLogs);
+    case oaStats:
+        return bool(fActions.DeleteStats);
+    case oaOptimize:
+        return bool(fActions.Optimize);
+    default:
+        return false;
+    }
 }
 
 void TOptimizeDlg::SetNoApplyMode(bool Value)

@@ -38,6 +38,8 @@ public:
 
     TOptimizeDlg(TOptimizeActions Actions, QWidget *Parent);
 
+    // Whether the file can do the action at all.
+    bool HasAction(TAction Action) const;
     bool NoApplyMode() const { return fNoApplyMode; }
     // On: no close button, "Apply" only confirms the choice (OK).
     void SetNoApplyMode(bool Value);

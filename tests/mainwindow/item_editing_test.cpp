@@ -666,6 +666,12 @@ TEST(OptimizeDialog, WithoutApplyTheChoiceIsOnlyConfirmedAndCloseEndsAtOnce)
         EXPECT_FALSE(dlg.isVisible()) << c.name;
     }
     EXPECT_EQ(runs, 0);
+    // A server database is not compacted: that row is off and cannot be checked.
+    actions.Optimize = nullptr;
+    TOptimizeDlg server(actions, nullptr);
+    EXPECT_FALSE(server.ChecksAr[TOptimizeDlg::oaOptimize]->isChecked());
+    EXPECT_FALSE(server.ChecksAr[TOptimizeDlg::oaOptimize]->isEnabled());
+    EXPECT_TRUE(server.ChecksAr[TOptimizeDlg::oaTrash]->isChecked());
 }
 
 // ---- bulk autotext changes -----------------------------------------------------
