@@ -503,6 +503,10 @@ void TqozMWnd4::RemoveMacroStateHooks()
     TTriggerSectionFrame::OpenSettingsHook() = nullptr;
     AutotextRowHooks().SearchForAutotext = nullptr;
     AutotextRowHooks().SetAutotextDefs = nullptr;
+    AutotextRowHooks().CheckBoxChange = nullptr;
+    AutotextRowHooks().ComboBoxChange = nullptr;
+    AutotextRowHooks().CustomCharsChange = nullptr;
+    AutotextRowHooks().TimingChange = nullptr;
 }
 
 } // namespace bvx
