@@ -1086,6 +1086,9 @@ public:
     // Counts a new clipboard item for the automatic collection; the count
     // of the setting opens the history as a floating toolbar.
     void AutoCollectClipboard(TExtendedFile *History);
+    // True when ForData lies in a database phrase file and it or a folder
+    // below it is hidden from the signed-in user (never for the root user).
+    bool HasNoReadPermsissions(TCustomQozData *ForData);
     static constexpr qint64 kMaxClipboardItemSize = 10485760;
     // A phrase was run: it is remembered for "Repeat last output", joins the
     // desktop's task list and gets a link in the last-used items.

@@ -6,6 +6,7 @@
 #include "window_home.h"
 
 #include "database/db_connection.h"
+#include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -865,6 +866,53 @@ TEST_F(ItemEditing, EnteringTheEditorOfTheShownItemLeavesItAloneSelected)
     ASSERT_EQ(left.size(), 1);
     EXPECT_EQ(left.first(), shown);
     EXPECT_EQ(frame->curData, shown);
+}
+
+// A database that hides a folder from the signed-in user (someone else's,
+// with no right given to the user) says so, for the folder, the folders
+// above it and the file, and in the status bar after loading.
+TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
+{
+    ASSERT_TRUE(fFile->IsSQLite());
+    auto *open = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Open"));
+    auto *below = static_cast<TCustomQozFolder *>(Add(open, dtFolder, "Below"));
+    auto *beside = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Beside"));
+    for (TCustomQozData *d : {static_cast<TCustomQozData *>(open), static_cast<TCustomQozData *>(below),
+                              static_cast<TCustomQozData *>(beside)})
+        d->SaveAllSQL(false);
+    EXPECT_FALSE(fWnd->HasNoReadPermsissions(fFile));
+    EXPECT_FALSE(fWnd->HasNoReadPermsissions(open));
+    TDBQuery *q = fFile->Query();
+    ASSERT_TRUE(q);
+    // Another user owns the folder below.
+    q->ClearParams();
+    ASSERT_TRUE(q->ExecSQL(QStringLiteral("INSERT INTO users (value) VALUES ('someone else')")));
+    q->ClearParams();
+    q->SetParam(QStringLiteral("id"), below->GetIDStrNoReg());
+    ASSERT_TRUE(q->ExecSQL(QStringLiteral(
+        "UPDATE data SET owner = (SELECT uid FROM users WHERE value = 'someone else') WHERE id = :id")));
+    // And no right given to anybody.
+    for (const char *table : {"datausers", "datadomains", "dataworkgroups"}) {
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), below->GetIDStrNoReg());
+        ASSERT_TRUE(q->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(QLatin1String(table))));
+    }
+    CommitIfActive(*q);
+    struct {
+        TCustomQozData *Item;
+        bool Hidden;
+    } const cases[] = {{below, true}, {open, true}, {fFile, true}, {beside, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item->Description().toStdString());
+        EXPECT_EQ(fWnd->HasNoReadPermsissions(c.Item), c.Hidden);
+    }
+    // Loaded, the file shows the notice.
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().Events.OnEndLoad);
+    fWnd->PhraseFiles()->MainFile().Events.OnEndLoad(fFile);
+    Settle();
+    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("Notice")) ||
+                fWnd->StatusBarText().contains(QStringLiteral("Hinweis")))
+        << fWnd->StatusBarText().toStdString();
 }
 
 // ---- links ---------------------------------------------------------------------
