@@ -910,6 +910,8 @@ TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
     ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().Events.OnEndLoad);
     fWnd->PhraseFiles()->MainFile().Events.OnEndLoad(fFile);
     Settle();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                      QStringLiteral("/bvx_window_read_notice.png"));
     EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("Notice")) ||
                 fWnd->StatusBarText().contains(QStringLiteral("Hinweis")))
         << fWnd->StatusBarText().toStdString();

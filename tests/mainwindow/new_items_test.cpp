@@ -2,6 +2,7 @@
 // the phrase database a new user's first start makes: where the New actions
 // put their item, and what copying adds to the clipboard history.
 #include "mainwindow/main_window.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "window_home.h"
 
 #include "expansion/keybd.h"
@@ -348,6 +349,9 @@ TEST_F(NewItems, CopiesInARowOpenTheClipboardHistoryAsAToolbar)
     copyText();
     EXPECT_TRUE(history->ToolbarVisible());
     EXPECT_EQ(fWnd->EditPhrasesItem(), history);
+    if (auto *bar = dynamic_cast<TQtPopupMenu *>(history->Toolbar()); bar && bar->Window())
+        bar->Window()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                                   QStringLiteral("/bvx_clipboard_collect_toolbar.png"));
     // While it shows, copies are not counted; closed, the count starts anew.
     copyText();
     copyText();
