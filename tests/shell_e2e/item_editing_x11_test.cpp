@@ -533,8 +533,9 @@ TEST(ItemEditingOnDisplay, CopiesInARowOpenTheClipboardHistoryAsAFloatingToolbar
     EXPECT_TRUE(session.LogText().contains(QStringLiteral("Floating toolbar: ")));
     QThread::msleep(800);
     Screenshot("brevantix_clipboard_collect.png");
+    // The program ends with the toolbar open.
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
-    ASSERT_TRUE(session.Process().waitForFinished(30000));
+    ASSERT_TRUE(session.Process().waitForFinished(30000)) << session.LogText().right(3000).toStdString();
     for (auto &o : owners) {
         o->kill();
         o->waitForFinished(3000);
