@@ -54,6 +54,9 @@ TExpertDlg::TExpertDlg(QWidget *Owner) : QDialog(Owner)
     RemCharCheck = new QCheckBox(TriggerText(96, "Remove trailing character"), this);
     MultiCheck = new QCheckBox(TriggerText(3742, "Apply to the items of the folder"), this);
     RecurseCheck = new QCheckBox(TriggerText(3743, "Also in subfolders"), this);
+    RemCharCheck->setObjectName(QStringLiteral("RemCharCheck"));
+    MultiCheck->setObjectName(QStringLiteral("MultiCheck"));
+    RecurseCheck->setObjectName(QStringLiteral("RecurseCheck"));
     for (QCheckBox *c : {RemCharCheck, MultiCheck, RecurseCheck})
         v->addWidget(c);
     MultiCheck->hide();
@@ -65,6 +68,9 @@ TExpertDlg::TExpertDlg(QWidget *Owner) : QDialog(Owner)
     TimingCombo = new QComboBox(this);
     for (int i = 0; i < 3; ++i)
         TimingCombo->addItem(TriggerText(2511 + i, i == 0 ? "None" : i == 1 ? "Exec" : "Skip"));
+    AutoPasteCheck->setObjectName(QStringLiteral("AutoPasteCheck"));
+    CaseCheck->setObjectName(QStringLiteral("CaseCheck"));
+    TimingCombo->setObjectName(QStringLiteral("TimingCombo"));
     AutoPasteCheck->hide();
     CaseCheck->hide();
     TimingCombo->hide();

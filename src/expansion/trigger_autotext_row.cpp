@@ -128,7 +128,17 @@ TTriggerAtextSectionFrame::TTriggerAtextSectionFrame(QWidget *AOwner, TEventMoni
     DupAtextBtn = AbbrevEditEx->AddButton(QStringLiteral("MISC_ICON_%s3"), false, {});
     DupAtextBtn->setObjectName(QStringLiteral("DupAtextBtn"));
     connect(DupAtextBtn, &QToolButton::released, this, [this] { DupAtextPopup->popup(QCursor::pos()); });
-    CaseAtextBtn = AbbrevEditEx->AddButton(QStringLiteral("BUTTON_ICON_%s27"), false, [this] { DoChanged(); });
+    CaseAtextBtn = AbbrevEditEx->AddButton(QStringLiteral("BUTTON_ICON_%s27"), false, [this] {
+        if (OptionHooksApply() && AutotextRowHooks().CheckBoxChange && !AutotextRowHooks().CheckBoxChange(CaseAtextBtn)) {
+            // Refused: the button goes back.
+            QScopedValueRollback skip(SkipSetBtn, true);
+            CaseAtextBtn->setChecked(!CaseAtextBtn->isChecked());
+            UpdateTrigger();
+            UpdateHints();
+            return;
+        }
+        DoChanged();
+    });
     CaseAtextBtn->setObjectName(QStringLiteral("CaseAtextBtn"));
     CaseAtextBtn->setCheckable(true);
     FinishCreate();
@@ -320,6 +330,9 @@ void TTriggerAtextSectionFrame::ChooseUserAutoMode(int Mode)
 
 void TTriggerAtextSectionFrame::ChooseExecMode(int Mode)
 {
+    const int was = fTrigger->ExecMode();
+    TAutotextEvent old;
+    old.Assign(fTrigger.get());
     fTrigger->SetExecMode(Mode);
     SetAutoPasteOn(fTrigger->AutoPaste);
     if (SmartState() && AutoPasteOn()) {
@@ -331,6 +344,27 @@ void TTriggerAtextSectionFrame::ChooseExecMode(int Mode)
             fTrigger->SetExecMode(1);
             SetAutoPasteOn(fTrigger->AutoPaste);
             UpdateIcons();
+            return;
+        }
+    }
+    const TAutotextRowHooks &hooks = AutotextRowHooks();
+    if (Mode != was && OptionHooksApply()) {
+        // Executed at once or confirmed: the confirmation box; on a pause
+        // or on fast typing only: the timing of that kind.
+        QAction *chosen = TimingPopup->actions().value(Mode);
+        bool ok = true;
+        if (Mode <= 1 && hooks.CheckBoxChange) {
+            QAction *confirm = TimingPopup->actions().value(1);
+            confirm->setObjectName(QStringLiteral("AutoPasteCheck"));
+            confirm->setChecked(Mode == 1);
+            ok = hooks.CheckBoxChange(confirm);
+        } else if (Mode >= 2 && chosen && hooks.TimingChange) {
+            chosen->setChecked(true);
+            ok = hooks.TimingChange(chosen, -1, fTrigger->TimingType);
+        }
+        if (!ok) {
+            fTrigger->Assign(&old);
+            ReloadTrigger();
             return;
         }
     }
@@ -457,10 +491,55 @@ void TTriggerAtextSectionFrame::RunExpertDialog()
     dlg.LoadTrigger(fTrigger.get());
     if (RunModal(dlg) != QDialog::Accepted)
         return;
+    TAutotextEvent old;
+    old.Assign(fTrigger.get());
     dlg.StoreInto(fTrigger.get());
+    if (OptionHooksApply() &&
+        !PassOptionChanges(old, dlg.RemCharCheck, dlg.LeftEdit, dlg.RightEdit, dlg.TimingCombo)) {
+        fTrigger->Assign(&old);
+        ReloadTrigger();
+        return;
+    }
     CaseAtextBtn->setChecked(fTrigger->CaseSensitive);
     SetAutoPasteOn(fTrigger->AutoPaste);
     DoChanged();
 }
 
 } // namespace bvx
+
+namespace bvx
+{
+
+bool TTriggerAtextSectionFrame::PassOptionChanges(const TAutotextEvent &Old, QObject *RemChar, QObject *Left,
+                                                  QObject *Right, QObject *Timing)
+{
+    const TAutotextRowHooks &hooks = AutotextRowHooks();
+    const TAutotextEvent &now = *fTrigger;
+    if (now.RemoveExecChar != Old.RemoveExecChar && hooks.CheckBoxChange && !hooks.CheckBoxChange(RemChar))
+        return false;
+    // A boundary list: its entry, or the custom characters typed for it.
+    const auto side = [&](bool IsLeft, QObject *Sender) {
+        const int mode = IsLeft ? now.LeftAutoCharsMode : now.RightAutoCharsMode;
+        const int was = IsLeft ? Old.LeftAutoCharsMode : Old.RightAutoCharsMode;
+        if (mode == 10) {
+            const QString chars = IsLeft ? now.LeftChars() : now.RightChars();
+            if (was == 10 && chars == (IsLeft ? Old.LeftChars() : Old.RightChars()))
+                return true;
+            return !hooks.CustomCharsChange || hooks.CustomCharsChange(Sender, chars);
+        }
+        return mode == was || !hooks.ComboBoxChange || hooks.ComboBoxChange(Sender);
+    };
+    if (!side(true, Left) || !side(false, Right))
+        return false;
+    const bool timing = now.TimingEnabled != Old.TimingEnabled ||
+                        (now.TimingEnabled && now.TimingType != Old.TimingType);
+    if (timing && hooks.TimingChange) {
+        if (Timing)
+            Timing->setProperty("checked", now.TimingEnabled);
+        return hooks.TimingChange(Timing, -1, now.TimingType);
+    }
+    return true;
+}
+
+} // namespace bvx
+

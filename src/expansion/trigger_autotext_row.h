@@ -23,6 +23,15 @@ struct TAutotextRowHooks {
     // The row's options changed: may they become the folder's defaults?
     std::function<void(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *ADefs)>
         SetAutotextDefs;
+    // One option of a row that does not pass its options on as a whole
+    // (SetAutotextDefs): the same change for the other selected items or the
+    // contents of the folder shown. The Sender's name says which option
+    // ("CaseCheck", "RemCharCheck", "AutoPasteCheck", "LeftEdit",
+    // "RightEdit"), its "checked" or "currentIndex" property the new value.
+    // False: refused; the row takes the change back.
+    std::function<bool(QObject *Sender)> CheckBoxChange, ComboBoxChange;
+    std::function<bool(QObject *Sender, const QString &NewChars)> CustomCharsChange;
+    std::function<bool(QObject *Sender, int NewInterval, int NewType)> TimingChange;
     // Number of characters a smart autotext shows of the phrase text.
     int MinRefineLength = 3;
 };
@@ -84,6 +93,12 @@ private:
     void UpdateHints();
     void PlaceTiming();
     void RunExpertDialog();
+    // Hands the options in which Old and the row's trigger differ to the
+    // option hooks; false: one was refused.
+    bool PassOptionChanges(const TAutotextEvent &Old, QObject *RemChar, QObject *Left, QObject *Right,
+                           QObject *Timing);
+    // The option hooks act for rows that do not pass their options on as a whole.
+    bool OptionHooksApply() const { return !ShowInherit() && !SkipSetBtn && !SkipCheck; }
 
     std::unique_ptr<TAutotextEvent> fTrigger;
     const TTriggerEvent *fDefs = nullptr;

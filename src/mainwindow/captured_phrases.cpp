@@ -20,11 +20,16 @@
 #include <QClipboard>
 #include <QMimeData>
 
+#include <chrono>
+
 namespace bvx
 {
 
 namespace
 {
+
+// A longer pause between two copies starts the automatic collection anew.
+constexpr qint64 kAutoCollectPauseMs = 100000;
 
 // Content marked by a password manager is never kept.
 bool ClipboardHoldsSecret()
@@ -103,6 +108,30 @@ void TqozMWnd4::DoAddClipboardItem()
     phrase->SaveAllSQL(true);
     DoLog(QStringLiteral("Clipboard item added"), 3);
     PlayEventSound(5);
+    AutoCollectClipboard(history);
+}
+
+void TqozMWnd4::AutoCollectClipboard(TExtendedFile *History)
+{
+    // Several items copied one after another (none more than 100 s after
+    // the one before) open the history as a floating toolbar.
+    const QString section = QStringLiteral("ClipCache");
+    const bool collect = fSettings.Bool(section, QStringLiteral("AutoCollect"));
+    const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+    if (collect && AutoClipCount > 0 && now - LastClipTime > kAutoCollectPauseMs)
+        AutoClipCount = 0;
+    LastClipTime = now;
+    if (!collect || !History || History->ToolbarVisible())
+        return;
+    if (++AutoClipCount < fSettings.Int(section, QStringLiteral("AutoCollectCount")))
+        return;
+    AutoClipCount = 0;
+    ShowFolderToolbarAtFreePlace(History);
+    fEditPhrasesItem = History;
+    ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"), 26, false);
+    DoLog(QStringLiteral("Clipboard history opened for collecting"), 0);
 }
 
 bool TqozMWnd4::FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item)

@@ -376,4 +376,40 @@ void TqozMWnd4::CanWriteItemClick(const QString &Sender)
                    MB_OK | MB_ICONINFORMATION);
 }
 
+bool TqozMWnd4::HasNoReadPermsissions(TCustomQozData *ForData)
+{
+    auto *file = ForData ? dynamic_cast<TQozFile *>(ForData->IsFileNode() ? ForData : ForData->ParentFile())
+                         : nullptr;
+    TDBQuery *q = file && file->IsSQL() ? file->Query() : nullptr;
+    if (!q || !fPhraseFiles)
+        return false;
+    // The root user reads everything.
+    if (!fCmd.RootUser.isEmpty() &&
+        fPhraseFiles->MainFile().GetUserName().compare(fCmd.RootUser, Qt::CaseInsensitive) == 0)
+        return false;
+    // The item, or for a file its top folders, and every folder below.
+    const QString start = ForData->IsFileNode() ? QStringLiteral("T.pid = :id") : QStringLiteral("T.id = :id");
+    const QString key = ForData->IsFileNode() ? file->GetIDStrNoReg() : ForData->GetIDStrNoReg();
+    // The recursion bound of the dialects that need one: the folder count and one.
+    const int bound = file->SQLTotalFolderCount() + 1;
+    try {
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), key);
+        const bool opened = q->Open(
+            QStringLiteral("WITH {IF MySQL}RECURSIVE{fi}{IF FB}RECURSIVE{fi} cte AS (SELECT T.id, T.pid, T.owner "
+                           "FROM data T WHERE (datatype < 4) AND (%1) UNION ALL SELECT T.id, T.pid, T.owner FROM "
+                           "data T INNER JOIN cte C ON T.pid = C.id WHERE (datatype < 4)) SELECT DISTINCT id FROM "
+                           "cte WHERE (%2) {IF MSSQL}OPTION (MAXRECURSION %3){fi}")
+                .arg(start, file->SQLNoReadPermissionString(QStringLiteral("owner"), QStringLiteral("cte")))
+                .arg(bound));
+        const bool hidden = opened && !q->Eof();
+        q->Close();
+        return hidden;
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Read permsissions check failed: ") + QString::fromUtf8(e.what()), 8);
+        return false;
+    }
+}
+
 } // namespace bvx
+

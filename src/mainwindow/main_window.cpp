@@ -103,6 +103,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 TqozMWnd4::~TqozMWnd4()
 {
     delete fPreviewForm.data();
+    fFrameFocusFilter.reset();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
     if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))

@@ -104,6 +104,7 @@ class THiddenDlg;
 class TCommentsList;
 class TCommentMemo;
 class TAutotextEvent;
+class TExtendedFile;
 class TTriggerEvent;
 class TTriggersFrame;
 class TFindRepForm;
@@ -651,6 +652,8 @@ public:
     // A folder as a floating toolbar at a screen point (W: its width, 0 the
     // folder's own); refused with a balloon where it may not be used.
     void ShowFolderToolbar(TCustomQozFolder *Folder, int X, int W, int Y);
+    // Opens Folder's floating toolbar clear of those shown, on the screen in front.
+    void ShowFolderToolbarAtFreePlace(TCustomQozFolder *Folder);
     TExPopupMenu *CursorPopup() const { return fCursorPopup.get(); }
     TExPopupMenu *TrayPopup() const { return fTrayPopup.get(); }
     // The choice of an insert reference among several phrases or a folder's
@@ -1055,6 +1058,26 @@ public:
     void FrameDeleteTag(TCustomQozData *Data, const QString &Tag);
     QList<TQozPhrase *> OtherSelectedPhrases(TCustomQozData *FrameItem) const;
     bool ConfirmMultipleEdit();
+    // An autotext option changed in the detail frame of ChangeData (the
+    // shown item): the other selected items, or the contents of a selected
+    // folder by the answers, get the same option and are saved. The
+    // Sender's name says which option, its "checked" or "currentIndex"
+    // property the value. CanReset false: refused, nothing changed.
+    void FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
+    void FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
+    void FrameCustomCharsChange(QObject *Sender, const QString &NewChars, bool &CanReset);
+    // NewInterval below 0: the interval stays.
+    void FrameTimingChange(QObject *Sender, int NewInterval, int NewType, bool &CanReset);
+    // The focus entered or left a control of the detail frames.
+    void FrameCtrlEnter(QObject *Sender);
+    void FrameCtrlExit(QObject *Sender, QWidget *Now);
+    // The common course of the option handlers: ItemChange for each target
+    // item, TriggerChange for each of its autotexts; the changed items.
+    QList<TQozData *> ApplyFrameChange(QObject *Sender, TCustomQozData *FrameItem, bool NeedChildren,
+                                       bool StopOnContentsNo, const std::function<void(TQozData *)> &ItemChange,
+                                       const std::function<void(TAutotextEvent *)> &TriggerChange,
+                                       bool &CanReset, const bool *PresetContents = nullptr,
+                                       const bool *PresetSubFolders = nullptr);
     // "Paste with delimiter" of a clipboard-history folder: its phrases as
     // insert macros joined by the delimiter of the clicked entry.
     void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
@@ -1141,6 +1164,12 @@ public:
     // Captured content (captured_phrases.cpp): the clipboard's new content
     // becomes the first item of the clipboard history.
     void DoAddClipboardItem();
+    // Counts a new clipboard item for the automatic collection; the count
+    // of the setting opens the history as a floating toolbar.
+    void AutoCollectClipboard(TExtendedFile *History);
+    // True when ForData lies in a database phrase file and it or a folder
+    // below it is hidden from the signed-in user (never for the root user).
+    bool HasNoReadPermsissions(TCustomQozData *ForData);
     static constexpr qint64 kMaxClipboardItemSize = 10485760;
     // A phrase was run: it is remembered for "Repeat last output", joins the
     // desktop's task list and gets a link in the last-used items.
@@ -1475,6 +1504,8 @@ private:
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
+    // The detail frames' focus watch; it ends first with the window.
+    std::unique_ptr<QObject> fFrameFocusFilter;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
     std::unique_ptr<TThemeWatch> fThemeWatch;
@@ -1512,6 +1543,10 @@ private:
     QElapsedTimer fStartTick;
     QStringList fForwarded;
     TCustomQozData *fEditPhrasesItem = nullptr, *fLastExecuted = nullptr;
+    // Clipboard items added one after another (automatic collection) and
+    // the monotonic time in ms of the last one.
+    int AutoClipCount = 0;
+    qint64 LastClipTime = 0;
     QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
     QList<TCustomQozData *> fBulkSelection;
     // The options a bulk change gives every autotext of the selection.

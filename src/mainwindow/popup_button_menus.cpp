@@ -307,6 +307,13 @@ void TqozMWnd4::FloatDataMenuClick()
         f->CloseToolbar();
         return;
     }
+    ShowFolderToolbarAtFreePlace(f);
+}
+
+void TqozMWnd4::ShowFolderToolbarAtFreePlace(TCustomQozFolder *f)
+{
+    if (!f || !fPhraseFiles)
+        return;
     // Clear of the toolbars shown, in the work area of the screen in front.
     std::vector<QRect> shown;
     for (TCustomQozFolder *t : fPhraseFiles->MainFile().Toolbars())

@@ -175,11 +175,14 @@ void TqozMWnd4::InstallRoadPorts()
         };
         // The tray pop-up's fixed entries follow what the files allow: a new
         // phrase while one may be written, a reload while one is blocked.
-        fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *) {
+        fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *File) {
             if (fClosing || !fPhraseFiles)
                 return;
             TMainFile &main = fPhraseFiles->MainFile();
             ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            // A database that hides folders from the user says so.
+            if (File && File->IsSQL() && HasNoReadPermsissions(File))
+                SetStatusBarHintMode(11);
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
@@ -503,6 +506,10 @@ void TqozMWnd4::RemoveMacroStateHooks()
     TTriggerSectionFrame::OpenSettingsHook() = nullptr;
     AutotextRowHooks().SearchForAutotext = nullptr;
     AutotextRowHooks().SetAutotextDefs = nullptr;
+    AutotextRowHooks().CheckBoxChange = nullptr;
+    AutotextRowHooks().ComboBoxChange = nullptr;
+    AutotextRowHooks().CustomCharsChange = nullptr;
+    AutotextRowHooks().TimingChange = nullptr;
 }
 
 } // namespace bvx

@@ -197,6 +197,12 @@ void TqozMWnd4::ProcCommandLine(const QString &Arg)
     if (bvx::ProcCommandLine(fCmd, Arg, env) == TSwitchResult::Shutdown) {
         // An open help or wizard balloon goes first: it is a window of its own.
         CloseBubble();
+        // So do the floating toolbars, whose windows refuse a close from outside.
+        if (fPhraseFiles) {
+            const auto shown = fPhraseFiles->MainFile().Toolbars();
+            for (TCustomQozFolder *t : shown)
+                t->CloseToolbar();
+        }
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     }
 }

@@ -6,8 +6,12 @@
 #include "window_home.h"
 
 #include "database/db_connection.h"
+#include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
+#include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
+#include "expansion/expert_dialog.h"
+#include "expansion/trigger_events.h"
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
 #include "foundation/text_numbers.h"
@@ -40,6 +44,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -915,6 +920,228 @@ TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion
     }
     ASSERT_EQ(autotexts(three).size(), 1);
     EXPECT_EQ(autotexts(three).first()->AValue, QStringLiteral("threex"));
+}
+
+// The options of an autotext row in a phrase file (no database, so the row
+// passes single options, not its whole set): each change reaches the other
+// selected items after the multiple-edit question, or the contents of the
+// folder shown after the contents question, and is stored with the file.
+TEST_F(ItemEditing, AnOptionOfTheAutotextRowReachesTheOtherSelectedItemsOfAPhraseFile)
+{
+    TQozFile *local = fHome.AddFile(*fWnd, QStringLiteral("Local"), QStringLiteral("frame.qzp"));
+    ASSERT_TRUE(local);
+    TCustomQozData *folder = Add(local, dtFolder, "Opts");
+    auto *one = static_cast<TQozData *>(Add(folder, dtPhrase, "one"));
+    auto *two = static_cast<TQozData *>(Add(folder, dtPhrase, "two"));
+    auto *three = static_cast<TQozData *>(Add(folder, dtPhrase, "three"));
+    for (TQozData *node : {one, two, three})
+        node->AddAutotextTrigger(node->Description() + QStringLiteral("x"), 0);
+    auto autotext = [](TQozData *N) -> TAutotextEvent * {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                return a;
+        return nullptr;
+    };
+    Focus(one);
+    TPhraseViews *v = fWnd->PhraseViews();
+    QTreeView *tree = v->PhrasesTree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      tree->visualRect(v->ListModel().IndexOfNode(two)).center());
+    Settle();
+    ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+    TTriggersFrame *list = fWnd->EditorFrames()->TriggersFrame();
+    auto row = [list] { return dynamic_cast<TTriggerAtextSectionFrame *>(list->Section(0)); };
+    ASSERT_TRUE(row());
+    TQozData *shown = dynamic_cast<TQozData *>(fWnd->EditorFrames()->TriggersData());
+    ASSERT_TRUE(shown == one || shown == two);
+    TQozData *other = shown == one ? two : one;
+    ASSERT_FALSE(row()->ShowInherit());
+    ASSERT_TRUE(autotext(other));
+
+    // Cancel in the multiple-edit question: the button goes back, nothing changes.
+    int asked = 0;
+    SetModalRunner([&asked](QDialog &) { ++asked; return int(mrCancel); });
+    row()->CaseAtextBtn->click();
+    Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(row()->CaseAtextBtn->isChecked());
+    EXPECT_FALSE(autotext(other)->CaseSensitive);
+    EXPECT_FALSE(other->CaseSensitive());
+
+    // OK: every option chosen in the row reaches the other selected phrase,
+    // never the unselected one.
+    SetModalRunner([&asked](QDialog &) { ++asked; return int(mrOk); });
+    struct TStep {
+        const char *Name;
+        std::function<void()> Do;
+        std::function<bool(TQozData *, TAutotextEvent *)> Changed;
+    };
+    const TStep steps[] = {
+        {"case", [&] { row()->CaseAtextBtn->click(); },
+         [](TQozData *D, TAutotextEvent *A) { return D->CaseSensitive() && A->CaseSensitive; }},
+        {"confirm before pasting", [&] { row()->ChooseExecMode(1); },
+         [](TQozData *D, TAutotextEvent *A) { return !D->StoredAutoPaste() && !A->AutoPaste; }},
+        {"on fast typing only", [&] { row()->ChooseExecMode(3); },
+         [](TQozData *D, TAutotextEvent *A) {
+             return D->TimingType() == 1 && A->TimingEnabled && A->TimingType == 1 && A->AutoPaste;
+         }},
+        {"expert: trailing character, after letters", [&] {
+             SetModalRunner([&asked](QDialog &D) {
+                 ++asked;
+                 if (auto *dlg = dynamic_cast<TExpertDlg *>(&D)) {
+                     dlg->RightEdit->setCurrentIndex(3);
+                     dlg->RemCharCheck->setChecked(true);
+                     dlg->OKBtnClick();
+                 }
+                 return int(mrOk);
+             });
+             row()->ExpertItem->trigger();
+         },
+         [](TQozData *D, TAutotextEvent *A) {
+             return D->RemoveExecChar() && D->RightAutoCharsMode() == 3 && A->RemoveExecChar &&
+                    A->RightAutoCharsMode == 3;
+         }},
+    };
+    for (const TStep &step : steps) {
+        SCOPED_TRACE(step.Name);
+        step.Do();
+        Settle();
+        ASSERT_TRUE(autotext(other));
+        EXPECT_TRUE(step.Changed(other, autotext(other)));
+        EXPECT_FALSE(step.Changed(three, autotext(three)));
+    }
+    // Custom characters before the autotext, as the frame reports them.
+    QComboBox leftEdit;
+    leftEdit.setObjectName(QStringLiteral("LeftEdit"));
+    bool canReset = false;
+    fWnd->FrameCustomCharsChange(&leftEdit, QStringLiteral("#"), canReset);
+    EXPECT_TRUE(canReset);
+    EXPECT_EQ(other->LeftAutoCharsMode(), 10);
+    EXPECT_EQ(other->LeftChars(), QStringLiteral("#"));
+    EXPECT_EQ(autotext(other)->LeftChars(), QStringLiteral("#"));
+    EXPECT_NE(three->LeftChars(), QStringLiteral("#"));
+
+    // The folder shown alone: No leaves its phrases, Yes changes them all.
+    SetModalRunner([](QDialog &) { return int(mrOk); });
+    Focus(folder);
+    QCheckBox caseBox;
+    caseBox.setObjectName(QStringLiteral("CaseCheck"));
+    caseBox.setChecked(false);
+    fAnswer = IDNO;
+    fQuestions.clear();
+    fWnd->FrameCheckBoxChange(&caseBox, folder, canReset);
+    EXPECT_EQ(fQuestions.size(), 1);
+    EXPECT_TRUE(other->CaseSensitive());
+    fAnswer = IDYES;
+    fWnd->FrameCheckBoxChange(&caseBox, folder, canReset);
+    for (TQozData *node : {one, two, three}) {
+        SCOPED_TRACE(node->Description().toStdString());
+        EXPECT_FALSE(node->CaseSensitive());
+        EXPECT_FALSE(autotext(node)->CaseSensitive);
+    }
+
+    // Stored: the file read again holds the changes.
+    ASSERT_TRUE(local->SaveFile());
+    const QString otherName = other->Description();
+    fWnd.reset();
+    auto again = fHome.StartWindow();
+    TQozFile *reread = fHome.AddFile(*again, QStringLiteral("Local"), QStringLiteral("frame.qzp"));
+    ASSERT_TRUE(reread);
+    TCustomQozFolder *opts = reread->FirstChild() ? reread->FirstChild()->AsFolder() : nullptr;
+    ASSERT_TRUE(opts);
+    QMap<QString, TQozData *> byName;
+    for (TCustomQozData *c = opts->FirstChild(); c; c = c->NextData())
+        byName[c->Description()] = dynamic_cast<TQozData *>(c);
+    TQozData *stored = byName.value(otherName);
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(autotext(stored));
+    EXPECT_TRUE(autotext(stored)->RemoveExecChar);
+    EXPECT_EQ(autotext(stored)->RightAutoCharsMode, 3);
+    EXPECT_EQ(autotext(stored)->LeftChars(), QStringLiteral("#"));
+    ASSERT_TRUE(byName.value(QStringLiteral("three")));
+    ASSERT_TRUE(autotext(byName.value(QStringLiteral("three"))));
+    EXPECT_FALSE(autotext(byName.value(QStringLiteral("three")))->RemoveExecChar);
+}
+
+// Entering a text of the shown item leaves it alone selected.
+TEST_F(ItemEditing, EnteringTheEditorOfTheShownItemLeavesItAloneSelected)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Typed");
+    TCustomQozData *one = Add(folder, dtPhrase, "one");
+    TCustomQozData *two = Add(folder, dtPhrase, "two");
+    Focus(one);
+    TPhraseViews *v = fWnd->PhraseViews();
+    v->PhrasesTree()->selectionModel()->select(v->ListModel().IndexOfNode(two),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    TCustomQozData *shown = frame->curData;
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    // The program moving the focus there is no editing.
+    frame->DescEdit->setFocus();
+    Settle();
+    EXPECT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
+    // The user clicking into the description is.
+    v->PhrasesTree()->setFocus();
+    Settle();
+    QTest::mouseClick(frame->DescEdit, Qt::LeftButton);
+    Settle();
+    const QList<TCustomQozData *> left = v->SelectedItems(TPhraseViews::ttPhrasesTree);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first(), shown);
+    EXPECT_EQ(frame->curData, shown);
+}
+
+// A database that hides a folder from the signed-in user (someone else's,
+// with no right given to the user) says so, for the folder, the folders
+// above it and the file, and in the status bar after loading.
+TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
+{
+    ASSERT_TRUE(fFile->IsSQLite());
+    auto *open = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Open"));
+    auto *below = static_cast<TCustomQozFolder *>(Add(open, dtFolder, "Below"));
+    auto *beside = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, "Beside"));
+    for (TCustomQozData *d : {static_cast<TCustomQozData *>(open), static_cast<TCustomQozData *>(below),
+                              static_cast<TCustomQozData *>(beside)})
+        d->SaveAllSQL(false);
+    EXPECT_FALSE(fWnd->HasNoReadPermsissions(fFile));
+    EXPECT_FALSE(fWnd->HasNoReadPermsissions(open));
+    TDBQuery *q = fFile->Query();
+    ASSERT_TRUE(q);
+    // Another user owns the folder below.
+    q->ClearParams();
+    ASSERT_TRUE(q->ExecSQL(QStringLiteral("INSERT INTO users (value) VALUES ('someone else')")));
+    q->ClearParams();
+    q->SetParam(QStringLiteral("id"), below->GetIDStrNoReg());
+    ASSERT_TRUE(q->ExecSQL(QStringLiteral(
+        "UPDATE data SET owner = (SELECT uid FROM users WHERE value = 'someone else') WHERE id = :id")));
+    // And no right given to anybody.
+    for (const char *table : {"datausers", "datadomains", "dataworkgroups"}) {
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), below->GetIDStrNoReg());
+        ASSERT_TRUE(q->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(QLatin1String(table))));
+    }
+    CommitIfActive(*q);
+    struct {
+        TCustomQozData *Item;
+        bool Hidden;
+    } const cases[] = {{below, true}, {open, true}, {fFile, true}, {beside, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item->Description().toStdString());
+        EXPECT_EQ(fWnd->HasNoReadPermsissions(c.Item), c.Hidden);
+    }
+    // Loaded, the file shows the notice.
+    ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().Events.OnEndLoad);
+    fWnd->PhraseFiles()->MainFile().Events.OnEndLoad(fFile);
+    Settle();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                      QStringLiteral("/bvx_window_read_notice.png"));
+    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("Notice")) ||
+                fWnd->StatusBarText().contains(QStringLiteral("Hinweis")))
+        << fWnd->StatusBarText().toStdString();
 }
 
 // ---- links ---------------------------------------------------------------------

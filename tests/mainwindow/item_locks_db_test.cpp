@@ -119,4 +119,29 @@ TEST_P(ItemLocks, AnItemOthersEditBlocksItselfAndItsFoldersButNotItsSiblings)
     EXPECT_FALSE(logged.join(u'\n').contains(QStringLiteral("Access check failed"))) << logged.join(u'\n').toStdString();
 }
 
+// A folder someone else owns, with no right given, is hidden from the user:
+// the check finds it from the folder above it and from the file on every
+// server, and a folder beside it is not.
+TEST_P(ItemLocks, AFolderHiddenFromTheUserIsFoundFromAboveItOnTheServer)
+{
+    auto *open = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Open")));
+    auto *below = static_cast<TCustomQozFolder *>(Add(open, dtFolder, QStringLiteral("Below")));
+    auto *beside = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Beside")));
+    EXPECT_FALSE(fWnd->HasNoReadPermsissions(fFile));
+    const QHash<QString, QVariant> id{{QStringLiteral("id"), below->GetIDStrNoReg()}};
+    ExecOn(fFile,
+           QStringLiteral("UPDATE data SET owner = (SELECT MIN(uid) FROM users WHERE uid <> :me) WHERE id = :id"),
+           {{QStringLiteral("id"), below->GetIDStrNoReg()}, {QStringLiteral("me"), fFile->UserUID()}});
+    for (const char *table : {"datausers", "datadomains", "dataworkgroups"})
+        ExecOn(fFile, QStringLiteral("DELETE FROM %1 WHERE id = :id").arg(QLatin1String(table)), id);
+    struct {
+        TCustomQozData *Item;
+        bool Hidden;
+    } const cases[] = {{below, true}, {open, true}, {fFile, true}, {beside, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Item->Description().toStdString());
+        EXPECT_EQ(fWnd->HasNoReadPermsissions(c.Item), c.Hidden);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ItemLocks, ::testing::Values(dtMySQL, dtFirebird), DriverName);

@@ -2,6 +2,7 @@
 // the phrase database a new user's first start makes: where the New actions
 // put their item, and what copying adds to the clipboard history.
 #include "mainwindow/main_window.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "window_home.h"
 
 #include "expansion/keybd.h"
@@ -324,6 +325,51 @@ TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
     // "Clear clipboard cache".
     fWnd->FlushClipboardCache();
     EXPECT_EQ(history->AsFolder()->Count(), 0);
+}
+
+// With automatic collection, the set number of copies opens the history as
+// a floating toolbar, which "Edit phrases" then opens.
+TEST_F(NewItems, CopiesInARowOpenTheClipboardHistoryAsAToolbar)
+{
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TExtendedFile *history = main.EnsureClipboardCache();
+    ASSERT_TRUE(history);
+    const QString section = QStringLiteral("ClipCache");
+    fWnd->Settings().SetValue(section, QStringLiteral("AutoCollectCount"), 3);
+    int n = 0;
+    const auto copyText = [&] {
+        auto *d = new QMimeData;
+        d->setText(QStringLiteral("copy %1").arg(++n));
+        QGuiApplication::clipboard()->setMimeData(d);
+        Settle();
+        fWnd->ClipboardChanged();
+    };
+    // Off: copies are kept, the toolbar stays closed.
+    for (int i = 0; i < 4; ++i)
+        copyText();
+    EXPECT_EQ(history->AsFolder()->Count(), 4);
+    EXPECT_FALSE(history->ToolbarVisible());
+
+    fWnd->Settings().SetValue(section, QStringLiteral("AutoCollect"), true);
+    copyText();
+    copyText();
+    EXPECT_FALSE(history->ToolbarVisible());
+    copyText();
+    EXPECT_TRUE(history->ToolbarVisible());
+    EXPECT_EQ(fWnd->EditPhrasesItem(), history);
+    if (auto *bar = dynamic_cast<TQtPopupMenu *>(history->Toolbar()); bar && bar->Window())
+        bar->Window()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                                   QStringLiteral("/bvx_clipboard_collect_toolbar.png"));
+    // While it shows, copies are not counted; closed, the count starts anew.
+    copyText();
+    copyText();
+    history->CloseToolbar();
+    copyText();
+    copyText();
+    EXPECT_FALSE(history->ToolbarVisible());
+    copyText();
+    EXPECT_TRUE(history->ToolbarVisible());
+    history->CloseToolbar();
 }
 
 } // namespace

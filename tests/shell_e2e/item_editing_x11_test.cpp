@@ -3,7 +3,7 @@
 // before the phrase is made; the properties window of the phrase database
 // opens with Alt+Return; the comment panel shows a phrase's comments; the
 // ribbon's "Active" switches a folder off; its "History" opens the versions
-// of a phrase.
+// of a phrase; copies in a row open the clipboard history as a toolbar.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -492,4 +494,50 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     Screenshot("brevantix_learned_sentence.png");
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
+}
+
+// With automatic collection on, texts copied one after another in another
+// program open the clipboard history as a floating toolbar on the display.
+TEST(ItemEditingOnDisplay, CopiesInARowOpenTheClipboardHistoryAsAFloatingToolbar)
+{
+    QTemporaryDir data;
+    QString id;
+    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("collect.qzp")), data.path() + u'/',
+                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    ASSERT_FALSE(list.isEmpty());
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<clipboard/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral("<ClipCache><AutoCollect>1</AutoCollect><AutoCollectCount>2</AutoCollectCount></ClipCache>"),
+        list));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    std::vector<std::unique_ptr<QProcess>> owners;
+    int copies = 0;
+    for (const char *text : {"first copy", "second copy"}) {
+        auto owner = std::make_unique<QProcess>();
+        owner->start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-quiet")});
+        ASSERT_TRUE(owner->waitForStarted());
+        owner->write(text);
+        ASSERT_TRUE(owner->waitForBytesWritten(3000));
+        owner->closeWriteChannel();
+        owners.push_back(std::move(owner));
+        ++copies;
+        ASSERT_TRUE(WaitFor([&] { return session.LogText().count(QLatin1String("Clipboard item added")) >= copies; },
+                            10000))
+            << session.LogText().right(3000).toStdString();
+    }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Clipboard history opened for collecting"), 10000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("Floating toolbar: ")));
+    QThread::msleep(800);
+    Screenshot("brevantix_clipboard_collect.png");
+    // The program ends with the toolbar open.
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000)) << session.LogText().right(3000).toStdString();
+    for (auto &o : owners) {
+        o->kill();
+        o->waitForFinished(3000);
+    }
 }
