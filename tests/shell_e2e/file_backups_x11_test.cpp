@@ -164,12 +164,18 @@ TEST(FileBackupsOnDisplay, OptimizingTheNewUsersDatabaseReportsWhatItGained)
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(200);
     }
+    // The dialog offers the clean-ups; Apply runs the checked ones (the
+    // trash and the compaction) and the dialog stays with their outcome.
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Optimize dialog: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Optimized phrases: "), 20000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(700);
     SaveScreen(QStringLiteral("brevantix_optimized.png"));
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("Optimize failed")));
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QThread::msleep(300);
     // The database is open again: the file's node still shows.
     PressKeys(window, {"Home"});
