@@ -199,23 +199,11 @@ void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, 
         t->SaveMainSQL();
         ++changed;
     };
-    std::function<void(TCustomQozFolder *)> contents = [&](TCustomQozFolder *f) {
-        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
-            TCustomQozFolder *sub = c->IsLink() ? nullptr : c->AsFolder();
-            if (!sub) {
-                change(c);
-            } else if (subFolders) {
-                change(c);
-                contents(sub);
-            }
-        }
-    };
     for (TCustomQozData *d : selected) {
         TCustomQozFolder *f = d->IsLink() ? nullptr : d->AsFolder();
         if (f && f->FirstChild() && subItems) {
-            f->CheckSQLLoaded(true);
             change(d);
-            contents(f);
+            ForEachFolderItem(f, subFolders, change);
         } else {
             change(d);
         }

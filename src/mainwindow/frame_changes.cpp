@@ -365,24 +365,12 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         seen.insert(t);
         targets << t;
     };
-    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *F) {
-        F->CheckSQLLoaded(true);
-        for (TCustomQozData *c = F->FirstChild(); c; c = c->NextData()) {
-            TCustomQozFolder *sub = c->IsLink() ? nullptr : c->AsFolder();
-            if (!sub) {
-                take(c);
-            } else if (subFolders) {
-                take(c);
-                walk(sub);
-            }
-        }
-    };
     for (TCustomQozData *d : selected) {
         TCustomQozFolder *f = d->IsLink() ? nullptr : d->AsFolder();
         if (contents || !f)
             take(d);
         if (f && contents && f->FirstChild())
-            walk(f);
+            ForEachFolderItem(f, subFolders, take);
     }
     if (targets.isEmpty())
         return changed;

@@ -46,6 +46,21 @@ TCustomQozData *ByPath(const QString &path, bool activeOnly)
 
 } // namespace
 
+void ForEachFolderItem(TCustomQozFolder *Folder, bool SubFolders,
+                       const std::function<void(TCustomQozData *)> &Fn)
+{
+    Folder->CheckSQLLoaded(true);
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+        TCustomQozFolder *sub = c->IsLink() ? nullptr : c->AsFolder();
+        if (!sub) {
+            Fn(c);
+        } else if (SubFolders) {
+            Fn(c);
+            ForEachFolderItem(sub, true, Fn);
+        }
+    }
+}
+
 TCustomQozData *FindFirstDataByAutotext(const QString &text)
 {
     const auto list = ByAutotext(text);

@@ -23,6 +23,11 @@ using PathHook = std::function<TCustomQozData *(const QString &, bool)>;
 AutotextHook &DataAutotextHook();
 PathHook &DataPathHook();
 
+// Hands each item of Folder to Fn, loading the folder's rows first: phrases
+// and links, and with SubFolders each folder too, followed by its items.
+void ForEachFolderItem(TCustomQozFolder *Folder, bool SubFolders,
+                       const std::function<void(TCustomQozData *)> &Fn);
+
 TCustomQozData *FindFirstDataByAutotext(const QString &text);
 TCustomQozFolder *FindFolderByAutotext(const QString &text);
 TCustomQozPhrase *FindPhraseByAutotext(const QString &text);

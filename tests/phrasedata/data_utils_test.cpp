@@ -132,3 +132,30 @@ TEST(DataUtils, SmallTextRoutines)
 }
 
 } // namespace
+
+// The contents walk of the bulk commands: phrases and links always, folders
+// and what they hold only with sub-folders, a link to a folder not followed.
+TEST(DataUtils, ForEachFolderItemWalksTheContentsInOrder)
+{
+    TreeFixture t;
+    TQozFolder *top = t.Folder(t.file, QStringLiteral("top"));
+    t.Phrase(top, QStringLiteral("a"));
+    TQozFolder *sub = t.Folder(top, QStringLiteral("sub"));
+    t.Phrase(sub, QStringLiteral("b"));
+    TQozFolder *elsewhere = t.Folder(t.file, QStringLiteral("elsewhere"));
+    t.Phrase(elsewhere, QStringLiteral("c"));
+    TQozFolder *link = t.Folder(top, QStringLiteral("link"));
+    link->LinkTo(elsewhere);
+    const struct {
+        bool subFolders;
+        QStringList seen;
+    } cases[] = {
+        {false, {QStringLiteral("a"), QStringLiteral("link")}},
+        {true, {QStringLiteral("a"), QStringLiteral("sub"), QStringLiteral("b"), QStringLiteral("link")}},
+    };
+    for (const auto &c : cases) {
+        QStringList seen;
+        ForEachFolderItem(top, c.subFolders, [&](TCustomQozData *d) { seen << d->Description(); });
+        EXPECT_EQ(seen, c.seen) << c.subFolders;
+    }
+}
