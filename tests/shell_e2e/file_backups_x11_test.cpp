@@ -148,8 +148,11 @@ TEST(FileBackupsOnDisplay, OptimizingTheNewUsersDatabaseReportsWhatItGained)
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
+    // Wide enough for the ribbon's Database group to show without scrolling.
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1250"),
+             QStringLiteral("760")});
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QThread::msleep(300);
+    QThread::msleep(500);
     // "Optimize database" under the Database group's "More".
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit")))
         << run.LogText().toStdString();
