@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QSet>
 #include <QTextCursor>
 #include <QTreeView>
@@ -45,17 +46,30 @@ public:
     explicit TFrameFocusFilter(std::function<void(QWidget *, bool In)> On) : fOn(std::move(On)) {}
     bool eventFilter(QObject *O, QEvent *E) override
     {
-        if (E->type() == QEvent::FocusIn || E->type() == QEvent::FocusOut) {
-            const Qt::FocusReason r = static_cast<QFocusEvent *>(E)->reason();
-            if (O->isWidgetType() && (r == Qt::MouseFocusReason || r == Qt::TabFocusReason ||
-                                      r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason))
-                fOn(static_cast<QWidget *>(O), E->type() == QEvent::FocusIn);
-        }
+        const bool in = E->type() == QEvent::FocusIn;
+        if (!in && E->type() != QEvent::FocusOut)
+            return false;
+        // Focus events reach the items inside web pages too, objects that
+        // cannot be asked anything: only the widget taking the focus (the
+        // application's focus widget by then) and the one that had it are
+        // known by their address.
+        QWidget *w = nullptr;
+        if (in && O == QApplication::focusWidget())
+            w = fLast = QApplication::focusWidget();
+        else if (!in && fLast && O == fLast.data())
+            w = fLast;
+        if (!w)
+            return false;
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(E)->reason();
+        if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
+            r == Qt::ShortcutFocusReason)
+            fOn(w, in);
         return false;
     }
 
 private:
     std::function<void(QWidget *, bool)> fOn;
+    QPointer<QWidget> fLast;
 };
 
 // The option a Sender stands for: the autotext row's case button is the
