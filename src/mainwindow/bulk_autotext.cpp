@@ -367,6 +367,8 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
     // A folder's children, its sub-folders' only with Recurse; folders are
     // items of their own for descriptions.
     std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        // A database folder's rows may not be read yet.
+        Folder->CheckSQLLoaded(true);
         for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
             TCustomQozFolder *sub = c->AsFolder();
             if (!sub || AMode == 0)
