@@ -31,6 +31,34 @@ int RowAmong(const std::vector<TreeEntry *> &Siblings, const TreeEntry *Entry)
     return -1;
 }
 
+// The read check of the children of one folder, asked once per folder where
+// the answer is the folder's: an item that is no folder takes its read right
+// from its parent folder's permissions (TCustomQozData::CheckCanRead, which
+// no such item overrides), so all of them share one answer. A folder child
+// answers for itself.
+class TChildReadCheck
+{
+public:
+    explicit TChildReadCheck(TCustomQozFolder *Folder) : fFolder(Folder) {}
+    bool CanRead(TCustomQozData *Child)
+    {
+        if (Child->IsFolder() || Child->ParentData() != fFolder)
+            return Child->CheckCanRead();
+        if (!fKnown || Child->ParentMainFile() != fMain) {
+            fMain = Child->ParentMainFile();
+            fCanRead = Child->CheckCanRead();
+            fKnown = true;
+        }
+        return fCanRead;
+    }
+
+private:
+    TCustomQozFolder *fFolder;
+    TQozMainFile *fMain = nullptr;
+    bool fKnown = false;
+    bool fCanRead = false;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- shared part
@@ -54,8 +82,29 @@ TreeEntry *TNodeTreeModel::EntryOf(const QModelIndex &Index) const
 {
     if (!Index.isValid() || Index.model() != this)
         return nullptr;
-    const auto it = fHandles.find(quint64(Index.internalId()));
-    return it == fHandles.end() ? nullptr : it->second.get();
+    const quint64 handle = quint64(Index.internalId());
+    const size_t slot = size_t(handle & 0xFFFFFFFFu);
+    if (slot >= fSlots.size())
+        return nullptr;
+    TreeEntry *e = fSlots[slot].get();
+    return e && e->Handle == handle ? e : nullptr;
+}
+
+TreeEntry *TNodeTreeModel::Register(std::unique_ptr<TreeEntry> Entry)
+{
+    size_t slot;
+    if (!fFreeSlots.empty()) {
+        slot = fFreeSlots.back();
+        fFreeSlots.pop_back();
+    } else {
+        slot = fSlots.size();
+        fSlots.emplace_back();
+    }
+    // Registration numbers start at 1: no handle is 0.
+    Entry->Handle = (quint64(++fRegistrations) << 32) | quint64(slot);
+    fSlots[slot] = std::move(Entry);
+    ++fLiveEntries;
+    return fSlots[slot].get();
 }
 
 QModelIndex TNodeTreeModel::IndexOf(const TreeEntry *Entry, int Column) const
@@ -117,11 +166,8 @@ TreeEntry *TNodeTreeModel::EntryFor(TCustomQozData *Shown, TCustomQozData *Link)
         return nullptr;
     TreeEntry *e = fByKey.value(key);
     if (!e) {
-        auto owned = std::make_unique<TreeEntry>();
-        e = owned.get();
+        e = Register(std::make_unique<TreeEntry>());
         e->Key = key;
-        e->Handle = fNextHandle++;
-        fHandles.emplace(e->Handle, std::move(owned));
         fByKey.insert(key, e);
     } else if (e->Shown != Shown && e->Shown != e->Key) {
         fByShown.remove(e->Shown, e);
@@ -176,11 +222,12 @@ void TNodeTreeModel::ForgetEntry(TreeEntry *Entry)
         fByShown.remove(Entry->Shown, Entry);
     Entry->Dead = true;
     Entry->Key = Entry->Shown = Entry->Link = nullptr;
-    const auto it = fHandles.find(Entry->Handle);
-    if (it == fHandles.end())
+    const size_t slot = size_t(Entry->Handle & 0xFFFFFFFFu);
+    if (slot >= fSlots.size() || fSlots[slot].get() != Entry)
         return;
-    fDead.push_back(std::move(it->second));
-    fHandles.erase(it);
+    fDead.push_back(std::move(fSlots[slot]));
+    fFreeSlots.push_back(quint32(slot));
+    --fLiveEntries;
     if (fDead.size() == 1)
         QTimer::singleShot(0, this, [this] { fDead.clear(); });
 }
@@ -498,8 +545,9 @@ void TPhraseTreeModel::ReadChildren(TreeEntry *Parent, std::vector<TRowSpec> &Ou
     TCustomQozData *node = Parent == fRoot.get() ? fMain : Parent->Shown;
     if (!node || Parent->Link || !node->IsFolder())
         return;
+    TChildReadCheck readable(node->AsFolder());
     for (TCustomQozData *c = node->AsFolder()->FirstChild(); c; c = c->NextData()) {
-        if ((!c->IsFolder() && !fShowItems) || c->MarkedForDelete || !c->CheckCanRead())
+        if ((!c->IsFolder() && !fShowItems) || c->MarkedForDelete || !readable.CanRead(c))
             continue;
         TCustomQozData *target = c->IsLink() ? c->CachedLinkData() : nullptr;
         Out.push_back({target ? target : c, c->IsLink() ? c : nullptr});
@@ -638,11 +686,8 @@ bool TPhraseTreeModel::setData(const QModelIndex &Index, const QVariant &Value, 
 TFolderContentsModel::TFolderContentsModel(QObject *Parent)
     : TNodeTreeModel(Parent)
 {
-    auto up = std::make_unique<TreeEntry>();
-    fUp = up.get();
+    fUp = Register(std::make_unique<TreeEntry>());
     fUp->Up = true;
-    fUp->Handle = fNextHandle++;
-    fHandles.emplace(fUp->Handle, std::move(up));
 }
 
 TFolderContentsModel::~TFolderContentsModel() = default;
@@ -668,15 +713,17 @@ void TFolderContentsModel::SetFolder(TCustomQozData *Folder)
     if (fFolder) {
         std::vector<TRowSpec> specs;
         ReadChildren(fRoot.get(), specs);
+        fRoot->Children.reserve(specs.size() + 1);
+        const auto take = [this](TreeEntry *E) {
+            E->InRows = true;
+            E->Parent = fRoot.get();
+            fRoot->Children.push_back(E);
+        };
         if (TreeEntry *up = LeadingEntry(fRoot.get()))
-            fRoot->Children.push_back(up);
+            take(up);
         for (const TRowSpec &s : specs)
             if (TreeEntry *e = EntryFor(s.Shown, s.Link); e && !e->InRows)
-                fRoot->Children.push_back(e);
-        for (TreeEntry *e : fRoot->Children) {
-            e->InRows = true;
-            e->Parent = fRoot.get();
-        }
+                take(e);
     }
     endResetModel();
 }
@@ -687,8 +734,9 @@ void TFolderContentsModel::ReadChildren(TreeEntry *Parent, std::vector<TRowSpec>
         return;
     std::vector<TPhraseRow> rows;
     const std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *F) {
+        TChildReadCheck readable(F);
         for (TCustomQozData *c = F->FirstChild(); c; c = c->NextData()) {
-            if (c->MarkedForDelete || !c->CheckCanRead())
+            if (c->MarkedForDelete || !readable.CanRead(c))
                 continue;
             TCustomQozData *target = c->IsLink() ? c->CachedLinkData() : nullptr;
             rows.push_back({target ? target : c, c->IsLink() ? c : nullptr, false});
@@ -725,9 +773,15 @@ void TFolderContentsModel::SortRows(int Column, bool Descending)
     }
     // The rows listed now, sorted where they are.
     std::vector<TPhraseRow> rows;
-    rows.reserve(fRoot->Children.size());
-    for (TreeEntry *e : fRoot->Children)
-        rows.push_back(e->Row());
+    const std::vector<TreeEntry *> &listed = fRoot->Children;
+    rows.reserve(listed.size());
+    // The entries lie apart in memory once sorted: each is asked for a few rows ahead.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (i + kAhead < listed.size())
+            __builtin_prefetch(listed[i + kAhead]);
+        rows.push_back(listed[i]->Row());
+    }
     std::vector<TreeEntry *> order;
     order.reserve(rows.size());
     for (size_t i : PhraseSortOrder(rows, Column, Descending))

@@ -17,7 +17,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace bvx
@@ -79,7 +78,7 @@ public:
     void ReadChildrenAgain(TCustomQozData *Folder);
     // A node is being freed: its rows go and the registry forgets it.
     virtual void NodeFreed(TCustomQozData *Node);
-    int EntryCount() const { return int(fHandles.size()); }
+    int EntryCount() const { return fLiveEntries; }
 
     // QAbstractItemModel
     QModelIndex index(int Row, int Column, const QModelIndex &Parent = {}) const override;
@@ -133,7 +132,14 @@ protected:
     virtual TreeEntry *LeadingEntry(TreeEntry *) const { return nullptr; }
 
     std::unique_ptr<TreeEntry> fRoot;
-    std::unordered_map<quint64, std::unique_ptr<TreeEntry>> fHandles;
+    // Gives Entry its handle and keeps it: the handle names its slot (low 32
+    // bits) and the registration (high 32 bits), so the handle of a forgotten
+    // entry never names the entry that takes its slot later.
+    TreeEntry *Register(std::unique_ptr<TreeEntry> Entry);
+    // The registry: entries by slot, free slots to reuse.
+    std::vector<std::unique_ptr<TreeEntry>> fSlots;
+    std::vector<quint32> fFreeSlots;
+    int fLiveEntries = 0;
     QHash<TCustomQozData *, TreeEntry *> fByKey;
     QMultiHash<TCustomQozData *, TreeEntry *> fByShown; // link rows by their target
     // Entries of freed nodes: the node's destructor still calls the adapter
@@ -142,7 +148,7 @@ protected:
     std::vector<TreeEntry *> fPendingSync;
     QItemSelectionModel *fSelection = nullptr;
     TRowLook fLook;
-    quint64 fNextHandle = 1;
+    quint32 fRegistrations = 0;
     bool fSyncScheduled = false;
 
     // Children leave the rows without signals (inside a reset or a removal).

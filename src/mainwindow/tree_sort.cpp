@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <typeinfo>
 
 namespace bvx
 {
@@ -44,7 +45,11 @@ TRowRank RowRank(const TPhraseRow &Row)
     TCustomQozData *item = Row.RowItem();
     if (!item)
         return rrItem;
-    if (item->IsTrashFolder())
+    const TQozDataType type = item->DataType();
+    // Phrases, variables and separators are made of their own classes, never
+    // of a folder's (the only one to answer IsTrashFolder): their virtual
+    // table need not be read, a line less for each row of a long list.
+    if (type != dtPhrase && type != dtVariable && type != dtSeparator && item->IsTrashFolder())
         return rrTrash;
     return FolderLike(item) ? rrFolder : rrItem;
 }
@@ -64,13 +69,58 @@ int CompareTextAZ(const QString &A, const QString &B)
     return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
-TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
+namespace
+{
+// dynamic_cast to TQozData, answered from the last row's type when the next
+// row is of the same type (most rows of a list are): the base's place in an
+// object depends only on the object's most derived type, and the cast walks
+// the type names of the hierarchy each time.
+class TDataCast
+{
+public:
+    TQozData *operator()(TCustomQozData *D)
+    {
+        const std::type_info *type = &typeid(*D);
+        if (type != fType) {
+            TQozData *data = dynamic_cast<TQozData *>(D);
+            fType = type;
+            fIsData = data != nullptr;
+            fDelta = data ? reinterpret_cast<char *>(data) - reinterpret_cast<char *>(D) : 0;
+            return data;
+        }
+        return fIsData ? reinterpret_cast<TQozData *>(reinterpret_cast<char *>(D) + fDelta)
+                       : nullptr;
+    }
+
+private:
+    const std::type_info *fType = nullptr;
+    std::ptrdiff_t fDelta = 0;
+    bool fIsData = false;
+};
+
+// Whether a column's key is one of TQozData's own fields.
+bool DataColumn(int Column)
+{
+    switch (Column) {
+    case 1:
+    case 2:
+    case 5:
+    case 6:
+    case 13:
+    case 15:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TSortKey SortKeyOf(const TPhraseRow &Row, int Column, TDataCast &Cast)
 {
     TSortKey k;
     TCustomQozData *item = Row.RowItem();
     if (!item || Row.Up)
         return k;
-    auto *data = dynamic_cast<TQozData *>(item);
+    TQozData *data = DataColumn(Column) ? Cast(item) : nullptr;
     const auto text = [&k](const QString &S) {
         k.IsText = true;
         k.Text = S;
@@ -127,16 +177,76 @@ TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
     return k;
 }
 
+} // namespace
+
+TSortKey PhraseSortKey(const TPhraseRow &Row, int Column)
+{
+    TDataCast cast;
+    return SortKeyOf(Row, Column, cast);
+}
+
 namespace
 {
-// Asks for the head of a row's nodes (type, dates, virtual table) a few rows
-// before their key is read: the nodes of a long list lie far apart in memory.
-void PrefetchRowNodes(const TPhraseRow &Row)
+// The fields a sort reads from a row's nodes, named through a class derived
+// from the node (they are protected), so their lines can be asked for a few
+// rows ahead: the nodes of a long list lie far apart in memory, and without
+// it nearly all the time of a numeric sort is spent waiting for them.
+struct TKeyFields : TQozData {
+    // The type, read for the rank of every row.
+    static const void *TypeOf(const TCustomQozData *D) { return &(D->*(&TKeyFields::fDataType)); }
+    // The key of Column read from a node field (Data: Item as TQozData, or
+    // null); null for keys that are computed or texts.
+    static const void *KeyOf(const TCustomQozData *Item, const TQozData *Data, int Column)
+    {
+        switch (Column) {
+        case 3:
+            return &(Item->*(&TKeyFields::fCreateDate));
+        case 4:
+            return &(Item->*(&TKeyFields::fModDate));
+        default:
+            break;
+        }
+        if (!Data)
+            return nullptr;
+        switch (Column) {
+        case 2:
+            return &(Data->*(&TKeyFields::fTmpHotkey));
+        case 5:
+            return &Data->fLastExec;
+        case 6:
+            return &(Data->*(&TKeyFields::fExecCount));
+        case 13:
+            return &(Data->*(&TKeyFields::fAllExecCount));
+        case 15:
+            return &(Data->*(&TKeyFields::fTmpAutoMode));
+        default:
+            return nullptr;
+        }
+    }
+};
+
+// Asks for the lines a row's rank and key are read from: each node's head
+// (its virtual table) and type, and the key field at KeyAt bytes from the row
+// item (negative: not known).
+// Always inlined: gcc 12 took an earlier form of these helpers, which only
+// ask for lines, for functions without effects and dropped their calls.
+[[gnu::always_inline]] inline void PrefetchNode(const TCustomQozData *D, bool Head)
 {
-    for (const TCustomQozData *d : {Row.Shown, Row.Link})
-        if (d)
-            for (int at = 0; at < 256; at += 64)
-                __builtin_prefetch(reinterpret_cast<const char *>(d) + at);
+    if (D) {
+        if (Head)
+            __builtin_prefetch(D);
+        __builtin_prefetch(TKeyFields::TypeOf(D));
+    }
+}
+
+// Head: the virtual tables are read too (the cast of a data column).
+[[gnu::always_inline]] inline void PrefetchRowNodes(const TPhraseRow &Row, std::ptrdiff_t KeyAt,
+                                                    bool Head)
+{
+    PrefetchNode(Row.Shown, Head);
+    PrefetchNode(Row.Link, Head);
+    if (const TCustomQozData *item = Row.RowItem(); item && KeyAt >= 0)
+        __builtin_prefetch(reinterpret_cast<const char *>(item) + KeyAt);
 }
 } // namespace
 
@@ -153,11 +263,21 @@ std::vector<size_t> PhraseSortOrder(const std::vector<TPhraseRow> &Rows, int Col
     std::vector<TKeyed> keyed;
     keyed.reserve(Rows.size());
     std::vector<QString> texts;
-    constexpr size_t kAhead = 16;
+    constexpr size_t kAhead = 48;
+    TDataCast cast;
+    // Where the key field lies from the row item, learnt from the first row
+    // that has it (the same for the other rows of that type; for a row of
+    // another type the early ask is merely wasted).
+    std::ptrdiff_t keyAt = -1;
+    const bool dataColumn = DataColumn(Column);
     for (size_t i = 0; i < Rows.size(); ++i) {
         if (i + kAhead < Rows.size())
-            PrefetchRowNodes(Rows[i + kAhead]);
-        TSortKey k = PhraseSortKey(Rows[i], Column);
+            PrefetchRowNodes(Rows[i + kAhead], keyAt, dataColumn);
+        const TPhraseRow &row = Rows[i];
+        if (TCustomQozData *item = row.RowItem(); keyAt < 0 && item && !row.Up)
+            if (const void *at = TKeyFields::KeyOf(item, dataColumn ? cast(item) : nullptr, Column))
+                keyAt = reinterpret_cast<const char *>(at) - reinterpret_cast<const char *>(item);
+        TSortKey k = SortKeyOf(row, Column, cast);
         if (k.IsText) {
             if (texts.empty())
                 texts.resize(Rows.size());
