@@ -677,6 +677,28 @@ TEST_F(PhraseViews, NewItemsAppearAndDeletedOnesGo)
     EXPECT_TRUE(fViews->DirModel().RevealNode(sub).isValid());
 }
 
+TEST_F(PhraseViews, ARowMadeAfterAFreedOneTakesNoneOfItsState)
+{
+    TPhraseTreeModel &dir = fViews->DirModel();
+    const QModelIndex answers = dir.RevealNode(fAnswers);
+    ASSERT_TRUE(answers.isValid());
+    const int collapsed = answers.data(TreeImageIndexRole).toInt();
+    dir.SetRowExpanded(answers, true);
+    ASSERT_NE(answers.data(TreeImageIndexRole).toInt(), collapsed);
+    const quint64 gone = answers.data(NodeHandleRole).toULongLong();
+    fLetters->AsFolder()->DeleteChild(fAnswers);
+    fAnswers = fThanks = nullptr;
+    Settle();
+    // The new folder's row may take the freed row's place in the registry,
+    // never its handle nor its opened picture.
+    TCustomQozData *fresh = Add(fLetters, dtFolder, QStringLiteral("fresh"));
+    Settle();
+    const QModelIndex row = dir.RevealNode(fresh);
+    ASSERT_TRUE(row.isValid());
+    EXPECT_NE(row.data(NodeHandleRole).toULongLong(), gone);
+    EXPECT_EQ(row.data(TreeImageIndexRole).toInt(), collapsed);
+}
+
 TEST_F(PhraseViews, ResizeToFitInANarrowWindowKeepsTheDetailAreaAndTheList)
 {
     for (int i = 0; i < 30; ++i)
@@ -1116,6 +1138,53 @@ TEST_F(PhraseViews, ListSubfoldersShowsTheirContentsInTheList)
     ClickEntry(menu, QStringLiteral("ListSubfoldersToggleAct"));
     EXPECT_FALSE(ListTexts().contains(QStringLiteral("thanks")));
     Services().settings.ListSubfolders = saved;
+}
+
+TEST_F(PhraseViews, ReadRightsDecideWhichRowsAreListed)
+{
+    // The signed-in user ("tester") is on neither list of the closed folder.
+    const auto keepOut = [](TCustomQozData *Folder) {
+        TQozPermissions *p = Folder->AsFolder()->Permissions();
+        ASSERT_TRUE(p);
+        p->SetOwner(QStringLiteral("owner"));
+        p->SetAccessWritesEnabled(true);
+        p->SetReadUsers(QStringLiteral("ann,bob"));
+        p->SetWriteUsers(QStringLiteral("ann"));
+    };
+    TCustomQozData *closed = Add(fLetters, dtFolder, QStringLiteral("closed"));
+    Add(closed, dtPhrase, QStringLiteral("hidden"));
+    Add(closed, dtFolder, QStringLiteral("open"));
+    Add(closed, dtPhrase, QStringLiteral("hidden too"));
+    keepOut(closed);
+    TFolderContentsModel &m = fViews->ListModel();
+    struct TCase {
+        TCustomQozData *Folder;
+        bool Subfolders;
+        QStringList Rows;
+    };
+    // The items of a folder take its rights; a folder child answers for itself.
+    const std::vector<TCase> cases = {
+        {closed, false, {QStringLiteral(".."), QStringLiteral("open")}},
+        {fLetters,
+         false,
+         {QStringLiteral(".."), QStringLiteral("dear"), QStringLiteral("Bye"),
+          QStringLiteral("answers")}},
+        {fLetters,
+         true,
+         {QStringLiteral(".."), QStringLiteral("dear"), QStringLiteral("Bye"),
+          QStringLiteral("answers"), QStringLiteral("thanks")}},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        m.ListSubfolders = cases[i].Subfolders;
+        m.SetFolder(cases[i].Folder);
+        EXPECT_EQ(ListTexts(), cases[i].Rows) << "case " << i;
+    }
+    m.ListSubfolders = false;
+    // Rights given back: the rows come at the next listing.
+    closed->AsFolder()->Permissions()->SetAccessWritesEnabled(false);
+    m.SetFolder(closed);
+    EXPECT_EQ(ListTexts(), (QStringList{QStringLiteral(".."), QStringLiteral("hidden"),
+                                        QStringLiteral("open"), QStringLiteral("hidden too")}));
 }
 
 TEST_F(PhraseViews, OpenFilesAreFoundByTheirLocation)
