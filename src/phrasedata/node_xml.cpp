@@ -219,6 +219,25 @@ struct NodeXMLContexts {
 
 void ReadNodeXML(QIODevice &stream, TCustomQozFolder *folder)
 {
+    // The levels block of an import finds its items by their old ids. Those
+    // of an earlier read may point at items deleted since, so each read of
+    // items into a file starts and ends without any.
+    TCustomQozFile *file = nullptr;
+    if (Flags().DataImporting && folder)
+        file = folder->IsFileNode() ? static_cast<TCustomQozFile *>(folder) : folder->ParentFile();
+    struct TForget {
+        TCustomQozFile *file;
+        explicit TForget(TCustomQozFile *f) : file(f)
+        {
+            if (file)
+                file->ClearImportIDs();
+        }
+        ~TForget()
+        {
+            if (file)
+                file->ClearImportIDs();
+        }
+    } forget(file);
     NodeXMLContexts contexts;
     ParseFolderXML(stream, NodeDataEvent(folder),
                    contexts.TagEvent(XMLTag{QString(), folder, folder, nullptr}));

@@ -109,6 +109,13 @@ void TQozFile::AddImportID(int id, TCustomQozData *node)
         fImportIDs[id] = node;
 }
 
+void TQozFile::ClearImportIDs()
+{
+    fImportIDs.clear();
+    if (!fLevelImport)
+        fCurLevelData = nullptr;
+}
+
 void TQozFile::StartLevelImport()
 {
     fLevelImport = true;
