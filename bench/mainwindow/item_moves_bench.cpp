@@ -109,7 +109,9 @@ void BM_WriteReadQzpFile(benchmark::State &State)
     TFiveThousand &d = Data();
     int n = 0;
     for (auto _ : State) {
-        if (!d.Source->SaveFile())
+        // An unchanged file is not written again: each run writes it.
+        d.Source->SetModified(true);
+        if (!d.Source->SaveFile() || d.Source->Modified())
             State.SkipWithError("not saved");
         auto *again = static_cast<TQozFile *>(d.Main->InsertNew(
             d.Main->LastChild(), dtFile, QStringLiteral("again %1").arg(++n), QString(), false));

@@ -50,6 +50,8 @@ public:
     virtual void UnregisterUID(const QString &uuid, TCustomQozData *node) = 0;
     virtual TCustomQozData *GetDataByID(const QString &key) = 0;
     virtual void AddImportID(int id, TCustomQozData *node) = 0;
+    // Forgets the import ids: the items they point at may go after the read.
+    virtual void ClearImportIDs() = 0;
     virtual void AddImportUID(const QString &uuid, TCustomQozData *node) = 0;
     virtual void SetImportGUID(const QString &guid) = 0;
     virtual QString GetFileGUID() = 0;

@@ -12,12 +12,15 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QSysInfo>
-#include <QtEndian>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QVarLengthArray>
+#include <QtEndian>
 
 #include <zlib.h>
 
+#include <charconv>
+#include <cmath>
 #include <deque>
 #include <vector>
 
@@ -130,11 +133,27 @@ QString XMLDateText(const QDateTime &dt)
 
 bool ParseXMLDate(const QString &s, QDateTime &dt)
 {
-    QString t = s.trimmed();
-    t.replace(u',', u'.');
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok)
+    // Every item carries two dates, so the number is read without the
+    // locale machinery and without copies: its characters go to a small
+    // buffer, the decimal comma as a point. Only finite days whose
+    // milliseconds fit in 64 bits make a date.
+    const QStringView t = QStringView(s).trimmed();
+    QVarLengthArray<char, 64> buf(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c > 0x7F)
+            return false;
+        buf[i] = c == u',' ? '.' : char(c);
+    }
+    const char *from = buf.data();
+    const char *const end = from + buf.size();
+    // A plus sign is taken, not the plus of a minus.
+    if (from != end && *from == '+' && ++from != end && *from == '-')
+        return false;
+    double v = 0;
+    const auto [stop, error] = std::from_chars(from, end, v);
+    if (error != std::errc() || stop != end || !std::isfinite(v) ||
+        std::fabs(v) * 86400000.0 >= 9.2e18)
         return false;
     dt = SerialToDateTime(v);
     return true;
@@ -200,6 +219,25 @@ struct NodeXMLContexts {
 
 void ReadNodeXML(QIODevice &stream, TCustomQozFolder *folder)
 {
+    // The levels block of an import finds its items by their old ids. Those
+    // of an earlier read may point at items deleted since, so each read of
+    // items into a file starts and ends without any.
+    TCustomQozFile *file = nullptr;
+    if (Flags().DataImporting && folder)
+        file = folder->IsFileNode() ? static_cast<TCustomQozFile *>(folder) : folder->ParentFile();
+    struct TForget {
+        TCustomQozFile *file;
+        explicit TForget(TCustomQozFile *f) : file(f)
+        {
+            if (file)
+                file->ClearImportIDs();
+        }
+        ~TForget()
+        {
+            if (file)
+                file->ClearImportIDs();
+        }
+    } forget(file);
     NodeXMLContexts contexts;
     ParseFolderXML(stream, NodeDataEvent(folder),
                    contexts.TagEvent(XMLTag{QString(), folder, folder, nullptr}));

@@ -103,8 +103,17 @@ QString LanguageAbbreviationFor(const QString &name)
 
 void TQozFile::AddImportID(int id, TCustomQozData *node)
 {
-    if (id > 0 && node)
+    // Only a database reads the levels block that looks these up; other
+    // files would keep an entry per read item for nothing.
+    if (id > 0 && node && fFileType == ftSQL)
         fImportIDs[id] = node;
+}
+
+void TQozFile::ClearImportIDs()
+{
+    fImportIDs.clear();
+    if (!fLevelImport)
+        fCurLevelData = nullptr;
 }
 
 void TQozFile::StartLevelImport()

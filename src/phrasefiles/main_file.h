@@ -192,6 +192,7 @@ public:
     void UnregisterUID(const QString &, TCustomQozData *) override {}
     TCustomQozData *GetDataByID(const QString &) override { return nullptr; }
     void AddImportID(int, TCustomQozData *) override {}
+    void ClearImportIDs() override {}
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &) override {}
     QString GetFileGUID() override { return {}; }

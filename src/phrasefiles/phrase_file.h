@@ -512,6 +512,7 @@ public:
     TCustomQozData *GetDataByUID(const QString &uuid);
     // Old integer ids of imported nodes, for the imported levels' content.
     void AddImportID(int id, TCustomQozData *node) override;
+    void ClearImportIDs() override;
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &guid) override { fImportGUID = guid; }
     QString GetFileGUID() override;

@@ -159,6 +159,62 @@ TEST(NodeXml, ColourAndDateFallbacks)
     EXPECT_EQ(p->CreateDate(), QDateTime(QDate(2023, 3, 15), QTime(12, 0), Qt::UTC));
 }
 
+TEST(NodeXml, DateValues)
+{
+    // Days since 1899-12-30 with a decimal comma (or point); anything else
+    // leaves the date as it was.
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const QDateTime unread(QDate(2001, 2, 3), QTime(4, 5), Qt::UTC);
+    const struct {
+        const char *text;
+        QDateTime date;
+    } cases[] = {
+        {"45000,5000000000", QDateTime(QDate(2023, 3, 15), QTime(12, 0), Qt::UTC)},
+        {"45000.25", QDateTime(QDate(2023, 3, 15), QTime(6, 0), Qt::UTC)},
+        {" \t45000\r\n", QDateTime(QDate(2023, 3, 15), QTime(0, 0), Qt::UTC)},
+        {"0", base},
+        {"0,0000115741", base.addSecs(1)},
+        {",5", base.addSecs(12 * 3600)},
+        {"2,", base.addDays(2)},
+        {"+2", base.addDays(2)},
+        {"-1,5", base.addSecs(-36 * 3600)},
+        {"-,25", base.addSecs(-6 * 3600)},
+        {"4,5e1", base.addSecs(45 * 86400)},
+        {"", unread},
+        {"   ", unread},
+        {",", unread},
+        {"+", unread},
+        {"-", unread},
+        {"not a date", unread},
+        {"45000,5 x", unread},
+        {"1,2,3", unread},
+        {"1 2", unread},
+        {"1e", unread},
+        {"+-1", unread},
+        {"--1", unread},
+        {"0x10", unread},
+        {"inf", unread},
+        {"-infinity", unread},
+        {"nan", unread},
+        {"1e400", unread},
+        {"1e300", unread},
+        {"\xd9\xa4\xd9\xa5", unread}, // digits of another script
+    };
+    for (const auto &c : cases) {
+        QDateTime dt = unread;
+        EXPECT_EQ(ParseXMLDate(QString::fromUtf8(c.text), dt), c.date != unread) << c.text;
+        EXPECT_EQ(dt, c.date) << c.text;
+    }
+    // The written form reads back to the millisecond.
+    for (const QDateTime &dt : {QDateTime(QDate(2026, 12, 19), QTime(17, 3, 59, 123), Qt::UTC),
+                                QDateTime(QDate(1850, 1, 1), QTime(23, 59, 59, 999), Qt::UTC),
+                                QDateTime(QDate(9999, 12, 31), QTime(0, 0, 0, 1), Qt::UTC)}) {
+        QDateTime read;
+        EXPECT_TRUE(ParseXMLDate(XMLDateText(dt), read)) << XMLDateText(dt).toStdString();
+        EXPECT_EQ(read, dt) << XMLDateText(dt).toStdString();
+    }
+}
+
 TEST(NodeXml, PhoneFormLeavesOutFileContent)
 {
     TreeFixture t;

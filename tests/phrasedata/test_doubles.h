@@ -548,6 +548,7 @@ public:
         return ok ? IDs.value(id) : nullptr;
     }
     void AddImportID(int id, TCustomQozData *node) override { importIDs.push_back({id, node}); }
+    void ClearImportIDs() override { importIDs.clear(); }
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &g) override { importGUID = g; }
     QString GetFileGUID() override { return fileGUID; }
@@ -674,6 +675,7 @@ public:
     void UnregisterUID(const QString &, TCustomQozData *) override {}
     TCustomQozData *GetDataByID(const QString &) override { return nullptr; }
     void AddImportID(int, TCustomQozData *) override {}
+    void ClearImportIDs() override {}
     void AddImportUID(const QString &, TCustomQozData *) override {}
     void SetImportGUID(const QString &) override {}
     QString GetFileGUID() override { return {}; }

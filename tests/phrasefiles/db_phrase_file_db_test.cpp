@@ -482,6 +482,28 @@ TEST_P(DatabaseFile, ImportedLevelsMapInOrderAndMakeTheMissingOnes)
     if (GetParam() == dtSQLite)
         EXPECT_EQ(One(f, QStringLiteral("SELECT abbr FROM levels WHERE lid = 2")).toString(),
                   QStringLiteral("DE-long-abbrevia"));
+    // A levels block naming an id that only an earlier import brought finds
+    // nothing, also when that earlier item is gone.
+    const QString other = QStringLiteral("<phrase><id>8</id>%1</phrase>").arg(desc("Gone"));
+    Flags().DataImporting = true;
+    ParseFolderXML(other, f);
+    Flags().DataImporting = false;
+    TCustomQozData *gone = nullptr;
+    for (TCustomQozData *c = f->FirstChild(); c && !gone; c = c->NextData())
+        if (c->Description() == QLatin1String("Gone"))
+            gone = c;
+    ASSERT_NE(gone, nullptr);
+    gone->Delete(false);
+    const QString stale = QStringLiteral("<levels><level><lid>1</lid></level><level><lid>4</lid>"
+                                         "<phrase><id>8</id>%1</phrase></level></levels>")
+                              .arg(desc("Stale"));
+    Flags().DataImporting = true;
+    ParseFolderXML(stale, f);
+    Flags().DataImporting = false;
+    f->SetCurPhraseLevel(2);
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+        EXPECT_NE(c->Description(), QStringLiteral("Stale"));
+    f->SetCurPhraseLevel(1);
 }
 
 TEST_P(DatabaseFile, AVariableRowLockedElsewhereStays)
