@@ -50,7 +50,14 @@ public:
         auto *key = static_cast<QKeyEvent *>(E);
         if (key->key() != Qt::Key_Escape)
             return false;
-        auto *w = qobject_cast<QWidget *>(Watched);
+        // Key events reach the items inside web pages too, objects that
+        // must not be asked anything: only the widget with the focus, the
+        // widgets it hands the key on to and the window itself are known, by
+        // their address.
+        QWidget *w = Watched == fWnd ? fWnd : nullptr;
+        for (QWidget *p = QApplication::focusWidget(); p && !w; p = p->parentWidget())
+            if (p == Watched)
+                w = p;
         if (!w || w->window() != fWnd)
             return false;
         if (type == QEvent::KeyRelease) {

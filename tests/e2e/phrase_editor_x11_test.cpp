@@ -1112,6 +1112,75 @@ TEST(PhraseEditorOnDisplay, TextTypedIntoAnHtmlPageIsCutAndPastedFromItsMenu)
     EXPECT_TRUE(stored.HTML.contains(QStringLiteral("https://example.org/menu")));
 }
 
+// Escape belongs to the window even while an HTML page has the focus: the
+// first one clears the search, the next one saves the page's edits and
+// closes the window. The other keys typed into the page stay the page's, and
+// the program keeps running through all of them.
+TEST(PhraseEditorOnDisplay, EscapeInAnHtmlPageClearsTheSearchThenSavesAndCloses)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("html_escape.qzp"));
+    QString id;
+    const QString list = HtmlPhraseFile(path, data.path() + u'/', &id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(session.WriteSettings(
+            QStringLiteral("<Dialogs><CancelOnEscape>0</CancelOnEscape></Dialogs>"), list));
+        const QString window = ShowHtmlPhrase(session, id);
+        ASSERT_FALSE(window.isEmpty());
+        const QPoint picture = RedBlockOnScreen();
+        ASSERT_FALSE(picture.isNull());
+        const auto key = [](const char *Key) {
+            Xdotool({QStringLiteral("key"), QLatin1String(Key)});
+            QThread::msleep(150);
+        };
+        // Behind the word of the last line: typing, moving, deleting.
+        ClickOnScreen(picture + QPoint(400, 90));
+        QThread::msleep(300);
+        TypeText(QStringLiteral(" and breadx"), 40);
+        for (const char *k :
+             {"BackSpace", "Left", "Right", "Up", "Down", "End", "shift+Escape", "ctrl+Escape"})
+            key(k);
+        ASSERT_TRUE(session.Running());
+        EXPECT_FALSE(session.LogText().contains(QStringLiteral("Escape: ")))
+            << "an Escape with a modifier is not the window's";
+        // A term in the search box, then back into the page.
+        key("ctrl+f");
+        TypeText(QStringLiteral("zqzq"), 40);
+        QThread::msleep(800);
+        ClickOnScreen(picture + QPoint(400, 90));
+        QThread::msleep(300);
+        ScreenShot("brevantix_html_escape_search");
+        key("Escape");
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Escape: search cleared"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        ScreenShot("brevantix_html_escape_cleared");
+        ASSERT_TRUE(session.Running());
+        EXPECT_EQ(ProgramWindowByCaption(session), window);
+        EXPECT_FALSE(session.LogText().contains(QStringLiteral("Escape: saved and closed")));
+        // The page keeps the focus and its text; the next Escape saves and closes.
+        TypeText(QStringLiteral("!"), 40);
+        key("Escape");
+        ASSERT_TRUE(session.WaitLog(QStringLiteral("Escape: saved and closed"), 5000))
+            << session.LogText().right(3000).toStdString();
+        EXPECT_TRUE(session.WaitLog(QStringLiteral("Phrase content stored: Page"), 5000))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(500);
+        ScreenShot("brevantix_html_escape_closed");
+        EXPECT_TRUE(session.Running());
+        EXPECT_TRUE(ProgramWindowByCaption(session).isEmpty()) << "the window is still shown";
+        session.Stop();
+        EXPECT_EQ(session.Process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(session.Process().exitCode(), 0) << session.LogText().right(3000).toStdString();
+    }
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Page"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain.simplified(), QStringLiteral("Menu Soup and bread!"))
+        << stored.HTML.toStdString();
+}
+
 namespace
 {
 // The tables of a stored document: each as its rows of cell texts.

@@ -419,12 +419,14 @@ TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
         ClearExtActions();
         DropQuestions q;
         const qsizetype pointed = logCount("Dropped item pointed out: "),
-                        nothing = logCount("Nothing added by the drop");
+                        nothing = logCount("Nothing added by the drop"),
+                        bubbles = logCount("Help bubble at ");
         TCustomQozFolder *folder = nullptr;
         const QList<TCustomQozData *> items = Drop(c.files, folder);
         EXPECT_EQ(items.size(), c.items);
         if (c.pointed)
-            EXPECT_TRUE(test::WaitWithEvents([&] { return logCount("Help bubble at ") > 0; }, 5000))
+            EXPECT_TRUE(
+                test::WaitWithEvents([&] { return logCount("Help bubble at ") > bubbles; }, 5000))
                 << "a bubble at the first of them, shown in its tree";
         else
             QTest::qWait(500);

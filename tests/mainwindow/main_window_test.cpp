@@ -270,7 +270,7 @@ TEST_F(MainWindow, SetSettingWritesAndReloads)
     x.ProcRemoteCommand("setsetting:General", TCommandSource::Program);
     // Links: only listed settings, and only after the user agreed.
     x.ProcRemoteCommand("setsetting:General,ProxyServer,evil.example", TCommandSource::Link);
-    EXPECT_TRUE(fQuestions.isEmpty());
+    EXPECT_TRUE(fQuestions.isEmpty()) << fQuestions.join(u'|').toStdString();
     EXPECT_TRUE(w.Settings().Str("General", "ProxyServer").isEmpty());
     fAnswer = false;
     x.ProcRemoteCommand("setsetting:Auto,DoFirstCaps,1,2", TCommandSource::Link);

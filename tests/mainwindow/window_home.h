@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <map>
 #include <string>
@@ -24,6 +27,20 @@ inline void SettleEvents()
 {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+}
+
+// Lets go of the keys an earlier test's input left held. The offscreen
+// platform takes the keys of the last input event as the ones the user holds:
+// a click made with Ctrl+Alt would still hold them when the next test's
+// window starts and asks whether to reset all settings. True when no key is
+// held any more.
+inline bool LetGoOfTheKeys()
+{
+    if (QGuiApplication::queryKeyboardModifiers() != Qt::NoModifier) {
+        QWidget receiver;
+        QTest::keyRelease(&receiver, Qt::Key_Control);
+    }
+    return QGuiApplication::queryKeyboardModifiers() == Qt::NoModifier;
 }
 
 // A new item at the end of Parent.
@@ -46,10 +63,10 @@ struct TWindowHome {
                 qputenv(name.c_str(), value);
         }
     }
-    // Call first in SetUp: the folders and the log.
+    // Call first in SetUp: the folders, the log and no key held.
     bool Prepare()
     {
-        if (!Home.isValid())
+        if (!Home.isValid() || !LetGoOfTheKeys())
             return false;
         for (const char *v : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"}) {
             if (!fSaved.count(v))
