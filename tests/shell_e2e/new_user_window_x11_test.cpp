@@ -123,7 +123,8 @@ TEST(NewUserWindowOnDisplay, TheRibbonFitsTheWindowAndTheWizardBalloonGoesWithIt
 }
 
 // A new user on a German desktop: the window's captions over the trees are
-// German, as its ribbon's tabs and groups.
+// German, as its ribbon's tabs and groups, the editor's and the trigger
+// list's labels, and the name of a new phrase.
 TEST(NewUserWindowOnDisplay, OnAGermanDesktopTheWindowsCaptionsAreGerman)
 {
     TProgramRun run;
@@ -145,6 +146,15 @@ TEST(NewUserWindowOnDisplay, OnAGermanDesktopTheWindowsCaptionsAreGerman)
         << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.WaitLog(QStringLiteral("Tree captions: Ordner | Phrasen"), 10000))
         << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // A new phrase keeps the German name it is given.
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000))
+        << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
     Screenshot(QStringLiteral("brevantix_new_user_german.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/Neue Phrase"), 10000))
+        << run.LogText().right(3000).toStdString();
 }
