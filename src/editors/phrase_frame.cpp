@@ -397,6 +397,9 @@ void TPhraseFrame::GetMacroOptionValue(const QString &Text, int Offset, QString 
 void TPhraseFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool, bool CompareMode,
                             bool DisableEdit)
 {
+    // Another item shown: the new-phrase wizard of the last one ends.
+    if (Data != curData)
+        EndWizardBalloon();
     if (!Data || Data->DataType() != dtPhrase) {
         curData = nullptr;
         ClientPanel->hide();

@@ -819,6 +819,8 @@ private:
     QList<QAction *> fTableActions;
     bool ViewsEvent(QObject *Watched, QEvent *Event);
     void ShowWizardStep(int Step);
+    // The wizard's balloon goes once the editor no longer shows its phrase.
+    void EndWizardBalloon();
     int fWizardStep = -1;
     // A "{#" just typed and closed nowhere after it becomes "{#}" with the
     // caret inside (true: it did).

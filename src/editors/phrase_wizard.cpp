@@ -58,10 +58,21 @@ void TPhraseFrame::NewPhraseWizStep(int Step)
         Qt::QueuedConnection);
 }
 
+void TPhraseFrame::EndWizardBalloon()
+{
+    if (auto *wiz = qobject_cast<TBubbleWizForm *>(CurrentBubble.data());
+        wiz && wiz->fWizardCtrl == this) {
+        CloseBubble();
+        Log.Add(QStringLiteral("New phrase wizard ended"), true, 0);
+    }
+}
+
 void TPhraseFrame::ShowWizardStep(int Step)
 {
-    if (!Phrase() || !isVisible())
+    if (!Phrase() || !isVisible()) {
+        EndWizardBalloon();
         return;
+    }
     // A step without its control is passed over in the direction of travel.
     const int direction = Step < fWizardStep ? -1 : 1;
     QPointer<TPhraseFrame> self(this);
@@ -136,11 +147,7 @@ void TPhraseFrame::ShowWizardStep(int Step)
         return;
     }
     // Nothing further to point at: the balloon of the last step goes.
-    if (auto *wiz = qobject_cast<TBubbleWizForm *>(CurrentBubble.data());
-        wiz && wiz->fWizardCtrl == this) {
-        CloseBubble();
-        Log.Add(QStringLiteral("New phrase wizard ended"), true, 0);
-    }
+    EndWizardBalloon();
 }
 
 } // namespace bvx

@@ -498,7 +498,7 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
             if (g.More.size() > 0) {
                 auto *more = new QToolButton(group->Bar());
                 more->setObjectName(QLatin1String(g.Name) + QStringLiteral("More"));
-                more->setText(Translated(0, "More"));
+                more->setText(Translated(4455, "More"));
                 more->setPopupMode(QToolButton::InstantPopup);
                 more->setToolButtonStyle(Qt::ToolButtonTextOnly);
                 auto *menu = new QMenu(more);
@@ -547,8 +547,12 @@ void TRibbon::Translate()
         if (i >= 0)
             setTabText(i, Translated(tab.Tag, tab.Caption));
         for (const TGroupDef &g : tab.Groups)
-            if (TRibbonGroup *group = Group(QLatin1String(g.Name)))
+            if (TRibbonGroup *group = Group(QLatin1String(g.Name))) {
                 group->SetCaption(Translated(g.Tag, g.Caption));
+                if (auto *more = group->findChild<QToolButton *>(QLatin1String(g.Name) +
+                                                                 QStringLiteral("More")))
+                    more->setText(Translated(4455, "More"));
+            }
     }
 }
 

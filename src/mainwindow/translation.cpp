@@ -2,6 +2,8 @@
 // of the catalogue, the ribbon's tabs, groups and macro entries, the phrase
 // list's columns and the word that joins the last two items of a listing.
 // Running it again gives the same captions.
+#include "editors/phrase_frame.h"
+#include "expansion/trigger_list_frame.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/phrase_views.h"
@@ -35,6 +37,12 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
             fEditorFrames->InstallRibbonMacros(macros->Bar());
     }
+    // The phrase editor and the trigger list under it, made before the
+    // language was chosen.
+    if (fEditorFrames && fEditorFrames->PhraseFrame())
+        fEditorFrames->PhraseFrame()->Translate();
+    if (fEditorFrames && fEditorFrames->TriggersFrame())
+        fEditorFrames->TriggersFrame()->TranslateUI();
     if (fPhraseViews) {
         TFolderContentsModel &m = fPhraseViews->ListModel();
         for (int i = 0; i < m.columnCount(); ++i)

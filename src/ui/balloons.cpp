@@ -196,9 +196,16 @@ void TBubbleForm::resizeEvent(QResizeEvent *)
     Formshape.Apply();
 }
 
+// The caption of the balloons' check box (text 785).
+static QString NotAgainText()
+{
+    const QString t = AppLanguage().GetCaption(785, QString());
+    return t.isEmpty() ? QStringLiteral("Do not show again") : t;
+}
+
 TBubbleHelpDlg::TBubbleHelpDlg(QWidget *Parent) : TBubbleForm(Parent)
 {
-    CheckBox = new QCheckBox(this);
+    CheckBox = new QCheckBox(NotAgainText(), this);
     CheckBox->setObjectName(QStringLiteral("CheckBox"));
     layout()->addWidget(CheckBox);
 }
@@ -213,7 +220,7 @@ void TBubbleHelpDlg::mousePressEvent(QMouseEvent *)
 
 TBubbleWizForm::TBubbleWizForm(QWidget *Parent) : TBubbleForm(Parent)
 {
-    CheckBox = new QCheckBox(this);
+    CheckBox = new QCheckBox(NotAgainText(), this);
     CheckBox->setObjectName(QStringLiteral("CheckBox"));
     SetObjectTag(CheckBox, 785);
     BackBtn = new QPushButton(this);

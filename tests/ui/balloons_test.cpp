@@ -96,6 +96,7 @@ TEST_F(Balloons, HelpBalloonWithoutIndexChangesNoFlag)
     ShowHelpBubbleAt(Target(), QStringLiteral("Tip"), true, bpBottomLeft, false, -1);
     ASSERT_NE(Help(), nullptr);
     EXPECT_EQ(Help()->MsgLbl->text(), QStringLiteral("Tip"));
+    EXPECT_EQ(Help()->CheckBox->text(), QStringLiteral("Do not show again"));
     Help()->CheckBox->setChecked(true);
     EXPECT_TRUE(CloseBubble());
     EXPECT_EQ(CurrentBubble, nullptr);
@@ -175,6 +176,8 @@ TEST_F(Balloons, WizardBalloon)
     EXPECT_EQ(wiz->Step(), 1);
     EXPECT_EQ(wiz->MaxStep, 3);
     EXPECT_EQ(wiz->fWizardCtrl, &host);
+    // The check box says what it does (no language data loaded here).
+    EXPECT_EQ(wiz->CheckBox->text(), QStringLiteral("Do not show again"));
     wiz->NextBtn->click();
     EXPECT_EQ(steps, QList<int>{2});
     wiz->CheckBox->setChecked(true);
