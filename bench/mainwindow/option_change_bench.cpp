@@ -117,12 +117,13 @@ struct TSelectedPhrases {
                    : nullptr;
     }
 
-    // Whether every phrase's autotext has the case option On.
+    // How many phrases have the case option On in their autotext and are
+    // stored (a phrase left marked changed was not written).
     int CountWith(bool On) const
     {
         int n = 0;
         for (TQozData *p : Phrases)
-            if (TAutotextEvent *a = AutotextOf(p); a && a->CaseSensitive == On)
+            if (TAutotextEvent *a = AutotextOf(p); a && a->CaseSensitive == On && !p->TriggersModified())
                 ++n;
         return n;
     }
@@ -205,9 +206,11 @@ void BM_BareSaveMainSQL(benchmark::State &State)
             p->SetTriggersModified(true);
         }
         State.ResumeTiming();
-        int saved = 0;
         for (TQozData *p : std::as_const(d.Phrases))
-            saved += p->SaveMainSQL() ? 1 : 0;
+            p->SaveMainSQL();
+        State.PauseTiming();
+        const int saved = d.CountWith(on);
+        State.ResumeTiming();
         if (saved != kItems) {
             State.SkipWithError("not every phrase was stored");
             break;
