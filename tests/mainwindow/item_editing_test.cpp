@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -764,6 +765,40 @@ TEST_F(ItemEditing, CaseCommandsChangeTheAutotextsOfTheSelectionDeepOnlyWithSubf
     SetModalRunner([](QDialog &) { return int(mrNo); });
     fWnd->NamedAction(QStringLiteral("ExtLow2"))->trigger();
     EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
+}
+
+// Cancel in the progress of a bulk autotext change stops it at the next
+// autotext: nothing after it changes.
+TEST_F(ItemEditing, CancelStopsABulkAutotextChangeAtTheNextAutotext)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Cancelled");
+    QList<TQozData *> nodes;
+    for (const char *name : {"one", "two", "three"}) {
+        auto *node = static_cast<TQozData *>(Add(folder, dtPhrase, name));
+        node->AddAutotextTrigger(QLatin1String(name) + QStringLiteral("x"), 0);
+        node->SaveAllSQL(true);
+        nodes << node;
+    }
+    auto autotext = [](TQozData *N) {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                return a->AValue;
+        return QString();
+    };
+    Focus(folder);
+    // The user presses Cancel as soon as the change has begun.
+    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->SetCancelRequested(); });
+    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 0);
+    for (TQozData *node : nodes) {
+        SCOPED_TRACE(node->Description().toStdString());
+        EXPECT_EQ(autotext(node), node->Description() + QStringLiteral("x"));
+    }
+    // Not cancelled, the same change reaches all three.
+    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 3);
+    for (TQozData *node : nodes)
+        EXPECT_EQ(autotext(node), (node->Description() + QStringLiteral("x")).toUpper());
 }
 
 TEST_F(ItemEditing, TrimCommandsStripTheBlanksOfDescriptionsAndPlainTextsOfTheSelection)
