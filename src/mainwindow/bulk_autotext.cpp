@@ -41,6 +41,22 @@ bool IsBlank(QChar C)
     return C.unicode() <= 32;
 }
 
+// A bulk autotext change walks every trigger of the registry: the window's
+// events (the progress window, its Cancel) are handled a few dozen times a
+// second, not once for each of tens of thousands of triggers; the clock is
+// read every few triggers. Invalid outside a bulk change.
+QElapsedTimer BulkEventsTimer;
+unsigned BulkEventsCount = 0;
+constexpr qint64 kBulkEventsMs = 20;
+constexpr unsigned kBulkEventsEvery = 64;
+
+bool BulkEventsDue()
+{
+    if (!BulkEventsTimer.isValid())
+        return true;
+    return ++BulkEventsCount % kBulkEventsEvery == 0 && BulkEventsTimer.elapsed() >= kBulkEventsMs;
+}
+
 } // namespace
 
 QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
@@ -122,7 +138,10 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
         static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
     if (!fPhraseViews || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
         return false;
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (BulkEventsDue()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        BulkEventsTimer.start();
+    }
     if (ProgressCancelRequested) {
         StopEnum = true;
         return false;
@@ -167,6 +186,7 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     fBulkSelection = selection;
     fModifiedItems.clear();
+    BulkEventsTimer.invalidate();
     int count = 0;
     try {
         EventMonitor().ModifyEnumAutotextTriggers(
@@ -186,6 +206,7 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     }
     fBulkSelection.clear();
     fModifiedItems.clear();
+    BulkEventsTimer.invalidate();
     StopWaitProgress();
     main.EndUpdate();
     SetTempDisabled(false);

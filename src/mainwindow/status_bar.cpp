@@ -249,7 +249,13 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
                                                 : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
                          false, QStringLiteral("software-update-available"), QString());
         break;
-    case 11: ShowStatusNotice(1, AppTextOr(4390, "Notice"), false, QStringLiteral("dialog-information"), {}); break;
+    case 11:
+        ShowStatusNotice(
+            1,
+            AppTextOr(4390, "Some folders of this file are hidden from you: you have no right "
+                            "to read them."),
+            false, QStringLiteral("dialog-information"), {});
+        break;
     case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
     case 15:
         ShowStatusNotice(1, AppTextOr(4480, "Welcome! <a href=\"wizard\">Set up the program</a>"),

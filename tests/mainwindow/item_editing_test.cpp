@@ -49,6 +49,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -766,6 +767,40 @@ TEST_F(ItemEditing, CaseCommandsChangeTheAutotextsOfTheSelectionDeepOnlyWithSubf
     EXPECT_EQ(autotext(direct), QStringLiteral("DIR"));
 }
 
+// Cancel in the progress of a bulk autotext change stops it at the next
+// autotext: nothing after it changes.
+TEST_F(ItemEditing, CancelStopsABulkAutotextChangeAtTheNextAutotext)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Cancelled");
+    QList<TQozData *> nodes;
+    for (const char *name : {"one", "two", "three"}) {
+        auto *node = static_cast<TQozData *>(Add(folder, dtPhrase, name));
+        node->AddAutotextTrigger(QLatin1String(name) + QStringLiteral("x"), 0);
+        node->SaveAllSQL(true);
+        nodes << node;
+    }
+    auto autotext = [](TQozData *N) {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                return a->AValue;
+        return QString();
+    };
+    Focus(folder);
+    // The user presses Cancel as soon as the change has begun.
+    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->SetCancelRequested(); });
+    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 0);
+    for (TQozData *node : nodes) {
+        SCOPED_TRACE(node->Description().toStdString());
+        EXPECT_EQ(autotext(node), node->Description() + QStringLiteral("x"));
+    }
+    // Not cancelled, the same change reaches all three.
+    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 3);
+    for (TQozData *node : nodes)
+        EXPECT_EQ(autotext(node), (node->Description() + QStringLiteral("x")).toUpper());
+}
+
 TEST_F(ItemEditing, TrimCommandsStripTheBlanksOfDescriptionsAndPlainTextsOfTheSelection)
 {
     TCustomQozData *top = Add(fFile, dtFolder, " Top");
@@ -1065,6 +1100,114 @@ TEST_F(ItemEditing, AnOptionOfTheAutotextRowReachesTheOtherSelectedItemsOfAPhras
     EXPECT_FALSE(autotext(byName.value(QStringLiteral("three")))->RemoveExecChar);
 }
 
+// The autotext options the row gives a phrase of a phrase file (its
+// autotext and its own fields, as the frame changes set them) are stored with
+// the file: each phrase below has one option changed, and the file read again
+// gives each autotext that option and nothing else.
+TEST_F(ItemEditing, TheAutotextOptionsOfAPhraseSurviveItsPhraseFile)
+{
+    struct TOption {
+        const char *Name;
+        std::function<void(TQozData *, TAutotextEvent *)> Set;
+    };
+    const TOption options[] = {
+        {"case",
+         [](TQozData *D, TAutotextEvent *A) { D->SetCaseSensitive(A->CaseSensitive = true); }},
+        {"trailing character removed",
+         [](TQozData *D, TAutotextEvent *A) { D->SetRemoveExecChar(A->RemoveExecChar = true); }},
+        {"confirmed before pasting",
+         [](TQozData *D, TAutotextEvent *A) {
+             A->SetExecMode(1);
+             D->SetAutoPaste(A->AutoPaste);
+         }},
+        {"typed autotext kept",
+         [](TQozData *D, TAutotextEvent *A) { D->SetReplaceAutotext(A->ReplaceAutotext = false); }},
+        {"after letters, as a whole word",
+         [](TQozData *D, TAutotextEvent *A) {
+             A->LeftAutoCharsMode = 3;
+             A->RightAutoCharsMode = 0;
+             D->SetLeftAutoCharsMode(3);
+             D->SetRightAutoCharsMode(0);
+         }},
+        {"own characters on both sides, control characters too",
+         [](TQozData *D, TAutotextEvent *A) {
+             A->LeftAutoCharsMode = A->RightAutoCharsMode = 10;
+             A->SetLeftChars(QStringLiteral("#<\t"));
+             A->SetRightChars(QStringLiteral("&;\r\n"));
+             D->SetLeftAutoCharsMode(10);
+             D->SetLeftChars(A->LeftChars());
+             D->SetRightAutoCharsMode(10);
+             D->SetRightChars(A->RightChars());
+         }},
+        {"on fast typing only",
+         [](TQozData *D, TAutotextEvent *A) {
+             A->TimingEnabled = true;
+             A->TimingType = 1;
+             A->AutoPaste = true;
+             D->SetTimingType(1);
+         }},
+    };
+    const auto autotext = [](TQozData *N) -> TAutotextEvent * {
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                return a;
+        return nullptr;
+    };
+    const auto optionsOf = [](const TAutotextEvent *A) {
+        if (!A)
+            return QStringLiteral("no autotext");
+        return QStringLiteral(
+                   "case %1, removed %2, paste %3, replace %4, before %5 \"%6\", after %7 \"%8\", "
+                   "timing %9 %10")
+            .arg(A->CaseSensitive)
+            .arg(A->RemoveExecChar)
+            .arg(A->AutoPaste)
+            .arg(A->ReplaceAutotext)
+            .arg(A->LeftAutoCharsMode)
+            .arg(QString::fromLatin1(A->LeftChars().toUtf8().toPercentEncoding(" #<&;")))
+            .arg(A->RightAutoCharsMode)
+            .arg(QString::fromLatin1(A->RightChars().toUtf8().toPercentEncoding(" #<&;")))
+            .arg(A->TimingEnabled)
+            .arg(A->TimingType);
+    };
+    TQozFile *local = fHome.AddFile(*fWnd, QStringLiteral("Local"), QStringLiteral("options.qzp"));
+    ASSERT_TRUE(local);
+    TCustomQozFolder *folder = Add(local, dtFolder, "Opts")->AsFolder();
+    auto *plain = static_cast<TQozData *>(Add(folder, dtPhrase, "untouched"));
+    plain->AddAutotextTrigger(QStringLiteral("plainx"), 0);
+    const QString standard = optionsOf(autotext(plain));
+    QMap<QString, QString> expected{{plain->Description(), standard}};
+    for (const TOption &o : options) {
+        auto *p = static_cast<TQozData *>(folder->InsertNew(
+            folder->LastChild(), dtPhrase, QLatin1String(o.Name), QString(), false));
+        p->AddAutotextTrigger(QStringLiteral("abbr%1x").arg(expected.size()), 0);
+        ASSERT_TRUE(autotext(p));
+        o.Set(p, autotext(p));
+        p->SetTriggersModified(true);
+        expected[p->Description()] = optionsOf(autotext(p));
+        ASSERT_NE(expected[p->Description()], standard) << o.Name;
+    }
+    ASSERT_TRUE(local->SaveFile());
+    fWnd.reset();
+    auto again = fHome.StartWindow();
+    TQozFile *reread =
+        fHome.AddFile(*again, QStringLiteral("Local"), QStringLiteral("options.qzp"));
+    ASSERT_TRUE(reread);
+    TCustomQozFolder *opts = reread->FirstChild() ? reread->FirstChild()->AsFolder() : nullptr;
+    ASSERT_TRUE(opts);
+    QMap<QString, QString> stored;
+    for (TCustomQozData *c = opts->FirstChild(); c; c = c->NextData())
+        if (auto *d = dynamic_cast<TQozData *>(c))
+            stored[d->Description()] = optionsOf(autotext(d));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString());
+    }
+    EXPECT_EQ(stored.size(), expected.size());
+}
+
 // Entering a text of the shown item leaves it alone selected.
 TEST_F(ItemEditing, EnteringTheEditorOfTheShownItemLeavesItAloneSelected)
 {
@@ -1139,8 +1282,13 @@ TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
     Settle();
     fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
                       QStringLiteral("/bvx_window_read_notice.png"));
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("Notice")) ||
-                fWnd->StatusBarText().contains(QStringLiteral("Hinweis")))
+    // The notice says what is wrong, in the language in use.
+    EXPECT_TRUE(
+        fWnd->StatusBarText().contains(QStringLiteral(
+            "Some folders of this file are hidden from you: you have no right to read them.")) ||
+        fWnd->StatusBarText().contains(
+            QStringLiteral("Einige Ordner dieser Datei sind für Sie ausgeblendet: Sie haben kein "
+                           "Leserecht für sie.")))
         << fWnd->StatusBarText().toStdString();
 }
 
