@@ -20,13 +20,6 @@ using namespace bvx::test;
 namespace
 {
 
-void SaveScreen(const QString &Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(
-            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
-}
-
 QString VisibleWindow(const QString &Name)
 {
     QString found;

@@ -20,13 +20,6 @@ using namespace bvx::test;
 namespace
 {
 
-void SaveScreen(const QString &Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(
-            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
-}
-
 } // namespace
 
 TEST(DatabaseMovesOnDisplay,
@@ -106,16 +99,8 @@ TEST(DatabaseMovesOnDisplay, ShiftHomeInTheFolderTreeTakesTheFoldersBesideAndDel
 {
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
-    const QString program = QStringLiteral(BVX_PROGRAM);
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
-        << run.LogText().right(3000).toStdString();
-    ASSERT_EQ(run.StartAgain(program, {}), 0);
-    const QString window = ProgramWindow(run);
+    const QString window = OpenNewUsersWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
-        << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
     // Two folders in the database, each named in its row of the folder tree:
     // the second made from the database's own row (Left goes up to it).

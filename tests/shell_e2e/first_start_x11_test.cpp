@@ -36,13 +36,6 @@ QString NamedWindow(TProgramRun &Run, const QString &Name, int Ms = 20000)
     return window;
 }
 
-void Screenshot(const QString &Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(
-            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
-}
-
 } // namespace
 
 TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
@@ -67,7 +60,7 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     ASSERT_FALSE(wizard.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), wizard});
     QThread::msleep(500);
-    Screenshot(QStringLiteral("brevantix_first_start_welcome.png"));
+    SaveScreen(QStringLiteral("brevantix_first_start_welcome.png"));
     // Next through the pages as offered (Return presses the default button);
     // a new user sees every page.
     int presses = 0;
@@ -77,7 +70,7 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
         ++presses;
         QThread::msleep(400);
         if (presses == 1)
-            Screenshot(QStringLiteral("brevantix_first_start_updates.png"));
+            SaveScreen(QStringLiteral("brevantix_first_start_updates.png"));
     }
     ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
         << run.LogText().right(3000).toStdString();
@@ -130,7 +123,7 @@ TEST(FirstStartOnDisplay, TheWindowOpenedAgainWhileTheWizardRunsBringsTheWizardB
         run.WaitLog(QStringLiteral("First start: the open wizard is brought to the front"), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
-    Screenshot(QStringLiteral("brevantix_first_start_reopened.png"));
+    SaveScreen(QStringLiteral("brevantix_first_start_reopened.png"));
     // The wizard lies above the program window: the server's stack of
     // top-level windows, as xwininfo lists it from the bottom up.
     const QString main = NamedWindow(run, QStringLiteral("^Brevantix v"));

@@ -38,13 +38,6 @@ using namespace bvx::test;
 namespace
 {
 
-void Screenshot(const char *Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
-                                             QLatin1String(Name));
-}
-
 // A visible window of the program whose name matches Name (empty: none came).
 QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
 {
@@ -150,7 +143,7 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
     // The offered description is selected: typing replaces it.
     Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Noon meeting")});
     QThread::msleep(400);
-    Screenshot("brevantix_new_phrase_description.png");
+    SaveScreen(QStringLiteral("brevantix_new_phrase_description.png"));
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("New phrase: ")));
     // Through the keyboard of the display, press and release alike: the
     // dialog closes on the press, and a release sent to a window that is no
@@ -206,7 +199,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Properties: "), 10000)) << run.LogText().right(3000).toStdString();
     const QString props = WindowNamed(run, QStringLiteral("phrases"), window);
     QThread::msleep(500);
-    Screenshot("brevantix_properties.png");
+    SaveScreen(QStringLiteral("brevantix_properties.png"));
     ASSERT_FALSE(props.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), props});
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
@@ -222,7 +215,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     }
     ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
     QThread::msleep(600);
-    Screenshot("brevantix_comment_panel.png");
+    SaveScreen(QStringLiteral("brevantix_comment_panel.png"));
 
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
@@ -256,7 +249,7 @@ TEST(ItemEditingOnDisplay, TheStatusBarCountsTheEditedText)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 18/18   Words: 4/4"), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
-    Screenshot("brevantix_text_counts.png");
+    SaveScreen(QStringLiteral("brevantix_text_counts.png"));
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
 }
@@ -305,7 +298,7 @@ TEST(ItemEditingOnDisplay, CopiedHtmlIsPastedWithItsFormatting)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /9"), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
-    Screenshot("brevantix_pasted_html.png");
+    SaveScreen(QStringLiteral("brevantix_pasted_html.png"));
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
     owner.kill();
@@ -364,7 +357,7 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
     EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontColorItem")).isNull()) << run.LogText().right(2000).toStdString();
     EXPECT_FALSE(ButtonAt(run, QStringLiteral("FontHighlightColorItem")).isNull());
     QThread::msleep(300);
-    Screenshot("brevantix_font_bar.png");
+    SaveScreen(QStringLiteral("brevantix_font_bar.png"));
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().right(2000).toStdString();
     // "Active" is under the Edit group's "More".
     const QPoint more = ButtonAt(run, QStringLiteral("EditRecordsBarMore"));
@@ -377,7 +370,7 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
         reached = run.WaitLog(QStringLiteral("Menu entry: ActiveAct"), 800);
     }
     ASSERT_TRUE(reached) << run.LogText().right(3000).toStdString();
-    Screenshot("brevantix_active_menu.png");
+    SaveScreen(QStringLiteral("brevantix_active_menu.png"));
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Folder inactive: Signatures"), 10000))
         << run.LogText().right(3000).toStdString();
@@ -386,7 +379,7 @@ TEST(ItemEditingOnDisplay, TheRibbonsActiveButtonSwitchesAFolderOffForGood)
         run.WaitLog(QStringLiteral("Status text: The folder Signatures is switched off"), 5000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
-    Screenshot("brevantix_folder_inactive.png");
+    SaveScreen(QStringLiteral("brevantix_folder_inactive.png"));
 
     ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(run.Process().waitForFinished(30000));
@@ -444,7 +437,7 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
     const QString dialog = WindowNamed(run, QStringLiteral("Versioned phrase"), window);
     ASSERT_FALSE(dialog.isEmpty()) << run.LogText().right(2000).toStdString();
     QThread::msleep(600);
-    Screenshot("brevantix_history_window.png");
+    SaveScreen(QStringLiteral("brevantix_history_window.png"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
     Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(run.WaitLog(QStringLiteral("History window closed: 2"), 10000))
@@ -491,7 +484,7 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: autolearn"), 10000)) << session.LogText().right(2000).toStdString();
     PressKeys(window, {"Right", "Down"});
     QThread::msleep(800);
-    Screenshot("brevantix_learned_sentence.png");
+    SaveScreen(QStringLiteral("brevantix_learned_sentence.png"));
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
 }
@@ -532,7 +525,7 @@ TEST(ItemEditingOnDisplay, CopiesInARowOpenTheClipboardHistoryAsAFloatingToolbar
         << session.LogText().right(3000).toStdString();
     EXPECT_TRUE(session.LogText().contains(QStringLiteral("Floating toolbar: ")));
     QThread::msleep(800);
-    Screenshot("brevantix_clipboard_collect.png");
+    SaveScreen(QStringLiteral("brevantix_clipboard_collect.png"));
     // The program ends with the toolbar open.
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000)) << session.LogText().right(3000).toStdString();

@@ -28,13 +28,6 @@ using namespace bvx::test;
 namespace
 {
 
-void SaveScreen(const QString &Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
-                                             Name);
-}
-
 // The list of one file with the phrases "dear" and "bye", in that order.
 QString DearAndBye(const QTemporaryDir &Data, const QString &Name)
 {

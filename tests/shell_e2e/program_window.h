@@ -4,9 +4,14 @@
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_xdotool.h"
 
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QPoint>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QThread>
 
@@ -14,6 +19,15 @@
 
 namespace bvx::test
 {
+
+// The screen for a look, saved as Name into BVX_SCREENSHOT_DIR (else the
+// temporary folder).
+inline void SaveScreen(const QString &Name)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                                             Name);
+}
 
 // The program's visible window, once it shows (empty when it does not).
 inline QString ProgramWindow(TProgramRun &Session)
@@ -39,6 +53,22 @@ inline QString OpenProgramWindow(TProgramSession &Session)
         return {};
     const QString window = ProgramWindow(Session);
     if (window.isEmpty() || !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000))
+        return {};
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return window;
+}
+
+// A new user's program: the first start makes the user's phrase database, a
+// second start opens the window as a user does; waits until the window shows
+// the database and activates it. Empty when a step fails (the log tells which).
+inline QString OpenNewUsersWindow(TProgramRun &Run)
+{
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    if (!Run.Start(program, {QStringLiteral("-filedebug")}) || !Run.WaitLog(QStringLiteral("Application is ready")) ||
+        Run.StartAgain(program, {}) != 0)
+        return {};
+    const QString window = ProgramWindow(Run);
+    if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         return {};
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     return window;

@@ -292,15 +292,8 @@ TEST(ViewsOnDisplay, TheNewUsersWindowOpensWithTheKeysInTheFolderTree)
     ASSERT_TRUE(run.Valid());
     const QString program = QStringLiteral(BVX_PROGRAM);
     // A new user's first start, then the window opened as a user does.
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
-        << run.LogText().right(3000).toStdString();
-    ASSERT_EQ(run.StartAgain(program, {}), 0);
-    const QString window = ProgramWindow(run);
+    const QString window = OpenNewUsersWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
-        << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
     const auto loads = [&](const char *Path) {
         return run.LogText().count(QStringLiteral("LoadFrame: ") + QLatin1String(Path) + u' ');
@@ -400,16 +393,8 @@ TEST(ViewsOnDisplay, EscapeInTheSearchBoxClearsTheSearchThenLeavesTheWindow)
 {
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
-    const QString program = QStringLiteral(BVX_PROGRAM);
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
-        << run.LogText().right(3000).toStdString();
-    ASSERT_EQ(run.StartAgain(program, {}), 0);
-    const QString window = ProgramWindow(run);
+    const QString window = OpenNewUsersWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
-        << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
     // Into the search box under the trees, a term typed.
     const QRect rect = WindowRect(window);
