@@ -10,14 +10,17 @@
 #include "foundation/system_shell.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_shortening.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/named_commands.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
 #include "mainwindow/status_text.h"
 #include "phrasedata/file_services.h"
+#include "phrasedata/nodes.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 
 #include <QCoreApplication>
@@ -250,8 +253,15 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         if (!Silent)
             ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
     };
+    // A Yes/No question; Icon is the message box's MB_ICON... flag.
+    auto yes = [this](const QString &caption, const QString &text, int Icon) {
+        if (AskSyncChoice)
+            return AskSyncChoice(caption, text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+        return ShowMessageBox(this, text, caption, MB_YESNO | Icon) == IDYES;
+    };
 
-    bool newlySetUp = false, newHub = false, joinFilled = false;
+    bool newlySetUp = false, newHub = false, joinFilled = false, addOwnPhrases = false;
+    QString ownDatabase; // where a joining file's own phrases stay
     QString hubPath = HubPath;
     if (File->SyncPath().isEmpty()) {
         bool join = Join;
@@ -265,6 +275,14 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             if (choice < 0)
                 return;
             join = choice == 1;
+            // A new shared file of a protected database shares its password too.
+            if (!join && File->IsEncrypted() &&
+                !yes(SyncText(840, "Question"),
+                     SyncText(3980, "This phrase file is protected with a password. Everyone who "
+                                    "joins the shared phrase file needs this password. Share it "
+                                    "anyway?"),
+                     MB_ICONQUESTION))
+                return;
             // A new shared file wants a folder without one: the picker comes
             // back until the user picks such a folder or gives up.
             QString folder;
@@ -335,6 +353,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             hubExists = QFileInfo(hubPath).isFile();
         }
         newHub = !hubExists;
+        const bool hadPhrases = File->PhraseCount() > 0;
         if (newHub) {
             File->SetPathBeforeSync(QString());
         } else {
@@ -348,9 +367,21 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                 return;
             }
             File->SetPathBeforeSync(before);
-            joinFilled = true;
+            ownDatabase = before.mid(before.indexOf(u'|') + 1);
         }
         File->SetNewSyncConnect(true);
+        joinFilled = QString::compare(hubPath, File->SyncPath(), Qt::CaseInsensitive) != 0 &&
+                     QFileInfo(hubPath).isFile();
+        // The shared file's phrases take the place of the file's own, which
+        // may follow them once the run has brought the shared ones.
+        addOwnPhrases =
+            joinFilled && !Keep && File->DataType() != dtExtendedFile && hadPhrases &&
+            !ownDatabase.isEmpty() &&
+            yes(SyncText(823, "Warning"),
+                SyncText(3963, "This phrase file joins a shared phrase file that already holds "
+                               "phrases. Add this file's own phrases to the shared phrase file "
+                               "afterwards, in a folder of their own?"),
+                MB_ICONWARNING);
         newlySetUp = true;
         File->SetSyncPath(hubPath);
         if (fPhraseFiles)
@@ -378,6 +409,21 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     SetSyncState(ok ? 3 : 2);
     if (ok)
         SaveSettings();
+    if (ok && addOwnPhrases && fItemMoves) {
+        // The file's own phrases come in as a folder that only this user may change.
+        const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
+            fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase, true,
+            nullptr, File);
+        TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
+        if (folder && fPhraseFiles) {
+            const TMainFile &main = fPhraseFiles->MainFile();
+            const QString user = main.GetUserName();
+            folder->SetPermissions(user, main.GetWorkDomain(), main.GetUserGroups(), QString(),
+                                   QString(), QString(), QString(), QString(), user, false);
+            folder->SetAccessWritesEnabled(true);
+            folder->SaveAllSQL(false);
+        }
+    }
     EnableProgram(true);
     StopWaitProgress();
     syncAct->setEnabled(true);

@@ -16,6 +16,7 @@
 #include "mainwindow/tray_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -1285,14 +1286,17 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
     EXPECT_EQ(fWnd->SyncState(), 0);
     EXPECT_EQ(fWnd->LastNotifiedFile(), nullptr);
 
-    // Joining the folder again moves the file to a database of its own;
-    // leaving takes it back to the one it had, with its phrases.
+    // Joining the folder again moves the file to a database of its own (and
+    // asks whether its own phrases follow); leaving takes it back to the one
+    // it had, with its phrases.
     fWnd->SyncPhraseFile(file, hub, true, false, false, false);
     ASSERT_EQ(fWnd->SyncState(), 3);
     ASSERT_EQ(file->PathBeforeSync(), own);
     ASSERT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")));
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("already holds phrases")));
     fWnd->StopSyncCloudActExecute();
-    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_TRUE(file->PathBeforeSync().isEmpty());
     EXPECT_EQ(file->SQLLocation(), own);
@@ -1408,6 +1412,234 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
         file->StopCloudSync();
         ASSERT_TRUE(QFile::remove(c.Hub));
     }
+}
+
+namespace
+{
+// Answers the window's own message boxes while this lives: Answer gets each
+// box that is shown, once.
+struct TBoxAnswers {
+    QTimer Timer;
+    QMessageBox *Last = nullptr;
+    explicit TBoxAnswers(std::function<void(QMessageBox *)> Answer)
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this, Answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == Last || !box->isVisible())
+                return;
+            Last = box;
+            Answer(box);
+        });
+        Timer.start(50);
+    }
+};
+// Saves a picture of Box for a look at it.
+void SaveBox(QMessageBox *Box, const char *Name)
+{
+    Box->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) + u'/' +
+                     QLatin1String(Name));
+}
+} // namespace
+
+TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_FALSE(file->IsEncrypted());
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
+    const QString hub = team + u'/' + base + QStringLiteral(".qozdbhub");
+    int picks = 0;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+        ++picks;
+        return team;
+    };
+    // A new shared file is chosen; the password question is answered by Reply.
+    QStringList asked;
+    int reply = 0;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        if (!Text.contains(QStringLiteral("protected with a password")))
+            return 0;
+        asked << Text;
+        return reply;
+    };
+    struct TCase {
+        const char *Name;
+        bool Protected; // the database has a password
+        int Reply;      // 0 Yes, 1 No, -1 the box closed
+        bool Shared;
+    } cases[] = {
+        {"a database without a password: nothing asked", false, 0, true},
+        {"a protected database, No: nothing shared", true, 1, false},
+        {"a protected database, the box closed: nothing shared", true, -1, false},
+        {"a protected database, Yes: shared", true, 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Protected && !file->IsEncrypted())
+            ASSERT_TRUE(file->ProcPWDWrite(QStringLiteral("pw"), true, false, false, true))
+                << file->LastDBError().toStdString();
+        ASSERT_TRUE(QDir().mkpath(team));
+        asked.clear();
+        picks = 0;
+        reply = c.Reply;
+        fWnd->SyncCloudDBActExecute();
+        EXPECT_EQ(asked.size(), c.Protected ? 1 : 0);
+        // No ends before the folder is asked for.
+        EXPECT_EQ(picks, c.Shared ? 1 : 0);
+        EXPECT_EQ(file->SyncPath(), c.Shared ? hub : QString());
+        EXPECT_EQ(QFileInfo(hub).isFile(), c.Shared);
+        if (c.Shared) {
+            EXPECT_EQ(fWnd->SyncState(), 3);
+            file->StopCloudSync();
+        }
+        ASSERT_TRUE(QDir(team).removeRecursively());
+    }
+
+    // The window's own boxes: the choice, then a question with Yes and No;
+    // No keeps the file to itself.
+    ASSERT_TRUE(QDir().mkpath(team));
+    fWnd->AskSyncChoice = nullptr;
+    picks = 0;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            if (!Box->text().contains(QStringLiteral("protected with a password"))) {
+                for (QAbstractButton *b : Box->buttons())
+                    if (b->text() == QStringLiteral("Create a new shared phrase file"))
+                        b->click();
+                return;
+            }
+            asked << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Question);
+            EXPECT_NE(Box->button(QMessageBox::Yes), nullptr);
+            SaveBox(Box, "sync_protected_question.png");
+            ASSERT_NE(Box->button(QMessageBox::No), nullptr);
+            Box->button(QMessageBox::No)->click();
+        });
+        asked.clear();
+        fWnd->SyncCloudDBActExecute();
+    }
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(picks, 0);
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_TRUE(QDir(team).isEmpty());
+}
+
+TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("shared one"),
+                              QStringLiteral("a"), false),
+              nullptr);
+    QStringList asked;
+    int reply = 0;
+    // Leaving is answered Yes; the question about the own phrases by Reply.
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        if (!Text.contains(QStringLiteral("already holds phrases")))
+            return 0;
+        asked << Text;
+        return reply;
+    };
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    ASSERT_TRUE(asked.isEmpty()) << "a new shared file asks nothing";
+    const auto leave = [&](TQozFile *f) {
+        fWnd->PhraseViews()->SelectDataNode(f, true, true, false);
+        fWnd->StopSyncCloudActExecute();
+        ASSERT_TRUE(f->SyncPath().isEmpty());
+    };
+    leave(file);
+    // The phrase the file gets after leaving is not in the shared file.
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only mine"),
+                              QStringLiteral("b"), false),
+              nullptr);
+    const QString own = file->SQLLocation();
+    const QString ownBase = QFileInfo(own.section(u'|', -1)).completeBaseName();
+    // Another database without any phrase.
+    TQozFile *empty = fHome.AddFile(*fWnd, QStringLiteral("Empty"), QStringLiteral("empty.qzp"));
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("empty.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    ASSERT_EQ(empty->PhraseCount(), 0);
+    const QString user = main.GetUserName();
+
+    struct TCase {
+        const char *Name;
+        bool Empty; // the database without phrases joins
+        bool Keep;
+        int Reply; // 0 Yes, 1 No
+        bool Asked;
+        bool Follow; // the own phrases come into a folder of their own
+    } cases[] = {
+        {"No: the shared phrases alone", false, false, 1, true, false},
+        {"Yes: the own phrases follow", false, false, 0, true, true},
+        {"joining again as before: nothing asked", false, true, 0, false, false},
+        {"a file without phrases: nothing asked", true, false, 0, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQozFile *f = c.Empty ? empty : file;
+        asked.clear();
+        reply = c.Reply;
+        fWnd->SyncPhraseFile(f, hub, true, c.Keep, false, false);
+        EXPECT_EQ(asked.size(), c.Asked ? 1 : 0);
+        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(f->SyncPath(), hub);
+        EXPECT_TRUE(f->SQLLocation().contains(QStringLiteral("syncphrases")))
+            << f->SQLLocation().toStdString();
+        const QStringList names = Descriptions(f);
+        EXPECT_TRUE(names.contains(QStringLiteral("shared one"))) << names.join(u',').toStdString();
+        EXPECT_EQ(names.contains(QStringLiteral("only mine")), c.Follow)
+            << names.join(u',').toStdString();
+        TCustomQozFolder *folder = nullptr;
+        for (TCustomQozData *d = f->FirstChild(); d && !folder; d = d->NextData())
+            if (d->AsFolder() && !d->IsTrashFolder() && d->Description() == ownBase)
+                folder = d->AsFolder();
+        EXPECT_EQ(folder != nullptr, c.Follow);
+        if (folder) {
+            EXPECT_TRUE(Descriptions(folder).contains(QStringLiteral("only mine")));
+            // Only this user may change it, as the database says.
+            TQozPermissions stored{QString()};
+            ASSERT_TRUE(stored.LoadSQL(*f->Query2(), folder->IDStr(), false));
+            EXPECT_EQ(stored.WriteUsers(), user);
+            EXPECT_TRUE(stored.WriteGroups().isEmpty() && stored.WriteDomains().isEmpty());
+            EXPECT_TRUE(stored.ReadGroups().isEmpty() && stored.ReadDomains().isEmpty());
+            EXPECT_TRUE(folder->AccessWritesEnabled());
+        }
+        leave(f);
+        if (!c.Empty) {
+            EXPECT_EQ(f->SQLLocation(), own);
+        }
+    }
+
+    // The window's own box: a warning with Yes and No; Yes brings the own phrases.
+    auto hooked = std::move(fWnd->AskSyncChoice);
+    fWnd->AskSyncChoice = nullptr;
+    asked.clear();
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            asked << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Warning);
+            EXPECT_NE(Box->button(QMessageBox::No), nullptr);
+            SaveBox(Box, "sync_own_phrases_question.png");
+            ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
+            Box->button(QMessageBox::Yes)->click();
+        });
+        fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    }
+    fWnd->AskSyncChoice = std::move(hooked);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("already holds phrases")));
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("only mine")));
 }
 
 TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
