@@ -33,6 +33,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
@@ -1938,4 +1939,47 @@ TEST_F(TrayWindow, TheBackupNoticeOpensTheFolderOfTheBackups)
     fWnd->StatusBarClick();
     fWnd->StatusBarAnchorClick(QStringLiteral("backupfolder"));
     EXPECT_EQ(opened, QStringList({backups, backups}));
+}
+
+TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
+{
+    test::TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    test::TFakeNotifications service(bus.Address());
+    ASSERT_TRUE(service.Valid());
+    fWnd->TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-macro-click-test")));
+    THeldKeys held;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    struct TCase {
+        const char *Name;
+        int Kind; // the kind the click finds (4: a macro notification)
+        uint8_t Keys;
+        const char *Clipboard; // afterwards
+        bool Runs;             // the action runs in the window typed into last
+    } cases[] = {
+        {"Ctrl: the text is copied, nothing runs", 4, kKeyFlagCtrl, "Copy me", false},
+        {"no key: the action runs", 4, 0, "before", true},
+        {"a kind nobody knows: nothing", 99, 0, "before", false},
+    };
+    const QString runs = QStringLiteral("Finding target window on baloon click");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        clipboard->setText(QStringLiteral("before"));
+        fWnd->ShowMacroNotification(QStringLiteral("Copy me -onclick {#x}"));
+        ASSERT_FALSE(service.Notices().isEmpty());
+        EXPECT_EQ(service.Notices().last().Body, QStringLiteral("Copy me"));
+        fWnd->Expansion().BalloonKind = c.Kind;
+        held.Keys.Flags = c.Keys;
+        const QString clicked = QStringLiteral("Balloon click: %1").arg(c.Kind);
+        const qsizetype clicks = OwnLog().count(clicked), ran = OwnLog().count(runs);
+        service.Click(service.Notices().last().Id);
+        QTRY_VERIFY_WITH_TIMEOUT(OwnLog().count(clicked) > clicks, 5000);
+        held.Keys.Flags = 0;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clipboard->text(), QLatin1String(c.Clipboard));
+        EXPECT_EQ(OwnLog().count(runs) - ran, c.Runs ? 1 : 0);
+        EXPECT_FALSE(fWnd->isVisible());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bvx-macro-click-test"));
 }
