@@ -1983,3 +1983,42 @@ TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bvx-macro-click-test"));
 }
+
+TEST_F(TrayWindow, CtrlAltClickAtTheRightEndOfTheStatusBarSwitchesBetweenTheFirstTwoLanguages)
+{
+    // The language data the program ships, read at the window's start.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_GE(AppLanguage().LanguageCount(), 2);
+    ASSERT_EQ(AppLanguage().CurLanguageName(), QStringLiteral("English"));
+    fWnd->show();
+    QStatusBar *bar = fWnd->statusBar();
+    QAction *sync = fWnd->NamedAction(QStringLiteral("SyncCloudDBAct"));
+    const QString english = sync->text();
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    struct TCase {
+        const char *Name;
+        Qt::KeyboardModifiers Keys;
+        int FromRight; // pixels left of the bar's right end
+        const char *Language;
+    } cases[] = {
+        {"Ctrl+Alt near the right end: the second language", ctrlAlt, 20, "Deutsch"},
+        {"Ctrl+Alt further left: nothing", ctrlAlt, 40, "Deutsch"},
+        {"Ctrl alone near the right end: nothing", Qt::ControlModifier, 20, "Deutsch"},
+        {"Alt alone near the right end: nothing", Qt::AltModifier, 20, "Deutsch"},
+        {"Ctrl+Alt near the right end again: the first language", ctrlAlt, 5, "English"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTest::mouseClick(bar, Qt::LeftButton, c.Keys,
+                          QPoint(bar->width() - c.FromRight, bar->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(AppLanguage().CurLanguageName(), QLatin1String(c.Language));
+        // The window speaks it at once.
+        EXPECT_EQ(sync->text() == english, qstrcmp(c.Language, "English") == 0)
+            << sync->text().toStdString();
+    }
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("Language")), 1);
+}
