@@ -9,6 +9,7 @@
 #include "expansion/keybd.h"
 #include "expansion/recording_injection.h"
 #include "foundation/hotkey_codes.h"
+#include "integrations/update_check.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
@@ -27,6 +28,7 @@
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "ui/balloons.h"
+#include "ui/dialog_windows.h"
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
 
@@ -36,6 +38,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -2021,4 +2024,49 @@ TEST_F(TrayWindow, CtrlAltClickAtTheRightEndOfTheStatusBarSwitchesBetweenTheFirs
             << sync->text().toStdString();
     }
     EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("Language")), 1);
+}
+
+TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
+{
+    // One update offered, as a check leaves it.
+    UpdateState() = TUpdateState();
+    UpdateState().OfferedOf(kUpdateKindFirst) = true;
+    UpdateState().VersionOf(kUpdateKindFirst) = 99000000;
+    UpdateState().WebPage[0] = QStringLiteral("https://example.invalid/update");
+    QStringList shown, messages;
+    SetModalRunner([&](QDialog &D) {
+        shown << QLatin1String(D.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    SetMessageSink([&](QWidget *, const QString &Text, const QString &, int) {
+        messages << Text;
+        return int(IDOK);
+    });
+    struct TReset {
+        ~TReset()
+        {
+            SetModalRunner({});
+            SetMessageSink({});
+            UpdateState() = TUpdateState();
+        }
+    } reset;
+    fWnd->show();
+    fWnd->SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"update\"")))
+        << StatusLabel()->text().toStdString();
+
+    // The notice's text offers the update found.
+    fWnd->StatusBarClick();
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Update selection shown: 1 offers")), 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    // Its link looks for updates again; here updates are switched off, which
+    // the user is told.
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"), true);
+    fWnd->StatusBarAnchorClick(QStringLiteral("update"));
+    EXPECT_EQ(shown.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("switched off")))
+        << messages.first().toStdString();
 }
