@@ -2070,3 +2070,52 @@ TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
     EXPECT_TRUE(messages.first().contains(QStringLiteral("switched off")))
         << messages.first().toStdString();
 }
+
+TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
+{
+    test::TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    test::TFakeNotifications service(bus.Address());
+    ASSERT_TRUE(service.Valid());
+    fWnd->TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-skip-test")));
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(file->LastChild(), dtPhrase,
+                                                           QStringLiteral("Signature"),
+                                                           QStringLiteral("Regards"), false));
+    ASSERT_NE(phrase, nullptr);
+    TMainExpansion &x = fWnd->Expansion();
+    x.RoadSettings.SkipLength = 30;
+    struct TCase {
+        const char *Name;
+        bool Balloons;
+        bool Shown;
+    } cases[] = {
+        {"balloons on: shown", true, true},
+        {"balloons off: the road does not force it", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->SetDoBubbles(c.Balloons);
+        // The user took the expansion back and types its abbreviation again
+        // at once: the road skips it this time and says so.
+        phrase->SetSkipAutotextText(QStringLiteral("sig"));
+        phrase->SetSkipAutotext(true);
+        AutoWordRec &typed = x.GetInputBuffer();
+        typed.Text = QStringLiteral("sig");
+        typed.Pos = 3;
+        const qsizetype before = service.Notices().size();
+        const qsizetype skipped = OwnLog().count(QStringLiteral("Phrase skipped"));
+        x.ExecPhraseInsert(phrase);
+        EXPECT_EQ(OwnLog().count(QStringLiteral("Phrase skipped")) - skipped, 1);
+        EXPECT_EQ(x.Road().BalloonPhrase, phrase);
+        ASSERT_EQ(service.Notices().size() - before, c.Shown ? 1 : 0);
+        if (c.Shown) {
+            EXPECT_TRUE(service.Notices().last().Body.contains(QStringLiteral("Signature")))
+                << service.Notices().last().Body.toStdString();
+            EXPECT_EQ(fWnd->BalloonKind(), 3);
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bvx-skip-test"));
+}
