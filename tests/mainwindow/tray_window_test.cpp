@@ -225,6 +225,9 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     const auto first = service.Notices()[0], second = service.Notices()[1];
     EXPECT_EQ(first.Body, QStringLiteral("Msg"));
     EXPECT_EQ(first.Summary, QStringLiteral("T"));
+    // Without a title the program's own name heads it.
+    EXPECT_EQ(second.Summary, QApplication::applicationDisplayName());
+    EXPECT_FALSE(second.Summary.isEmpty());
     EXPECT_EQ(first.ReplacesId, 0u);
     EXPECT_NE(second.Id, first.Id);
     EXPECT_EQ(fWnd->NotificationCounter(), 2);
