@@ -10,16 +10,20 @@
 #include "foundation/system_shell.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_shortening.h"
+#include "foundation/web_links.h"
 #include "mainwindow/item_moves.h"
 #include "mainwindow/named_commands.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
 #include "mainwindow/status_text.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/sql_rows.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/balloons.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
@@ -31,6 +35,9 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolBar>
+
+#include <functional>
 
 namespace bvx
 {
@@ -229,6 +236,13 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     SetSyncState(0);
     if (!File)
         return;
+    // What the editor holds goes into the database before anything is shared.
+    const auto saveEdits = [this] {
+        if (TFrameHost *host = FrameHost())
+            host->SaveCurrentData(false, false);
+    };
+    saveEdits();
+    const bool special = File->DataType() == dtExtendedFile;
     auto ask = [this](const QString &caption, const QString &text, const QStringList &buttons) {
         if (AskSyncChoice)
             return AskSyncChoice(caption, text, buttons);
@@ -300,10 +314,15 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                         {SyncText(0, "OK")}) != 0)
                     return;
             }
-            if (folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive)) {
+            // The clipboard history shares a folder of its own, which no
+            // other file may take.
+            const bool clipFolder = folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive);
+            if (!special && clipFolder) {
                 warn(SyncText(4407, "This folder belongs to the clipboard history."));
                 return;
             }
+            if (special && File->ExType() == etClipboard && !clipFolder)
+                folder = QDir(folder).filePath(kClipboardSyncFolder);
             const QStringList hubs =
                 QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
             if (!join) {
@@ -354,7 +373,8 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         }
         newHub = !hubExists;
         const bool hadPhrases = File->PhraseCount() > 0;
-        if (newHub) {
+        if (newHub || special) {
+            // A special file keeps its own database when it joins.
             File->SetPathBeforeSync(QString());
         } else {
             // A joining file starts a database of its own: the one it had
@@ -375,7 +395,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         // The shared file's phrases take the place of the file's own, which
         // may follow them once the run has brought the shared ones.
         addOwnPhrases =
-            joinFilled && !Keep && File->DataType() != dtExtendedFile && hadPhrases &&
+            joinFilled && !Keep && !special && hadPhrases &&
             !ownDatabase.isEmpty() &&
             yes(SyncText(823, "Warning"),
                 SyncText(3963, "This phrase file joins a shared phrase file that already holds "
@@ -395,56 +415,89 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
 
     SetLastNotifiedFile(File);
     SetSyncState(1);
+    saveEdits();
     QAction *syncAct = NamedAction(QStringLiteral("SyncCloudDBAct"));
-    syncAct->setEnabled(false);
-    StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
-                                       {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
-                      false, 0);
-    EnableProgram(false);
     int errors = 0, errVer = 0;
     QString errText;
-    bool outdated = false;
-    const bool ok =
-        File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
-    SetSyncState(ok ? 3 : 2);
-    if (ok)
-        SaveSettings();
-    if (ok && addOwnPhrases && fItemMoves) {
-        // The file's own phrases come in as a folder that only this user may change.
-        const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
-            fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase, true,
-            nullptr, File);
-        TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
-        if (folder && fPhraseFiles) {
-            const TMainFile &main = fPhraseFiles->MainFile();
-            const QString user = main.GetUserName();
-            folder->SetPermissions(user, main.GetWorkDomain(), main.GetUserGroups(), QString(),
-                                   QString(), QString(), QString(), QString(), user, false);
-            folder->SetAccessWritesEnabled(true);
-            folder->SaveAllSQL(false);
+    bool outdated = false, ok = false;
+    {
+        syncAct->setEnabled(false);
+        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+                          false, 0);
+        EnableProgram(false);
+        TMainFile *manager = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        if (manager)
+            manager->BeginUpdate();
+        // Whatever the run does, the window comes back as it was.
+        struct TRunEnd {
+            std::function<void()> Done;
+            ~TRunEnd() { Done(); }
+        } runEnd{[&] {
+            EnableProgram(true);
+            if (manager)
+                manager->EndUpdate();
+            StopWaitProgress();
+            syncAct->setEnabled(true);
+        }};
+        ok = File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
+        SetSyncState(ok ? 3 : 2);
+        if (ok)
+            SaveSettings();
+        if (ok && addOwnPhrases && fItemMoves) {
+            // The file's own phrases come in as a folder that only this user may change.
+            const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
+                fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase,
+                true, nullptr, File);
+            TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
+            if (folder && manager) {
+                const QString user = manager->GetUserName();
+                folder->SetPermissions(user, manager->GetWorkDomain(), manager->GetUserGroups(),
+                                       QString(), QString(), QString(), QString(), QString(), user,
+                                       false);
+                folder->SetAccessWritesEnabled(true);
+                folder->SaveAllSQL(false);
+            }
         }
     }
-    EnableProgram(true);
-    StopWaitProgress();
-    syncAct->setEnabled(true);
     // The keys go back to the trees after the choices asked for on the way.
     if (newlySetUp && fPhraseViews && isVisible()) {
         activateWindow();
         fPhraseViews->FocusActiveTree();
     }
-    UpdateMenuStatesFocused();
+    UpdateMenuStatesFocused(); // the ribbon's bars with the menu states
+    // A newly shared file: its sync buttons are pointed out.
+    if (newlySetUp && fRibbon && isVisible() && fRibbon->GroupShown(QStringLiteral("SyncBar")))
+        if (TRibbonGroup *bar = fRibbon->Group(QStringLiteral("SyncBar"));
+            bar && !bar->Bar()->actions().isEmpty())
+            if (QWidget *first = bar->Bar()->widgetForAction(bar->Bar()->actions().first());
+                first && first->isVisible())
+                ShowHelpBubbleAt(QRect(first->mapToGlobal(QPoint(0, 0)), first->size()),
+                                 SyncText(3962, "Your phrase file is shared now. This button "
+                                                "synchronises it with the shared folder."),
+                                 false, bpNone, false, -1);
     if (!Silent && errors > 0) {
-        if (errVer < 1)
-            ask(SyncText(825, "Error"),
-                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText}),
-                {SyncText(0, "OK")});
-        else
-            ask(SyncText(825, "Error"),
-                FillPlaceholders(
-                    SyncText(4372,
-                             "This program (%s) is older than the shared phrase file needs (%s)."),
-                    {QCoreApplication::applicationVersion(), IntToVersion(errVer)}),
-                {SyncText(0, "OK")});
+        if (errVer < 1) {
+            const QString text =
+                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText});
+            if (AskSyncChoice)
+                AskSyncChoice(SyncText(825, "Error"), text, {SyncText(0, "OK")});
+            else
+                ShowMessageBox(this, text, SyncText(825, "Error"), MB_OK | MB_ICONERROR);
+        } else {
+            const QString text = FillPlaceholders(
+                SyncText(4372, "This program (%s) is older than the shared phrase file needs "
+                               "(%s). Download the new version now?"),
+                {QCoreApplication::applicationVersion(), IntToVersion(errVer)});
+            const bool download =
+                AskSyncChoice
+                    ? AskSyncChoice(SyncText(825, "Error"), text,
+                                    {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
+                    : ShowMessageBox(this, text, SyncText(825, "Error"), MB_YESNO | MB_ICONERROR) ==
+                          IDYES;
+            if (download)
+                OpenWebPage(GetDownloadURL(AppLanguage().CurLanguageID(), false));
+        }
     }
     if (outdated)
         SetStatusBarHintMode(7);

@@ -4,10 +4,12 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "database/any_db_data.h"
 #include "database/db_connection.h"
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "expansion/recording_injection.h"
+#include "foundation/system_versions.h"
 #include "foundation/hotkey_codes.h"
 #include "integrations/update_check.h"
 #include "mainwindow/editor_frames.h"
@@ -1649,6 +1651,280 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
     EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("only mine")));
 }
 
+TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    main.SetClipboardCacheActive(true);
+    TQozFile *clip = main.ClipboardCache();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->SetLocation(QStringLiteral("12|") +
+                                    fHome.Home.filePath(QStringLiteral("clips.qozdb")),
+                                ftSQL, true, false),
+              1);
+    ASSERT_TRUE(clip->IsLocalSQLite());
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("other.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 1; };
+
+    struct TCase {
+        const char *Name;
+        TQozFile *File;
+        bool Moves; // to a "syncphrases" database, the one it had remembered
+    } cases[] = {
+        {"an ordinary file", other, true},
+        {"the clipboard history", clip, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString before = c.File->SQLLocation();
+        fWnd->SyncPhraseFile(c.File, hub, true, false, false, false);
+        EXPECT_EQ(c.File->SyncPath(), hub);
+        EXPECT_EQ(c.File->SQLLocation().contains(QStringLiteral("syncphrases")), c.Moves)
+            << c.File->SQLLocation().toStdString();
+        EXPECT_EQ(c.File->PathBeforeSync(), c.Moves ? before : QString());
+        if (!c.Moves)
+            EXPECT_EQ(c.File->SQLLocation(), before);
+        c.File->StopCloudSync();
+    }
+
+    // A picked folder: the clipboard history's own sub-folder is added to it,
+    // and no other file may take that sub-folder.
+    const QString cloud = fHome.Home.filePath(QStringLiteral("Cloud"));
+    const QString clipFolder = cloud + QStringLiteral("/qoz_clipboard_sync");
+    ASSERT_TRUE(QDir().mkpath(clipFolder));
+    QString picked;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return picked; };
+    QStringList asked;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        asked << Text;
+        return 0; // a new shared file
+    };
+    const QString clipBase = QFileInfo(clip->SQLLocation().section(u'|', -1)).completeBaseName();
+    picked = cloud;
+    fWnd->PhraseViews()->SelectDataNode(clip, true, true, false);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(clip->SyncPath(), clipFolder + u'/' + clipBase + QStringLiteral(".qozdbhub"));
+    // Another (empty) folder of that name.
+    picked = fHome.Home.filePath(QStringLiteral("Cloud2/QOZ_Clipboard_Sync"));
+    ASSERT_TRUE(QDir().mkpath(picked));
+    asked.clear();
+    fWnd->PhraseViews()->SelectDataNode(other, true, true, false);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_TRUE(other->SyncPath().isEmpty());
+    EXPECT_TRUE(asked.join(u' ').contains(QStringLiteral("belongs to the clipboard history")))
+        << asked.join(u' ').toStdString();
+}
+
+TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("edited"), QString(), false));
+    ASSERT_NE(phrase, nullptr);
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->EditorFrames()->EditItem(phrase);
+    QCoreApplication::processEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    frame->RichMemo->setFocus();
+    QTest::keyClicks(frame->RichMemo, QStringLiteral("new words"));
+    QCoreApplication::processEvents();
+    // The run of the shared file, with the editor still on the phrase.
+    fWnd->SyncPhraseFile(file, QString(), true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+
+    // Another database joining the folder gets the edited text.
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("other.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    fWnd->SyncPhraseFile(other, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    QString text;
+    for (TCustomQozData *d = other->FirstChild(); d; d = d->NextData())
+        if (d->Description() == QStringLiteral("edited"))
+            if (auto *p = dynamic_cast<TCustomQozPhrase *>(d))
+                text = p->AsText();
+    EXPECT_EQ(text, QStringLiteral("new words"));
+}
+
+namespace
+{
+// Gives the shared database at Hub the version of a newer program.
+void MarkNewerVersion(const QString &Hub, int Version)
+{
+    TAnyDBData db;
+    ASSERT_EQ(db.OpenPhrasesDatabase(Hub, QString(), QString(), false, dtSQLite, false, false, {},
+                                     QString(), QString(), QString(), false),
+              0);
+    db.Query.ExecSQL(QStringLiteral("UPDATE options SET version = %1").arg(Version));
+    db.Query.Open(QStringLiteral("SELECT version FROM options"));
+    EXPECT_EQ(db.Query.AsInteger(0, 0), Version);
+    db.Query.Close();
+}
+} // namespace
+
+TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPage)
+{
+    // The language data the program ships, for its texts and languages.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_GE(AppLanguage().LanguageCount(), 2);
+    // The version the program carries, as at its start.
+    struct TVersion {
+        QString Before = QCoreApplication::applicationVersion();
+        TVersion() { QCoreApplication::setApplicationVersion(QStringLiteral("18.0.40")); }
+        ~TVersion() { QCoreApplication::setApplicationVersion(Before); }
+    } version;
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    file->StopCloudSync();
+    const int newer = 18000050;
+    MarkNewerVersion(hub, newer);
+    const QString broken = fHome.Home.filePath(QStringLiteral("Broken/phrases.qozdbhub"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(broken).absolutePath()));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QStringList opened;
+    fWnd->OpenUrl = [&](const QString &Url) { opened << Url; };
+    // The manager holds its updates while the run works.
+    int heldAtStart = -1;
+    struct TLogWatch {
+        TMainFile &Main;
+        std::function<void(const QString &, int)> Before = Main.Events.OnLog;
+        ~TLogWatch() { Main.Events.OnLog = Before; }
+    } watch{main};
+    main.Events.OnLog = [&](const QString &Text, int Num) {
+        if (Text == QStringLiteral("Sync start"))
+            heldAtStart = main.Updating() ? 1 : 0;
+        if (watch.Before)
+            watch.Before(Text, Num);
+    };
+    QStringList captions, texts;
+    int reply = 0;
+    fWnd->AskSyncChoice = [&](const QString &Caption, const QString &Text, const QStringList &) {
+        captions << Caption;
+        texts << Text;
+        return reply;
+    };
+    struct TCase {
+        const char *Name;
+        QString Hub;
+        bool Silent;
+        int Language; // 0 English, 1 German
+        int Reply;    // 0 Yes, 1 No
+        const char *Shows; // part of the box's text; nullptr: no box
+        const char *Opens; // end of the address opened; nullptr: none
+    } cases[] = {
+        {"a newer shared file, Yes", hub, false, 0, 0, "(18.", "/download/"},
+        {"a newer shared file, No", hub, false, 0, 1, "(18.", nullptr},
+        {"a newer shared file in German, Yes", hub, false, 1, 0, "(18.", "/de/download/"},
+        {"a newer shared file, silently", hub, true, 0, 0, nullptr, nullptr},
+        {"a broken shared file", broken, false, 0, 0, "The synchronisation failed: ", nullptr},
+    };
+    int made = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The language the settings keep (n: language n-1).
+        const auto useLanguage = [&](int Index) {
+            fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"),
+                                      Index + 1);
+            fWnd->ApplyLanguage();
+        };
+        useLanguage(c.Language);
+        captions.clear();
+        texts.clear();
+        opened.clear();
+        heldAtStart = -1;
+        reply = c.Reply;
+        // A database of its own for each case.
+        const QString name = QStringLiteral("other%1").arg(++made);
+        TQozFile *other = fHome.AddFile(*fWnd, name, name + QStringLiteral(".qzp"));
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                         fHome.Home.filePath(name + QStringLiteral(".qozdb")),
+                                     ftSQL, true, false),
+                  1);
+        fWnd->SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
+        useLanguage(0);
+        EXPECT_EQ(fWnd->SyncState(), 2);
+        EXPECT_EQ(heldAtStart, 1);
+        EXPECT_FALSE(main.Updating());
+        if (c.Shows) {
+            ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+            EXPECT_EQ(captions.first(), QLatin1String(c.Language ? "Fehler" : "Error"));
+            EXPECT_TRUE(texts.first().contains(QLatin1String(c.Shows)))
+                << texts.first().toStdString();
+            if (c.Hub == hub)
+                EXPECT_TRUE(texts.first().contains(QStringLiteral("(18.0.40)")))
+                    << texts.first().toStdString();
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+        }
+        if (c.Opens) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_TRUE(opened.first().startsWith(QLatin1String("http")));
+            EXPECT_TRUE(opened.first().endsWith(QLatin1String(c.Opens)))
+                << opened.first().toStdString();
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
+        other->StopCloudSync();
+    }
+
+    // The window's own box: an error with Yes and No.
+    fWnd->AskSyncChoice = nullptr;
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Last"), QStringLiteral("last.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("last.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    QStringList shown;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            shown << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Critical);
+            EXPECT_NE(Box->button(QMessageBox::No), nullptr);
+            SaveBox(Box, "sync_newer_version.png");
+            ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
+            Box->button(QMessageBox::Yes)->click();
+        });
+        fWnd->SyncPhraseFile(other, hub, false, false, false, false);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(IntToVersion(newer))) << shown.first().toStdString();
+    EXPECT_EQ(opened.size(), 1);
+}
+
 TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
 {
     fWnd->show();
@@ -2076,6 +2352,12 @@ TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
 
 TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
 {
+    // The language data the program ships: the notice's text names the phrase.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_EQ(AppLanguage().CurLanguageName(), QStringLiteral("English"));
     test::TPrivateSessionBus bus;
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
@@ -2115,8 +2397,9 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
         EXPECT_EQ(x.Road().BalloonPhrase, phrase);
         ASSERT_EQ(service.Notices().size() - before, c.Shown ? 1 : 0);
         if (c.Shown) {
-            EXPECT_TRUE(service.Notices().last().Body.contains(QStringLiteral("Signature")))
-                << service.Notices().last().Body.toStdString();
+            EXPECT_EQ(service.Notices().last().Body,
+                      QStringLiteral("The phrase \"Signature\" was skipped this time. Click here "
+                                     "to see its autotext settings."));
             EXPECT_EQ(fWnd->BalloonKind(), 3);
         }
     }
