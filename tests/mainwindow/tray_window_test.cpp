@@ -15,6 +15,7 @@
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/menu_items_toolbars.h"
@@ -1923,6 +1924,59 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(IntToVersion(newer))) << shown.first().toStdString();
     EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
+{
+    // The language data the program ships, for the balloon's text.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    TRibbonGroup *group = ribbon->Group(QStringLiteral("SyncBar"));
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < ribbon->count(); ++i)
+        if (ribbon->widget(i)->isAncestorOf(group))
+            ribbon->setCurrentIndex(i);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    const QString text = AppTextOr(3962, "");
+    struct TCase {
+        const char *Name;
+        bool Balloon;
+    } cases[] = {
+        {"set up now: the balloon at the first sync button", true},
+        {"already shared: none", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        CloseBubble();
+        fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+        fWnd->SyncCloudDBActExecute();
+        ASSERT_EQ(fWnd->SyncState(), 3);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("SyncBar")));
+        const bool shown = CurrentBubble && CurrentBubble->isVisible() &&
+                           CurrentBubble->MsgLbl->text() == text;
+        EXPECT_EQ(shown, c.Balloon);
+        if (!shown)
+            continue;
+        EXPECT_FALSE(text.isEmpty());
+        fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                          QStringLiteral("/sync_new_share_window.png"));
+        CurrentBubble->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                                   QStringLiteral("/sync_new_share_bubble.png"));
+    }
+    CloseBubble();
 }
 
 TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
