@@ -114,6 +114,8 @@ void TqozMWnd4::CreateSyncActions()
                         [this] { OpenCloudFileActExecute(); });
     ConnectNamedCommand(*this, "ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
                         [this] { ForceSyncFolderActExecute(); });
+    ConnectNamedCommand(*this, "ScanCloudsAct", SyncText(0, "Find shared files"),
+                        [this] { ScanCloudsActExecute(); });
 }
 
 void TqozMWnd4::ForceSyncFolderActExecute()
@@ -280,14 +282,18 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     if (File->SyncPath().isEmpty()) {
         bool join = Join;
         if (hubPath.isEmpty()) {
+            // A new shared file, one to join, or one found in the cloud folder.
             const int choice =
-                ask(SyncText(0, "What do you want to do?"),
-                    SyncText(0, "Share this phrase file through a folder that your cloud service "
-                                "keeps in step between your computers."),
-                    {SyncText(0, "Create a new shared phrase file"),
-                     SyncText(0, "Join a shared phrase file")});
+                ask(SyncText(3950, "What do you want to do?"), SyncText(3951, "You want to"),
+                    {SyncText(3952, "Create a new shared phrase file"),
+                     SyncText(3953, "Join a shared phrase file"),
+                     SyncText(563, "Find a shared phrase file in iCloud Drive")});
             if (choice < 0)
                 return;
+            if (choice == 2) {
+                ScanCloudsActExecute();
+                return;
+            }
             join = choice == 1;
             // A new shared file of a protected database shares its password too.
             if (!join && File->IsEncrypted() &&
@@ -503,6 +509,44 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         SetStatusBarHintMode(7);
     else if (!newHub && errors == 0 && !joinFilled)
         SetStatusBarHintMode(6);
+}
+
+void TqozMWnd4::ScanCloudsActExecute()
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    QString folder = GetICloudFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString text = SyncText(3986, "No iCloud Drive folder was found on this computer. "
+                                            "Choose the folder yourself?");
+        const bool choose =
+            AskSyncChoice ? AskSyncChoice(SyncText(837, "Information"), text,
+                                          {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
+                          : ShowMessageBox(this, text, SyncText(837, "Information"),
+                                           MB_YESNO | MB_ICONWARNING) == IDYES;
+        if (!choose)
+            return;
+        const QString title = SyncText(2922, "Choose a folder");
+        folder = AskSyncFolder ? AskSyncFolder(title, QDir::homePath())
+                               : QFileDialog::getExistingDirectory(
+                                     this, SyncText(3987, "Choose your iCloud Drive folder"),
+                                     QDir::homePath());
+        while (folder.endsWith(u'/') && folder.size() > 1)
+            folder.chop(1);
+        if (folder.isEmpty())
+            return;
+    }
+    // The program's own container folder in iCloud Drive.
+    const QString container = QStringLiteral("iCloud~com~brevantix");
+    if (!folder.contains(container, Qt::CaseInsensitive))
+        folder = QDir(folder).filePath(container);
+    if (file->ExType() == etClipboard)
+        folder = QDir(folder).filePath(kClipboardSyncFolder);
+    QDir().mkpath(folder);
+    const QStringList hubs = QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
+    const QString hub = hubs.isEmpty() ? QStringLiteral("phrases") + kHubExt : hubs.first();
+    SyncPhraseFile(file, QDir(folder).filePath(hub), false, false, false, true);
 }
 
 void TqozMWnd4::SyncAllFiles(bool OnlyNew)

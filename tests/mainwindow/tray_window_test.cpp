@@ -1979,6 +1979,84 @@ TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
     CloseBubble();
 }
 
+TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    // This home stands for the user's home, with or without an iCloud Drive folder.
+    struct THome {
+        QByteArray Before = qgetenv("HOME");
+        explicit THome(const QString &Path) { qputenv("HOME", QFile::encodeName(Path)); }
+        ~THome() { qputenv("HOME", Before); }
+    } home(fHome.Home.path());
+    const QString drive = fHome.Home.filePath(QStringLiteral("iCloudDrive"));
+    const QString picked = fHome.Home.filePath(QStringLiteral("Picked"));
+    const QString container = QStringLiteral("/iCloud~com~brevantix/");
+    int picks = 0;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+        ++picks;
+        return picked;
+    };
+    QStringList asked;
+    int onMissing = 0; // the answer when no iCloud Drive folder is there
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &Buttons) {
+        asked << Text;
+        if (Text.contains(QStringLiteral("No iCloud Drive folder")))
+            return onMissing;
+        EXPECT_EQ(Buttons.size(), 3);
+        return 2; // the cloud
+    };
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    struct TCase {
+        const char *Name;
+        bool Drive;    // the home has an iCloud Drive folder
+        int OnMissing; // 0 Yes, 1 No
+        int Picks;
+        QString Hub; // empty: nothing shared
+    } cases[] = {
+        {"no iCloud Drive folder, No", false, 1, 0, QString()},
+        {"no iCloud Drive folder, Yes: the chosen folder", false, 0, 1,
+         picked + container + QStringLiteral("phrases.qozdbhub")},
+        {"the iCloud Drive folder", true, 0, 0,
+         drive + container + QStringLiteral("phrases.qozdbhub")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Drive)
+            ASSERT_TRUE(QDir().mkpath(drive));
+        asked.clear();
+        picks = 0;
+        onMissing = c.OnMissing;
+        fWnd->SyncCloudDBActExecute();
+        EXPECT_EQ(asked.size(), c.Drive ? 1 : 2) << asked.join(u'|').toStdString();
+        EXPECT_EQ(picks, c.Picks);
+        EXPECT_EQ(file->SyncPath(), c.Hub);
+        if (c.Hub.isEmpty())
+            continue;
+        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_TRUE(QFileInfo(c.Hub).isFile());
+        file->StopCloudSync();
+    }
+
+    // The window's own box offers the three choices and Cancel.
+    fWnd->AskSyncChoice = nullptr;
+    QStringList buttons;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            for (QAbstractButton *b : Box->buttons())
+                buttons << b->text();
+            SaveBox(Box, "sync_choice.png");
+            Box->button(QMessageBox::Cancel)->click();
+        });
+        fWnd->SyncCloudDBActExecute();
+    }
+    EXPECT_EQ(buttons.size(), 4) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Find a shared phrase file in iCloud Drive")))
+        << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+}
+
 TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
 {
     fWnd->show();
