@@ -10,14 +10,21 @@
 #include "foundation/system_shell.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_shortening.h"
+#include "foundation/web_links.h"
+#include "mainwindow/item_moves.h"
 #include "mainwindow/named_commands.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
 #include "mainwindow/status_text.h"
 #include "phrasedata/file_services.h"
+#include "phrasedata/nodes.h"
 #include "phrasedata/sql_rows.h"
+#include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/balloons.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 
 #include <QCoreApplication>
@@ -28,6 +35,9 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolBar>
+
+#include <functional>
 
 namespace bvx
 {
@@ -104,6 +114,8 @@ void TqozMWnd4::CreateSyncActions()
                         [this] { OpenCloudFileActExecute(); });
     ConnectNamedCommand(*this, "ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
                         [this] { ForceSyncFolderActExecute(); });
+    ConnectNamedCommand(*this, "ScanCloudsAct", SyncText(0, "Find shared files"),
+                        [this] { ScanCloudsActExecute(); });
 }
 
 void TqozMWnd4::ForceSyncFolderActExecute()
@@ -226,6 +238,13 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     SetSyncState(0);
     if (!File)
         return;
+    // What the editor holds goes into the database before anything is shared.
+    const auto saveEdits = [this] {
+        if (TFrameHost *host = FrameHost())
+            host->SaveCurrentData(false, false);
+    };
+    saveEdits();
+    const bool special = File->DataType() == dtExtendedFile;
     auto ask = [this](const QString &caption, const QString &text, const QStringList &buttons) {
         if (AskSyncChoice)
             return AskSyncChoice(caption, text, buttons);
@@ -250,21 +269,40 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         if (!Silent)
             ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
     };
+    // A Yes/No question; Icon is the message box's MB_ICON... flag.
+    auto yes = [this](const QString &caption, const QString &text, int Icon) {
+        if (AskSyncChoice)
+            return AskSyncChoice(caption, text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+        return ShowMessageBox(this, text, caption, MB_YESNO | Icon) == IDYES;
+    };
 
-    bool newlySetUp = false, newHub = false, joinFilled = false;
+    bool newlySetUp = false, newHub = false, joinFilled = false, addOwnPhrases = false;
+    QString ownDatabase; // where a joining file's own phrases stay
     QString hubPath = HubPath;
     if (File->SyncPath().isEmpty()) {
         bool join = Join;
         if (hubPath.isEmpty()) {
+            // A new shared file, one to join, or one found in the cloud folder.
             const int choice =
-                ask(SyncText(0, "What do you want to do?"),
-                    SyncText(0, "Share this phrase file through a folder that your cloud service "
-                                "keeps in step between your computers."),
-                    {SyncText(0, "Create a new shared phrase file"),
-                     SyncText(0, "Join a shared phrase file")});
+                ask(SyncText(3950, "What do you want to do?"), SyncText(3951, "You want to"),
+                    {SyncText(3952, "Create a new shared phrase file"),
+                     SyncText(3953, "Join a shared phrase file"),
+                     SyncText(563, "Find a shared phrase file in iCloud Drive")});
             if (choice < 0)
                 return;
+            if (choice == 2) {
+                ScanCloudsActExecute();
+                return;
+            }
             join = choice == 1;
+            // A new shared file of a protected database shares its password too.
+            if (!join && File->IsEncrypted() &&
+                !yes(SyncText(840, "Question"),
+                     SyncText(3980, "This phrase file is protected with a password. Everyone who "
+                                    "joins the shared phrase file needs this password. Share it "
+                                    "anyway?"),
+                     MB_ICONQUESTION))
+                return;
             // A new shared file wants a folder without one: the picker comes
             // back until the user picks such a folder or gives up.
             QString folder;
@@ -282,10 +320,15 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                         {SyncText(0, "OK")}) != 0)
                     return;
             }
-            if (folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive)) {
+            // The clipboard history shares a folder of its own, which no
+            // other file may take.
+            const bool clipFolder = folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive);
+            if (!special && clipFolder) {
                 warn(SyncText(4407, "This folder belongs to the clipboard history."));
                 return;
             }
+            if (special && File->ExType() == etClipboard && !clipFolder)
+                folder = QDir(folder).filePath(kClipboardSyncFolder);
             const QStringList hubs =
                 QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
             if (!join) {
@@ -335,7 +378,9 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             hubExists = QFileInfo(hubPath).isFile();
         }
         newHub = !hubExists;
-        if (newHub) {
+        const bool hadPhrases = File->PhraseCount() > 0;
+        if (newHub || special) {
+            // A special file keeps its own database when it joins.
             File->SetPathBeforeSync(QString());
         } else {
             // A joining file starts a database of its own: the one it had
@@ -348,9 +393,21 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                 return;
             }
             File->SetPathBeforeSync(before);
-            joinFilled = true;
+            ownDatabase = before.mid(before.indexOf(u'|') + 1);
         }
         File->SetNewSyncConnect(true);
+        joinFilled = QString::compare(hubPath, File->SyncPath(), Qt::CaseInsensitive) != 0 &&
+                     QFileInfo(hubPath).isFile();
+        // The shared file's phrases take the place of the file's own, which
+        // may follow them once the run has brought the shared ones.
+        addOwnPhrases =
+            joinFilled && !Keep && !special && hadPhrases &&
+            !ownDatabase.isEmpty() &&
+            yes(SyncText(823, "Warning"),
+                SyncText(3963, "This phrase file joins a shared phrase file that already holds "
+                               "phrases. Add this file's own phrases to the shared phrase file "
+                               "afterwards, in a folder of their own?"),
+                MB_ICONWARNING);
         newlySetUp = true;
         File->SetSyncPath(hubPath);
         if (fPhraseFiles)
@@ -364,46 +421,132 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
 
     SetLastNotifiedFile(File);
     SetSyncState(1);
+    saveEdits();
     QAction *syncAct = NamedAction(QStringLiteral("SyncCloudDBAct"));
-    syncAct->setEnabled(false);
-    StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
-                                       {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
-                      false, 0);
-    EnableProgram(false);
     int errors = 0, errVer = 0;
     QString errText;
-    bool outdated = false;
-    const bool ok =
-        File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
-    SetSyncState(ok ? 3 : 2);
-    if (ok)
-        SaveSettings();
-    EnableProgram(true);
-    StopWaitProgress();
-    syncAct->setEnabled(true);
+    bool outdated = false, ok = false;
+    {
+        syncAct->setEnabled(false);
+        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+                          false, 0);
+        EnableProgram(false);
+        TMainFile *manager = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        if (manager)
+            manager->BeginUpdate();
+        // Whatever the run does, the window comes back as it was.
+        struct TRunEnd {
+            std::function<void()> Done;
+            ~TRunEnd() { Done(); }
+        } runEnd{[&] {
+            EnableProgram(true);
+            if (manager)
+                manager->EndUpdate();
+            StopWaitProgress();
+            syncAct->setEnabled(true);
+        }};
+        ok = File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
+        SetSyncState(ok ? 3 : 2);
+        if (ok)
+            SaveSettings();
+        if (ok && addOwnPhrases && fItemMoves) {
+            // The file's own phrases come in as a folder that only this user may change.
+            const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
+                fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase,
+                true, nullptr, File);
+            TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
+            if (folder && manager) {
+                const QString user = manager->GetUserName();
+                folder->SetPermissions(user, manager->GetWorkDomain(), manager->GetUserGroups(),
+                                       QString(), QString(), QString(), QString(), QString(), user,
+                                       false);
+                folder->SetAccessWritesEnabled(true);
+                folder->SaveAllSQL(false);
+            }
+        }
+    }
     // The keys go back to the trees after the choices asked for on the way.
     if (newlySetUp && fPhraseViews && isVisible()) {
         activateWindow();
         fPhraseViews->FocusActiveTree();
     }
-    UpdateMenuStatesFocused();
+    UpdateMenuStatesFocused(); // the ribbon's bars with the menu states
+    // A newly shared file: its sync buttons are pointed out.
+    if (newlySetUp && fRibbon && isVisible() && fRibbon->GroupShown(QStringLiteral("SyncBar")))
+        if (TRibbonGroup *bar = fRibbon->Group(QStringLiteral("SyncBar"));
+            bar && !bar->Bar()->actions().isEmpty())
+            if (QWidget *first = bar->Bar()->widgetForAction(bar->Bar()->actions().first());
+                first && first->isVisible())
+                ShowHelpBubbleAt(QRect(first->mapToGlobal(QPoint(0, 0)), first->size()),
+                                 SyncText(3962, "Your phrase file is shared now. This button "
+                                                "synchronises it with the shared folder."),
+                                 false, bpNone, false, -1);
     if (!Silent && errors > 0) {
-        if (errVer < 1)
-            ask(SyncText(825, "Error"),
-                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText}),
-                {SyncText(0, "OK")});
-        else
-            ask(SyncText(825, "Error"),
-                FillPlaceholders(
-                    SyncText(4372,
-                             "This program (%s) is older than the shared phrase file needs (%s)."),
-                    {QCoreApplication::applicationVersion(), IntToVersion(errVer)}),
-                {SyncText(0, "OK")});
+        if (errVer < 1) {
+            const QString text =
+                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText});
+            if (AskSyncChoice)
+                AskSyncChoice(SyncText(825, "Error"), text, {SyncText(0, "OK")});
+            else
+                ShowMessageBox(this, text, SyncText(825, "Error"), MB_OK | MB_ICONERROR);
+        } else {
+            const QString text = FillPlaceholders(
+                SyncText(4372, "This program (%s) is older than the shared phrase file needs "
+                               "(%s). Download the new version now?"),
+                {QCoreApplication::applicationVersion(), IntToVersion(errVer)});
+            const bool download =
+                AskSyncChoice
+                    ? AskSyncChoice(SyncText(825, "Error"), text,
+                                    {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
+                    : ShowMessageBox(this, text, SyncText(825, "Error"), MB_YESNO | MB_ICONERROR) ==
+                          IDYES;
+            if (download)
+                OpenWebPage(GetDownloadURL(AppLanguage().CurLanguageID(), false));
+        }
     }
     if (outdated)
         SetStatusBarHintMode(7);
     else if (!newHub && errors == 0 && !joinFilled)
         SetStatusBarHintMode(6);
+}
+
+void TqozMWnd4::ScanCloudsActExecute()
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    QString folder = GetICloudFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString text = SyncText(3986, "No iCloud Drive folder was found on this computer. "
+                                            "Choose the folder yourself?");
+        const bool choose =
+            AskSyncChoice ? AskSyncChoice(SyncText(837, "Information"), text,
+                                          {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
+                          : ShowMessageBox(this, text, SyncText(837, "Information"),
+                                           MB_YESNO | MB_ICONWARNING) == IDYES;
+        if (!choose)
+            return;
+        const QString title = SyncText(2922, "Choose a folder");
+        folder = AskSyncFolder ? AskSyncFolder(title, QDir::homePath())
+                               : QFileDialog::getExistingDirectory(
+                                     this, SyncText(3987, "Choose your iCloud Drive folder"),
+                                     QDir::homePath());
+        while (folder.endsWith(u'/') && folder.size() > 1)
+            folder.chop(1);
+        if (folder.isEmpty())
+            return;
+    }
+    // The program's own container folder in iCloud Drive.
+    const QString container = QStringLiteral("iCloud~com~brevantix");
+    if (!folder.contains(container, Qt::CaseInsensitive))
+        folder = QDir(folder).filePath(container);
+    if (file->ExType() == etClipboard)
+        folder = QDir(folder).filePath(kClipboardSyncFolder);
+    QDir().mkpath(folder);
+    const QStringList hubs = QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
+    const QString hub = hubs.isEmpty() ? QStringLiteral("phrases") + kHubExt : hubs.first();
+    SyncPhraseFile(file, QDir(folder).filePath(hub), false, false, false, true);
 }
 
 void TqozMWnd4::SyncAllFiles(bool OnlyNew)

@@ -368,6 +368,8 @@ public:
     // without a hub, sets it up.
     void ResetFileSync(TQozFile *File);
     void SyncCloudDBActExecute();
+    // Connects the shown item's file through the iCloud Drive folder.
+    void ScanCloudsActExecute();
     void SyncAllActExecute() { SyncAllFiles(false); }
     void StopSyncCloudActExecute() { StopFileSync(false); }
     // Marks the focused item with its subtree (a file: every item) as just

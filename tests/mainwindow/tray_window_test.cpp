@@ -4,18 +4,23 @@
 #include "mainwindow/main_window.h"
 #include "window_home.h"
 
+#include "database/any_db_data.h"
 #include "database/db_connection.h"
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "expansion/recording_injection.h"
+#include "foundation/system_versions.h"
 #include "foundation/hotkey_codes.h"
+#include "integrations/update_check.h"
 #include "mainwindow/editor_frames.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "mainwindow/phrase_views.h"
+#include "mainwindow/ribbon_layout.h"
 #include "mainwindow/status_text.h"
 #include "mainwindow/tray_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -26,14 +31,17 @@
 #include "support/fake_notifications.h"
 #include "support/private_bus.h"
 #include "ui/balloons.h"
+#include "ui/dialog_windows.h"
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -220,6 +228,9 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     const auto first = service.Notices()[0], second = service.Notices()[1];
     EXPECT_EQ(first.Body, QStringLiteral("Msg"));
     EXPECT_EQ(first.Summary, QStringLiteral("T"));
+    // Without a title the program's own name heads it.
+    EXPECT_EQ(second.Summary, QApplication::applicationDisplayName());
+    EXPECT_FALSE(second.Summary.isEmpty());
     EXPECT_EQ(first.ReplacesId, 0u);
     EXPECT_NE(second.Id, first.Id);
     EXPECT_EQ(fWnd->NotificationCounter(), 2);
@@ -1285,14 +1296,17 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
     EXPECT_EQ(fWnd->SyncState(), 0);
     EXPECT_EQ(fWnd->LastNotifiedFile(), nullptr);
 
-    // Joining the folder again moves the file to a database of its own;
-    // leaving takes it back to the one it had, with its phrases.
+    // Joining the folder again moves the file to a database of its own (and
+    // asks whether its own phrases follow); leaving takes it back to the one
+    // it had, with its phrases.
     fWnd->SyncPhraseFile(file, hub, true, false, false, false);
     ASSERT_EQ(fWnd->SyncState(), 3);
     ASSERT_EQ(file->PathBeforeSync(), own);
     ASSERT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")));
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked.last().contains(QStringLiteral("already holds phrases")));
     fWnd->StopSyncCloudActExecute();
-    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_TRUE(file->PathBeforeSync().isEmpty());
     EXPECT_EQ(file->SQLLocation(), own);
@@ -1408,6 +1422,639 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
         file->StopCloudSync();
         ASSERT_TRUE(QFile::remove(c.Hub));
     }
+}
+
+namespace
+{
+// Answers the window's own message boxes while this lives: Answer gets each
+// box that is shown, once.
+struct TBoxAnswers {
+    QTimer Timer;
+    QMessageBox *Last = nullptr;
+    explicit TBoxAnswers(std::function<void(QMessageBox *)> Answer)
+    {
+        QObject::connect(&Timer, &QTimer::timeout, [this, Answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == Last || !box->isVisible())
+                return;
+            Last = box;
+            Answer(box);
+        });
+        Timer.start(50);
+    }
+};
+// Saves a picture of Box for a look at it.
+void SaveBox(QMessageBox *Box, const char *Name)
+{
+    Box->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) + u'/' +
+                     QLatin1String(Name));
+}
+} // namespace
+
+TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_FALSE(file->IsEncrypted());
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
+    const QString hub = team + u'/' + base + QStringLiteral(".qozdbhub");
+    int picks = 0;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+        ++picks;
+        return team;
+    };
+    // A new shared file is chosen; the password question is answered by Reply.
+    QStringList asked;
+    int reply = 0;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        if (!Text.contains(QStringLiteral("protected with a password")))
+            return 0;
+        asked << Text;
+        return reply;
+    };
+    struct TCase {
+        const char *Name;
+        bool Protected; // the database has a password
+        int Reply;      // 0 Yes, 1 No, -1 the box closed
+        bool Shared;
+    } cases[] = {
+        {"a database without a password: nothing asked", false, 0, true},
+        {"a protected database, No: nothing shared", true, 1, false},
+        {"a protected database, the box closed: nothing shared", true, -1, false},
+        {"a protected database, Yes: shared", true, 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Protected && !file->IsEncrypted())
+            ASSERT_TRUE(file->ProcPWDWrite(QStringLiteral("pw"), true, false, false, true))
+                << file->LastDBError().toStdString();
+        ASSERT_TRUE(QDir().mkpath(team));
+        asked.clear();
+        picks = 0;
+        reply = c.Reply;
+        fWnd->SyncCloudDBActExecute();
+        EXPECT_EQ(asked.size(), c.Protected ? 1 : 0);
+        // No ends before the folder is asked for.
+        EXPECT_EQ(picks, c.Shared ? 1 : 0);
+        EXPECT_EQ(file->SyncPath(), c.Shared ? hub : QString());
+        EXPECT_EQ(QFileInfo(hub).isFile(), c.Shared);
+        if (c.Shared) {
+            EXPECT_EQ(fWnd->SyncState(), 3);
+            file->StopCloudSync();
+        }
+        ASSERT_TRUE(QDir(team).removeRecursively());
+    }
+
+    // The window's own boxes: the choice, then a question with Yes and No;
+    // No keeps the file to itself.
+    ASSERT_TRUE(QDir().mkpath(team));
+    fWnd->AskSyncChoice = nullptr;
+    picks = 0;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            if (!Box->text().contains(QStringLiteral("protected with a password"))) {
+                for (QAbstractButton *b : Box->buttons())
+                    if (b->text() == QStringLiteral("Create a new shared phrase file"))
+                        b->click();
+                return;
+            }
+            asked << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Question);
+            EXPECT_NE(Box->button(QMessageBox::Yes), nullptr);
+            SaveBox(Box, "sync_protected_question.png");
+            ASSERT_NE(Box->button(QMessageBox::No), nullptr);
+            Box->button(QMessageBox::No)->click();
+        });
+        asked.clear();
+        fWnd->SyncCloudDBActExecute();
+    }
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(picks, 0);
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_TRUE(QDir(team).isEmpty());
+}
+
+TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("shared one"),
+                              QStringLiteral("a"), false),
+              nullptr);
+    QStringList asked;
+    int reply = 0;
+    // Leaving is answered Yes; the question about the own phrases by Reply.
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        if (!Text.contains(QStringLiteral("already holds phrases")))
+            return 0;
+        asked << Text;
+        return reply;
+    };
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    ASSERT_TRUE(asked.isEmpty()) << "a new shared file asks nothing";
+    const auto leave = [&](TQozFile *f) {
+        fWnd->PhraseViews()->SelectDataNode(f, true, true, false);
+        fWnd->StopSyncCloudActExecute();
+        ASSERT_TRUE(f->SyncPath().isEmpty());
+    };
+    leave(file);
+    // The phrase the file gets after leaving is not in the shared file.
+    ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only mine"),
+                              QStringLiteral("b"), false),
+              nullptr);
+    const QString own = file->SQLLocation();
+    const QString ownBase = QFileInfo(own.section(u'|', -1)).completeBaseName();
+    // Another database without any phrase.
+    TQozFile *empty = fHome.AddFile(*fWnd, QStringLiteral("Empty"), QStringLiteral("empty.qzp"));
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("empty.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    ASSERT_EQ(empty->PhraseCount(), 0);
+    const QString user = main.GetUserName();
+
+    struct TCase {
+        const char *Name;
+        bool Empty; // the database without phrases joins
+        bool Keep;
+        int Reply; // 0 Yes, 1 No
+        bool Asked;
+        bool Follow; // the own phrases come into a folder of their own
+    } cases[] = {
+        {"No: the shared phrases alone", false, false, 1, true, false},
+        {"Yes: the own phrases follow", false, false, 0, true, true},
+        {"joining again as before: nothing asked", false, true, 0, false, false},
+        {"a file without phrases: nothing asked", true, false, 0, false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TQozFile *f = c.Empty ? empty : file;
+        asked.clear();
+        reply = c.Reply;
+        fWnd->SyncPhraseFile(f, hub, true, c.Keep, false, false);
+        EXPECT_EQ(asked.size(), c.Asked ? 1 : 0);
+        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(f->SyncPath(), hub);
+        EXPECT_TRUE(f->SQLLocation().contains(QStringLiteral("syncphrases")))
+            << f->SQLLocation().toStdString();
+        const QStringList names = Descriptions(f);
+        EXPECT_TRUE(names.contains(QStringLiteral("shared one"))) << names.join(u',').toStdString();
+        EXPECT_EQ(names.contains(QStringLiteral("only mine")), c.Follow)
+            << names.join(u',').toStdString();
+        TCustomQozFolder *folder = nullptr;
+        for (TCustomQozData *d = f->FirstChild(); d && !folder; d = d->NextData())
+            if (d->AsFolder() && !d->IsTrashFolder() && d->Description() == ownBase)
+                folder = d->AsFolder();
+        EXPECT_EQ(folder != nullptr, c.Follow);
+        if (folder) {
+            EXPECT_TRUE(Descriptions(folder).contains(QStringLiteral("only mine")));
+            // Only this user may change it, as the database says.
+            TQozPermissions stored{QString()};
+            ASSERT_TRUE(stored.LoadSQL(*f->Query2(), folder->IDStr(), false));
+            EXPECT_EQ(stored.WriteUsers(), user);
+            EXPECT_TRUE(stored.WriteGroups().isEmpty() && stored.WriteDomains().isEmpty());
+            EXPECT_TRUE(stored.ReadGroups().isEmpty() && stored.ReadDomains().isEmpty());
+            EXPECT_TRUE(folder->AccessWritesEnabled());
+        }
+        leave(f);
+        if (!c.Empty) {
+            EXPECT_EQ(f->SQLLocation(), own);
+        }
+    }
+
+    // The window's own box: a warning with Yes and No; Yes brings the own phrases.
+    auto hooked = std::move(fWnd->AskSyncChoice);
+    fWnd->AskSyncChoice = nullptr;
+    asked.clear();
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            asked << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Warning);
+            EXPECT_NE(Box->button(QMessageBox::No), nullptr);
+            SaveBox(Box, "sync_own_phrases_question.png");
+            ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
+            Box->button(QMessageBox::Yes)->click();
+        });
+        fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    }
+    fWnd->AskSyncChoice = std::move(hooked);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("already holds phrases")));
+    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("only mine")));
+}
+
+TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
+{
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    main.SetClipboardCacheActive(true);
+    TQozFile *clip = main.ClipboardCache();
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->SetLocation(QStringLiteral("12|") +
+                                    fHome.Home.filePath(QStringLiteral("clips.qozdb")),
+                                ftSQL, true, false),
+              1);
+    ASSERT_TRUE(clip->IsLocalSQLite());
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("other.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 1; };
+
+    struct TCase {
+        const char *Name;
+        TQozFile *File;
+        bool Moves; // to a "syncphrases" database, the one it had remembered
+    } cases[] = {
+        {"an ordinary file", other, true},
+        {"the clipboard history", clip, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString before = c.File->SQLLocation();
+        fWnd->SyncPhraseFile(c.File, hub, true, false, false, false);
+        EXPECT_EQ(c.File->SyncPath(), hub);
+        EXPECT_EQ(c.File->SQLLocation().contains(QStringLiteral("syncphrases")), c.Moves)
+            << c.File->SQLLocation().toStdString();
+        EXPECT_EQ(c.File->PathBeforeSync(), c.Moves ? before : QString());
+        if (!c.Moves)
+            EXPECT_EQ(c.File->SQLLocation(), before);
+        c.File->StopCloudSync();
+    }
+
+    // A picked folder: the clipboard history's own sub-folder is added to it,
+    // and no other file may take that sub-folder.
+    const QString cloud = fHome.Home.filePath(QStringLiteral("Cloud"));
+    const QString clipFolder = cloud + QStringLiteral("/qoz_clipboard_sync");
+    ASSERT_TRUE(QDir().mkpath(clipFolder));
+    QString picked;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return picked; };
+    QStringList asked;
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+        asked << Text;
+        return 0; // a new shared file
+    };
+    const QString clipBase = QFileInfo(clip->SQLLocation().section(u'|', -1)).completeBaseName();
+    picked = cloud;
+    fWnd->PhraseViews()->SelectDataNode(clip, true, true, false);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_EQ(clip->SyncPath(), clipFolder + u'/' + clipBase + QStringLiteral(".qozdbhub"));
+    // Another (empty) folder of that name.
+    picked = fHome.Home.filePath(QStringLiteral("Cloud2/QOZ_Clipboard_Sync"));
+    ASSERT_TRUE(QDir().mkpath(picked));
+    asked.clear();
+    fWnd->PhraseViews()->SelectDataNode(other, true, true, false);
+    fWnd->SyncCloudDBActExecute();
+    EXPECT_TRUE(other->SyncPath().isEmpty());
+    EXPECT_TRUE(asked.join(u' ').contains(QStringLiteral("belongs to the clipboard history")))
+        << asked.join(u' ').toStdString();
+}
+
+TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(
+        file->LastChild(), dtPhrase, QStringLiteral("edited"), QString(), false));
+    ASSERT_NE(phrase, nullptr);
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    fWnd->EditorFrames()->EditItem(phrase);
+    QCoreApplication::processEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    frame->RichMemo->setFocus();
+    QTest::keyClicks(frame->RichMemo, QStringLiteral("new words"));
+    QCoreApplication::processEvents();
+    // The run of the shared file, with the editor still on the phrase.
+    fWnd->SyncPhraseFile(file, QString(), true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+
+    // Another database joining the folder gets the edited text.
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("other.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    fWnd->SyncPhraseFile(other, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    QString text;
+    for (TCustomQozData *d = other->FirstChild(); d; d = d->NextData())
+        if (d->Description() == QStringLiteral("edited"))
+            if (auto *p = dynamic_cast<TCustomQozPhrase *>(d))
+                text = p->AsText();
+    EXPECT_EQ(text, QStringLiteral("new words"));
+}
+
+namespace
+{
+// Gives the shared database at Hub the version of a newer program.
+void MarkNewerVersion(const QString &Hub, int Version)
+{
+    TAnyDBData db;
+    ASSERT_EQ(db.OpenPhrasesDatabase(Hub, QString(), QString(), false, dtSQLite, false, false, {},
+                                     QString(), QString(), QString(), false),
+              0);
+    db.Query.ExecSQL(QStringLiteral("UPDATE options SET version = %1").arg(Version));
+    db.Query.Open(QStringLiteral("SELECT version FROM options"));
+    EXPECT_EQ(db.Query.AsInteger(0, 0), Version);
+    db.Query.Close();
+}
+} // namespace
+
+TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPage)
+{
+    // The language data the program ships, for its texts and languages.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_GE(AppLanguage().LanguageCount(), 2);
+    // The version the program carries, as at its start.
+    struct TVersion {
+        QString Before = QCoreApplication::applicationVersion();
+        TVersion() { QCoreApplication::setApplicationVersion(QStringLiteral("18.0.40")); }
+        ~TVersion() { QCoreApplication::setApplicationVersion(Before); }
+    } version;
+    fWnd->show();
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TQozFile *file = main.MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->SyncState(), 3);
+    file->StopCloudSync();
+    const int newer = 18000050;
+    MarkNewerVersion(hub, newer);
+    const QString broken = fHome.Home.filePath(QStringLiteral("Broken/phrases.qozdbhub"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(broken).absolutePath()));
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QStringList opened;
+    fWnd->OpenUrl = [&](const QString &Url) { opened << Url; };
+    // The manager holds its updates while the run works.
+    int heldAtStart = -1;
+    struct TLogWatch {
+        TMainFile &Main;
+        std::function<void(const QString &, int)> Before = Main.Events.OnLog;
+        ~TLogWatch() { Main.Events.OnLog = Before; }
+    } watch{main};
+    main.Events.OnLog = [&](const QString &Text, int Num) {
+        if (Text == QStringLiteral("Sync start"))
+            heldAtStart = main.Updating() ? 1 : 0;
+        if (watch.Before)
+            watch.Before(Text, Num);
+    };
+    QStringList captions, texts;
+    int reply = 0;
+    fWnd->AskSyncChoice = [&](const QString &Caption, const QString &Text, const QStringList &) {
+        captions << Caption;
+        texts << Text;
+        return reply;
+    };
+    struct TCase {
+        const char *Name;
+        QString Hub;
+        bool Silent;
+        int Language; // 0 English, 1 German
+        int Reply;    // 0 Yes, 1 No
+        const char *Shows; // part of the box's text; nullptr: no box
+        const char *Opens; // end of the address opened; nullptr: none
+    } cases[] = {
+        {"a newer shared file, Yes", hub, false, 0, 0, "(18.", "/download/"},
+        {"a newer shared file, No", hub, false, 0, 1, "(18.", nullptr},
+        {"a newer shared file in German, Yes", hub, false, 1, 0, "(18.", "/de/download/"},
+        {"a newer shared file, silently", hub, true, 0, 0, nullptr, nullptr},
+        {"a broken shared file", broken, false, 0, 0, "The synchronisation failed: ", nullptr},
+    };
+    int made = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // The language the settings keep (n: language n-1).
+        const auto useLanguage = [&](int Index) {
+            fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"),
+                                      Index + 1);
+            fWnd->ApplyLanguage();
+        };
+        useLanguage(c.Language);
+        captions.clear();
+        texts.clear();
+        opened.clear();
+        heldAtStart = -1;
+        reply = c.Reply;
+        // A database of its own for each case.
+        const QString name = QStringLiteral("other%1").arg(++made);
+        TQozFile *other = fHome.AddFile(*fWnd, name, name + QStringLiteral(".qzp"));
+        ASSERT_TRUE(other);
+        ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                         fHome.Home.filePath(name + QStringLiteral(".qozdb")),
+                                     ftSQL, true, false),
+                  1);
+        fWnd->SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
+        useLanguage(0);
+        EXPECT_EQ(fWnd->SyncState(), 2);
+        EXPECT_EQ(heldAtStart, 1);
+        EXPECT_FALSE(main.Updating());
+        if (c.Shows) {
+            ASSERT_EQ(texts.size(), 1) << texts.join(u'|').toStdString();
+            EXPECT_EQ(captions.first(), QLatin1String(c.Language ? "Fehler" : "Error"));
+            EXPECT_TRUE(texts.first().contains(QLatin1String(c.Shows)))
+                << texts.first().toStdString();
+            if (c.Hub == hub)
+                EXPECT_TRUE(texts.first().contains(QStringLiteral("(18.0.40)")))
+                    << texts.first().toStdString();
+        } else {
+            EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+        }
+        if (c.Opens) {
+            ASSERT_EQ(opened.size(), 1);
+            EXPECT_TRUE(opened.first().startsWith(QLatin1String("http")));
+            EXPECT_TRUE(opened.first().endsWith(QLatin1String(c.Opens)))
+                << opened.first().toStdString();
+        } else {
+            EXPECT_TRUE(opened.isEmpty());
+        }
+        other->StopCloudSync();
+    }
+
+    // The window's own box: an error with Yes and No.
+    fWnd->AskSyncChoice = nullptr;
+    TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Last"), QStringLiteral("last.qzp"));
+    ASSERT_TRUE(other);
+    ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
+                                     fHome.Home.filePath(QStringLiteral("last.qozdb")),
+                                 ftSQL, true, false),
+              1);
+    QStringList shown;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            shown << Box->text();
+            EXPECT_EQ(Box->icon(), QMessageBox::Critical);
+            EXPECT_NE(Box->button(QMessageBox::No), nullptr);
+            SaveBox(Box, "sync_newer_version.png");
+            ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
+            Box->button(QMessageBox::Yes)->click();
+        });
+        fWnd->SyncPhraseFile(other, hub, false, false, false, false);
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.first().contains(IntToVersion(newer))) << shown.first().toStdString();
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
+{
+    // The language data the program ships, for the balloon's text.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    fWnd->show();
+    fWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    TRibbonGroup *group = ribbon->Group(QStringLiteral("SyncBar"));
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < ribbon->count(); ++i)
+        if (ribbon->widget(i)->isAncestorOf(group))
+            ribbon->setCurrentIndex(i);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    ASSERT_TRUE(QDir().mkpath(team));
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    const QString text = AppTextOr(3962, "");
+    struct TCase {
+        const char *Name;
+        bool Balloon;
+    } cases[] = {
+        {"set up now: the balloon at the first sync button", true},
+        {"already shared: none", false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        CloseBubble();
+        fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+        fWnd->SyncCloudDBActExecute();
+        ASSERT_EQ(fWnd->SyncState(), 3);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("SyncBar")));
+        const bool shown = CurrentBubble && CurrentBubble->isVisible() &&
+                           CurrentBubble->MsgLbl->text() == text;
+        EXPECT_EQ(shown, c.Balloon);
+        if (!shown)
+            continue;
+        EXPECT_FALSE(text.isEmpty());
+        fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                          QStringLiteral("/sync_new_share_window.png"));
+        CurrentBubble->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                                   QStringLiteral("/sync_new_share_bubble.png"));
+    }
+    CloseBubble();
+}
+
+TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    // This home stands for the user's home, with or without an iCloud Drive folder.
+    struct THome {
+        QByteArray Before = qgetenv("HOME");
+        explicit THome(const QString &Path) { qputenv("HOME", QFile::encodeName(Path)); }
+        ~THome() { qputenv("HOME", Before); }
+    } home(fHome.Home.path());
+    const QString drive = fHome.Home.filePath(QStringLiteral("iCloudDrive"));
+    const QString picked = fHome.Home.filePath(QStringLiteral("Picked"));
+    const QString container = QStringLiteral("/iCloud~com~brevantix/");
+    int picks = 0;
+    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+        ++picks;
+        return picked;
+    };
+    QStringList asked;
+    int onMissing = 0; // the answer when no iCloud Drive folder is there
+    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &Buttons) {
+        asked << Text;
+        if (Text.contains(QStringLiteral("No iCloud Drive folder")))
+            return onMissing;
+        EXPECT_EQ(Buttons.size(), 3);
+        return 2; // the cloud
+    };
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    struct TCase {
+        const char *Name;
+        bool Drive;    // the home has an iCloud Drive folder
+        int OnMissing; // 0 Yes, 1 No
+        int Picks;
+        QString Hub; // empty: nothing shared
+    } cases[] = {
+        {"no iCloud Drive folder, No", false, 1, 0, QString()},
+        {"no iCloud Drive folder, Yes: the chosen folder", false, 0, 1,
+         picked + container + QStringLiteral("phrases.qozdbhub")},
+        {"the iCloud Drive folder", true, 0, 0,
+         drive + container + QStringLiteral("phrases.qozdbhub")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Drive)
+            ASSERT_TRUE(QDir().mkpath(drive));
+        asked.clear();
+        picks = 0;
+        onMissing = c.OnMissing;
+        fWnd->SyncCloudDBActExecute();
+        EXPECT_EQ(asked.size(), c.Drive ? 1 : 2) << asked.join(u'|').toStdString();
+        EXPECT_EQ(picks, c.Picks);
+        EXPECT_EQ(file->SyncPath(), c.Hub);
+        if (c.Hub.isEmpty())
+            continue;
+        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_TRUE(QFileInfo(c.Hub).isFile());
+        file->StopCloudSync();
+    }
+
+    // The window's own box offers the three choices and Cancel.
+    fWnd->AskSyncChoice = nullptr;
+    QStringList buttons;
+    {
+        TBoxAnswers answers([&](QMessageBox *Box) {
+            for (QAbstractButton *b : Box->buttons())
+                buttons << b->text();
+            SaveBox(Box, "sync_choice.png");
+            Box->button(QMessageBox::Cancel)->click();
+        });
+        fWnd->SyncCloudDBActExecute();
+    }
+    EXPECT_EQ(buttons.size(), 4) << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Find a shared phrase file in iCloud Drive")))
+        << buttons.join(u'|').toStdString();
+    EXPECT_TRUE(file->SyncPath().isEmpty());
 }
 
 TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
@@ -1706,4 +2353,187 @@ TEST_F(TrayWindow, TheBackupNoticeOpensTheFolderOfTheBackups)
     fWnd->StatusBarClick();
     fWnd->StatusBarAnchorClick(QStringLiteral("backupfolder"));
     EXPECT_EQ(opened, QStringList({backups, backups}));
+}
+
+TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
+{
+    test::TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    test::TFakeNotifications service(bus.Address());
+    ASSERT_TRUE(service.Valid());
+    fWnd->TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-macro-click-test")));
+    THeldKeys held;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    struct TCase {
+        const char *Name;
+        int Kind; // the kind the click finds (4: a macro notification)
+        uint8_t Keys;
+        const char *Clipboard; // afterwards
+        bool Runs;             // the action runs in the window typed into last
+    } cases[] = {
+        {"Ctrl: the text is copied, nothing runs", 4, kKeyFlagCtrl, "Copy me", false},
+        {"no key: the action runs", 4, 0, "before", true},
+        {"a kind nobody knows: nothing", 99, 0, "before", false},
+    };
+    const QString runs = QStringLiteral("Finding target window on baloon click");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        clipboard->setText(QStringLiteral("before"));
+        fWnd->ShowMacroNotification(QStringLiteral("Copy me -onclick {#x}"));
+        ASSERT_FALSE(service.Notices().isEmpty());
+        EXPECT_EQ(service.Notices().last().Body, QStringLiteral("Copy me"));
+        fWnd->Expansion().BalloonKind = c.Kind;
+        held.Keys.Flags = c.Keys;
+        const QString clicked = QStringLiteral("Balloon click: %1").arg(c.Kind);
+        const qsizetype clicks = OwnLog().count(clicked), ran = OwnLog().count(runs);
+        service.Click(service.Notices().last().Id);
+        QTRY_VERIFY_WITH_TIMEOUT(OwnLog().count(clicked) > clicks, 5000);
+        held.Keys.Flags = 0;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clipboard->text(), QLatin1String(c.Clipboard));
+        EXPECT_EQ(OwnLog().count(runs) - ran, c.Runs ? 1 : 0);
+        EXPECT_FALSE(fWnd->isVisible());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bvx-macro-click-test"));
+}
+
+TEST_F(TrayWindow, CtrlAltClickAtTheRightEndOfTheStatusBarSwitchesBetweenTheFirstTwoLanguages)
+{
+    // The language data the program ships, read at the window's start.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_GE(AppLanguage().LanguageCount(), 2);
+    ASSERT_EQ(AppLanguage().CurLanguageName(), QStringLiteral("English"));
+    fWnd->show();
+    QStatusBar *bar = fWnd->statusBar();
+    QAction *sync = fWnd->NamedAction(QStringLiteral("SyncCloudDBAct"));
+    const QString english = sync->text();
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    struct TCase {
+        const char *Name;
+        Qt::KeyboardModifiers Keys;
+        int FromRight; // pixels left of the bar's right end
+        const char *Language;
+    } cases[] = {
+        {"Ctrl+Alt near the right end: the second language", ctrlAlt, 20, "Deutsch"},
+        {"Ctrl+Alt further left: nothing", ctrlAlt, 40, "Deutsch"},
+        {"Ctrl alone near the right end: nothing", Qt::ControlModifier, 20, "Deutsch"},
+        {"Alt alone near the right end: nothing", Qt::AltModifier, 20, "Deutsch"},
+        {"Ctrl+Alt near the right end again: the first language", ctrlAlt, 5, "English"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTest::mouseClick(bar, Qt::LeftButton, c.Keys,
+                          QPoint(bar->width() - c.FromRight, bar->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(AppLanguage().CurLanguageName(), QLatin1String(c.Language));
+        // The window speaks it at once.
+        EXPECT_EQ(sync->text() == english, qstrcmp(c.Language, "English") == 0)
+            << sync->text().toStdString();
+    }
+    EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("Language")), 1);
+}
+
+TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
+{
+    // One update offered, as a check leaves it.
+    UpdateState() = TUpdateState();
+    UpdateState().OfferedOf(kUpdateKindFirst) = true;
+    UpdateState().VersionOf(kUpdateKindFirst) = 99000000;
+    UpdateState().WebPage[0] = QStringLiteral("https://example.invalid/update");
+    QStringList shown, messages;
+    SetModalRunner([&](QDialog &D) {
+        shown << QLatin1String(D.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    SetMessageSink([&](QWidget *, const QString &Text, const QString &, int) {
+        messages << Text;
+        return int(IDOK);
+    });
+    struct TReset {
+        ~TReset()
+        {
+            SetModalRunner({});
+            SetMessageSink({});
+            UpdateState() = TUpdateState();
+        }
+    } reset;
+    fWnd->show();
+    fWnd->SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"update\"")))
+        << StatusLabel()->text().toStdString();
+
+    // The notice's text offers the update found.
+    fWnd->StatusBarClick();
+    EXPECT_EQ(OwnLog().count(QStringLiteral("Update selection shown: 1 offers")), 1);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_TRUE(messages.isEmpty());
+    // Its link looks for updates again; here updates are switched off, which
+    // the user is told.
+    fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"), true);
+    fWnd->StatusBarAnchorClick(QStringLiteral("update"));
+    EXPECT_EQ(shown.size(), 1);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("switched off")))
+        << messages.first().toStdString();
+}
+
+TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
+{
+    // The language data the program ships: the notice's text names the phrase.
+    fWnd.reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            fHome.Home.filePath(QStringLiteral("program/qozlang.dat"))));
+    Start();
+    ASSERT_EQ(AppLanguage().CurLanguageName(), QStringLiteral("English"));
+    test::TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty());
+    test::TFakeNotifications service(bus.Address());
+    ASSERT_TRUE(service.Valid());
+    fWnd->TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-skip-test")));
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    auto *phrase = static_cast<TQozData *>(file->InsertNew(file->LastChild(), dtPhrase,
+                                                           QStringLiteral("Signature"),
+                                                           QStringLiteral("Regards"), false));
+    ASSERT_NE(phrase, nullptr);
+    TMainExpansion &x = fWnd->Expansion();
+    x.RoadSettings.SkipLength = 30;
+    struct TCase {
+        const char *Name;
+        bool Balloons;
+        bool Shown;
+    } cases[] = {
+        {"balloons on: shown", true, true},
+        {"balloons off: the road does not force it", false, false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fWnd->SetDoBubbles(c.Balloons);
+        // The user took the expansion back and types its abbreviation again
+        // at once: the road skips it this time and says so.
+        phrase->SetSkipAutotextText(QStringLiteral("sig"));
+        phrase->SetSkipAutotext(true);
+        AutoWordRec &typed = x.GetInputBuffer();
+        typed.Text = QStringLiteral("sig");
+        typed.Pos = 3;
+        const qsizetype before = service.Notices().size();
+        const qsizetype skipped = OwnLog().count(QStringLiteral("Phrase skipped"));
+        x.ExecPhraseInsert(phrase);
+        EXPECT_EQ(OwnLog().count(QStringLiteral("Phrase skipped")) - skipped, 1);
+        EXPECT_EQ(x.Road().BalloonPhrase, phrase);
+        ASSERT_EQ(service.Notices().size() - before, c.Shown ? 1 : 0);
+        if (c.Shown) {
+            EXPECT_EQ(service.Notices().last().Body,
+                      QStringLiteral("The phrase \"Signature\" was skipped this time. Click here "
+                                     "to see its autotext settings."));
+            EXPECT_EQ(fWnd->BalloonKind(), 3);
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("bvx-skip-test"));
 }
