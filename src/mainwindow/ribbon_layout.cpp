@@ -288,8 +288,39 @@ const std::array<TTabDef, 4> &RibbonTabs()
 class TRibbonBar : public QToolBar
 {
 public:
-    using QToolBar::QToolBar;
+    explicit TRibbonBar(QWidget *Parent) : QToolBar(Parent)
+    {
+        fExtension = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"),
+                                              Qt::FindDirectChildrenOnly);
+        if (fExtension)
+            fExtension->installEventFilter(this);
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // A bar laid out too narrow for a moment (its buttons' style switched, the
+    // row not yet widened) shows its overflow arrow; the layout run while the
+    // arrow is being shown, at the bar's full width, hides it again before Qt
+    // has marked it visible, and the arrow stays on screen though marked
+    // hidden, over the last button, never to be hidden by a later layout. Such
+    // an arrow is unmarked and hidden for good, and the bar laid out again,
+    // which shows it if the bar is still too narrow.
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == fExtension && Event->type() == QEvent::Show && fExtension->isHidden())
+            QTimer::singleShot(0, this, [this] {
+                if (!fExtension->isHidden() || !fExtension->isVisible())
+                    return;
+                // Unmarked first, so that hide() does its work.
+                fExtension->setAttribute(Qt::WA_WState_Hidden, false);
+                fExtension->hide();
+                layout()->invalidate();
+            });
+        return QToolBar::eventFilter(Watched, Event);
+    }
+
+private:
+    QToolButton *fExtension = nullptr;
 };
 
 // A tab's row of groups. Too wide for the window, its groups drop their
