@@ -20,23 +20,6 @@ using namespace bvx::test;
 namespace
 {
 
-void Screenshot(const QString &Name)
-{
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        screen->grabWindow(0).toImage().save(
-            qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + Name);
-}
-
-int WindowWidth(const QString &Window)
-{
-    const QString out =
-        Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window});
-    for (const QString &line : out.split(u'\n'))
-        if (line.startsWith(QLatin1String("WIDTH=")))
-            return line.section(u'=', 1).toInt();
-    return 0;
-}
-
 // The buttons of the last "Ribbon buttons:" line: name and centre.
 QList<std::pair<QString, QPoint>> RibbonButtons(TProgramRun &Run)
 {
@@ -61,18 +44,10 @@ TEST(NewUserWindowOnDisplay, TheRibbonFitsTheWindowAndTheWizardBalloonGoesWithIt
 {
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
-    const QString program = QStringLiteral(BVX_PROGRAM);
-    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready")))
-        << run.LogText().right(3000).toStdString();
-    ASSERT_EQ(run.StartAgain(program, {}), 0);
-    const QString window = ProgramWindow(run);
+    const QString window = OpenNewUsersWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
-        << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
-    const int width = WindowWidth(window);
+    const int width = WindowRect(window).width();
     // The window of a new user, narrower than the Phrases tab's groups with
     // their captions.
     ASSERT_GT(width, 600);
@@ -84,7 +59,7 @@ TEST(NewUserWindowOnDisplay, TheRibbonFitsTheWindowAndTheWizardBalloonGoesWithIt
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases")))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
-    Screenshot(QStringLiteral("brevantix_new_user_ribbon.png"));
+    SaveScreen(QStringLiteral("brevantix_new_user_ribbon.png"));
     const QList<std::pair<QString, QPoint>> buttons = RibbonButtons(run);
     QStringList names;
     for (const auto &[name, at] : buttons) {
@@ -120,7 +95,7 @@ TEST(NewUserWindowOnDisplay, TheRibbonFitsTheWindowAndTheWizardBalloonGoesWithIt
     EXPECT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard ended"), 5000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
-    Screenshot(QStringLiteral("brevantix_new_user_balloon_gone.png"));
+    SaveScreen(QStringLiteral("brevantix_new_user_balloon_gone.png"));
 }
 
 // A new user on a German desktop: the window's captions over the trees are
@@ -154,7 +129,7 @@ TEST(NewUserWindowOnDisplay, OnAGermanDesktopTheWindowsCaptionsAreGerman)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
-    Screenshot(QStringLiteral("brevantix_new_user_german.png"));
+    SaveScreen(QStringLiteral("brevantix_new_user_german.png"));
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/Neue Phrase"), 10000))
         << run.LogText().right(3000).toStdString();

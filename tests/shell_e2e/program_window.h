@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
@@ -72,6 +73,25 @@ inline QString OpenNewUsersWindow(TProgramRun &Run)
         return {};
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     return window;
+}
+
+// The window's place on the screen.
+inline QRect WindowRect(const QString &Window)
+{
+    const QString out = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window});
+    QRect r;
+    for (const QString &line : out.split(u'\n')) {
+        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
+        if (key == QLatin1String("X"))
+            r.moveLeft(value.toInt());
+        else if (key == QLatin1String("Y"))
+            r.moveTop(value.toInt());
+        else if (key == QLatin1String("WIDTH"))
+            r.setWidth(value.toInt());
+        else if (key == QLatin1String("HEIGHT"))
+            r.setHeight(value.toInt());
+    }
+    return r;
 }
 
 // Keys pressed one after the other in the window, each given time to act.

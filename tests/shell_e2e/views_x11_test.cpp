@@ -57,25 +57,6 @@ QImage Shot(const QString &Name)
     return shot;
 }
 
-// The window's place on the screen.
-QRect WindowRect(const QString &Window)
-{
-    const QString out = Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window});
-    QRect r;
-    for (const QString &line : out.split(u'\n')) {
-        const QString key = line.section(u'=', 0, 0), value = line.section(u'=', 1);
-        if (key == QLatin1String("X"))
-            r.moveLeft(value.toInt());
-        else if (key == QLatin1String("Y"))
-            r.moveTop(value.toInt());
-        else if (key == QLatin1String("WIDTH"))
-            r.setWidth(value.toInt());
-        else if (key == QLatin1String("HEIGHT"))
-            r.setHeight(value.toInt());
-    }
-    return r;
-}
-
 double DarkShare(const QImage &Shot, const QRect &Area)
 {
     qint64 dark = 0, all = 0;
