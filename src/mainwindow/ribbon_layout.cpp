@@ -8,11 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QResizeEvent>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <array>
@@ -288,46 +286,13 @@ const std::array<TTabDef, 4> &RibbonTabs()
 class TRibbonBar : public QToolBar
 {
 public:
-    explicit TRibbonBar(QWidget *Parent) : QToolBar(Parent)
-    {
-        fExtension = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"),
-                                              Qt::FindDirectChildrenOnly);
-        if (fExtension)
-            fExtension->installEventFilter(this);
-    }
+    using QToolBar::QToolBar;
     QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    // A bar laid out too narrow for a moment (its buttons' style switched, the
-    // row not yet widened) shows its overflow arrow; the layout run while the
-    // arrow is being shown, at the bar's full width, hides it again before Qt
-    // has marked it visible, and the arrow stays on screen though marked
-    // hidden, over the last button, never to be hidden by a later layout. Such
-    // an arrow is unmarked and hidden for good, and the bar laid out again,
-    // which shows it if the bar is still too narrow.
-    bool eventFilter(QObject *Watched, QEvent *Event) override
-    {
-        if (Watched == fExtension && Event->type() == QEvent::Show && fExtension->isHidden())
-            QTimer::singleShot(0, this, [this] {
-                if (!fExtension->isHidden() || !fExtension->isVisible())
-                    return;
-                // Unmarked first, so that hide() does its work.
-                fExtension->setAttribute(Qt::WA_WState_Hidden, false);
-                fExtension->hide();
-                layout()->invalidate();
-            });
-        return QToolBar::eventFilter(Watched, Event);
-    }
-
-private:
-    QToolButton *fExtension = nullptr;
 };
 
-// A tab's row of groups. Too wide for the window, its groups drop their
-// captions from the right, one group after the other, until the row fits;
-// still wider, it scrolls sideways. Room for the scroll bar is kept below the
-// groups' captions, so the bar is never laid over them and the ribbon keeps
-// its height whether it shows or not.
+// A tab's row of groups. Wider than the window, it scrolls sideways; room for
+// the scroll bar is kept below the groups' captions, so the bar is never laid
+// over them and the ribbon keeps its height whether it shows or not.
 class TRibbonPage : public QScrollArea
 {
 public:
@@ -337,9 +302,6 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        fFitTimer.setSingleShot(true);
-        fFitTimer.setInterval(0);
-        QObject::connect(&fFitTimer, &QTimer::timeout, this, [this] { Fit(); });
     }
     QSize sizeHint() const override
     {
@@ -347,62 +309,6 @@ public:
         return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-    // Fits the row to the width once the events at hand are through.
-    void FitLater() { fFitTimer.start(); }
-    // After a fit that changed a group.
-    std::function<void()> OnFitted;
-
-protected:
-    void resizeEvent(QResizeEvent *E) override
-    {
-        QScrollArea::resizeEvent(E);
-        if (E->size().width() != E->oldSize().width())
-            FitLater();
-    }
-
-private:
-    QTimer fFitTimer;
-
-    // The row's width as laid out now.
-    int RowWidth() const
-    {
-        QWidget *page = widget();
-        for (QLayout *l : page->findChildren<QLayout *>())
-            l->invalidate();
-        if (page->layout())
-            page->layout()->invalidate();
-        return page->sizeHint().width();
-    }
-    void Fit()
-    {
-        QWidget *page = widget();
-        if (!page)
-            return;
-        const QList<TRibbonGroup *> groups =
-            page->findChildren<TRibbonGroup *>(Qt::FindDirectChildrenOnly);
-        QList<bool> before;
-        for (TRibbonGroup *g : groups) {
-            before << g->Compact();
-            if (g->property(kShrunk).toBool()) {
-                g->SetCompact(false);
-                g->setProperty(kShrunk, false);
-            }
-        }
-        const int room = viewport()->width();
-        for (auto it = groups.crbegin(); it != groups.crend() && RowWidth() > room; ++it) {
-            TRibbonGroup *g = *it;
-            if (g->isHidden() || g->Compact())
-                continue;
-            g->SetCompact(true);
-            g->setProperty(kShrunk, true);
-        }
-        bool changed = false;
-        for (qsizetype i = 0; i < groups.size(); ++i)
-            changed |= groups[i]->Compact() != before[i];
-        if (changed && OnFitted)
-            OnFitted();
-    }
-    static constexpr const char *kShrunk = "bvxShrunk";
 };
 
 QString Translated(int Tag, const char *Caption)
@@ -554,31 +460,11 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
-    fBar->installEventFilter(this);
-}
-
-bool TRibbonGroup::eventFilter(QObject *Watched, QEvent *Event)
-{
-    const QEvent::Type t = Event->type();
-    if (Watched == fBar &&
-        (t == QEvent::ActionAdded || t == QEvent::ActionChanged || t == QEvent::ActionRemoved)) {
-        QString buttons;
-        for (const QAction *a : fBar->actions())
-            if (a->isVisible())
-                buttons += a->objectName() + u'\t' + a->text() + u'\n';
-        if (buttons != fButtons) {
-            fButtons = buttons;
-            emit ButtonsChanged();
-        }
-    }
-    return QWidget::eventFilter(Watched, Event);
 }
 
 void TRibbonGroup::SetCompact(bool On)
 {
     fBar->setToolButtonStyle(On ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
-    fBar->updateGeometry();
-    updateGeometry();
 }
 
 bool TRibbonGroup::Compact() const
@@ -622,14 +508,9 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
                 group->Bar()->addWidget(more);
             }
             row->addWidget(group);
-            connect(group, &TRibbonGroup::ButtonsChanged, scroll, [scroll] { scroll->FitLater(); });
         }
         row->addStretch(1);
         scroll->setWidget(page);
-        scroll->OnFitted = [this, scroll] {
-            if (const int i = indexOf(scroll); i >= 0)
-                emit GroupsFitted(i);
-        };
         addTab(scroll, Translated(tab.Tag, tab.Caption));
     }
 }
@@ -641,18 +522,8 @@ TRibbonGroup *TRibbon::Group(const QString &Name) const
 
 void TRibbon::ShowGroup(const QString &Name, bool Visible)
 {
-    TRibbonGroup *g = Group(Name);
-    if (!g || g->isHidden() == !Visible)
-        return;
-    g->setVisible(Visible);
-    FitGroups();
-}
-
-void TRibbon::FitGroups()
-{
-    for (int i = 0; i < count(); ++i)
-        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i)))
-            page->FitLater();
+    if (TRibbonGroup *g = Group(Name))
+        g->setVisible(Visible);
 }
 
 bool TRibbon::GroupShown(const QString &Name) const
@@ -683,7 +554,6 @@ void TRibbon::Translate()
                     more->setText(Translated(4455, "More"));
             }
     }
-    FitGroups();
 }
 
 } // namespace bvx

@@ -65,17 +65,9 @@ public:
     void SetCompact(bool On);
     bool Compact() const;
 
-signals:
-    // A button came, went, showed, hid or got another caption.
-    void ButtonsChanged();
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 private:
     QToolBar *fBar;
     QLabel *fLabel;
-    QString fButtons; // the shown buttons' names and captions
 };
 
 class TRibbon : public QTabWidget
@@ -90,14 +82,7 @@ public:
     bool GroupShown(const QString &Name) const;
     // Captions of the tabs and groups from the language texts of their tags.
     void Translate();
-    // Each tab's row of groups fitted to the width again (its buttons or
-    // captions changed).
-    void FitGroups();
     int TabIndex(const QString &Name) const;
-
-signals:
-    // The groups of tab Index took or dropped their captions to fit.
-    void GroupsFitted(int Index);
 };
 
 } // namespace bvx

@@ -1,77 +1,20 @@
-// A new user's program window as it first opens: the Phrases tab's buttons,
-// the Database and Files groups too, lie inside the window's width without
-// scrolling the ribbon; the new-phrase wizard's balloon goes once another
-// item is shown instead of its phrase; on a German desktop the window
-// speaks German.
+// A new user's program window as it first opens: the new-phrase wizard's
+// balloon goes once another item is shown instead of its phrase; on a German
+// desktop the window speaks German.
 #include "shell_e2e/program_window.h"
-
-#include <QDir>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QRegularExpression>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 using namespace bvx;
 using namespace bvx::test;
 
-namespace
-{
-
-// The buttons of the last "Ribbon buttons:" line: name and centre.
-QList<std::pair<QString, QPoint>> RibbonButtons(TProgramRun &Run)
-{
-    const QString log = Run.LogText();
-    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
-    QList<std::pair<QString, QPoint>> buttons;
-    if (at < 0)
-        return buttons;
-    const QString line = log.mid(at + 16, log.indexOf(u'\n', at) - at - 16);
-    static const QRegularExpression entry(QStringLiteral("^(\\S+) (-?\\d+),(-?\\d+)$"));
-    for (const QString &part : line.split(QStringLiteral("; "))) {
-        const QRegularExpressionMatch m = entry.match(part.trimmed());
-        if (m.hasMatch())
-            buttons.append({m.captured(1), QPoint(m.captured(2).toInt(), m.captured(3).toInt())});
-    }
-    return buttons;
-}
-
-} // namespace
-
-TEST(NewUserWindowOnDisplay, TheRibbonFitsTheWindowAndTheWizardBalloonGoesWithItsPhrase)
+TEST(NewUserWindowOnDisplay, TheWizardBalloonGoesWithItsPhrase)
 {
     TProgramRun run;
     ASSERT_TRUE(run.Valid());
     const QString window = OpenNewUsersWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
-    const int width = WindowRect(window).width();
-    // The window of a new user, narrower than the Phrases tab's groups with
-    // their captions.
-    ASSERT_GT(width, 600);
-    ASSERT_LT(width, 1100);
-
-    // The Phrases tab shown afresh: every button within the window.
-    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabView")))
-        << run.LogText().right(3000).toStdString();
-    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases")))
-        << run.LogText().right(3000).toStdString();
-    QThread::msleep(300);
-    SaveScreen(QStringLiteral("brevantix_new_user_ribbon.png"));
-    const QList<std::pair<QString, QPoint>> buttons = RibbonButtons(run);
-    QStringList names;
-    for (const auto &[name, at] : buttons) {
-        names << name;
-        EXPECT_GE(at.x(), 0) << name.toStdString();
-        EXPECT_LT(at.x(), width) << name.toStdString() << " of a window " << width << " wide";
-    }
-    for (const char *name : {"NewPhraseAct", "ColorSelectItem", "PasteNodeAct", "ManageLevelsAct",
-                             "NewLocalFileAct", "SaveAsAct"})
-        EXPECT_TRUE(names.contains(QLatin1String(name)))
-            << name << ": " << names.join(u' ').toStdString();
-
     // A new phrase: its wizard balloon stands at its row.
     Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard step 0 at its node"), 10000))
