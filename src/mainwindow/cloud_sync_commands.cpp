@@ -93,6 +93,15 @@ QString DatabaseBaseName(TQozFile *File)
     return base.isEmpty() ? QStringLiteral("phrases") : base;
 }
 
+// A Yes/No question through the window's answer hook, else a message box
+// with Icon (an MB_ICON... flag).
+bool AskSyncYes(TqozMWnd4 &Wnd, const QString &Caption, const QString &Text, int Icon)
+{
+    if (Wnd.AskSyncChoice)
+        return Wnd.AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+    return ShowMessageBox(&Wnd, Text, Caption, MB_YESNO | Icon) == IDYES;
+}
+
 } // namespace
 
 void TqozMWnd4::CreateSyncActions()
@@ -269,11 +278,8 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         if (!Silent)
             ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
     };
-    // A Yes/No question; Icon is the message box's MB_ICON... flag.
     auto yes = [this](const QString &caption, const QString &text, int Icon) {
-        if (AskSyncChoice)
-            return AskSyncChoice(caption, text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
-        return ShowMessageBox(this, text, caption, MB_YESNO | Icon) == IDYES;
+        return AskSyncYes(*this, caption, text, Icon);
     };
 
     bool newlySetUp = false, newHub = false, joinFilled = false, addOwnPhrases = false;
@@ -495,13 +501,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                 SyncText(4372, "This program (%s) is older than the shared phrase file needs "
                                "(%s). Download the new version now?"),
                 {QCoreApplication::applicationVersion(), IntToVersion(errVer)});
-            const bool download =
-                AskSyncChoice
-                    ? AskSyncChoice(SyncText(825, "Error"), text,
-                                    {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
-                    : ShowMessageBox(this, text, SyncText(825, "Error"), MB_YESNO | MB_ICONERROR) ==
-                          IDYES;
-            if (download)
+            if (yes(SyncText(825, "Error"), text, MB_ICONERROR))
                 OpenWebPage(GetDownloadURL(AppLanguage().CurLanguageID(), false));
         }
     }
@@ -520,12 +520,7 @@ void TqozMWnd4::ScanCloudsActExecute()
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         const QString text = SyncText(3986, "No iCloud Drive folder was found on this computer. "
                                             "Choose the folder yourself?");
-        const bool choose =
-            AskSyncChoice ? AskSyncChoice(SyncText(837, "Information"), text,
-                                          {SyncText(0, "Yes"), SyncText(0, "No")}) == 0
-                          : ShowMessageBox(this, text, SyncText(837, "Information"),
-                                           MB_YESNO | MB_ICONWARNING) == IDYES;
-        if (!choose)
+        if (!AskSyncYes(*this, SyncText(837, "Information"), text, MB_ICONWARNING))
             return;
         const QString title = SyncText(2922, "Choose a folder");
         folder = AskSyncFolder ? AskSyncFolder(title, QDir::homePath())
