@@ -125,7 +125,7 @@ TEST(AutotextOptionsOnDisplay, AChangedOptionIsStoredWithTheTextUnchanged)
         }
         QThread::msleep(400);
         // Ctrl+S saves the shown phrase and the window stays.
-        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         PressKeys(window, {"ctrl+s"});
         EXPECT_TRUE(run.WaitLog(QStringLiteral("Triggers saved: qgr (1)"), 10000))
             << run.LogText().right(3000).toStdString();

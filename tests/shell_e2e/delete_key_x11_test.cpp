@@ -27,12 +27,12 @@ struct TDeleteCase {
 
 TEST(DeleteKeyOnDisplay, DeleteTrashesTheSelectedItemInEveryTree)
 {
-    // The folder tree: lastused, phrases, Letters, Trash; the phrase list:
-    // "..", Letters, qgr, qby, Trash.
+    // The folder tree: lastused, phrases, Letters, Trash; the phrase list,
+    // sorted: "..", Letters, qby, qgr, Trash.
     const std::vector<TDeleteCase> cases = {
-        {"phrase list, second click on the row", false, 2, "qgr", TBefore::Nothing},
+        {"phrase list, second click on the row", false, 2, "qby", TBefore::Nothing},
         {"folder tree, second click on the row", true, 2, "Letters", TBefore::Nothing},
-        {"phrase list after the find box", false, 3, "qby", TBefore::FindBox},
+        {"phrase list after the find box", false, 3, "qgr", TBefore::FindBox},
     };
     for (const TDeleteCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -61,12 +61,19 @@ TEST(DeleteKeyOnDisplay, DeleteTrashesTheSelectedItemInEveryTree)
         if (c.Before == TBefore::FindBox) {
             PressKeys(window, {"ctrl+f"});
             Xdotool({QStringLiteral("type"), QStringLiteral("--window"), window,
-                     QStringLiteral("Good")});
+                     QStringLiteral("Kind")});
             QThread::msleep(1500);
         }
         // Folder tree rows are 18 pixels apart, the list's 14.
-        const QPoint at = c.FolderTree ? QPoint(80, trees + 9 + 18 * c.Row)
-                                       : QPoint(270, trees + 25 + 14 * c.Row);
+        const auto dirRow = [&](int Row) { return QPoint(80, trees + 9 + 18 * Row); };
+        const QPoint at = c.FolderTree ? dirRow(c.Row) : QPoint(270, trees + 25 + 14 * c.Row);
+        if (c.FolderTree) {
+            // The database's row opened to show its folders.
+            Click(window, dirRow(1));
+            QThread::msleep(500);
+            PressKeys(window, {"Right"});
+            QThread::msleep(500);
+        }
         const QString shown = QStringLiteral("LoadFrame: phrases/%1 (").arg(QLatin1String(c.Shown));
         Click(window, at);
         ASSERT_TRUE(run.WaitLog(shown, 10000)) << run.LogText().right(3000).toStdString();

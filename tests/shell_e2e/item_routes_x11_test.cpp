@@ -173,11 +173,16 @@ TEST(ItemRoutesOnDisplay, APhraseMovedOrCopiedByEachRouteStillExpands)
                          QString::number(P.x()), QString::number(P.y())});
                 QThread::msleep(120);
             };
+            // A press on the selected row drags it.
+            Click(window, row(2));
+            QThread::msleep(600);
             at(row(2));
             Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-            for (int dy : {-3, -6, -9, -12, -14, -14})
+            for (int dy : {4, 8, 12, 16, 8, 0, -6, -10, -14, -14, -14})
                 at(row(2) + QPoint(0, dy));
             Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            QThread::msleep(300);
+            SaveScreen(QStringLiteral("brevantix_item_route_dragged.png"));
             ASSERT_TRUE(run.WaitLog(QStringLiteral("Dropped 1 items"), 10000))
                 << run.LogText().right(3000).toStdString();
             break;
@@ -194,6 +199,8 @@ TEST(ItemRoutesOnDisplay, APhraseMovedOrCopiedByEachRouteStillExpands)
                          QString::number(P.x()), QString::number(P.y())});
                 Pump(100);
             };
+            Click(window, row(2));
+            Pump(600);
             at(row(2));
             Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
             for (int dy : {4, 8, 12})

@@ -1,7 +1,7 @@
 // A new user's phrase that ran and was then put into the trash runs no more
 // through the routes that remember it: the last-used list of the tray pop-up
-// no longer offers it, and Ctrl+Shift with a click on the tray icon (repeat
-// the last output) writes nothing.
+// no longer offers it, nor does the tray icon's menu offer to repeat it as
+// the last output.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -82,6 +82,31 @@ TEST(TrashedPhrasesOnDisplay, APhraseInTheTrashRunsNeitherFromTheLastUsedListNor
         20000))
         << line.toStdString();
 
+    // The tray icon's menu offers to repeat it.
+    int x = 0, y = 0;
+    ASSERT_TRUE(WaitFor([&] { return tray.IconCenter(x, y); }, 10000));
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const auto menuLine = [&] {
+        const qsizetype before = run.LogText().count(QStringLiteral("Tray menu: "));
+        XTestFakeMotionEvent(dpy, -1, x, y, 0);
+        XFlush(dpy);
+        QThread::msleep(100);
+        XTestFakeButtonEvent(dpy, 3, True, 0);
+        XTestFakeButtonEvent(dpy, 3, False, 0);
+        XFlush(dpy);
+        WaitFor([&] { return run.LogText().count(QStringLiteral("Tray menu: ")) > before; }, 10000);
+        const QString shown = LastLine(run, QStringLiteral("Tray menu: "));
+        QThread::msleep(400);
+        SaveScreen(QStringLiteral("brevantix_trashed_tray_menu.png"));
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, 0);
+        XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, 0);
+        XFlush(dpy);
+        QThread::msleep(300);
+        return shown;
+    };
+    EXPECT_TRUE(menuLine().contains(QStringLiteral("Repeat last output")));
+
     // Into the trash with the window's Delete.
     ASSERT_EQ(run.StartAgain(program, {}), 0);
     const QString window = ProgramWindow(run);
@@ -107,27 +132,10 @@ TEST(TrashedPhrasesOnDisplay, APhraseInTheTrashRunsNeitherFromTheLastUsedListNor
     EXPECT_FALSE(line.contains(QStringLiteral("qgr"))) << line.toStdString();
     SaveScreen(QStringLiteral("brevantix_trashed_last_used.png"));
 
-    // Ctrl+Shift and a click on the tray icon: the last output is not repeated.
-    int x = 0, y = 0;
-    ASSERT_TRUE(WaitFor([&] { return tray.IconCenter(x, y); }, 10000));
-    Display *dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(dpy, nullptr);
-    const KeyCode ctrl = XKeysymToKeycode(dpy, XK_Control_L),
-                  shift = XKeysymToKeycode(dpy, XK_Shift_L);
-    XTestFakeMotionEvent(dpy, -1, x, y, 0);
-    XTestFakeKeyEvent(dpy, ctrl, True, 0);
-    XTestFakeKeyEvent(dpy, shift, True, 0);
-    XFlush(dpy);
-    QThread::msleep(150);
-    XTestFakeButtonEvent(dpy, 1, True, 0);
-    XTestFakeButtonEvent(dpy, 1, False, 0);
-    XFlush(dpy);
-    QThread::msleep(150);
-    XTestFakeKeyEvent(dpy, shift, False, 0);
-    XTestFakeKeyEvent(dpy, ctrl, False, 0);
-    XFlush(dpy);
+    // The tray icon's menu no longer offers to repeat it.
+    const QString menu = menuLine();
     XCloseDisplay(dpy);
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Not run again, in the trash: qgr"), 10000))
-        << run.LogText().right(3000).toStdString();
+    ASSERT_FALSE(menu.isEmpty()) << run.LogText().right(3000).toStdString();
+    EXPECT_FALSE(menu.contains(QStringLiteral("Repeat last output"))) << menu.toStdString();
     EXPECT_EQ(target.Line(), QString());
 }
