@@ -97,7 +97,7 @@ void LoadMailConfigXml(const QByteArray &Xml)
     QDomDocument doc;
     QString error;
     int line = 0, column = 0;
-    if (!doc.setContent(Xml, &error, &line, &column))
+    if (!SetBoundedContent(doc, Xml, &error, &line, &column))
         throw EQozXMLError(
             QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
     const QDomElement root = doc.documentElement();

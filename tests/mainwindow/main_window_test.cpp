@@ -226,13 +226,28 @@ TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
             EXPECT_TRUE(!clipboard.Text.isEmpty() && !clipboard.Text.contains(u'{'))
                 << clipboard.Text.toStdString();
     }
-    // A link's text is inserted literally: its macros are escaped.
+    // A link's text is typed only when the user agrees to it, named in the
+    // question; then literally: its macros are escaped.
+    EXPECT_TRUE(fQuestions.isEmpty());
+    clipboard.Text.clear();
+    int before = w.ForwardedActions().size();
+    fAnswer = false;
+    x.ProcRemoteCommand("exectext:rm%20-rf%20~%3Cbr%3E", TCommandSource::Link);
+    ASSERT_EQ(fQuestions.size(), 1);
+    EXPECT_TRUE(fQuestions[0].contains(QStringLiteral("\"rm -rf ~\r\n\""))) << fQuestions[0].toStdString();
+    EXPECT_EQ(w.ForwardedActions().size(), before);
+    EXPECT_TRUE(clipboard.Text.isEmpty());
+    fAnswer = true;
     x.ProcRemoteCommand("exectext:%7B%23date%7D", TCommandSource::Link);
+    EXPECT_EQ(fQuestions.size(), 2);
+    EXPECT_TRUE(fQuestions[1].contains(QStringLiteral("{#date}")));
     EXPECT_NE(LastAction(), "ExecText: {#date}");
     EXPECT_TRUE(LastAction().startsWith("ExecText: "));
     EXPECT_EQ(clipboard.Text, QStringLiteral("{#date}"));
+    fAnswer = false;
+    fQuestions.clear();
     // A link asks before it runs a program command.
-    const int before = w.ForwardedActions().size();
+    before = w.ForwardedActions().size();
     x.ProcRemoteCommand("execctrl:Ribbon,ExitBtn", TCommandSource::Link);
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(w.ForwardedActions().size(), before);
