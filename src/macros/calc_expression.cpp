@@ -24,8 +24,7 @@ long double Factorial(long double v, int &code)
         code = 7;
         return 0;
     }
-    // Below zero the product is empty (1), as for 0 and 1.
-    const long long n = v < 2 ? 0 : (long long)std::trunc(v);
+    const long long n = (long long)std::trunc(v);
     long long r = 1; // 0! is 1
     for (long long i = 2; i <= n; ++i)
         r *= i;

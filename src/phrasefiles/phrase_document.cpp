@@ -444,7 +444,10 @@ bool TQozFile::LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted)
     QByteArray document;
     try {
         document = zip.ExtractEntry(QString::fromLatin1(QzpEntryName));
-    } catch (const EQozFileError &) {
+    } catch (const EQozFileError &e) {
+        // Refused by the size limits: the caller says so, naming the file.
+        if (QString::fromUtf8(e.what()).startsWith(QLatin1String("Archive entry too large")))
+            throw;
         throw EQozFileError(TranslateStr(2854).isEmpty()
                                 ? QStringLiteral("The file is not a valid phrase file.")
                                 : TranslateStr(2854));

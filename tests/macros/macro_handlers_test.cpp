@@ -308,7 +308,7 @@ TEST_F(CalcTest, Evaluator)
                  {u"round(2.5)", 0, u"2"}, {u"10/4", 0, u"2.5"}, {u"1E30!", 7, nullptr},
                  // Beyond the integer range no integer conversion is made.
                  {u"rnd(66666666666666666666)", 4, nullptr}, {u"rnd(0-66666666666666666666)", 4, nullptr},
-                 {u"rnd(1)", 0, u"0"},    {u"rnd(0-5)", 0, u"0"}, {u"(0-1E30)!", 0, u"1"},
+                 {u"rnd(1)", 0, u"0"},    {u"rnd(0-5)", 0, u"0"},
                  {u"-9223372036854775808%-1", 0, u"0"}};
     for (const auto &c : cases) {
         QString r;

@@ -6,6 +6,9 @@
 #include "expansion/recording_injection.h"
 
 #include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/text_encoding.h"
+#include "platform/desktop/secret_store.h"
 #include "mainwindow/phrase_files_wiring.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -20,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -450,29 +454,56 @@ TEST_F(MainWindow, WhenSettingsAreNotSaved)
     EXPECT_TRUE(QFile::exists(Config()));
 }
 
-TEST_F(MainWindow, ClientPasswordIsStoredScrambled)
+TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)
 {
+    QString folder;
     {
         TqozMWnd4 &w = Start();
         w.SaveSettings(QString(), true);
+        folder = w.Paths().UserDataFolder;
         fWnd.reset();
     }
-    // With config.xml there, -pwd= writes the password at once, never in clear.
-    TqozMWnd4 &w = Start({"-pwd=hunter2"});
-    QString text;
-    {
+    // No Secret Service on this bus: the store's own file beside config.xml.
+    auto stored = [&] { return TSecretStore(folder + QStringLiteral("secrets"), QStringLiteral("SQLClient")).Lookup(QStringLiteral("UserData")); };
+    auto configText = [&] {
         QFile f(Config());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(f.readAll());
-    }
-    EXPECT_TRUE(text.contains("<UserData>"));
-    EXPECT_FALSE(text.contains("hunter2"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // With config.xml there, -pwd= keeps the password at once: in the store,
+    // never in config.xml, and the user is told that the store is a plain file.
+    TqozMWnd4 &w = Start({"-pwd=hunter2"});
+    Settle();
+    EXPECT_EQ(stored(), QStringLiteral("hunter2"));
+    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    EXPECT_FALSE(configText().contains("hunter2"));
     EXPECT_FALSE(Log.LogStrings().join('\n').contains("hunter2"));
-    (void)w;
+    const QLabel *status = w.findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("secrets are stored unencrypted in ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(folder + QStringLiteral("secrets"))) << status->text().toStdString();
+    const QString userId = w.Paths().UserId;
     fWnd.reset();
-    // The default password clears the value again.
+
+    // The default password clears it again.
     Start({"-pwd=" + GetSQLClientPassword()});
-    QFile f(Config());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    fWnd->SaveSettings(QString(), true);
+    fWnd.reset();
+    EXPECT_EQ(stored(), QString());
+
+    // An older config.xml holds it scrambled (reversible by anyone who has
+    // the program): read once, moved to the store, cleared from the file.
+    {
+        TXMLConfigFile ini(Config(), "utf-8", kSettingsSkeleton);
+        ini.WriteString("Server", "UserData", Base64EncodeStr(ScrambleStr(QStringLiteral("older pw"), userId)));
+        ini.UpdateFile(false);
+    }
+    ASSERT_TRUE(configText().contains("<UserData>"));
+    Start();
+    EXPECT_EQ(stored(), QStringLiteral("older pw"));
+    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    fWnd->SaveSettings(QString(), true);
+    fWnd.reset();
+    EXPECT_EQ(stored(), QStringLiteral("older pw"));
     EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
 }

@@ -222,6 +222,9 @@ TEST(MainFileLoad, RememberedPasswordsMoveFromTheListToTheSecretStore)
     FileFixture fx;
     TQozFile *f = fx.NewFile(QStringLiteral("Locked"));
     f->SetLocationPath(fx.Path(QStringLiteral("locked.qzp")));
+    FileFixture::AddPhrase(f, QStringLiteral("Hello"), QStringLiteral("Hello there"));
+    ASSERT_TRUE(f->SaveFile());
+    ASSERT_GT(QFileInfo(fx.Path(QStringLiteral("locked.qzp"))).size(), 0);
     const QString guid = f->GetFileGUID();
     const QString loadForm = TQozFile::StoredPasswordForm(QStringLiteral("hunter2"));
     const QString viewForm = TQozFile::StoredPasswordForm(QStringLiteral("viewer9"));

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <thread>
@@ -132,15 +133,15 @@ int IdleConnection(const QString &Path)
     return fd;
 }
 
-int OpenDescriptors()
+int HighestDescriptor()
 {
-    int n = 0;
+    int high = 2;
     if (DIR *d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d))
-            ++n;
+        while (const dirent *e = ::readdir(d))
+            high = std::max(high, std::atoi(e->d_name));
         ::closedir(d);
     }
-    return n - 3; // ".", ".." and the folder's own
+    return high;
 }
 
 struct TDescriptorLimit {
@@ -200,18 +201,29 @@ TEST_F(InstanceChannel, IdleConnectionsCannotUseUpTheDescriptors)
 // removes the socket file); the server listens again once it can.
 TEST_F(InstanceChannel, ListensAgainAfterAFailedAccept)
 {
-    std::vector<int> clients;
+    std::vector<int> fds;
+    bool stopped = false;
     {
-        // Room for the client's end only: the server's accept finds none.
-        TDescriptorLimit limit(rlim_t(OpenDescriptors() + 1));
-        const int fd = IdleConnection(fPath);
-        if (fd >= 0)
-            clients.push_back(fd);
-        SpinUntil([&] { return !fServer.Listening(); });
-        EXPECT_FALSE(fServer.Listening());
+        // Every descriptor below the limit taken but one, which the client's
+        // end gets: the server's accept finds none.
+        TDescriptorLimit limit(rlim_t(HighestDescriptor() + 8));
+        for (int fd; (fd = ::dup(0)) >= 0;)
+            fds.push_back(fd);
+        if (!fds.empty()) {
+            ::close(fds.back());
+            fds.pop_back();
+        }
+        if (const int fd = IdleConnection(fPath); fd >= 0)
+            fds.push_back(fd);
+        QElapsedTimer t;
+        t.start();
+        while (fServer.Listening() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stopped = !fServer.Listening();
     }
-    for (int fd : clients)
+    for (int fd : fds)
         ::close(fd);
+    EXPECT_TRUE(stopped);
     SpinUntil([&] { return fServer.Listening() && QFileInfo::exists(fPath); });
     ASSERT_TRUE(fServer.Listening());
     EXPECT_TRUE(WithLoop([&] { return SendCopyDataTo(fPath, 18, QStringLiteral("listening again")); }));
