@@ -19,6 +19,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/shortcut_text_switch.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -463,10 +464,11 @@ TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)
         folder = w.Paths().UserDataFolder;
         fWnd.reset();
     }
+    const QString config = folder + QStringLiteral("config.xml");
     // No Secret Service on this bus: the store's own file beside config.xml.
     auto stored = [&] { return TSecretStore(folder + QStringLiteral("secrets"), QStringLiteral("SQLClient")).Lookup(QStringLiteral("UserData")); };
     auto configText = [&] {
-        QFile f(Config());
+        QFile f(config);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     // With config.xml there, -pwd= keeps the password at once: in the store,
@@ -474,7 +476,7 @@ TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)
     TqozMWnd4 &w = Start({"-pwd=hunter2"});
     Settle();
     EXPECT_EQ(stored(), QStringLiteral("hunter2"));
-    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
     EXPECT_FALSE(configText().contains("hunter2"));
     EXPECT_FALSE(Log.LogStrings().join('\n').contains("hunter2"));
     const QLabel *status = w.findChild<QLabel *>(QStringLiteral("StatusText"));
@@ -494,16 +496,20 @@ TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)
     // An older config.xml holds it scrambled (reversible by anyone who has
     // the program): read once, moved to the store, cleared from the file.
     {
-        TXMLConfigFile ini(Config(), "utf-8", kSettingsSkeleton);
-        ini.WriteString("Server", "UserData", Base64EncodeStr(ScrambleStr(QStringLiteral("older pw"), userId)));
+        TXMLConfigFile ini(config, "utf-8", kSettingsSkeleton);
+        // As the older program wrote it.
+        QBuffer buf;
+        buf.setData(Base64EncodeStr(ScrambleStr(QStringLiteral("older pw"), userId)).toUtf8());
+        buf.open(QIODevice::ReadOnly);
+        ini.WriteBinaryStream("Server", "UserData", buf);
         ini.UpdateFile(false);
     }
     ASSERT_TRUE(configText().contains("<UserData>"));
     Start();
     EXPECT_EQ(stored(), QStringLiteral("older pw"));
-    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
     fWnd->SaveSettings(QString(), true);
     fWnd.reset();
     EXPECT_EQ(stored(), QStringLiteral("older pw"));
-    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
 }
