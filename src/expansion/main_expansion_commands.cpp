@@ -141,7 +141,18 @@ void TMainExpansion::ProcRemoteCommand(const QString &Command, TCommandSource So
     if (verb == QLatin1String("execphrase")) {
         fSink.ExecPhraseByID(arg);
     } else if (verb == QLatin1String("exectext")) {
-        fSink.ExecText(BrToCRLF(URLDecode(arg)), link);
+        const QString text = BrToCRLF(URLDecode(arg));
+        // A web page can open such a link: the text (and its Enter) would go
+        // into whatever window has the focus, so the user is asked first.
+        if (link) {
+            QString shown = text.left(300);
+            if (shown.size() < text.size())
+                shown += QStringLiteral("…");
+            if (!fSink.Confirm(QStringLiteral("A link asks to type this text into the active window:\r\r\"%1\"\r\rType it?")
+                                   .arg(shown)))
+                return;
+        }
+        fSink.ExecText(text, link);
     } else if (verb == QLatin1String("setsetting")) {
         const QStringList parts = arg.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (parts.size() < 2)

@@ -1,6 +1,7 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
 #include "mainwindow/main_window.h"
+#include "platform/desktop/secret_store.h"
 #include "mainwindow/phrase_files_wiring.h"
 
 #include "foundation/ciphers.h"
@@ -107,13 +108,16 @@ void TqozMWnd4::SaveClientPwd()
     try {
         TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
                            kSettingsSkeleton);
-        if (!fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword()) {
+        // The secret store keeps it; config.xml only when no store takes it.
+        TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));
+        const bool keep = !fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword();
+        if (secrets.Store(QStringLiteral("UserData"), keep ? fClientPassword : QString()) || !keep) {
+            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
+        } else {
             QBuffer buf;
             buf.setData(Base64EncodeStr(ScrambleStr(fClientPassword, fPaths.UserId)).toUtf8());
             buf.open(QIODevice::ReadOnly);
             ini.WriteBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
-        } else {
-            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
         }
         ini.UpdateFile(false);
     } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 // with their link, icon, progress bar and close button, and the clicks on it.
 #include "mainwindow/main_window.h"
 #include "mainwindow/status_text.h"
+#include "platform/desktop/secret_store.h"
 
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
@@ -28,6 +29,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -160,6 +163,20 @@ void TqozMWnd4::CreateStatusBar()
             return;
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();
         SetInEditMode(frame && frame->isAncestorOf(Now));
+    });
+    // Without a Secret Service the secrets sit in a plain file: the user is
+    // told so, once a session, as soon as one is kept or read there.
+    TSecretStore::SetPlainFileNotice([self = QPointer<TqozMWnd4>(this), told = false](const QString &File) mutable {
+        if (told || !self)
+            return;
+        told = true;
+        QTimer::singleShot(0, self, [self, File] {
+            if (self)
+                self->ShowStatusNotice(
+                    3, XMLEscape(QStringLiteral("No Secret Service is running: secrets are stored unencrypted in %1")
+                                     .arg(QDir::toNativeSeparators(File))),
+                    false, QString(), QString());
+        });
     });
 }
 

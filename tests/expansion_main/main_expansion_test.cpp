@@ -155,7 +155,7 @@ TEST_F(Road, ControlCharactersAreDropped)
         sink.Logs.clear();
         intptr_t r = 0;
         exp.HookMessage(WM_HOOKCHAR, uintptr_t(c), c, r);
-        EXPECT_TRUE(sink.HasLog(QStringLiteral("Chars processing skipped: %1").arg(c))) << c;
+        EXPECT_TRUE(sink.HasLog(QStringLiteral("Chars processing skipped: control"))) << c;
         EXPECT_EQ(exp.FindInputBuffer(windows.Foreground), nullptr) << c;
     }
 }
@@ -377,6 +377,20 @@ TEST_F(Road, NoKeyloggerInTheLog)
     RunPosted();
     for (const QString &l : sink.Logs)
         EXPECT_FALSE(l.contains(QStringLiteral("secret"))) << l.toStdString();
+
+    // Each typed character leaves its class in the log, never the character
+    // or its key code, from which a typed password could be rebuilt.
+    sink.Logs.clear();
+    Type(QStringLiteral("Q7!\x01"));
+    QStringList got;
+    for (const QString &l : sink.Logs) {
+        if (l.startsWith(QStringLiteral("Got char: ")) ||
+            l.startsWith(QStringLiteral("Chars processing skipped: ")))
+            got << l;
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Got char: letter"), QStringLiteral("Got char: digit"),
+                                QStringLiteral("Got char: other"),
+                                QStringLiteral("Chars processing skipped: control")}));
 }
 
 TEST_F(Road, TheTypingSpeedMeterCountsTypedCharactersAndEndsOnRepeatsAndEnter)
