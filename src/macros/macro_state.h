@@ -52,7 +52,14 @@ struct TMacroState {
     QHash<QString, QString> RepeatFormValues;
     QHash<QString, TCustomQozData *> RepeatFormPhrases;
     QString LastVisGroup;
+    // The results of the macros nested in a sql macro's parameters, in
+    // order: the parameters carry BoundValueName(i) in their place, so a
+    // result is bound to the query, never made part of its text.
+    QStringList BoundMacroValues;
 };
+
+// The placeholder of the i-th bound value (":bvxarg0", ...).
+QString BoundValueName(int Index);
 
 TMacroState &MacroState();
 
