@@ -122,40 +122,31 @@ TEST_F(DataMacrosOnDisplay, TheSenderOfTheHandedOverMailIsGreetedByName)
 {
     // The add-in's host as the mail client starts it, in the program's runtime folder.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(fSession->Folder("XDG_RUNTIME_DIR")));
-    const QByteArray mail = R"({"type": "item", "kind": "mail", "item": {
-        "fromname": "Mueller, Hans (IT)",
-                     "frommail" : "hans.mueller@x.de",
-                     "replynames" : "",
-                     "onbehalf" : "",
-                     "to" : "Ann",
-                     "bcc" : "",
-                     "cc" : "",
-                     "subj" : "Order",
-                     "body" : "Hello,\r\nthe order.",
-                     "htmlbody" : "",
-                     "rtfbody" : "",
-                     "companies" : "",
-                     "attachments" : 0,
-                     "msgclass" : "IPM.Note",
-                     "cdate" : "03/02/2025 10:15",
-                     "rdate" : "03/02/2025 10:16"
-}
-})";
+    const QByteArray mail =
+        "{\"type\": \"item\", \"kind\": \"mail\", \"item\": {"
+        "\"fromname\": \"Mueller, Hans (IT)\", \"frommail\": \"hans.mueller@x.de\", "
+        "\"replynames\": \"\", "
+        "\"onbehalf\": \"\", \"to\": \"Ann\", \"bcc\": \"\", \"cc\": \"\", \"subj\": \"Order\", "
+        "\"body\": \"Hello,\\r\\nthe order.\", \"htmlbody\": \"\", \"rtfbody\": \"\", "
+        "\"companies\": \"\", "
+        "\"attachments\": 0, \"msgclass\": \"IPM.Note\", \"cdate\": \"03/02/2025 10:15\", "
+        "\"rdate\": \"03/02/2025 10:16\"}}";
     int rc = -1;
-ASSERT_TRUE(RunHostProgram(HostFrame(mail), &rc, {"/path/of/manifest.json", "qozmsol@brevantix"}));
-EXPECT_EQ(rc, 0);
-ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
-ASSERT_TRUE(fTarget->Clear());
-bool typed = false;
-// The host's item reaches the program a moment after the host ended.
-for (int i = 0; i < 10 && !typed; ++i) {
-    ASSERT_TRUE(TypeSeen(QStringLiteral("dmail ")));
-    typed = fTarget->WaitLine(QStringLiteral("Dear Hans Mueller. "));
-    if (!typed) {
-        QThread::msleep(500);
-        ASSERT_TRUE(fTarget->Clear());
+    ASSERT_TRUE(
+        RunHostProgram(HostFrame(mail), &rc, {"/path/of/manifest.json", "qozmsol@brevantix"}));
+    EXPECT_EQ(rc, 0);
+    ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
+    ASSERT_TRUE(fTarget->Clear());
+    bool typed = false;
+    // The host's item reaches the program a moment after the host ended.
+    for (int i = 0; i < 10 && !typed; ++i) {
+        ASSERT_TRUE(TypeSeen(QStringLiteral("dmail ")));
+        typed = fTarget->WaitLine(QStringLiteral("Dear Hans Mueller. "));
+        if (!typed) {
+            QThread::msleep(500);
+            ASSERT_TRUE(fTarget->Clear());
+        }
     }
-}
-EXPECT_TRUE(typed) << fTarget->Line().toStdString() << "\n" << Failure().toStdString();
-SaveScreenToShots("data_macros_mail_sender.png");
+    EXPECT_TRUE(typed) << fTarget->Line().toStdString() << "\n" << Failure().toStdString();
+    SaveScreenToShots("data_macros_mail_sender.png");
 }

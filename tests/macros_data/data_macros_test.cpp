@@ -11,9 +11,13 @@
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -503,5 +507,67 @@ TEST_F(DataMacros, GenderSwitchPicksThePartOfTheStoredGender)
         EXPECT_EQ(Exec(u"mtgenderswitch female|male|neutral"_qs).Result,
                   QString::fromLatin1(c.Result))
             << (c.Stored ? c.Stored : "none");
+    }
+}
+
+TEST_F(DataMacros, WebRequestsCheckTheServersCertificate)
+{
+    const QString cert = fDir.filePath(u"c.pem"_qs), key = fDir.filePath(u"k.pem"_qs);
+    QProcess p;
+    p.start(u"openssl"_qs,
+            {u"req"_qs, u"-x509"_qs, u"-newkey"_qs, u"rsa:2048"_qs, u"-nodes"_qs, u"-keyout"_qs,
+             key, u"-out"_qs, cert, u"-days"_qs, u"1"_qs, u"-subj"_qs, u"/CN=127.0.0.1"_qs});
+    ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    httplib::SSLServer tls(QFile::encodeName(cert).constData(), QFile::encodeName(key).constData());
+    ASSERT_TRUE(tls.is_valid());
+    tls.Get("/x", [](const httplib::Request &, httplib::Response &r) {
+        r.set_content("<a>secret</a>", "text/xml");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread run([&tls] { tls.listen_after_bind(); });
+    const QString url = u"https://127.0.0.1:%1/x"_qs.arg(port);
+    // A certificate nobody vouches for: the request fails with the error text.
+    const Outcome web = Exec(u"httprequest "_qs + url);
+    EXPECT_FALSE(web.Ok);
+    EXPECT_TRUE(web.Result.isEmpty());
+    EXPECT_TRUE(web.Detail.startsWith(url + u": "_qs)) << web.Detail.toStdString();
+    const Outcome xml = Exec(u"extractxml -xpath /a -source "_qs + url);
+    EXPECT_FALSE(xml.Ok);
+    EXPECT_FALSE(xml.Detail.isEmpty());
+    tls.stop();
+    run.join();
+}
+
+TEST_F(DataMacros, FileDialogsOfferTheExtensionsFilterAndCancelGivesNothing)
+{
+    Write(u"offer.docx"_qs, "x");
+    const struct Case {
+        QString Macro;
+        bool Accept;
+        QString Filter; // a pattern the dialog offers
+        QString Result;
+    } cases[] = {
+        {u"opendlg -defext docx -initdir "_qs + fDir.path(), false, u"*.docx"_qs, QString()},
+        {u"opendlg -title Pick -filter Texts|*.txt;*.md -initdir "_qs + fDir.path(), false,
+         u"Texts (*.txt *.md)"_qs, QString()},
+        {u"savedlg -defext docx -initdir "_qs + fDir.path() + u" -deffilename new.docx"_qs, true,
+         u"*.docx"_qs, QDir::toNativeSeparators(fDir.filePath(u"new.docx"_qs))},
+    };
+    for (const Case &c : cases) {
+        QStringList filters;
+        QTimer::singleShot(300, [&] {
+            auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            filters = dlg->nameFilters();
+            if (c.Accept)
+                static_cast<QDialog *>(dlg)->accept();
+            else
+                dlg->reject();
+        });
+        const Outcome o = Exec(c.Macro);
+        EXPECT_TRUE(o.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Result, c.Result) << c.Macro.toStdString();
+        EXPECT_TRUE(filters.join(u";;"_qs).contains(c.Filter))
+            << filters.join(u";;"_qs).toStdString();
     }
 }

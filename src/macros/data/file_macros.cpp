@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QTextDocument>
 
 namespace bvx
@@ -69,6 +70,11 @@ void SendPaste()
 
 bool PasteData(const QString &Text, const QString &Rtf, const QString &Html)
 {
+    MacroResult.clear();
+    if (const auto &paste = MacroStateHooks().PasteData) {
+        paste(Text, Rtf, Html);
+        return true;
+    }
     SaveClipboardOnce();
     IgnoreNextClipboardChange = true;
     if (!SetDataToClipboard(Text, Rtf, Html))
@@ -76,6 +82,23 @@ bool PasteData(const QString &Text, const QString &Rtf, const QString &Html)
     SendPaste();
     MacroResult.clear();
     return true;
+}
+
+// A text file: by its byte-order mark, else UTF-8 when it is valid UTF-8
+// (files written on this desktop), else the 8-bit code page.
+QString ReadFileText(const QString &File)
+{
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray head = f.peek(4);
+    if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") ||
+        head.startsWith("\xFE\xFF"))
+        return ReadTextFileAutoEnc(File);
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? ReadTextFileAutoEnc(File) : text;
 }
 
 bool ExistingFile(const QString &File)
@@ -94,7 +117,7 @@ bool PasteTextFile(const QString &File)
 {
     if (!ExistingFile(File))
         return NotFound(File);
-    return PasteData(ReadTextFileAutoEnc(File), QString(), QString());
+    return PasteData(ReadFileText(File), QString(), QString());
 }
 
 bool PasteRtfFile(const QString &File)
@@ -113,7 +136,7 @@ bool PasteHtmlFile(const QString &File)
 {
     if (!ExistingFile(File))
         return NotFound(File);
-    const QString html = ReadTextFileAutoEnc(File);
+    const QString html = ReadFileText(File);
     QTextDocument doc;
     doc.setHtml(html);
     return PasteData(doc.toPlainText(), QString(), html);
@@ -323,7 +346,7 @@ bool HandleEmbedFileMacro(const QString &P)
         return NotFound(file);
     if (QFileInfo(file).suffix().compare(u"txt"_qs, Qt::CaseInsensitive) == 0) {
         // The file's text is output as it stands: a macro in it does not run.
-        MacroResult = ReadTextFileAutoEnc(file);
+        MacroResult = ReadFileText(file);
         EscapeMacroText(MacroResult);
         return true;
     }
