@@ -456,6 +456,12 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                 if (reported && MacroError != kMacroErrCancelled) {
                     QString err;
                     GetMacroErrorText(err);
+                    // Without the language data the error keeps its number
+                    // and its detail.
+                    if (err.isEmpty() && MacroError > 0)
+                        err = MacroErrorDetail.isEmpty()
+                                  ? QStringLiteral("Error %1").arg(MacroError)
+                                  : QStringLiteral("Error %1: %2").arg(MacroError).arg(MacroErrorDetail);
                     if (!err.isEmpty()) {
                         fSink.Log(QStringLiteral("Macro %1 failed: %2").arg(name, err), 8);
                         // Answered like any macro window: the output's keyboard
