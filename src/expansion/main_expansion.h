@@ -500,7 +500,6 @@ private:
     void ExplodeMacro(const QString &Params);
     void SetPhraseMacro(const QString &Params);
     void OutputMacro(TCustomQozData *Data, const QString &Params, bool AllUpper);
-    void InsertFileMacro(const QString &Path, bool AllUpper);
     void LoadVarFile();
     void SaveVarFile();
     // Posts WM_EXECPHRASE for the node or the trigger (main_expansion_keys.cpp).

@@ -1,5 +1,6 @@
 // Commands from other processes, remote commands and recording files.
 #include "expansion/main_expansion.h"
+#include "macros/macro_state.h"
 
 #include "foundation/text_encoding.h"
 #include "foundation/url_encoding.h"
@@ -28,6 +29,12 @@ TMainExpansion::TMainExpansion(TMainWindowSink &Sink) : fSink(Sink)
 {
     // The meter keeps the road's time, so a road on a test clock measures on it.
     fRoad.Speedometer.SetClock([this] { return Clock().Ticks(); });
+    // The paste macros (files pasted into the target) go out as phrases do.
+    MacroStateHooks().PasteData = [this](const QString &Text, const QString &Rtf, const QString &Html) {
+        const int mode = !Html.isEmpty() ? 3 : !Rtf.isEmpty() ? 1 : 0;
+        PasteByClipboard(Text, Rtf, true, false, QString(), QString(), mode, nullptr, nullptr, Html);
+        return !Text.isEmpty() || !Rtf.isEmpty() || !Html.isEmpty();
+    };
 }
 
 qint64 TMainExpansion::CopyData(uint32_t Code, const QString &Text)
