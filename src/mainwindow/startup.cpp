@@ -5,6 +5,7 @@
 #include "ai/ai_macros.h"
 #include "integrations/web_functions.h"
 #include "ai/ai_registry.h"
+#include "ai/register_plugin.h"
 #include "dialogs/small_dialogs.h"
 #include "mainwindow/dialog_registry.h"
 
@@ -242,8 +243,9 @@ void TqozMWnd4::LoadPlugins()
             continue;
         }
         DoLog(QStringLiteral("Register plugin: ") + fi.fileName(), 0);
-        fPluginsLoaded << fi.absoluteFilePath();
-        Forward(QStringLiteral("RegisterAIPlugin: ") + fi.absoluteFilePath());
+        AIPluginLog() = [this](const QString &Line) { DoLog(Line, 0); };
+        if (RegisterAIPlugin(fi.absoluteFilePath()))
+            fPluginsLoaded << fi.absoluteFilePath();
     }
 }
 
