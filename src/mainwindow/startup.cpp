@@ -237,13 +237,13 @@ void TqozMWnd4::LoadPlugins()
         DoLog(QStringLiteral("Plugin folder skipped (owner or rights): ") + folder, 8);
         return;
     }
+    AIPluginLog() = [this](const QString &Line) { DoLog(Line, 0); };
     for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
         if (!TrustedPath(fi.absoluteFilePath())) {
             DoLog(QStringLiteral("Plugin skipped (owner or rights): ") + fi.fileName(), 8);
             continue;
         }
         DoLog(QStringLiteral("Register plugin: ") + fi.fileName(), 0);
-        AIPluginLog() = [this](const QString &Line) { DoLog(Line, 0); };
         if (RegisterAIPlugin(fi.absoluteFilePath()))
             fPluginsLoaded << fi.absoluteFilePath();
     }
@@ -347,6 +347,8 @@ void TqozMWnd4::FormCreate()
     InstallWebMacros();
     InstallMailMacros();
     LoadPlugins();
+    // The plug-in engines' keys are read and written with the built-in ones.
+    fSettings.SetContext(MakeSettingsContext());
     // 21. Password of the built-in SQL client login.
     {
         TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"), kSettingsSkeleton);

@@ -1,9 +1,7 @@
 // Small plug-in libraries for the host's tests, built in several flavours:
 // FIXTURE_TYPE is the engine type answered, FIXTURE_NAME the provider name
-// (none: no name export), FIXTURE_RICH adds Boolean, output and echo exports.
+// (none: no name export), FIXTURE_RICH adds Boolean and output exports.
 #include "ai/contract/plugin_contract.h"
-
-#include <string>
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -40,12 +38,4 @@ EXPORT int32_t ClickPositionForPrompt(const char16_t *, const char16_t *, const 
     return 1;
 }
 
-// Hands back the prompt; the text lives in one slot per thread.
-EXPORT int32_t GenerateText(const char16_t *S, const char16_t *, const char16_t **Out)
-{
-    thread_local std::u16string kept;
-    kept = S;
-    *Out = kept.c_str();
-    return -1;
-}
 #endif

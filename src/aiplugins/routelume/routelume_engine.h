@@ -58,6 +58,8 @@ public:
     bool TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang, const u16 &Params,
                        u16 &OutStr) override;
 
+    // The model list of a reply of the gateway's "models" resource.
+    static TRoutelumeModels ParseModels(const std::string &Body);
     // Removes code fences: a fenced block becomes its inner lines.
     static u16 StripCodeFences(u16 S);
 
@@ -66,7 +68,6 @@ private:
     THttpReply Send(THttpRequest Request);
     std::shared_ptr<const TRoutelumeModels> Models() const;
     bool LoadModels(bool Force);
-    static TRoutelumeModels ParseModels(const std::string &Body);
     json RequestBody(const u16 &Params) const;
     bool RunChat(const json &Body, u16 &OutStr);
     bool Credits(double &Balance);
