@@ -108,10 +108,13 @@ std::string ModelList()
 {
     std::string s = "{\"data\":[";
     for (int i = 0; i < 500; ++i) {
-        s += (i ? "," : "") + std::string("{\"id\":\"vendor/model-") + std::to_string(i) + "\",\"name\":\"Model " +
-             std::to_string(i) + "\",\"description\":\"" + std::string(400, 'd') +
-             "\",\"supported_parameters\":[\"temperature\",\"max_tokens\",\"top_p\",\"presence_penalty\"],"
-             "\"architecture\":{\"input_modalities\":[\"text\",\"image\"],\"output_modalities\":[\"text\"]}}";
+        s += (i ? "," : "") + std::string("{\"id\":\"vendor/model-") + std::to_string(i) +
+             "\",\"name\":\"Model " + std::to_string(i) + "\",\"description\":\"" +
+             std::string(400, 'd') +
+             "\",\"supported_parameters\":[\"temperature\",\"max_tokens\",\"top_p\",\"presence_"
+             "penalty\"],"
+             "\"architecture\":{\"input_modalities\":[\"text\",\"image\"],\"output_modalities\":["
+             "\"text\"]}}";
     }
     return s + "]}";
 }
@@ -141,8 +144,8 @@ void BM_LanternaiGeneration(benchmark::State &State)
     QFile::copy(QStringLiteral(BVX_LANTERNAI), dir.filePath("lanternai.so"));
     QFile json(dir.filePath("lanternai.json"));
     json.open(QIODevice::WriteOnly);
-    json.write(R"({"Interpreter":"/usr/bin/python3","ModelFolder":")" + QFile::encodeName(dir.filePath("models")) +
-               R"(/"})");
+    json.write(R"({"Interpreter":"/usr/bin/python3","ModelFolder":")" +
+               QFile::encodeName(dir.filePath("models")) + R"(/"})");
     json.close();
     TExternalAIGenTextEngine host;
     host.SetLibraryPath(dir.filePath("lanternai.so"));

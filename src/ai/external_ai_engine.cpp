@@ -21,11 +21,17 @@ struct TArg {
     operator TText() const { return Text.c_str(); }
 };
 
-QString Copy(TText P) { return P ? QString::fromUtf16(P) : QString(); }
+QString Copy(TText P)
+{
+    return P ? QString::fromUtf16(P) : QString();
+}
 
 } // namespace
 
-TExternalAIEngine::~TExternalAIEngine() { TExternalAIEngine::DeInit(); }
+TExternalAIEngine::~TExternalAIEngine()
+{
+    TExternalAIEngine::DeInit();
+}
 
 void TExternalAIEngine::SetLibraryPath(const QString &Value)
 {
@@ -34,10 +40,14 @@ void TExternalAIEngine::SetLibraryPath(const QString &Value)
     QString why;
     H = OpenCheckedLibrary(Value, why);
     if (!H && AIPluginLog())
-        AIPluginLog()(QStringLiteral("Plugin not loaded: ") + Value + QStringLiteral(" (") + why + u')');
+        AIPluginLog()(QStringLiteral("Plugin not loaded: ") + Value + QStringLiteral(" (") + why +
+                      u')');
 }
 
-void *TExternalAIEngine::Export(const char *Name) const { return H ? ::dlsym(H, Name) : nullptr; }
+void *TExternalAIEngine::Export(const char *Name) const
+{
+    return H ? ::dlsym(H, Name) : nullptr;
+}
 
 QString TExternalAIEngine::CallText(const char *Name) const
 {
@@ -71,15 +81,19 @@ void TExternalAIEngine::SetAPIKey(const QString &Value)
         f(TArg(Value));
 }
 
-void TExternalAIEngine::SetConnectionSettings(const QString &AProxyAddr, int AProxyPort, const QString &AProxyUsr,
-                                              const QString &AProxyPass, const QString &AUserAgent)
+void TExternalAIEngine::SetConnectionSettings(const QString &AProxyAddr, int AProxyPort,
+                                              const QString &AProxyUsr, const QString &AProxyPass,
+                                              const QString &AUserAgent)
 {
     TAIEngine::SetConnectionSettings(AProxyAddr, AProxyPort, AProxyUsr, AProxyPass, AUserAgent);
     if (const auto f = Fn<FnInet>("SetInetSettings"))
         f(TArg(AProxyAddr), AProxyPort, TArg(AProxyUsr), TArg(AProxyPass), TArg(AUserAgent));
 }
 
-bool TExternalAIEngine::IsLocal() { return CallBool("GetIsLocal", false); }
+bool TExternalAIEngine::IsLocal()
+{
+    return CallBool("GetIsLocal", false);
+}
 
 bool TExternalAIEngine::IsNeededAppInstalled(int ALang, QString &InstURI, QString &MsgText)
 {
@@ -93,11 +107,26 @@ bool TExternalAIEngine::IsNeededAppInstalled(int ALang, QString &InstURI, QStrin
     return r;
 }
 
-bool TExternalAIEngine::ConfigurePython() { return CallBool("ConfigurePython", true); }
-bool TExternalAIEngine::Configure() { return CallBool("Configure", false); }
-bool TExternalAIEngine::CancelConfigurationTask() { return CallBool("CancelConfigurationTask", false); }
-bool TExternalAIEngine::CancelExecTask() { return CallBool("CancelExecTask", false); }
-QString TExternalAIEngine::GetOptsUI(int ALang) { return CallTextLang("GetOptsUI", ALang); }
+bool TExternalAIEngine::ConfigurePython()
+{
+    return CallBool("ConfigurePython", true);
+}
+bool TExternalAIEngine::Configure()
+{
+    return CallBool("Configure", false);
+}
+bool TExternalAIEngine::CancelConfigurationTask()
+{
+    return CallBool("CancelConfigurationTask", false);
+}
+bool TExternalAIEngine::CancelExecTask()
+{
+    return CallBool("CancelExecTask", false);
+}
+QString TExternalAIEngine::GetOptsUI(int ALang)
+{
+    return CallTextLang("GetOptsUI", ALang);
+}
 
 bool TExternalAIEngine::SetOptsValues(const QString &Value)
 {
@@ -111,9 +140,18 @@ bool TExternalAIEngine::IsConfigured()
     return f ? f() != 0 : TAIEngine::IsConfigured();
 }
 
-bool TExternalAIEngine::NeedsAPIKey() { return CallBool("GetNeedsAPIKey", false); }
-bool TExternalAIEngine::IsConfigurable() { return CallBool("GetIsConfigurable", false); }
-bool TExternalAIEngine::HasExtAuthentication() { return CallBool("GetHasExtAuth", false); }
+bool TExternalAIEngine::NeedsAPIKey()
+{
+    return CallBool("GetNeedsAPIKey", false);
+}
+bool TExternalAIEngine::IsConfigurable()
+{
+    return CallBool("GetIsConfigurable", false);
+}
+bool TExternalAIEngine::HasExtAuthentication()
+{
+    return CallBool("GetHasExtAuth", false);
+}
 
 bool TExternalAIEngine::SetProgressCallback(TExternalProgressCallback ACallback, int ALang)
 {
@@ -127,10 +165,22 @@ int TExternalAIEngine::APIKeyLength()
     return f ? f() : 0;
 }
 
-bool TExternalAIEngine::CheckConnection() { return CallBool("CheckConnection", false); }
-QString TExternalAIEngine::EngineProviderHelpURL() { return CallText("GetEngineProviderHelpURL"); }
-QString TExternalAIEngine::EngineProviderWebURL() { return CallText("GetEngineProviderWebURL"); }
-QString TExternalAIEngine::EngineProviderName() { return CallText("GetEngineProviderName"); }
+bool TExternalAIEngine::CheckConnection()
+{
+    return CallBool("CheckConnection", false);
+}
+QString TExternalAIEngine::EngineProviderHelpURL()
+{
+    return CallText("GetEngineProviderHelpURL");
+}
+QString TExternalAIEngine::EngineProviderWebURL()
+{
+    return CallText("GetEngineProviderWebURL");
+}
+QString TExternalAIEngine::EngineProviderName()
+{
+    return CallText("GetEngineProviderName");
+}
 
 TAIEngineType TExternalAIEngine::EngineType()
 {
@@ -140,13 +190,22 @@ TAIEngineType TExternalAIEngine::EngineType()
     return t >= 0 && t <= 10 ? TAIEngineType(t) : 0;
 }
 
-QString TExternalAIEngine::EngineDescription(int ALang) { return CallTextLang("GetEngineDescription", ALang); }
+QString TExternalAIEngine::EngineDescription(int ALang)
+{
+    return CallTextLang("GetEngineDescription", ALang);
+}
 QString TExternalAIEngine::EngineConfigDescription(int ALang)
 {
     return CallTextLang("GetEngineConfigDescription", ALang);
 }
-QString TExternalAIEngine::EngineUsageStats(int ALang) { return CallTextLang("GetEngineUsageStats", ALang); }
-QString TExternalAIEngine::GetLastEngineError() { return CallText("GetLastEngineError"); }
+QString TExternalAIEngine::EngineUsageStats(int ALang)
+{
+    return CallTextLang("GetEngineUsageStats", ALang);
+}
+QString TExternalAIEngine::GetLastEngineError()
+{
+    return CallText("GetLastEngineError");
+}
 
 int TExternalAIEngine::GetLastEngineErrorCode()
 {
@@ -154,7 +213,10 @@ int TExternalAIEngine::GetLastEngineErrorCode()
     return f ? f() : 0;
 }
 
-bool TExternalAIEngine::Init() { return CallBool("Init", true); }
+bool TExternalAIEngine::Init()
+{
+    return CallBool("Init", true);
+}
 
 bool TExternalAIEngine::DeInit()
 {
@@ -170,7 +232,10 @@ bool TExternalAIEngine::DeInit()
 
 // Text engine ------------------------------------------------------------
 
-bool TExternalAITextEngine::SupportsCustomInstructions() { return CallBool("GetSupportsCustomInstructions", false); }
+bool TExternalAITextEngine::SupportsCustomInstructions()
+{
+    return CallBool("GetSupportsCustomInstructions", false);
+}
 
 bool TExternalAITextEngine::GenerateText(const QString &S, const QString &Params, QString &OutStr)
 {
@@ -212,8 +277,14 @@ void TExternalAITextEngine::AddSystemInput(const QString &S, const QString &Para
         f(TArg(S), TArg(Params));
 }
 
-QString TExternalAITextEngine::SupportedModelIDs() { return CallText("GetSupportedModelIDs"); }
-QString TExternalAITextEngine::SupportedModelNames() { return CallText("GetSupportedModelNames"); }
+QString TExternalAITextEngine::SupportedModelIDs()
+{
+    return CallText("GetSupportedModelIDs");
+}
+QString TExternalAITextEngine::SupportedModelNames()
+{
+    return CallText("GetSupportedModelNames");
+}
 
 QString TExternalAITextEngine::SupportedSettings(const QString &AModel)
 {
@@ -237,31 +308,46 @@ bool Translate(const TExternalAIEngine &, FnTranslate f, const QString &S, const
     return r;
 }
 
-bool Glossary(FnGlossary f, const QString &Name, const QString &From, const QString &To, const QString &Dict)
+bool Glossary(FnGlossary f, const QString &Name, const QString &From, const QString &To,
+              const QString &Dict)
 {
     return f ? f(TArg(Name), TArg(From), TArg(To), TArg(Dict)) != 0 : false;
 }
 
 } // namespace
 
-#define BVX_TRANSLATE_OPS(Class)                                                                              \
-    QString Class::SupportedLanguageIDs() { return CallText("GetSupportedLanguageIDs"); }                     \
-    QString Class::SupportedLanguageNames() { return CallText("GetSupportedLanguageNames"); }                 \
-    bool Class::SupportsGlossaries() { return CallBool("GetSupportsGlossaries", false); }                     \
-    bool Class::SupportsIgnoredWords() { return CallBool("GetSupportsIgnoredWords", false); }                 \
-    bool Class::SupportsTranslationModelSelection()                                                           \
-    {                                                                                                         \
-        return CallBool("GetSupportsTranslationModelSelection", false);                                       \
-    }                                                                                                         \
-    bool Class::TranslateText(const QString &S, const QString &FromLang, const QString &ToLang,               \
-                              const QString &Params, QString &OutStr)                                         \
-    {                                                                                                         \
-        return Translate(*this, Fn<FnTranslate>("TranslateText"), S, FromLang, ToLang, Params, OutStr);       \
-    }                                                                                                         \
-    bool Class::UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang, const QString &AToLang, \
-                               const QString &ADict)                                                          \
-    {                                                                                                         \
-        return Glossary(Fn<FnGlossary>("UpdateGlosaary"), AGlossaryName, AFromLang, AToLang, ADict);          \
+#define BVX_TRANSLATE_OPS(Class)                                                                   \
+    QString Class::SupportedLanguageIDs()                                                          \
+    {                                                                                              \
+        return CallText("GetSupportedLanguageIDs");                                                \
+    }                                                                                              \
+    QString Class::SupportedLanguageNames()                                                        \
+    {                                                                                              \
+        return CallText("GetSupportedLanguageNames");                                              \
+    }                                                                                              \
+    bool Class::SupportsGlossaries()                                                               \
+    {                                                                                              \
+        return CallBool("GetSupportsGlossaries", false);                                           \
+    }                                                                                              \
+    bool Class::SupportsIgnoredWords()                                                             \
+    {                                                                                              \
+        return CallBool("GetSupportsIgnoredWords", false);                                         \
+    }                                                                                              \
+    bool Class::SupportsTranslationModelSelection()                                                \
+    {                                                                                              \
+        return CallBool("GetSupportsTranslationModelSelection", false);                            \
+    }                                                                                              \
+    bool Class::TranslateText(const QString &S, const QString &FromLang, const QString &ToLang,    \
+                              const QString &Params, QString &OutStr)                              \
+    {                                                                                              \
+        return Translate(*this, Fn<FnTranslate>("TranslateText"), S, FromLang, ToLang, Params,     \
+                         OutStr);                                                                  \
+    }                                                                                              \
+    bool Class::UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang,             \
+                               const QString &AToLang, const QString &ADict)                       \
+    {                                                                                              \
+        return Glossary(Fn<FnGlossary>("UpdateGlosaary"), AGlossaryName, AFromLang, AToLang,       \
+                        ADict);                                                                    \
     }
 
 BVX_TRANSLATE_OPS(TExternalAITranslateEngine)
@@ -273,7 +359,8 @@ BVX_TRANSLATE_OPS(TExternalAIGenTextEngine)
 namespace
 {
 
-bool FromImage(FnFromImage f, const QString &S, const QString &Params, const QString &Img, QString &OutStr)
+bool FromImage(FnFromImage f, const QString &S, const QString &Params, const QString &Img,
+               QString &OutStr)
 {
     if (!f)
         return false;
@@ -291,21 +378,32 @@ bool TExternalAIGenTextFromTextImageEngine::SupportsVision(const QString &AModel
     return f ? f(TArg(AModel)) != 0 : false;
 }
 
-bool TExternalAIGenTextFromTextImageEngine::GenerateTextFromImage(const QString &S, const QString &Params,
-                                                                  const QString &Img, QString &OutStr)
+bool TExternalAIGenTextFromTextImageEngine::GenerateTextFromImage(const QString &S,
+                                                                  const QString &Params,
+                                                                  const QString &Img,
+                                                                  QString &OutStr)
 {
     return FromImage(Fn<FnFromImage>("GenerateTextFromImage"), S, Params, Img, OutStr);
 }
 
-QString TExternalAIGenTextImageEngine::SupportedSizes() { return CallText("GetSupportedSizes"); }
+QString TExternalAIGenTextImageEngine::SupportedSizes()
+{
+    return CallText("GetSupportedSizes");
+}
 
 bool TExternalAIGenTextImageEngine::SupportsVision(const QString &AModel)
 {
     return TExternalAIGenTextFromTextImageEngine::SupportsVision(AModel);
 }
 
-QString TExternalAIGenTextImageEngine::SupportedImageModelIDs() { return CallText("GetSupportedImageModelIDs"); }
-QString TExternalAIGenTextImageEngine::SupportedImageModelNames() { return CallText("GetSupportedImageModelNames"); }
+QString TExternalAIGenTextImageEngine::SupportedImageModelIDs()
+{
+    return CallText("GetSupportedImageModelIDs");
+}
+QString TExternalAIGenTextImageEngine::SupportedImageModelNames()
+{
+    return CallText("GetSupportedImageModelNames");
+}
 
 bool TExternalAIGenTextImageEngine::GenerateTextFromImage(const QString &S, const QString &Params,
                                                           const QString &Img, QString &OutStr)
@@ -313,7 +411,8 @@ bool TExternalAIGenTextImageEngine::GenerateTextFromImage(const QString &S, cons
     return TExternalAIGenTextFromTextImageEngine::GenerateTextFromImage(S, Params, Img, OutStr);
 }
 
-bool TExternalAIGenTextImageEngine::GenerateImage(const QString &S, const QString &Params, QString &OutImg)
+bool TExternalAIGenTextImageEngine::GenerateImage(const QString &S, const QString &Params,
+                                                  QString &OutImg)
 {
     const auto f = Fn<FnGenerate>("GenerateImage");
     if (!f)
@@ -324,16 +423,16 @@ bool TExternalAIGenTextImageEngine::GenerateImage(const QString &S, const QStrin
     return r;
 }
 
-bool TExternalAIGenTextImageEngine::EditImage(const QString &S, const QString &Params, const QString &OrigImg,
-                                              QString &OutImg)
+bool TExternalAIGenTextImageEngine::EditImage(const QString &S, const QString &Params,
+                                              const QString &OrigImg, QString &OutImg)
 {
     return FromImage(Fn<FnFromImage>("EditImage"), S, Params, OrigImg, OutImg);
 }
 
 // Computer use --------------------------------------------------------------
 
-bool TExternalAICUAEngine::ClickPositionForPrompt(const QString &S, const QString &Params, const QString &Img,
-                                                  QPoint &Pt, bool &Found)
+bool TExternalAICUAEngine::ClickPositionForPrompt(const QString &S, const QString &Params,
+                                                  const QString &Img, QPoint &Pt, bool &Found)
 {
     const auto f = Fn<FnClick>("ClickPositionForPrompt");
     if (!f)
@@ -346,8 +445,14 @@ bool TExternalAICUAEngine::ClickPositionForPrompt(const QString &S, const QStrin
     return r;
 }
 
-QString TExternalAICUAEngine::SupportedModelIDs() { return CallText("GetSupportedModelIDs"); }
-QString TExternalAICUAEngine::SupportedModelNames() { return CallText("GetSupportedModelNames"); }
+QString TExternalAICUAEngine::SupportedModelIDs()
+{
+    return CallText("GetSupportedModelIDs");
+}
+QString TExternalAICUAEngine::SupportedModelNames()
+{
+    return CallText("GetSupportedModelNames");
+}
 
 QString TExternalAICUAEngine::SupportedSettings(const QString &AModel)
 {

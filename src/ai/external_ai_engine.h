@@ -67,7 +67,9 @@ private:
     QString fLibraryPath;
 };
 
-class TExternalAITextEngine : public TExternalAIEngine, public IAIEngineText, public IAIModelSelection
+class TExternalAITextEngine : public TExternalAIEngine,
+                              public IAIEngineText,
+                              public IAIModelSelection
 {
 public:
     bool SupportsCustomInstructions() override;
@@ -89,10 +91,10 @@ public:
     bool SupportsGlossaries() override;
     bool SupportsIgnoredWords() override;
     bool SupportsTranslationModelSelection() override;
-    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang, const QString &Params,
-                       QString &OutStr) override;
-    bool UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang, const QString &AToLang,
-                        const QString &ADict) override;
+    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang,
+                       const QString &Params, QString &OutStr) override;
+    bool UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang,
+                        const QString &AToLang, const QString &ADict) override;
 };
 
 class TExternalAIGenTextEngine : public TExternalAITextEngine, public IAIEngineTranslate
@@ -103,13 +105,14 @@ public:
     bool SupportsGlossaries() override;
     bool SupportsIgnoredWords() override;
     bool SupportsTranslationModelSelection() override;
-    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang, const QString &Params,
-                       QString &OutStr) override;
-    bool UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang, const QString &AToLang,
-                        const QString &ADict) override;
+    bool TranslateText(const QString &S, const QString &FromLang, const QString &ToLang,
+                       const QString &Params, QString &OutStr) override;
+    bool UpdateGlosaary(const QString &AGlossaryName, const QString &AFromLang,
+                        const QString &AToLang, const QString &ADict) override;
 };
 
-class TExternalAIGenTextFromTextImageEngine : public TExternalAIGenTextEngine, public IAIEngineTextImage
+class TExternalAIGenTextFromTextImageEngine : public TExternalAIGenTextEngine,
+                                              public IAIEngineTextImage
 {
 public:
     bool SupportsVision(const QString &AModel) override;
@@ -117,7 +120,8 @@ public:
                                QString &OutStr) override;
 };
 
-class TExternalAIGenTextImageEngine : public TExternalAIGenTextFromTextImageEngine, public IAIEngineImage
+class TExternalAIGenTextImageEngine : public TExternalAIGenTextFromTextImageEngine,
+                                      public IAIEngineImage
 {
 public:
     QString SupportedSizes() override;
@@ -127,14 +131,15 @@ public:
     bool GenerateTextFromImage(const QString &S, const QString &Params, const QString &Img,
                                QString &OutStr) override;
     bool GenerateImage(const QString &S, const QString &Params, QString &OutImg) override;
-    bool EditImage(const QString &S, const QString &Params, const QString &OrigImg, QString &OutImg) override;
+    bool EditImage(const QString &S, const QString &Params, const QString &OrigImg,
+                   QString &OutImg) override;
 };
 
 class TExternalAICUAEngine : public TExternalAIEngine, public IAIEngineCUA, public IAIModelSelection
 {
 public:
-    bool ClickPositionForPrompt(const QString &S, const QString &Params, const QString &Img, QPoint &Pt,
-                                bool &Found) override;
+    bool ClickPositionForPrompt(const QString &S, const QString &Params, const QString &Img,
+                                QPoint &Pt, bool &Found) override;
     QString SupportedModelIDs() override;
     QString SupportedModelNames() override;
     QString SupportedSettings(const QString &AModel) override;

@@ -31,10 +31,16 @@ void Log(const QString &Line)
         AIPluginLog()(Line);
 }
 
-QString Errno() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString Errno()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 // Owned by root or the user and writable by no one else.
-bool Trusted(const struct stat &St) { return (St.st_uid == 0 || St.st_uid == ::getuid()) && !(St.st_mode & (S_IWGRP | S_IWOTH)); }
+bool Trusted(const struct stat &St)
+{
+    return (St.st_uid == 0 || St.st_uid == ::getuid()) && !(St.st_mode & (S_IWGRP | S_IWOTH));
+}
 
 struct TFd {
     int Fd = -1;
@@ -48,13 +54,20 @@ struct TFd {
 std::shared_ptr<TExternalAIEngine> EngineOfType(int Type)
 {
     switch (Type) {
-    case 0: return std::make_shared<TExternalAIGenTextEngine>();
-    case 1: return std::make_shared<TExternalAITranslateEngine>();
-    case 2: return std::make_shared<TExternalAITextEngine>();
-    case 6: return std::make_shared<TExternalAIGenTextImageEngine>();
-    case 8: return std::make_shared<TExternalAIGenTextFromTextImageEngine>();
-    case 10: return std::make_shared<TExternalAICUAEngine>();
-    default: return nullptr;
+    case 0:
+        return std::make_shared<TExternalAIGenTextEngine>();
+    case 1:
+        return std::make_shared<TExternalAITranslateEngine>();
+    case 2:
+        return std::make_shared<TExternalAITextEngine>();
+    case 6:
+        return std::make_shared<TExternalAIGenTextImageEngine>();
+    case 8:
+        return std::make_shared<TExternalAIGenTextFromTextImageEngine>();
+    case 10:
+        return std::make_shared<TExternalAICUAEngine>();
+    default:
+        return nullptr;
     }
 }
 
@@ -63,9 +76,9 @@ std::shared_ptr<TExternalAIEngine> EngineOfType(int Type)
 bool WholeSharedObject(int Fd, off_t Size, QString &Why)
 {
     Elf64_Ehdr eh{};
-    if (::pread(Fd, &eh, sizeof eh, 0) != ssize_t(sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
-        eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_type != ET_DYN || eh.e_machine != EM_X86_64 ||
-        eh.e_phentsize != sizeof(Elf64_Phdr)) {
+    if (::pread(Fd, &eh, sizeof eh, 0) != ssize_t(sizeof eh) ||
+        std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_type != ET_DYN || eh.e_machine != EM_X86_64 || eh.e_phentsize != sizeof(Elf64_Phdr)) {
         Why = QStringLiteral("not a 64-bit x86 shared library");
         return false;
     }
@@ -92,8 +105,10 @@ void *OpenCheckedLibrary(const QString &Path, QString &Why, QString *Sha256)
     // The folder is checked as the scan checks it: a folder others may write
     // to could swap the file between the check and the load.
     const QByteArray folder = path.left(path.lastIndexOf('/') > 0 ? path.lastIndexOf('/') : 1);
-    struct stat st {};
-    if (::lstat(folder.constData(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) || !Trusted(st)) {
+    struct stat st {
+    };
+    if (::lstat(folder.constData(), &st) != 0 || S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode) ||
+        !Trusted(st)) {
         Why = QStringLiteral("folder not owned by root or the user, or writable by others");
         return nullptr;
     }
@@ -147,24 +162,28 @@ bool RegisterAIPlugin(const QString &LibraryPath)
     const int type = getType ? getType() : -1;
     ::dlclose(probe);
     if (!getType) {
-        Log(QStringLiteral("Plugin refused: ") + LibraryPath + QStringLiteral(" (no GetEngineType)"));
+        Log(QStringLiteral("Plugin refused: ") + LibraryPath +
+            QStringLiteral(" (no GetEngineType)"));
         return false;
     }
     std::shared_ptr<TExternalAIEngine> engine = EngineOfType(type);
     if (!engine) {
-        Log(QStringLiteral("Plugin refused: ") + LibraryPath + QStringLiteral(" (engine type %1)").arg(type));
+        Log(QStringLiteral("Plugin refused: ") + LibraryPath +
+            QStringLiteral(" (engine type %1)").arg(type));
         return false;
     }
     // 2. The load for good.
     engine->SetLibraryPath(LibraryPath);
     const QString name = engine->EngineProviderName();
     if (name.isEmpty()) {
-        Log(QStringLiteral("Plugin refused: ") + LibraryPath + QStringLiteral(" (no provider name)"));
+        Log(QStringLiteral("Plugin refused: ") + LibraryPath +
+            QStringLiteral(" (no provider name)"));
         return false;
     }
     for (const auto &e : RegisteredAIEngines()) {
         if (e->EngineProviderName().compare(name, Qt::CaseInsensitive) == 0) {
-            Log(QStringLiteral("Plugin refused: ") + LibraryPath + QStringLiteral(" (provider name \"") + name +
+            Log(QStringLiteral("Plugin refused: ") + LibraryPath +
+                QStringLiteral(" (provider name \"") + name +
                 QStringLiteral("\" already registered)"));
             return false;
         }

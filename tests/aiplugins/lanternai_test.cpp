@@ -26,7 +26,8 @@ using namespace bvx::test;
 namespace
 {
 
-const char *kCatalogue = R"([{"filename":"first.gguf","name":"First"},{"filename":"second.gguf","name":"Second"},
+const char *kCatalogue =
+    R"([{"filename":"first.gguf","name":"First"},{"filename":"second.gguf","name":"Second"},
   {"filename":"../x.gguf","name":"Escape"},{"filename":"third.gguf","name":"Third"}])";
 
 struct TProgressLog {
@@ -64,7 +65,8 @@ protected:
         QDir().mkpath(ModelDir());
         ::setenv("LANTERNAI_STUB_MODEL_DIR", QFile::encodeName(ModelDir()).constData(), 1);
         ::setenv("PYTHONPATH", BVX_LANTERNAI_STUB, 1);
-        ::setenv("LANTERNAI_STUB_PID_FILE", QFile::encodeName(fData.filePath("pid")).constData(), 1);
+        ::setenv("LANTERNAI_STUB_PID_FILE", QFile::encodeName(fData.filePath("pid")).constData(),
+                 1);
         for (const char *v : {"LANTERNAI_STUB_DOWNLOAD_SECONDS", "LANTERNAI_STUB_GENERATE_SECONDS",
                               "LANTERNAI_STUB_PROGRESS"})
             ::unsetenv(v);
@@ -78,8 +80,10 @@ protected:
     void Load()
     {
         fFolder.Write("lanternai.json", QByteArray::fromStdString(fSettings.dump()));
-        ASSERT_TRUE(RegisterAIPlugin(fFolder.Add(QStringLiteral(BVX_LANTERNAI)))) << fFolder.Log.join('\n').toStdString();
-        fEngine = std::dynamic_pointer_cast<TExternalAIGenTextEngine>(EngineOf(GetTextEngine("Lanternai")));
+        ASSERT_TRUE(RegisterAIPlugin(fFolder.Add(QStringLiteral(BVX_LANTERNAI))))
+            << fFolder.Log.join('\n').toStdString();
+        fEngine = std::dynamic_pointer_cast<TExternalAIGenTextEngine>(
+            EngineOf(GetTextEngine("Lanternai")));
         ASSERT_TRUE(fEngine);
     }
     QString ModelDir() const { return fData.path() + "/models"; }
@@ -90,7 +94,10 @@ protected:
         f.write("GGUF");
     }
     // What reached the runtime, as the stand-in reports it.
-    QJsonObject Asked(const QString &Answer) const { return QJsonDocument::fromJson(Answer.toUtf8()).object(); }
+    QJsonObject Asked(const QString &Answer) const
+    {
+        return QJsonDocument::fromJson(Answer.toUtf8()).object();
+    }
     int StubPid() const
     {
         QFile f(fData.filePath("pid"));
@@ -114,9 +121,11 @@ TEST_F(Lanternai, ThePromptReachesTheRuntimeExactly)
     EXPECT_EQ(fEngine->EngineType(), 0);
     EXPECT_TRUE(fEngine->IsLocal());
     EXPECT_FALSE(fEngine->NeedsAPIKey());
-    const QString prompt = QString::fromUtf8("It's a \\path\\ and\na new line, \"quoted\" ') + print('x");
+    const QString prompt =
+        QString::fromUtf8("It's a \\path\\ and\na new line, \"quoted\" ') + print('x");
     QString out;
-    ASSERT_TRUE(fEngine->GenerateText(prompt, "", out)) << fEngine->GetLastEngineError().toStdString();
+    ASSERT_TRUE(fEngine->GenerateText(prompt, "", out))
+        << fEngine->GetLastEngineError().toStdString();
     const QJsonObject asked = Asked(out);
     EXPECT_EQ(asked["prompt"].toString(), prompt);
     EXPECT_EQ(asked["model"].toString(), "a.gguf");
@@ -148,7 +157,8 @@ TEST_F(Lanternai, ParametersBecomeKeywordArguments)
     for (const TCase &c : cases) {
         QString out;
         ASSERT_TRUE(fEngine->GenerateText("Hi", QString::fromUtf8(c.Params), out)) << c.Params;
-        EXPECT_EQ(Asked(out)["kwargs"].toObject(), c.Kwargs) << c.Params << ": " << out.toStdString();
+        EXPECT_EQ(Asked(out)["kwargs"].toObject(), c.Kwargs)
+            << c.Params << ": " << out.toStdString();
     }
 }
 
@@ -159,15 +169,18 @@ TEST_F(Lanternai, ModelChoiceAndTheModelList)
     AddModel("lanternai-falcon-newbpe-q4_0.gguf");
     AddModel("notes.txt");
     Load();
-    EXPECT_EQ(fEngine->SupportedModelIDs(), "lanternai-falcon-newbpe-q4_0.gguf,a-other.gguf,b-other.gguf");
+    EXPECT_EQ(fEngine->SupportedModelIDs(),
+              "lanternai-falcon-newbpe-q4_0.gguf,a-other.gguf,b-other.gguf");
     struct TCase {
         const char *Model;
         const char *Used;
     };
-    for (const TCase &c : {TCase{"b-other.gguf", "b-other.gguf"}, TCase{"absent.gguf", "lanternai-falcon-newbpe-q4_0.gguf"},
+    for (const TCase &c : {TCase{"b-other.gguf", "b-other.gguf"},
+                           TCase{"absent.gguf", "lanternai-falcon-newbpe-q4_0.gguf"},
                            TCase{"../models/b-other.gguf", "lanternai-falcon-newbpe-q4_0.gguf"}}) {
         QString out;
-        ASSERT_TRUE(fEngine->GenerateText("Hi", QStringLiteral("Model=") + c.Model, out)) << c.Model;
+        ASSERT_TRUE(fEngine->GenerateText("Hi", QStringLiteral("Model=") + c.Model, out))
+            << c.Model;
         EXPECT_EQ(Asked(out)["model"].toString(), c.Used) << c.Model;
     }
     // The translation: system inputs in one session, the runtime's token limit.
@@ -176,7 +189,8 @@ TEST_F(Lanternai, ModelChoiceAndTheModelList)
     const QJsonObject asked = Asked(out);
     EXPECT_EQ(asked["kwargs"].toObject()["max_tokens"].toInt(), 500);
     EXPECT_TRUE(asked["system"].toString().startsWith("You are a professional translator.\n"));
-    EXPECT_TRUE(asked["prompt"].toString().startsWith("Translate the following text from German to English: \"aaa"));
+    EXPECT_TRUE(asked["prompt"].toString().startsWith(
+        "Translate the following text from German to English: \"aaa"));
 }
 
 TEST_F(Lanternai, ScriptErrorsAndProgressFromStandardError)
@@ -240,9 +254,10 @@ TEST_F(Lanternai, TheCatalogueMakesTheOptionsForm)
     EXPECT_TRUE(fEngine->CheckConnection());
     // The entry that names a file outside the folder is left out; the
     // folder's own model file joins the list.
-    EXPECT_EQ(fEngine->GetOptsUI(9), "<xml>\r <title>Select AI models to download and install.</title>\r"
-                                     " <mslist id=\"1\" states=\"0=0;1=1;2=0;3=1\">First;Second;Third;own-model</mslist>\r"
-                                     "</xml>");
+    EXPECT_EQ(fEngine->GetOptsUI(9),
+              "<xml>\r <title>Select AI models to download and install.</title>\r"
+              " <mslist id=\"1\" states=\"0=0;1=1;2=0;3=1\">First;Second;Third;own-model</mslist>\r"
+              "</xml>");
     EXPECT_TRUE(fEngine->GetOptsUI(7).contains("Wählen Sie AI Modelle"));
     EXPECT_TRUE(fEngine->IsConfigurable());
     EXPECT_EQ(fEngine->SupportedModelNames(), "own-model,Second");
@@ -296,7 +311,8 @@ protected:
         QDir().mkpath(fData.path() + "/stub/lanternai");
         for (const char *f : {"setup.py", "lanternai/__init__.py", "lanternai/lanternai.py"})
             QFile::copy(QStringLiteral(BVX_LANTERNAI_STUB "/") + f, fData.path() + "/stub/" + f);
-        fSettings["Requirement"] = {"--no-index", "--no-build-isolation", (fData.path() + "/stub").toStdString()};
+        fSettings["Requirement"] = {"--no-index", "--no-build-isolation",
+                                    (fData.path() + "/stub").toStdString()};
         // Nothing from the stand-in's folder: only what the set-up installed.
         ::unsetenv("PYTHONPATH");
     }
@@ -319,7 +335,8 @@ TEST_F(LanternaiSetup, InstallsDownloadsAndDeletesOnlyWhatTheUserUnticked)
     Progress().Calls.clear();
     ASSERT_TRUE(fEngine->SetProgressCallback(OnProgress, 9));
     EXPECT_FALSE(Configure());
-    EXPECT_TRUE(fEngine->GetLastEngineError().startsWith("No language model has been selected.\r\r"));
+    EXPECT_TRUE(
+        fEngine->GetLastEngineError().startsWith("No language model has been selected.\r\r"));
     EXPECT_TRUE(QFile::exists(ModelDir() + "/first.gguf"));
     EXPECT_TRUE(QFile::exists(fData.path() + "/venv/bin/python"));
     {
@@ -349,7 +366,8 @@ TEST_F(LanternaiSetup, InstallsDownloadsAndDeletesOnlyWhatTheUserUnticked)
     EXPECT_TRUE(percent);
     // The scripts now run with the environment's interpreter.
     QString out;
-    ASSERT_TRUE(fEngine->GenerateText("Hi", "Model=second.gguf", out)) << fEngine->GetLastEngineError().toStdString();
+    ASSERT_TRUE(fEngine->GenerateText("Hi", "Model=second.gguf", out))
+        << fEngine->GetLastEngineError().toStdString();
     EXPECT_EQ(Asked(out)["model"].toString(), "second.gguf");
 }
 
@@ -364,7 +382,8 @@ TEST_F(LanternaiSetup, CancellingADownloadLeavesNoProcessAndNoPartialFile)
     auto task = std::async(std::launch::async, [&] { return fEngine->ConfigurePython(); });
     for (int i = 0; i < 3000 && !QFile::exists(ModelDir() + "/third.gguf"); ++i)
         QThread::msleep(20);
-    ASSERT_TRUE(QFile::exists(ModelDir() + "/third.gguf")) << fEngine->GetLastEngineError().toStdString();
+    ASSERT_TRUE(QFile::exists(ModelDir() + "/third.gguf"))
+        << fEngine->GetLastEngineError().toStdString();
     const int pid = StubPid();
     EXPECT_TRUE(fEngine->CancelConfigurationTask());
     EXPECT_FALSE(task.get());
@@ -378,8 +397,10 @@ TEST_F(LanternaiSetup, CancellingTheInstallationDeletesNothing)
     AddModel("first.gguf");
     AddModel("second.gguf");
     QDir().mkpath(fData.path() + "/slow");
-    QFile::copy(QStringLiteral(BVX_LANTERNAI_SLOW_STUB "/setup.py"), fData.path() + "/slow/setup.py");
-    fSettings["Requirement"] = {"--no-index", "--no-build-isolation", (fData.path() + "/slow").toStdString()};
+    QFile::copy(QStringLiteral(BVX_LANTERNAI_SLOW_STUB "/setup.py"),
+                fData.path() + "/slow/setup.py");
+    fSettings["Requirement"] = {"--no-index", "--no-build-isolation",
+                                (fData.path() + "/slow").toStdString()};
     Load();
     fEngine->CheckConnection();
     fEngine->GetOptsUI(9);

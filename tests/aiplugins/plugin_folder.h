@@ -60,7 +60,8 @@ private:
 inline std::set<std::string> DefinedSymbols(const QString &Library)
 {
     QProcess nm;
-    nm.start(QStringLiteral(BVX_NM), {QStringLiteral("-D"), QStringLiteral("--defined-only"), Library});
+    nm.start(QStringLiteral(BVX_NM),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"), Library});
     nm.waitForFinished(30000);
     std::set<std::string> names;
     for (const QByteArray &line : nm.readAllStandardOutput().split('\n')) {

@@ -17,7 +17,10 @@ using namespace bvx::test;
 namespace
 {
 
-QString Fixture(const char *Name) { return QStringLiteral(BVX_FIXTURE_PLUGINS "/") + QLatin1String(Name) + ".so"; }
+QString Fixture(const char *Name)
+{
+    return QStringLiteral(BVX_FIXTURE_PLUGINS "/") + QLatin1String(Name) + ".so";
+}
 
 std::shared_ptr<TAIEngine> Registered(const QString &Name)
 {
@@ -62,7 +65,8 @@ TEST(PluginHost, TypesWithoutAHostClassAreRefusedAndUnloaded)
     EXPECT_FALSE(RegisterAIPlugin(four));
     EXPECT_FALSE(Registered("Fixture Four"));
     EXPECT_FALSE(Mapped(four));
-    EXPECT_TRUE(folder.Log.join('\n').contains("engine type 4")) << folder.Log.join('\n').toStdString();
+    EXPECT_TRUE(folder.Log.join('\n').contains("engine type 4"))
+        << folder.Log.join('\n').toStdString();
 
     // Type 1: only the translation lookup finds it.
     ASSERT_TRUE(RegisterAIPlugin(folder.Add(Fixture("fixture_translate"))));
@@ -73,8 +77,7 @@ TEST(PluginHost, TypesWithoutAHostClassAreRefusedAndUnloaded)
     EXPECT_FALSE(tr->TranslateText("Hallo", "DE", "EN", "", out));
     EXPECT_EQ(out, "untouched");
     for (const auto &e : RegisteredAIEngines()) {
-        if (std::dynamic_pointer_cast<IAIEngineText>(e))
-        {
+        if (std::dynamic_pointer_cast<IAIEngineText>(e)) {
             EXPECT_NE(e->EngineProviderName(), "Fixture Translate");
         }
     }
@@ -131,7 +134,8 @@ TEST(PluginHost, BrokenAndUntrustedLibrariesAreRefusedWithAReason)
     for (const TCase &c : cases) {
         folder.Log.clear();
         EXPECT_FALSE(RegisterAIPlugin(c.Path)) << c.Why;
-        EXPECT_TRUE(folder.Log.join('\n').contains(c.Logged)) << c.Why << ": " << folder.Log.join('\n').toStdString();
+        EXPECT_TRUE(folder.Log.join('\n').contains(c.Logged))
+            << c.Why << ": " << folder.Log.join('\n').toStdString();
     }
     EXPECT_EQ(RegisteredAIEngines().size(), before);
     // A folder others may write to is refused as a whole.
@@ -147,7 +151,8 @@ TEST(PluginHost, ANameOfARegisteredEngineInAnyCaseIsRefused)
     const size_t before = RegisteredAIEngines().size();
     // "openai" against the built-in "OpenAI": it would be handed that key.
     EXPECT_FALSE(RegisterAIPlugin(folder.Add(Fixture("fixture_openai"))));
-    EXPECT_TRUE(folder.Log.join('\n').contains("already registered")) << folder.Log.join('\n').toStdString();
+    EXPECT_TRUE(folder.Log.join('\n').contains("already registered"))
+        << folder.Log.join('\n').toStdString();
     ASSERT_TRUE(RegisterAIPlugin(folder.Add(Fixture("fixture_text"))));
     EXPECT_FALSE(RegisterAIPlugin(folder.Add(Fixture("fixture_text"), "again.so")));
     EXPECT_EQ(RegisteredAIEngines().size(), before + 1);
@@ -158,7 +163,8 @@ TEST(PluginHost, ANameOfARegisteredEngineInAnyCaseIsRefused)
 
 TEST(PluginHost, TheProgramsLibrariesExportExactlyTheirContractNames)
 {
-    const std::set<std::string> contract(std::begin(plugin::kAllExports), std::end(plugin::kAllExports));
+    const std::set<std::string> contract(std::begin(plugin::kAllExports),
+                                         std::end(plugin::kAllExports));
     struct TCase {
         const char *Library;
         size_t Count;

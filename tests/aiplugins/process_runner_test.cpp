@@ -65,9 +65,18 @@ TEST(ProcessRunner, ExitCodesStartFailuresAndOutput)
     };
     const TCase cases[] = {
         {"quiet success", {"/bin/true"}, true, "", u"", u""},
-        {"exit 3", {"/bin/sh", "-c", "exit 3"}, false, "Child process completed with ExitCode 3", u"", u""},
-        {"missing program", {"/nonexistent/program"}, false, "[CreateProcess failed] No such file or directory",
-         u"", u""},
+        {"exit 3",
+         {"/bin/sh", "-c", "exit 3"},
+         false,
+         "Child process completed with ExitCode 3",
+         u"",
+         u""},
+        {"missing program",
+         {"/nonexistent/program"},
+         false,
+         "[CreateProcess failed] No such file or directory",
+         u"",
+         u""},
         {"both streams", {"/bin/sh", "-c", "printf out; printf err >&2"}, true, "", u"out", u"err"},
         // UTF-8 of the child is read as such; no shell takes the argument apart.
         {"arguments as given", {"/bin/echo", "a b; $HOME 'ü'"}, true, "", u"a b; $HOME 'ü'\n", u""},
@@ -76,7 +85,8 @@ TEST(ProcessRunner, ExitCodesStartFailuresAndOutput)
         TCaptured cap;
         const TRunResult r = RunProcess(Options(c.Argv, cap));
         EXPECT_EQ(r.Ok, c.Ok) << c.Why;
-        EXPECT_EQ(r.ErrorMessage.substr(0, c.Message.size()), c.Message) << c.Why << ": " << r.ErrorMessage;
+        EXPECT_EQ(r.ErrorMessage.substr(0, c.Message.size()), c.Message)
+            << c.Why << ": " << r.ErrorMessage;
         EXPECT_EQ(cap.Out, c.Out) << c.Why;
         EXPECT_EQ(cap.Err, c.Err) << c.Why;
     }
@@ -88,8 +98,9 @@ TEST(ProcessRunner, ExitCodesStartFailuresAndOutput)
 TEST(ProcessRunner, OutputLargerThanAPipeArrivesWhole)
 {
     TCaptured cap;
-    const TRunResult r =
-        RunProcess(Options({"/bin/sh", "-c", "i=0; while [ $i -lt 16384 ]; do printf '%063dx' $i; i=$((i+1)); done"}, cap));
+    const TRunResult r = RunProcess(Options(
+        {"/bin/sh", "-c", "i=0; while [ $i -lt 16384 ]; do printf '%063dx' $i; i=$((i+1)); done"},
+        cap));
     ASSERT_TRUE(r.Ok) << r.ErrorMessage;
     ASSERT_EQ(cap.Out.size(), 1048576u);
     EXPECT_GT(cap.Pieces, 1);
@@ -103,9 +114,10 @@ TEST(ProcessRunner, TheEnvironmentHasOwnVariablesOverInheritedOnes)
     ::setenv("BVX_RUNNER_INHERITED", "parent", 1);
     ::setenv("BVX_RUNNER_OWN", "parent", 1);
     TCaptured cap;
-    TRunOptions o = Options({"/bin/sh", "-c",
-                             "echo $BVX_RUNNER_INHERITED $BVX_RUNNER_OWN $PYTHONIOENCODING $PYTHONUNBUFFERED"},
-                            cap);
+    TRunOptions o =
+        Options({"/bin/sh", "-c",
+                 "echo $BVX_RUNNER_INHERITED $BVX_RUNNER_OWN $PYTHONIOENCODING $PYTHONUNBUFFERED"},
+                cap);
     o.Environment = {"BVX_RUNNER_OWN=own"};
     ASSERT_TRUE(RunProcess(o).Ok);
     EXPECT_EQ(cap.Out, u"parent own utf-8 1\n");
@@ -117,7 +129,8 @@ TEST(ProcessRunner, NamedJobsAreKilledOneByOneWithAllTheyStarted)
     TCaptured a, b;
     // Job A ignores SIGTERM itself: it is ended by SIGKILL after the grace time.
     auto jobA = std::async(std::launch::async, [&] {
-        return RunProcess(Options({"/bin/sh", "-c", "trap '' TERM; echo $$; sleep 60 & sleep 60 & wait"}, a, "JOB_A"));
+        return RunProcess(Options(
+            {"/bin/sh", "-c", "trap '' TERM; echo $$; sleep 60 & sleep 60 & wait"}, a, "JOB_A"));
     });
     auto jobB = std::async(std::launch::async, [&] {
         return RunProcess(Options({"/bin/sh", "-c", "echo $$; sleep 60 & wait"}, b, "JOB_B"));
@@ -161,10 +174,16 @@ TEST(ProcessRunner, Utf8SplitBetweenPiecesIsCarriedOver)
         std::u16string Text;
     };
     const TCase cases[] = {
-        {"two-byte letter cut", {"a\xC3", "\xBC" "b"}, u"aüb"},
+        {"two-byte letter cut",
+         {"a\xC3", "\xBC"
+                   "b"},
+         u"aüb"},
         {"three-byte sign cut twice", {"\xE2", "\x82", "\xAC!"}, u"€!"},
         {"four-byte sign cut", {"x\xF0\x9F", "\x98\x80"}, u"x\U0001F600"},
-        {"invalid byte", {"a\xFF" "b"}, u"a\uFFFDb"},
+        {"invalid byte",
+         {"a\xFF"
+          "b"},
+         u"a\uFFFDb"},
         {"lead byte followed by text", {"a\xC3", "b"}, u"a\uFFFDb"},
     };
     for (const TCase &c : cases) {

@@ -30,7 +30,8 @@ protected:
         fServer.Answer("/api/v1/chat/completions", 200, ChatAnswer({"Hello"}));
         fFolder.Write("routelume.json",
                       QStringLiteral(R"({"Root":"%1/api/v1"})").arg(fServer.Root()).toUtf8());
-        ASSERT_TRUE(RegisterAIPlugin(fFolder.Add(QStringLiteral(BVX_ROUTELUME)))) << fFolder.Log.join('\n').toStdString();
+        ASSERT_TRUE(RegisterAIPlugin(fFolder.Add(QStringLiteral(BVX_ROUTELUME))))
+            << fFolder.Log.join('\n').toStdString();
         fEngine = std::dynamic_pointer_cast<TExternalAIGenTextFromTextImageEngine>(
             EngineOf(GetTextEngine(QStringLiteral("Routelume"))));
         ASSERT_TRUE(fEngine);
@@ -99,7 +100,8 @@ TEST_F(Routelume, ParametersBecomeRequestFields)
 TEST_F(Routelume, ThePromptIsSentAsPureAscii)
 {
     QString out;
-    ASSERT_TRUE(fEngine->GenerateText(QString::fromUtf8("Tab\there\nnew \x01 \xC3\xBC \\ \""), "Instruction=Fix", out));
+    ASSERT_TRUE(fEngine->GenerateText(QString::fromUtf8("Tab\there\nnew \x01 \xC3\xBC \\ \""),
+                                      "Instruction=Fix", out));
     const std::string raw = fServer.Last().Body;
     for (unsigned char c : raw)
         ASSERT_TRUE(c >= 0x20 && c < 0x80) << raw;
@@ -145,7 +147,8 @@ TEST_F(Routelume, FailuresGiveTheirReasonAndNoAnswer)
     const TCase cases[] = {
         {"server error", 500, R"({"error":{"message":"Upstream down"}})", "Upstream down"},
         {"invalid JSON", 200, "this is no JSON", "this is no JSON"},
-        {"no answer with a marked message", 200, R"({"error":{"message":"Rate limited<ctrl99>"}})", "Rate limited"},
+        {"no answer with a marked message", 200, R"({"error":{"message":"Rate limited<ctrl99>"}})",
+         "Rate limited"},
         {"no choices", 200, R"({"id":"x"})", R"({"id":"x"})"},
     };
     for (const TCase &c : cases) {
@@ -198,7 +201,8 @@ TEST_F(Routelume, TranslationPromptsAModel)
     };
     for (const TCase &c : {TCase{300, 500}, TCase{10000, 2048}, TCase{2000, 1000}}) {
         QString out;
-        ASSERT_TRUE(fEngine->TranslateText(QString(c.Length, u'a'), "DE", "EN", "Model=vendor/Model-X", out));
+        ASSERT_TRUE(fEngine->TranslateText(QString(c.Length, u'a'), "DE", "EN",
+                                           "Model=vendor/Model-X", out));
         const json body = LastBody();
         EXPECT_EQ(body["max_tokens"], c.MaxTokens) << c.Length;
         EXPECT_EQ(body["temperature"], 0.0);
@@ -206,7 +210,8 @@ TEST_F(Routelume, TranslationPromptsAModel)
         EXPECT_EQ(body["model"], "vendor/Model-X");
     }
     QString out;
-    ASSERT_TRUE(fEngine->TranslateText("Hallo", "XX", "FR", "GlosarryDict=a=b;c=d\rIgnoreTags=code", out));
+    ASSERT_TRUE(
+        fEngine->TranslateText("Hallo", "XX", "FR", "GlosarryDict=a=b;c=d\rIgnoreTags=code", out));
     const json m = LastBody()["messages"];
     ASSERT_EQ(m.size(), 6u);
     EXPECT_EQ(m[0]["role"], "system");
@@ -249,7 +254,8 @@ TEST_F(Routelume, ACancelEndsTheRequestInProgress)
     fServer.Release();
     EXPECT_FALSE(ok);
     EXPECT_EQ(out, "");
-    EXPECT_TRUE(fEngine->GetLastEngineError().contains("cancelled")) << fEngine->GetLastEngineError().toStdString();
+    EXPECT_TRUE(fEngine->GetLastEngineError().contains("cancelled"))
+        << fEngine->GetLastEngineError().toStdString();
 }
 
 TEST(RoutelumeSettings, ASettingsFileThatDoesNotParseIsReportedAtInit)
@@ -260,7 +266,8 @@ TEST(RoutelumeSettings, ASettingsFileThatDoesNotParseIsReportedAtInit)
     const auto engine = EngineOf(GetTextEngine("Routelume"));
     ASSERT_TRUE(engine);
     EXPECT_FALSE(engine->Init());
-    EXPECT_TRUE(engine->GetLastEngineError().contains("routelume.json")) << engine->GetLastEngineError().toStdString();
+    EXPECT_TRUE(engine->GetLastEngineError().contains("routelume.json"))
+        << engine->GetLastEngineError().toStdString();
     // Plain http to another computer is never sent.
     folder.Write("routelume.json", R"({"Root":"http://192.0.2.1/api/v1"})");
     UnregisterAIPlugins();
@@ -268,5 +275,6 @@ TEST(RoutelumeSettings, ASettingsFileThatDoesNotParseIsReportedAtInit)
     const auto text = GetTextEngine("Routelume");
     QString out;
     EXPECT_FALSE(text->GenerateText("Hi", "", out));
-    EXPECT_TRUE(EngineOf(text)->GetLastEngineError().contains("refused")) << EngineOf(text)->GetLastEngineError().toStdString();
+    EXPECT_TRUE(EngineOf(text)->GetLastEngineError().contains("refused"))
+        << EngineOf(text)->GetLastEngineError().toStdString();
 }

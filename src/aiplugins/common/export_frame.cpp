@@ -32,7 +32,10 @@ void PrepareLibraryStores()
     PrepareRunner();
     Slots() = std::make_unique<TSlots>();
 }
-void FreeLibraryStores() { Slots().reset(); }
+void FreeLibraryStores()
+{
+    Slots().reset();
+}
 
 TText Keep(const void *Slot, u16 Text)
 {

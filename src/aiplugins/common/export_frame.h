@@ -26,8 +26,14 @@ TText Keep(const void *Slot, u16 Text);
 void PrepareLibraryStores();
 void FreeLibraryStores();
 
-inline int32_t B(bool V) { return V ? -1 : 0; }
-inline u16 Arg(TText P) { return P ? u16(P) : u16(); }
+inline int32_t B(bool V)
+{
+    return V ? -1 : 0;
+}
+inline u16 Arg(TText P)
+{
+    return P ? u16(P) : u16();
+}
 
 template <class R, class F> R Guard(R Fail, F Work)
 {
@@ -45,42 +51,52 @@ template <class R, class F> R Guard(R Fail, F Work)
 
 // The library's engine of class Class, created when the library is loaded
 // and freed when it is unloaded.
-#define BVX_PLUGIN_LIBRARY(Class)                                                                               \
-    namespace                                                                                                   \
-    {                                                                                                           \
-    struct TEngineHolder {                                                                                      \
-        TEngineHolder()                                                                                         \
-        {                                                                                                       \
-            ::bvx::plug::PrepareLibraryStores();                                                                \
-            Engine = new Class();                                                                               \
-        }                                                                                                       \
-        ~TEngineHolder()                                                                                        \
-        {                                                                                                       \
-            delete Engine;                                                                                      \
-            Engine = nullptr;                                                                                   \
-            ::bvx::plug::FreeLibraryStores();                                                                   \
-        }                                                                                                       \
-        Class *Engine = nullptr;                                                                                \
-    } gEngineHolder;                                                                                            \
-    }                                                                                                           \
-    ::bvx::plug::TPluginEngine &::bvx::plug::Engine() { return *gEngineHolder.Engine; }
+#define BVX_PLUGIN_LIBRARY(Class)                                                                  \
+    namespace                                                                                      \
+    {                                                                                              \
+    struct TEngineHolder {                                                                         \
+        TEngineHolder()                                                                            \
+        {                                                                                          \
+            ::bvx::plug::PrepareLibraryStores();                                                   \
+            Engine = new Class();                                                                  \
+        }                                                                                          \
+        ~TEngineHolder()                                                                           \
+        {                                                                                          \
+            delete Engine;                                                                         \
+            Engine = nullptr;                                                                      \
+            ::bvx::plug::FreeLibraryStores();                                                      \
+        }                                                                                          \
+        Class *Engine = nullptr;                                                                   \
+    } gEngineHolder;                                                                               \
+    }                                                                                              \
+    ::bvx::plug::TPluginEngine & ::bvx::plug::Engine()                                             \
+    {                                                                                              \
+        return *gEngineHolder.Engine;                                                              \
+    }
 
 // Export helpers: the name of the export, then the engine operation.
 #define BVX_SLOT static const char slot = 0
-#define BVX_TEXT(Name, Expr)                                                                                    \
-    BVX_EXPORT ::bvx::plug::TText Name()                                                                        \
-    {                                                                                                           \
-        BVX_SLOT;                                                                                               \
-        return ::bvx::plug::Keep(&slot, ::bvx::plug::Guard<::bvx::plug::u16>({}, [&] { return Expr; }));        \
+#define BVX_TEXT(Name, Expr)                                                                       \
+    BVX_EXPORT ::bvx::plug::TText Name()                                                           \
+    {                                                                                              \
+        BVX_SLOT;                                                                                  \
+        return ::bvx::plug::Keep(&slot,                                                            \
+                                 ::bvx::plug::Guard<::bvx::plug::u16>({}, [&] { return Expr; }));  \
     }
-#define BVX_TEXT_LANG(Name, Op)                                                                                 \
-    BVX_EXPORT ::bvx::plug::TText Name(int32_t ALang)                                                           \
-    {                                                                                                           \
-        BVX_SLOT;                                                                                               \
-        return ::bvx::plug::Keep(&slot, ::bvx::plug::Guard<::bvx::plug::u16>(                                  \
-                                            {}, [&] { return ::bvx::plug::Engine().Op(ALang); }));              \
+#define BVX_TEXT_LANG(Name, Op)                                                                    \
+    BVX_EXPORT ::bvx::plug::TText Name(int32_t ALang)                                              \
+    {                                                                                              \
+        BVX_SLOT;                                                                                  \
+        return ::bvx::plug::Keep(&slot, ::bvx::plug::Guard<::bvx::plug::u16>(                      \
+                                            {}, [&] { return ::bvx::plug::Engine().Op(ALang); })); \
     }
-#define BVX_BOOL(Name, Expr)                                                                                    \
-    BVX_EXPORT int32_t Name() { return ::bvx::plug::Guard<int32_t>(0, [&] { return ::bvx::plug::B(Expr); }); }
-#define BVX_INT(Name, Expr)                                                                                     \
-    BVX_EXPORT int32_t Name() { return ::bvx::plug::Guard<int32_t>(0, [&] { return int32_t(Expr); }); }
+#define BVX_BOOL(Name, Expr)                                                                       \
+    BVX_EXPORT int32_t Name()                                                                      \
+    {                                                                                              \
+        return ::bvx::plug::Guard<int32_t>(0, [&] { return ::bvx::plug::B(Expr); });               \
+    }
+#define BVX_INT(Name, Expr)                                                                        \
+    BVX_EXPORT int32_t Name()                                                                      \
+    {                                                                                              \
+        return ::bvx::plug::Guard<int32_t>(0, [&] { return int32_t(Expr); });                      \
+    }

@@ -67,7 +67,8 @@ THttpReply HttpSend(const THttpRequest &Request)
     curl_slist *headers = nullptr;
     for (const std::string &line : Request.Headers)
         headers = curl_slist_append(headers, line.c_str());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, curl_slist_free_all);
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
+                                                                           curl_slist_free_all);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
     if (Request.Method == "POST") {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
@@ -85,8 +86,9 @@ THttpReply HttpSend(const THttpRequest &Request)
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, err);
     const CURLcode rc = curl_easy_perform(h);
     if (rc != CURLE_OK) {
-        reply.Error = rc == CURLE_ABORTED_BY_CALLBACK ? std::string("The request was cancelled")
-                                                      : std::string(*err ? err : curl_easy_strerror(rc));
+        reply.Error = rc == CURLE_ABORTED_BY_CALLBACK
+                          ? std::string("The request was cancelled")
+                          : std::string(*err ? err : curl_easy_strerror(rc));
         return reply;
     }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply.Status);

@@ -45,8 +45,14 @@ void SetProgress(TBvxPluginProgress Callback, int Lang)
     gProgress = Callback;
 }
 
-int DisplayLanguage() { return gLang; }
-bool HasProgress() { return gProgress.load() != nullptr; }
+int DisplayLanguage()
+{
+    return gLang;
+}
+bool HasProgress()
+{
+    return gProgress.load() != nullptr;
+}
 
 void ReportProgress(int Pos, int Max, const u16 &Title)
 {

@@ -65,9 +65,12 @@ public:
     virtual bool SupportsGlossaries() { return false; }
     virtual bool SupportsIgnoredWords() { return false; }
     virtual bool SupportsTranslationModelSelection() { return false; }
-    virtual bool TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang, const u16 &Params,
-                               u16 &OutStr) = 0;
-    virtual bool UpdateGlosaary(const u16 &, const u16 &, const u16 &, const u16 &) { return false; }
+    virtual bool TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang,
+                               const u16 &Params, u16 &OutStr) = 0;
+    virtual bool UpdateGlosaary(const u16 &, const u16 &, const u16 &, const u16 &)
+    {
+        return false;
+    }
 
     virtual u16 SupportedImageModelIDs() { return {}; }
     virtual u16 SupportedImageModelNames() { return {}; }

@@ -35,7 +35,8 @@ std::string LibraryFolder(const void *Address)
 
 bool TrustedFile(const std::string &Path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(Path.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
     if (st.st_uid != 0 && st.st_uid != ::getuid())
@@ -46,7 +47,8 @@ bool TrustedFile(const std::string &Path)
 json ReadSettingsFile(const std::string &Folder, const std::string &Name, std::string &Error)
 {
     const std::string path = Folder + Name;
-    struct stat st {};
+    struct stat st {
+    };
     if (::lstat(path.c_str(), &st) != 0)
         return json::object();
     if (!TrustedFile(path)) {
@@ -147,7 +149,8 @@ bool TPrivateFolder::WriteFile(const std::string &Name, const std::string &Data,
 
 bool FileExists(const std::string &Path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(Path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -45,7 +45,10 @@ TJobs &Jobs()
     return j;
 }
 
-std::string Errno(int E) { return std::strerror(E); }
+std::string Errno(int E)
+{
+    return std::strerror(E);
+}
 
 // The environment of the child: own variables win over inherited ones.
 std::vector<std::string> ChildEnvironment(const std::vector<std::string> &Own)
@@ -68,7 +71,10 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string> &Own)
     return env;
 }
 
-void Wait(std::chrono::milliseconds Ms) { std::this_thread::sleep_for(Ms); }
+void Wait(std::chrono::milliseconds Ms)
+{
+    std::this_thread::sleep_for(Ms);
+}
 
 // Terminates group Pgid: SIGTERM, SIGKILL when still alive after 2 s, then
 // waits until none of it is left.
@@ -85,7 +91,10 @@ void EndGroup(pid_t Pgid)
 
 } // namespace
 
-void PrepareRunner() { Jobs(); }
+void PrepareRunner()
+{
+    Jobs();
+}
 
 bool GroupAlive(int Pgid)
 {
@@ -125,8 +134,10 @@ TRunResult RunProcess(const TRunOptions &Options)
     }
     int outPipe[2] = {-1, -1}, errPipe[2] = {-1, -1};
     const bool captureOut = bool(Options.OnOutput), captureErr = bool(Options.OnError);
-    if ((captureOut && ::pipe2(outPipe, O_CLOEXEC) != 0) || (captureErr && ::pipe2(errPipe, O_CLOEXEC) != 0)) {
-        result.ErrorMessage = std::string("[") + (captureOut && outPipe[0] < 0 ? "hStdOutput" : "hStdError") +
+    if ((captureOut && ::pipe2(outPipe, O_CLOEXEC) != 0) ||
+        (captureErr && ::pipe2(errPipe, O_CLOEXEC) != 0)) {
+        result.ErrorMessage = std::string("[") +
+                              (captureOut && outPipe[0] < 0 ? "hStdOutput" : "hStdError") +
                               " CreatePipe failed] " + Errno(errno);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             if (fd >= 0)
@@ -151,7 +162,8 @@ TRunResult RunProcess(const TRunOptions &Options)
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                        POSIX_SPAWN_SETSIGMASK);
 
     std::vector<std::string> env = ChildEnvironment(Options.Environment);
     std::vector<char *> envp, argv;
@@ -241,7 +253,8 @@ TRunResult RunProcess(const TRunOptions &Options)
             }
         }
         if (Options.TimeLimitMs > 0 && !result.TimedOut &&
-            std::chrono::steady_clock::now() - start > std::chrono::milliseconds(Options.TimeLimitMs)) {
+            std::chrono::steady_clock::now() - start >
+                std::chrono::milliseconds(Options.TimeLimitMs)) {
             result.TimedOut = true;
             EndGroup(pid);
         }
@@ -266,7 +279,8 @@ TRunResult RunProcess(const TRunOptions &Options)
     if (job->Killed || result.TimedOut)
         EndGroup(pid);
     result.Killed = job->Killed;
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status)
+                                        : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (result.Killed)
         result.ExitCode = 0;
     if (readFailed)
@@ -276,7 +290,8 @@ TRunResult RunProcess(const TRunOptions &Options)
         return result;
     }
     if (result.ExitCode != 0) {
-        result.ErrorMessage = "Child process completed with ExitCode " + std::to_string(result.ExitCode);
+        result.ErrorMessage =
+            "Child process completed with ExitCode " + std::to_string(result.ExitCode);
         return result;
     }
     result.Ok = true;

@@ -12,7 +12,8 @@ std::string ToUtf8(std::u16string_view S)
     out.reserve(S.size());
     for (size_t i = 0; i < S.size(); ++i) {
         char32_t c = S[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 && S[i + 1] < 0xE000) {
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < S.size() && S[i + 1] >= 0xDC00 &&
+            S[i + 1] < 0xE000) {
             c = 0x10000 + ((c - 0xD800) << 10) + (S[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c < 0xE000) {
@@ -54,17 +55,6 @@ int SequenceLength(unsigned char B)
     return 0;
 }
 
-void Put(char32_t C, std::u16string &Out)
-{
-    if (C >= 0x10000) {
-        C -= 0x10000;
-        Out += char16_t(0xD800 + (C >> 10));
-        Out += char16_t(0xDC00 + (C & 0x3FF));
-    } else {
-        Out += char16_t(C);
-    }
-}
-
 } // namespace
 
 void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
@@ -77,11 +67,31 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         Carry.clear();
     }
     size_t i = 0;
+    const size_t start = Out.size();
+    Out.resize(start + s.size());
+    char16_t *out = Out.data() + start;
+    size_t used = 0;
+    // Every sequence gives at most as many UTF-16 units as it has bytes, so
+    // the text is written in place and cut to its length at the end.
+    const auto put = [&](char32_t C) {
+        if (C >= 0x10000) {
+            C -= 0x10000;
+            out[used++] = char16_t(0xD800 + (C >> 10));
+            out[used++] = char16_t(0xDC00 + (C & 0x3FF));
+        } else {
+            out[used++] = char16_t(C);
+        }
+    };
     while (i < s.size()) {
+        // Runs of ASCII, the common case, byte by byte without decoding.
+        while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+            out[used++] = char16_t(s[i++]);
+        if (i >= s.size())
+            break;
         const unsigned char b = s[i];
         const int n = SequenceLength(b);
         if (n == 0) {
-            Out += u'\uFFFD';
+            put(0xFFFD);
             ++i;
             continue;
         }
@@ -92,7 +102,7 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
                 fits = fits && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
             if (fits) {
                 Carry.assign(s.substr(i));
-                return;
+                break;
             }
         }
         char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
@@ -106,13 +116,14 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         }
         if (!ok || (n == 3 && c < 0x800) || (n == 4 && (c < 0x10000 || c > 0x10FFFF)) ||
             (c >= 0xD800 && c < 0xE000)) {
-            Out += u'\uFFFD';
+            put(0xFFFD);
             ++i;
             continue;
         }
-        Put(c, Out);
+        put(c);
         i += n;
     }
+    Out.resize(start + used);
 }
 
 std::u16string FromUtf8(std::string_view S)
@@ -230,7 +241,10 @@ std::u16string FloatText(double V)
     return FromUtf8(s);
 }
 
-std::u16string IntText(long long V) { return FromUtf8(std::to_string(V)); }
+std::u16string IntText(long long V)
+{
+    return FromUtf8(std::to_string(V));
+}
 
 std::u16string FormatS(std::u16string_view Pattern, std::u16string_view A)
 {

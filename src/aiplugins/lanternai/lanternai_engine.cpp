@@ -18,7 +18,10 @@ namespace
 
 const std::string kPreferredModel = "lanternai-falcon-newbpe-q4_0.gguf";
 
-bool Has(const TParamList &L, std::u16string_view Name) { return IndexOfParam(L, Name) >= 0; }
+bool Has(const TParamList &L, std::u16string_view Name)
+{
+    return IndexOfParam(L, Name) >= 0;
+}
 
 std::string Slash(std::string S)
 {
@@ -69,8 +72,8 @@ bool IsGguf(const std::string &Name)
 
 TLanternaiEngine::TLanternaiEngine()
 {
-    const json s = ReadSettingsFile(LibraryFolder(reinterpret_cast<const void *>(&IsGguf)), "lanternai.json",
-                                    fSettingsError);
+    const json s = ReadSettingsFile(LibraryFolder(reinterpret_cast<const void *>(&IsGguf)),
+                                    "lanternai.json", fSettingsError);
     fInterpreter = SettingStr(s, "Interpreter", "python3");
     fVenv = SettingStr(s, "VenvFolder", ConfigHome() + "/Brevantix/lanternai/venv");
     if (const auto r = s.find("Requirement"); r != s.end() && r->is_array()) {
@@ -83,7 +86,8 @@ TLanternaiEngine::TLanternaiEngine()
     fRequirementsFile = SettingStr(s, "RequirementsFile", "");
     fCatalogueUrl = SettingStr(s, "CatalogueURL", "https://lanternai.io/models2.json");
     fCAFile = SettingStr(s, "CAFile", "");
-    fRuntimeSettings = SettingStr(s, "RuntimeSettingsFile", ConfigHome() + "/lanternai/lanternai.ini");
+    fRuntimeSettings =
+        SettingStr(s, "RuntimeSettingsFile", ConfigHome() + "/lanternai/lanternai.ini");
     fDefaultModelFolder = SettingStr(s, "ModelFolder", UserDataHome() + "/lanternai/models/");
     fStoreLink = SettingStr(s, "StoreLink", "https://www.brevantix.com/docs/ai-local-models");
     fTimeLimitMs = SettingInt(s, "TimeLimitSeconds", 600) * 1000;
@@ -100,12 +104,14 @@ TLanternaiEngine::~TLanternaiEngine()
 
 u16 TLanternaiEngine::EngineDescription(int ALang)
 {
-    return ALang == 7
-               ? u"Lanternai ist ein Open-Source-Software-Ökosystem, das es jedem ermöglicht, leistungsstarke und "
-                 u"individuell angepasste große Sprachmodelle (LLMs) auf herkömmlicher Hardware zu trainieren und "
-                 u"einzusetzen."
-               : u"Lanternai is an open-source software ecosystem that allows anyone to train and deploy powerful and "
-                 u"customized large language models (LLMs) on everyday hardware.";
+    return ALang == 7 ? u"Lanternai ist ein Open-Source-Software-Ökosystem, das es jedem "
+                        u"ermöglicht, leistungsstarke und "
+                        u"individuell angepasste große Sprachmodelle (LLMs) auf herkömmlicher "
+                        u"Hardware zu trainieren und "
+                        u"einzusetzen."
+                      : u"Lanternai is an open-source software ecosystem that allows anyone to "
+                        u"train and deploy powerful and "
+                        u"customized large language models (LLMs) on everyday hardware.";
 }
 
 bool TLanternaiEngine::ValidModelFile(const std::string &Name)
@@ -144,7 +150,9 @@ u16 TLanternaiEngine::KeywordArguments(const u16 &Params)
 {
     const TParamList p = CreateParamList(Params);
     u16 out;
-    const auto add = [&](const char16_t *Key, const u16 &Value) { out += u", " + u16(Key) + u"=" + Value; };
+    const auto add = [&](const char16_t *Key, const u16 &Value) {
+        out += u", " + u16(Key) + u"=" + Value;
+    };
     if (Has(p, u"MaxTokens")) {
         const int m = GetParamInt(p, u"MaxTokens", 0);
         if (m > 1)
@@ -167,7 +175,10 @@ u16 TLanternaiEngine::KeywordArguments(const u16 &Params)
     return out;
 }
 
-std::string TLanternaiEngine::VenvPython() const { return fVenv + "/bin/python"; }
+std::string TLanternaiEngine::VenvPython() const
+{
+    return fVenv + "/bin/python";
+}
 
 std::string TLanternaiEngine::Interpreter() const
 {
@@ -215,7 +226,8 @@ void TLanternaiEngine::HandleError(const u16 &Piece)
     ReportProgress(value, 100, ProgressTitle());
 }
 
-TLanternaiEngine::TRun TLanternaiEngine::RunProgram(std::vector<std::string> Argv, const std::string &JobName)
+TLanternaiEngine::TRun TLanternaiEngine::RunProgram(std::vector<std::string> Argv,
+                                                    const std::string &JobName)
 {
     TRun run;
     TRunOptions o;
@@ -230,8 +242,8 @@ TLanternaiEngine::TRun TLanternaiEngine::RunProgram(std::vector<std::string> Arg
     return run;
 }
 
-TLanternaiEngine::TRun TLanternaiEngine::RunScript(const std::string &Script, const std::string &JobName,
-                                                   long TimeLimitMs)
+TLanternaiEngine::TRun TLanternaiEngine::RunScript(const std::string &Script,
+                                                   const std::string &JobName, long TimeLimitMs)
 {
     TRun run;
     // Each run has its own folder, so overlapping runs never share a script.
@@ -250,7 +262,8 @@ TLanternaiEngine::TRun TLanternaiEngine::RunScript(const std::string &Script, co
     const TRunResult r = RunProcess(o);
     run.Ok = r.Ok;
     if (r.TimedOut)
-        SetLastError(u"The local model did not answer within " + IntText(TimeLimitMs / 1000) + u" seconds.");
+        SetLastError(u"The local model did not answer within " + IntText(TimeLimitMs / 1000) +
+                     u" seconds.");
     else if (!r.Ok && r.ErrorMessage.rfind("[", 0) == 0)
         SetLastError(FromUtf8(r.ErrorMessage));
     return run;
@@ -289,7 +302,8 @@ std::string TLanternaiEngine::GetModelFolder(bool UseKnown)
             return def;
     }
     // The runtime's own default folder.
-    const TRun r = RunScript("import lanternai.lanternai\nprint(lanternai.lanternai.DEFAULT_MODEL_DIRECTORY)\n", "");
+    const TRun r = RunScript(
+        "import lanternai.lanternai\nprint(lanternai.lanternai.DEFAULT_MODEL_DIRECTORY)\n", "");
     const std::string folder = ToUtf8(Trim(r.Output));
     return folder.empty() ? std::string() : Slash(folder);
 }
@@ -312,9 +326,11 @@ std::string TLanternaiEngine::ChosenModel(const u16 &Params, const std::string &
     return chosen;
 }
 
-std::string TLanternaiEngine::ModelScriptHead(const std::string &File, const std::string &Folder, bool Download) const
+std::string TLanternaiEngine::ModelScriptHead(const std::string &File, const std::string &Folder,
+                                              bool Download) const
 {
-    std::string s = "from lanternai import Lanternai\nmodel = Lanternai(model_name=" + PyLiteral(FromUtf8(File));
+    std::string s = "from lanternai import Lanternai\nmodel = Lanternai(model_name=" +
+                    PyLiteral(FromUtf8(File));
     if (!Folder.empty())
         s += ", model_path=" + PyLiteral(FromUtf8(Folder));
     s += Download ? ", allow_download=True)\n" : ", allow_download=False)\n";
@@ -332,7 +348,8 @@ bool TLanternaiEngine::GenerateText(const u16 &S, const u16 &Params, u16 &OutStr
         prompt = instruction + (EndsWith(instruction, u":") ? u"" : u": ") + S;
     std::string script = ModelScriptHead(ChosenModel(Params, folder), folder, false);
     script += "with model.chat_session(''):\n";
-    script += " response = model.generate(" + PyLiteral(prompt) + ToUtf8(KeywordArguments(Params)) + ")\n";
+    script += " response = model.generate(" + PyLiteral(prompt) + ToUtf8(KeywordArguments(Params)) +
+              ")\n";
     script += " print(response)\n";
     {
         std::lock_guard lock(fLock);
@@ -352,8 +369,14 @@ void TLanternaiEngine::StartComplexAction(const u16 &Params)
     c.Model = FromUtf8(ChosenModel(Params, folder));
 }
 
-void TLanternaiEngine::AddInput(const u16 &S, const u16 &) { ThreadComplex().Inputs.push_back({S, false}); }
-void TLanternaiEngine::AddSystemInput(const u16 &S, const u16 &) { ThreadComplex().Inputs.push_back({S, true}); }
+void TLanternaiEngine::AddInput(const u16 &S, const u16 &)
+{
+    ThreadComplex().Inputs.push_back({S, false});
+}
+void TLanternaiEngine::AddSystemInput(const u16 &S, const u16 &)
+{
+    ThreadComplex().Inputs.push_back({S, true});
+}
 
 bool TLanternaiEngine::ExecComplexAction(u16 &OutStr)
 {
@@ -379,23 +402,29 @@ bool TLanternaiEngine::ExecComplexAction(u16 &OutStr)
     return !OutStr.empty();
 }
 
-bool TLanternaiEngine::TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang, const u16 &Params,
-                                     u16 &OutStr)
+bool TLanternaiEngine::TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang,
+                                     const u16 &Params, u16 &OutStr)
 {
     const u16 fromName = LanguageNameFromCode(FromLang), toName = LanguageNameFromCode(ToLang);
     const int maxTokens = std::clamp(int(S.size() / 2), 500, 2048);
     const u16 model = GetParamStr(CreateParamList(Params), u"Model", FromUtf8(kPreferredModel));
-    StartComplexAction(u"Temperature=0\rTop_k=1\rMaxTokens=" + IntText(maxTokens) + u"\rModel=" + model);
+    StartComplexAction(u"Temperature=0\rTop_k=1\rMaxTokens=" + IntText(maxTokens) + u"\rModel=" +
+                       model);
     AddSystemInput(u"You are a professional translator.", {});
-    AddSystemInput(u"Output the translated version of the text without any explaination or other aditional "
-                   u"information.",
-                   {});
+    AddSystemInput(
+        u"Output the translated version of the text without any explaination or other aditional "
+        u"information.",
+        {});
     AddSystemInput(u"When translating preserve xml tags, if any, at the according positions.", {});
-    AddSystemInput(u"Output the resulting text without any explaination or other aditional information", {});
+    AddSystemInput(
+        u"Output the resulting text without any explaination or other aditional information", {});
     if (!fromName.empty())
-        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) + u"\"" + S + u"\"", {});
+        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) +
+                     u"\"" + S + u"\"",
+                 {});
     else
-        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"", {});
+        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"",
+                 {});
     OutStr.clear();
     return ExecComplexAction(OutStr);
 }

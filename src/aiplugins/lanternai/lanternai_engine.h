@@ -48,7 +48,10 @@ public:
     u16 SupportedModelNames() override;
 
     u16 SupportedLanguageIDs() override { return u"EN,ES,FR,DE,IT,ZH,RU"; }
-    u16 SupportedLanguageNames() override { return u"English,Spanish,French,German,Italian,Chinese,Russian"; }
+    u16 SupportedLanguageNames() override
+    {
+        return u"English,Spanish,French,German,Italian,Chinese,Russian";
+    }
     bool SupportsTranslationModelSelection() override { return true; }
     bool TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang, const u16 &Params,
                        u16 &OutStr) override;
@@ -83,7 +86,8 @@ private:
     std::string DefaultModelFile(const std::string &Folder);
     std::string ChosenModel(const u16 &Params, const std::string &Folder);
     std::vector<std::string> ModelFiles(const std::string &Folder) const;
-    std::string ModelScriptHead(const std::string &File, const std::string &Folder, bool Download) const;
+    std::string ModelScriptHead(const std::string &File, const std::string &Folder,
+                                bool Download) const;
 
     std::shared_ptr<const TCatalogue> Catalogue() const;
     void SetCatalogue(TCatalogue List);
@@ -94,8 +98,8 @@ private:
     void SetProgressTitle(const u16 &Title);
     u16 ProgressTitle() const;
 
-    std::string fInterpreter, fVenv, fCatalogueUrl, fRuntimeSettings, fDefaultModelFolder, fStoreLink,
-        fRequirementsFile, fCAFile;
+    std::string fInterpreter, fVenv, fCatalogueUrl, fRuntimeSettings, fDefaultModelFolder,
+        fStoreLink, fRequirementsFile, fCAFile;
     std::vector<std::string> fRequirement;
     long fTimeLimitMs = 600000;
     std::string fSettingsError;

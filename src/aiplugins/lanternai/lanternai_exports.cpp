@@ -46,7 +46,8 @@ BVX_EXPORT int32_t GetIsNeededAppInstalled(int32_t ALang, TText *InstURI, TText 
 {
     static const char uriSlot = 0, msgSlot = 0;
     u16 uri, msg;
-    const bool ok = Guard<bool>(false, [&] { return Engine().IsNeededAppInstalled(ALang, uri, msg); });
+    const bool ok =
+        Guard<bool>(false, [&] { return Engine().IsNeededAppInstalled(ALang, uri, msg); });
     *InstURI = Keep(&uriSlot, std::move(uri));
     *MsgText = Keep(&msgSlot, std::move(msg));
     return B(ok);
@@ -123,4 +124,7 @@ BVX_EXPORT int32_t TranslateText(TText S, TText FromLang, TText ToLang, TText Pa
     return B(ok);
 }
 
-BVX_EXPORT int32_t UpdateGlosaary(TText, TText, TText, TText) { return 0; }
+BVX_EXPORT int32_t UpdateGlosaary(TText, TText, TText, TText)
+{
+    return 0;
+}

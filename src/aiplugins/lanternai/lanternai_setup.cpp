@@ -38,14 +38,19 @@ const TCatalogue &BuiltInCatalogue()
     return list;
 }
 
-u16 Text(int Lang, const char16_t *En, const char16_t *De) { return Lang == 7 ? De : En; }
+u16 Text(int Lang, const char16_t *En, const char16_t *De)
+{
+    return Lang == 7 ? De : En;
+}
 
 u16 NoModelText(int Lang)
 {
     return Text(Lang,
-                u"No language model has been selected.\r\rPlease select a language model from the list or press "
+                u"No language model has been selected.\r\rPlease select a language model from the "
+                u"list or press "
                 u"\"Cancel\".",
-                u"Kein Sprachmodell wurde ausgewählt.\r\rBitte wählen Sie ein Sprachmodell aus der Liste aus oder "
+                u"Kein Sprachmodell wurde ausgewählt.\r\rBitte wählen Sie ein Sprachmodell aus der "
+                u"Liste aus oder "
                 u"wählen Sie \"Abbrechen\".");
 }
 
@@ -151,9 +156,11 @@ bool TLanternaiEngine::IsNeededAppInstalled(int ALang, u16 &InstURI, u16 &MsgTex
 {
     InstURI = FromUtf8(fStoreLink);
     MsgText = Text(ALang,
-                   u"This extension requires installation of the \"Python\" component.\r\rPress \"Next\" to open "
+                   u"This extension requires installation of the \"Python\" component.\r\rPress "
+                   u"\"Next\" to open "
                    u"the page on installing the packages python3 and python3-venv.",
-                   u"Diese Erweiterung erfordert die Komponente \"Python\".\r\rKlicken Sie \"Weiter\", um die Seite "
+                   u"Diese Erweiterung erfordert die Komponente \"Python\".\r\rKlicken Sie "
+                   u"\"Weiter\", um die Seite "
                    u"zur Installation der Pakete python3 und python3-venv zu öffnen.");
     {
         std::lock_guard lock(fLock);
@@ -205,10 +212,11 @@ u16 TLanternaiEngine::GetOptsUI(int ALang)
         std::lock_guard lock(fLock);
         fShownInForm = std::move(shown);
     }
-    const u16 title = Text(ALang, u"Select AI models to download and install.",
-                           u"Wählen Sie AI Modelle, die heruntergeladen und installiert werden sollen.");
-    return u"<xml>\r <title>" + title + u"</title>\r <mslist id=\"1\" states=\"" + JoinText(states, u";") + u"\">" +
-           JoinText(names, u";") + u"</mslist>\r</xml>";
+    const u16 title =
+        Text(ALang, u"Select AI models to download and install.",
+             u"Wählen Sie AI Modelle, die heruntergeladen und installiert werden sollen.");
+    return u"<xml>\r <title>" + title + u"</title>\r <mslist id=\"1\" states=\"" +
+           JoinText(states, u";") + u"\">" + JoinText(names, u";") + u"</mslist>\r</xml>";
 }
 
 bool TLanternaiEngine::SetOptsValues(const u16 &Value)
@@ -258,7 +266,8 @@ bool TLanternaiEngine::ConfigurePython()
             return false;
         }
     }
-    std::vector<std::string> pip = {VenvPython(), "-m", "pip", "install", "--disable-pip-version-check"};
+    std::vector<std::string> pip = {VenvPython(), "-m", "pip", "install",
+                                    "--disable-pip-version-check"};
     if (!fRequirementsFile.empty()) {
         std::ifstream in(fRequirementsFile);
         std::stringstream ss;
@@ -294,7 +303,8 @@ bool TLanternaiEngine::ConfigurePython()
     if (!folder.empty() && ::access(folder.c_str(), F_OK) == 0) {
         // Only models the user unticked in the form shown are deleted.
         for (const auto &e : *Catalogue()) {
-            const bool chosen = std::find(selected.begin(), selected.end(), e.File) != selected.end();
+            const bool chosen =
+                std::find(selected.begin(), selected.end(), e.File) != selected.end();
             const bool offered = std::find(shown.begin(), shown.end(), e.File) != shown.end();
             if (chosen || !offered || !ValidModelFile(e.File) || !FileExists(folder + e.File))
                 continue;

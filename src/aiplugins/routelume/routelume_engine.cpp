@@ -15,16 +15,24 @@ namespace
 const u16 kDefaultModel = u"openai/gpt-5";
 
 const char16_t *const kLanguageIDs =
-    u"EN,FR,DE,IT,ES,ZH,JA,KO,PT,RU,AR,HE,HI,ID,TH,VI,TR,PL,CS,SK,HU,RO,BG,UK,BE,SR,HR,BS,ME,MK,SL,SQ,EL,FI,ET,LV,"
+    u"EN,FR,DE,IT,ES,ZH,JA,KO,PT,RU,AR,HE,HI,ID,TH,VI,TR,PL,CS,SK,HU,RO,BG,UK,BE,SR,HR,BS,ME,MK,SL,"
+    u"SQ,EL,FI,ET,LV,"
     u"LT,DA,NO,SV,IS,FO,KL,GA,GD,CY,BR,CO,GV,LA,GRC,HE,ARAM,SYR,COP,GOT";
 const char16_t *const kLanguageNames =
-    u"English,French,German,Italian,Spanish,Chinese,Japanese,Korean,Portuguese,Russian,Arabic,Hebrew,Hindi,"
-    u"Indonesian,Thai,Vietnamese,Turkish,Polish,Czech,Slovak,Hungarian,Romanian,Bulgarian,Ukrainian,Belarusian,"
-    u"Serbian,Croatian,Bosnian,Montenegrin,Macedonian,Slovenian,Albanian,Greek,Finnish,Estonian,Latvian,"
-    u"Lithuanian,Danish,Norwegian,Swedish,Icelandic,Faroese,Greenlandic,Irish,Scottish Gaelic,Welsh,Breton,"
+    u"English,French,German,Italian,Spanish,Chinese,Japanese,Korean,Portuguese,Russian,Arabic,"
+    u"Hebrew,Hindi,"
+    u"Indonesian,Thai,Vietnamese,Turkish,Polish,Czech,Slovak,Hungarian,Romanian,Bulgarian,"
+    u"Ukrainian,Belarusian,"
+    u"Serbian,Croatian,Bosnian,Montenegrin,Macedonian,Slovenian,Albanian,Greek,Finnish,Estonian,"
+    u"Latvian,"
+    u"Lithuanian,Danish,Norwegian,Swedish,Icelandic,Faroese,Greenlandic,Irish,Scottish "
+    u"Gaelic,Welsh,Breton,"
     u"Cornish,Manx,Latin,Ancient Greek,Hebrew,Aramaic,Syriac,Coptic,Gothic";
 
-bool Has(const TParamList &L, std::u16string_view Name) { return IndexOfParam(L, Name) >= 0; }
+bool Has(const TParamList &L, std::u16string_view Name)
+{
+    return IndexOfParam(L, Name) >= 0;
+}
 
 // The body as pure ASCII: characters below U+0020 and above U+007F as \u escapes.
 std::string AsciiBody(const json &Body)
@@ -38,7 +46,12 @@ std::string AsciiBody(const json &Body)
             continue;
         }
         const char n = s[i + 1];
-        const char *code = n == 'b' ? "0008" : n == 'f' ? "000c" : n == 'n' ? "000a" : n == 'r' ? "000d" : n == 't' ? "0009" : nullptr;
+        const char *code = n == 'b'   ? "0008"
+                           : n == 'f' ? "000c"
+                           : n == 'n' ? "000a"
+                           : n == 'r' ? "000d"
+                           : n == 't' ? "0009"
+                                      : nullptr;
         if (code) {
             out += "\\u";
             out += code;
@@ -97,8 +110,8 @@ u16 ReplyError(const std::string &Body)
 
 TRoutelumeAIEngine::TRoutelumeAIEngine()
 {
-    const json s = ReadSettingsFile(LibraryFolder(reinterpret_cast<const void *>(&ListContains)), "routelume.json",
-                                    fSettingsError);
+    const json s = ReadSettingsFile(LibraryFolder(reinterpret_cast<const void *>(&ListContains)),
+                                    "routelume.json", fSettingsError);
     fRoot = SettingStr(s, "Root", "https://routelume.ai/api/v1");
     while (!fRoot.empty() && fRoot.back() == '/')
         fRoot.pop_back();
@@ -119,8 +132,14 @@ TRoutelumeAIEngine::~TRoutelumeAIEngine()
         fBackground.join();
 }
 
-u16 TRoutelumeAIEngine::EngineProviderWebURL() { return u"https://routelume.ai"; }
-u16 TRoutelumeAIEngine::EngineProviderHelpURL() { return u"https://routelume.ai/docs"; }
+u16 TRoutelumeAIEngine::EngineProviderWebURL()
+{
+    return u"https://routelume.ai";
+}
+u16 TRoutelumeAIEngine::EngineProviderHelpURL()
+{
+    return u"https://routelume.ai/docs";
+}
 
 u16 TRoutelumeAIEngine::EngineDescription(int ALang)
 {
@@ -128,7 +147,8 @@ u16 TRoutelumeAIEngine::EngineDescription(int ALang)
                       : u"This Plugin relies on Routelume large language model provider.";
 }
 
-THttpRequest TRoutelumeAIEngine::Prepared(const std::string &Method, const std::string &Resource) const
+THttpRequest TRoutelumeAIEngine::Prepared(const std::string &Method,
+                                          const std::string &Resource) const
 {
     THttpRequest r;
     r.Method = Method;
@@ -219,8 +239,10 @@ TRoutelumeModels TRoutelumeAIEngine::ParseModels(const std::string &Body)
                     settings.push_back(u"Accuracy");
             }
         }
-        std::sort(settings.begin(), settings.end(), [](const u16 &A, const u16 &B) { return Lower(A) < Lower(B); });
-        settings.erase(std::unique(settings.begin(), settings.end(), [](const u16 &A, const u16 &B) { return SameText(A, B); }),
+        std::sort(settings.begin(), settings.end(),
+                  [](const u16 &A, const u16 &B) { return Lower(A) < Lower(B); });
+        settings.erase(std::unique(settings.begin(), settings.end(),
+                                   [](const u16 &A, const u16 &B) { return SameText(A, B); }),
                        settings.end());
         e.Settings = JoinText(settings, u",");
         list.push_back(std::move(e));
@@ -324,8 +346,14 @@ bool TRoutelumeAIEngine::SupportsVision(const u16 &AModel)
     return false;
 }
 
-u16 TRoutelumeAIEngine::SupportedLanguageIDs() { return kLanguageIDs; }
-u16 TRoutelumeAIEngine::SupportedLanguageNames() { return kLanguageNames; }
+u16 TRoutelumeAIEngine::SupportedLanguageIDs()
+{
+    return kLanguageIDs;
+}
+u16 TRoutelumeAIEngine::SupportedLanguageNames()
+{
+    return kLanguageNames;
+}
 
 json TRoutelumeAIEngine::RequestBody(const u16 &Params) const
 {
@@ -434,7 +462,10 @@ void TRoutelumeAIEngine::StartComplexAction(const u16 &Params)
     c.Params = Params;
 }
 
-void TRoutelumeAIEngine::AddInput(const u16 &S, const u16 &) { ThreadComplex().Inputs.push_back({Trim(S), false}); }
+void TRoutelumeAIEngine::AddInput(const u16 &S, const u16 &)
+{
+    ThreadComplex().Inputs.push_back({Trim(S), false});
+}
 
 void TRoutelumeAIEngine::AddSystemInput(const u16 &S, const u16 &)
 {
@@ -455,30 +486,37 @@ bool TRoutelumeAIEngine::ExecComplexAction(u16 &OutStr)
     return RunChat(body, OutStr);
 }
 
-bool TRoutelumeAIEngine::TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang, const u16 &Params,
-                                       u16 &OutStr)
+bool TRoutelumeAIEngine::TranslateText(const u16 &S, const u16 &FromLang, const u16 &ToLang,
+                                       const u16 &Params, u16 &OutStr)
 {
     const u16 fromName = LanguageNameFromCode(FromLang), toName = LanguageNameFromCode(ToLang);
     const TParamList p = CreateParamList(Params);
     const int maxTokens = std::clamp(int(S.size() / 2), 500, 2048);
     const u16 model = GetParamStr(p, u"Model", kDefaultModel);
-    StartComplexAction(u"Temperature=0\rTop_k=1\rMaxTokens=" + IntText(maxTokens) + u"\rModel=" + model);
+    StartComplexAction(u"Temperature=0\rTop_k=1\rMaxTokens=" + IntText(maxTokens) + u"\rModel=" +
+                       model);
     AddSystemInput(u"You are a professional translator.", {});
     AddSystemInput(u"When translating preserve xml tags, if any, at the according positions.", {});
-    AddSystemInput(u"Output the resulting text without any explaination or other aditional information", {});
+    AddSystemInput(
+        u"Output the resulting text without any explaination or other aditional information", {});
     const u16 ignore = GetParamStr(p, u"IgnoreTags", u"");
     if (!ignore.empty())
-        AddSystemInput(FormatS(u"Do not translate text between the following tags: %s", ignore), {});
+        AddSystemInput(FormatS(u"Do not translate text between the following tags: %s", ignore),
+                       {});
     const u16 dict = GetParamStr(p, u"GlosarryDict", u"");
     if (!dict.empty())
-        AddSystemInput(FormatS(u"If a word is present in the following comma separated list, then take the "
-                               u"translation value from the list: %s",
-                               ReplaceAll(dict, u";", u"\r")),
-                       {});
+        AddSystemInput(
+            FormatS(u"If a word is present in the following comma separated list, then take the "
+                    u"translation value from the list: %s",
+                    ReplaceAll(dict, u";", u"\r")),
+            {});
     if (!fromName.empty())
-        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) + u"\"" + S + u"\"", {});
+        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) +
+                     u"\"" + S + u"\"",
+                 {});
     else
-        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"", {});
+        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"",
+                 {});
     OutStr.clear();
     return ExecComplexAction(OutStr);
 }
@@ -503,7 +541,8 @@ bool TRoutelumeAIEngine::Credits(double &Balance)
         }
     }
     if (total == 0) {
-        SetLastError(r.Status >= 400 ? u"HTTP " + IntText(r.Status) + u": " + ReplyError(r.Body) : ReplyError(r.Body));
+        SetLastError(r.Status >= 400 ? u"HTTP " + IntText(r.Status) + u": " + ReplyError(r.Body)
+                                     : ReplyError(r.Body));
         return false;
     }
     Balance = total - used;
@@ -519,7 +558,8 @@ u16 TRoutelumeAIEngine::EngineUsageStats(int ALang)
     std::snprintf(buf, sizeof buf, "%.2f", balance);
     // The credits reply names no currency.
     const u16 currency;
-    return FormatSS(ALang == 7 ? u"Verbliebener Balance: %s %s" : u"Balance left: %s %s", FromUtf8(buf), currency);
+    return FormatSS(ALang == 7 ? u"Verbliebener Balance: %s %s" : u"Balance left: %s %s",
+                    FromUtf8(buf), currency);
 }
 
 bool TRoutelumeAIEngine::CheckConnection()

@@ -8,7 +8,10 @@ BVX_PLUGIN_LIBRARY(TRoutelumeAIEngine)
 
 namespace
 {
-TRoutelumeAIEngine &Gateway() { return static_cast<TRoutelumeAIEngine &>(Engine()); }
+TRoutelumeAIEngine &Gateway()
+{
+    return static_cast<TRoutelumeAIEngine &>(Engine());
+}
 // Output texts: -1 exactly when the text handed back is not empty.
 int32_t Out(const void *Slot, u16 Text, TText *Result)
 {
@@ -120,7 +123,10 @@ BVX_EXPORT int32_t TranslateText(TText S, TText FromLang, TText ToLang, TText Pa
     return B(ok);
 }
 
-BVX_EXPORT int32_t UpdateGlosaary(TText, TText, TText, TText) { return 0; }
+BVX_EXPORT int32_t UpdateGlosaary(TText, TText, TText, TText)
+{
+    return 0;
+}
 
 BVX_EXPORT int32_t GenerateImage(TText, TText, TText *Result)
 {
