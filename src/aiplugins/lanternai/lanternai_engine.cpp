@@ -89,7 +89,7 @@ TLanternaiEngine::TLanternaiEngine()
     fRuntimeSettings =
         SettingStr(s, "RuntimeSettingsFile", ConfigHome() + "/lanternai/lanternai.ini");
     fDefaultModelFolder = SettingStr(s, "ModelFolder", UserDataHome() + "/lanternai/models/");
-    fStoreLink = SettingStr(s, "StoreLink", "https://www.brevantix.com/docs/ai-local-models");
+    fStoreLink = SettingStr(s, "StoreLink", "https://www.brevantix.com/docs");
     fTimeLimitMs = SettingInt(s, "TimeLimitSeconds", 600) * 1000;
     if (!fSettingsError.empty())
         SetLastError(FromUtf8(fSettingsError));
