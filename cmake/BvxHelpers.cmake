@@ -68,10 +68,11 @@ function(bvx_library folder)
 endfunction()
 
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
-# A GoogleTest executable; tests are listed when ctest runs. "x11" tests use
-# the real display one at a time (with nothing else beside them where the
-# folder sets BVX_X11_TESTS_ALONE), "db" tests the servers one at a time; all
-# but "x11" run on the offscreen platform.
+# A GoogleTest executable; tests are listed when ctest runs. Each "x11" test
+# runs on an X server of its own (tests/support/on_private_display.sh), with
+# nothing else beside it where the folder sets BVX_X11_TESTS_ALONE; "db"
+# tests use the servers one at a time; all but "x11" run on the offscreen
+# platform.
 function(bvx_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT A_LABELS)
@@ -79,6 +80,12 @@ function(bvx_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
+    # The launcher runs the listing and every test of a display program
+    # (gtest_discover_tests reads it when it is called, below).
+    if("x11" IN_LIST A_LABELS)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                              "${PROJECT_SOURCE_DIR}/tests/support/on_private_display.sh")
+    endif()
     if(TARGET bvx_pch_tests)
         target_precompile_headers(${name} REUSE_FROM bvx_pch_tests)
         target_include_directories(${name} PRIVATE "${BVX_PCH_INCLUDE_DIR}")
@@ -88,7 +95,6 @@ function(bvx_test name)
     # leak suppressions are compiled into the test entry.
     set(props LABELS "${A_LABELS}")
     if("x11" IN_LIST A_LABELS)
-        list(APPEND props RESOURCE_LOCK x11display)
         # A folder may give its display tests sanitizer options of their own
         # (BVX_X11_ASAN_OPTIONS), over the ones the test script exports.
         if(BVX_X11_ASAN_OPTIONS)
