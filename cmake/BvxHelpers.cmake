@@ -67,12 +67,17 @@ function(bvx_library folder)
     set(BVX_LAST_TARGET ${name} PARENT_SCOPE)
 endfunction()
 
+# The test programs (names) that open their SQLite files with raw keys: all
+# but those of the database layer itself, whose tests are about the file
+# format and the key derivation, and of the folders that start the program.
+set(BVX_RAW_DB_KEY_PROGRAMS
+    "^test_(mainwindow|phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?$")
+
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
 # A GoogleTest executable; tests are listed when ctest runs. Each "x11" test
-# runs on an X server of its own (tests/support/on_private_display.sh), with
-# nothing else beside it where the folder sets BVX_X11_TESTS_ALONE; "db"
-# tests use the servers one at a time; all but "x11" run on the offscreen
-# platform.
+# runs on an X server of its own (tests/support/on_private_display.sh), side
+# by side with the others; "db" tests use the servers one at a time; all but
+# "x11" run on the offscreen platform.
 function(bvx_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT A_LABELS)
@@ -80,6 +85,13 @@ function(bvx_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
+    # Programs whose tests are about neither SQLCipher's key derivation nor the
+    # file format open their databases with raw keys (tests/support/raw_sqlite_keys.cpp).
+    # Not the display tests: those start the program on files they wrote.
+    if(name MATCHES "${BVX_RAW_DB_KEY_PROGRAMS}" AND NOT "x11" IN_LIST A_LABELS)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/raw_sqlite_keys.cpp")
+        target_link_libraries(${name} PRIVATE bvx_database)
+    endif()
     # The launcher runs the listing and every test of a display program
     # (gtest_discover_tests reads it when it is called, below).
     if("x11" IN_LIST A_LABELS)
@@ -99,11 +111,6 @@ function(bvx_test name)
         # (BVX_X11_ASAN_OPTIONS), over the ones the test script exports.
         if(BVX_X11_ASAN_OPTIONS)
             list(APPEND props ENVIRONMENT "ASAN_OPTIONS=${BVX_X11_ASAN_OPTIONS}")
-        endif()
-        # Tests that time keys typed into another application run alone:
-        # test programs beside them starve the display server and the target.
-        if(BVX_X11_TESTS_ALONE)
-            list(APPEND props RUN_SERIAL TRUE)
         endif()
     else()
         # Off the display as well: a program or window of these tests would
