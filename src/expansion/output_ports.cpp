@@ -9,7 +9,12 @@
 #include "platform/x11/window_info.h"
 #include "platform/x11/x11_selection_watch.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
 
 namespace bvx {
 
@@ -52,6 +57,34 @@ public:
         return x11::WaitForClipboardFetch(Since, TimeoutMs);
     }
     bool WaitOwned(int TimeoutMs) override { return x11::WaitForClipboardOwned(TimeoutMs); }
+    void ServePending() override { x11::ServeClipboardRequests(); }
+    bool TakeOver() override
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        if (!cb)
+            return false;
+        if (cb->ownsClipboard())
+            return true;
+        const QMimeData *theirs = cb->mimeData(QClipboard::Clipboard);
+        if (!theirs)
+            return false;
+        auto copy = std::make_unique<QMimeData>();
+        bool any = false;
+        for (const QString &format : theirs->formats()) {
+            const QByteArray data = theirs->data(format);
+            if (data.isEmpty())
+                continue;
+            copy->setData(format, data);
+            any = true;
+        }
+        if (!any)
+            return false;
+        // The same content again: no copy of the user's to record.
+        IgnoreNextClipboardChange = true;
+        cb->setMimeData(copy.release(), QClipboard::Clipboard);
+        return x11::WaitForClipboardOwned(1000);
+    }
+    QString Text() override { return GetClipboardText(); }
 };
 
 class TQozkeyOutputHook : public TOutputHook {

@@ -42,8 +42,16 @@ public:
     // for one more.
     virtual uint64_t FetchCount() = 0;
     virtual bool WaitFetched(uint64_t Since, int TimeoutMs) = 0;
+    // Processes what is pending (requests for the data among it) without
+    // waiting for more.
+    virtual void ServePending() {}
     // Waits, at most TimeoutMs, until the data just set is what a paste gets.
     virtual bool WaitOwned(int TimeoutMs) = 0;
+    // Puts a copy of what another program offers on the clipboard, so that
+    // the fetch of a paste is seen; true when the program serves it now.
+    virtual bool TakeOver() { return false; }
+    // The clipboard's plain text.
+    virtual QString Text() { return {}; }
 };
 
 // What the output needs of the hook library.
