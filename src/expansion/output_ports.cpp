@@ -29,7 +29,18 @@ public:
     {
         return Wnd ? QFileInfo(GetWindowExeName(Wnd)).fileName().toLower() : QString();
     }
-    QString WindowClass(TWnd Wnd) override { return Wnd ? x11::WindowClass(Wnd) : QString(); }
+    // A window inside an application's window (a terminal's text area) has
+    // the class of the window it belongs to.
+    QString WindowClass(TWnd Wnd) override
+    {
+        if (!Wnd)
+            return {};
+        const QString own = x11::WindowClass(Wnd);
+        if (!own.isEmpty())
+            return own;
+        const x11::TWindowId top = x11::WindowTopLevel(x11::TWindowId(Wnd));
+        return top && top != x11::TWindowId(Wnd) ? x11::WindowClass(top) : own;
+    }
     bool ForceForeground(TWnd Wnd) override { return ForceForegroundWindow(Wnd, true); }
     TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
                           bool SetForeground) override

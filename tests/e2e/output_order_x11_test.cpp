@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
@@ -101,7 +102,8 @@ public:
         QFile(File).open(QIODevice::WriteOnly);
         QStringList args;
         if (K == Terminal)
-            args << QStringLiteral("-u8") << QStringLiteral("-e") << QStringLiteral("sh")
+            args << QStringLiteral("-u8") << QStringLiteral("-title") << QFileInfo(File).fileName()
+                 << QStringLiteral("-e") << QStringLiteral("sh")
                  << QStringLiteral("-c") << QStringLiteral("stty iutf8; exec cat > '%1'").arg(File);
         else
             args << File;
@@ -110,8 +112,13 @@ public:
         fProcess.waitForStarted(10000);
         WaitFor(
             [&] {
-                fWindow = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--pid"), QString::number(fProcess.processId())})
+                // The terminal's shell window carries its title; an editor's
+                // window is the one of its process.
+                fWindow = (K == Terminal
+                               ? Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QFileInfo(File).fileName()})
+                               : Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), QString::number(fProcess.processId())}))
                               .section(u'\n', -1)
                               .toULong();
                 return fWindow != 0;
@@ -235,9 +242,27 @@ TEST_F(OutputOrderOnDisplay, TypedAndPastedPartsArriveInOrderInEveryKindOfTarget
     const QString expected = QStringLiteral("Clip: [%1] in %2, Bold part end ")
                                  .arg(kClipValue)
                                  .arg(QDate::currentDate().year());
-    // Another program owns the clipboard, as after a copy in it.
-    TTextTarget owner(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_NE(owner.Window(), 0u);
+    // Another program owns the clipboard, as after a copy in it (xclip keeps
+    // serving it until the next owner takes over).
+    const QString valueFile = fData->filePath(QStringLiteral("value.txt"));
+    {
+        QFile f(valueFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kClipValue.toUtf8());
+    }
+    const auto copyElsewhere = [&] {
+        QProcess::execute(QStringLiteral("xclip"),
+                          {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i"), valueFile});
+        return WaitFor(
+            [&] {
+                QProcess out;
+                out.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                    QStringLiteral("-o")});
+                out.waitForFinished(5000);
+                return QString::fromUtf8(out.readAllStandardOutput()) == kClipValue;
+            },
+            10000);
+    };
     constexpr int kRuns = 20;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,9 +271,7 @@ TEST_F(OutputOrderOnDisplay, TypedAndPastedPartsArriveInOrderInEveryKindOfTarget
         TDesktopTarget target(program, c.kind, fData->filePath(QString::fromLatin1(c.program) + QStringLiteral(".txt")));
         ASSERT_TRUE(Activate(target.Window()));
         for (int run = 0; run < kRuns; ++run) {
-            ASSERT_TRUE(owner.OwnClipboard(kClipValue, QString()));
-            // The owner's window must not keep the keyboard.
-            fScreen.Focus(target.Window());
+            ASSERT_TRUE(copyElsewhere());
             ASSERT_TRUE(Expand("ord")) << fSession->LogText().right(3000).toStdString();
             fScreen.Key(XK_Return);
         }
