@@ -252,7 +252,7 @@ bool TMainExpansion::WaitPasteTaken(uint64_t FetchesBefore)
     // with the last answer. The target has handled every answer once it
     // answers a ping sent after them; a further request of its own comes in
     // before that answer.
-    for (int round = 0; round < 16; ++round) {
+    for (int round = 0; round < 16 && !OutWindows->FocusIsOwn(); ++round) {
         const uint64_t seen = OutClipboard->FetchCount();
         if (!KeyInjection().WaitTargetCaughtUp(4000))
             break;

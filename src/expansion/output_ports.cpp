@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 namespace bvx {
 
 namespace {
@@ -40,6 +42,11 @@ public:
             return own;
         const x11::TWindowId top = x11::WindowTopLevel(x11::TWindowId(Wnd));
         return top && top != x11::TWindowId(Wnd) ? x11::WindowClass(top) : own;
+    }
+    bool FocusIsOwn() override
+    {
+        const x11::TWindowId w = x11::ForegroundWindow();
+        return w && x11::WindowPid(w) == int64_t(getpid());
     }
     bool ForceForeground(TWnd Wnd) override { return ForceForegroundWindow(Wnd, true); }
     TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,

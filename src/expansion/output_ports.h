@@ -20,6 +20,9 @@ public:
     // File name of the window's program, lower case ("gedit").
     virtual QString WindowExe(TWnd Wnd) = 0;
     virtual QString WindowClass(TWnd Wnd) = 0;
+    // The window with the keyboard is one of the program's own (which cannot
+    // answer a ping while the output waits for it).
+    virtual bool FocusIsOwn() { return false; }
     virtual bool ForceForeground(TWnd Wnd) = 0;
     virtual TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers,
                                   bool AlwaysReleaseAlt, bool SetForeground) = 0;
