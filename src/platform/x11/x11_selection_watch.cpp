@@ -63,7 +63,8 @@ public:
             return false;
         const auto *req = reinterpret_cast<const xcb_selection_request_event_t *>(ev);
         if (req->selection == fClipboard && req->target != fTargets &&
-            req->target != fTimestamp && req->target != fMultiple && OwnDataServes(AtomName(req->target)))
+            req->target != fTimestamp && req->target != fMultiple &&
+            OwnDataServes(AtomName(req->target)))
             ++Count;
         return false; // Qt answers it
     }
