@@ -58,6 +58,7 @@ public:
     void Sleep(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     uint16_t KeyState(uint16_t vk) override { return KeyboardKeyState(vk); }
     void Sync() override { SyncKeyboardInput(); }
+    bool WaitTargetCaughtUp(int LimitMs) override { return WaitFocusedClientCaughtUp(LimitMs); }
     int KeysDown(uint8_t *vks, int max) override { return GetKeysDown(vks, max); }
     uint16_t PlainScanOf(char32_t ch) override { return PlainScanCodeOf(ch); }
     void BeginText(const QString &text) override

@@ -49,6 +49,9 @@ public:
     virtual void EndText() {}
     // A round trip: the display has processed every input sent so far.
     virtual void Sync() {}
+    // The target (the focused window's client) has handled everything sent
+    // to it so far; false when it cannot be asked.
+    virtual bool WaitTargetCaughtUp(int) { return false; }
     // Keys the keyboard hook has seen pressed and not released (lock keys
     // aside): their number, the first max of their virtual keys into vks.
     virtual int KeysDown(uint8_t *, int) { return 0; }

@@ -455,6 +455,17 @@ public:
                           const QByteArray *Ole, const QByteArray *Picture, QString HTML);
     void PasteKeyByKey(QString Text, const QString &Postfix, bool AllUpper,
                        const QString &Prefix);
+    // The paste of the clipboard macro: the paste keys, and once the target
+    // has fetched the data the output goes on; a target that takes no paste
+    // keys gets the clipboard's text typed.
+    void PasteClipboardKeys();
+    // After the paste keys: returns once the target has fetched the data
+    // (a fetch beyond FetchesBefore) and handled the answers; false when no
+    // fetch came.
+    bool WaitPasteTaken(uint64_t FetchesBefore);
+    // Terminals and programs of the X toolkit take no Ctrl+V: text goes to
+    // them by keys.
+    bool TakesNoPasteKeys(TWnd Target);
     void SetAutoCapsStateFromText(const QString &Text);
 
     // The number of running pastes: the first starts a macro execution and

@@ -320,6 +320,8 @@ bool TMainExpansion::GetCurrentPasteMethod(TQozData *Phrase, int &Method, bool I
         } else {
             result = clb >= Length;
         }
+        if (TakesNoPasteKeys(target))
+            result = true;
         if (AppMethodsOn) {
             auto it = fAppMethodList.constFind(OutWindows->WindowExe(target).toLower());
             if (it != fAppMethodList.constEnd()) {

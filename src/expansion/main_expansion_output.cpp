@@ -88,6 +88,13 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
                                       QString HTML)
 {
     const TWnd target = TWnd(MacroTargetWindow);
+    const bool hasPicture = Picture && !Picture->isEmpty();
+    const bool hasOle = Ole && !Ole->isEmpty();
+    // Such a target only takes its text as keys.
+    if (!WordOutputActive && !hasPicture && !hasOle && TakesNoPasteKeys(target)) {
+        PasteKeyByKey(Text, Postfix, AllUpper, Prefix);
+        return;
+    }
     const QString exe = OutWindows->WindowExe(target).toLower();
     OutputByKeys = false;
     AddOutputTail(Prefix + Text + Postfix);
@@ -111,8 +118,6 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
     // Office targets lose blanks and line ends at the edges of a paste; they
     // are typed as keys instead.
     int leadBlanks = 0, trailBlanks = 0, trailBreaks = 0;
-    const bool hasPicture = Picture && !Picture->isEmpty();
-    const bool hasOle = Ole && !Ole->isEmpty();
     if (office && !WordOutputActive && HTML.isEmpty() && !hasPicture && !hasOle) {
         Text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
         Text.replace(u'\n', u'\r');
@@ -187,8 +192,9 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
 
     if (fDoStats && UpdateStatsChars)
         UpdateStatsChars(Text.isEmpty() ? 100 : int(Text.size()));
-    // The old content must not come back before the target has its data.
-    if (filled && !OutClipboard->WaitFetched(fetchesBefore, 4000))
+    // The old content must not come back, nor the next keys go out, before
+    // the target has its data.
+    if (filled && !WaitPasteTaken(fetchesBefore))
         Log.Add(QStringLiteral("CLIPBOARD WAIT TIMEOUT"), true, 5);
 
     if (!Postfix.isEmpty()) {
@@ -203,6 +209,58 @@ void TMainExpansion::PasteByClipboard(QString Text, QString Rich, bool Literal, 
         inserted.replace(QLatin1String("\r\n"), QLatin1String("\r"));
         InsertIntoBuffer(inserted, Mode == 2 && exe == QLatin1String("wordpad.exe"));
     }
+}
+
+bool TMainExpansion::TakesNoPasteKeys(TWnd Target)
+{
+    static const QStringList classes{
+        QStringLiteral("urxvt"),  QStringLiteral("rxvt"),  QStringLiteral("st"),
+        QStringLiteral("st-256color"), QStringLiteral("alacritty"), QStringLiteral("kitty"),
+        QStringLiteral("konsole"), QStringLiteral("tilix"), QStringLiteral("foot"),
+        QStringLiteral("xedit")};
+    const QString cls = OutWindows->WindowClass(Target).toLower();
+    return !cls.isEmpty() && (cls.contains(QLatin1String("term")) || classes.contains(cls));
+}
+
+void TMainExpansion::PasteClipboardKeys()
+{
+    const TWnd target = TWnd(MacroTargetWindow);
+    if (TakesNoPasteKeys(target)) {
+        QString text = OutClipboard->Text();
+        text.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        // What the clipboard holds is typed as it stands, macros and all.
+        EscapeMacroText(text);
+        PasteKeyByKey(text, QString(), false, QString());
+        return;
+    }
+    // A paste is seen served only when the program serves it; what follows
+    // the paste goes to the target once the target has the data.
+    const bool served = OutClipboard->TakeOver();
+    const uint64_t before = OutClipboard->FetchCount();
+    OutputByKeys = false;
+    SendPasteKeys(PasteKeysDelay);
+    if (served && !WaitPasteTaken(before))
+        Log.Add(QStringLiteral("CLIPBOARD WAIT TIMEOUT"), true, 5);
+}
+
+bool TMainExpansion::WaitPasteTaken(uint64_t FetchesBefore)
+{
+    if (!OutClipboard->WaitFetched(FetchesBefore, 4000))
+        return false;
+    // A toolkit may ask for the data in several steps (its own format, the
+    // list of targets, one text format, then another) and take it in only
+    // with the last answer. The target has handled every answer once it
+    // answers a ping sent after them; a further request of its own comes in
+    // before that answer.
+    for (int round = 0; round < 16 && !OutWindows->FocusIsOwn(); ++round) {
+        const uint64_t seen = OutClipboard->FetchCount();
+        if (!KeyInjection().WaitTargetCaughtUp(4000))
+            break;
+        OutClipboard->ServePending();
+        if (OutClipboard->FetchCount() == seen)
+            break;
+    }
+    return true;
 }
 
 void TMainExpansion::PasteKeyByKey(QString Text, const QString &Postfix, bool AllUpper,

@@ -9,7 +9,14 @@
 #include "platform/x11/window_info.h"
 #include "platform/x11/x11_selection_watch.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
+
+#include <unistd.h>
 
 namespace bvx {
 
@@ -24,7 +31,23 @@ public:
     {
         return Wnd ? QFileInfo(GetWindowExeName(Wnd)).fileName().toLower() : QString();
     }
-    QString WindowClass(TWnd Wnd) override { return Wnd ? x11::WindowClass(Wnd) : QString(); }
+    // A window inside an application's window (a terminal's text area) has
+    // the class of the window it belongs to.
+    QString WindowClass(TWnd Wnd) override
+    {
+        if (!Wnd)
+            return {};
+        const QString own = x11::WindowClass(Wnd);
+        if (!own.isEmpty())
+            return own;
+        const x11::TWindowId top = x11::WindowTopLevel(x11::TWindowId(Wnd));
+        return top && top != x11::TWindowId(Wnd) ? x11::WindowClass(top) : own;
+    }
+    bool FocusIsOwn() override
+    {
+        const x11::TWindowId w = x11::ForegroundWindow();
+        return w && x11::WindowPid(w) == int64_t(getpid());
+    }
     bool ForceForeground(TWnd Wnd) override { return ForceForegroundWindow(Wnd, true); }
     TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers, bool AlwaysReleaseAlt,
                           bool SetForeground) override
@@ -52,6 +75,34 @@ public:
         return x11::WaitForClipboardFetch(Since, TimeoutMs);
     }
     bool WaitOwned(int TimeoutMs) override { return x11::WaitForClipboardOwned(TimeoutMs); }
+    void ServePending() override { x11::ServeClipboardRequests(); }
+    bool TakeOver() override
+    {
+        QClipboard *cb = QGuiApplication::clipboard();
+        if (!cb)
+            return false;
+        if (cb->ownsClipboard())
+            return true;
+        const QMimeData *theirs = cb->mimeData(QClipboard::Clipboard);
+        if (!theirs)
+            return false;
+        auto copy = std::make_unique<QMimeData>();
+        bool any = false;
+        for (const QString &format : theirs->formats()) {
+            const QByteArray data = theirs->data(format);
+            if (data.isEmpty())
+                continue;
+            copy->setData(format, data);
+            any = true;
+        }
+        if (!any)
+            return false;
+        // The same content again: no copy of the user's to record.
+        IgnoreNextClipboardChange = true;
+        cb->setMimeData(copy.release(), QClipboard::Clipboard);
+        return x11::WaitForClipboardOwned(1000);
+    }
+    QString Text() override { return GetClipboardText(); }
 };
 
 class TQozkeyOutputHook : public TOutputHook {

@@ -20,6 +20,9 @@ public:
     // File name of the window's program, lower case ("gedit").
     virtual QString WindowExe(TWnd Wnd) = 0;
     virtual QString WindowClass(TWnd Wnd) = 0;
+    // The window with the keyboard is one of the program's own (which cannot
+    // answer a ping while the output waits for it).
+    virtual bool FocusIsOwn() { return false; }
     virtual bool ForceForeground(TWnd Wnd) = 0;
     virtual TWnd ActivateForInput(TWnd Wnd, int DelayMs, bool ReleaseModifiers,
                                   bool AlwaysReleaseAlt, bool SetForeground) = 0;
@@ -42,8 +45,16 @@ public:
     // for one more.
     virtual uint64_t FetchCount() = 0;
     virtual bool WaitFetched(uint64_t Since, int TimeoutMs) = 0;
+    // Processes what is pending (requests for the data among it) without
+    // waiting for more.
+    virtual void ServePending() {}
     // Waits, at most TimeoutMs, until the data just set is what a paste gets.
     virtual bool WaitOwned(int TimeoutMs) = 0;
+    // Puts a copy of what another program offers on the clipboard, so that
+    // the fetch of a paste is seen; true when the program serves it now.
+    virtual bool TakeOver() { return false; }
+    // The clipboard's plain text.
+    virtual QString Text() { return {}; }
 };
 
 // What the output needs of the hook library.

@@ -405,7 +405,7 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     TMacroDesktopPorts &p = MacroDesktopPorts();
     p.SendCopyKeys = [this] { SendCopyKeys(fExpansion->PasteKeysDelay); };
     p.SendCutKeys = [this] { SendCutKeys(fExpansion->PasteKeysDelay); };
-    p.SendPasteKeys = [this] { SendPasteKeys(fExpansion->PasteKeysDelay); };
+    p.SendPasteKeys = [this] { fExpansion->PasteClipboardKeys(); };
     p.ClipboardHistoryEntry = [this](int Index) -> TCustomQozData * {
         if (!fPhraseFiles)
             return nullptr;

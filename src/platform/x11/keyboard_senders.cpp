@@ -84,6 +84,12 @@ void SyncKeyboardInput()
         injector->Sync();
 }
 
+bool WaitFocusedClientCaughtUp(int LimitMs)
+{
+    TX11Injector *injector = ActiveInjector();
+    return injector && injector->WaitFocusClientCaughtUp(LimitMs);
+}
+
 void BeginTypingText()
 {
     if (TX11Injector *injector = ActiveInjector())

@@ -36,6 +36,10 @@ int SpareKeysInUse();
 
 // Returns once the X server has processed every input request sent so far.
 void SyncKeyboardInput();
+// Returns once the client of the focused window has handled every event sent
+// to it so far (it answered a ping sent after them); false when it cannot be
+// asked or did not answer within LimitMs.
+bool WaitFocusedClientCaughtUp(int LimitMs);
 // Around the characters of one text: each character's keys go out without a
 // round trip of their own (the next character's begins with one), and the
 // end waits for the server to have handled them all.

@@ -37,9 +37,9 @@ constexpr size_t kLedgerLimit = 1 << 18;
 // keycode before it changes; the longest wait for a client's answer to a ping.
 constexpr auto kSpareSettle = std::chrono::milliseconds(300);
 constexpr int kPingLimitMs = 3000;
-// A client that names pings among its protocols or answered one before is
-// waited for this long: a loaded machine can keep it seconds behind the keys,
-// and the keymap must not change under keys it has still to read.
+// A client that names pings among its protocols is waited for this long: a
+// loaded machine can keep it seconds behind the keys, and the keymap must not
+// change under keys it has still to read.
 constexpr int kPingAnsweredLimitMs = 30000;
 // The keys of a text go out in chunks: the grab is lifted once for a chunk
 // (each grab and ungrab sends the focused window a focus change). A chunk
@@ -813,10 +813,10 @@ bool TX11Injector::WaitFocusClientCaughtUp(int limitMs)
 // The client answers a ping once it has handled every event queued before
 // it, the keys sent so far among them (events reach a client in order).
 // Clients answer on the root window with different event masks (some as
-// structure, some as substructure notifications), so both are selected. Some
-// toolkits answer pings without naming the protocol on their window: such a
-// window is asked once, and from then on it is asked again when it answered,
-// else it gets the fixed pause.
+// structure, some as substructure notifications), so both are selected. Only
+// a window that names the protocol is asked: a client may take any message of
+// the window-manager protocols it did not ask for as a request to close (a
+// terminal of the X toolkit quits on it). Any other gets the fixed pause.
 bool TX11Injector::WaitFocusClientLocked(int limitMs)
 {
     EndChunkLocked();
@@ -825,9 +825,8 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     Window focus = None;
     int revert = 0;
     XGetInputFocus(fDisplay, &focus, &revert);
-    // The focused window or the nearest window above it that takes pings,
-    // else the nearest one that is an application's top-level (it has a class).
-    Window target = None, toplevel = None;
+    // The focused window or the nearest window above it that takes pings.
+    Window target = None;
     for (Window w = focus; w != None && w != PointerRoot && target == None;) {
         Atom *list = nullptr;
         int n = 0;
@@ -835,14 +834,6 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
             if (std::find(list, list + n, ping) != list + n)
                 target = w;
             XFree(list);
-        }
-        if (toplevel == None) {
-            XClassHint hint{};
-            if (XGetClassHint(fDisplay, w, &hint)) {
-                toplevel = w;
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
         }
         Window root = None, parent = None, *children = nullptr;
         unsigned count = 0;
@@ -854,18 +845,13 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
             break;
         w = parent;
     }
-    const bool advertised = target != None;
-    if (!advertised)
-        target = toplevel;
-    const auto known = fPingAnswers.find(target);
-    if (target == None || (!advertised && known != fPingAnswers.end() && !known->second)) {
+    if (target == None) {
         std::this_thread::sleep_for(kSpareSettle);
         return false;
     }
-    // A window that names pings, or has answered one, will answer: it gets
-    // the long wait from the first ping on.
-    if (advertised || (known != fPingAnswers.end() && known->second))
-        limitMs = std::max(limitMs, kPingAnsweredLimitMs);
+    // A window that names pings answers them, if late on a loaded machine: a
+    // fixed pause would change the keymap under keys it has still to read.
+    limitMs = std::max(limitMs, kPingAnsweredLimitMs);
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
     XGetWindowAttributes(fDisplay, root, &attributes);
@@ -901,14 +887,6 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();
-    // Advertised or not, a window that answered is waited for from now on,
-    // also after an answer that came too late: a loaded machine can keep it
-    // behind for a while, and a fixed pause would change the keymap under keys
-    // it has still to read. Only a window never heard from gets the pause.
-    if (answered)
-        fPingAnswers[target] = true;
-    else if (!advertised && known == fPingAnswers.end())
-        fPingAnswers[target] = false;
     return answered;
 }
 

@@ -132,8 +132,6 @@ private:
     void HandleEventLocked(const XEvent &ev, bool &reload);
     bool WaitFocusClientLocked(int limitMs);
     uint32_t fPingSerial = 0;
-    // Windows that do not name pings among their protocols: whether they answered one.
-    std::unordered_map<unsigned long, bool> fPingAnswers;
     bool SendCharLocked(char32_t ch, uint32_t tag);
     bool MapSpareLocked(const char32_t *chars, int count, bool caughtUp);
     bool WriteKeyRows(uint32_t first, uint32_t last, bool withSpares);

@@ -1,6 +1,8 @@
 #include "platform/x11/x11_selection_watch.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -12,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace bvx::x11 {
 
@@ -24,6 +27,23 @@ xcb_atom_t InternAtom(xcb_connection_t *conn, const char *name)
     const xcb_atom_t atom = r ? r->atom : 0;
     free(r);
     return atom;
+}
+
+// Whether the program's own clipboard content has data for the target atom
+// Name (as Qt serves it): a request for anything else (a toolkit's private
+// format, a list of targets) is refused and the paste is not over.
+bool OwnDataServes(const QByteArray &Name)
+{
+    QClipboard *cb = QGuiApplication::clipboard();
+    const QMimeData *m = cb && cb->ownsClipboard() ? cb->mimeData(QClipboard::Clipboard) : nullptr;
+    if (!m)
+        return false;
+    if (Name == "UTF8_STRING" || Name == "STRING" || Name == "TEXT" || Name == "COMPOUND_TEXT" ||
+        Name.startsWith("text/plain"))
+        return m->hasText();
+    if (Name.startsWith("image/") && m->hasImage())
+        return true;
+    return m->formats().contains(QString::fromLatin1(Name));
 }
 
 class TSelectionFilter : public QAbstractNativeEventFilter {
@@ -43,7 +63,8 @@ public:
             return false;
         const auto *req = reinterpret_cast<const xcb_selection_request_event_t *>(ev);
         if (req->selection == fClipboard && req->target != fTargets &&
-            req->target != fTimestamp && req->target != fMultiple)
+            req->target != fTimestamp && req->target != fMultiple &&
+            OwnDataServes(AtomName(req->target)))
             ++Count;
         return false; // Qt answers it
     }
@@ -59,11 +80,34 @@ public:
         return owner != XCB_NONE && (owner & ~setup->resource_id_mask) == setup->resource_id_base;
     }
 
+    // A round trip: what Qt sent on this connection so far (the answer to a
+    // request) has been handled by the server once it returns.
+    void Sync() const
+    {
+        free(xcb_get_input_focus_reply(fConn, xcb_get_input_focus(fConn), nullptr));
+    }
+
     uint64_t Count = 0;
 
 private:
+    QByteArray AtomName(xcb_atom_t Atom)
+    {
+        auto it = fNames.find(Atom);
+        if (it != fNames.end())
+            return it->second;
+        QByteArray name;
+        if (xcb_get_atom_name_reply_t *r =
+                xcb_get_atom_name_reply(fConn, xcb_get_atom_name(fConn, Atom), nullptr)) {
+            name = QByteArray(xcb_get_atom_name_name(r), xcb_get_atom_name_name_length(r));
+            free(r);
+        }
+        fNames.emplace(Atom, name);
+        return name;
+    }
+
     xcb_connection_t *fConn;
     xcb_atom_t fClipboard, fTargets, fTimestamp, fMultiple;
+    std::map<xcb_atom_t, QByteArray> fNames;
 };
 
 TSelectionFilter *Filter()
@@ -103,7 +147,25 @@ bool WaitForClipboardFetch(uint64_t Since, int TimeoutMs)
         if (f->Count <= Since)
             QThread::msleep(1);
     }
+    // Qt answered the request in the same pass; the answer reaches the target
+    // before any key the program sends after this (on another connection).
+    f->Sync();
     return true;
+}
+
+void ServeClipboardRequests()
+{
+    TSelectionFilter *f = Filter();
+    if (!f)
+        return;
+    // A request the display server passed on before the round trip's reply
+    // is with Qt's event reader once it returns; a few passes dispatch it.
+    f->Sync();
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    f->Sync();
 }
 
 bool WaitForClipboardOwned(int TimeoutMs)
