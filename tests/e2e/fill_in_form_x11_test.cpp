@@ -139,11 +139,14 @@ protected:
     {
         fData = std::make_unique<QTemporaryDir>();
         const QString list = WritePhraseFile(fData->filePath(QStringLiteral("forms.qzp")),
-                                             {{QStringLiteral("hfm"), QStringLiteral("Hello {#formeditbox -text Name}")}},
+                                             {{QStringLiteral("hfm"), QStringLiteral("Hello {#formeditbox -text Name}")},
+                                              {QStringLiteral("hfo"),
+                                               QStringLiteral("{#form -text Order}{#formtext -text Your order}"
+                                                              "{#forminput -text Name -type 0 -def Bob}")}},
                                              fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QString(),
-                     {QStringLiteral("Phrase files loaded: 1 files, 1 autotexts"), QStringLiteral("Main window ready")});
+                     {QStringLiteral("Phrase files loaded: 1 files, 2 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
@@ -152,11 +155,11 @@ protected:
         ASSERT_TRUE(fTarget->Clear());
     }
     // Types the abbreviation and waits for the form window to come up.
-    Window TypeAndWaitForForm()
+    Window TypeAndWaitForForm(const QString &Abbreviation = QStringLiteral("hfm"))
     {
         const QSet<Window> before = fScreen.ProgramWindows();
         fLifted = fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1"));
-        if (!TypeSeen(QStringLiteral("hfm")) || !TypeSeen(QStringLiteral(" ")))
+        if (!TypeSeen(Abbreviation) || !TypeSeen(QStringLiteral(" ")))
             return 0;
         Window form = 0;
         WaitFor(
@@ -199,6 +202,29 @@ TEST_F(FillInFormOnDisplay, TheFormAsksAndTheAnswerGoesIntoThePhrase)
     // Without a window manager nobody gives the focus back to the target.
     fScreen.Focus(fTarget->Window());
     EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Hello Ann ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
+}
+
+// The form macro names the window; the label and the designed field show,
+// the field with its default from the first run on.
+TEST_F(FillInFormOnDisplay, TheFormShowsItsTitleLabelAndDefaultAtTheFirstRun)
+{
+    const Window form = TypeAndWaitForForm(QStringLiteral("hfo"));
+    ASSERT_NE(form, 0u) << fSession->LogText().right(3000).toStdString();
+    fScreen.Focus(form);
+    ASSERT_TRUE(WaitForInput());
+    // The window manager's title may carry the program's name behind a dash.
+    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), QString::number(form)}).trimmed().section(u" \u2014 "_qs, 0, 0),
+              QStringLiteral("Order"));
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_fill_in_form_designed.png"));
+    fScreen.Grab().save(picture);
+    std::printf("designed fill-in form: %s\n", qPrintable(picture));
+    // The label and the field make the window taller than the buttons alone.
+    EXPECT_GT(fScreen.Geometry(form).height(), 110);
+    fScreen.Key(XK_Return, XK_Control_L);
+    fScreen.Focus(fTarget->Window());
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Bob ")))
         << fTarget->Line().toStdString() << "\n"
         << fSession->LogText().right(3000).toStdString();
 }
