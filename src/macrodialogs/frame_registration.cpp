@@ -11,6 +11,7 @@
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/mouse_wait_frames.h"
+#include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
@@ -63,6 +64,10 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TMacroDlgWaitFor", [] { return new TMacroDlgWaitFor; }},
         {"TMacroDlgTimeCalc", [] { return new TMacroDlgTimeCalc; }},
         {"TSetLevelForm", [] { return new TSetLevelForm; }},
+        {"TMacroDlgOutput", [] { return new TMacroDlgOutput; }},
+        {"TMacroDlgOpenDlg", [] { return new TMacroDlgOpenDlg; }},
+        {"TMacroDlgLoop", [] { return new TMacroDlgLoop; }},
+        {"TMacroDlgInsertClb", [] { return new TMacroDlgInsertClb; }},
         {"TMacroDlgForm", [] { return new TMacroDlgForm; }},
         {"TMacroDlgLabel", [] { return new TMacroDlgLabel; }},
         {"TMacroDlgEdit", [] { return new TMacroDlgEdit; }},
