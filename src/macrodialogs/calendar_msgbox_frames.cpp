@@ -166,6 +166,7 @@ TCalendarForm::TCalendarForm(QWidget *Parent) : TMacroBaseFrame(Parent), Vis(thi
     MacroEditorFormat = new TMacroEditFrame(this);
     MacroEditorFormat->setObjectName(QStringLiteral("MacroEditorFormat"));
     MacroEditorFormat->SetSingleLineMode(true);
+    MacroEditorFormat->setMaximumHeight(S(26));
     LocaleLbl = MakeLabel("LocaleLbl", 3586, QStringLiteral("Locale:"));
     LocaleCombo = new QComboBox(this);
     LocaleCombo->setObjectName(QStringLiteral("LocaleCombo"));

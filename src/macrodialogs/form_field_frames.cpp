@@ -74,6 +74,8 @@ TMacroEditFrame *Editor(QWidget *Parent, const char *Name, bool SingleLine)
     auto *e = new TMacroEditFrame(Parent);
     e->setObjectName(QLatin1String(Name));
     e->SetSingleLineMode(SingleLine);
+    if (SingleLine)
+        e->setMaximumHeight(ScaleFor96(26, Parent));
     return e;
 }
 

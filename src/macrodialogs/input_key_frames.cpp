@@ -417,6 +417,7 @@ TSimKeyForm::TSimKeyForm(QWidget *Parent) : TMacroBaseFrame(Parent)
     CountEdit = new TMacroEditFrame(this);
     CountEdit->setObjectName(QStringLiteral("CountEdit"));
     CountEdit->SetSingleLineMode(true);
+    CountEdit->setMaximumHeight(S(26));
     CountEdit->SetText(QStringLiteral("1"));
     g->addWidget(MakeLabel("Label1", 1261, QStringLiteral("Modifiers:")), 0, 0);
     g->addWidget(ModCombo, 0, 1);

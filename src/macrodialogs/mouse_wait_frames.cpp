@@ -538,9 +538,11 @@ TMacroDlgTimeCalc::TMacroDlgTimeCalc(QWidget *Parent) : TMacroBaseFrame(Parent)
     MacroEditorTime1 = new TMacroEditFrame(this);
     MacroEditorTime1->setObjectName(QStringLiteral("MacroEditorTime1"));
     MacroEditorTime1->SetSingleLineMode(true);
+    MacroEditorTime1->setMaximumHeight(S(26));
     MacroEditorTime2 = new TMacroEditFrame(this);
     MacroEditorTime2->setObjectName(QStringLiteral("MacroEditorTime2"));
     MacroEditorTime2->SetSingleLineMode(true);
+    MacroEditorTime2->setMaximumHeight(S(26));
     ModeCombo = new QComboBox(this);
     ModeCombo->setObjectName(QStringLiteral("ModeCombo"));
     ModeCombo->addItems({QStringLiteral("Hours"), QStringLiteral("Minutes"), QStringLiteral("Time"),

@@ -323,6 +323,7 @@ TMacroDlgLoop::TMacroDlgLoop(QWidget *Parent) : TMacroBaseFrame(Parent)
     CountEdit = new TMacroEditFrame(MainPanel);
     CountEdit->setObjectName(QStringLiteral("CountEdit"));
     CountEdit->SetSingleLineMode(true);
+    CountEdit->setMaximumHeight(S(26));
     m->addWidget(CountEdit, 1);
     v->addWidget(DefPanel, 1);
     v->addWidget(MainPanel);

@@ -683,3 +683,82 @@ TEST(PhraseEditorInsertsOnDisplay, FormMacrosOfTheMenuOpenTheirDialogsAndOpenAga
                     .hasMatch())
         << stored.Plain.toStdString();
 }
+
+// Key press from the ribbon's typing group: its dialog turns the chosen
+// modifiers and key into the macro, and a double click on the macro opens the
+// dialog with those choices again.
+TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("keys.qzp"));
+    QString id;
+    const QString list =
+        WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Keys"), QStringLiteral("Press "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Keys"), window, panel))
+            << session.LogText().toStdString();
+        Keys({"ctrl+End"});
+        // The typing group lies beyond the window: the ribbon is scrolled to its end.
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QString shown = session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
+        const int ribbonHigh = shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
+        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+                 QString::number(ribbonHigh - 5)});
+        for (int i = 0; i < 40; ++i)
+            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
+        QThread::msleep(300);
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
+        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(typing.x()),
+                 QString::number(typing.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(500);
+        // The keys, their last entry: the dialog.
+        Keys({"Down", "Right", "Up"});
+        ScreenShot("brevantix_key_press_menu");
+        Keys({"Return"});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Key press")).isEmpty()) << session.LogText().right(3000).toStdString();
+        // Modifiers: the fifth entry, Ctrl+Alt; the key: Del.
+        Keys({"Tab", "Down", "Down", "Down", "Down", "Down", "Tab"});
+        TypeText(QStringLiteral("Del"));
+        ScreenShot("brevantix_key_press_dialog");
+        Keys({"alt+o"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        QThread::msleep(400);
+        // A double click on the macro opens the dialog with its choices;
+        // Escape leaves the phrase as it was.
+        const QColor key = RichColor(GetMacroHighlightColor(QStringLiteral("{#CTRL {#ALT {#DEL}}}")));
+        QImage shot;
+        int row = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            shot = Screen();
+            row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1250, key, 20);
+            return row >= 0;
+        }, 5000));
+        ScreenShot("brevantix_key_press_inserted");
+        ASSERT_GE(row, 0);
+        const auto [first, last] = LastColourRun(shot, row + 1, panel.x() + 450, panel.x() + 1250, key);
+        ASSERT_GT(last - first, 10);
+        MoveTo(QPoint((first + last) / 2, row + 6));
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Key press")).isEmpty()) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_key_press_dialog_again");
+        Keys({"Escape"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Keys"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Press \\{#CTRL \\{#ALT \\{#DEL\\}\\}( -variablename [^}]+)?\\}$"))
+                    .match(stored.Plain)
+                    .hasMatch())
+        << stored.Plain.toStdString();
+}
