@@ -81,24 +81,13 @@ struct TGenderRow {
     const char *Male, *Female, *Neutral;
 };
 const TGenderRow kGenderWords[] = {
-    {"er", "sie", "es"},
-    {"ihn", "ihr", ""},
-    {"ihm", "ihr", ""},
-    {"sein", "ihre", ""},
-    {"seine", "ihre", ""},
-    {"seiner", "ihrer", ""},
-    {"seines", "ihrer", ""},
-    {"seinem", "ihres", ""},
-    {"der", "die", "das"},
-    {"dessen", "deren", ""},
-    {"welchem", "welcher", "welches"},
-    {"derjenige", "diejenige", "desjenigen"},
-    {"desjenigen", "derjenigen", ""},
-    {"demjenigen", "derjenigen", ""},
-    {"denjenigen", "diejenige", ""},
-    {"he", "she", "it"},
-    {"his", "her", "its"},
-    {"him", "her", "it"},
+    {"er", "sie", "es"},         {"ihn", "ihr", ""},           {"ihm", "ihr", ""},
+    {"sein", "ihre", ""},        {"seine", "ihre", ""},        {"seiner", "ihrer", ""},
+    {"seines", "ihrer", ""},     {"seinem", "ihres", ""},      {"der", "die", "das"},
+    {"dessen", "deren", ""},     {"welchem", "welcher", "welches"},
+    {"derjenige", "diejenige", "desjenigen"}, {"desjenigen", "derjenigen", ""},
+    {"demjenigen", "derjenigen", ""}, {"denjenigen", "diejenige", ""},
+    {"he", "she", "it"},         {"his", "her", "its"},        {"him", "her", "it"},
 };
 } // namespace
 
@@ -108,8 +97,7 @@ TCalcDlg::TCalcDlg(QWidget *Parent) : TMacroBaseFrame(Parent)
 {
     setObjectName(QStringLiteral("CalcDlg"));
     setMinimumSize(S(320), S(240));
-    TipLbl = MakeLabel("TipLbl", 1531,
-                       QStringLiteral("Write an arithmetic expression; it may hold macros."));
+    TipLbl = MakeLabel("TipLbl", 1531, QStringLiteral("Write an arithmetic expression; it may hold macros."));
     TipLbl->setWordWrap(true);
     ExpLbl = MakeLabel("ExpLbl", 1532, QStringLiteral("Expression:"));
     MacroEditor = new TMacroEditFrame(this);
@@ -125,16 +113,13 @@ TCalcDlg::TCalcDlg(QWidget *Parent) : TMacroBaseFrame(Parent)
     DigEdit->setMinimumWidth(S(64));
     DigEdit->setFixedHeight(S(23));
     RoundCombo = ListCombo(FormatGroup, "RoundCombo",
-                           ItemsOf(2020, {QStringLiteral("Auto"), QStringLiteral("System"),
-                                          QStringLiteral("Custom")}));
-    DSCombo = ListCombo(
-        FormatGroup, "DSCombo",
-        ItemsOf(2023, {QStringLiteral("Auto"), QStringLiteral("System"), QStringLiteral("Point"),
-                       QStringLiteral("Comma"), QStringLiteral("Custom")}));
-    TSCombo = ListCombo(
-        FormatGroup, "TSCombo",
-        ItemsOf(2028, {QStringLiteral("Auto"), QStringLiteral("System"), QStringLiteral("Point"),
-                       QStringLiteral("Comma"), QStringLiteral("None"), QStringLiteral("Custom")}));
+                           ItemsOf(2020, {QStringLiteral("Auto"), QStringLiteral("System"), QStringLiteral("Custom")}));
+    DSCombo = ListCombo(FormatGroup, "DSCombo",
+                        ItemsOf(2023, {QStringLiteral("Auto"), QStringLiteral("System"), QStringLiteral("Point"),
+                                       QStringLiteral("Comma"), QStringLiteral("Custom")}));
+    TSCombo = ListCombo(FormatGroup, "TSCombo",
+                        ItemsOf(2028, {QStringLiteral("Auto"), QStringLiteral("System"), QStringLiteral("Point"),
+                                       QStringLiteral("Comma"), QStringLiteral("None"), QStringLiteral("Custom")}));
     auto *g = new QGridLayout(FormatGroup);
     g->addWidget(MakeLabel("DigLbl", 1533, QStringLiteral("Digits:"), FormatGroup), 0, 0);
     g->addWidget(DigEdit, 0, 1);
@@ -142,8 +127,7 @@ TCalcDlg::TCalcDlg(QWidget *Parent) : TMacroBaseFrame(Parent)
     g->addWidget(RoundCombo, 0, 3);
     g->addWidget(MakeLabel("DSLbl", 1536, QStringLiteral("Decimal separator:"), FormatGroup), 1, 0);
     g->addWidget(DSCombo, 1, 1);
-    g->addWidget(MakeLabel("TSLbl", 1537, QStringLiteral("Thousand separator:"), FormatGroup), 1,
-                 2);
+    g->addWidget(MakeLabel("TSLbl", 1537, QStringLiteral("Thousand separator:"), FormatGroup), 1, 2);
     g->addWidget(TSCombo, 1, 3);
     PreviewGroup = new QGroupBox(MacroText(1200, QStringLiteral("Preview")), this);
     PreviewGroup->setObjectName(QStringLiteral("PreviewGroup"));
@@ -187,12 +171,8 @@ void TCalcDlg::RefreshItems()
         if (C->itemText(Index) != Text)
             C->setItemText(Index, Text);
     };
-    set(DSCombo, 1,
-        MacroText(2024, QStringLiteral("System")) +
-            QStringLiteral(" (\"%1\")").arg(nf.DecimalSeparator));
-    set(TSCombo, 1,
-        MacroText(2029, QStringLiteral("System")) +
-            QStringLiteral(" (\"%1\")").arg(nf.ThousandSeparator));
+    set(DSCombo, 1, MacroText(2024, QStringLiteral("System")) + QStringLiteral(" (\"%1\")").arg(nf.DecimalSeparator));
+    set(TSCombo, 1, MacroText(2029, QStringLiteral("System")) + QStringLiteral(" (\"%1\")").arg(nf.ThousandSeparator));
 }
 
 void TCalcDlg::SetParameters(const QString &Value)
@@ -205,9 +185,8 @@ void TCalcDlg::SetParameters(const QString &Value)
     }
     DigEdit->SetPosition(0);
     MacroEditor->SetText(QString());
-    const QStringList table = {QStringLiteral(" -digits"), QStringLiteral(" -round"),
-                               QStringLiteral(" -decimalmark"), QStringLiteral(" -thousands"),
-                               QStringLiteral(" -auto")};
+    const QStringList table = {QStringLiteral(" -digits"), QStringLiteral(" -round"), QStringLiteral(" -decimalmark"),
+                               QStringLiteral(" -thousands"), QStringLiteral(" -auto")};
     const TOptionScan s = ScanFrameOptions(Value, table, osNoLeadingBlank);
     if (s.Has(0)) {
         bool ok = false;
@@ -260,49 +239,24 @@ QString TCalcDlg::OptionsText()
     if (DigEdit->Position() > 0)
         r += QStringLiteral(" -digits ") + QString::number(DigEdit->Position());
     switch (ComboChoice(RoundCombo, custom)) {
-    case 0:
-        r += QStringLiteral(" -round auto");
-        break;
-    case -1:
-        r += QStringLiteral(" -round ") + custom;
-        break;
-    default:
-        break;
+    case 0: r += QStringLiteral(" -round auto"); break;
+    case -1: r += QStringLiteral(" -round ") + custom; break;
+    default: break;
     }
     switch (ComboChoice(DSCombo, custom)) {
-    case -1:
-        r += QStringLiteral(" -decimalmark ") + custom;
-        break;
-    case 0:
-        r += QStringLiteral(" -decimalmark auto");
-        break;
-    case 2:
-        r += QStringLiteral(" -decimalmark .");
-        break;
-    case 3:
-        r += QStringLiteral(" -decimalmark ,");
-        break;
-    default:
-        break;
+    case -1: r += QStringLiteral(" -decimalmark ") + custom; break;
+    case 0: r += QStringLiteral(" -decimalmark auto"); break;
+    case 2: r += QStringLiteral(" -decimalmark ."); break;
+    case 3: r += QStringLiteral(" -decimalmark ,"); break;
+    default: break;
     }
     switch (ComboChoice(TSCombo, custom)) {
-    case 0:
-        r += QStringLiteral(" -thousands auto");
-        break;
-    case 2:
-        r += QStringLiteral(" -thousands .");
-        break;
-    case 3:
-        r += QStringLiteral(" -thousands ,");
-        break;
-    case 4:
-        r += QStringLiteral(" -thousands none");
-        break;
-    case -1:
-        r += QStringLiteral(" -thousands ") + custom;
-        break;
-    default:
-        break;
+    case 0: r += QStringLiteral(" -thousands auto"); break;
+    case 2: r += QStringLiteral(" -thousands ."); break;
+    case 3: r += QStringLiteral(" -thousands ,"); break;
+    case 4: r += QStringLiteral(" -thousands none"); break;
+    case -1: r += QStringLiteral(" -thousands ") + custom; break;
+    default: break;
     }
     return r;
 }
@@ -316,8 +270,7 @@ void TCalcDlg::TSComboChange(QComboBox *Sender)
 {
     if (fLoading)
         return;
-    const bool editable =
-        Sender->currentIndex() < 0 || Sender->currentIndex() == Sender->count() - 1;
+    const bool editable = Sender->currentIndex() < 0 || Sender->currentIndex() == Sender->count() - 1;
     if (Sender->isEditable() != editable) {
         const QSignalBlocker b(Sender);
         const int i = Sender->currentIndex();
@@ -345,9 +298,7 @@ void TCalcDlg::UpdatePreview()
     if (expr.trimmed().isEmpty()) {
         QString custom;
         const int ds = ComboChoice(DSCombo, custom);
-        const QChar mark = ds == 1   ? ProgramNumberFormat().DecimalSeparator
-                           : ds == 2 ? QChar(u'.')
-                                     : QChar(u',');
+        const QChar mark = ds == 1 ? ProgramNumberFormat().DecimalSeparator : ds == 2 ? QChar(u'.') : QChar(u',');
         expr = QStringLiteral("1578,78439234 + 0").replace(u',', mark);
     } else {
         expr = ExpandMacrosStatic(expr);
@@ -379,11 +330,10 @@ TMacroDlgDateCalc::TMacroDlgDateCalc(QWidget *Parent) : TMacroBaseFrame(Parent)
     MacroEditorDate1 = LineEditor(this, "MacroEditorDate1");
     MacroEditorDate2 = LineEditor(this, "MacroEditorDate2");
     ModeCombo = ListCombo(this, "ModeCombo",
-                          {QStringLiteral("Years"), QStringLiteral("Months"),
-                           QStringLiteral("Days"), QStringLiteral("Work Days (5 work day week)"),
-                           QStringLiteral("Work Days (6 work day week)"),
-                           QStringLiteral("Weekends (2 per week)"),
-                           QStringLiteral("Weekends (1 per week)"), QStringLiteral("Weeks")});
+                          {QStringLiteral("Years"), QStringLiteral("Months"), QStringLiteral("Days"),
+                           QStringLiteral("Work Days (5 work day week)"), QStringLiteral("Work Days (6 work day week)"),
+                           QStringLiteral("Weekends (2 per week)"), QStringLiteral("Weekends (1 per week)"),
+                           QStringLiteral("Weeks")});
     if (const QStringList t = MacroText(2119).split(u'|'); t.size() == ModeCombo->count())
         for (int i = 0; i < t.size(); ++i)
             ModeCombo->setItemText(i, t[i]);
@@ -401,8 +351,8 @@ void TMacroDlgDateCalc::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
     ModeCombo->setCurrentIndex(0);
-    const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral(" -date1 "), QStringLiteral(" -date2 "), QStringLiteral(" -mode ")});
+    const TOptionScan s =
+        ScanFrameOptions(Value, {QStringLiteral(" -date1 "), QStringLiteral(" -date2 "), QStringLiteral(" -mode ")});
     MacroEditorDate1->SetText(s.Value(0));
     MacroEditorDate2->SetText(s.Value(1));
     bool ok = false;
@@ -450,8 +400,8 @@ TMacroDlgNumList::TMacroDlgNumList(QWidget *Parent) : TMacroBaseFrame(Parent)
 void TMacroDlgNumList::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
-    const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral(" -style"), QStringLiteral(" -level"), QStringLiteral(" -start")});
+    const TOptionScan s =
+        ScanFrameOptions(Value, {QStringLiteral(" -style"), QStringLiteral(" -level"), QStringLiteral(" -start")});
     StyleEdit->setText(s.Value(0));
     LevelEdit->setText(s.Value(1));
     StartEdit->setText(s.Value(2));
@@ -459,8 +409,7 @@ void TMacroDlgNumList::SetParameters(const QString &Value)
 
 QString TMacroDlgNumList::GetParameters()
 {
-    QString r = QStringLiteral("-style ") + StyleEdit->text() + QStringLiteral(" -level ") +
-                LevelEdit->text();
+    QString r = QStringLiteral("-style ") + StyleEdit->text() + QStringLiteral(" -level ") + LevelEdit->text();
     if (!StartEdit->text().isEmpty())
         r += QStringLiteral(" -start ") + StartEdit->text();
     return r;
@@ -507,8 +456,7 @@ void TMacroDlgMTGender::EditorChanged(TMacroEditFrame *Sender)
         const int col = Sender == MacroEditorMal ? 0 : Sender == MacroEditorFem ? 1 : 2;
         for (const TGenderRow &r : kGenderWords) {
             const char *cells[] = {r.Male, r.Female, r.Neutral};
-            if (typed.isEmpty() ||
-                typed.compare(QLatin1String(cells[col]), Qt::CaseInsensitive) != 0)
+            if (typed.isEmpty() || typed.compare(QLatin1String(cells[col]), Qt::CaseInsensitive) != 0)
                 continue;
             const bool upper = typed.at(0).isUpper();
             fFilling = true;

@@ -29,8 +29,7 @@ void FillNames(QComboBox *C)
     const QString keep = C->currentText();
     const QSignalBlocker b(C);
     C->clear();
-    for (auto it = MacroState().TempMacroValues.cbegin(); it != MacroState().TempMacroValues.cend();
-         ++it)
+    for (auto it = MacroState().TempMacroValues.cbegin(); it != MacroState().TempMacroValues.cend(); ++it)
         C->addItem(it.key());
     C->setEditText(keep);
 }
@@ -71,10 +70,9 @@ void TMacroDlgSetTemp::SetParameters(const QString &Value)
     TMacroBaseFrame::SetParameters(Value);
     NameEdit->setEditText(QString());
     FillNames(NameEdit);
-    const TOptionScan s = ScanFrameOptions(Value,
-                                           {QStringLiteral("-name"), QStringLiteral("-content"),
-                                            QStringLiteral("-save"), QStringLiteral("-output")},
-                                           osNoLeadingBlank | osCutOneBefore);
+    const TOptionScan s = ScanFrameOptions(
+        Value, {QStringLiteral("-name"), QStringLiteral("-content"), QStringLiteral("-save"), QStringLiteral("-output")},
+        osNoLeadingBlank | osCutOneBefore);
     if (s.Has(0))
         NameEdit->setEditText(s.Value(0));
     if (s.Has(1))
@@ -110,14 +108,13 @@ void TMacroDlgSetTemp::SetOuterEmbedMode(bool Value)
         return;
     ValueLbl->hide();
     MacroEditor->hide();
-    resize(width(), NameLbl->sizeHint().height() + NameEdit->sizeHint().height() +
-                        OutputCheck->sizeHint().height() + S(40));
+    resize(width(), NameLbl->sizeHint().height() + NameEdit->sizeHint().height() + OutputCheck->sizeHint().height() +
+                        S(40));
 }
 
 TFormBorderStyle TMacroDlgSetTemp::GetMacroFormBorderStyle()
 {
-    return OuterEmbedMode() ? TFormBorderStyle::bsDialog
-                            : TMacroBaseFrame::GetMacroFormBorderStyle();
+    return OuterEmbedMode() ? TFormBorderStyle::bsDialog : TMacroBaseFrame::GetMacroFormBorderStyle();
 }
 
 // ---- gettemp ----------------------------------------------------------------------
@@ -138,8 +135,7 @@ TMacroDlgGetTemp::TMacroDlgGetTemp(QWidget *Parent) : TMacroBaseFrame(Parent)
 void TMacroDlgGetTemp::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
-    const TOptionScan s =
-        ScanFrameOptions(Value, {QStringLiteral("-name")}, osNoLeadingBlank | osCutOneBefore);
+    const TOptionScan s = ScanFrameOptions(Value, {QStringLiteral("-name")}, osNoLeadingBlank | osCutOneBefore);
     const QString name = s.Has(0) ? s.Value(0) : Value;
     NameEdit->setEditText(name);
     FillNames(NameEdit);

@@ -1,8 +1,8 @@
 #include "macrodialogs/text_frames.h"
 
-#include "dialogs/data_select.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/option_scanner.h"
+#include "dialogs/data_select.h"
 #include "macros/macro_syntax.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
@@ -136,10 +136,9 @@ void TMacroDlgTextCopy::SetParameters(const QString &Value)
     FromEdit->SetPosition(1);
     CountEdit->SetPosition(1);
     fCountOption = QStringLiteral("count");
-    const QStringList table = {QStringLiteral("-from"), QStringLiteral("-count"),
-                               QStringLiteral(" -tod"), QStringLiteral(" -to")};
-    const TOptionScan s =
-        ScanFrameOptions(Value, table, osNoLeadingBlank | osCutOneBefore | osTrimValues);
+    const QStringList table = {QStringLiteral("-from"), QStringLiteral("-count"), QStringLiteral(" -tod"),
+                               QStringLiteral(" -to")};
+    const TOptionScan s = ScanFrameOptions(Value, table, osNoLeadingBlank | osCutOneBefore | osTrimValues);
     if (s.Has(0))
         FromEdit->SetPosition(IntOr(s.Value(0), 1));
     // The count keeps the name it was written with, so an end position stays one.
@@ -154,14 +153,13 @@ void TMacroDlgTextCopy::SetParameters(const QString &Value)
 
 QString TMacroDlgTextCopy::GetParameters()
 {
-    return Source() + QStringLiteral(" -from ") + QString::number(FromEdit->Position()) +
-           QStringLiteral(" -") + fCountOption + u' ' + QString::number(CountEdit->Position());
+    return Source() + QStringLiteral(" -from ") + QString::number(FromEdit->Position()) + QStringLiteral(" -") +
+           fCountOption + u' ' + QString::number(CountEdit->Position());
 }
 
 TFormBorderStyle TMacroDlgTextCopy::GetMacroFormBorderStyle()
 {
-    return OuterEmbedMode() ? TFormBorderStyle::bsDialog
-                            : TMacroBaseFrame::GetMacroFormBorderStyle();
+    return OuterEmbedMode() ? TFormBorderStyle::bsDialog : TMacroBaseFrame::GetMacroFormBorderStyle();
 }
 
 // ---- pos and regexpos -------------------------------------------------------------
@@ -188,13 +186,11 @@ void TMacroDlgTextPos::SetParameters(const QString &Value)
     TTextSourceFrame::SetParameters(Value);
     RegExCheck->setChecked(MacroIndex == 70);
     if (RegExCheck->isChecked()) {
-        const TOptionScan s =
-            ScanFrameOptions(Value, {QStringLiteral(" -expr "), QStringLiteral(" -text ")});
+        const TOptionScan s = ScanFrameOptions(Value, {QStringLiteral(" -expr "), QStringLiteral(" -text ")});
         MacroEditorSub->SetText(UnescapeMacroTextAll(s.Value(0)));
         MacroEditor->SetText(s.Value(1));
     } else {
-        const TOptionScan s =
-            ScanFrameOptions(Value, {QStringLiteral(" -substr ")}, osNoLeadingBlank);
+        const TOptionScan s = ScanFrameOptions(Value, {QStringLiteral(" -substr ")}, osNoLeadingBlank);
         MacroEditorSub->SetText(s.Value(0));
         MacroEditor->SetText(s.Main);
     }
@@ -247,15 +243,14 @@ void TMacroDlgTextReplace::SetParameters(const QString &Value)
     TTextSourceFrame::SetParameters(Value);
     RegExCheck->setChecked(MacroIndex == 71);
     if (RegExCheck->isChecked()) {
-        const TOptionScan s =
-            ScanFrameOptions(Value, {QStringLiteral(" -expr "), QStringLiteral(" -repexpr "),
-                                     QStringLiteral(" -text ")});
+        const TOptionScan s = ScanFrameOptions(
+            Value, {QStringLiteral(" -expr "), QStringLiteral(" -repexpr "), QStringLiteral(" -text ")});
         MacroEditorOld->SetText(UnescapeMacroTextAll(s.Value(0)));
         MacroEditorNew->SetText(UnescapeMacroTextAll(s.Value(1)));
         MacroEditor->SetText(s.Value(2));
     } else {
-        const TOptionScan s = ScanFrameOptions(
-            Value, {QStringLiteral(" -oldtext "), QStringLiteral(" -newtext ")}, osNoLeadingBlank);
+        const TOptionScan s =
+            ScanFrameOptions(Value, {QStringLiteral(" -oldtext "), QStringLiteral(" -newtext ")}, osNoLeadingBlank);
         MacroEditorOld->SetText(s.Value(0));
         MacroEditorNew->SetText(s.Value(1));
         MacroEditor->SetText(s.Main);
@@ -267,10 +262,10 @@ QString TMacroDlgTextReplace::GetParameters()
 {
     if (RegExCheck->isChecked())
         return QStringLiteral("-text ") + Source() + QStringLiteral(" -expr ") +
-               EscapeStrayBraces(StripControlChars(MacroEditorOld->Text())) +
-               QStringLiteral(" -repexpr ") + EscapeStrayBraces(MacroEditorNew->Text());
-    return Source() + QStringLiteral(" -oldtext ") + MacroEditorOld->Text() +
-           QStringLiteral(" -newtext ") + MacroEditorNew->Text();
+               EscapeStrayBraces(StripControlChars(MacroEditorOld->Text())) + QStringLiteral(" -repexpr ") +
+               EscapeStrayBraces(MacroEditorNew->Text());
+    return Source() + QStringLiteral(" -oldtext ") + MacroEditorOld->Text() + QStringLiteral(" -newtext ") +
+           MacroEditorNew->Text();
 }
 
 int TMacroDlgTextReplace::GetCurMacroIndex(int)
@@ -280,8 +275,7 @@ int TMacroDlgTextReplace::GetCurMacroIndex(int)
 
 TFormBorderStyle TMacroDlgTextReplace::GetMacroFormBorderStyle()
 {
-    return OuterEmbedMode() ? TFormBorderStyle::bsDialog
-                            : TMacroBaseFrame::GetMacroFormBorderStyle();
+    return OuterEmbedMode() ? TFormBorderStyle::bsDialog : TMacroBaseFrame::GetMacroFormBorderStyle();
 }
 
 // ---- explode ------------------------------------------------------------------------
@@ -321,9 +315,8 @@ TExplodeForm::TExplodeForm(QWidget *Parent) : TMacroBaseFrame(Parent)
 void TExplodeForm::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
-    const TOptionScan s =
-        ScanFrameOptions(Value, {QStringLiteral("-delim"), QStringLiteral("-folder")},
-                         osNoLeadingBlank | osCutOneBefore);
+    const TOptionScan s = ScanFrameOptions(Value, {QStringLiteral("-delim"), QStringLiteral("-folder")},
+                                           osNoLeadingBlank | osCutOneBefore);
     // A delimiter of blanks only is kept: trimmed, it would be lost and the
     // macro would no longer split.
     const QString delim = s.Value(0);
@@ -355,9 +348,8 @@ void TExplodeForm::BrowseParentBtnClick()
         return;
     const QString current = ParentEdit->text().trimmed();
     TCustomQozData *preselected = current.isEmpty() ? nullptr : FindFolderByAutotext(current);
-    auto *folder = dynamic_cast<TQozData *>(
-        SelectData(MacroText(2796, QStringLiteral("Select the parent folder")), root, preselected,
-                   atFolders, true, true, false));
+    auto *folder = dynamic_cast<TQozData *>(SelectData(MacroText(2796, QStringLiteral("Select the parent folder")),
+                                                       root, preselected, atFolders, true, true, false));
     if (!folder)
         return;
     QString autotext = folder->FirstAutotext();
