@@ -1,11 +1,17 @@
 #include "macrodialogs/frame_registration.h"
 
 #include "macrodialogs/calc_frames.h"
+#include "macrodialogs/calendar_msgbox_frames.h"
+#include "macrodialogs/check_frames.h"
 #include "macrodialogs/cond_frame.h"
 #include "macrodialogs/datetime_frame.h"
+#include "macrodialogs/form_field_frames.h"
+#include "macrodialogs/input_key_frames.h"
 #include "macrodialogs/macro_base_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
+#include "macrodialogs/mouse_wait_frames.h"
+#include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
@@ -43,6 +49,35 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TCondDlg", [] { return new TCondDlg; }},
         {"TMacroDlgSetTemp", [] { return new TMacroDlgSetTemp; }},
         {"TMacroDlgGetTemp", [] { return new TMacroDlgGetTemp; }},
+        {"TInputMForm", [] { return new TInputMForm; }},
+        {"TSimKeyForm", [] { return new TSimKeyForm; }},
+        {"TAscForm", [] { return new TAscForm; }},
+        {"TRndForm", [] { return new TRndForm; }},
+        {"TSleepForm", [] { return new TSleepForm; }},
+        {"TClipboardForm", [] { return new TClipboardForm; }},
+        {"TPasteOptsForm", [] { return new TPasteOptsForm; }},
+        {"TCalendarForm", [] { return new TCalendarForm; }},
+        {"TMsgBoxDlg", [] { return new TMsgBoxDlg; }},
+        {"TMousePosForm", [] { return new TMousePosForm; }},
+        {"TSimMouseForm", [] { return new TSimMouseForm; }},
+        {"TMacroDlgBubble", [] { return new TMacroDlgBubble; }},
+        {"TMacroDlgWaitFor", [] { return new TMacroDlgWaitFor; }},
+        {"TMacroDlgTimeCalc", [] { return new TMacroDlgTimeCalc; }},
+        {"TSetLevelForm", [] { return new TSetLevelForm; }},
+        {"TMacroDlgOutput", [] { return new TMacroDlgOutput; }},
+        {"TMacroDlgOpenDlg", [] { return new TMacroDlgOpenDlg; }},
+        {"TMacroDlgLoop", [] { return new TMacroDlgLoop; }},
+        {"TMacroDlgInsertClb", [] { return new TMacroDlgInsertClb; }},
+        {"TMacroDlgForm", [] { return new TMacroDlgForm; }},
+        {"TMacroDlgLabel", [] { return new TMacroDlgLabel; }},
+        {"TMacroDlgEdit", [] { return new TMacroDlgEdit; }},
+        {"TMacroDlgCombo", [] { return new TMacroDlgCombo; }},
+        {"TMacroDlgNum", [] { return new TMacroDlgNum; }},
+        {"TMacroDlgRadio", [] { return new TMacroDlgRadio; }},
+        {"TMacroDlgGroup", [] { return new TMacroDlgGroup; }},
+        {"TMacroDlgPhraseCombo", [] { return new TMacroDlgPhraseCombo; }},
+        {"TMacroDlgCheckbox", [] { return new TMacroDlgCheckbox; }},
+        {"TMacroDlgCheckCombo", [] { return new TMacroDlgCheckCombo; }},
     };
     return makers;
 }

@@ -50,3 +50,74 @@ QString QuoteValue(const QString &Value);
 QString UnquoteValue(const QString &Value);
 
 } // namespace bvx
+
+#include <functional>
+
+namespace bvx
+{
+
+// One row of a frame's option table: the entry as the scanner compares it,
+// what its value does to the frame's controls, and how the controls write it
+// back (nothing when the controls hold the option's default).
+template <class TFrame> struct TFrameOption {
+    QString Name;
+    std::function<void(TFrame &Frame, const QString &Value)> Read;
+    std::function<void(TFrame &Frame, QString &Text)> Write;
+};
+
+// A frame's declarative option table on the shared scanner. Reading hands
+// each found value to its row; writing appends the rows in WriteOrder (table
+// order when empty). Text in front of the first option, which no row reads,
+// is kept and written back in front, so nothing of the user's text is lost.
+template <class TFrame> class TFrameOptionTable
+{
+public:
+    TFrameOptionTable(std::vector<TFrameOption<TFrame>> Rows, int Flags, std::vector<int> WriteOrder = {})
+        : fRows(std::move(Rows)), fFlags(Flags), fOrder(std::move(WriteOrder))
+    {
+        for (const TFrameOption<TFrame> &r : fRows)
+            fNames << r.Name;
+        if (fOrder.empty())
+            for (int i = 0; i < int(fRows.size()); ++i)
+                fOrder.push_back(i);
+    }
+    // The text in front of the options, as it stood.
+    QString Read(TFrame &Frame, const QString &Params) const
+    {
+        const TOptionScan s = ScanFrameOptions(Params, fNames, fFlags);
+        for (int i = 0; i < int(fRows.size()); ++i)
+            if (s.Has(i) && fRows[size_t(i)].Read)
+                fRows[size_t(i)].Read(Frame, s.Value(i));
+        return s.Main;
+    }
+    QString Write(TFrame &Frame, const QString &Main = QString()) const
+    {
+        QString out;
+        for (int i : fOrder)
+            if (fRows[size_t(i)].Write)
+                fRows[size_t(i)].Write(Frame, out);
+        if (Main.isEmpty())
+            return out;
+        return out.isEmpty() ? Main : Main + u' ' + out;
+    }
+
+private:
+    std::vector<TFrameOption<TFrame>> fRows;
+    QStringList fNames;
+    int fFlags;
+    std::vector<int> fOrder;
+};
+
+// Writing helpers: "-Name Value" only for a non-empty value, the flag only when set.
+inline void AppendNonEmpty(QString &Text, const QString &Name, const QString &Value)
+{
+    if (!Value.isEmpty())
+        AppendOption(Text, Name, Value);
+}
+inline void AppendFlagIf(QString &Text, const QString &Name, bool Set)
+{
+    if (Set)
+        AppendFlag(Text, Name);
+}
+
+} // namespace bvx

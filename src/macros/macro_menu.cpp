@@ -100,6 +100,8 @@ bool RowOffered(int Row)
         return false;
     if (Row == 89 && !env.MailAddInPresent)
         return false;
+    if (Row == 96 && !env.EmbeddedControlsReady)
+        return false;
     if ((Row == 81 || Row == 147) && !(env.AIReady && env.AIReady(Row)))
         return false;
     return true;
@@ -566,7 +568,8 @@ struct TRibbonBuild {
             return;
         }
         if (Number < 0 || Number >= kMacroCount ||
-            (!MacroRow(Number).Visible && !MacroMenuEnvironment().ShowHiddenMacros))
+            (!MacroRow(Number).Visible && !MacroMenuEnvironment().ShowHiddenMacros) ||
+            (Number == 96 && !MacroMenuEnvironment().EmbeddedControlsReady))
             return;
         switch (Number) {
         case 5:

@@ -40,6 +40,9 @@ struct TMacroMenuEnvironment {
     bool DirectorySignedIn = false;
     // Whether the AI engine of a row (81 translation, 147 generation) is ready.
     std::function<bool(int Row)> AIReady;
+    // The phrase editor can place form controls into a formatted phrase
+    // (row 96); until then its entries are not offered.
+    bool EmbeddedControlsReady = false;
     // Names of the global variables of the outer data context.
     std::function<QStringList()> GlobalVariableNames;
 };

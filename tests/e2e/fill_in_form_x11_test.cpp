@@ -3,6 +3,9 @@
 // the phrase, and a cancelled form puts nothing in.
 #include "e2e_program_suite.h"
 #include "e2e_xdotool.h"
+#include "macroforms/richtext/macro_items.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
 
 #include "support/screen_grab.h"
 
@@ -138,12 +141,37 @@ protected:
     static void SetUpTestSuite()
     {
         fData = std::make_unique<QTemporaryDir>();
-        const QString list = WritePhraseFile(fData->filePath(QStringLiteral("forms.qzp")),
-                                             {{QStringLiteral("hfm"), QStringLiteral("Hello {#formeditbox -text Name}")}},
-                                             fData->path() + u'/');
+        // The third phrase as the editor stores a designed field: formatted,
+        // the field a label of its own name.
+        RichDocument doc;
+        ApplyDefaultFont(doc);
+        InsertPhraseText(
+            doc, QStringLiteral("Dear {#forminput -text Name -type 0 -def Bob -variablename Name}"),
+            0, false);
+        const QByteArray rich = GetRichViewRVF(doc);
+        const QString plain = GetRichViewText(doc);
+        const QString list = WritePhraseFileWith(
+            fData->filePath(QStringLiteral("forms.qzp")), fData->path() + u'/',
+            [&](TTriggerRegistrySink &, TQozFile *file) {
+                const auto add = [&](const QString &Autotext, const QString &Text,
+                                     const QByteArray &Rich) {
+                    auto *p = static_cast<TQozPhrase *>(
+                        file->InsertNew(file->LastChild(), dtPhrase, Autotext, QString(), false));
+                    p->SetData(Text, Rich, !Rich.isEmpty(), false, {}, {}, nullptr, nullptr, {});
+                    if (!Rich.isEmpty())
+                        p->SetViewMode(1);
+                    p->AddDefaultAutotextTriggerWithText(Autotext);
+                };
+                add(QStringLiteral("hfm"), QStringLiteral("Hello {#formeditbox -text Name}"), {});
+                add(QStringLiteral("hfo"),
+                    QStringLiteral("{#form -text Order}{#formtext -text Your order}"
+                                   "{#forminput -text Name -type 0 -def Bob}"),
+                    {});
+                add(QStringLiteral("hfr"), plain, rich);
+            });
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QString(),
-                     {QStringLiteral("Phrase files loaded: 1 files, 1 autotexts"), QStringLiteral("Main window ready")});
+                     {QStringLiteral("Phrase files loaded: 1 files, 3 autotexts"), QStringLiteral("Main window ready")});
     }
     void SetUp() override
     {
@@ -152,11 +180,11 @@ protected:
         ASSERT_TRUE(fTarget->Clear());
     }
     // Types the abbreviation and waits for the form window to come up.
-    Window TypeAndWaitForForm()
+    Window TypeAndWaitForForm(const QString &Abbreviation = QStringLiteral("hfm"))
     {
         const QSet<Window> before = fScreen.ProgramWindows();
         fLifted = fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1"));
-        if (!TypeSeen(QStringLiteral("hfm")) || !TypeSeen(QStringLiteral(" ")))
+        if (!TypeSeen(Abbreviation) || !TypeSeen(QStringLiteral(" ")))
             return 0;
         Window form = 0;
         WaitFor(
@@ -199,6 +227,49 @@ TEST_F(FillInFormOnDisplay, TheFormAsksAndTheAnswerGoesIntoThePhrase)
     // Without a window manager nobody gives the focus back to the target.
     fScreen.Focus(fTarget->Window());
     EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Hello Ann ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
+}
+
+// The form macro names the window; the label and the designed field show,
+// the field with its default from the first run on.
+TEST_F(FillInFormOnDisplay, TheFormShowsItsTitleLabelAndDefaultAtTheFirstRun)
+{
+    const Window form = TypeAndWaitForForm(QStringLiteral("hfo"));
+    ASSERT_NE(form, 0u) << fSession->LogText().right(3000).toStdString();
+    fScreen.Focus(form);
+    ASSERT_TRUE(WaitForInput());
+    // The window manager's title may carry the program's name behind a dash.
+    EXPECT_EQ(Xdotool({QStringLiteral("getwindowname"), QString::number(form)})
+                  .trimmed()
+                  .section(u" \u2014 "_qs, 0, 0),
+              QStringLiteral("Order"));
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_fill_in_form_designed.png"));
+    fScreen.Grab().save(picture);
+    std::printf("designed fill-in form: %s\n", qPrintable(picture));
+    // The label and the field make the window taller than the buttons alone.
+    EXPECT_GT(fScreen.Geometry(form).height(), 110);
+    fScreen.Key(XK_Return, XK_Control_L);
+    fScreen.Focus(fTarget->Window());
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Bob ")))
+        << fTarget->Line().toStdString() << "\n"
+        << fSession->LogText().right(3000).toStdString();
+}
+
+// A designed field the editor stored in a formatted phrase, under the name
+// of its result, shows its default as well.
+TEST_F(FillInFormOnDisplay, AFormattedPhrasesDesignedFieldShowsItsDefault)
+{
+    const Window form = TypeAndWaitForForm(QStringLiteral("hfr"));
+    ASSERT_NE(form, 0u) << fSession->LogText().right(3000).toStdString();
+    fScreen.Focus(form);
+    ASSERT_TRUE(WaitForInput());
+    const QString picture = QDir::temp().filePath(QStringLiteral("bvx_fill_in_form_formatted.png"));
+    fScreen.Grab().save(picture);
+    std::printf("formatted phrase's form: %s\n", qPrintable(picture));
+    fScreen.Key(XK_Return, XK_Control_L);
+    fScreen.Focus(fTarget->Window());
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Dear Bob ")))
         << fTarget->Line().toStdString() << "\n"
         << fSession->LogText().right(3000).toStdString();
 }

@@ -533,3 +533,232 @@ TEST(PhraseEditorInsertsOnDisplay, TheTagSplitterKeepsAWidthDraggedByHandUntilIt
     ScreenShot("brevantix_phrase_tag_splitter_auto");
     session.Stop();
 }
+
+namespace
+{
+// The visible window of the program whose title is Caption; empty when none
+// comes up within the time.
+QString WaitForDialog(const QString &Caption, int Ms = 8000)
+{
+    QString found;
+    WaitFor([&] {
+        found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QLatin1Char('^') + QRegularExpression::escape(Caption) + QLatin1Char('$')})
+                    .section(u'\n', 0, 0)
+                    .trimmed();
+        return !found.isEmpty();
+    }, Ms);
+    return found;
+}
+
+bool DialogGone(const QString &Caption)
+{
+    return WaitFor([&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                        QLatin1Char('^') + QRegularExpression::escape(Caption) + QLatin1Char('$')})
+            .trimmed()
+            .isEmpty();
+    }, 5000);
+}
+
+void Keys(std::initializer_list<const char *> Names, int Pause = 250)
+{
+    for (const char *k : Names) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(Pause);
+    }
+}
+
+void TypeText(const QString &Text)
+{
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), Text});
+    QThread::msleep(200);
+}
+
+// The right-most run of Color in Row between X0 and X1.
+std::pair<int, int> LastColourRun(const QImage &Shot, int Row, int X0, int X1, const QColor &Color)
+{
+    int first = -1, last = -1;
+    for (int x = std::min(X1, Shot.width()) - 1; x >= std::max(0, X0); --x) {
+        const bool in = Shot.pixelColor(x, Row) == Color;
+        if (in && last < 0)
+            last = x;
+        if (!in && last >= 0) {
+            first = x + 1;
+            break;
+        }
+    }
+    return {first, last};
+}
+} // namespace
+
+// The form macros of the macro menu open their dialogs, go in with what the
+// user typed there, and a double click on one opens its dialog again with
+// its values, as the ribbon's "Input and forms" group offers them.
+TEST(PhraseEditorInsertsOnDisplay, FormMacrosOfTheMenuOpenTheirDialogsAndOpenAgainOnADoubleClick)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("forms.qzp"));
+    QString id;
+    const QString list =
+        WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Order"), QStringLiteral("Dear "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Order"), window, panel))
+            << session.LogText().toStdString();
+        Keys({"ctrl+End"});
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint forms = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1627_"));
+        ASSERT_FALSE(forms.isNull()) << session.LogText().right(2000).toStdString();
+        // "Input and forms": input, form input, then the form-field group;
+        // its first entry is the fill-in form, its second the form text.
+        const auto chooseFormField = [&](int Below) {
+            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(forms.x()),
+                     QString::number(forms.y()), QStringLiteral("click"), QStringLiteral("1")});
+            QThread::msleep(500);
+            Keys({"Down", "Down", "Down", "Right"});
+            for (int i = 0; i < Below; ++i)
+                Keys({"Down"});
+        };
+        chooseFormField(0);
+        ScreenShot("brevantix_form_macro_menu");
+        Keys({"Return"});
+        const QString formDlg = WaitForDialog(QStringLiteral("Fill-in form"));
+        ASSERT_FALSE(formDlg.isEmpty()) << session.LogText().right(3000).toStdString();
+        // From the name of the result to the frame's first field.
+        Keys({"Tab"});
+        TypeText(QStringLiteral("Order form"));
+        ScreenShot("brevantix_form_macro_window_dialog");
+        Keys({"Return"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Fill-in form")));
+        TypeText(QStringLiteral(", "));
+
+        chooseFormField(1);
+        Keys({"Return"});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Form text")).isEmpty()) << session.LogText().right(3000).toStdString();
+        Keys({"Tab"});
+        TypeText(QStringLiteral("Hello"));
+        ScreenShot("brevantix_form_text_dialog");
+        Keys({"Return"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Form text")));
+        QThread::msleep(400);
+
+        // The label's macro is the last chip of the form macros' colour on
+        // the first line (its top edge, above the caption); a double click on
+        // it opens its dialog with its text.
+        const QColor form = RichColor(GetMacroHighlightColor(QStringLiteral("{#formtext -text x}")));
+        QImage shot;
+        int row = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            shot = Screen();
+            row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1250, form, 30);
+            return row >= 0;
+        }, 5000));
+        ScreenShot("brevantix_form_macros_inserted");
+        ASSERT_GE(row, 0);
+        const auto [first, last] = LastColourRun(shot, row + 1, panel.x() + 450, panel.x() + 1250, form);
+        ASSERT_GT(last - first, 20);
+        MoveTo(QPoint((first + last) / 2, row + 6));
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Form text")).isEmpty()) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_form_text_dialog_again");
+        Keys({"Tab", "End"});
+        TypeText(QStringLiteral(" there"));
+        Keys({"Return"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Form text")));
+        QThread::msleep(400);
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Order"));
+    ASSERT_TRUE(stored.Found);
+    // Each macro with what its dialog was given (and the name of its result).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Dear \\{#form -text Order form( -variablename [^}]+)?\\}, "
+                                                  "\\{#formtext -text Hello there( -variablename [^}]+)?\\}$"))
+                    .match(stored.Plain)
+                    .hasMatch())
+        << stored.Plain.toStdString();
+}
+
+// Key press from the ribbon's typing group: its dialog turns the chosen
+// modifiers and key into the macro, and a double click on the macro opens the
+// dialog with those choices again.
+TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("keys.qzp"));
+    QString id;
+    const QString list =
+        WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Keys"), QStringLiteral("Press "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Keys"), window, panel))
+            << session.LogText().toStdString();
+        Keys({"ctrl+End"});
+        // The typing group lies beyond the window: the ribbon is scrolled to its end.
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QString shown = session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
+        const int ribbonHigh = shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
+        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
+                 QString::number(ribbonHigh - 5)});
+        for (int i = 0; i < 40; ++i)
+            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
+        QThread::msleep(300);
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
+        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
+        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
+        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(typing.x()),
+                 QString::number(typing.y()), QStringLiteral("click"), QStringLiteral("1")});
+        QThread::msleep(500);
+        // The keys, their last entry: the dialog.
+        Keys({"Down", "Right", "Up"});
+        ScreenShot("brevantix_key_press_menu");
+        Keys({"Return"});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Key press")).isEmpty()) << session.LogText().right(3000).toStdString();
+        // Modifiers: the fifth entry, Ctrl+Alt; the key: Del.
+        Keys({"Tab", "Down", "Down", "Down", "Down", "Down", "Tab"});
+        TypeText(QStringLiteral("Del"));
+        ScreenShot("brevantix_key_press_dialog");
+        Keys({"alt+o"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        QThread::msleep(400);
+        // A double click on the macro opens the dialog with its choices;
+        // Escape leaves the phrase as it was.
+        const QColor key = RichColor(GetMacroHighlightColor(QStringLiteral("{#CTRL {#ALT {#DEL}}}")));
+        QImage shot;
+        int row = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            shot = Screen();
+            row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1250, key, 20);
+            return row >= 0;
+        }, 5000));
+        ScreenShot("brevantix_key_press_inserted");
+        ASSERT_GE(row, 0);
+        const auto [first, last] = LastColourRun(shot, row + 1, panel.x() + 450, panel.x() + 1250, key);
+        ASSERT_GT(last - first, 10);
+        MoveTo(QPoint((first + last) / 2, row + 6));
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Key press")).isEmpty()) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        ScreenShot("brevantix_key_press_dialog_again");
+        Keys({"Escape"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Keys"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Press \\{#CTRL \\{#ALT \\{#DEL\\}\\}( -variablename [^}]+)?\\}$"))
+                    .match(stored.Plain)
+                    .hasMatch())
+        << stored.Plain.toStdString();
+}

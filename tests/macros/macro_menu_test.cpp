@@ -503,3 +503,29 @@ TEST_F(MenuEnv, ABuildAgainLeavesNoMenuOfTheOneBefore)
     Build(1u << 1, false);
     EXPECT_LT(Menu.findChildren<QMenu *>().size(), menus);
 }
+
+// The form-control entries insert nothing until the editor can place such
+// controls, so neither the menus nor the ribbon offer them before.
+TEST_F(MenuEnv, FormControlEntriesComeOnlyWhenTheEditorCanPlaceThem)
+{
+    const auto ribbonHas96 = [] {
+        QToolBar bar;
+        BuildMacroRibbonItems(&bar, [](QAction *) {}, &bar);
+        for (QAction *a : bar.findChildren<QAction *>())
+            if (ObjectTag(a) % 100 == 96 && ObjectTag(a) >= 30000)
+                return true;
+        return false;
+    };
+    MacroMenuEnvironment().EmbeddedControlsReady = false;
+    Build(AllKinds, false);
+    EXPECT_EQ(FindTag(&Menu, 96, true), nullptr);
+    EXPECT_FALSE(ribbonHas96());
+    // The rest of the form group stays.
+    EXPECT_NE(FindTag(&Menu, 42, false), nullptr);
+    MacroMenuEnvironment().EmbeddedControlsReady = true;
+    Build(AllKinds, false);
+    QAction *controls = FindTag(&Menu, 96, true);
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->menu()->actions().size(), 5);
+    EXPECT_TRUE(ribbonHas96());
+}
