@@ -1,0 +1,50 @@
+// The user's mail accounts, handed out after every settings load: the
+// "MailAccounts" setting and the secret store their passwords live in; and
+// what the mail macro reaches in the main window.
+#include "mainwindow/frame/main_window.h"
+
+#include "integrations/mail_accounts.h"
+#include "integrations/mail_macros.h"
+#include "platform/desktop/secret_store.h"
+#include "ui/dialog_windows.h"
+
+namespace bvx
+{
+
+void TqozMWnd4::ApplyMailSettings()
+{
+    const QString section = QStringLiteral("Mail"), name = QStringLiteral("MailAccounts");
+    auto secrets = std::make_shared<TSecretStore>(SettingsSecretStore(fSettings.Context(), QStringLiteral("Mail")));
+    // A password written into the setting moves to the secret store; the
+    // next save leaves it out. One the store refuses is dropped, not kept.
+    QString xml = fSettings.Str(section, name);
+    const QList<TFoundMailPassword> found = TakeMailAccountPasswords(xml);
+    for (const TFoundMailPassword &p : found)
+        if (!secrets->Store(p.first, p.second))
+            DoLog(QStringLiteral("The password of the mail login %1 could not be stored").arg(p.first), 8);
+    if (!found.isEmpty())
+        fSettings.SetValue(section, name, xml);
+    QString defaultKey;
+    std::vector<TMailAccount> accounts = ParseMailAccounts(xml, &defaultKey);
+    SetConfiguredMailAccounts(std::move(accounts), defaultKey);
+    SetMailSecretStore(std::move(secrets));
+}
+
+void TqozMWnd4::InstallMailMacros()
+{
+    TMailMacroPorts &p = MailMacroPorts();
+    p.MailMode = [this] {
+        return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode"));
+    };
+    p.WebMailURL = [this] {
+        return fSettings.Str(QStringLiteral("Web"), QStringLiteral("WebMailURL"));
+    };
+    p.UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    p.MailFailed = [this](const QString &Text) {
+        DoLog(Text, 8);
+        ShowMessageBox(this, Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);
+    };
+    bvx::InstallMailMacros();
+}
+
+} // namespace bvx
