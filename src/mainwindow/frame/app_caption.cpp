@@ -1,14 +1,15 @@
 #include "mainwindow/frame/app_caption.h"
 
 #include "foundation/system_versions.h"
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/paths.h"
-#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/tray/typing_stats.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
-#include "mainwindow/tray/status_text.h"
-#include "phrasedata/services.h"
 #include "settings/settings.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 // Work that waits until two seconds after start-up.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,8 +67,9 @@ void TqozMWnd4::DelayTimerTimer()
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowIcompatDlg"))) {
         const QStringList found = CheckIncompatibleApps(RunningExecutables());
         if (!found.isEmpty())
-            ShowNotification(QStringLiteral("These programs may use the same keys:\r") + found.join(QLatin1Char('\r')),
-                             QString(), 10000, QString());
+            Tray().ShowNotification(QStringLiteral("These programs may use the same keys:\r") +
+                                        found.join(QLatin1Char('\r')),
+                                    QString(), 10000, QString());
     }
     DoLog(QStringLiteral("CheckAsian begin"), 0);
     DoLog(QStringLiteral("CheckAsian end"), 0);

@@ -2,6 +2,8 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
 #include "macroforms/richtext/rich_form.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "ai/ai_macros.h"
 #include "integrations/update_check.h"
@@ -53,6 +55,7 @@
 #include "popupmenu/popup_settings.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -64,6 +67,7 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    CreateTray();
     setWindowTitle(QApplication::applicationDisplayName());
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
@@ -98,6 +102,11 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
         ApplySettingChange(K, Old, New);
     };
+}
+
+void TqozMWnd4::CopyTextToClipboard(const QString &Text)
+{
+    QGuiApplication::clipboard()->setText(Text);
 }
 
 TqozMWnd4::~TqozMWnd4()
@@ -222,7 +231,8 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     case WM_SKIPBALLOON: {
         QString text = AppLanguage().TranslateStr(784);
-        ShowBubble(text.isEmpty() ? tr("The abbreviation was not expanded.") : text, 27, false);
+        Tray().ShowBubble(text.isEmpty() ? tr("The abbreviation was not expanded.") : text, 27,
+                          false);
         break;
     }
     default:

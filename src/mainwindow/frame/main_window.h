@@ -15,7 +15,6 @@
 #include "mainwindow/frame/paths.h"
 #include "mainwindow/ribbon/small_commands.h"
 #include "mainwindow/frame/theme.h"
-#include "mainwindow/tray/typing_stats.h"
 #include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
 #include "ui/dpi_icons.h"
@@ -52,6 +51,8 @@ namespace bvx
 {
 
 class TCustomTrayIconEx;
+class TMainTray;
+struct TTypingStats;
 class TAzureAccPopup;
 class TTrayHintDlg;
 class THKEngine;
@@ -181,14 +182,9 @@ public:
     // Program window and notices.
     void ShowProgramWindow();
     void FocusStartFile();
-    void ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name);
-    void HideNotification(const QString &Name);
 
-    // Balloons (tray_balloons.cpp): the program's notices (shown only when
-    // balloons are on, unless forced), the first-start balloon and the
-    // notifications of phrase macros.
-    void ShowBubble(const QString &Text, int Kind, bool Force);
-    void ShowFirstStartBubble();
+    // The tray area: its icon's balloons and notices (tray/main_tray.h).
+    TMainTray &Tray() const { return *fMainTray; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -197,13 +193,6 @@ public:
     void ShowFirstStartWizard();
     bool FirstStartPending() const { return fFirstStartPending; }
     bool FirstStartRunning() const { return fFirstStartRunning; }
-    void ShowMacroNotification(const QString &Params);
-    void ShowMacroBalloon(const QString &Text, int Kind);
-    void SetDoBubbles(bool Value) { fDoBubbles = Value; }
-    int NotificationCounter() const { return fNotificationCounter; }
-    // The kind of the notice shown last (what a click on it does).
-    int BalloonKind() const { return fBalloonKind; }
-    bool IsCaretNearTray() const;
 
     // Tray icon state and menu (tray_state.cpp).
     void UpdateTrayIcon();
@@ -416,7 +405,7 @@ public:
     const QString &NewCloudFiles() const { return fNewCloudFiles; }
     // The folders searched; the cloud services' local folders unless set.
     std::function<QStringList()> CloudScanRoots;
-    TTypingStats &TypingStats() { return fStats; }
+    TTypingStats &TypingStats() { return *fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
     void InitSQLStatsServer();
@@ -1427,6 +1416,8 @@ private:
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
+    // Makes the tray area and hands it what it needs of the program (tray_wiring.cpp).
+    void CreateTray();
     std::optional<QString> ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
@@ -1441,6 +1432,10 @@ private:
     void UpdateBalloonClick(int Kind);
     void ApplyUpdateEnvironment();
     void StoreUpdateState();
+    // Declared first so that they are freed last: the parts freed before them may still
+    // post a notice or count a phrase.
+    std::unique_ptr<TMainTray> fMainTray;
+    std::unique_ptr<TTypingStats> fStats;
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
@@ -1584,8 +1579,6 @@ private:
     int fIgnoredAtExec = -1;
     bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
-    bool fDoBubbles = true;
-    int fBalloonKind = 0, fNotificationCounter = 0;
     // The way the last dropped file was taken (a drop's "for all" answer).
     int fLastDDAct = 7;
     // Status bar.
@@ -1604,7 +1597,6 @@ private:
     QPointer<QThread> fDropBoxThread;
     void DropBoxScanDone(const QStringList &Found, bool Manual);
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
-    TTypingStats fStats;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
     std::unique_ptr<TSQLStatsThread> StatsSQLConnection;
     bool fStatsShuttingDown = false;

@@ -1,7 +1,8 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/builtin_secrets.h"
@@ -61,8 +62,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         UpdateLevelsMenu();
     }
     if (r.Loaded) {
-        fStats = LoadTypingStats(fSettings);
-        ComputeStatsSavings(fStats, DoStatistics());
+        *fStats = LoadTypingStats(fSettings);
+        ComputeStatsSavings(*fStats, DoStatistics());
         ApplySearchSettings();
         UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
@@ -89,7 +90,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
     StoreAISettings();
     MoveProxyPasswordToSecrets();
-    StoreTypingStats(fSettings, fStats);
+    StoreTypingStats(fSettings, *fStats);
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

@@ -3,6 +3,7 @@
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
 #include "dialogs/data_select.h"
@@ -62,7 +63,9 @@ void TqozMWnd4::CreatePhraseViews()
     };
     fProgramState->Log = [this](const QString &Text) { DoLog(Text, 0); };
     fProgramState->SetWindowEnabled = [this](bool Enabled) { fPhraseViews->setEnabled(Enabled); };
-    fProgramState->ShowNotice = [this](const QString &Text) { ShowNotification(Text, QString(), 2000, QString()); };
+    fProgramState->ShowNotice = [this](const QString &Text) {
+        Tray().ShowNotification(Text, QString(), 2000, QString());
+    };
     fPhraseViews->EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     fSounds = std::make_unique<TEventSounds>();
     // The desktop's colour scheme; without a portal the trees keep the light look.

@@ -3,6 +3,7 @@
 // item moves to the top instead), and the history can be emptied. Typed
 // sentences, word sequences and corrections become learned phrases.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/clipboard.h"
 #include "foundation/text_chars.h"
@@ -130,7 +131,8 @@ void TqozMWnd4::AutoCollectClipboard(TExtendedFile *History)
     AutoClipCount = 0;
     ShowFolderToolbarAtFreePlace(History);
     fEditPhrasesItem = History;
-    ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"), 26, false);
+    Tray().ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"),
+                      26, false);
     DoLog(QStringLiteral("Clipboard history opened for collecting"), 0);
 }
 
@@ -459,7 +461,7 @@ void TqozMWnd4::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
     for (const QString &arg : {typed, correct})
         if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
             notice.replace(at, 2, arg);
-    ShowBubble(notice, 1, false);
+    Tray().ShowBubble(notice, 1, false);
     PlayEventSound(4);
     DoLog(QStringLiteral("Auto-correction learned"), 0);
 }

@@ -3,6 +3,7 @@
 // content (text, formatted text, web pages, pictures, tables) the way the
 // user chooses once, anything else as a phrase that opens the file.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/text_chars.h"
 #include "mainwindow/items/item_moves.h"
@@ -294,7 +295,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         });
     } else if (!cancelled && !toldOf) {
         DoLog(QStringLiteral("Nothing added by the drop"), 0);
-        ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
+        Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
     }
     return placed;
 }

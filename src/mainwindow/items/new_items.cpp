@@ -5,6 +5,7 @@
 // another process.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "dialogs/data_select.h"
 #include "editors/phrase_frame.h"
@@ -804,8 +805,8 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
-                     QString(), 2000, QString());
+    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+                            QString(), 2000, QString());
     // OK with Shift: the window opens on the new phrase.
     if (result == 6)
         EditPopupData(phrase);
@@ -883,8 +884,8 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
-                     QString(), 2000, QString());
+    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+                            QString(), 2000, QString());
 }
 
 QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)

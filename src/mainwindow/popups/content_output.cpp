@@ -2,6 +2,7 @@
 // insertion evaluates them, fill-in forms asked (a cancelled form puts
 // nothing there), then a short notice.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "expansion/formatted_output.h"
 #include "foundation/clipboard.h"
@@ -182,7 +183,7 @@ void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
                                : QStringLiteral("\"%s\" copied");
         const QString text = s.replace(QLatin1String("%s"), Item->NonEmptyDescription());
         DoLog(QStringLiteral("Copied: ") + Item->NonEmptyDescription(), 3);
-        ShowNotification(text, QString(), 2000, QString());
+        Tray().ShowNotification(text, QString(), 2000, QString());
     };
     if (auto *v = dynamic_cast<TQozVariable *>(Item)) {
         // The value as it stands: copying does not advance a counter.

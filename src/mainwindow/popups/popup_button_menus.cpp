@@ -2,6 +2,7 @@
 // (content-level) button or on a scroll button; and the floating toolbars
 // that an entry's menu shows or folds.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
 #include "mainwindow/popups/floating_toolbars.h"
@@ -380,9 +381,9 @@ void TqozMWnd4::ShowFolderToolbar(TCustomQozFolder *Folder, int X, int W, int Y)
     if (fViews)
         fViews->HidePopupMenus();
     fExpansion->SetIgnoredPhrase(Folder);
-    ShowBubble(text == 2859 ? AppTextOr(2859, "This folder is not available in this program")
-                            : AppTextOr(2844, "Floating toolbars are switched off"),
-               text == 2859 ? 19 : 0, false);
+    Tray().ShowBubble(text == 2859 ? AppTextOr(2859, "This folder is not available in this program")
+                                   : AppTextOr(2844, "Floating toolbars are switched off"),
+                      text == 2859 ? 19 : 0, false);
 }
 
 } // namespace bvx

@@ -2,9 +2,10 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/trees/phrase_views.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -115,9 +116,12 @@ public:
         // The notice's text with the item in it; the item alone without texts.
         QString s = AppLanguage().TranslateStr(TextId);
         s = s.isEmpty() ? Text : s.replace(QLatin1String("%s"), Text);
-        fW.ShowBubble(s, Kind, false);
+        fW.Tray().ShowBubble(s, Kind, false);
     }
-    void ShowMacroNotification(const QString &Params) override { fW.ShowMacroNotification(Params); }
+    void ShowMacroNotification(const QString &Params) override
+    {
+        fW.Tray().ShowMacroNotification(Params);
+    }
     void SetBlockedMark(bool Start) override
     {
         // The icon shows "not served here" while typing is blocked in the target.
@@ -539,7 +543,7 @@ void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCus
         (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
         return;
     // A notice shown before (a bubble of the typed text) would cover the list.
-    HideNotification(QString());
+    Tray().HideNotification(QString());
     Menu->HideMenu(hrProgram);
     if (!FillDataMenu(Menu, List, Application, WndTitle))
         return;

@@ -1,7 +1,8 @@
 // The program's install step: the verified setup goes to the update service
 // or the installer helper, and the program ends so that it can be replaced.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/app_caption.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/logger.h"
@@ -58,9 +59,10 @@ bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
         DoLog(QStringLiteral("Update could not be started: neither the update service nor qozinst took %1").arg(setup), 8);
         fUpdateInstallState = 4;
         // Told even while balloons are off; a click tries again.
-        fBalloonKind = 35;
-        ShowNotification(AppTextOr(4475, "The update could not be installed. Click here to try again."), QString(), 2000,
-                         QString());
+        Tray().SetBalloonKind(35);
+        Tray().ShowNotification(
+            AppTextOr(4475, "The update could not be installed. Click here to try again."),
+            QString(), 2000, QString());
         return false;
     }
     // The helper reads the setup from the update folder once the program ended.
@@ -75,7 +77,9 @@ bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
     UpdateAppCaption(*this);
     StoreUpdateState();
     SaveSettings();
-    ShowBubble(AppTextOr(2652, "The update is being installed. Brevantix starts again when it is done."), 0, false);
+    Tray().ShowBubble(
+        AppTextOr(2652, "The update is being installed. Brevantix starts again when it is done."),
+        0, false);
     if (Silent)
         QMetaObject::invokeMethod(this, [this] { CloseMainWindow(); }, Qt::QueuedConnection);
     else

@@ -1,7 +1,8 @@
 // The update check in the running program: when a check is due, the
 // messages of the check and the download, and the choice of an offer.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/app_caption.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/date_utils.h"
 #include "foundation/logger.h"
@@ -91,10 +92,14 @@ void TqozMWnd4::CheckForUpdates()
     for (const QString &name : left) {
         if (oldVersion >= current) {
             if (fUpdateInstallState == 4) {
-                ShowBubble(AppTextOr(4475, "The update could not be installed. Click here to try again."), 35, false);
+                Tray().ShowBubble(
+                    AppTextOr(4475, "The update could not be installed. Click here to try again."),
+                    35, false);
             } else {
                 fKeepUpdateFolder = true;
-                ShowBubble(AppTextOr(4472, "An update is ready to install. Click here to install it."), 32, false);
+                Tray().ShowBubble(
+                    AppTextOr(4472, "An update is ready to install. Click here to install it."), 32,
+                    false);
             }
             SetUpdateState(true, fUpdateAvailable);
             UpdateTrayMenu();
@@ -104,7 +109,8 @@ void TqozMWnd4::CheckForUpdates()
         fSettings.SetValue(kGeneral, QStringLiteral("LastInstallCRC"), QStringLiteral("0"));
         if (!QFile::remove(folder.filePath(name)))
             DoLog(QStringLiteral("The setup %1 could not be deleted\r\nErrorCode: #4").arg(name), 8);
-        ShowBubble(AppTextOr(4474, "The program was updated. Click here to see what is new."), 34, false);
+        Tray().ShowBubble(
+            AppTextOr(4474, "The program was updated. Click here to see what is new."), 34, false);
     }
     if (oldVersion != 0 && oldVersion < current) {
         oldVersion = 0;
@@ -306,12 +312,13 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         else if (fSettings.Bool(kGeneral, QStringLiteral("SilentUpdates")))
             DoUpdatesFound(false);
         else
-            ShowBubble(AppTextOr(4470, "Updates are available. Click here to see them."), 31, false);
+            Tray().ShowBubble(AppTextOr(4470, "Updates are available. Click here to see them."), 31,
+                              false);
         break;
     }
     case WM_NOUPDATEFOUND:
         DoLog(QStringLiteral("No update found"), 0);
-        ShowBubble(tr("You have the latest version."), 0, true);
+        Tray().ShowBubble(tr("You have the latest version."), 0, true);
         break;
     case WM_UPDATEDOWNLOADING:
         fUpdateDownloading = true;
@@ -331,7 +338,9 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
             DoInstallUpdate(QString(), true);
         } else {
             fKeepUpdateFolder = true;
-            ShowBubble(AppTextOr(4472, "An update is ready to install. Click here to install it."), 32, false);
+            Tray().ShowBubble(
+                AppTextOr(4472, "An update is ready to install. Click here to install it."), 32,
+                false);
         }
         break;
     case WM_UPDATEERROR: {
@@ -341,11 +350,12 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         fUpdateDownloading = false;
         if (LParam == 2) {
             DoLog(QStringLiteral("Installation file is not genuine"), 8);
-            ShowBubble(tr("The downloaded update is not genuine and was deleted."), 33, true);
+            Tray().ShowBubble(tr("The downloaded update is not genuine and was deleted."), 33,
+                              true);
         } else {
             DoLog(download ? QStringLiteral("Update download failed") : QStringLiteral("Update server not reached"), 8);
             if (tell)
-                ShowBubble(tr("The update server cannot be reached."), 0, true);
+                Tray().ShowBubble(tr("The update server cannot be reached."), 0, true);
         }
         break;
     }

@@ -2,6 +2,7 @@
 // database setting, items' actions are queued as entries, and its notices
 // reach the log.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "database/sql_stats_thread.h"
 #include "foundation/system_users.h"
@@ -48,9 +49,9 @@ void TqozMWnd4::InitSQLStatsServer()
     if (!fStatsOwner)
         fStatsOwner = std::make_unique<TStatsOwner>(*this);
     const QString user = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
-    StatsSQLConnection = std::make_unique<TSQLStatsThread>(fStatsOwner.get(), location, user,
-                                                           GetWorkgroupName(), QString(), fStats.Speed,
-                                                           static_cast<long double>(fStats.Loan));
+    StatsSQLConnection = std::make_unique<TSQLStatsThread>(
+        fStatsOwner.get(), location, user, GetWorkgroupName(), QString(), fStats->Speed,
+        static_cast<long double>(fStats->Loan));
     DoLog(QStringLiteral("Statistics writer started"), 3);
 }
 

@@ -2,6 +2,7 @@
 // with their link, icon, progress bar and close button, and the clicks on it.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/status_text.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
@@ -614,10 +615,10 @@ void TqozMWnd4::UpdateStatusBar()
         in.HtmlPath = item->GetHTMLDataPath(QStringLiteral(" \u00bb "));
         in.DataClicked = true;
     }
-    in.TotalPhrases = fStats.TotalPhrases;
-    in.TotalTimeSaved = fStats.TotalTimeSaved;
-    in.TotalMoneySaved = fStats.TotalMoneySaved;
-    in.MoneyText = QLocale().toCurrencyString(fStats.TotalMoneySaved, QString(), 0);
+    in.TotalPhrases = fStats->TotalPhrases;
+    in.TotalTimeSaved = fStats->TotalTimeSaved;
+    in.TotalMoneySaved = fStats->TotalMoneySaved;
+    in.MoneyText = QLocale().toCurrencyString(fStats->TotalMoneySaved, QString(), 0);
     const TStatusTextResult r = StatusText(in);
     fStatusBarMode = r.Mode;
     if (r.Text != StatusBarText())

@@ -1,8 +1,8 @@
 // Balloons of the tray icon: the program's notices, the first-start balloon
 // and the notifications that phrase macros ask for, each by name so that it
 // can be replaced and closed.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/tray_balloons.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "macros/macro_syntax.h"
 #include "ui/language.h"
@@ -57,17 +57,17 @@ QString MacroNotificationName(int Counter)
     return QStringLiteral("BrevantixMacroNotification") + QString::number(Counter);
 }
 
-bool TqozMWnd4::IsCaretNearTray() const
+bool TMainTray::IsCaretNearTray() const
 {
-    return bvx::IsCaretNearTray(quintptr(WndBeforePopup()));
+    return bvx::IsCaretNearTray(WndBeforePopup());
 }
 
-void TqozMWnd4::ShowBubble(const QString &Text, int Kind, bool Force)
+void TMainTray::ShowBubble(const QString &Text, int Kind, bool Force)
 {
-    if ((!fDoBubbles && !Force) || !fTray || Text.isEmpty())
+    if ((!fDoBubbles && !Force) || !Icon() || Text.isEmpty())
         return;
     if (WndBeforePopup() && IsCaretNearTray()) {
-        DoLog(QStringLiteral("Bubble ignored -> caret near rect"), 0);
+        Log(QStringLiteral("Bubble ignored -> caret near rect"), 0);
         return;
     }
     fBalloonKind = Kind;
@@ -75,63 +75,58 @@ void TqozMWnd4::ShowBubble(const QString &Text, int Kind, bool Force)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TqozMWnd4::ShowFirstStartBubble()
+void TMainTray::ShowFirstStartBubble()
 {
-    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FirstStart"), false);
+    FirstStartShown();
     QString text = AppLanguage().TranslateStr(2708);
     if (text.isEmpty())
-        text = tr("%1 runs in the notification area. Click its icon for your phrases.")
+        text = QCoreApplication::translate(
+                   "bvx::TqozMWnd4",
+                   "%1 runs in the notification area. Click its icon for your phrases.")
                    .arg(QApplication::applicationDisplayName());
     ShowBubble(text, 7, false);
 }
 
-void TqozMWnd4::ShowMacroNotification(const QString &Params)
+void TMainTray::ShowMacroNotification(const QString &Params)
 {
     const TMacroNotification n = ParseMacroNotification(Params);
-    QString text, title;
-    fExpansion->InsertPhrase(nullptr, 0, n.Text, -1, nullptr, QString(), false, false, QString(),
-                             QString(), false, false, text);
-    fExpansion->InsertPhrase(nullptr, 0,
-                             n.Title.isEmpty() ? QApplication::applicationDisplayName() : n.Title,
-                             -1, nullptr, QString(), false, false, QString(), QString(), false,
-                             false, title);
+    const QString text = RunText(n.Text);
+    const QString title =
+        RunText(n.Title.isEmpty() ? QApplication::applicationDisplayName() : n.Title);
     fBalloonKind = 4;
-    fExpansion->MacroNotificationClick = n.OnClick;
+    SetMacroClick(n.OnClick);
     ShowNotification(text, title, 2000, MacroNotificationName(fNotificationCounter));
     fNotificationCounter = fNotificationCounter == INT_MAX ? 0 : fNotificationCounter + 1;
 }
 
-void TqozMWnd4::ShowMacroBalloon(const QString &Text, int Kind)
+void TMainTray::ShowMacroBalloon(const QString &Text, int Kind)
 {
-    if (!fDoBubbles || !fTray)
+    if (!fDoBubbles || !Icon())
         return;
     fBalloonKind = Kind;
     ShowNotification(Text, QApplication::applicationDisplayName(), 2000,
                      QStringLiteral("BrevantixMacroNotification"));
 }
 
-void TqozMWnd4::ShowNotification(const QString &Text, const QString &Title, int Timeout, const QString &Name)
+void TMainTray::ShowNotification(const QString &Text, const QString &Title, int Timeout,
+                                 const QString &Name)
 {
-    if (!fTray || Text.isEmpty())
+    TCustomTrayIconEx *tray = Icon();
+    if (!tray || Text.isEmpty())
         return;
-    fExpansion->BalloonKind = fBalloonKind;
-    fTray->SetBalloonTitle(Title.isEmpty() ? QApplication::applicationDisplayName() : Title);
-    fTray->SetBalloonHint(Text);
-    fTray->SetBalloonTimeout(Timeout);
-    fTray->ShowBalloonHint(Name);
-    DoLog(QStringLiteral("Notification %1: %2").arg(Name, Text), 3);
+    NoticeShown(fBalloonKind);
+    tray->SetBalloonTitle(Title.isEmpty() ? QApplication::applicationDisplayName() : Title);
+    tray->SetBalloonHint(Text);
+    tray->SetBalloonTimeout(Timeout);
+    tray->ShowBalloonHint(Name);
+    Log(QStringLiteral("Notification %1: %2").arg(Name, Text), 3);
 }
 
-void TqozMWnd4::CopyTextToClipboard(const QString &Text)
-{
-    QGuiApplication::clipboard()->setText(Text);
-}
-
-void TqozMWnd4::HideNotification(const QString &Name)
+void TMainTray::HideNotification(const QString &Name)
 {
     // No name: the notice shown without one (ShowBubble's).
-    if (fTray)
-        fTray->HideBalloonHint(Name);
+    if (TCustomTrayIconEx *tray = Icon())
+        tray->HideBalloonHint(Name);
 }
 
 } // namespace bvx

@@ -1,8 +1,9 @@
 // The tray icon's mouse gestures, its right-click menu and the tray pop-up
 // of the main phrase file.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/tray_events.h"
+#include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_sort.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "expansion/keybd.h"
 #include "expansion/output_ports.h"
@@ -187,9 +188,9 @@ void TqozMWnd4::TrayIconBalloonClick()
 {
     const QString name = fTray ? fTray->LastClickedName() : QString();
     if (!name.isEmpty())
-        HideNotification(name);
-    if (fBalloonKind >= 31 && fBalloonKind <= 35) {
-        UpdateBalloonClick(fBalloonKind);
+        Tray().HideNotification(name);
+    if (Tray().BalloonKind() >= 31 && Tray().BalloonKind() <= 35) {
+        UpdateBalloonClick(Tray().BalloonKind());
         return;
     }
     fExpansion->ProcBalloonClick(fTray ? fTray->BalloonHint() : QString());

@@ -1,7 +1,8 @@
 // The tray icon's state image, hint and menu, kept in step with the program
 // and the program in front; the first-ready message.
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "keyhook/qozkey.h"
 #include "phrasedata/data_utils.h"
@@ -286,7 +287,7 @@ void TqozMWnd4::WMFirstReady()
 {
     DoLog(QStringLiteral("First ready"), 0);
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
-        ShowFirstStartBubble();
+        Tray().ShowFirstStartBubble();
     CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.
     StartDropBoxScan(false);

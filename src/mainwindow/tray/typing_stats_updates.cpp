@@ -1,6 +1,7 @@
 // The typing statistics of the main window: counters from the road, the
 // derived savings in the status line and tray hint, and the window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "mainwindow/tray/stats_form.h"
 #include "ui/tray_icon.h"
@@ -15,7 +16,7 @@ bool TqozMWnd4::DoStatistics() const
 
 void TqozMWnd4::UpdateStats()
 {
-    ComputeStatsSavings(fStats, DoStatistics());
+    ComputeStatsSavings(*fStats, DoStatistics());
     if (fTray)
         fTray->SetHint(GetTrayHint());
     UpdateStatusBar();
@@ -23,21 +24,21 @@ void TqozMWnd4::UpdateStats()
 
 void TqozMWnd4::UpdateStatsChars(int CharCount)
 {
-    fStats.TodayChars += CharCount;
-    fStats.TotalChars += CharCount;
+    fStats->TodayChars += CharCount;
+    fStats->TotalChars += CharCount;
     UpdateStats();
 }
 
 void TqozMWnd4::UpdateStatsPhrases()
 {
-    ++fStats.TodayPhrases;
-    ++fStats.TotalPhrases;
+    ++fStats->TodayPhrases;
+    ++fStats->TotalPhrases;
 }
 
 void TqozMWnd4::ResetStats()
 {
-    fStats.TodayPhrases = fStats.TotalPhrases = 0;
-    fStats.TodayChars = fStats.TotalChars = 0;
+    fStats->TodayPhrases = fStats->TotalPhrases = 0;
+    fStats->TodayChars = fStats->TotalChars = 0;
     UpdateStats();
 }
 
@@ -56,7 +57,7 @@ void TqozMWnd4::StatsActExecute()
     if (!OpenMain())
         return;
     TStatsFormHost host;
-    host.Stats = &fStats;
+    host.Stats = fStats.get();
     host.DoStats = DoStatistics();
     host.CanConfigGlobal = !fNoSettings;
     host.CanReset = fCmd.doCanResetStats;

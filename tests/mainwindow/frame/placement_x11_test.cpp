@@ -2,6 +2,7 @@
 // accessible application on the display (asked once over the accessibility
 // bus, since the caret thread does not follow carets by default), with the
 // fall-backs when that application hangs, and at the notification area.
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "macros/macro_dispatch.h"
@@ -192,7 +193,7 @@ TEST_F(PlacementOnDisplay, BalloonsGiveWayToACaretNearTheNotificationArea)
     ASSERT_TRUE(Send("pos 2"));
     ASSERT_TRUE(fWidgets.at(QStringLiteral("edit")).contains(CaretIn("edit").topLeft()));
     // The application at the left edge, the area at the top right.
-    EXPECT_FALSE(fWnd->IsCaretNearTray());
+    EXPECT_FALSE(fWnd->Tray().IsCaretNearTray());
     // Moved under the area, its caret is within reach of a balloon.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Display *d = XOpenDisplay(nullptr);
@@ -200,5 +201,5 @@ TEST_F(PlacementOnDisplay, BalloonsGiveWayToACaretNearTheNotificationArea)
     XMoveWindow(d, fAppWindow, screen.width() - 180, 60);
     XSync(d, False);
     XCloseDisplay(d);
-    EXPECT_TRUE(test::WaitWithEvents([this] { return fWnd->IsCaretNearTray(); }));
+    EXPECT_TRUE(test::WaitWithEvents([this] { return fWnd->Tray().IsCaretNearTray(); }));
 }

@@ -9,6 +9,7 @@
 #include "integrations/update_check.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/services/update_config_dialog.h"
+#include "mainwindow/tray/main_tray.h"
 #include "support/test_signers.h"
 #include "support/wait_events.h"
 #include "ui/dialog_windows.h"
@@ -108,7 +109,7 @@ TEST_F(UpdateFlow, ASetupLeftInTheUpdateFolderIsOfferedAgainOrDeletedAtStart)
         }
         fWnd->CheckForUpdates();
         EXPECT_EQ(QFile::exists(setup), c.kept);
-        EXPECT_EQ(fWnd->BalloonKind(), c.notice) << Notice().toStdString();
+        EXPECT_EQ(fWnd->Tray().BalloonKind(), c.notice) << Notice().toStdString();
         EXPECT_EQ(fWnd->KeepUpdateFolder(), c.kept && !c.failedBefore);
         if (!c.kept) {
             EXPECT_EQ(S().Str("General", "LastInstallCRC"), QStringLiteral("0"));
@@ -244,7 +245,7 @@ TEST_F(UpdateFlow, AHandOverNobodyTakesOffersToTryAgain)
     UpdateRequestOptions().Helper = fHome.Home.filePath("no-helper/qozinst");
     EXPECT_FALSE(fWnd->DoInstallUpdate(QString(), true));
     EXPECT_EQ(fWnd->UpdateInstallState(), 4);
-    EXPECT_EQ(fWnd->BalloonKind(), 35);
+    EXPECT_EQ(fWnd->Tray().BalloonKind(), 35);
     EXPECT_TRUE(Notice().contains(QStringLiteral("could not be installed"))) << Notice().toStdString();
     EXPECT_TRUE(QFile::exists(setup)) << "the setup stays for the retry";
     EXPECT_EQ(S().Str("General", "LastInstallCRC").toULongLong(), 0u);

@@ -1,5 +1,6 @@
 // The program's install step: a verified setup goes to the update service
 // when one listens, else to the installer helper, and the program ends.
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "foundation/ciphers.h"
@@ -112,7 +113,7 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
                 return n.Id;
         return 0;
     };
-    fWnd->ShowBubble(QStringLiteral("An update is ready to install."), 32, true);
+    fWnd->Tray().ShowBubble(QStringLiteral("An update is ready to install."), 32, true);
     const quint32 ready = noticeWith("ready to install");
     ASSERT_NE(ready, 0u);
     EXPECT_TRUE(HelperCalls().isEmpty());

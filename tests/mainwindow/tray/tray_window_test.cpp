@@ -2,6 +2,7 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "database/any_db_data.h"
@@ -222,8 +223,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_TRUE(service.Valid());
     fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
-    fWnd->ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
-    fWnd->ShowMacroNotification(QStringLiteral("Second"));
+    fWnd->Tray().ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
+    fWnd->Tray().ShowMacroNotification(QStringLiteral("Second"));
     ASSERT_EQ(service.Notices().size(), 2);
     const auto first = service.Notices()[0], second = service.Notices()[1];
     EXPECT_EQ(first.Body, QStringLiteral("Msg"));
@@ -233,24 +234,24 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     EXPECT_FALSE(second.Summary.isEmpty());
     EXPECT_EQ(first.ReplacesId, 0u);
     EXPECT_NE(second.Id, first.Id);
-    EXPECT_EQ(fWnd->NotificationCounter(), 2);
+    EXPECT_EQ(fWnd->Tray().NotificationCounter(), 2);
     EXPECT_EQ(fWnd->Expansion().MacroNotificationClick, QString());
 
     // The same name replaces its notification; closing by name closes that one.
-    fWnd->ShowNotification(QStringLiteral("one"), QString(), 2000, QStringLiteral("N"));
-    fWnd->ShowNotification(QStringLiteral("two"), QString(), 2000, QStringLiteral("N"));
+    fWnd->Tray().ShowNotification(QStringLiteral("one"), QString(), 2000, QStringLiteral("N"));
+    fWnd->Tray().ShowNotification(QStringLiteral("two"), QString(), 2000, QStringLiteral("N"));
     const auto n1 = service.Notices()[2], n2 = service.Notices()[3];
     EXPECT_EQ(n2.ReplacesId, n1.Id);
-    fWnd->HideNotification(QStringLiteral("N"));
+    fWnd->Tray().HideNotification(QStringLiteral("N"));
     ASSERT_EQ(service.Closed().size(), 1);
     EXPECT_EQ(service.Closed().first(), n1.Id);
 
     // Balloons off: only a forced notice shows.
-    fWnd->SetDoBubbles(false);
+    fWnd->Tray().SetDoBubbles(false);
     const int count = service.Notices().size();
-    fWnd->ShowBubble(QStringLiteral("quiet"), 0, false);
+    fWnd->Tray().ShowBubble(QStringLiteral("quiet"), 0, false);
     EXPECT_EQ(service.Notices().size(), count);
-    fWnd->ShowBubble(QStringLiteral("forced"), 0, true);
+    fWnd->Tray().ShowBubble(QStringLiteral("forced"), 0, true);
     EXPECT_EQ(service.Notices().size(), count + 1);
 
     // A pop-up list closes the notice shown without a name before it shows.
@@ -259,7 +260,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     QList<TQozData *> choice;
     for (const char *name : {"One", "Two"})
         choice << test::AddItem(file, dtPhrase, name)->AsData();
-    fWnd->ShowBubble(QStringLiteral("typed"), 0, true);
+    fWnd->Tray().ShowBubble(QStringLiteral("typed"), 0, true);
     const quint32 bubble = service.Notices().last().Id;
     const int closed = service.Closed().size();
     fWnd->PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
@@ -269,8 +270,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     fWnd->CursorPopup()->HideMenu(hrUserClose);
 
     // A click on the first-start balloon (kind 7) opens the window.
-    fWnd->SetDoBubbles(true);
-    fWnd->ShowBubble(QStringLiteral("welcome"), 7, false);
+    fWnd->Tray().SetDoBubbles(true);
+    fWnd->Tray().ShowBubble(QStringLiteral("welcome"), 7, false);
     service.Click(service.Notices().last().Id);
     QTRY_VERIFY_WITH_TIMEOUT(fWnd->isVisible(), 5000);
     QDBusConnection::disconnectFromBus(QStringLiteral("bvx-tray-test"));
@@ -2380,7 +2381,7 @@ TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         clipboard->setText(QStringLiteral("before"));
-        fWnd->ShowMacroNotification(QStringLiteral("Copy me -onclick {#x}"));
+        fWnd->Tray().ShowMacroNotification(QStringLiteral("Copy me -onclick {#x}"));
         ASSERT_FALSE(service.Notices().isEmpty());
         EXPECT_EQ(service.Notices().last().Body, QStringLiteral("Copy me"));
         fWnd->Expansion().BalloonKind = c.Kind;
@@ -2514,7 +2515,7 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        fWnd->SetDoBubbles(c.Balloons);
+        fWnd->Tray().SetDoBubbles(c.Balloons);
         // The user took the expansion back and types its abbreviation again
         // at once: the road skips it this time and says so.
         phrase->SetSkipAutotextText(QStringLiteral("sig"));
@@ -2532,7 +2533,7 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
             EXPECT_EQ(service.Notices().last().Body,
                       QStringLiteral("The phrase \"Signature\" was skipped this time. Click here "
                                      "to see its autotext settings."));
-            EXPECT_EQ(fWnd->BalloonKind(), 3);
+            EXPECT_EQ(fWnd->Tray().BalloonKind(), 3);
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bvx-skip-test"));
