@@ -153,7 +153,10 @@ bool TTriggerSectionFrame::Modifed()
     if (!fOrig)
         return false;
     const TTriggerEvent *t = Trigger();
-    return !t || !fOrig->Same(t);
+    // Same tells two triggers that fire for the same thing (an autotext by
+    // its value alone); an edit of the row's options, with the value kept,
+    // is a change as well: the text form holds every stored setting.
+    return !t || !fOrig->Same(t) || fOrig->ToString() != t->ToString();
 }
 
 void TTriggerSectionFrame::Clear()

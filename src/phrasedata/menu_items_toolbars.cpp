@@ -573,8 +573,10 @@ std::unique_ptr<TExCustomMenuItem> TCustomQozData::GenMenuItem(bool showAds)
 {
     if (!fIsLink)
         return BaseMenuItem(showAds, this);
+    // A link to an item in the trash (the last-used list keeps links to what
+    // ran) offers nothing: the trash's items do not run.
     TCustomQozData *target = LinkData();
-    if (!target)
+    if (!target || target->IsInTrash())
         return nullptr;
     auto item = target->BaseMenuItem(showAds, target->IsFolder() ? target : this);
     static_cast<TExMenuItem *>(item.get())->SetCaption(

@@ -607,7 +607,15 @@ TQozData::TQozData(TQozDataType kind, TCustomQozData *pMain, TCustomQozData *pFi
 
 TQozData::~TQozData()
 {
-    if (!Flags().BulkDelete && fParentMainFile && fParentMainFile != this) {
+    // A node of a phrase file opened on its own (the temporary database of a
+    // copy, a drag or an import) registered the triggers it was read or
+    // pasted with in the program's registry like any other: they go with it,
+    // or the registry would hand a typed abbreviation to a freed node.
+    if (!fParentMainFile) {
+        ClearTriggers();
+        return;
+    }
+    if (!Flags().BulkDelete && fParentMainFile != this) {
         if (TQozMainFile *main = ParentMainFile()) {
             if (HotkeyRegistered)
                 main->UnRegisterHotkey(fHotkey, this);

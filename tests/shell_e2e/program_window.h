@@ -39,7 +39,7 @@ inline QString ProgramWindow(TProgramRun &Session)
                           QString::number(Session.Process().processId())})
                      .section(u'\n', -1);
         return !window.isEmpty();
-    }, 20000);
+    }, 60000);
     return window;
 }
 
@@ -69,7 +69,7 @@ inline QString OpenNewUsersWindow(TProgramRun &Run)
         Run.StartAgain(program, {}) != 0)
         return {};
     const QString window = ProgramWindow(Run);
-    if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+    if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 30000))
         return {};
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     return window;

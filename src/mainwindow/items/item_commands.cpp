@@ -140,6 +140,13 @@ void TqozMWnd4::RepeatLastOutputActExecute()
 
 void TqozMWnd4::RunPhraseAgain(TQozData *Phrase)
 {
+    // A phrase put into the trash since it ran is out of use.
+    if (!Phrase)
+        return;
+    if (Phrase->IsInTrash()) {
+        DoLog(QStringLiteral("Not run again, in the trash: ") + Phrase->NonEmptyDescription(), 0);
+        return;
+    }
     TTypedRoad &road = fExpansion->Road();
     road.HotkeyPopup = true;
     if (!Phrase->IsFolder()) {

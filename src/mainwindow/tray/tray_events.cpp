@@ -565,6 +565,12 @@ void TqozMWnd4::TrayRightPopupPopup()
         fIgnoredAtExec = road.ExecCount;
     }
     UpdateTrayMenu();
+    // The entries as the user meets them.
+    QStringList shown;
+    for (QAction *a : fTrayRightPopup->actions())
+        if (a->isVisible() && !a->isSeparator())
+            shown << a->text().remove(u'&');
+    DoLog(QStringLiteral("Tray menu: ") + shown.join(QStringLiteral(", ")), 3);
 }
 
 } // namespace bvx

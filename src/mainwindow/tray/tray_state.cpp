@@ -268,7 +268,8 @@ void TqozMWnd4::UpdateTrayMenu()
     } else {
         phraseInApp->setVisible(false);
     }
-    NamedAction(QStringLiteral("RepeatLastOutputAct"))->setVisible(fLastExecuted && !fIsDisabled);
+    NamedAction(QStringLiteral("RepeatLastOutputAct"))
+        ->setVisible(fLastExecuted && !fLastExecuted->IsInTrash() && !fIsDisabled);
     const bool history = fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
     NamedAction(QStringLiteral("ClearClbItem"))->setVisible(history);
     NamedAction(QStringLiteral("ClbCacheConfigItem"))->setVisible(history && configAllowed);

@@ -147,13 +147,24 @@ void TqozMWnd4::CreateFindBox()
     fPhraseViews->Splitter()->addWidget(fMainPopups->ListTree);
     fMainPopups->ListTree->hide();
     SetSearchTriggerRegistry(&EventMonitor());
-    // Delete on the trash folder empties it; Backspace goes back to the results.
+    // Delete (with Shift: for good) in a tree runs the delete action while it
+    // is enabled for the focused tree, as its ribbon button does, whether or
+    // not the window's shortcuts are on at that moment; else on the trash
+    // folder it empties it. Backspace goes back to the results.
     fPhraseViews->CommandKey = [this](TPhraseViews::TTree Tree, int Key) {
         if (Key == Qt::Key_Backspace)
             return Tree != TPhraseViews::ttListTree && fMainPopups->ShowLastResults();
+        if ((Key & ~int(Qt::ShiftModifier)) != Qt::Key_Delete)
+            return false;
+        UpdateMenuStatesFocused();
+        QAction *del = NamedAction(QStringLiteral("DelAct"));
+        if (del->isEnabled()) {
+            del->trigger();
+            return true;
+        }
         QAction *empty = NamedAction(QStringLiteral("EmptyTrashAct"));
-        if (Key != Qt::Key_Delete || !fPhraseViews->LastSelected ||
-            !fPhraseViews->LastSelected->IsTrashFolder() || !empty->isEnabled())
+        if (!fPhraseViews->LastSelected || !fPhraseViews->LastSelected->IsTrashFolder() ||
+            !empty->isEnabled())
             return false;
         empty->trigger();
         return true;

@@ -156,7 +156,10 @@ TPhraseViews::TPhraseViews(QWidget *Parent)
     fPhrasesTree->setUniformRowHeights(true);
     fPhrasesTree->setAllColumnsShowFocus(true);
     fPhrasesTree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    fPhrasesTree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    // As in the folder tree: renaming starts with F2 or the rename command,
+    // not with another click on the selected row, so the keys that follow
+    // such a click (Delete above all) act on the item, not on its name.
+    fPhrasesTree->setEditTriggers(QAbstractItemView::EditKeyPressed);
     fPhrasesTree->setContextMenuPolicy(Qt::CustomContextMenu);
     fListModel->SetSelectionModel(fPhrasesTree->selectionModel());
     QHeaderView *header = fPhrasesTree->header();

@@ -316,7 +316,7 @@ bool TPhraseViews::TreeKey(TPhraseTreeView *View, TTree Tree, QKeyEvent *E)
     case Qt::Key_Delete:
         if (mods != Qt::NoModifier && mods != Qt::ShiftModifier)
             break;
-        return CommandKey && CommandKey(Tree, E->key());
+        return CommandKey && CommandKey(Tree, E->key() | int(mods));
     case Qt::Key_Backspace:
         if (mods != Qt::NoModifier)
             break;
