@@ -154,7 +154,11 @@ public:
     bool DecryptDBHidden();
     bool CheckDBPwd(const QString &APwd);
 
-    // Openers (result codes: 0, 2, 3, 5, 6, 7, 8 or the callback's code).
+    // A local file the key does not open and no password could: damaged, or
+    // not a phrase database (a result code of the openers).
+    static constexpr int kNotAPhraseDatabase = 10;
+    // Openers (result codes: 0, 2, 3, 5, 6, 7, 8, kNotAPhraseDatabase or the
+    // callback's code).
     int OpenPhrasesDatabase(const QString &APath, const QString &AOwner, const QString &Role, bool osAuth,
                             TDriverType DriverType, bool CanCreate, bool CanUpdate,
                             const DBPwdCallbackProc &CheckPwdProc, const QString &EncPwd,

@@ -45,6 +45,22 @@ void EnsureParentIndex(TDBQuery &Query, TDBTransaction &Transaction)
     }
 }
 
+// Whether a local file that the key did not open can be an encrypted
+// database at all: such a file is whole pages of cipher text. A plain SQLite
+// file, an empty one or one cut off inside a page is damaged or something
+// else, and no password would open it.
+bool CanBeEncryptedDatabase(const QString &Path)
+{
+    constexpr qint64 kPage = 4096; // the page size the files are encrypted with
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // unreadable here: the open reports it
+    const qint64 size = f.size();
+    if (size < kPage || size % kPage != 0)
+        return false;
+    return !f.read(16).startsWith(QByteArrayLiteral("SQLite format 3"));
+}
+
 } // namespace
 
 bool TAnyDBData::CheckOptionsVersion(int AVer)
@@ -242,6 +258,10 @@ int TAnyDBData::OpenPhrasesDatabase(const QString &APath, const QString &AOwner,
             return 2;
         default:
             break;
+        }
+        if (e.Driver() == dtSQLite && (code == 26 || code == 11) && !CanBeEncryptedDatabase(APath)) {
+            RecordError(QStringLiteral("damaged or not a phrase database"));
+            return kNotAPhraseDatabase;
         }
         if (e.Driver() == dtSQLite && (code == 26 || code == 11)) {
             int E = 2;

@@ -162,9 +162,18 @@ bool TSQL::Connect(const QString &ConStr, const TPwdPromtCallback &PwdPromt)
 QString TSQL::Fetch(const QString &QueryStr, const QString &FieldSep, const QString &RowSep, const QString &EmptyVal,
                     bool SkipEmpty)
 {
+    return Fetch(QueryStr, {}, FieldSep, RowSep, EmptyVal, SkipEmpty);
+}
+
+QString TSQL::Fetch(const QString &QueryStr, const QHash<QString, QVariant> &Values, const QString &FieldSep,
+                    const QString &RowSep, const QString &EmptyVal, bool SkipEmpty)
+{
     QString result;
+    fLastError.clear();
     try {
         Query.ClearParams();
+        for (auto it = Values.cbegin(); it != Values.cend(); ++it)
+            Query.SetParam(it.key(), it.value());
         Query.Open(QueryStr);
         const int cols = int(Query.Columns().size());
         for (; !Query.Eof(); Query.Next()) {

@@ -7,7 +7,9 @@
 #include "database/db_connection.h"
 #include "foundation/system_thread.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -33,6 +35,10 @@ public:
     bool Connect(const QString &ConStr, const TPwdPromtCallback &PwdPromt);
     QString Fetch(const QString &QueryStr, const QString &FieldSep, const QString &RowSep, const QString &EmptyVal,
                   bool SkipEmpty);
+    // The same with values bound to the query's named parameters (":name"),
+    // never spliced into its text.
+    QString Fetch(const QString &QueryStr, const QHash<QString, QVariant> &Values, const QString &FieldSep,
+                  const QString &RowSep, const QString &EmptyVal, bool SkipEmpty);
 
     const QString &LastError() const { return fLastError; }
     qint64 LastErrorCode() const { return fLastErrorCode; }

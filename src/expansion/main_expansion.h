@@ -58,6 +58,11 @@ enum : uint32_t {
     cdCommandLine = 18,
 };
 
+// What the debug log says of a typed character: its class ("letter",
+// "digit", "control", "other"), never the character or its key, so that a
+// log cannot be read back into what was typed (passwords included).
+QString TypedCharClass(char16_t Char);
+
 // Where a remote command came from: a same-user program (copy-data code 9),
 // or a "qoz://" link, which any web page can open.
 enum class TCommandSource { Program, Link };
@@ -495,7 +500,6 @@ private:
     void ExplodeMacro(const QString &Params);
     void SetPhraseMacro(const QString &Params);
     void OutputMacro(TCustomQozData *Data, const QString &Params, bool AllUpper);
-    void InsertFileMacro(const QString &Path, bool AllUpper);
     void LoadVarFile();
     void SaveVarFile();
     // Posts WM_EXECPHRASE for the node or the trigger (main_expansion_keys.cpp).

@@ -196,7 +196,7 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
     // Typed into one of the program's own key fields: the field has it.
     if (OwnKeyFields().Focused && OwnKeyFields().Focused(true)) {
         ResendEnter(Char, KeyCode, Extended);
-        fSink.Log(QStringLiteral("ProcChar skipped -> focused: ") + QString(QChar(Char)), 0);
+        fSink.Log(QStringLiteral("ProcChar skipped -> focused: ") + TypedCharClass(Char), 0);
         return false;
     }
     if (KeyCode == vkTab || KeyCode == vkReturn || KeyCode == vkCtrlBack) {
@@ -228,10 +228,10 @@ bool TMainExpansion::ProcChar(char16_t Char, uint8_t KeyCode, uint8_t Extended)
     if ((fPorts.DataBusy && fPorts.DataBusy()) || IsDisabled || Char == 0) {
         ResetInputBuffer(b);
         ResendEnter(Char, KeyCode, Extended);
-        fSink.Log(QStringLiteral("ProcChar skipped -> disabled: ") + QString::number(Char), 0);
+        fSink.Log(QStringLiteral("ProcChar skipped -> disabled: ") + TypedCharClass(Char), 0);
         return false;
     }
-    fSink.Log(QStringLiteral("Got char: %1, %2").arg(1).arg(KeyCode), 3);
+    fSink.Log(QStringLiteral("Got char: ") + TypedCharClass(Char), 3);
     if (Views().CursorPopupVisible() && fRoad.HotkeyPopup) {
         ResendEnter(Char, KeyCode, Extended);
         return false;
@@ -371,7 +371,7 @@ void TMainExpansion::PassCharToPopupSearch(char16_t Char, uint8_t KeyCode)
     TTypedRoad &r = fRoad;
     const bool erase = KeyCode == vkBack || KeyCode == vkCtrlBack || Char == 8 || Char == 127;
     if (TExMenuItem *open = popup->CurrentMenu(); open && popup->QuickJumpActive) {
-        fSink.Log(QStringLiteral("DoKeyChar: ") + QChar(Char), 3);
+        fSink.Log(QStringLiteral("DoKeyChar: ") + TypedCharClass(Char), 3);
         if (!open->QuickSearchEnabled() && r.PopupSearchedChars == 0 && r.PopupPassedChars == 0) {
             // Nothing to search in this level.
         } else if (!erase) {

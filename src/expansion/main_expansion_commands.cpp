@@ -1,5 +1,6 @@
 // Commands from other processes, remote commands and recording files.
 #include "expansion/main_expansion.h"
+#include "macros/macro_state.h"
 
 #include "foundation/text_encoding.h"
 #include "foundation/url_encoding.h"
@@ -28,6 +29,12 @@ TMainExpansion::TMainExpansion(TMainWindowSink &Sink) : fSink(Sink)
 {
     // The meter keeps the road's time, so a road on a test clock measures on it.
     fRoad.Speedometer.SetClock([this] { return Clock().Ticks(); });
+    // The paste macros (files pasted into the target) go out as phrases do.
+    MacroStateHooks().PasteData = [this](const QString &Text, const QString &Rtf, const QString &Html) {
+        const int mode = !Html.isEmpty() ? 3 : !Rtf.isEmpty() ? 1 : 0;
+        PasteByClipboard(Text, Rtf, true, false, QString(), QString(), mode, nullptr, nullptr, Html);
+        return !Text.isEmpty() || !Rtf.isEmpty() || !Html.isEmpty();
+    };
 }
 
 qint64 TMainExpansion::CopyData(uint32_t Code, const QString &Text)
@@ -141,7 +148,18 @@ void TMainExpansion::ProcRemoteCommand(const QString &Command, TCommandSource So
     if (verb == QLatin1String("execphrase")) {
         fSink.ExecPhraseByID(arg);
     } else if (verb == QLatin1String("exectext")) {
-        fSink.ExecText(BrToCRLF(URLDecode(arg)), link);
+        const QString text = BrToCRLF(URLDecode(arg));
+        // A web page can open such a link: the text (and its Enter) would go
+        // into whatever window has the focus, so the user is asked first.
+        if (link) {
+            QString shown = text.left(300);
+            if (shown.size() < text.size())
+                shown += QStringLiteral("…");
+            if (!fSink.Confirm(QStringLiteral("A link asks to type this text into the active window:\r\r\"%1\"\r\rType it?")
+                                   .arg(shown)))
+                return;
+        }
+        fSink.ExecText(text, link);
     } else if (verb == QLatin1String("setsetting")) {
         const QStringList parts = arg.split(QLatin1Char(','), Qt::KeepEmptyParts);
         if (parts.size() < 2)

@@ -35,17 +35,29 @@ uint8_t ModifiersFromHook(intptr_t Bits)
 }
 } // namespace
 
+QString TypedCharClass(char16_t Char)
+{
+    const QChar c(Char);
+    if (c.isLetter())
+        return QStringLiteral("letter");
+    if (c.isDigit())
+        return QStringLiteral("digit");
+    if (Char < 32 || Char == 127 || c.category() == QChar::Other_Control)
+        return QStringLiteral("control");
+    return QStringLiteral("other");
+}
+
 bool TMainExpansion::CharGate(uint8_t KeyCode, char16_t Char, uint8_t Extended)
 {
     const bool pass = !(fPorts.DataBusy && fPorts.DataBusy()) && !IsDisabled &&
                       ProcKeyInput(KeyCode, true, fRoad.ModifierState, true);
     if (!pass) {
         ResendEnter(Char, KeyCode, Extended);
-        fSink.Log(QStringLiteral("Chars processing skipped: ") + QString::number(Char), 0);
+        fSink.Log(QStringLiteral("Chars processing skipped: ") + TypedCharClass(Char), 0);
         return false;
     }
     if (IsDroppedControl(Char)) {
-        fSink.Log(QStringLiteral("Chars processing skipped: ") + QString::number(Char), 0);
+        fSink.Log(QStringLiteral("Chars processing skipped: ") + TypedCharClass(Char), 0);
         return false;
     }
     return true;

@@ -35,12 +35,33 @@ namespace
 constexpr int kMaxDepth = 20;
 constexpr int kMaxReplacements = 1000;
 enum : int {
-    rowCursor = 1, rowMsgBox = 15, rowSetVar = 16, rowInsertFile = 78, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
+    rowCursor = 1, rowMsgBox = 15, rowSetVar = 16, rowSetPhrase = 17, rowPasteOptions = 26, rowCond = 53,
     rowExplode = 54, rowAutotext = 55, rowPrefix = 56, rowPostfix = 57, rowBalloon = 65,
     rowParse = 73, rowDictionary = 79, rowOutput = 94, rowQsText = 99, rowSetQsText = 100,
     rowCheck = 104, rowCheckText = 121, rowFlushClipboard = 123, rowSet = 132,
-    rowTextEmpty = 136, rowAutoCase = 139, rowSetLevel = 149
+    rowTextEmpty = 136, rowSql = 138, rowAutoCase = 139, rowSetLevel = 149
 };
+
+// The parameters of a sql macro with each nested macro (and variable)
+// replaced by a placeholder; their evaluated texts go to Values in order.
+template <typename TEvaluate>
+QString BindNestedMacros(const QString &Params, const QString &Name, QStringList &Values, TEvaluate &&Evaluate)
+{
+    QString out, rest = Params;
+    bool isVar = false;
+    for (int a = FindNextMacroStart(rest, 1, isVar); a > 0; a = FindNextMacroStart(rest, 1, isVar)) {
+        int b = FindMacroEnd(rest, a + 2, isVar);
+        if (b <= 0)
+            break;
+        if (isVar)
+            b = qMin(b + 1, int(rest.size()));
+        out += rest.left(a - 1);
+        Values << Evaluate(rest.mid(a - 1, b - a + 1), Name, nullptr);
+        out += BoundValueName(int(Values.size() - 1));
+        rest.remove(0, b);
+    }
+    return out + rest;
+}
 
 // The phrase file whose global variables apply: Data, else the file of the
 // current macro data context.
@@ -407,25 +428,42 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                 remove();
                 continue;
             }
-        } else if (row == rowInsertFile) {
-            const QString p = evaluate(params, name, nullptr);
-            if (fRoad.PasteCanceled)
-                break;
-            InsertFileMacro(p.trimmed(), AllUpper);
-            remove();
-            continue;
         } else if (kind == 1 || kind == 3) {
-            const QString p = evaluate(params, name, nullptr);
+            // A row without a handler is named to the user instead of
+            // vanishing from the output.
+            if (!MacroRow(row).MacroProc) {
+                OnModalBegin();
+                Views().ShowMessage(QStringLiteral("Unknown macro: %1").arg(name));
+                OnModalEnd();
+                fSink.Log(QStringLiteral("Unknown macro: ") + name, 8);
+                fRoad.PasteCanceled = true;
+                break;
+            }
+            // The results of macros nested in a sql macro are bound to its
+            // query as values, never spliced into the SQL text.
+            QStringList bound;
+            const QString p = row == rowSql ? BindNestedMacros(params, name, bound, evaluate)
+                                            : evaluate(params, name, nullptr);
             if (fRoad.PasteCanceled)
                 break;
+            MacroState().BoundMacroValues = bound;
             const bool ok = ExecuteMacro(p.isEmpty() ? name : name + u' ' + p);
+            MacroState().BoundMacroValues.clear();
+            const bool reported = kind == 3 || ReportsMacroFailure(row);
             if (ok) {
                 GetMacroResult(res);
-            } else if (kind == 3 || MacroError == kMacroErrCancelled) {
-                if (kind == 3 && MacroError != 0 && MacroError != kMacroErrCancelled) {
+            } else if (reported || MacroError == kMacroErrCancelled) {
+                if (reported && MacroError != kMacroErrCancelled) {
                     QString err;
                     GetMacroErrorText(err);
+                    // Without the language data the error keeps its number
+                    // and its detail.
+                    if (err.isEmpty() && MacroError > 0)
+                        err = MacroErrorDetail.isEmpty()
+                                  ? QStringLiteral("Error %1").arg(MacroError)
+                                  : QStringLiteral("Error %1: %2").arg(MacroError).arg(MacroErrorDetail);
                     if (!err.isEmpty()) {
+                        fSink.Log(QStringLiteral("Macro %1 failed: %2").arg(name, err), 8);
                         // Answered like any macro window: the output's keyboard
                         // block is lifted while the message is up.
                         OnModalBegin();

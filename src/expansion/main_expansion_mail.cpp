@@ -1,5 +1,6 @@
 // Mail-item data sent by the mail add-in as XML.
 #include "expansion/main_expansion.h"
+#include "foundation/xml_event_reader.h"
 #include "macros/macro_shared.h"
 
 #include <QDomDocument>
@@ -60,7 +61,7 @@ void TMainExpansion::ProcMailData(const QString &Xml)
     fMail = TMailItemData();
     QDomDocument doc;
     QString error;
-    if (!doc.setContent(Xml, &error)) {
+    if (!SetBoundedContent(doc, Xml, &error)) {
         fSink.Log(QStringLiteral("Malformed XML for Outlook Email Data: ") + error, 0);
         return;
     }

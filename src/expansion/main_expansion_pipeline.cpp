@@ -481,6 +481,7 @@ namespace bvx
 
 TMainExpansion::~TMainExpansion()
 {
+    MacroStateHooks().PasteData = nullptr;
     delete fTempTimer;
 }
 

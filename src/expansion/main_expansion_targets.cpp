@@ -224,39 +224,6 @@ void TMainExpansion::EvaluateHTMLMacroText(const QString &Text, QString &Result)
     Result += Text.mid(from - 1);
 }
 
-void TMainExpansion::InsertFileMacro(const QString &Path, bool AllUpper)
-{
-    const QString path = ExpandEnvVars(Path);
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext.isEmpty())
-        return;
-    QFile f(path);
-    if (ext == u"doc" || ext == u"docx" ||
-        QStringList{u"bmp"_qs, u"jpg"_qs, u"jpeg"_qs, u"gif"_qs, u"tif"_qs, u"tiff"_qs, u"png"_qs}
-            .contains(ext)) {
-        fSink.Log(QStringLiteral("Insert file: documents and pictures cannot be pasted here: ") + path, 0);
-        return;
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        fSink.Log(QStringLiteral("Insert file: cannot read ") + path, 0);
-        return;
-    }
-    const QByteArray bytes = f.readAll();
-    if (ext == u"rtf") {
-        PasteByClipboard(QString(), QString::fromLatin1(bytes), false, AllUpper, QString(), QString(),
-                         1, nullptr, nullptr, QString());
-    } else if (ext == u"htm" || ext == u"html") {
-        const QString html = QString::fromUtf8(bytes);
-        QTextDocument doc;
-        doc.setHtml(html);
-        PasteByClipboard(doc.toPlainText(), QString(), false, AllUpper, QString(), QString(), 3,
-                         nullptr, nullptr, html);
-    } else {
-        PasteByClipboard(QString::fromUtf8(bytes), QString(), false, AllUpper, QString(), QString(),
-                         0, nullptr, nullptr, QString());
-    }
-}
-
 bool TMainExpansion::ParseKeyMacro(const QString &Name, const QString &Params, TSimRec &Rec)
 {
     QString params = Params;

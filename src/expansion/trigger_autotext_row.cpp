@@ -8,6 +8,7 @@
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QKeyEvent>

@@ -275,6 +275,16 @@ bool SetDataToClipboard(const QString &Text, const QString &RTF, const QString &
     return placed;
 }
 
+bool SetClipboardImage(const QImage &Image)
+{
+    if (Image.isNull() || !WaitForClipboard())
+        return false;
+    auto mime = NewOwnMimeData();
+    mime->setImageData(Image);
+    Place(std::move(mime));
+    return true;
+}
+
 void BuildClipboardHTML(QString &HTML)
 {
     const qsizetype L = HTML.size();

@@ -7,6 +7,7 @@
 // changes arrive through Qt's XFixes selection notification.
 #include <QByteArray>
 #include <QObject>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -66,6 +67,10 @@ void GetOleObjectFromClipboard(QObject *Container, const QMimeData *DataObject, 
 // RTF is 8-bit text; HTML is a fragment in Unicode. Metafile is not used here.
 bool SetDataToClipboard(const QString &Text, const QString &RTF, const QString &HTML,
                         const QByteArray *Metafile = nullptr);
+
+// A picture on the clipboard (offered as image/png and the other image
+// formats); False when the clipboard is busy or the picture is empty.
+bool SetClipboardImage(const QImage &Image);
 
 // Clipboard HTML layout with header offsets.
 void BuildClipboardHTML(QString &HTML);

@@ -1,4 +1,5 @@
 #include "foundation/xml_config_file.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/errors.h"
 #include "foundation/text_chars.h"
@@ -35,7 +36,7 @@ bool Parse(QDomDocument &Doc, const QByteArray &Bytes, QString *Error = nullptr)
     int line = 0;
     int column = 0;
     QString message;
-    if (Doc.setContent(Bytes, &message, &line, &column))
+    if (SetBoundedContent(Doc, Bytes, &message, &line, &column))
         return true;
     if (Error)
         *Error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
@@ -48,7 +49,7 @@ bool Parse(QDomDocument &Doc, const QString &Text, QString *Error = nullptr)
     int line = 0;
     int column = 0;
     QString message;
-    if (Doc.setContent(Text, &message, &line, &column))
+    if (SetBoundedContent(Doc, Text, &message, &line, &column))
         return true;
     if (Error)
         *Error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);

@@ -4,7 +4,9 @@
 #include "foundation/errors.h"
 #include "foundation/value_codec.h"
 
+#include <QDomDocument>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
 #include <QStringList>
 #include <QtEndian>
 
@@ -352,6 +354,58 @@ void ParseXMLText(const QString &Text, TXMLDataEvent DataEvent, TXMLTagEvent Tag
 {
     TLineSource source(SplitLines(Text));
     TXMLEventParser(source).Run(std::move(DataEvent), std::move(TagEvent));
+}
+
+namespace
+{
+
+// False (with where and why) when an element lies deeper than the limit.
+// Other errors are left to the document's own reader.
+bool NestingWithinLimit(QXmlStreamReader &R, QString *Error, int *Line, int *Column)
+{
+    int depth = 0;
+    while (!R.atEnd()) {
+        const QXmlStreamReader::TokenType t = R.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (++depth > kMaxXMLNesting) {
+                if (Error)
+                    *Error = QStringLiteral("elements nested deeper than %1 levels").arg(kMaxXMLNesting);
+                if (Line)
+                    *Line = int(R.lineNumber());
+                if (Column)
+                    *Column = int(R.columnNumber());
+                return false;
+            }
+        } else if (t == QXmlStreamReader::EndElement) {
+            --depth;
+        } else if (t == QXmlStreamReader::Invalid) {
+            break;
+        }
+    }
+    return true;
+}
+
+template <class T>
+bool SetBounded(QDomDocument &Doc, const T &Data, QString *Error, int *Line, int *Column)
+{
+    QXmlStreamReader check(Data);
+    if (!NestingWithinLimit(check, Error, Line, Column)) {
+        Doc = QDomDocument();
+        return false;
+    }
+    return Doc.setContent(Data, Error, Line, Column);
+}
+
+} // namespace
+
+bool SetBoundedContent(QDomDocument &Doc, const QByteArray &Data, QString *Error, int *Line, int *Column)
+{
+    return SetBounded(Doc, Data, Error, Line, Column);
+}
+
+bool SetBoundedContent(QDomDocument &Doc, const QString &Text, QString *Error, int *Line, int *Column)
+{
+    return SetBounded(Doc, Text, Error, Line, Column);
 }
 
 } // namespace bvx

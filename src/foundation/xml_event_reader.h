@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QDomDocument;
+
 namespace bvx
 {
 
@@ -57,5 +59,14 @@ void ParseXMLLines(QIODevice &Stream, TXMLDataEvent DataEvent, TXMLTagEvent TagE
 QStringList SplitLines(const QString &Text);
 // Text split into lines at CR LF, LF or CR.
 void ParseXMLText(const QString &Text, TXMLDataEvent DataEvent, TXMLTagEvent TagEvent);
+
+// Reads XML from outside into Doc as QDomDocument::setContent does, but
+// refuses elements nested deeper than kMaxXMLNesting: the document's reader
+// and writer recurse per level, so a deep file would hang or overflow the
+// stack. On failure Doc is empty and Error (with Line and Column) says why.
+bool SetBoundedContent(QDomDocument &Doc, const QByteArray &Data, QString *Error = nullptr,
+                       int *Line = nullptr, int *Column = nullptr);
+bool SetBoundedContent(QDomDocument &Doc, const QString &Text, QString *Error = nullptr,
+                       int *Line = nullptr, int *Column = nullptr);
 
 } // namespace bvx

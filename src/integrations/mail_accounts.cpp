@@ -1,4 +1,5 @@
 #include "integrations/mail_accounts.h"
+#include "foundation/xml_event_reader.h"
 
 #include "integrations/quick_mail.h"
 #include "platform/desktop/secret_store.h"
@@ -41,7 +42,7 @@ TMailSecurity SecurityOf(const QString &Text, TMailSecurity Default)
 // The value as a document; its root is <accounts>.
 bool ParseXml(const QString &Xml, QDomDocument &Doc)
 {
-    return !Xml.trimmed().isEmpty() && Doc.setContent(Xml) &&
+    return !Xml.trimmed().isEmpty() && SetBoundedContent(Doc, Xml) &&
            Doc.documentElement().tagName() == QLatin1String("accounts");
 }
 

@@ -97,7 +97,7 @@ void LoadMailConfigXml(const QByteArray &Xml)
     QDomDocument doc;
     QString error;
     int line = 0, column = 0;
-    if (!doc.setContent(Xml, &error, &line, &column))
+    if (!SetBoundedContent(doc, Xml, &error, &line, &column))
         throw EQozXMLError(
             QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column));
     const QDomElement root = doc.documentElement();
@@ -148,7 +148,11 @@ void LoadMailConfig(const QString &ArchiveFile)
         throw EQozFileError(
             QStringLiteral("Cannot open file \"%1\": %2").arg(ArchiveFile, f.errorString()));
     const TZipReader zip(f.readAll());
-    LoadMailConfigXml(zip.Extract(QStringLiteral("mailconfig.xml"), MailConfigPassword().toUtf8()));
+    // A file from outside: an entry that unpacks far beyond its size is refused.
+    TZipLimits limits;
+    limits.MaxEntrySize = 64ull * 1024 * 1024;
+    limits.MaxRatio = 200;
+    LoadMailConfigXml(zip.Extract(QStringLiteral("mailconfig.xml"), MailConfigPassword().toUtf8(), limits));
 }
 
 QString FindMailConfigFile(const QStringList &Folders)

@@ -1,4 +1,5 @@
 #include "integrations/update_check.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/system_files.h"
 #include "foundation/system_versions.h"
@@ -220,7 +221,7 @@ void TUpdateThread::Execute()
             }
             success = true;
             QDomDocument doc;
-            if (!doc.setContent(text))
+            if (!SetBoundedContent(doc, text))
                 throw std::runtime_error("update document cannot be read");
             const QDomElement root = doc.documentElement();
             bool found = false;

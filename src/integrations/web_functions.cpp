@@ -1,4 +1,5 @@
 #include "integrations/web_functions.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/errors.h"
 #include "foundation/locked_value.h"
@@ -190,7 +191,7 @@ void ShortenURL(const QString &LongURL, const QString &Login, const QString &Api
         },
         QString());
     QDomDocument doc;
-    if (!doc.setContent(answer))
+    if (!SetBoundedContent(doc, answer))
         return;
     const QDomElement root = doc.documentElement();
     if (root.firstChildElement(QStringLiteral("status_code")).text() != QLatin1String("200"))

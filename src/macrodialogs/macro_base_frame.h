@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 class QLineEdit;
 
 namespace bvx
@@ -58,7 +59,7 @@ public:
 protected:
     void DoParamsChange();
     // A label with its translated text, named Name.
-    class QLabel *MakeLabel(const char *Name, int TextId, const QString &Default, QWidget *Parent = nullptr);
+    QLabel *MakeLabel(const char *Name, int TextId, const QString &Default, QWidget *Parent = nullptr);
 
 private:
     bool fReadOnly = false;

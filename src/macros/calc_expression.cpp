@@ -67,7 +67,11 @@ int ApplyCalcFunction(const QString &name, long double &value, long double arg)
     } else if (name == u"ceil") {
         value = std::ceil(arg);
     } else if (name == u"rnd") {
-        const long long top = (long long)std::ceil(arg);
+        // Only a bound inside the integer range has an integer to draw below.
+        const long double bound = std::ceil(arg);
+        if (!(bound < 9223372036854775807.0L) || !(bound > -9223372036854775807.0L))
+            return 4;
+        const long long top = (long long)bound;
         value = top > 0 ? (long double)QRandomGenerator::global()->bounded(qint64(top)) : 0;
     } else {
         return 3;
@@ -168,7 +172,8 @@ int ReduceTokenList(std::vector<QString> &list, QString &result)
                             code = 5;
                             break;
                         }
-                        v = (long double)(ia % ib);
+                        // The smallest integer by -1 has no integer result: the rest is 0.
+                        v = ib == -1 ? 0 : (long double)(ia % ib);
                     }
                     }
                     if (code)

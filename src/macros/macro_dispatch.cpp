@@ -47,10 +47,24 @@ TMacroDispatchHooks &MacroDispatchHooks()
 
 bool IsOutsideTextRow(int Row)
 {
+    // embedfile (95) escapes the text of its file itself: its other result
+    // is an insertfile macro that has to run.
     switch (Row) {
-    case 22: case 27: case 72: case 81: case 82: case 95: case 97: case 98: case 102:
+    case 22: case 27: case 72: case 81: case 82: case 97: case 98: case 102:
     case 107: case 108: case 126: case 127: case 128: case 129: case 130: case 131:
     case 137: case 138: case 147:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReportsMacroFailure(int Row)
+{
+    switch (Row) {
+    case 5: case 27: case 28: case 75: case 76: case 77: case 78: case 80: case 89: case 90: case 91:
+    case 92: case 93: case 95: case 97: case 98: case 102: case 103: case 126: case 127: case 128:
+    case 129: case 130: case 131: case 138: case 145:
         return true;
     default:
         return false;

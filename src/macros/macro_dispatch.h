@@ -53,6 +53,10 @@ void CalcMacroWindowPos(int Width, int Height, int X, int Y, QPoint &Position, b
 // Whether a row brings text from outside the phrase (files, web, tables,
 // windows, environment); its result is made inert so that no macro in it runs.
 bool IsOutsideTextRow(int Row);
+// Whether a failure of a text-function row is shown to the user and ends the
+// output (the data macros: files, tables, XML, SQL, mail, directory, web),
+// instead of leaving an empty result.
+bool ReportsMacroFailure(int Row);
 
 // Installed at start-up: the text of a language id, the tray rectangle and
 // the caret rectangle of a window.

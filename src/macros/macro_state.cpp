@@ -205,4 +205,9 @@ void SetMacroDialogOpen(bool Open)
         MacroStateHooks().EnableMainActions(!Open);
 }
 
+QString BoundValueName(int Index)
+{
+    return QStringLiteral(":bvxarg%1").arg(Index);
+}
+
 } // namespace bvx

@@ -52,7 +52,14 @@ struct TMacroState {
     QHash<QString, QString> RepeatFormValues;
     QHash<QString, TCustomQozData *> RepeatFormPhrases;
     QString LastVisGroup;
+    // The results of the macros nested in a sql macro's parameters, in
+    // order: the parameters carry BoundValueName(i) in their place, so a
+    // result is bound to the query, never made part of its text.
+    QStringList BoundMacroValues;
 };
+
+// The placeholder of the i-th bound value (":bvxarg0", ...).
+QString BoundValueName(int Index);
 
 TMacroState &MacroState();
 
@@ -77,6 +84,11 @@ struct TMacroStateHooks {
     std::function<void()> ClearSavedClipboard;
     std::function<void()> RestoreClipboard;
     std::function<void()> CloseSpreadsheet;
+    // Installed by the output: pastes text, RTF (8-bit) or HTML into the
+    // target through the clipboard as a phrase is pasted; false when nothing
+    // went on the clipboard. Unset: the macros fill the clipboard and send
+    // the paste keys themselves.
+    std::function<bool(const QString &Text, const QString &Rtf, const QString &Html)> PasteData;
     // The typed-text processing resets its undo counters from these.
     std::function<void()> ResetUndoCounters;
     std::function<void()> UpdateUndoThreshold;

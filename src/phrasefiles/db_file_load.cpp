@@ -17,6 +17,7 @@
 #include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -671,6 +672,10 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
         if (open == 9)
             if (MainWindowChannel *w = FileServices().window)
                 w->PostMessage(WM_FILEERROR, 0, qintptr(this));
+        if (open == TAnyDBData::kNotAPhraseDatabase && FileServices().ShowError)
+            FileServices().ShowError(QStringLiteral("Error"),
+                                     QDir::toNativeSeparators(connection) +
+                                         QStringLiteral(" is damaged or not a phrase database."));
         ReleaseDatabase();
         if (open != 5 && open != 6 && driver != dtSQLite)
             StartReloadTimer();

@@ -66,6 +66,11 @@ struct PhraseFileServices {
     std::function<bool(TQozFile *, bool async)> MakeBackup;  // without: nothing
     std::function<void(TQozFile *)> CheckMergeFile;          // without: nothing
     DatabaseFileStore *database = nullptr;                   // without: kind 4 loads nothing
+    // The user's secret store, for the remembered passwords of phrase files:
+    // StoreSecret keeps (an empty secret removes) and answers whether it was
+    // kept. Without them the passwords stay in the file list.
+    std::function<bool(const QString &name, const QString &secret)> StoreSecret;
+    std::function<QString(const QString &name)> LookupSecret;
     // Registers or unregisters a level's hotkey with the hotkey engine.
     std::function<void(TQozLevel *, quint16 key, bool add)> LevelHotkey;
     // The user data folder with a trailing "/"; empty: the application data location.

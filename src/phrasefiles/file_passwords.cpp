@@ -2,6 +2,7 @@
 // document of old archives and the dialog loop.
 
 #include "phrasefiles/phrase_file.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
@@ -153,7 +154,7 @@ bool TQozFile::DoCheckPassWordOld(TQzpArchive &zip, const QString &prompt, const
         if (!zip.AcceptsPassword(PwdEntryName(), builtin))
             return false;
         QDomDocument doc;
-        if (doc.setContent(zip.ExtractWith(PwdEntryName(), builtin))) {
+        if (SetBoundedContent(doc, zip.ExtractWith(PwdEntryName(), builtin))) {
             const QDomElement pwd = doc.documentElement().firstChildElement(QStringLiteral("pwd"));
             stored = QString::fromUtf8(QByteArray::fromBase64(pwd.text().toLatin1()));
         }
@@ -178,7 +179,7 @@ bool TQozFile::ReadPwdDocument(TQzpArchive &zip)
     }
     QDomDocument doc;
     QString error;
-    if (!doc.setContent(bytes, &error)) {
+    if (!SetBoundedContent(doc, bytes, &error)) {
         if (FileServices().ShowError)
             FileServices().ShowError(QStringLiteral("Error"), error);
         return true;

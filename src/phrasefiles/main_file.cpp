@@ -403,6 +403,7 @@ void TMainFile::LoadFromXML(const QString &xml)
     EndUpdate();
     for (TCustomQozFile *f : fFileList)
         if (TQozFile *q = AsPhraseFile(f)) {
+            q->LoadRememberedPasswords();
             q->AskForPassword = false;
             q->AskIfOnStart = false;
             q->AskForPwdIfNotSame = false;

@@ -61,6 +61,45 @@ QString MainUserName(const TMainFile *main)
 
 } // namespace
 
+QString TQozFile::RememberedPasswordName(const char *tag)
+{
+    const QString guid = GetFileGUID();
+    return guid.isEmpty() ? QString() : guid + QLatin1Char('/') + QLatin1String(tag);
+}
+
+QString TQozFile::RememberedPasswordElement(const char *tag, const QString &stored)
+{
+    // The secret store keeps a remembered password; the file list only when
+    // no store takes it.
+    const auto &store = FileServices().StoreSecret;
+    const QString name = RememberedPasswordName(tag);
+    if (store && !name.isEmpty()) {
+        if (stored.isEmpty()) {
+            const auto &lookup = FileServices().LookupSecret;
+            if (!lookup || !lookup(name).isEmpty())
+                store(name, QString());
+            return {};
+        }
+        if (store(name, PlainPassword(stored)))
+            return {};
+    }
+    return stored.isEmpty() ? QString() : Element(tag, stored, true);
+}
+
+void TQozFile::LoadRememberedPasswords()
+{
+    // An older list holds them itself: they move to the store at its next save.
+    const auto &lookup = FileServices().LookupSecret;
+    if (!lookup)
+        return;
+    if (fSavedLoadPwd.isEmpty())
+        if (const QString name = RememberedPasswordName("pwd"); !name.isEmpty())
+            fSavedLoadPwd = StoredPasswordForm(lookup(name));
+    if (fSavedPwd.isEmpty())
+        if (const QString name = RememberedPasswordName("viewpwd"); !name.isEmpty())
+            fSavedPwd = StoredPasswordForm(lookup(name));
+}
+
 int TQozFile::GetMaxHeaderLength()
 {
     const QString prefix = QStringLiteral(
@@ -205,10 +244,8 @@ QString TQozFile::GenXMLNode(bool)
     if (!LastConnectedServer.isEmpty())
         x += Element("lastconnected", LastConnectedServer, true);
     x += Element("guid", GetFileGUID(), true);
-    if (!fSavedLoadPwd.isEmpty())
-        x += Element("pwd", fSavedLoadPwd, true);
-    if (!fSavedPwd.isEmpty())
-        x += Element("viewpwd", fSavedPwd, true);
+    x += RememberedPasswordElement("pwd", fSavedLoadPwd);
+    x += RememberedPasswordElement("viewpwd", fSavedPwd);
     x += Element("cacheloaded", XMLBoolText(fTempCacheLoaded ? false : fCacheLoaded));
     x += Element("level", QString::number(fCurLevel));
     x += CloseTag("file");
@@ -407,7 +444,10 @@ bool TQozFile::LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted)
     QByteArray document;
     try {
         document = zip.ExtractEntry(QString::fromLatin1(QzpEntryName));
-    } catch (const EQozFileError &) {
+    } catch (const EQozFileError &e) {
+        // Refused by the size limits: the caller says so, naming the file.
+        if (QString::fromUtf8(e.what()).startsWith(QLatin1String("Archive entry too large")))
+            throw;
         throw EQozFileError(TranslateStr(2854).isEmpty()
                                 ? QStringLiteral("The file is not a valid phrase file.")
                                 : TranslateStr(2854));

@@ -214,6 +214,11 @@ public:
     // Stored form of a password: scrambled with the built-in key, Base64.
     static QString StoredPasswordForm(const QString &plain);
     static QString PlainPassword(const QString &stored);
+    // The remembered passwords kept in the user's secret store, by the
+    // file's GUID; called once the file list has been read.
+    void LoadRememberedPasswords();
+    QString RememberedPasswordName(const char *tag);
+    QString RememberedPasswordElement(const char *tag, const QString &stored);
     void CheckLoadPassword(TQzpArchive &zip);
     bool DoCheckPassWord(TQzpArchive &zip, const QString &prompt, const QString &desc, bool canReset,
                          bool canSave, bool &doReset, bool &doSave, QString &newPwd);

@@ -1,6 +1,7 @@
 // Loading and saving local and web files.
 
 #include "phrasefiles/phrase_file.h"
+#include "phrasefiles/qzp_archive.h"
 
 #include "foundation/value_codec.h"
 #include "foundation/xml_event_reader.h"
@@ -127,7 +128,20 @@ bool TQozFile::LoadLocalFile()
             } else if (FileServices().OldSettingsConversion) {
                 return true;
             } else if (bytes.startsWith("PK")) {
-                LoadFromArchiveBytes(bytes, false);
+                // A local file gets the limits of downloaded ones: one that
+                // unpacks to far more than it holds is refused, not opened.
+                try {
+                    LoadFromArchiveBytes(bytes, true);
+                } catch (const EQozFileError &e) {
+                    if (!QString::fromUtf8(e.what()).startsWith(QLatin1String("Archive entry too large")))
+                        throw;
+                    const TZipLimits l = QzpUntrustedLimits();
+                    throw EQozFileError(QStringLiteral("%1 is not opened: it would unpack to more than %2 MB "
+                                                       "or %3 times its packed size (a damaged or hostile file).")
+                                            .arg(QDir::toNativeSeparators(path))
+                                            .arg(l.MaxEntrySize / (1024 * 1024))
+                                            .arg(l.MaxRatio));
+                }
             } else {
                 TMobileModeScope mode(false);
                 ParseBareDocument(bytes);

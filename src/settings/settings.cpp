@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/builtin_secrets.h"
 #include "foundation/ciphers.h"
@@ -437,7 +438,7 @@ void TSettings::SaveLists(TXMLConfigFile &Ini) const
     Ini.DeleteValue(QStringLiteral("Translation"), QStringLiteral("glossaries"));
     if (!GlossariesXml.isEmpty()) {
         QDomDocument doc;
-        if (doc.setContent(GlossariesXml)) {
+        if (SetBoundedContent(doc, GlossariesXml)) {
             QDomElement parent = Ini.RootNode().firstChildElement(QStringLiteral("Translation"));
             if (parent.isNull())
                 parent = Ini.RootNode().appendChild(Ini.RootNode().ownerDocument().createElement(

@@ -1,4 +1,5 @@
 #include "settings/settings_file.h"
+#include "foundation/xml_event_reader.h"
 
 #include "foundation/errors.h"
 #include "foundation/logger.h"
@@ -6,6 +7,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -103,8 +105,30 @@ TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString
         LogSettingsFile(r.FileName, false, nullptr);
 
     TXMLConfigFile ini(exists ? r.FileName : QString(), QStringLiteral("utf-8"), kSettingsSkeleton);
-    if (CheckFormat && (ini.FailedToLoad() || !exists || ini.RootNode().tagName() != QLatin1String("qozconfig")))
+    const bool unreadable = ini.FailedToLoad() || ini.RootNode().tagName() != QLatin1String("qozconfig");
+    if (CheckFormat && (unreadable || !exists))
         return r;
+    const bool ownFile = FileName.isEmpty() && (r.FileName == c.UserDataFolder + kConfig ||
+                                                (!c.ConfigFileArg.isEmpty() && r.FileName == c.ConfigFileArg));
+    if (exists && unreadable && ownFile) {
+        // The user's own file is damaged (cut short, overwritten, empty): it
+        // is kept beside its place before the defaults are saved over it, so
+        // that what is left of it can still be recovered.
+        const QString copy = r.FileName + QStringLiteral(".damaged-") +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+        if (QFile::rename(r.FileName, copy)) {
+            r.DamagedCopy = copy;
+            Log.Add(QStringLiteral("Damaged settings file kept as ") + copy, true, 8);
+            if (Hooks.ShowError)
+                Hooks.ShowError(QStringLiteral("The settings file %1 is damaged and could not be read. "
+                                               "It was kept as %2; Brevantix starts with default settings.")
+                                    .arg(QDir::toNativeSeparators(r.FileName), QDir::toNativeSeparators(copy)));
+        } else {
+            // Not kept: then it is not overwritten either.
+            r.ReadOnlyFile = true;
+            Log.Add(QStringLiteral("Damaged settings file could not be kept: ") + r.FileName, true, 8);
+        }
+    }
     r.GlobalOnly = userMissing && exists;
     try {
         S.Load(ini, FirstLoad, r.GlobalOnly, true);
@@ -119,7 +143,7 @@ TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString
         if (Hooks.ShowError)
             Hooks.ShowError(QStringLiteral("Could not load Settings:\r") + r.Error);
     }
-    r.ReadOnlyFile = exists && !QFileInfo(r.FileName).isWritable();
+    r.ReadOnlyFile = r.ReadOnlyFile || (exists && r.DamagedCopy.isEmpty() && !QFileInfo(r.FileName).isWritable());
     r.Loaded = true;
     return r;
 }
@@ -137,7 +161,7 @@ void SaveSettingsFile(const TSettings &S, const QString &FileName)
 QString MaskSettingsText(const QString &Xml)
 {
     QDomDocument doc;
-    if (!doc.setContent(Xml))
+    if (!SetBoundedContent(doc, Xml))
         return QString(); // nothing is logged from a file that does not parse
     MaskElement(doc.documentElement().firstChildElement(), QString(), 0);
     return doc.toString(2);

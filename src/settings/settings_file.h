@@ -26,6 +26,7 @@ struct TSettingsLoadResult {
     bool GlobalOnly = false;    // a template was loaded for a user without a file
     QString FileName;
     QString Error;              // message of a failed load ("ErrorCode: #22")
+    QString DamagedCopy;        // where a user's file that could not be read was kept
 };
 
 // The file LoadSettings reads: FileName, else the command line's, else the

@@ -4,6 +4,7 @@
 #include "platform/desktop/secret_store.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,8 +18,14 @@ TEST(SecretStoreFile, KeysKeptApartInAPrivateFile)
     TSecretStore store(file);
     if (store.UsesSecretService())
         GTEST_SKIP() << "a Secret Service runs on this session bus";
+    // Each use of the plain file is told, for the user's notice; a lookup
+    // that finds nothing and a removal are not.
+    QStringList told;
+    TSecretStore::SetPlainFileNotice([&](const QString &f) { told << f; });
     EXPECT_TRUE(store.Lookup(u"OpenAIAPIKey"_qs).isEmpty());
+    EXPECT_TRUE(told.isEmpty());
     ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, u"sk-one \u00e9"_qs));
+    EXPECT_EQ(told, QStringList{file});
     ASSERT_TRUE(store.Store(u"DeeplAPIKey"_qs, u"dl-two"_qs));
     ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, u"sk-three"_qs));
     // Read and written by the owner, nothing for group and others.
@@ -29,4 +36,8 @@ TEST(SecretStoreFile, KeysKeptApartInAPrivateFile)
     ASSERT_TRUE(store.Store(u"OpenAIAPIKey"_qs, QString()));
     EXPECT_TRUE(again.Lookup(u"OpenAIAPIKey"_qs).isEmpty());
     EXPECT_EQ(again.Lookup(u"DeeplAPIKey"_qs), u"dl-two"_qs);
+    told.clear();
+    ASSERT_TRUE(store.Store(u"DeeplAPIKey"_qs, QString()));
+    EXPECT_TRUE(told.isEmpty());
+    TSecretStore::SetPlainFileNotice(nullptr);
 }

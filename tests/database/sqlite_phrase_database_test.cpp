@@ -164,6 +164,64 @@ TEST_F(SQLitePhraseDB, WrongPasswordAsksTheCallback)
     }
 }
 
+// Only a file that can be an encrypted database asks for a password; a
+// damaged file or another kind of file says what it is.
+TEST_F(SQLitePhraseDB, ADamagedFileIsNotAskedAPasswordFor)
+{
+    const QString good = Path("good.qozdb");
+    {
+        TAnyDBData db;
+        ASSERT_EQ(Open(db, good, QStringLiteral("right")), 0);
+    }
+    QFile g(good);
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const QByteArray bytes = g.readAll();
+    ASSERT_GE(bytes.size(), 8192);
+    QByteArray random(64 * 1024 + 100, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 2654435761u) >> 13);
+    const QString plain = Path("plain.sqlite");
+    RawExec(plain, QString(), {QStringLiteral("CREATE TABLE t (a)"), QStringLiteral("INSERT INTO t VALUES (1)")});
+    QFile p(plain);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+        bool Asks;
+    } cases[] = {
+        {"cut inside a page", bytes.left(bytes.size() - 1000), false},
+        {"shorter than a page", bytes.left(100), false},
+        {"random bytes", random, false},
+        {"plain SQLite", p.readAll(), false},
+        {"encrypted with another key", bytes, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path("case.qozdb");
+        QFile::remove(path);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Bytes);
+        }
+        TAnyDBData db;
+        int asks = 0;
+        const int r = db.OpenPhrasesDatabase(path, QStringLiteral("owner"), QString(), false, dtSQLite, false,
+                                             false, [&](const QString &, QString &, int &) {
+                                                 ++asks;
+                                                 return false;
+                                             },
+                                             QStringLiteral("wrong"), QString(), QString(), false);
+        EXPECT_EQ(asks, c.Asks ? 1 : 0);
+        if (c.Asks) {
+            EXPECT_EQ(r, 2);
+        } else {
+            EXPECT_EQ(r, TAnyDBData::kNotAPhraseDatabase);
+            EXPECT_EQ(db.LastDBError, QStringLiteral("damaged or not a phrase database"));
+        }
+    }
+}
+
 TEST_F(SQLitePhraseDB, ReadOnlyFileOpensReadOnly)
 {
     const QString path = Path("ro.qozdb");

@@ -2,6 +2,7 @@
 // on a real phrase file and its variables.
 #include "road_fixture.h"
 
+#include "macros/data/data_macros.h"
 #include "macros/macro_state.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/phrase_file.h"
@@ -342,6 +343,7 @@ TEST_F(Rows, HtmlPhraseMacros)
 
 TEST_F(Rows, InsertFilePastesByKind)
 {
+    InstallDataMacros();
     auto write = [&](const QString &Name, const QByteArray &Data) {
         QFile f(tree.temp.path() + u'/' + Name);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -357,7 +359,8 @@ TEST_F(Rows, InsertFilePastesByKind)
         {QStringLiteral("$BVX_INSERT_DIR/a.txt"), QStringLiteral("Grüße"), {}, {}},
         {write(QStringLiteral("b.rtf"), "{\\rtf1 x}"), {}, QStringLiteral("{\\rtf1 x}"), {}},
         {write(QStringLiteral("c.html"), "<b>bold</b>"), QStringLiteral("bold"), {}, QStringLiteral("<b>bold</b>")},
-        {write(QStringLiteral("noext"), "x"), {}, {}, {}},
+        // A file without an extension is pasted as text.
+        {write(QStringLiteral("noext"), "x"), QStringLiteral("x"), {}, {}},
         {write(QStringLiteral("d.png"), "x"), {}, {}, {}},
         {tree.temp.path() + QStringLiteral("/missing.txt"), {}, {}, {}},
     };

@@ -3,6 +3,7 @@
 // the clock, the hook library and the views.
 #include "road_fixture.h"
 
+#include "macros/data/data_macros.h"
 #include "macros/macro_dispatch.h"
 
 #include <QDate>
@@ -119,7 +120,8 @@ TEST_F(Road, GlobalPrefix)
         bool direct = false;
         TAutotextEvent *pending = nullptr;
         exp.StartTmpExec();
-        exp.CheckAutotext(&found, QString::fromLatin1(c.typed), direct, pending, true, 0, {}, {}, {});
+        exp.CheckAutotext(&found, QString::fromLatin1(c.typed), direct, pending, true, 0, {}, {},
+                          {});
         EXPECT_EQ(!found.isEmpty(), c.found) << c.typed;
     }
     // The prefix is removed with the abbreviation.
@@ -155,7 +157,7 @@ TEST_F(Road, ControlCharactersAreDropped)
         sink.Logs.clear();
         intptr_t r = 0;
         exp.HookMessage(WM_HOOKCHAR, uintptr_t(c), c, r);
-        EXPECT_TRUE(sink.HasLog(QStringLiteral("Chars processing skipped: %1").arg(c))) << c;
+        EXPECT_TRUE(sink.HasLog(QStringLiteral("Chars processing skipped: control"))) << c;
         EXPECT_EQ(exp.FindInputBuffer(windows.Foreground), nullptr) << c;
     }
 }
@@ -276,6 +278,35 @@ TEST_F(Road, AFailedActionMacroStopsThePhraseWithAMessageTheKeyboardReaches)
     EXPECT_EQ(exp.BlockPauseCount(), 0);
 }
 
+TEST_F(Road, AFailedDataMacroOrOneWithoutHandlerStopsThePhraseWithItsMessage)
+{
+    InstallDataMacros();
+    MacroDispatchHooks().TranslateStr = [](int Id) {
+        return Id == kMacroErrInvalidValue ? QStringLiteral("Invalid value") : QString::number(Id);
+    };
+    const struct Case {
+        const char *Abbrev;
+        QString Text;
+        QString Message;
+    } cases[] = {
+        // The table file does not exist: the macro's error, nothing typed.
+        {"dx", u"ab{#csv -file /nonexistent/t.csv -col A -row 1}cd"_qs, u"Invalid value"_qs},
+        // No handler in this program for the row: named, not dropped.
+        {"dy", u"ab{#bitly https://example.org/}cd"_qs, u"Unknown macro: bitly"_qs},
+    };
+    for (const Case &c : cases) {
+        AddPhrase(QString::fromLatin1(c.Abbrev), c.Text);
+        views.Messages.clear();
+        Type(QString::fromLatin1(c.Abbrev));
+        keys.Events.clear();
+        RunPosted();
+        ASSERT_EQ(views.Messages.size(), 1) << c.Abbrev;
+        EXPECT_EQ(views.Messages[0], c.Message);
+        EXPECT_FALSE(keys.Text().contains(u"'c', 'd'"_qs)) << keys.Text().toStdString();
+    }
+    MacroDispatchHooks().TranslateStr = nullptr;
+}
+
 TEST_F(Road, LoopTypesEveryRepetitionAfterTheTextBeforeIt)
 {
     AddPhrase(QStringLiteral("lp"), QStringLiteral("ab{#loop -{#trim  x } -count 2}c"));
@@ -377,6 +408,20 @@ TEST_F(Road, NoKeyloggerInTheLog)
     RunPosted();
     for (const QString &l : sink.Logs)
         EXPECT_FALSE(l.contains(QStringLiteral("secret"))) << l.toStdString();
+
+    // Each typed character leaves its class in the log, never the character
+    // or its key code, from which a typed password could be rebuilt.
+    sink.Logs.clear();
+    Type(QStringLiteral("Q7!\x01"));
+    QStringList got;
+    for (const QString &l : sink.Logs) {
+        if (l.startsWith(QStringLiteral("Got char: ")) ||
+            l.startsWith(QStringLiteral("Chars processing skipped: ")))
+            got << l;
+    }
+    EXPECT_EQ(got, (QStringList{QStringLiteral("Got char: letter"), QStringLiteral("Got char: digit"),
+                                QStringLiteral("Got char: other"),
+                                QStringLiteral("Chars processing skipped: control")}));
 }
 
 TEST_F(Road, TheTypingSpeedMeterCountsTypedCharactersAndEndsOnRepeatsAndEnter)

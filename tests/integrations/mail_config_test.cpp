@@ -128,6 +128,9 @@ TEST_F(MailConfigFile, FailuresRaiseAndEmptyTheLists)
     junk.write("not an archive");
     junk.close();
     EXPECT_THROW(LoadMailConfig(Path("junk.dat")), EQozFileError);
+    // A file that unpacks to far more than it holds is refused, not read.
+    ASSERT_TRUE(test::WriteMailConfigFile(Path("bomb.dat"), "<c><names>" + QByteArray(64 * 1024 * 1024, ' ') + "</names></c>"));
+    EXPECT_THROW(LoadMailConfig(Path("bomb.dat")), EQozFileError);
     // The password is a setting: another installation's file opens with it.
     SetMailConfigPassword("another password");
     LoadMailConfig(Path("other.dat"));

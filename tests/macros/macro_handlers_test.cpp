@@ -305,7 +305,11 @@ TEST_F(CalcTest, Evaluator)
                  {u"-sin2", 7, nullptr},  {u"2(3)", 7, nullptr}, {u"2*PI", 7, nullptr},
                  {u"5+", 7, nullptr},     {u"", 2, nullptr},     {u"(1", 1, nullptr},
                  {u"5%0", 5, nullptr},    {u"1E5", 0, u"1e5"},   {u"abs(0-3)", 0, u"3"},
-                 {u"round(2.5)", 0, u"2"}, {u"10/4", 0, u"2.5"}, {u"1E30!", 7, nullptr}};
+                 {u"round(2.5)", 0, u"2"}, {u"10/4", 0, u"2.5"}, {u"1E30!", 7, nullptr},
+                 // Beyond the integer range no integer conversion is made.
+                 {u"rnd(66666666666666666666)", 4, nullptr}, {u"rnd(0-66666666666666666666)", 4, nullptr},
+                 {u"rnd(1)", 0, u"0"},    {u"rnd(0-5)", 0, u"0"},
+                 {u"-9223372036854775808%-1", 0, u"0"}};
     for (const auto &c : cases) {
         QString r;
         const int code = EvaluateCalcExpression(QString::fromUtf16(c.Expr), r);

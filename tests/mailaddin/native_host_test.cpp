@@ -100,6 +100,33 @@ TEST(OlMailDocument, MeetingRequestAndCase)
     EXPECT_EQ(XmlEscape("\"'<>&"), "&quot;&apos;&lt;&gt;&amp;");
 }
 
+// A value with characters XML cannot carry (a NUL or other control
+// character, half of a surrogate pair) must not make the whole document
+// unreadable for the program: they are left out, the rest stays.
+TEST(OlMailDocument, CharactersXmlCannotCarryAreLeftOut)
+{
+    const QChar high(0xD83D), low(0xDE00);
+    const struct {
+        QString In, Out;
+    } cases[] = {
+        {QStringLiteral("Anna <b") + QChar(0) + QStringLiteral("x"), QStringLiteral("Anna &lt;bx")},
+        {QStringLiteral("a\x01\x08\x0b\x1f b\t\r\n"), QStringLiteral("a b\t\r\n")},
+        {QStringLiteral("x") + high + QStringLiteral("y") + low, QStringLiteral("xy")},
+        {QStringLiteral("smile ") + high + low, QStringLiteral("smile ") + high + low},
+        {QStringLiteral("end") + QChar(0xFFFE) + QChar(0xFFFF), QStringLiteral("end")},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(XmlEscape(c.In), c.Out) << c.In.toStdString();
+        TMailItemValues m;
+        m.Kind = TMailItemKind::Mail;
+        m.FromName = m.Subject = m.Body = c.In;
+        m.HasContact = true;
+        m.Contact.FirstName = c.In;
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(BuildMailDocument(m))) << c.In.toStdString();
+    }
+}
+
 TEST_F(NativeHost, LogLinesKeepTheirLengthAndInputFaultsAreReported)
 {
     QByteArray oversize(4, '\0');

@@ -62,6 +62,12 @@ TEST(LocalLoad, ErrorsEndInBlockReasonsAndReportOnce)
          [](FileFixture &fx) {
              return WriteQzpArchive(SampleDocument(fx), Comment(), QzpUserPassword("secret"));
          }},
+        // 64 MiB of blanks packed into a few dozen KiB, as a zip bomb is made:
+        // refused like a downloaded copy instead of filling the memory.
+        {"unpacks far beyond its size", brNotReadable, 1,
+         [](FileFixture &) {
+             return WriteQzpArchive(QByteArray(64 * 1024 * 1024, ' '), Comment(), QzpArchivePassword());
+         }},
         {"newer program", brNewerVersion, 0,
          [](FileFixture &fx) {
              return WriteQzpArchive(SampleDocument(fx), Comment(QStringLiteral("99.1.2")),
@@ -81,6 +87,12 @@ TEST(LocalLoad, ErrorsEndInBlockReasonsAndReportOnce)
         if (c.fileErrorMessages) {
             EXPECT_EQ(fx.window.messages.front().w, ftLocal);
             EXPECT_EQ(fx.window.messages.front().l, 0);
+        }
+        if (QLatin1String(c.name) == QLatin1String("unpacks far beyond its size")) {
+            // The message names the file and why.
+            EXPECT_TRUE(f->LastXMLError().startsWith(path + QStringLiteral(" is not opened: it would unpack")))
+                << f->LastXMLError().toStdString();
+            EXPECT_EQ(f->Count(), 0);
         }
         if (c.reason == brNewerVersion) {
             EXPECT_EQ(f->FileVersion(), 99001002);

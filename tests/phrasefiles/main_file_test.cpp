@@ -1,6 +1,7 @@
 #include "file_fixture.h"
 
 #include "foundation/system_files.h"
+#include "platform/desktop/secret_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -211,6 +212,56 @@ TEST(MainFileLoad, FileListKeepsPathsAndIdentity)
     ASSERT_TRUE(g);
     EXPECT_EQ(g->StoredLocalLocation(), fx.Path(QStringLiteral("ü <x>.qzp")));
     EXPECT_EQ(g->GetFileGUID(), guid);
+}
+
+// A remembered password of an older file list (scrambled with the built-in
+// key, so reversible by anyone) moves to the user's secret store at the next
+// save; the list keeps none, and the next load still knows it.
+TEST(MainFileLoad, RememberedPasswordsMoveFromTheListToTheSecretStore)
+{
+    FileFixture fx;
+    TQozFile *f = fx.NewFile(QStringLiteral("Locked"));
+    f->SetLocationPath(fx.Path(QStringLiteral("locked.qzp")));
+    FileFixture::AddPhrase(f, QStringLiteral("Hello"), QStringLiteral("Hello there"));
+    ASSERT_TRUE(f->SaveFile());
+    ASSERT_GT(QFileInfo(fx.Path(QStringLiteral("locked.qzp"))).size(), 0);
+    const QString guid = f->GetFileGUID();
+    const QString loadForm = TQozFile::StoredPasswordForm(QStringLiteral("hunter2"));
+    const QString viewForm = TQozFile::StoredPasswordForm(QStringLiteral("viewer9"));
+    QString older = QString::fromUtf8(fx.main->SaveFileList());
+    ASSERT_TRUE(older.contains(QStringLiteral("</file>")));
+    older.replace(QStringLiteral("</file>"), QStringLiteral("<pwd>%1</pwd><viewpwd>%2</viewpwd></file>").arg(loadForm, viewForm));
+
+    // Without a store (a program part that has none) the list keeps them.
+    fx.main->LoadFromXML(QStringLiteral("<phrases>") + older + QStringLiteral("</phrases>"));
+    EXPECT_TRUE(QString::fromUtf8(fx.main->SaveFileList()).contains(loadForm));
+
+    // No Secret Service on this bus: the store's own file, as the program uses.
+    TSecretStore store(fx.Path(QStringLiteral("data/secrets")), QStringLiteral("PhraseFiles"));
+    FileServices().StoreSecret = [&](const QString &n, const QString &s) { return store.Store(n, s); };
+    FileServices().LookupSecret = [&](const QString &n) { return store.Lookup(n); };
+    fx.main->LoadFromXML(QStringLiteral("<phrases>") + older + QStringLiteral("</phrases>"));
+    ASSERT_TRUE(fx.main->MainPhraseFile());
+    EXPECT_EQ(fx.main->MainPhraseFile()->Password(), QStringLiteral("hunter2"));
+    const QString saved = QString::fromUtf8(fx.main->SaveFileList());
+    EXPECT_FALSE(saved.contains(QStringLiteral("<pwd>"))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QStringLiteral("<viewpwd>"))) << saved.toStdString();
+    EXPECT_EQ(store.Lookup(guid + QStringLiteral("/pwd")), QStringLiteral("hunter2"));
+    EXPECT_EQ(store.Lookup(guid + QStringLiteral("/viewpwd")), QStringLiteral("viewer9"));
+
+    // The saved list alone: the passwords come back from the store.
+    fx.main->LoadFromXML(QStringLiteral("<phrases>") + saved + QStringLiteral("</phrases>"));
+    TQozFile *g = fx.main->MainPhraseFile();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->Password(), QStringLiteral("hunter2"));
+    EXPECT_EQ(TQozFile::PlainPassword(g->SavedViewPassword()), QStringLiteral("viewer9"));
+
+    // A password no longer remembered leaves the store at the next save.
+    FileServices().LookupSecret = nullptr;
+    fx.main->LoadFromXML(QStringLiteral("<phrases>") + saved + QStringLiteral("</phrases>"));
+    FileServices().LookupSecret = [&](const QString &n) { return store.Lookup(n); };
+    fx.main->SaveFileList();
+    EXPECT_TRUE(store.Lookup(guid + QStringLiteral("/pwd")).isEmpty());
 }
 
 TEST(MainFileSpecial, SwitchingLastSentencesOffKeepsItsDatabase)

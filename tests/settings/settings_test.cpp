@@ -424,3 +424,75 @@ TEST(SettingsLog, SecretsAreMasked)
     EXPECT_TRUE(masked.contains(QLatin1String("value removed")));
     EXPECT_TRUE(MaskSettingsText(QStringLiteral("<xml><qozconfig><NP>")).isEmpty());
 }
+
+// A user's settings file that cannot be read is kept beside its place, the
+// user is told once, and the program goes on with defaults; the next save
+// writes a fresh file without touching the kept one.
+TEST_F(SettingsFiles, ADamagedFileIsKeptAsideAndTheUserToldOnce)
+{
+    const QString intact = Config(QStringLiteral("<Expert><FocusDelay>280</FocusDelay></Expert>"
+                                                 "<Popup><HOffset>40</HOffset></Popup>"));
+    const QByteArray deep = "<?xml version=\"1.0\"?><xml><qozconfig>" + QByteArray("<a>").repeated(20000) +
+                            QByteArray("</a>").repeated(20000) + "</qozconfig></xml>";
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    const struct {
+        const char *Name;
+        QByteArray Bytes;
+    } cases[] = {
+        {"cut short", intact.toUtf8().left(intact.size() / 2)},
+        {"random bytes", random},
+        {"empty", QByteArray()},
+        {"nested 20000 deep", deep},
+        {"nested 200000 deep", QByteArray("<a>").repeated(200000)},
+        {"another document", QByteArray("<?xml version=\"1.0\"?><html><body/></html>")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (const QString &f : QDir(fContext.UserDataFolder).entryList({QStringLiteral("config.xml*")}))
+            QFile::remove(fContext.UserDataFolder + f);
+        {
+            QFile f(UserConfig());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Bytes);
+        }
+        QStringList shown;
+        TSettingsFileHooks hooks;
+        hooks.ShowError = [&](const QString &t) { shown << t; };
+        TSettings s(fContext);
+        const TSettingsLoadResult r = LoadSettingsFile(s, true, QString(), false, hooks);
+        EXPECT_TRUE(r.Loaded);
+        EXPECT_FALSE(r.ReadOnlyFile);
+        ASSERT_TRUE(r.DamagedCopy.startsWith(UserConfig() + QStringLiteral(".damaged-"))) << r.DamagedCopy.toStdString();
+        QFile kept(r.DamagedCopy);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), c.Bytes);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown[0].contains(r.DamagedCopy)) << shown[0].toStdString();
+        EXPECT_EQ(s.Int("Popup", "HOffset"), 16); // the default
+
+        // The save at exit writes defaults; the next start reads them silently.
+        SaveSettingsFile(s, QString());
+        shown.clear();
+        TSettings again(fContext);
+        const TSettingsLoadResult next = LoadSettingsFile(again, false, QString(), false, hooks);
+        EXPECT_TRUE(next.DamagedCopy.isEmpty());
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_TRUE(QFile::exists(r.DamagedCopy));
+    }
+}
+
+// Settings files nest no deeper than the phrase reader allows: deeper ones
+// are refused on read instead of hanging the start or overflowing the
+// writer's stack at every exit.
+TEST_F(SettingsFiles, DeeplyNestedElementsAreRefused)
+{
+    for (const int depth : {1000, 1025, 20000}) {
+        SCOPED_TRACE(depth);
+        const QString body = QStringLiteral("<Other>") + QStringLiteral("<n>").repeated(depth - 3) +
+                             QStringLiteral("</n>").repeated(depth - 3) + QStringLiteral("</Other>");
+        TXMLConfigFile ini(Config(body));
+        EXPECT_EQ(ini.FailedToLoad(), depth > 1024);
+    }
+}

@@ -94,7 +94,24 @@ QString CutEscaped(const QString &Escaped, qsizetype Chars)
 
 QString XmlEscape(const QString &Text)
 {
-    return XMLEscape(Text);
+    // Characters XML 1.0 cannot carry (most control characters, lone
+    // surrogates, U+FFFE and U+FFFF) would make the whole document unreadable
+    // for the program: they are left out.
+    QString clean;
+    clean.reserve(Text.size());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < Text.size() && Text[i + 1].isLowSurrogate()) {
+            clean += c;
+            clean += Text[++i];
+            continue;
+        }
+        if (c.isSurrogate() || (u < 0x20 && u != 9 && u != 10 && u != 13) || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        clean += c;
+    }
+    return XMLEscape(clean);
 }
 
 QString ContactToXml(const TMailContact &C)

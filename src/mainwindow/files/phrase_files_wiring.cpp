@@ -58,6 +58,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     PhraseFileServices &f = FileServices();
     f.window = fChannel.get();
     f.DataFolder = fOptions.UserDataFolder;
+    f.StoreSecret = fOptions.StoreSecret;
+    f.LookupSecret = fOptions.LookupSecret;
     f.MakeBackup = [](TQozFile *File, bool) { return File->MakeBackup(); };
     f.ShowError = [this](const QString &Caption, const QString &Text) {
         Log(Caption + QStringLiteral(": ") + Text, 8);
@@ -101,6 +103,8 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
         FileServices().database = nullptr;
     FileServices().AskPassword = nullptr;
     FileServices().MakeBackup = nullptr;
+    FileServices().StoreSecret = nullptr;
+    FileServices().LookupSecret = nullptr;
     WindowFactory().Unregister<TPassDlg>();
 }
 

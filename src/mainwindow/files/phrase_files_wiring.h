@@ -36,6 +36,9 @@ public:
         std::function<void(const QString &Text, int MsgType)> Log;
         // Error boxes of the phrase files; without it they are only logged.
         std::function<void(const QString &Caption, const QString &Text)> ShowError;
+        // The secret store the files' remembered passwords go to.
+        std::function<bool(const QString &Name, const QString &Secret)> StoreSecret;
+        std::function<QString(const QString &Name)> LookupSecret;
         // The folder tree and the phrase list the files show their entries in
         // (null: the files keep no view entries). They outlive the manager.
         TreeAdapter *DirTree = nullptr;

@@ -3,6 +3,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/typing_stats.h"
+#include "platform/desktop/secret_store.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/builtin_secrets.h"
@@ -108,13 +109,16 @@ void TqozMWnd4::SaveClientPwd()
     try {
         TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
                            kSettingsSkeleton);
-        if (!fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword()) {
+        // The secret store keeps it; config.xml only when no store takes it.
+        TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));
+        const bool keep = !fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword();
+        if (secrets.Store(QStringLiteral("UserData"), keep ? fClientPassword : QString()) || !keep) {
+            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
+        } else {
             QBuffer buf;
             buf.setData(Base64EncodeStr(ScrambleStr(fClientPassword, fPaths.UserId)).toUtf8());
             buf.open(QIODevice::ReadOnly);
             ini.WriteBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
-        } else {
-            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
         }
         ini.UpdateFile(false);
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/frame/main_window.h"
+#include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
 
 #include "ai/ai_macros.h"
@@ -324,6 +325,12 @@ void TqozMWnd4::FormCreate()
         o.UserName = GetCurrentUserName();
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+        auto secrets = std::make_shared<TSecretStore>(
+            SettingsSecretStore(MakeSettingsContext(), QStringLiteral("PhraseFiles")));
+        o.StoreSecret = [secrets](const QString &Name, const QString &Secret) {
+            return secrets->Store(Name, Secret);
+        };
+        o.LookupSecret = [secrets](const QString &Name) { return secrets->Lookup(Name); };
         o.DirTree = fPhraseViews->DirTreeAdapter();
         o.PhraseTree = fPhraseViews->PhraseTreeAdapter();
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
@@ -351,13 +358,24 @@ void TqozMWnd4::FormCreate()
         QBuffer buf;
         buf.open(QIODevice::ReadWrite);
         ini.ReadBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
+        // It lives in the secret store; an older copy in config.xml moves there once.
+        TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));
         try {
             const QByteArray stored = buf.data();
-            if (!stored.isEmpty() && fClientPassword.isEmpty())
-                fClientPassword = UnscrambleStr(Base64DecodeStr(QString::fromUtf8(stored)), fPaths.UserId);
+            if (!stored.isEmpty()) {
+                const QString old = UnscrambleStr(Base64DecodeStr(QString::fromUtf8(stored)), fPaths.UserId);
+                if (!old.isEmpty() && secrets.Store(QStringLiteral("UserData"), old)) {
+                    ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
+                    ini.UpdateFile(false);
+                }
+                if (fClientPassword.isEmpty())
+                    fClientPassword = old;
+            }
         } catch (const std::exception &e) {
             DoLog(QStringLiteral("Client password not read: ") + QString::fromUtf8(e.what()), 8);
         }
+        if (fClientPassword.isEmpty())
+            fClientPassword = secrets.Lookup(QStringLiteral("UserData"));
     }
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);

@@ -2,6 +2,7 @@
 // presets, custom instructions, glossaries and do-not-translate words, handed
 // to the engines after every settings load and collected again before a save.
 #include "mainwindow/frame/main_window.h"
+#include "foundation/xml_event_reader.h"
 
 #include "ai/ai_presets.h"
 #include "ai/ai_registry.h"
@@ -119,7 +120,7 @@ void TqozMWnd4::ApplyAISettings()
     tr.IgnoreWordList = words.isEmpty() ? QStringList() : words.split(u',');
     ClearGlossaries();
     QDomDocument doc;
-    if (!fSettings.GlossariesXml.isEmpty() && doc.setContent(fSettings.GlossariesXml))
+    if (!fSettings.GlossariesXml.isEmpty() && SetBoundedContent(doc, fSettings.GlossariesXml))
         LoadGlossariesFromXML(doc.documentElement());
 
     InitAIEngines([this](const QString &Line) { DoLog(Line, 0); });

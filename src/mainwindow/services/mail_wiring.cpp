@@ -3,9 +3,14 @@
 // what the mail macro reaches in the main window.
 #include "mainwindow/frame/main_window.h"
 
+#include "editors/office_convert.h"
+#include "expansion/main_expansion.h"
+#include "integrations/directory_signin.h"
 #include "integrations/mail_accounts.h"
 #include "integrations/mail_macros.h"
 #include "platform/desktop/secret_store.h"
+#include "macros/data/data_macros.h"
+#include "macros/data/mail_names.h"
 #include "ui/dialog_windows.h"
 
 namespace bvx
@@ -45,6 +50,27 @@ void TqozMWnd4::InstallMailMacros()
         ShowMessageBox(this, Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);
     };
     bvx::InstallMailMacros();
+    // The data macros: the mail item the add-in handed over, the directory
+    // sign-in and the office conversions.
+    TDataMacroPorts &d = DataMacroPorts();
+    d.ReadMailItem = [this](TMailItemFields &Item) {
+        if (!fExpansion)
+            return false;
+        const TMailItemData &m = fExpansion->MailItem();
+        Item = TMailItemFields{m.FromName,  m.FromMail, m.ReplyNames, m.OnBehalf, m.To,      m.Cc,
+                               m.Bcc,       m.Subject,  m.Body,       m.HtmlBody, m.RtfBody, m.Companies,
+                               m.FirstName, m.LastName, m.Company,    m.NickName, m.Address, m.CreationDate,
+                               m.Attachments, m.Gender, m.SecurityKind};
+        return true;
+    };
+    d.DirectorySignIn = [this] { return fAzureAD.get(); };
+    d.WordFileAsRtf = [this](const QString &FileName, QByteArray &Rtf, QString &Error) {
+        const bool ok = LoadWordFileAsRichText(FileName, Rtf, Error);
+        if (!ok)
+            DoLog(Error, 8);
+        return ok;
+    };
+    InstallDataMacros();
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
+#include "platform/desktop/secret_store.h"
 
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
@@ -29,6 +30,8 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -161,6 +164,20 @@ void TqozMWnd4::CreateStatusBar()
             return;
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();
         SetInEditMode(frame && frame->isAncestorOf(Now));
+    });
+    // Without a Secret Service the secrets sit in a plain file: the user is
+    // told so, once a session, as soon as one is kept or read there.
+    TSecretStore::SetPlainFileNotice([self = QPointer<TqozMWnd4>(this), told = false](const QString &File) mutable {
+        if (told || !self)
+            return;
+        told = true;
+        QTimer::singleShot(0, self, [self, File] {
+            if (self)
+                self->ShowStatusNotice(
+                    3, XMLEscape(QStringLiteral("No Secret Service is running: secrets are stored unencrypted in %1")
+                                     .arg(QDir::toNativeSeparators(File))),
+                    false, QString(), QString());
+        });
     });
 }
 

@@ -171,6 +171,10 @@ QByteArray TZipReader::Extract(const QString &name, const QByteArray &password,
         out.append(buf, qsizetype(n));
         if (limits.MaxEntrySize && quint64(out.size()) > limits.MaxEntrySize)
             throw EQozFileError(QStringLiteral("Archive entry too large: ") + name);
+        // A size in the directory that understates the entry is not trusted.
+        const quint64 packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        if (limits.MaxRatio && packed > 0 && quint64(out.size()) / packed > limits.MaxRatio)
+            throw EQozFileError(QStringLiteral("Archive entry too large: ") + name);
     }
     // A CRC mismatch (AE-1, traditional) is reported when the entry is closed.
     if (zip_fclose(f.release()) != 0)

@@ -47,7 +47,24 @@ GHashTable *Attributes(const QByteArray &Name, const QByteArray &Service)
     return a;
 }
 
+std::function<void(const QString &)> &PlainFileNotice()
+{
+    static std::function<void(const QString &)> notice;
+    return notice;
+}
+
+void TellPlainFile(const QString &File)
+{
+    if (const auto &notice = PlainFileNotice())
+        notice(File);
+}
+
 } // namespace
+
+void TSecretStore::SetPlainFileNotice(std::function<void(const QString &File)> Notice)
+{
+    PlainFileNotice() = std::move(Notice);
+}
 
 TSecretStore::TSecretStore(QString FallbackFile, QString Service)
     : fFile(std::move(FallbackFile)), fServiceName(std::move(Service)), fService(ServiceRunning())
@@ -114,8 +131,10 @@ QString TSecretStore::LookupInFile(const QString &Name) const
     const QByteArray prefix = FileKey(Name).toUtf8().toBase64() + ' ';
     while (!f.atEnd()) {
         const QByteArray line = f.readLine().trimmed();
-        if (line.startsWith(prefix))
+        if (line.startsWith(prefix)) {
+            TellPlainFile(fFile);
             return QString::fromUtf8(QByteArray::fromBase64(line.mid(prefix.size())));
+        }
     }
     return {};
 }
@@ -144,7 +163,11 @@ bool TSecretStore::StoreInFile(const QString &Name, const QString &Secret)
     // Readable by the user alone before anything is written.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(kept);
-    return out.commit();
+    if (!out.commit())
+        return false;
+    if (!Secret.isEmpty())
+        TellPlainFile(fFile);
+    return true;
 }
 
 } // namespace bvx

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace bvx
 {
 
@@ -27,6 +29,11 @@ public:
     bool UsesSecretService() const { return fService; }
     QString FallbackFile() const { return fFile; }
     QString Service() const { return fServiceName; }
+
+    // Told (with the file's path) whenever a secret is written to or read
+    // from the plain fallback file, so that the user can be shown that the
+    // secrets are kept unencrypted there. One for the whole program.
+    static void SetPlainFileNotice(std::function<void(const QString &File)> Notice);
 
 private:
     bool StoreInFile(const QString &Name, const QString &Secret);

@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
+
+#include <utility>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,29 +98,65 @@ qint64 PeerUid(int Fd)
     return qint64(cred.uid);
 }
 
-TInstanceServer::TInstanceServer(QObject *Parent) : QObject(Parent) {}
+TInstanceServer::TInstanceServer(QObject *Parent) : QObject(Parent)
+{
+    fWatch = new QTimer(this);
+    fWatch->setInterval(2000);
+    connect(fWatch, &QTimer::timeout, this, &TInstanceServer::CheckListening);
+}
 
 TInstanceServer::~TInstanceServer() { Close(); }
 
 bool TInstanceServer::Listen(const QString &Path)
 {
     Close();
+    fPath = Path;
+    if (!StartListening()) {
+        fPath.clear();
+        return false;
+    }
+    fWatch->start();
+    return true;
+}
+
+bool TInstanceServer::StartListening()
+{
     fServer = std::make_unique<QLocalServer>();
     fServer->setSocketOptions(QLocalServer::UserAccessOption);
     // The folder is ours (0700), so an existing file is a socket left by a
     // program that ended without closing it; the caller holds the instance lock.
-    QLocalServer::removeServer(Path);
-    if (!fServer->listen(Path)) {
+    QLocalServer::removeServer(fPath);
+    if (!fServer->listen(fPath)) {
         fServer.reset();
         return false;
     }
-    fPath = Path;
     connect(fServer.get(), &QLocalServer::newConnection, this, &TInstanceServer::Accept);
     return true;
 }
 
+bool TInstanceServer::Listening() const { return fServer && fServer->isListening(); }
+
+void TInstanceServer::CheckListening()
+{
+    // An accept that failed (no descriptor left) ends the listening and
+    // removes the socket file: a second start and -shutdown would find nobody.
+    if (fPath.isEmpty() || Listening())
+        return;
+    if (OnRejected)
+        OnRejected(QStringLiteral("Command socket closed, listening again"));
+    fServer.reset();
+    StartListening();
+}
+
 void TInstanceServer::Close()
 {
+    if (fWatch)
+        fWatch->stop();
+    for (QLocalSocket *s : std::exchange(fConnections, {})) {
+        s->disconnect(this);
+        s->abort();
+        s->deleteLater();
+    }
     if (fServer) {
         fServer->close();
         fServer.reset();
@@ -137,8 +176,27 @@ void TInstanceServer::Accept()
             s->deleteLater();
             continue;
         }
-        connect(s, &QLocalSocket::readyRead, this, [this, s] { ReadFrames(s); });
-        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        // Room for the new one: the oldest goes.
+        while (fConnections.size() >= kMaxConnections) {
+            QLocalSocket *old = fConnections.takeFirst();
+            old->disconnect(this);
+            old->abort();
+            old->deleteLater();
+        }
+        fConnections.append(s);
+        auto *idle = new QTimer(s);
+        idle->setSingleShot(true);
+        idle->setInterval(fIdleMs);
+        connect(idle, &QTimer::timeout, s, [s] { s->abort(); });
+        connect(s, &QLocalSocket::readyRead, this, [this, s, idle] {
+            idle->start();
+            ReadFrames(s);
+        });
+        connect(s, &QLocalSocket::disconnected, this, [this, s] {
+            fConnections.removeOne(s);
+            s->deleteLater();
+        });
+        idle->start();
         ReadFrames(s);
     }
 }

@@ -12,6 +12,7 @@
 // result, the payload a u32 data word and, when the answer has a text, the
 // UTF-16 text with its terminating NUL.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +24,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace bvx
 {
@@ -49,10 +51,20 @@ public:
     explicit TInstanceServer(QObject *Parent = nullptr);
     ~TInstanceServer() override;
 
+    // At most this many connections are open at once; a new one closes the
+    // oldest. A connection that sends nothing for the idle time is closed.
+    static constexpr int kMaxConnections = 32;
+    static constexpr int kDefaultIdleMs = 10000;
+
     // Listens at Path (a stale socket file is replaced). False on failure.
+    // Should the listening end (an accept that failed closes the socket),
+    // it listens again at Path, checked every few seconds.
     bool Listen(const QString &Path);
     void Close();
     QString Path() const { return fPath; }
+    bool Listening() const;
+    int OpenConnections() const { return int(fConnections.size()); }
+    void SetIdleTimeout(int Ms) { fIdleMs = Ms; }
 
     // A copy-data command; the result goes back to the sender.
     std::function<qint64(quint32 Code, const QString &Text)> OnCopyData;
@@ -66,9 +78,14 @@ public:
 private:
     void Accept();
     void ReadFrames(QLocalSocket *S);
+    bool StartListening();
+    void CheckListening();
 
     std::unique_ptr<QLocalServer> fServer;
     QString fPath;
+    QList<QLocalSocket *> fConnections; // oldest first
+    QTimer *fWatch = nullptr;
+    int fIdleMs = kDefaultIdleMs;
 };
 
 // The peer's uid of a connected local socket, or -1.

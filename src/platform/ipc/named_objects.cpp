@@ -98,13 +98,54 @@ bool LockWithTimeout(int fd, int op, int timeoutMs)
 
 } // namespace
 
+namespace {
+
+// Without a runtime folder the objects live in the temporary folder. Should
+// another user own the usual name there (made first, to make this program
+// think it runs already), a folder of our own made by mkdtemp takes its place;
+// its path is kept in the user's cache folder so that every process of the
+// user finds the same one.
+QByteArray FallbackFolder()
+{
+    const QByteArray tmp = QFile::encodeName(QDir::tempPath());
+    const QByteArray usual = tmp + "/brevantix-" + QByteArray::number(getuid());
+    if (PrivateFolder(usual))
+        return usual;
+    QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (cache.isEmpty())
+        cache = qgetenv("HOME") + "/.cache";
+    const QByteArray memoFolder = cache + "/brevantix";
+    const QByteArray memo = memoFolder + "/runtime-folder";
+    QFile in(QFile::decodeName(memo));
+    if (in.open(QIODevice::ReadOnly)) {
+        const QByteArray kept = in.readAll().trimmed();
+        if (kept.startsWith(usual + "-") && !kept.contains("/..") && PrivateFolder(kept))
+            return kept;
+    }
+    QByteArray pattern = usual + "-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return {};
+    qWarning("The folder %s belongs to another user or is not a folder; this program uses its "
+             "private folder %s instead.",
+             usual.constData(), pattern.constData());
+    QDir().mkpath(QFile::decodeName(memoFolder));
+    QFile out(QFile::decodeName(memo));
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        out.write(pattern + '\n');
+    }
+    return pattern;
+}
+
+} // namespace
+
 QString NamedObjectFolder()
 {
     QByteArray base = qgetenv("XDG_RUNTIME_DIR");
     if (!base.isEmpty() && PrivateFolder(base + "/brevantix"))
         return QFile::decodeName(base + "/brevantix");
-    const QByteArray fallback = "/tmp/brevantix-" + QByteArray::number(getuid());
-    return PrivateFolder(fallback) ? QFile::decodeName(fallback) : QString();
+    const QByteArray fallback = FallbackFolder();
+    return fallback.isEmpty() ? QString() : QFile::decodeName(fallback);
 }
 
 TNamedMutex::TNamedMutex(const QString &Name) { fFd = OpenObject(Name, ".mutex", nullptr); }

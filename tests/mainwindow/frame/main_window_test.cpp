@@ -6,7 +6,10 @@
 #include "expansion/recording_injection.h"
 
 #include "foundation/builtin_secrets.h"
+#include "foundation/ciphers.h"
+#include "foundation/text_encoding.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "platform/desktop/secret_store.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -16,10 +19,12 @@
 #include "ui/dialog_windows.h"
 #include "ui/shortcut_text_switch.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -226,13 +231,28 @@ TEST_F(MainWindow, RemoteCommandsFromProgramsAndLinks)
             EXPECT_TRUE(!clipboard.Text.isEmpty() && !clipboard.Text.contains(u'{'))
                 << clipboard.Text.toStdString();
     }
-    // A link's text is inserted literally: its macros are escaped.
+    // A link's text is typed only when the user agrees to it, named in the
+    // question; then literally: its macros are escaped.
+    EXPECT_TRUE(fQuestions.isEmpty());
+    clipboard.Text.clear();
+    int before = w.ForwardedActions().size();
+    fAnswer = false;
+    x.ProcRemoteCommand("exectext:rm%20-rf%20~%3Cbr%3E", TCommandSource::Link);
+    ASSERT_EQ(fQuestions.size(), 1);
+    EXPECT_TRUE(fQuestions[0].contains(QStringLiteral("\"rm -rf ~\r\n\""))) << fQuestions[0].toStdString();
+    EXPECT_EQ(w.ForwardedActions().size(), before);
+    EXPECT_TRUE(clipboard.Text.isEmpty());
+    fAnswer = true;
     x.ProcRemoteCommand("exectext:%7B%23date%7D", TCommandSource::Link);
+    EXPECT_EQ(fQuestions.size(), 2);
+    EXPECT_TRUE(fQuestions[1].contains(QStringLiteral("{#date}")));
     EXPECT_NE(LastAction(), "ExecText: {#date}");
     EXPECT_TRUE(LastAction().startsWith("ExecText: "));
     EXPECT_EQ(clipboard.Text, QStringLiteral("{#date}"));
+    fAnswer = false;
+    fQuestions.clear();
     // A link asks before it runs a program command.
-    const int before = w.ForwardedActions().size();
+    before = w.ForwardedActions().size();
     x.ProcRemoteCommand("execctrl:Ribbon,ExitBtn", TCommandSource::Link);
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(w.ForwardedActions().size(), before);
@@ -435,29 +455,61 @@ TEST_F(MainWindow, WhenSettingsAreNotSaved)
     EXPECT_TRUE(QFile::exists(Config()));
 }
 
-TEST_F(MainWindow, ClientPasswordIsStoredScrambled)
+TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)
 {
+    QString folder;
     {
         TqozMWnd4 &w = Start();
         w.SaveSettings(QString(), true);
+        folder = w.Paths().UserDataFolder;
         fWnd.reset();
     }
-    // With config.xml there, -pwd= writes the password at once, never in clear.
+    const QString config = folder + QStringLiteral("config.xml");
+    // No Secret Service on this bus: the store's own file beside config.xml.
+    auto stored = [&] { return TSecretStore(folder + QStringLiteral("secrets"), QStringLiteral("SQLClient")).Lookup(QStringLiteral("UserData")); };
+    auto configText = [&] {
+        QFile f(config);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    // With config.xml there, -pwd= keeps the password at once: in the store,
+    // never in config.xml, and the user is told that the store is a plain file.
     TqozMWnd4 &w = Start({"-pwd=hunter2"});
-    QString text;
-    {
-        QFile f(Config());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        text = QString::fromUtf8(f.readAll());
-    }
-    EXPECT_TRUE(text.contains("<UserData>"));
-    EXPECT_FALSE(text.contains("hunter2"));
+    Settle();
+    EXPECT_EQ(stored(), QStringLiteral("hunter2"));
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    EXPECT_FALSE(configText().contains("hunter2"));
     EXPECT_FALSE(Log.LogStrings().join('\n').contains("hunter2"));
-    (void)w;
+    const QLabel *status = w.findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().contains(QStringLiteral("secrets are stored unencrypted in ")))
+        << status->text().toStdString();
+    EXPECT_TRUE(status->text().contains(folder + QStringLiteral("secrets"))) << status->text().toStdString();
+    const QString userId = w.Paths().UserId;
     fWnd.reset();
-    // The default password clears the value again.
+
+    // The default password clears it again.
     Start({"-pwd=" + GetSQLClientPassword()});
-    QFile f(Config());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(TXMLConfigFile(Config(), "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    fWnd->SaveSettings(QString(), true);
+    fWnd.reset();
+    EXPECT_EQ(stored(), QString());
+
+    // An older config.xml holds it scrambled (reversible by anyone who has
+    // the program): read once, moved to the store, cleared from the file.
+    {
+        TXMLConfigFile ini(config, "utf-8", kSettingsSkeleton);
+        // As the older program wrote it.
+        QBuffer buf;
+        buf.setData(Base64EncodeStr(ScrambleStr(QStringLiteral("older pw"), userId)).toUtf8());
+        buf.open(QIODevice::ReadOnly);
+        ini.WriteBinaryStream("Server", "UserData", buf);
+        ini.UpdateFile(false);
+    }
+    ASSERT_TRUE(configText().contains("<UserData>"));
+    Start();
+    EXPECT_EQ(stored(), QStringLiteral("older pw"));
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
+    fWnd->SaveSettings(QString(), true);
+    fWnd.reset();
+    EXPECT_EQ(stored(), QStringLiteral("older pw"));
+    EXPECT_EQ(TXMLConfigFile(config, "utf-8", kSettingsSkeleton).ReadString("Server", "UserData", "?"), QString());
 }

@@ -703,7 +703,7 @@ TEST_F(WindowLooksOnScreen, TypingInATriggerRowIsLeftToTheRow)
     EXPECT_TRUE(fWnd->TriggerControlFocused(false));
     // The typed character is not taken as the start of an autotext.
     EXPECT_FALSE(fWnd->Expansion().ProcChar(u'b', 0x42, 0));
-    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("ProcChar skipped -> focused: b")));
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("ProcChar skipped -> focused: letter")));
     // The find box is one of the program's own fields; a tree is not.
     fWnd->MainPopups()->FindEdit->SetFocus();
     test::SettleEvents();

@@ -13,12 +13,19 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <thread>
 
@@ -103,6 +110,125 @@ TEST_F(InstanceChannel, CopyDataArrivesWithItsAnswer)
     SpinUntil([&] { return !fPosted.empty(); });
     EXPECT_EQ(fPosted, std::vector<quint32>{1058});
     EXPECT_TRUE(fRejected.isEmpty());
+}
+
+namespace
+{
+
+// A connection that never sends anything, as a flooding process makes it;
+// -1 while the server's queue is full.
+int IdleConnection(const QString &Path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    const QByteArray p = QFile::encodeName(Path);
+    std::memcpy(a.sun_path, p.constData(), std::min<size_t>(p.size(), sizeof a.sun_path - 1));
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int HighestDescriptor()
+{
+    int high = 2;
+    if (DIR *d = ::opendir("/proc/self/fd")) {
+        while (const dirent *e = ::readdir(d))
+            high = std::max(high, std::atoi(e->d_name));
+        ::closedir(d);
+    }
+    return high;
+}
+
+struct TDescriptorLimit {
+    rlimit Saved{};
+    explicit TDescriptorLimit(rlim_t Soft)
+    {
+        ::getrlimit(RLIMIT_NOFILE, &Saved);
+        rlimit l = Saved;
+        l.rlim_cur = std::min(Soft, Saved.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &l);
+    }
+    ~TDescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &Saved); }
+};
+
+} // namespace
+
+// Many idle connections of the same user (each one a descriptor on both
+// ends) must not use up the program's descriptors: the server keeps a
+// bounded number open, closes idle ones, and still takes a command after.
+TEST_F(InstanceChannel, IdleConnectionsCannotUseUpTheDescriptors)
+{
+    TDescriptorLimit limit(1024);
+    std::vector<int> clients;
+    QElapsedTimer t;
+    t.start();
+    while (clients.size() < 900 && t.elapsed() < 60000) {
+        const int fd = IdleConnection(fPath);
+        if (fd >= 0)
+            clients.push_back(fd);
+        else
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (clients.size() % 16 == 0)
+            QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(clients.size(), 900u);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fServer.Listening());
+    EXPECT_LE(fServer.OpenConnections(), TInstanceServer::kMaxConnections);
+    EXPECT_TRUE(WithLoop([&] { return SendCopyDataTo(fPath, 18, QStringLiteral("after the flood")); }));
+    ASSERT_FALSE(fReceived.empty());
+    EXPECT_EQ(fReceived.back().second, QStringLiteral("after the flood"));
+    for (int fd : clients)
+        ::close(fd);
+
+    // Idle ones are closed on their own.
+    fServer.SetIdleTimeout(20);
+    for (int i = 0; i < 5; ++i)
+        if (const int fd = IdleConnection(fPath); fd >= 0)
+            clients.push_back(fd);
+    SpinUntil([&] { return fServer.OpenConnections() == 0; });
+    EXPECT_EQ(fServer.OpenConnections(), 0);
+    for (int fd : clients)
+        ::close(fd);
+}
+
+// An accept that fails for want of a descriptor ends the listening (and
+// removes the socket file); the server listens again once it can.
+TEST_F(InstanceChannel, ListensAgainAfterAFailedAccept)
+{
+    std::vector<int> fds;
+    bool stopped = false;
+    {
+        // Every descriptor below the limit taken but one, which the client's
+        // end gets: the server's accept finds none.
+        TDescriptorLimit limit(rlim_t(HighestDescriptor() + 8));
+        for (int fd; (fd = ::dup(0)) >= 0;)
+            fds.push_back(fd);
+        if (!fds.empty()) {
+            ::close(fds.back());
+            fds.pop_back();
+        }
+        if (const int fd = IdleConnection(fPath); fd >= 0)
+            fds.push_back(fd);
+        QElapsedTimer t;
+        t.start();
+        while (fServer.Listening() && t.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        stopped = !fServer.Listening();
+    }
+    for (int fd : fds)
+        ::close(fd);
+    EXPECT_TRUE(stopped);
+    SpinUntil([&] { return fServer.Listening() && QFileInfo::exists(fPath); });
+    ASSERT_TRUE(fServer.Listening());
+    EXPECT_TRUE(WithLoop([&] { return SendCopyDataTo(fPath, 18, QStringLiteral("listening again")); }));
+    ASSERT_FALSE(fReceived.empty());
+    EXPECT_EQ(fReceived.back().second, QStringLiteral("listening again"));
 }
 
 TEST_F(InstanceChannel, RefusesWhatItCannotTake)

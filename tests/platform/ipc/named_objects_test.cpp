@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 using namespace bvx;
@@ -110,4 +111,71 @@ TEST_F(NamedObjects, WaiterWakesOnSignal)
     signaller.SetEvent();
     t.join();
     EXPECT_TRUE(woke);
+}
+
+// Without a runtime folder the objects go to the temporary folder. A name
+// there taken by someone else (a link, or another user's folder) must not
+// make every start look like a second instance: a private folder of the
+// user's own is used instead, the same one for each of the user's processes.
+TEST_F(NamedObjects, AForeignFolderInTheTemporaryFolderIsNotUsed)
+{
+    QTemporaryDir tmp, cache, elsewhere;
+    const QByteArray savedTmp = qgetenv("TMPDIR"), savedCache = qgetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", QFile::encodeName(tmp.path()).constData(), 1);
+    setenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()).constData(), 1);
+    struct TRestore {
+        QByteArray Tmp, Cache;
+        ~TRestore()
+        {
+            for (const auto &[name, value] : {std::pair{"TMPDIR", &Tmp}, std::pair{"XDG_CACHE_HOME", &Cache}})
+                if (value->isNull())
+                    unsetenv(name);
+                else
+                    setenv(name, value->constData(), 1);
+        }
+    } restore{savedTmp, savedCache};
+    const QString usual = tmp.path() + QStringLiteral("/brevantix-%1").arg(getuid());
+
+    // Free: the usual name, made private.
+    EXPECT_EQ(NamedObjectFolder(), usual);
+    ASSERT_TRUE(QDir(usual).removeRecursively());
+
+    const struct {
+        const char *Name;
+        std::function<bool()> Take;
+    } cases[] = {
+        {"a link to another folder",
+         [&] { return QFile::link(elsewhere.path(), usual); }},
+        {"another user's folder",
+         [&] {
+             // Only root can give a folder away.
+             return geteuid() == 0 && QDir().mkdir(usual) &&
+                    chown(QFile::encodeName(usual).constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(usual);
+        QDir(usual).removeRecursively();
+        QFile::remove(cache.filePath(QStringLiteral("brevantix/runtime-folder")));
+        if (!c.Take())
+            continue;
+        const QString folder = NamedObjectFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        EXPECT_NE(folder, usual);
+        EXPECT_TRUE(folder.startsWith(usual + u'-')) << folder.toStdString();
+        struct stat st {};
+        ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, getuid());
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        // Every process of the user finds the same folder.
+        EXPECT_EQ(NamedObjectFolder(), folder);
+        // And the single-instance lock works in it.
+        TNamedMutex first(QStringLiteral("instance"));
+        ASSERT_TRUE(first.Acquire(0));
+        EXPECT_TRUE(QDir(folder).entryList(QDir::Files).contains(QStringLiteral("instance.mutex")));
+        EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    }
 }

@@ -1,0 +1,413 @@
+#include "integrations/spreadsheet_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+#include <freexl.h>
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace bvx
+{
+
+namespace
+{
+
+struct TSheet {
+    QString FileName;
+    int Index = 0;
+    std::vector<std::vector<QString>> Cells; // [row - 1][col - 1]
+    int LastRow = 0, LastCol = 0;
+    QString FindText;
+    int FindRow = 0, FindCol = 0;
+    bool FindCached = false;
+    bool Open = false;
+};
+
+TSheet &Sheet()
+{
+    static TSheet s;
+    return s;
+}
+
+QString &LastError()
+{
+    static QString e;
+    return e;
+}
+
+void PutCell(TSheet &S, int Row, int Col, const QString &Text)
+{
+    if (Row < 1 || Col < 1 || Text.isEmpty())
+        return;
+    if (int(S.Cells.size()) < Row)
+        S.Cells.resize(size_t(Row));
+    auto &r = S.Cells[size_t(Row - 1)];
+    if (int(r.size()) < Col)
+        r.resize(size_t(Col));
+    r[size_t(Col - 1)] = Text;
+    S.LastRow = qMax(S.LastRow, Row);
+    S.LastCol = qMax(S.LastCol, Col);
+}
+
+// A number as the spreadsheet shows it without a format: no trailing zeros.
+QString NumberText(const QString &Raw)
+{
+    bool ok = false;
+    const double d = Raw.toDouble(&ok);
+    return ok ? QString::number(d, 'g', 15) : Raw;
+}
+
+// ---- .xlsx ---------------------------------------------------------------
+
+struct TZip {
+    zip_t *Z = nullptr;
+    ~TZip()
+    {
+        if (Z)
+            zip_discard(Z);
+    }
+    bool Read(const char *Name, QByteArray &Out) const
+    {
+        zip_stat_t st;
+        if (zip_stat(Z, Name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+            return false;
+        // A member that unpacks to more than 256 MB is not read.
+        if (st.size > (zip_uint64_t(256) << 20))
+            return false;
+        zip_file_t *f = zip_fopen(Z, Name, 0);
+        if (!f)
+            return false;
+        Out.resize(qsizetype(st.size));
+        const zip_int64_t n = zip_fread(f, Out.data(), st.size);
+        zip_fclose(f);
+        return n == zip_int64_t(st.size);
+    }
+};
+
+// "BC12" to column 55, row 12; false for anything else.
+bool CellRef(QStringView Ref, int &Row, int &Col)
+{
+    qsizetype i = 0;
+    Col = 0;
+    while (i < Ref.size() && Ref[i].isLetter()) {
+        Col = Col * 26 + (Ref[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    bool ok = false;
+    Row = Ref.mid(i).toInt(&ok);
+    return ok && Col > 0 && i > 0;
+}
+
+// Rich text runs and plain text of a shared or inline string element.
+QString ReadStringItem(QXmlStreamReader &X)
+{
+    QString text;
+    const QStringView end = X.name();
+    const QString endName = end.toString();
+    while (!X.atEnd()) {
+        X.readNext();
+        if (X.isStartElement() && X.name() == u"t")
+            text += X.readElementText();
+        else if (X.isStartElement() && (X.name() == u"rPh" || X.name() == u"phoneticPr"))
+            X.skipCurrentElement();
+        else if (X.isEndElement() && X.name() == endName)
+            break;
+    }
+    return text;
+}
+
+bool LoadXlsx(const QString &FileName, int Index, TSheet &S, QString &Error)
+{
+    int zerr = 0;
+    TZip zip;
+    zip.Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &zerr);
+    if (!zip.Z) {
+        Error = QStringLiteral("The spreadsheet %1 is no readable workbook").arg(FileName);
+        return false;
+    }
+    QByteArray book, rels, strings, sheet;
+    if (!zip.Read("xl/workbook.xml", book)) {
+        Error = QStringLiteral("The spreadsheet %1 has no workbook").arg(FileName);
+        return false;
+    }
+    // The sheets in workbook order and the parts they live in.
+    QStringList sheetIds;
+    {
+        QXmlStreamReader x(book);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"sheet")
+                for (const QXmlStreamAttribute &a : x.attributes())
+                    if (a.name() == u"id" && a.prefix().size())
+                        sheetIds << a.value().toString();
+        if (x.hasError()) {
+            Error =
+                QStringLiteral("The spreadsheet %1 is damaged: %2").arg(FileName, x.errorString());
+            return false;
+        }
+    }
+    const int pick = Index < 1 ? 1 : Index;
+    if (pick > sheetIds.size()) {
+        Error = QStringLiteral("The spreadsheet %1 has no sheet %2").arg(FileName).arg(pick);
+        return false;
+    }
+    QString target;
+    if (zip.Read("xl/_rels/workbook.xml.rels", rels)) {
+        QXmlStreamReader x(rels);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship" &&
+                x.attributes().value(u"Id"_qs) == sheetIds[pick - 1])
+                target = x.attributes().value(u"Target"_qs).toString();
+    }
+    if (target.isEmpty())
+        target = QStringLiteral("worksheets/sheet%1.xml").arg(pick);
+    if (target.startsWith(u'/'))
+        target = target.mid(1);
+    else
+        target = u"xl/"_qs + target;
+    if (target.contains(u".."_qs) || !zip.Read(target.toUtf8().constData(), sheet)) {
+        Error = QStringLiteral("The spreadsheet %1 has no sheet %2").arg(FileName).arg(pick);
+        return false;
+    }
+    QStringList shared;
+    if (zip.Read("xl/sharedStrings.xml", strings)) {
+        QXmlStreamReader x(strings);
+        while (!x.atEnd())
+            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
+                shared << ReadStringItem(x);
+        if (x.hasError()) {
+            Error =
+                QStringLiteral("The spreadsheet %1 is damaged: %2").arg(FileName, x.errorString());
+            return false;
+        }
+    }
+    QXmlStreamReader x(sheet);
+    int row = 0, col = 0;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (!x.isStartElement())
+            continue;
+        if (x.name() == u"row") {
+            bool ok = false;
+            const int r = x.attributes().value(u"r"_qs).toInt(&ok);
+            row = ok ? r : row + 1;
+            col = 0;
+        } else if (x.name() == u"c") {
+            const QXmlStreamAttributes a = x.attributes();
+            int r = row, c = col + 1;
+            if (a.hasAttribute(u"r"_qs))
+                CellRef(a.value(u"r"_qs), r, c);
+            col = c;
+            const QString type = a.value(u"t"_qs).toString();
+            QString value;
+            bool haveValue = false;
+            while (!x.atEnd()) {
+                x.readNext();
+                if (x.isStartElement() && x.name() == u"v") {
+                    value = x.readElementText();
+                    haveValue = true;
+                } else if (x.isStartElement() && x.name() == u"is") {
+                    value = ReadStringItem(x);
+                    haveValue = true;
+                } else if (x.isStartElement()) {
+                    x.skipCurrentElement();
+                } else if (x.isEndElement() && x.name() == u"c") {
+                    break;
+                }
+            }
+            if (!haveValue)
+                continue;
+            if (type == u"s") {
+                bool ok = false;
+                const int i = value.toInt(&ok);
+                value = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
+            } else if (type == u"b") {
+                value = value == u"1" ? u"TRUE"_qs : u"FALSE"_qs;
+            } else if (type.isEmpty() || type == u"n") {
+                value = NumberText(value);
+            }
+            PutCell(S, r, c, value);
+        }
+    }
+    if (x.hasError()) {
+        Error = QStringLiteral("The spreadsheet %1 is damaged: %2").arg(FileName, x.errorString());
+        return false;
+    }
+    return true;
+}
+
+// ---- .xls ----------------------------------------------------------------
+
+bool LoadXls(const QString &FileName, int Index, TSheet &S, QString &Error)
+{
+    const void *h = nullptr;
+    if (freexl_open(QFile::encodeName(FileName).constData(), &h) != FREEXL_OK) {
+        if (h)
+            freexl_close(h);
+        Error = QStringLiteral("The spreadsheet %1 is no readable workbook").arg(FileName);
+        return false;
+    }
+    std::unique_ptr<const void, int (*)(const void *)> guard(h, freexl_close);
+    unsigned int count = 0;
+    if (freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+        count = 0;
+    const unsigned int pick = Index < 1 ? 0 : unsigned(Index - 1);
+    if (pick >= count ||
+        freexl_select_active_worksheet(h, static_cast<unsigned short>(pick)) != FREEXL_OK) {
+        Error = QStringLiteral("The spreadsheet %1 has no sheet %2").arg(FileName).arg(pick + 1);
+        return false;
+    }
+    unsigned int rows = 0;
+    unsigned short cols = 0;
+    if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
+        Error = QStringLiteral("The spreadsheet %1 is damaged").arg(FileName);
+        return false;
+    }
+    for (unsigned int r = 0; r < rows; ++r)
+        for (unsigned short c = 0; c < cols; ++c) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(h, r, c, &v) != FREEXL_OK)
+                continue;
+            QString t;
+            switch (v.type) {
+            case FREEXL_CELL_INT:
+                t = QString::number(v.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                t = QString::number(v.value.double_value, 'g', 15);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                t = QString::fromUtf8(v.value.text_value);
+                break;
+            default:
+                break;
+            }
+            PutCell(S, int(r) + 1, int(c) + 1, t);
+        }
+    return true;
+}
+
+} // namespace
+
+bool OpenExcelSheet(const QString &FileName, int SheetIndex)
+{
+    TSheet &s = Sheet();
+    const int index = SheetIndex < 1 ? 1 : SheetIndex;
+    if (s.Open && s.FileName.compare(FileName, Qt::CaseInsensitive) == 0 && s.Index == index)
+        return true;
+    CloseExcel();
+    LastError().clear();
+    if (!QFileInfo(FileName).isFile()) {
+        LastError() = QStringLiteral("The spreadsheet %1 does not exist").arg(FileName);
+        return false;
+    }
+    TSheet fresh;
+    QString error;
+    const QString ext = QFileInfo(FileName).suffix().toLower();
+    const bool ok = ext == u"xls" ? LoadXls(FileName, index, fresh, error)
+                                  : LoadXlsx(FileName, index, fresh, error);
+    if (!ok) {
+        LastError() = error;
+        return false;
+    }
+    fresh.FileName = FileName;
+    fresh.Index = index;
+    fresh.Open = true;
+    s = std::move(fresh);
+    return true;
+}
+
+bool CloseExcel()
+{
+    Sheet() = TSheet();
+    return true;
+}
+
+QString LastSpreadsheetError()
+{
+    return LastError();
+}
+
+QString GetExcelCellText(int Row, int Col)
+{
+    const TSheet &s = Sheet();
+    if (Row < 1 || Col < 1 || Row > int(s.Cells.size()))
+        return QString();
+    const auto &r = s.Cells[size_t(Row - 1)];
+    return Col <= int(r.size()) ? r[size_t(Col - 1)] : QString();
+}
+
+QString GetExcelColumnText(int Col, int FromRow, int ToRow, const QString &Separator)
+{
+    QString text;
+    if (Col < 1)
+        return text;
+    if (ToRow <= 0)
+        ToRow = Sheet().LastRow;
+    for (int r = qMax(1, FromRow); r <= ToRow; ++r) {
+        if (!text.isEmpty())
+            text += Separator;
+        text += GetExcelCellText(r, Col);
+    }
+    return text;
+}
+
+QString GetExcelRowText(int FromCol, int Row, int ToCol, const QString &Separator)
+{
+    QString text;
+    if (Row < 1)
+        return text;
+    if (ToCol <= 0)
+        ToCol = Sheet().LastCol;
+    for (int c = qMax(1, FromCol); c <= ToCol; ++c) {
+        if (!text.isEmpty())
+            text += Separator;
+        text += GetExcelCellText(Row, c);
+    }
+    return text;
+}
+
+int FindExcelCell(const QString &Text, bool WantColumn)
+{
+    TSheet &s = Sheet();
+    if (!s.FindCached || s.FindText != Text) {
+        s.FindRow = s.FindCol = 0;
+        bool found = Text.isEmpty();
+        // Column by column, starting after A1; A1 is looked at last.
+        for (int c = 1; c <= s.LastCol && !found; ++c)
+            for (int r = c == 1 ? 2 : 1; r <= s.LastRow && !found; ++r)
+                if (GetExcelCellText(r, c).compare(Text, Qt::CaseInsensitive) == 0) {
+                    s.FindRow = r;
+                    s.FindCol = c;
+                    found = true;
+                }
+        if (!found && GetExcelCellText(1, 1).compare(Text, Qt::CaseInsensitive) == 0) {
+            s.FindRow = 1;
+            s.FindCol = 1;
+        }
+        s.FindText = Text;
+        s.FindCached = true;
+    }
+    return WantColumn ? s.FindCol : s.FindRow;
+}
+
+int GetExcelLastRow()
+{
+    return Sheet().LastRow;
+}
+
+int GetExcelLastColumn()
+{
+    return Sheet().LastCol;
+}
+
+} // namespace bvx

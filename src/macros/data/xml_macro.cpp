@@ -1,0 +1,85 @@
+// extractxml: one value out of an XML file, an XML text or an XML document
+// on the web.
+#include "foundation/system_files.h"
+#include "foundation/text_addresses.h"
+#include "foundation/xml_config_file.h"
+#include "macros/data/data_macros.h"
+#include "macros/macro_dispatch.h"
+#include "macros/macro_options.h"
+#include "macros/macro_state.h"
+#include "macros/web_download.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace bvx
+{
+
+namespace
+{
+
+// A document type declaration can declare entities (internal ones that
+// multiply, external ones that read files or addresses); such documents are
+// not read at all.
+bool DeclaresDocumentType(const QString &Xml)
+{
+    QXmlStreamReader x(Xml);
+    while (!x.atEnd()) {
+        const auto t = x.readNext();
+        if (t == QXmlStreamReader::DTD)
+            return true;
+        if (t == QXmlStreamReader::StartElement)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+bool DoExtractXML(const QString &P)
+{
+    const TMacroOptions o = ScanMacroOptions(P, {u"-xpath"_qs, u"-file"_qs, u"-source"_qs});
+    QString path = o.Value(u"-xpath"_qs).trimmed();
+    QString source =
+        (o.Has(u"-source"_qs) ? o.Value(u"-source"_qs) : o.Value(u"-file"_qs)).trimmed();
+    MacroResult.clear();
+    if (path.isEmpty()) {
+        MacroError = kMacroErrInvalidValue;
+        return false;
+    }
+    path = ExpandEnvVars(path);
+    source = ExpandEnvVars(source);
+    QString xml;
+    const QString where = source;
+    if (!source.isEmpty() && QFileInfo(source).isFile()) {
+        QFile f(source);
+        if (!f.open(QIODevice::ReadOnly)) {
+            MacroError = kMacroErrFileNotFound;
+            MacroErrorDetail = source;
+            return false;
+        }
+        xml = QString::fromUtf8(f.readAll());
+    } else if (IsWebAddress(source)) {
+        QString error;
+        xml = DownloadText(source, false, &error);
+        if (MacroState().MacroTasksClosing)
+            return false;
+        if (xml.isEmpty() && !error.isEmpty()) {
+            MacroErrorDetail = source + u": "_qs + error;
+            return false;
+        }
+    } else {
+        xml = source;
+    }
+    if (DeclaresDocumentType(xml)) {
+        MacroErrorDetail = QStringLiteral("XML with a document type declaration is not read: %1")
+                               .arg(where.left(200));
+        return false;
+    }
+    TXMLConfigFile doc(xml);
+    MacroResult = doc.SelectXPath(path);
+    return true;
+}
+
+} // namespace bvx
