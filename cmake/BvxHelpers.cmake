@@ -67,11 +67,19 @@ function(bvx_library folder)
     set(BVX_LAST_TARGET ${name} PARENT_SCOPE)
 endfunction()
 
+# The test programs (names) that open their SQLite files with raw keys: all
+# but those of the database layer itself, whose tests are about the file
+# format and the key derivation, of the folders that start the program, and
+# of the main window (one of its sync tests reads a change where there is
+# none when its files open with raw keys; not yet understood).
+set(BVX_RAW_DB_KEY_PROGRAMS
+    "^test_(phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?$")
+
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
-# A GoogleTest executable; tests are listed when ctest runs. "x11" tests use
-# the real display one at a time (with nothing else beside them where the
-# folder sets BVX_X11_TESTS_ALONE), "db" tests the servers one at a time; all
-# but "x11" run on the offscreen platform.
+# A GoogleTest executable; tests are listed when ctest runs. Each "x11" test
+# runs on an X server of its own (tests/support/on_private_display.sh), side
+# by side with the others; "db" tests use the servers one at a time; all but
+# "x11" run on the offscreen platform.
 function(bvx_test name)
     cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT A_LABELS)
@@ -79,6 +87,19 @@ function(bvx_test name)
     endif()
     add_executable(${name} ${A_SOURCES})
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
+    # Programs whose tests are about neither SQLCipher's key derivation nor the
+    # file format open their databases with raw keys (tests/support/raw_sqlite_keys.cpp).
+    # Not the display tests: those start the program on files they wrote.
+    if(name MATCHES "${BVX_RAW_DB_KEY_PROGRAMS}" AND NOT "x11" IN_LIST A_LABELS)
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/raw_sqlite_keys.cpp")
+        target_link_libraries(${name} PRIVATE bvx_database)
+    endif()
+    # The launcher runs the listing and every test of a display program
+    # (gtest_discover_tests reads it when it is called, below).
+    if("x11" IN_LIST A_LABELS)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                              "${PROJECT_SOURCE_DIR}/tests/support/on_private_display.sh")
+    endif()
     if(TARGET bvx_pch_tests)
         target_precompile_headers(${name} REUSE_FROM bvx_pch_tests)
         target_include_directories(${name} PRIVATE "${BVX_PCH_INCLUDE_DIR}")
@@ -88,16 +109,10 @@ function(bvx_test name)
     # leak suppressions are compiled into the test entry.
     set(props LABELS "${A_LABELS}")
     if("x11" IN_LIST A_LABELS)
-        list(APPEND props RESOURCE_LOCK x11display)
         # A folder may give its display tests sanitizer options of their own
         # (BVX_X11_ASAN_OPTIONS), over the ones the test script exports.
         if(BVX_X11_ASAN_OPTIONS)
             list(APPEND props ENVIRONMENT "ASAN_OPTIONS=${BVX_X11_ASAN_OPTIONS}")
-        endif()
-        # Tests that time keys typed into another application run alone:
-        # test programs beside them starve the display server and the target.
-        if(BVX_X11_TESTS_ALONE)
-            list(APPEND props RUN_SERIAL TRUE)
         endif()
     else()
         # Off the display as well: a program or window of these tests would

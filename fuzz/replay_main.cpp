@@ -26,11 +26,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
-#include <sanitizer/common_interface_defs.h>
+// The sanitizer runtime, which defines the death callback, is linked only
+// when the compiler instruments the code; gcc's header is there either way.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+#define BVX_HAVE_SANITIZER_CALLBACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
 #define BVX_HAVE_SANITIZER_CALLBACK 1
 #endif
+#endif
+#ifdef BVX_HAVE_SANITIZER_CALLBACK
+#include <sanitizer/common_interface_defs.h>
 #endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size);
@@ -74,6 +80,17 @@ void OnAlarm(int)
     WriteCurrentInput();
     ::_exit(70);
 }
+
+#ifndef BVX_HAVE_SANITIZER_CALLBACK
+// Without a sanitizer a fault ends the process by a signal: the input is
+// written first, then the signal's own action (a core, the exit status) runs.
+void OnFatalSignal(int Signal)
+{
+    WriteCurrentInput();
+    std::signal(Signal, SIG_DFL);
+    ::raise(Signal);
+}
+#endif
 
 void OnTerminate()
 {
@@ -215,6 +232,9 @@ int main(int argc, char **argv)
     std::signal(SIGALRM, OnAlarm);
 #ifdef BVX_HAVE_SANITIZER_CALLBACK
     __sanitizer_set_death_callback(WriteCurrentInput);
+#else
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(s, OnFatalSignal);
 #endif
 
     std::vector<std::vector<uint8_t>> corpus;

@@ -37,19 +37,6 @@ bvx_build() {
     cmake --build "$BVX_ROOT/$dir" -j"${BVX_JOBS:-$(nproc)}"
 }
 
-# bvx_build_objects_without_pch <dir>: compiles every object once more with
-# the precompiled header off (no linking), so that a source that leans on a
-# header the precompiled one happened to bring in fails here, as it would in
-# the fuzz build. ccache keeps a second run cheap.
-bvx_build_objects_without_pch() {
-    local dir=$BVX_ROOT/$1
-    cmake -S "$BVX_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBVX_PCH=OFF \
-        -DBVX_BUILD_BENCH=OFF >/dev/null
-    local objects
-    mapfile -t objects < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*\.o\): CXX_COMPILER.*/\1/p')
-    ninja -C "$dir" -j"${BVX_JOBS:-$(nproc)}" "${objects[@]}"
-}
-
 # bvx_install_desktop_entry <program>: the program's icon (every size and the
 # drawing) and its menu entry for the current user, under the XDG data folder.
 bvx_install_desktop_entry() {

@@ -5,6 +5,7 @@
 
 #include "ai/contract/ai_guids.h"
 #include "ai/contract/params_text.h"
+#include "ai/contract/plugin_contract.h"
 
 #include <QPoint>
 #include <QString>
@@ -20,8 +21,8 @@ namespace bvx
 // selection, 6 as 8 plus images, 8 as 0 plus vision, 10 computer use.
 using TAIEngineType = std::uint8_t;
 
-// Progress of a long engine step: position, maximum, title; false stops it.
-using TExternalProgressCallback = bool (*)(int APos, int AMax, const char16_t *ATitle);
+// Progress of a long engine step: position, maximum, title; 0 asks to stop.
+using TExternalProgressCallback = TBvxPluginProgress;
 
 class TAIEngine
 {

@@ -50,7 +50,11 @@ void InitAIEngines(const std::function<void(const QString &)> &Log)
     for (const auto &e : RegisteredAIEngines()) {
         if (Log)
             Log(QStringLiteral("Init plugin: ") + e->EngineProviderName());
-        e->Init();
+        // An engine that cannot start says why (a plug-in's unreadable
+        // settings file, for one); the others go on.
+        if (!e->Init() && Log)
+            Log(QStringLiteral("Init failed: ") + e->EngineProviderName() + QStringLiteral(": ") +
+                e->GetLastEngineError());
     }
 }
 

@@ -161,11 +161,48 @@ void MarkIgnoredWords(QString &S, bool Mark, const QStringList &Words)
     QSet<QString> textRuns{u"ignore"_qs};
     for (auto it = runs.globalMatch(S); it.hasNext();)
         textRuns.insert(it.next().captured().toCaseFolded());
+    // Whole-run words that follow each other in the list are marked in one
+    // pass over the runs of the text: each run is looked up once, so the
+    // time grows with the text, not with the text times the words found.
+    QSet<QString> group;
+    const auto markGroup = [&] {
+        if (group.isEmpty())
+            return;
+        QString out;
+        out.reserve(S.size() + S.size() / 8);
+        qsizetype done = 0;
+        for (auto it = runs.globalMatch(S); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype start = m.capturedStart(), end = m.capturedEnd();
+            // Not the name inside a tag, nor a run marked already.
+            if ((start > 0 && S[start - 1] == u'<') || (end < S.size() && S[end] == u'>'))
+                continue;
+            if (QStringView(S).mid(0, start).endsWith(u"<ignore>", Qt::CaseInsensitive) &&
+                QStringView(S).mid(end).startsWith(u"</ignore>", Qt::CaseInsensitive))
+                continue;
+            if (!group.contains(m.captured().toCaseFolded()))
+                continue;
+            out += QStringView(S).mid(done, start - done);
+            out += u"<ignore>"_qs;
+            out += QStringView(S).mid(start, end - start);
+            out += u"</ignore>"_qs;
+            done = end;
+        }
+        out += QStringView(S).mid(done);
+        S = std::move(out);
+        group.clear();
+    };
     for (const QString &w : Words) {
         if (w.isEmpty())
             continue;
         const bool wholeRun = IsWordChar(w.front()) && IsWordChar(w.back()) && wordOnly.match(w).hasMatch();
-        if (wholeRun ? !textRuns.contains(w.toCaseFolded()) : !S.contains(w, Qt::CaseInsensitive))
+        if (wholeRun) {
+            if (textRuns.contains(w.toCaseFolded()))
+                group.insert(w.toCaseFolded());
+            continue;
+        }
+        markGroup();
+        if (!S.contains(w, Qt::CaseInsensitive))
             continue;
         // A marked word is never found again inside its own tags.
         const QString pattern = (IsWordChar(w.front()) ? u"(?<![\\w<])"_qs : QString()) + u'(' +
@@ -174,6 +211,7 @@ void MarkIgnoredWords(QString &S, bool Mark, const QStringList &Words)
         const QRegularExpression re(pattern, options);
         S.replace(re, u"<ignore>\\1</ignore>"_qs);
     }
+    markGroup();
 }
 
 bool AITranslateText(std::shared_ptr<IAIEngineTranslate> AEngine, const QString &Text, const QString &FromLang,

@@ -591,7 +591,8 @@ void TOpenAI::Send(const char *Method, const QString &URL, const std::string &Bo
         file("mask", "mask.png", fImgGen.Mask);
         curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
     } else {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+        const QByteArray agent = fUserAgent.isEmpty() ? QByteArray(kUserAgent) : fUserAgent.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kReadTimeoutMs);
         headers = curl_slist_append(headers, "Accept: application/json");

@@ -170,6 +170,8 @@ public:
     void SetOrganization(const QString &Value);
     QString Organization() const { return fOrganization; }
     void SetCAFile(const QString &File) { fCAFile = File; }
+    // The user agent sent; empty: the client's own.
+    void SetUserAgent(const QString &Value) { fUserAgent = Value; }
     void SetProxy(const TProxySettings &Proxy) { fProxy = Proxy; }
     void SetRequestType(TOAIRequests Value);
     TOAIRequests RequestType() const { return fRequestType; }
@@ -237,6 +239,7 @@ private:
     QString fRoot = QStringLiteral("https://api.openai.com");
     QString fOrganization;
     QString fCAFile;
+    QString fUserAgent;
     TProxySettings fProxy;
     QString fBaseAddress;
     QString fErrorMessage;

@@ -223,6 +223,13 @@ void TOpenAIEngine::SetAPIKey(const QString &Value)
     TAIEngine::SetAPIKey(Value);
 }
 
+void TOpenAIEngine::SetConnectionSettings(const QString &AProxyAddr, int AProxyPort, const QString &AProxyUsr,
+                                          const QString &AProxyPass, const QString &AUserAgent)
+{
+    std::lock_guard lock(fConfigLock);
+    TAIEngine::SetConnectionSettings(AProxyAddr, AProxyPort, AProxyUsr, AProxyPass, AUserAgent);
+}
+
 bool TOpenAIEngine::IsConfigured()
 {
     std::lock_guard lock(fConfigLock);
@@ -256,6 +263,7 @@ void TOpenAIEngine::ConnectionSettings()
         std::lock_guard lock(fConfigLock);
         fOpenAI.SetEndpoint(fRoot);
         fOpenAI.SetCAFile(fCAFile);
+        fOpenAI.SetUserAgent(fUserAgent);
         fOpenAI.SetAPIKey(fAPIKey);
         fOpenAI.SetOrganization(fOrganization);
     }

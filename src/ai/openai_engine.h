@@ -50,6 +50,8 @@ public:
     void SetCAFile(const QString &File);
 
     void SetAPIKey(const QString &Value) override;
+    void SetConnectionSettings(const QString &AProxyAddr, int AProxyPort, const QString &AProxyUsr,
+                               const QString &AProxyPass, const QString &AUserAgent) override;
     bool IsConfigured() override;
     int APIKeyLength() override { return 51; }
     bool CheckConnection() override;

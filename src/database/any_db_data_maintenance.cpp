@@ -8,6 +8,7 @@
 #include "database/any_db_data.h"
 
 #include "database/db_settings.h"
+#include "database/sqlite_keys.h"
 #include "foundation/logger.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void ExportTo(sqlite3 *source, const QString &dest, const QString &destPassword,
         tmp.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     tmp.close();
     const QByteArray file = tmp.fileName().toUtf8();
-    const QByteArray key = destPassword.toUtf8();
+    const QByteArray key = SQLiteCipherKey(destPassword.toUtf8());
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(source, "ATTACH DATABASE ?1 AS bvx_export KEY ?2", -1, &stmt, nullptr) != SQLITE_OK)
         Fail(source);
@@ -263,7 +264,7 @@ void Rekey(const QString &path, const QString &from, const QString &to)
 {
     TDBConnection c;
     OpenFile(c, path, from, QStringLiteral("ReadWrite"));
-    const QByteArray key = to.toUtf8();
+    const QByteArray key = SQLiteCipherKey(to.toUtf8());
     if (sqlite3_rekey(c.SQLiteHandle(), key.constData(), int(key.size())) != SQLITE_OK)
         Fail(c.SQLiteHandle());
     c.Close();

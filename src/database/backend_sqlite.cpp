@@ -6,6 +6,7 @@
 
 #define SQLITE_HAS_CODEC 1
 #include "database/db_backend.h"
+#include "database/sqlite_keys.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -63,29 +64,47 @@ public:
         else
             flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
         const QByteArray file = path.toUtf8();
-        sqlite3 *db = nullptr;
-        const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-            const int ext = db ? sqlite3_extended_errcode(db) : rc;
-            sqlite3_close_v2(db);
-            throw EDBEngineError(dtSQLite, KindOf(ext, nullptr), ext,
-                                 msg + QStringLiteral(" (") + path + QLatin1Char(')'));
-        }
-        fDb = db;
-        sqlite3_extended_result_codes(fDb, 1);
+        const auto openFile = [&] {
+            sqlite3 *db = nullptr;
+            const int rc = sqlite3_open_v2(file.constData(), &db, flags, nullptr);
+            if (rc != SQLITE_OK) {
+                const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+                const int ext = db ? sqlite3_extended_errcode(db) : rc;
+                sqlite3_close_v2(db);
+                throw EDBEngineError(dtSQLite, KindOf(ext, nullptr), ext,
+                                     msg + QStringLiteral(" (") + path + QLatin1Char(')'));
+            }
+            fDb = db;
+            sqlite3_extended_result_codes(fDb, 1);
+        };
+        openFile();
         try {
             const QString encrypt = params.Value(QStringLiteral("Encrypt"));
             const QByteArray key = params.Value(QStringLiteral("Password")).toUtf8();
-            if (!encrypt.isEmpty() && encrypt.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0
-                && !key.isEmpty()) {
-                if (sqlite3_key(fDb, key.constData(), int(key.size())) != SQLITE_OK)
+            const bool encrypted = !encrypt.isEmpty()
+                                   && encrypt.compare(QLatin1String("No"), Qt::CaseInsensitive) != 0 && !key.isEmpty();
+            const auto useKey = [&](const QByteArray &k) {
+                if (sqlite3_key(fDb, k.constData(), int(k.size())) != SQLITE_OK)
                     Fail();
                 Exec(QStringLiteral("PRAGMA kdf_iter = %1").arg(kKdfIter));
                 Exec(QStringLiteral("PRAGMA cipher_page_size = %1").arg(kCipherPageSize));
-            }
+            };
+            const QByteArray given = encrypted ? SQLiteCipherKey(key) : key;
+            if (encrypted)
+                useKey(given);
             // Reading the schema proves the key (26 "file is not a database").
-            Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            try {
+                Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            } catch (const EDBEngineError &) {
+                // A test program's raw key does not read a file written with
+                // the real derivation: the password as it is, once more.
+                if (given == key)
+                    throw;
+                Close();
+                openFile();
+                useKey(key);
+                Exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            }
             const QString locking = params.Value(QStringLiteral("LockingMode"));
             if (!locking.isEmpty())
                 Exec(QStringLiteral("PRAGMA locking_mode = ") + SafePragmaValue(locking));

@@ -9,6 +9,7 @@
 #include "database/any_db_data.h"
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
+#include "database/sqlite_keys.h"
 #include "foundation/system_users.h"
 #include "foundation/system_versions.h"
 #include "phrasedata/sql_rows.h"
@@ -76,7 +77,7 @@ void Attach(TDBQuery &q, const QString &Path, const QString &Alias, const QStrin
     Exec(q, QStringLiteral(
                 "PRAGMA cipher_default_kdf_iter = 64000; PRAGMA cipher_default_page_size = 4096"));
     Exec(q, QStringLiteral("ATTACH DATABASE :f AS %1 KEY :k").arg(Alias),
-         {{QStringLiteral("f"), Path}, {QStringLiteral("k"), Key}});
+         {{QStringLiteral("f"), Path}, {QStringLiteral("k"), QString::fromUtf8(SQLiteCipherKey(Key.toUtf8()))}});
 }
 
 void Detach(TDBQuery &q, const QString &Alias)

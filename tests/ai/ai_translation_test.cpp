@@ -87,6 +87,9 @@ TEST(IgnoredWords, MarkedAsWholeLiteralWords)
         // Words the text lacks leave it as it is, between words it has.
         {{u"zebra"_qs, u"dog"_qs, u"x+y"_qs, u"fox"_qs}, u"dog and X+Y and fox"_qs,
          u"<ignore>dog</ignore> and <ignore>X+Y</ignore> and <ignore>fox</ignore>"_qs},
+        // A word listed twice in different case is marked once.
+        {{u"Delta"_qs, u"DELTA"_qs, u"c++"_qs, u"delta"_qs}, u"Delta, c++ and delta"_qs,
+         u"<ignore>Delta</ignore>, <ignore>c++</ignore> and <ignore>delta</ignore>"_qs},
     };
     for (const Case &c : cases) {
         QString s = c.Text;

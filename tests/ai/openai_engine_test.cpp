@@ -55,6 +55,18 @@ TEST_F(OpenAIEngine, ChatRequestBodyInItsOrder)
                       "\"messages\":[{\"role\":\"user\",\"content\":\"Translate to French: Hello\"}]}");
 }
 
+TEST_F(OpenAIEngine, TheUserAgentSettingReachesTheNextRequest)
+{
+    QString out;
+    fEngine.SetConnectionSettings({}, 0, {}, {}, u"Brevantix/18 (test)"_qs);
+    ASSERT_TRUE(fEngine.GenerateText(u"Hello"_qs, {}, out));
+    EXPECT_EQ(fServer.Last().Header("User-Agent"), "Brevantix/18 (test)");
+    // An empty setting gives the engine's own agent back.
+    fEngine.SetConnectionSettings({}, 0, {}, {}, {});
+    ASSERT_TRUE(fEngine.GenerateText(u"Hello"_qs, {}, out));
+    EXPECT_EQ(fServer.Last().Header("User-Agent"), "MorvaneMediaOpenAIClient");
+}
+
 TEST_F(OpenAIEngine, PromptsAndModels)
 {
     struct Case {

@@ -117,11 +117,12 @@ TEST_F(FiredTriggers, TimeTriggerRunsAtItsTime)
 {
     ASSERT_TRUE(QFile::exists(kFakeTimeLib)) << "needs the faketime package";
     fKeys.SetActiveWindow(fTarget->Window());
-    // The program's day starts a few seconds before the trigger's time.
+    // The program's day starts twenty seconds before the trigger's time: time
+    // enough for the program to start beside other display tests.
     StartProgram({{.Text = QStringLiteral("time ran"), .Triggers = {QStringLiteral("6|-1|08:00")}}},
                  [](QProcessEnvironment &Env) {
                      Env.insert(QStringLiteral("LD_PRELOAD"), kFakeTimeLib);
-                     Env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-06-01 07:59:55"));
+                     Env.insert(QStringLiteral("FAKETIME"), QStringLiteral("@2026-06-01 07:59:40"));
                      Env.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
                      const QString asan = Env.value(QStringLiteral("ASAN_OPTIONS"));
                      Env.insert(QStringLiteral("ASAN_OPTIONS"),
@@ -130,7 +131,7 @@ TEST_F(FiredTriggers, TimeTriggerRunsAtItsTime)
                  });
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("WM_EXECPHRASE"), 30000))
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("WM_EXECPHRASE"), 60000))
         << fSession->LogText().right(3000).toStdString();
     EXPECT_TRUE(Shows(QStringLiteral("time ran")));
 }

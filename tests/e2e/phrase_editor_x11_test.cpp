@@ -67,12 +67,12 @@ TStoredPhrase ReadPhrase(const QString &Path, const QString &DataFolder, const Q
 // The program started with a new user's config; a second start with
 // -editid= shows the phrase in its editor, and the window has the focus.
 void OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description,
-                  QString *WindowOut = nullptr)
+                  QString *WindowOut = nullptr, const QString &Program = QStringLiteral(BVX_PROGRAM))
 {
-    ASSERT_TRUE(Session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(Session.Start(Program));
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("Main window ready"))) << Session.LogText().toStdString();
     // Another start hands the phrase over to the running program.
-    EXPECT_EQ(Session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + Id}), 0);
+    EXPECT_EQ(Session.StartAgain(Program, {QStringLiteral("-editid=") + Id}), 0);
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("Edit phrase: ") + Description, 10000))
         << Session.LogText().toStdString();
     ASSERT_TRUE(Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000));
@@ -176,10 +176,11 @@ void ScreenShot(const char *Name)
 
 // The editor's context menu, opened by a right click behind the text of the
 // first line (right of the trees), which puts the caret at its end.
-void OpenEditorMenu(TProgramSession &Session, const QString &Id, const QString &Description)
+void OpenEditorMenu(TProgramSession &Session, const QString &Id, const QString &Description,
+                    const QString &Program = QStringLiteral(BVX_PROGRAM))
 {
     QString window;
-    ASSERT_NO_FATAL_FAILURE(OpenInEditor(Session, Id, Description, &window));
+    ASSERT_NO_FATAL_FAILURE(OpenInEditor(Session, Id, Description, &window, Program));
     const QPoint panel = PanelOrigin(Session, window);
     ASSERT_FALSE(panel.isNull());
     ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 87), 3);
@@ -1451,6 +1452,118 @@ TEST(PhraseEditorOnDisplay, GenerateUsingOpenAIInsertsTheAnswerAtTheCaret)
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Order"));
     ASSERT_TRUE(stored.Found);
     EXPECT_EQ(stored.Plain, QStringLiteral("Dear customer, Thank you for your order."));
+}
+
+namespace
+{
+// The program in a folder of its own, beside a plug-in folder holding the
+// gateway engine's library (with the rights Mode) and its settings file,
+// which sends the engine to the local service.
+QString ProgramWithGateway(TProgramSession &Session, TAIMockServer &Server, QFile::Permissions Mode)
+{
+    const QString folder = Session.Folder(QStringLiteral("program"));
+    QDir().mkpath(folder + QStringLiteral("/plugins"));
+    const QString program = folder + QStringLiteral("/brevantix");
+    if (!QFile::copy(QStringLiteral(BVX_PROGRAM), program))
+        return QString();
+    const QString library = folder + QStringLiteral("/plugins/routelume.so");
+    QFile::copy(QStringLiteral(BVX_ROUTELUME), library);
+    QFile::setPermissions(library, Mode);
+    QFile json(folder + QStringLiteral("/plugins/routelume.json"));
+    json.open(QIODevice::WriteOnly);
+    json.write(QStringLiteral(R"({"Root":"%1/api/v1"})").arg(Server.Root()).toUtf8());
+    return program;
+}
+
+// A user who chose the gateway as the text engine and entered its key.
+bool WriteGatewayKey(TProgramSession &Session, const QString &List)
+{
+    const QString key = QStringLiteral("sk-or-v1-e2e0123456789abcdefghijklmnopqrstuvwxyz");
+    return Session.WriteSettings(
+        QStringLiteral("<AI><RoutelumeAPIKey>%1</RoutelumeAPIKey><DefAITextEngine>Routelume</DefAITextEngine></AI>")
+            .arg(Base64EncodeStr(ScrambleStr(key, GetBuiltinKey()))),
+        List);
+}
+
+const QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+} // namespace
+
+// The gateway engine from the plug-in folder answers in the editor's
+// generation dialog: the prompt goes to the (local) gateway, its answer
+// shows, and Insert puts it into the phrase.
+TEST(PhraseEditorOnDisplay, APluginEngineAnswersInTheGenerationDialog)
+{
+    TAIMockServer server;
+    server.Answer("/api/v1/models", 200, R"({"data":[{"id":"openai/gpt-5","name":"GPT-5"}]})");
+    server.Answer("/api/v1/chat/completions", 200, ChatAnswer({"Thank you for your order."}));
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("gen.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Order"),
+                                            QStringLiteral("Dear customer, "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        ASSERT_TRUE(WriteGatewayKey(session, list));
+        const QString program = ProgramWithGateway(session, server, kOwnerOnly);
+        ASSERT_FALSE(program.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Order"), program));
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Init plugin: Routelume")))
+            << session.LogText().right(3000).toStdString();
+        Keys({"Down", "Down"});
+        Keys({"Return"});
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Generate with OpenAI")));
+        QThread::msleep(400);
+        TypeText(QStringLiteral("thanks for the order"), 30);
+        QThread::msleep(300);
+        Keys({"Tab", "space"});
+        ASSERT_TRUE(server.WaitForRequest("/api/v1/chat/completions"))
+            << session.LogText().right(3000).toStdString();
+        QThread::msleep(1000);
+        ScreenShot("brevantix_plugin_generate_dialog");
+        Keys({"Return"});
+        QThread::msleep(800);
+        StopAndExpectStored(session, QStringLiteral("Order"));
+        EXPECT_TRUE(session.LogText().contains(QStringLiteral("Plugin loaded: ")));
+    }
+    const TRecordedRequest r = server.Last();
+    EXPECT_NE(r.Body.find("thanks for the order"), std::string::npos) << r.Body;
+    EXPECT_EQ(r.Header("Authorization"), "Bearer sk-or-v1-e2e0123456789abcdefghijklmnopqrstuvwxyz");
+    const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Order"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_EQ(stored.Plain, QStringLiteral("Dear customer, Thank you for your order."));
+}
+
+// The same library writable by others is refused: the program logs why and
+// offers no generation with it.
+TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
+{
+    TAIMockServer server;
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("gen.qzp"));
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Order"),
+                                            QStringLiteral("Dear customer, "), id);
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(WriteGatewayKey(session, list));
+    const QString program =
+        ProgramWithGateway(session, server, kOwnerOnly | QFile::WriteGroup | QFile::WriteOther);
+    ASSERT_FALSE(program.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(OpenEditorMenu(session, id, QStringLiteral("Order"), program));
+    EXPECT_TRUE(session.LogText().contains(QStringLiteral("Plugin skipped (owner or rights): routelume.so")))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Init plugin: Routelume")));
+    // "Generate using OpenAI" is there but disabled: no engine serves it.
+    ScreenShot("brevantix_plugin_refused_menu");
+    Keys({"Escape"});
+    QThread::msleep(500);
+    EXPECT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                         QStringLiteral("Generate with OpenAI")})
+                    .isEmpty());
+    session.Stop();
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST(PhraseEditorOnDisplay, TheRulersFromTheRibbonIndentAParagraphByADrag)

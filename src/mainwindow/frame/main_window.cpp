@@ -6,6 +6,7 @@
 #include "mainwindow/tray/typing_stats.h"
 
 #include "ai/ai_macros.h"
+#include "ai/register_plugin.h"
 #include "integrations/update_check.h"
 
 #include "database/sql_stats_thread.h"
@@ -122,6 +123,9 @@ TqozMWnd4::~TqozMWnd4()
     RemoveMacroStateHooks();
     RemoveLanguageHooks();
     AIEngineMissingHook = nullptr;
+    // The plug-in engines go before their libraries are unloaded.
+    UnregisterAIPlugins();
+    AIPluginLog() = nullptr;
     UnregisterMessageWindow(fHandle);
     // The files' triggers leave the registry after this window.
     EventMonitor().SetHotkeyEngine(nullptr);

@@ -6,6 +6,7 @@
 #include "ai/ai_macros.h"
 #include "integrations/web_functions.h"
 #include "ai/ai_registry.h"
+#include "ai/register_plugin.h"
 #include "dialogs/small_dialogs.h"
 #include "mainwindow/frame/dialog_registry.h"
 
@@ -237,14 +238,15 @@ void TqozMWnd4::LoadPlugins()
         DoLog(QStringLiteral("Plugin folder skipped (owner or rights): ") + folder, 8);
         return;
     }
+    AIPluginLog() = [this](const QString &Line) { DoLog(Line, 0); };
     for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("*.so")}, QDir::Files)) {
         if (!TrustedPath(fi.absoluteFilePath())) {
             DoLog(QStringLiteral("Plugin skipped (owner or rights): ") + fi.fileName(), 8);
             continue;
         }
         DoLog(QStringLiteral("Register plugin: ") + fi.fileName(), 0);
-        fPluginsLoaded << fi.absoluteFilePath();
-        Forward(QStringLiteral("RegisterAIPlugin: ") + fi.absoluteFilePath());
+        if (RegisterAIPlugin(fi.absoluteFilePath()))
+            fPluginsLoaded << fi.absoluteFilePath();
     }
 }
 
@@ -352,6 +354,8 @@ void TqozMWnd4::FormCreate()
     InstallWebMacros();
     InstallMailMacros();
     LoadPlugins();
+    // The plug-in engines' keys are read and written with the built-in ones.
+    fSettings.SetContext(MakeSettingsContext());
     // 21. Password of the built-in SQL client login.
     {
         TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"), kSettingsSkeleton);

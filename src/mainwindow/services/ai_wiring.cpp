@@ -78,6 +78,8 @@ void TqozMWnd4::ApplyAISettings()
         if (key.isEmpty())
             key = secrets.Lookup(KeyName(name));
         e->SetAPIKey(key);
+        // One user agent for every engine; empty leaves each its own.
+        e->SetConnectionSettings(QString(), 0, QString(), QString(), fSettings.Str(QStringLiteral("Web"), QStringLiteral("UserAgent")));
     }
     gKeysHanded = true;
     // The program's CA bundle, as for every web request.

@@ -10,6 +10,7 @@
 #include "foundation/text_encoding.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "platform/desktop/secret_store.h"
+#include "ai/ai_registry.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -388,17 +389,32 @@ TEST_F(MainWindow, PluginsOnlyFromTrustedFiles)
 {
     const QString plugins = fHome.path() + "/program/plugins";
     QDir().mkpath(plugins);
-    for (const char *f : {"good.so", "open.so", "note.txt"}) {
+    // A real text-engine library, a copy of it that others may write to, an
+    // empty file and a file that is no library.
+    QFile::copy(QStringLiteral(BVX_FIXTURE_TEXT_PLUGIN), plugins + "/good.so");
+    QFile::copy(QStringLiteral(BVX_FIXTURE_TEXT_PLUGIN), plugins + "/open.so");
+    for (const char *f : {"empty.so", "note.txt"}) {
         QFile file(plugins + "/" + f);
         file.open(QIODevice::WriteOnly);
     }
     ::chmod(QFile::encodeName(plugins).constData(), 0755);
     ::chmod(QFile::encodeName(plugins + "/good.so").constData(), 0644);
+    ::chmod(QFile::encodeName(plugins + "/empty.so").constData(), 0644);
     ::chmod(QFile::encodeName(plugins + "/open.so").constData(), 0666);
-    TqozMWnd4 &w = Start();
-    EXPECT_TRUE(w.ForwardedActions().contains("RegisterAIPlugin: " + plugins + "/good.so"));
-    EXPECT_FALSE(w.ForwardedActions().join('\n').contains("open.so"));
-    EXPECT_TRUE(Log.LogStrings().join('\n').contains("Plugin skipped (owner or rights): open.so"));
+    {
+        TqozMWnd4 &w = Start();
+        Q_UNUSED(w);
+        const QString log = Log.LogStrings().join('\n');
+        EXPECT_TRUE(RegisteredAIEngineNames().contains("Fixture Text")) << log.toStdString();
+        EXPECT_EQ(RegisteredAIEngineNames().count("Fixture Text"), 1);
+        EXPECT_TRUE(log.contains("Register plugin: good.so"));
+        EXPECT_TRUE(log.contains("Plugin skipped (owner or rights): open.so"));
+        EXPECT_TRUE(log.contains("Plugin refused: " + plugins + "/empty.so")) << log.toStdString();
+        EXPECT_FALSE(log.contains("note.txt"));
+    }
+    // The window's end takes the plug-in engines along.
+    fWnd.reset();
+    EXPECT_FALSE(RegisteredAIEngineNames().contains("Fixture Text"));
 }
 
 TEST_F(MainWindow, SessionEndAndSaveAs)
