@@ -4,8 +4,8 @@
 // against the same walk making the same change with a bare callback.
 #include "common/offscreen_app.h" // bench/
 #include "expansion/event_monitor.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"

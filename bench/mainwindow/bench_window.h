@@ -2,8 +2,8 @@
 // A main window on a file of Phrases phrases in folders of 1,000, shown
 // offscreen with the 501st phrase of the first folder focused.
 #include "common/offscreen_app.h" // bench/
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"

@@ -3,7 +3,7 @@
 // it (found and moved to the top, as duplicate filtering does), against the
 // bare search for an equal entry.
 #include "common/offscreen_app.h" // bench/
-#include "mainwindow/main_window.h"
+#include "mainwindow/frame/main_window.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"

@@ -8,7 +8,7 @@
 #include "bench_server_db.h"
 #include "common/offscreen_app.h" // bench/
 #include "foundation/text_encoding.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/frame/main_window.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"

@@ -6,9 +6,9 @@
 // the server of scripts/test.d/20-mariadb.sh; skipped without it).
 #include "bench_server_db.h"
 #include "common/offscreen_app.h" // bench/
-#include "mainwindow/item_moves.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/sql_rows.h"

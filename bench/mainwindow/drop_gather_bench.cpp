@@ -3,7 +3,7 @@
 // every row as it stands. The drop is a move, the drag a user starts
 // without a key.
 #include "bench_main_file.h"
-#include "mainwindow/item_moves.h"
+#include "mainwindow/items/item_moves.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "common/offscreen_app.h" // bench/
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
-#include "mainwindow/item_moves.h"
+#include "mainwindow/items/item_moves.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"

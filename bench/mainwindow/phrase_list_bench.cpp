@@ -1,7 +1,7 @@
 // Listing and sorting a large folder in the phrase list against a bare
 // model of the same rows, and the memory the rows take over the node tree.
 #include "bench_main_file.h"
-#include "mainwindow/tree_models.h"
+#include "mainwindow/trees/tree_models.h"
 
 #include <QAbstractListModel>
 

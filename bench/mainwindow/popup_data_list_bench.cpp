@@ -2,7 +2,7 @@
 // common abbreviation prefix) — entries made, ordered, sorted and the menu
 // opened offscreen — against building the same entries alone.
 #include "common/offscreen_app.h" // bench/
-#include "mainwindow/main_window.h"
+#include "mainwindow/frame/main_window.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"

@@ -4,8 +4,8 @@
 // stand-in window system whose front window changes between two programs.
 #include "bench_window.h"
 #include "expansion/output_ports.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"

@@ -3,7 +3,7 @@
 // and what it reads back and stores is what it gave.
 #include "e2e_session.h"
 #include "expansion/main_expansion_road.h"
-#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "settings/settings.h"
 
 #include <gtest/gtest.h>

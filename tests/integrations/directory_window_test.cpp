@@ -8,7 +8,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
-#include "mainwindow/account_popup.h"
+#include "mainwindow/services/account_popup.h"
 #include "mainwindow/window_home.h"
 #include "support/program_run.h"
 #include "support/secret_service.h"

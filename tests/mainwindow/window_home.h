@@ -3,8 +3,8 @@
 // folder, the log kept in memory, and the options of a start without the
 // hook library or window events.
 #include "foundation/logger.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 

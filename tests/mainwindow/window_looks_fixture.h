@@ -2,8 +2,8 @@
 // its phrases "dear", "Bye" and "cheers", shown and settled.
 #pragma once
 
-#include "mainwindow/main_window.h"
-#include "mainwindow/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "window_home.h"
 
 #include "foundation/logger.h"

@@ -1,0 +1,89 @@
+#pragma once
+// The detail frames of the main window: the phrase editor docked in the
+// detail area, loaded with the current item and saved when the user moves on.
+
+#include "mainwindow/trees/phrase_views.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QToolBar;
+class QToolButton;
+
+namespace bvx
+{
+
+class TPhraseFrame;
+class TTriggersFrame;
+
+class TEditorFrames : public TFrameHost
+{
+public:
+    // Log receives a line per loaded item ("LoadFrame: File/Folder/Item (tree)").
+    TEditorFrames(TPhraseViews *Views, std::function<void(const QString &)> Log);
+    ~TEditorFrames() override;
+
+    void LoadFrame(TCustomQozData *Item, int Tree) override;
+    void SaveCurrentData(bool AskUser, bool Force) override;
+    void ClearFrameData() override;
+    void ResetFrameMultipleEdit() override;
+    // A node goes: the frame forgets it.
+    void NodeFreed(TCustomQozData *Node);
+    // Shows Item in the editor and gives the content the focus.
+    void EditItem(TCustomQozData *Item);
+    TPhraseFrame *PhraseFrame() const { return fPhraseFrame; }
+    // The editor's formatting commands as window actions of the same names
+    // (Named finds or makes the window's action): triggering one runs the
+    // editor's command, and its checked state follows the editor's.
+    // Loads the spelling dictionary Dict ("en_US") with the user's word list
+    // "customdic_<Dict>.txt" of UserDataFolder; Live: the editor marks
+    // misspelled words. False: no such dictionary.
+    bool SetSpelling(const QString &Dict, const QString &UserDataFolder, bool Live);
+    void ShareFormatActions(const std::function<QAction *(const QString &)> &Named);
+    // The focus is in the phrase's HTML page.
+    bool HTMLViewFocused() const;
+    // The ribbon's macro group: its entries insert into the editor.
+    void InstallRibbonMacros(QToolBar *Bar);
+    // Their pictures for the look now set.
+    void UpdateRibbonMacroImages(QToolBar *Bar);
+    // The trigger list of the shown item, under its editor.
+    TTriggersFrame *TriggersFrame() const { return fTriggers; }
+    // The item whose triggers the list shows (null: none).
+    TCustomQozData *TriggersData() const { return fTriggersData; }
+    // The trigger list and the output target folded away under the editor
+    // (the button at the list's top right, shown while the mouse is over
+    // the list, toggles it); kept for the next items.
+    bool TriggerPanelExpanded() const { return fTriggerPanelExpanded; }
+    void SetTriggerPanelExpanded(bool Value);
+    // The selection holds more than one item: a database phrase's autotext
+    // options then go to all of them (through the window's defaults handler).
+    void UpdateTriggersEdit(bool MultipleSelected);
+
+private:
+    TPhraseViews *fViews;
+    std::function<void(const QString &)> fLog;
+    TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
+    TTriggersFrame *fTriggers;  // docked under the editor
+    TCustomQozData *fTriggersData = nullptr;
+    bool fMultipleSelected = false;
+    bool fTriggerPanelExpanded = true;
+    QToolButton *fHoverBtn = nullptr;
+    QTimer fHoverTimer;
+    std::unique_ptr<QObject> fHoverWatch;
+    void ShowHoverButton();
+    void LogHoverButton();
+    QPoint fHoverLogged;
+    void PlaceHoverButton();
+    void ApplyTriggerPanel();
+    void FitTriggers(int NewHeight);
+    bool TriggersShowInherit(TCustomQozData *Item) const;
+    void LoadTriggers(TCustomQozData *Item);
+    void SaveTriggers();
+};
+
+} // namespace bvx

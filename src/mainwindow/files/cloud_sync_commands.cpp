@@ -1,0 +1,662 @@
+// The main window's side of the shared-folder synchronisation: connecting a
+// database file to a hub (a new one or one to join), running a
+// synchronisation with its progress notice and result, leaving it, and the
+// sync commands of the menus.
+
+#include "mainwindow/frame/main_window.h"
+
+#include "database/db_connection.h"
+#include "expansion/keybd.h"
+#include "foundation/system_shell.h"
+#include "foundation/system_versions.h"
+#include "foundation/text_shortening.h"
+#include "foundation/web_links.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/frame/named_commands.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/tray/status_text.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/sql_rows.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/balloons.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeySequence>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <functional>
+
+namespace bvx
+{
+
+namespace
+{
+
+const QString kHubExt = QStringLiteral(".qozdbhub");
+const QString kClipboardSyncFolder = QStringLiteral("qoz_clipboard_sync");
+
+QString SyncText(int ID, const char *English)
+{
+    return ID > 0 ? AppTextOr(ID, English) : QString::fromUtf8(English);
+}
+
+TQozFile *SyncFileOf(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    if (Item->IsFileNode() && Item->DataType() != dtMainFile)
+        return dynamic_cast<TQozFile *>(Item);
+    return dynamic_cast<TQozFile *>(Item->ParentFile());
+}
+
+QString FirstCloudFolder()
+{
+    for (const QString &f :
+         {GetDropboxFolder(), GetGoogleDriveFolder(), GetICloudFolder(), GetOneDriveFolder()})
+        if (!f.isEmpty() && QFileInfo(f).isDir())
+            return f;
+    return QDir::homePath();
+}
+
+// A free database path of the given base name in the user's data folder.
+QString UniqueDBFileName(const QString &Base)
+{
+    const QDir folder(FileServices().DataFolder.isEmpty() ? QDir::homePath()
+                                                          : FileServices().DataFolder);
+    QDir().mkpath(folder.path());
+    QString path = folder.filePath(Base + QStringLiteral(".qozdb"));
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = folder.filePath(Base + QString::number(n) + QStringLiteral(".qozdb"));
+    return path;
+}
+
+QString DatabaseBaseName(TQozFile *File)
+{
+    QString path = File->SQLLocation();
+    const qsizetype bar = path.indexOf(u'|');
+    if (bar >= 0)
+        path = path.mid(bar + 1);
+    const QString base = QFileInfo(path).completeBaseName();
+    return base.isEmpty() ? QStringLiteral("phrases") : base;
+}
+
+// A Yes/No question through the window's answer hook, else a message box
+// with Icon (an MB_ICON... flag).
+bool AskSyncYes(TqozMWnd4 &Wnd, const QString &Caption, const QString &Text, int Icon)
+{
+    if (Wnd.AskSyncChoice)
+        return Wnd.AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+    return ShowMessageBox(&Wnd, Text, Caption, MB_YESNO | Icon) == IDYES;
+}
+
+} // namespace
+
+void TqozMWnd4::CreateSyncActions()
+{
+    ConnectNamedCommand(
+        *this, "SyncCloudDBAct", SyncText(3930, "Synchronize"), [this] { SyncCloudDBActExecute(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F5));
+    ConnectNamedCommand(*this, "SyncAllAct", SyncText(4401, "Synchronize all"),
+                        [this] { SyncAllActExecute(); });
+    ConnectNamedCommand(*this, "StopSyncCloudAct", SyncText(3932, "Stop syncing"),
+                        [this] { StopSyncCloudActExecute(); });
+    ConnectNamedCommand(*this, "SyncUsersAct", SyncText(3934, "Sync Users"),
+                        [this] { SyncUsersActExecute(); });
+    ConnectNamedCommand(*this, "SyncOptsAct", SyncText(3981, "Sync options"),
+                        [this] { SyncOptsActExecute(); });
+    ConnectNamedCommand(*this, "SyncLogAct", SyncText(387, "Sync log"),
+                        [this] { SyncLogActExecute(); });
+    ConnectNamedCommand(*this, "OpenCloudFileAct", SyncText(0, "Open cloud phrase file"),
+                        [this] { OpenCloudFileActExecute(); });
+    ConnectNamedCommand(*this, "ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
+                        [this] { ForceSyncFolderActExecute(); });
+    ConnectNamedCommand(*this, "ScanCloudsAct", SyncText(0, "Find shared files"),
+                        [this] { ScanCloudsActExecute(); });
+}
+
+void TqozMWnd4::ForceSyncFolderActExecute()
+{
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TQozFile *file = SyncFileOf(item);
+    if (!item || !file || !file->Query2())
+        return;
+    TDBQuery *q = file->Query2();
+    // Every item of the database, the folder with its subtree, or the item.
+    QString where;
+    if (item->IsFileNode()) {
+        where = QStringLiteral("id <> :id");
+    } else if (TCustomQozFolder *folder = item->AsFolder()) {
+        const QString tree = folder->TreeSQLWHEREIDsEx(q, true, false, true, QStringLiteral("pid"));
+        where = tree.isEmpty() ? QStringLiteral("(id = :id)")
+                               : QStringLiteral("(id = :id) OR (%1)").arg(tree);
+    } else {
+        where = QStringLiteral("(id = :id)");
+    }
+    sqlrows::Prepared(q, QStringLiteral("UPDATE data SET moddate = :mdate WHERE ") + where);
+    q->SetParam(QStringLiteral("id"), item->IDStr());
+    q->SetParam(QStringLiteral("mdate"), sqlrows::NowUTC());
+    q->ExecSQL();
+    DoLog(QStringLiteral("Force sync: ") + item->Description(), 3);
+    SyncCloudDBActExecute();
+}
+
+bool TqozMWnd4::DoSyncUsersDlg(TCustomQozData *File)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file || file->SyncPath().isEmpty() || fNoSettings)
+        return false;
+    // The users window belongs to the sync users dialog, not built here.
+    Forward(QStringLiteral("DoSyncUsersDlg: ") + file->Description());
+    return true;
+}
+
+void TqozMWnd4::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file)
+        return;
+    Forward(QStringLiteral("DoSyncLog: %1, %2").arg(file->Description()).arg(ShowLastSync));
+}
+
+void TqozMWnd4::SyncUsersActExecute()
+{
+    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+        DoSyncUsersDlg(file);
+}
+
+void TqozMWnd4::SyncLogActExecute()
+{
+    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+        DoSyncLog(file, false);
+}
+
+void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
+{
+    if (File == fLastSyncFile)
+        return;
+    fLastSyncFile = File;
+    SetStatusBarHintMode(0);
+}
+
+void TqozMWnd4::SetSyncState(int Value)
+{
+    if (Value == fLastSyncResult)
+        return;
+    fLastSyncResult = Value;
+    fLastSyncFailed = Value == 2;
+    // The sync button shows the state; without one, whether the file is shared.
+    static const int kImages[] = {-1, 86, 89, 90};
+    QAction *sync = NamedAction(QStringLiteral("SyncCloudDBAct"));
+    const bool stopShown = NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible();
+    sync->setProperty("imageIndex",
+                      Value >= 1 && Value <= 3 ? kImages[Value] : (stopShown ? 86 : 87));
+    if (fLastSyncFile)
+        fLastSyncFile->UpdateTreeNode();
+    UpdateStatusBar();
+}
+
+QString TqozMWnd4::SyncSummaryText()
+{
+    auto *file = dynamic_cast<TQozFile *>(fLastSyncFile);
+    if (!file || !file->Query())
+        return {};
+    int counts[5] = {0, 0, 0, 0, 0};
+    bool any = false;
+    try {
+        TDBQuery *q = file->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("r"), file->LastSyncLogStartID());
+        q->Open(
+            QStringLiteral("SELECT COUNT(*) c, act FROM synclog WHERE rowid > :r GROUP BY act"));
+        for (; !q->Eof(); q->Next()) {
+            const qint64 act = q->AsInteger(1, -1);
+            if (act < 0 || act > 4)
+                continue;
+            counts[act] += int(q->AsInteger(0, 0));
+            any = true;
+        }
+        q->Close();
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (!any)
+        return SyncText(4246, "Synchronised: nothing changed.");
+    return FillPlaceholders(
+        SyncText(4245, "Synchronised: %d new, %d changed, %d moved, %d deleted."),
+        {QString::number(counts[0]), QString::number(counts[1]), QString::number(counts[3]),
+         QString::number(counts[2] + counts[4])});
+}
+
+void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
+                               bool FullReSync, bool Join)
+{
+    SetLastNotifiedFile(nullptr);
+    SetSyncState(0);
+    if (!File)
+        return;
+    // What the editor holds goes into the database before anything is shared.
+    const auto saveEdits = [this] {
+        if (TFrameHost *host = FrameHost())
+            host->SaveCurrentData(false, false);
+    };
+    saveEdits();
+    const bool special = File->DataType() == dtExtendedFile;
+    auto ask = [this](const QString &caption, const QString &text, const QStringList &buttons) {
+        if (AskSyncChoice)
+            return AskSyncChoice(caption, text, buttons);
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("SyncChoiceBox"));
+        std::vector<QPushButton *> pushed;
+        for (const QString &b : buttons)
+            pushed.push_back(box.addButton(b, QMessageBox::AcceptRole));
+        box.addButton(QMessageBox::Cancel);
+        box.exec();
+        for (size_t i = 0; i < pushed.size(); ++i)
+            if (box.clickedButton() == pushed[i])
+                return int(i);
+        return -1;
+    };
+    auto pickFolder = [this](const QString &title, const QString &start) {
+        if (AskSyncFolder)
+            return AskSyncFolder(title, start);
+        return QFileDialog::getExistingDirectory(this, title, start);
+    };
+    auto warn = [&](const QString &text) {
+        if (!Silent)
+            ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
+    };
+    auto yes = [this](const QString &caption, const QString &text, int Icon) {
+        return AskSyncYes(*this, caption, text, Icon);
+    };
+
+    bool newlySetUp = false, newHub = false, joinFilled = false, addOwnPhrases = false;
+    QString ownDatabase; // where a joining file's own phrases stay
+    QString hubPath = HubPath;
+    if (File->SyncPath().isEmpty()) {
+        bool join = Join;
+        if (hubPath.isEmpty()) {
+            // A new shared file, one to join, or one found in the cloud folder.
+            const int choice =
+                ask(SyncText(3950, "What do you want to do?"), SyncText(3951, "You want to"),
+                    {SyncText(3952, "Create a new shared phrase file"),
+                     SyncText(3953, "Join a shared phrase file"),
+                     SyncText(563, "Find a shared phrase file in iCloud Drive")});
+            if (choice < 0)
+                return;
+            if (choice == 2) {
+                ScanCloudsActExecute();
+                return;
+            }
+            join = choice == 1;
+            // A new shared file of a protected database shares its password too.
+            if (!join && File->IsEncrypted() &&
+                !yes(SyncText(840, "Question"),
+                     SyncText(3980, "This phrase file is protected with a password. Everyone who "
+                                    "joins the shared phrase file needs this password. Share it "
+                                    "anyway?"),
+                     MB_ICONQUESTION))
+                return;
+            // A new shared file wants a folder without one: the picker comes
+            // back until the user picks such a folder or gives up.
+            QString folder;
+            for (;;) {
+                folder = pickFolder(SyncText(2922, "Choose a folder"), FirstCloudFolder());
+                while (folder.endsWith(u'/') && folder.size() > 1)
+                    folder.chop(1);
+                if (folder.isEmpty())
+                    return;
+                if (join || QDir(folder).entryList({u'*' + kHubExt}, QDir::Files).isEmpty())
+                    break;
+                if (ask(SyncText(823, "Warning"),
+                        SyncText(3956, "This folder already holds a shared phrase file. Choose "
+                                       "another folder."),
+                        {SyncText(0, "OK")}) != 0)
+                    return;
+            }
+            // The clipboard history shares a folder of its own, which no
+            // other file may take.
+            const bool clipFolder = folder.endsWith(kClipboardSyncFolder, Qt::CaseInsensitive);
+            if (!special && clipFolder) {
+                warn(SyncText(4407, "This folder belongs to the clipboard history."));
+                return;
+            }
+            if (special && File->ExType() == etClipboard && !clipFolder)
+                folder = QDir(folder).filePath(kClipboardSyncFolder);
+            const QStringList hubs =
+                QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
+            if (!join) {
+                // A folder holding other files may get a sub-folder of its own.
+                if (!Keep && !QDir(folder).entryList(QDir::Files).isEmpty() &&
+                    ask(SyncText(823, "Warning"),
+                        SyncText(4402, "The folder holds other files. Put the shared phrase file "
+                                       "into a sub-folder of its own?"),
+                        {SyncText(0, "Yes")}) == 0) {
+                    const QString name =
+                        AskSyncName
+                            ? AskSyncName(SyncText(4403, "Sub-folder"),
+                                          SyncText(4404, "Name of the sub-folder:"),
+                                          FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}))
+                            : QInputDialog::getText(
+                                  this, SyncText(4403, "Sub-folder"),
+                                  SyncText(4404, "Name of the sub-folder:"), QLineEdit::Normal,
+                                  FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}));
+                    // The name stays inside the chosen folder.
+                    const QString sub = QFileInfo(name.trimmed()).fileName();
+                    if (!sub.isEmpty() && sub != QLatin1String("..") && sub != QLatin1String("."))
+                        folder = QDir(folder).filePath(sub);
+                }
+                hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
+            } else if (hubs.size() == 1) {
+                hubPath = QDir(folder).filePath(hubs.first());
+            } else if (hubs.size() > 1) {
+                hubPath = QFileDialog::getOpenFileName(this, SyncText(3929, "Shared phrase file"),
+                                                       QDir(folder).filePath(hubs.first()),
+                                                       QStringLiteral("*") + kHubExt);
+                if (hubPath.isEmpty())
+                    return;
+            } else {
+                hubPath = QDir(folder).filePath(DatabaseBaseName(File) + kHubExt);
+            }
+        }
+        bool hubExists = QFileInfo(hubPath).isFile();
+        // Joining a hub that is not there: a caller that asked for a join
+        // gets a new hub; the user who chose to join is asked to wait until
+        // the cloud service has brought the file, or to give up.
+        while (join && !hubExists && !Join && !Keep) {
+            if (ask(SyncText(823, "Warning"),
+                    SyncText(3948, "The folder holds no shared phrase file yet. Choose OK once "
+                                   "your cloud service has brought it, or Cancel."),
+                    {SyncText(0, "OK")}) != 0)
+                return;
+            hubExists = QFileInfo(hubPath).isFile();
+        }
+        newHub = !hubExists;
+        const bool hadPhrases = File->PhraseCount() > 0;
+        if (newHub || special) {
+            // A special file keeps its own database when it joins.
+            File->SetPathBeforeSync(QString());
+        } else {
+            // A joining file starts a database of its own: the one it had
+            // stays where it was.
+            const QString before = File->SQLLocation();
+            const QString target = UniqueDBFileName(QStringLiteral("syncphrases"));
+            if (File->SetLocation(QStringLiteral("12|") + target, ftSQL, true, false) != 1 ||
+                !File->SQLConnected()) {
+                warn(SyncText(2960, "The phrase file could not be moved to a new database."));
+                return;
+            }
+            File->SetPathBeforeSync(before);
+            ownDatabase = before.mid(before.indexOf(u'|') + 1);
+        }
+        File->SetNewSyncConnect(true);
+        joinFilled = QString::compare(hubPath, File->SyncPath(), Qt::CaseInsensitive) != 0 &&
+                     QFileInfo(hubPath).isFile();
+        // The shared file's phrases take the place of the file's own, which
+        // may follow them once the run has brought the shared ones.
+        addOwnPhrases =
+            joinFilled && !Keep && !special && hadPhrases &&
+            !ownDatabase.isEmpty() &&
+            yes(SyncText(823, "Warning"),
+                SyncText(3963, "This phrase file joins a shared phrase file that already holds "
+                               "phrases. Add this file's own phrases to the shared phrase file "
+                               "afterwards, in a folder of their own?"),
+                MB_ICONWARNING);
+        newlySetUp = true;
+        File->SetSyncPath(hubPath);
+        if (fPhraseFiles)
+            fPhraseFiles->MainFile().SetModified(true);
+    } else if (!QFileInfo(File->SyncPath()).isFile()) {
+        SetLastNotifiedFile(File);
+        SetSyncState(2);
+        warn(SyncText(3977, "The shared phrase file cannot be found in its folder."));
+        return;
+    }
+
+    SetLastNotifiedFile(File);
+    SetSyncState(1);
+    saveEdits();
+    QAction *syncAct = NamedAction(QStringLiteral("SyncCloudDBAct"));
+    int errors = 0, errVer = 0;
+    QString errText;
+    bool outdated = false, ok = false;
+    {
+        syncAct->setEnabled(false);
+        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+                          false, 0);
+        EnableProgram(false);
+        TMainFile *manager = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        if (manager)
+            manager->BeginUpdate();
+        // Whatever the run does, the window comes back as it was.
+        struct TRunEnd {
+            std::function<void()> Done;
+            ~TRunEnd() { Done(); }
+        } runEnd{[&] {
+            EnableProgram(true);
+            if (manager)
+                manager->EndUpdate();
+            StopWaitProgress();
+            syncAct->setEnabled(true);
+        }};
+        ok = File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
+        SetSyncState(ok ? 3 : 2);
+        if (ok)
+            SaveSettings();
+        if (ok && addOwnPhrases && fItemMoves) {
+            // The file's own phrases come in as a folder that only this user may change.
+            const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
+                fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase,
+                true, nullptr, File);
+            TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
+            if (folder && manager) {
+                const QString user = manager->GetUserName();
+                folder->SetPermissions(user, manager->GetWorkDomain(), manager->GetUserGroups(),
+                                       QString(), QString(), QString(), QString(), QString(), user,
+                                       false);
+                folder->SetAccessWritesEnabled(true);
+                folder->SaveAllSQL(false);
+            }
+        }
+    }
+    // The keys go back to the trees after the choices asked for on the way.
+    if (newlySetUp && fPhraseViews && isVisible()) {
+        activateWindow();
+        fPhraseViews->FocusActiveTree();
+    }
+    UpdateMenuStatesFocused(); // the ribbon's bars with the menu states
+    // A newly shared file: its sync buttons are pointed out.
+    if (newlySetUp && fRibbon && isVisible() && fRibbon->GroupShown(QStringLiteral("SyncBar")))
+        if (TRibbonGroup *bar = fRibbon->Group(QStringLiteral("SyncBar"));
+            bar && !bar->Bar()->actions().isEmpty())
+            if (QWidget *first = bar->Bar()->widgetForAction(bar->Bar()->actions().first());
+                first && first->isVisible())
+                ShowHelpBubbleAt(QRect(first->mapToGlobal(QPoint(0, 0)), first->size()),
+                                 SyncText(3962, "Your phrase file is shared now. This button "
+                                                "synchronises it with the shared folder."),
+                                 false, bpNone, false, -1);
+    if (!Silent && errors > 0) {
+        if (errVer < 1) {
+            const QString text =
+                FillPlaceholders(SyncText(3990, "The synchronisation failed: %s"), {errText});
+            if (AskSyncChoice)
+                AskSyncChoice(SyncText(825, "Error"), text, {SyncText(0, "OK")});
+            else
+                ShowMessageBox(this, text, SyncText(825, "Error"), MB_OK | MB_ICONERROR);
+        } else {
+            const QString text = FillPlaceholders(
+                SyncText(4372, "This program (%s) is older than the shared phrase file needs "
+                               "(%s). Download the new version now?"),
+                {QCoreApplication::applicationVersion(), IntToVersion(errVer)});
+            if (yes(SyncText(825, "Error"), text, MB_ICONERROR))
+                OpenWebPage(GetDownloadURL(AppLanguage().CurLanguageID(), false));
+        }
+    }
+    if (outdated)
+        SetStatusBarHintMode(7);
+    else if (!newHub && errors == 0 && !joinFilled)
+        SetStatusBarHintMode(6);
+}
+
+void TqozMWnd4::ScanCloudsActExecute()
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    QString folder = GetICloudFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        const QString text = SyncText(3986, "No iCloud Drive folder was found on this computer. "
+                                            "Choose the folder yourself?");
+        if (!AskSyncYes(*this, SyncText(837, "Information"), text, MB_ICONWARNING))
+            return;
+        const QString title = SyncText(2922, "Choose a folder");
+        folder = AskSyncFolder ? AskSyncFolder(title, QDir::homePath())
+                               : QFileDialog::getExistingDirectory(
+                                     this, SyncText(3987, "Choose your iCloud Drive folder"),
+                                     QDir::homePath());
+        while (folder.endsWith(u'/') && folder.size() > 1)
+            folder.chop(1);
+        if (folder.isEmpty())
+            return;
+    }
+    // The program's own container folder in iCloud Drive.
+    const QString container = QStringLiteral("iCloud~com~brevantix");
+    if (!folder.contains(container, Qt::CaseInsensitive))
+        folder = QDir(folder).filePath(container);
+    if (file->ExType() == etClipboard)
+        folder = QDir(folder).filePath(kClipboardSyncFolder);
+    QDir().mkpath(folder);
+    const QStringList hubs = QDir(folder).entryList({u'*' + kHubExt}, QDir::Files, QDir::Name);
+    const QString hub = hubs.isEmpty() ? QStringLiteral("phrases") + kHubExt : hubs.first();
+    SyncPhraseFile(file, QDir(folder).filePath(hub), false, false, false, true);
+}
+
+void TqozMWnd4::SyncAllFiles(bool OnlyNew)
+{
+    if (fClosing || !fPhraseFiles)
+        return;
+    std::vector<TQozFile *> files;
+    for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d; d = d->NextData()) {
+        auto *f = dynamic_cast<TQozFile *>(d);
+        if (f && !f->SyncPath().isEmpty() && !f->Loading() && f->BlockReason() == 0 &&
+            (!OnlyNew || f->NewSyncConnect()))
+            files.push_back(f);
+    }
+    for (TQozFile *f : files)
+        SyncPhraseFile(f, QString(), true, false, false, false);
+}
+
+void TqozMWnd4::StopFileSync(bool Silent)
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file || file->SyncPath().isEmpty())
+        return;
+    if (!Silent) {
+        const int a =
+            AskSyncChoice
+                ? AskSyncChoice(SyncText(840, "Question"), SyncText(3961, "Stop synchronising?"),
+                                {SyncText(0, "Yes")})
+                : (QMessageBox::question(this, SyncText(840, "Question"),
+                                         SyncText(3961, "Stop synchronising this phrase file?")) ==
+                           QMessageBox::Yes
+                       ? 0
+                       : -1);
+        if (a != 0)
+            return;
+    }
+    SetSyncState(0);
+    SetLastNotifiedFile(nullptr);
+    const QString before = file->PathBeforeSync();
+    file->StopCloudSync();
+    // A file that joined a hub goes back to the database it had.
+    if (!before.isEmpty()) {
+        QString path = before;
+        const qsizetype bar = path.indexOf(u'|');
+        if (bar >= 0)
+            path = path.mid(bar + 1);
+        if (QFileInfo(path).isFile())
+            file->SetLocation(QStringLiteral("12|") + path, ftSQL, true, false);
+    }
+    file->SetPathBeforeSync(QString());
+    SaveSettings();
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::ResetFileSync(TQozFile *File)
+{
+    const QString path = File ? File->SyncPath() : QString();
+    if (!path.isEmpty()) {
+        File->StopCloudSync();
+        SyncPhraseFile(File, path, false, true, false, false);
+    } else {
+        SyncPhraseFile(File, QString(), false, false, false, false);
+    }
+}
+
+void TqozMWnd4::SyncCloudDBActExecute()
+{
+    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    uint8_t flags = 0;
+    GetKeyStateFlags(flags);
+    DoLog(QStringLiteral("Sync command: keys %1, file %2")
+              .arg(flags)
+              .arg(file ? file->Description() : QString()),
+          3);
+    if (!file)
+        return;
+    // Ctrl alone (so also the Ctrl+F5 key) runs every shared file; while no
+    // file is shared yet it sets up the current one, the command's only way
+    // in while the ribbon shows its sync group for shared files alone.
+    if (flags == 0x08 && fPhraseFiles) {
+        bool anyShared = false;
+        for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d && !anyShared; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d))
+                anyShared = !f->SyncPath().isEmpty();
+        if (anyShared) {
+            SyncAllActExecute();
+            return;
+        }
+    }
+    if (fCmd.doHidden && flags == 0x06) {
+        ResetFileSync(file);
+        return;
+    }
+    if (fCmd.doHidden && flags == 0x0A) {
+        SyncPhraseFile(file, QString(), false, false, true, false);
+        return;
+    }
+    if (fPhraseViews) {
+        const QList<TCustomQozData *> selection =
+            fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+        if (selection.size() > 1) {
+            bool allFiles = true;
+            for (TCustomQozData *d : selection) {
+                auto *f = d && d->IsFileNode() ? dynamic_cast<TQozFile *>(d) : nullptr;
+                if (!f) {
+                    allFiles = false;
+                    break;
+                }
+                if (!f->SyncPath().isEmpty() && !f->Loading() && f->BlockReason() == 0)
+                    SyncPhraseFile(f, QString(), false, false, false, false);
+            }
+            if (allFiles)
+                return;
+        }
+    }
+    SyncPhraseFile(file, QString(), false, false, false, false);
+}
+
+} // namespace bvx

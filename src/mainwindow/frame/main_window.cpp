@@ -1,0 +1,679 @@
+// Frame of the main window: its message table, the sink of the expansion
+// handlers and the actions that reach parts of the program not built yet.
+#include "mainwindow/frame/main_window.h"
+#include "macroforms/richtext/rich_form.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
+
+#include "ai/ai_macros.h"
+#include "ai/register_plugin.h"
+#include "integrations/update_check.h"
+
+#include "database/sql_stats_thread.h"
+
+#include "macroforms/form_window.h"
+#include "macrodialogs/macro_edit_frame.h"
+#include "mainwindow/items/item_moves.h"
+
+#include "popupmenu/find_box.h"
+
+#include "expansion/caret_thread.h"
+#include "expansion/event_monitor.h"
+#include "expansion/hotkey_engine.h"
+#include "expansion/hotkey_system.h"
+#include "foundation/logger.h"
+#include "integrations/directory_signin.h"
+#include "keyhook/hook_messages.h"
+#include "keyhook/qozkey.h"
+#include "macros/macro_syntax.h"
+#include "platform/desktop/logind_session.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "platform/ipc/window_messages.h"
+#include "platform/x11/active_window_watch.h"
+#include "settings/settings_file.h"
+#include "editors/phrase_frame.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/dialog_registry.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/main_file.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/frame/program_state.h"
+#include "mainwindow/tray/status_text.h"
+#include "mainwindow/frame/app_caption.h"
+#include "phrasedata/services.h"
+#include "mainwindow/frame/theme_watch.h"
+#include "mainwindow/trees/tree_menus.h"
+#include "mainwindow/tray/tray_hint_dialog.h"
+#include "popupmenu/main_popups.h"
+#include "phrasefiles/main_file.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
+#include "ui/language.h"
+#include "ui/network_watcher.h"
+#include "ui/tray_icon.h"
+#include "popupmenu/popup_settings.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace bvx
+{
+
+TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
+    : QMainWindow(Parent), fOptions(std::move(Options))
+{
+    CreateTray();
+    setWindowTitle(QApplication::applicationDisplayName());
+    setObjectName(QStringLiteral("TqozMWnd4"));
+    fHandle = RegisterMessageWindow(this);
+    fExpansion = std::make_unique<TMainExpansion>(*this);
+    fPoster = std::make_unique<THookLibraryPoster>();
+    fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
+    fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
+    fExpansion->UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    fExpansion->UpdateStatsPhrases = [this] { UpdateStatsPhrases(); };
+    // Hotkey triggers of phrases enter the hotkey table as they register.
+    EventMonitor().SetHotkeyEngine(fHotkeyEngine.get());
+    EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
+        fExpansion->IsDisabled = fIsDisabled;
+        fExpansion->OnEvents(List);
+    };
+    fViews = MakeMainWindowViews();
+    CreatePhraseViews();
+    CreateStatusBar();
+    TrayIconMouseTimer.setSingleShot(true);
+    TrayIconMouseTimer.setInterval(100);
+    connect(&TrayIconMouseTimer, &QTimer::timeout, this, &TqozMWnd4::TrayIconMouseTimerTimer);
+    for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
+        t->setSingleShot(false);
+    DelayTimer.setInterval(2000);
+    DelayTimer.setSingleShot(true);
+    TrayTimer.setInterval(1000);
+    AppCaptionTimer.setInterval(500);
+    WndTimer.setInterval(1000);
+    connect(&DelayTimer, &QTimer::timeout, this, &TqozMWnd4::DelayTimerTimer);
+    connect(&TrayTimer, &QTimer::timeout, this, &TqozMWnd4::TrayTimerTimer);
+    connect(&AppCaptionTimer, &QTimer::timeout, this, &TqozMWnd4::UpdateTargetWindow);
+    fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
+        ApplySettingChange(K, Old, New);
+    };
+}
+
+void TqozMWnd4::CopyTextToClipboard(const QString &Text)
+{
+    QGuiApplication::clipboard()->setText(Text);
+}
+
+TqozMWnd4::~TqozMWnd4()
+{
+    delete fPreviewForm.data();
+    fFrameFocusFilter.reset();
+    FormDestroy();
+    // The phrase data asks the directory sign-in no more.
+    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
+        Services().signIn = nullptr;
+    UnregisterDialogWindows();
+    RemoveTriggerEvents();
+    RemoveMacroStateHooks();
+    RemoveLanguageHooks();
+    AIEngineMissingHook = nullptr;
+    // The plug-in engines go before their libraries are unloaded.
+    UnregisterAIPlugins();
+    AIPluginLog() = nullptr;
+    UnregisterMessageWindow(fHandle);
+    // The files' triggers leave the registry after this window.
+    EventMonitor().SetHotkeyEngine(nullptr);
+    EventMonitor().OnEvents = nullptr;
+    // The road's phrase lookups point into the phrase files, which go first.
+    if (fExpansion)
+        fExpansion->SetRoadPorts({});
+    // The views forget the files' nodes before the files go.
+    if (fPhraseViews)
+        fPhraseViews->SetMainFile(nullptr);
+    if (fPhraseFiles) {
+        fPhraseFiles->MainFile().Events.OnFreeData = nullptr;
+        fPhraseFiles->MainFile().Events.OnLevelschanged = nullptr;
+        fPhraseFiles->MainFile().Events.OnEndSave = nullptr;
+        fPhraseFiles->MainFile().Events.OnEndLoad = nullptr;
+    }
+    // The editor lets go of its node before the files go.
+    if (fEditorFrames)
+        fEditorFrames->ClearFrameData();
+}
+
+bool TqozMWnd4::event(QEvent *E)
+{
+    if (E->type() == TWindowMessageEvent::EventType()) {
+        auto *m = static_cast<TWindowMessageEvent *>(E);
+        DispatchMessage(m->Msg, m->WParam, m->LParam, m->Result);
+        return true;
+    }
+    return QMainWindow::event(E);
+}
+
+void TqozMWnd4::closeEvent(QCloseEvent *E)
+{
+    // Closing the program window hides it; the program lives in the tray.
+    if (!fClosing && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+        hide();
+        E->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(E);
+}
+
+void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result)
+{
+    switch (Msg) {
+    case WM_USEBLOCKEDPHRASE:
+        WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
+        break;
+    case WM_FILEERROR:
+        WMFileError(WParam, LParam);
+        break;
+    case WM_SHOWREQUEST:
+        ShowProgramWindow();
+        break;
+    case WM_POSTPONEDCOMMAND:
+        fExpansion->ProcessPostponed();
+        break;
+    case WM_HOTKEY:
+        fExpansion->OnHotKey(TExShortcut(WParam), int(LParam));
+        break;
+    case WM_TERMINATEREQUEST:
+        DoLog(QStringLiteral("Terminate requested"), 0);
+        QCoreApplication::quit();
+        break;
+    case WM_HOOKFAILED:
+        DoLog(QStringLiteral("Unable to set keyboard hook."), 8);
+        if (ShowMessage)
+            ShowMessage(QStringLiteral("Unable to set keyboard hook."));
+        QCoreApplication::quit();
+        break;
+    case WM_HOOKREADY:
+        DoLog(QStringLiteral("Hook Ready"), 3);
+        if (fHookThreadId) {
+            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS,
+                                  fSettings.Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")), 0);
+            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER,
+                                  fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoRouteEnter")), 0);
+            // Switching the table on sends it; a table already on is sent again.
+            if (fHotkeyEngine->Enabled() == !fIsDisabled)
+                fHotkeyEngine->SendKeyTable();
+            else
+                fHotkeyEngine->SetEnabled(!fIsDisabled);
+        }
+        break;
+    case WM_MACROVARIABLECHANGED:
+        // The variable views refresh themselves when they are shown.
+        break;
+    case WM_SAVEONSHUTDOWN:
+        SaveOnShutdown();
+        break;
+    case WM_WTSSESSION_CHANGE:
+        WMSessionChange(WParam);
+        break;
+    case WM_WINDOWREADY:
+        WMWindowReady();
+        break;
+    case WM_FIRSTREADY:
+        WMFirstReady();
+        break;
+    case WM_NOTICEDISMISSED:
+        WMNoticeDismissed();
+        break;
+    case WM_FITPANELS:
+        DoLog(QStringLiteral("Fit panels: %1").arg(WParam), 0);
+        if (WParam == 1 || WParam == 2 || WParam == 4)
+            fPhraseViews->ResizeToFit();
+        break;
+    case WM_SKIPBALLOON: {
+        QString text = AppLanguage().TranslateStr(784);
+        Tray().ShowBubble(text.isEmpty() ? tr("The abbreviation was not expanded.") : text, 27,
+                          false);
+        break;
+    }
+    default:
+        if (UpdateMessage(Msg, WParam, LParam))
+            break;
+        // Keys and clicks anywhere close the phrase hint of an open form.
+        if (Msg == WM_HOOKCHAR || Msg == WM_HOOKKEYDOWN || Msg == WM_MOUSEHOOK)
+            FormsUserInput();
+        // Typed characters, keys and found phrases go to the typed-text road.
+        fExpansion->IsDisabled = fIsDisabled;
+        fExpansion->AppLoaded = fAppLoaded;
+        if (!fExpansion->HookMessage(Msg, WParam, LParam, Result))
+            Result = 0;
+        break;
+    }
+}
+
+void TqozMWnd4::ApplyRoadSettings()
+{
+    TRoadSettings &r = fExpansion->RoadSettings;
+    const QString ex = QStringLiteral("Expert");
+    r.GlobalPrefix = fSettings.Str(ex, QStringLiteral("GlobalPrefix"));
+    fSentenceEnds = fSettings.Str(ex, QStringLiteral("SentenceDelimiters"));
+    if (fPhraseViews)
+        fPhraseViews->SetListSubfolders(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ListSubfolders")));
+    r.KeyDelay = fSettings.Int(ex, QStringLiteral("KeyDelay"));
+    r.MinRefineLength = fSettings.Int(ex, QStringLiteral("MinRefineLength"));
+    r.UseClbFrom = fSettings.Int(ex, QStringLiteral("UseClbFrom"));
+    r.FocusDelay = fSettings.Int(ex, QStringLiteral("FocusDelay"));
+    r.PasteDelay = fSettings.Int(ex, QStringLiteral("GenPasteDelay"));
+    r.BlockEnter = fSettings.Bool(ex, QStringLiteral("DoRouteEnter"));
+    r.KeyByKeyPasteMethod = fSettings.Int(ex, QStringLiteral("KeyByKeyPasteMethod"));
+    r.AutoCapsCount = fSettings.Int(ex, QStringLiteral("AutoCapsCount"));
+    r.DoAutoCaps = fSettings.Bool(ex, QStringLiteral("DoAutoCaps"));
+    r.UseOldParser = fSettings.Bool(ex, QStringLiteral("UseOldParser"));
+    r.DoAutoSkip = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AutoSkip"));
+    r.AllowEmptyVars = fSettings.Bool(QStringLiteral("General"), QStringLiteral("AllowEmptyVars"));
+    r.WatchClipboard = fSettings.Bool(ex, QStringLiteral("WatchClipboard"));
+    r.RecurseAutotext = fCmd.doRecurseAutotext;
+    r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
+    r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
+    r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
+    fExpansion->fDoStats = DoStatistics();
+    fExpansion->SetAppMethods(fSettings.Str(ex, QStringLiteral("AppMethods")));
+    if (fPhraseFiles)
+        fPhraseFiles->ApplySettings(fSettings);
+    ApplyPlacementSettings(fSettings);
+}
+
+void TqozMWnd4::WMWindowReady()
+{
+    ApplyRoadSettings();
+    fAppLoaded = true;
+    InitSQLStatsServer();
+    UpdateAppCaption(*this);
+    // Queries in the find box once the interface is loaded.
+    if (fMainPopups)
+        fMainPopups->SetQueryLanguageEnabled(true);
+    UpdateHookActive();
+    UpdateTrayMenu();
+    UpdateTrayIcon();
+    ShowWindowWithoutTray();
+    DoLog(QStringLiteral("Main window ready"), 0);
+    fStartingUp = false;
+    UpdateMenuStatesFocused();
+    // The editor's zoom is one value of the program, kept in the settings.
+    if (fEditorFrames) {
+        TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+        frame->SetZoom(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue")));
+        frame->OnZoomChanged = [this](int Zoom) {
+            EditorZoom() = Zoom;
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+            SyncZoomTrackBar(Zoom);
+        };
+        // The rulers: one switch of the program, kept in the settings.
+        QAction *rulers = NamedAction(QStringLiteral("RulersAct"));
+        rulers->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoRulers")));
+        frame->SetDoRulers(rulers->isChecked());
+        connect(rulers, &QAction::toggled, this, [this, frame](bool On) {
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoRulers"), On);
+            frame->SetDoRulers(On);
+            DoLog(QStringLiteral("Editor rulers: ") +
+                      (On ? QStringLiteral("on") : QStringLiteral("off")),
+                  0);
+        });
+        // Formatted clipboard text goes into a plain phrase plain unless the
+        // user chose to keep its formatting.
+        frame->DefaultPastePlain = [this] {
+            return !fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")) &&
+                   fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")) == 0;
+        };
+        frame->PasteFormattedFromNowOn = [this] {
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat"), false);
+            fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"), 1);
+        };
+        // The chosen dictionary; the marks only while "Syntax check" is on.
+        QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
+        syntax->setCheckable(true);
+        syntax->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+        connect(syntax, &QAction::triggered, this, [this](bool On) { SyntaxActExecute(On); });
+        if (syntax->isChecked())
+            fEditorFrames->SetSpelling(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
+                                       fPaths.UserDataFolder, true);
+    }
+    if (!fCmd.EditPhraseOnStart.isEmpty()) {
+        const QString id = fCmd.EditPhraseOnStart;
+        fCmd.EditPhraseOnStart.clear();
+        EditPhraseByID(id);
+    }
+}
+
+void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+    PostWindowMessage(fHandle, Msg, WParam, LParam);
+}
+
+void TqozMWnd4::RunWindowCommand(const QString &Name)
+{
+    if (Name == QLatin1String("OpenStats"))
+        StatsActExecute();
+    else if (Name == QLatin1String("EditDataAppsMenuClick"))
+        EditDataAppsMenuClick();
+    else
+        Forward(Name);
+}
+
+void TqozMWnd4::Forward(const QString &Action)
+{
+    fForwarded << Action;
+    if (fForwarded.size() > 100)
+        fForwarded.removeFirst();
+    DoLog(Action, 0);
+}
+
+void TqozMWnd4::OpenPhraseFile(const QString &Path)
+{
+    // The choice between opening and importing is not built: phrase files and
+    // databases that exist open as further files, other files are imports.
+    Forward(QStringLiteral("OpenPhraseFile: ") + Path);
+    const QString suffix = QFileInfo(Path).suffix().toLower();
+    if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
+        ImportFile(Path);
+        return;
+    }
+    OpenLocalPhraseFile(Path);
+}
+
+bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
+{
+    if (!QFileInfo(Path).isFile()) {
+        DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
+        return false;
+    }
+    if (!CheckFileCanOpen(Path, 0, false))
+        return false;
+    if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
+        return false;
+    // The settings keep the list of open files.
+    SaveSettings();
+    return true;
+}
+
+// Actions of parts that are not built yet: recorded and logged.
+void TqozMWnd4::ImportFile(const QString &Path) { Forward(QStringLiteral("ImportFile: ") + Path); }
+void TqozMWnd4::ExecPhraseByID(const QString &Id)
+{
+    Forward(QStringLiteral("ExecPhraseByID: ") + Id);
+    fExpansion->ExecPhraseByID(Id);
+}
+void TqozMWnd4::ExportCommand(const QString &Command) { Forward(QStringLiteral("ExportCommand: ") + Command); }
+void TqozMWnd4::ExecText(const QString &Text, bool Literal)
+{
+    QString text = Text;
+    if (Literal)
+        EscapeMacroText(text);
+    Forward(QStringLiteral("ExecText: ") + text);
+    // The text goes out as a phrase of its own would (a literal one with
+    // its macros escaped, so they come out as typed).
+    if (fExpansion)
+        fExpansion->ExecTextOut(text);
+}
+void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
+void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
+{
+    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+}
+void TqozMWnd4::EditPhrases()
+{
+    ShowProgramWindow();
+    CheckBackupDiskSpace();
+}
+void TqozMWnd4::EditPopupData(TCustomQozData *Item)
+{
+    if (!Item)
+        return;
+    DoLog(QStringLiteral("Edit phrase: ") + Item->Description(), 0);
+    ShowProgramWindow();
+    if (fEditorFrames)
+        fEditorFrames->EditItem(Item);
+}
+void TqozMWnd4::EditPhraseByID(const QString &Id)
+{
+    TCustomQozData *node = fPhraseFiles && !Id.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Id, true) : nullptr;
+    if (!node || node->IsFileNode()) {
+        DoLog(QStringLiteral("No phrase to edit: ") + Id, 0);
+        return;
+    }
+    EditPopupData(node);
+}
+void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
+void TqozMWnd4::StartTimedDisable()
+{
+    Forward(QStringLiteral("StartTimedDisable"));
+    fExpansion->StartTimedDisable();
+}
+
+void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
+{
+    QTimer::singleShot(500, this, [this, Code, ActionsAtPress] { fExpansion->SkipWaitEnded(Code, ActionsAtPress); });
+}
+
+void TqozMWnd4::CloseMainWindow()
+{
+    // Phrases run in the last moment still join the tasks and last-used items.
+    FlushLastUsed(true);
+    fClosing = true;
+    close();
+    QCoreApplication::quit();
+}
+
+void TqozMWnd4::ReloadSettings() { LoadSettings(false, QString(), false); }
+
+void TqozMWnd4::SetTempDisabled(bool Value)
+{
+    fIsDisabled = Value;
+    fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
+    UpdateTrayMenu();
+    UpdateTrayIcon();
+    UpdateHookActive();
+    DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
+}
+
+namespace
+{
+// Shown as plain text: outside input never becomes markup.
+void PlainMessageBox(QMessageBox::Icon Icon, const QString &Text)
+{
+    QMessageBox box(Icon, QApplication::applicationDisplayName(), Text);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+} // namespace
+
+void TqozMWnd4::ShowInfoMessage(const QString &Text)
+{
+    if (ShowInfo)
+        ShowInfo(Text);
+    else if (ShowMessage)
+        ShowMessage(Text);
+    else
+        PlainMessageBox(QMessageBox::Information, Text);
+}
+
+void TqozMWnd4::ShowErrorMessage(const QString &Text)
+{
+    if (ShowMessage)
+        ShowMessage(Text);
+    else
+        PlainMessageBox(QMessageBox::Critical, Text);
+}
+
+bool TqozMWnd4::Confirm(const QString &Question)
+{
+    if (AskUser)
+        return AskUser(Question);
+    QMessageBox box(QMessageBox::Question, QApplication::applicationDisplayName(), Question,
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool TqozMWnd4::ConfirmWarning(const QString &Caption, const QString &Question)
+{
+    if (AskUser)
+        return AskUser(Question);
+    QMessageBox box(QMessageBox::Warning, Caption, Question, QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+uint64_t TqozMWnd4::ForegroundWindow() const
+{
+    return fWindowWatch ? fWindowWatch->Current().Wnd : 0;
+}
+
+void TqozMWnd4::RestartAppCaptionTimer(bool Start)
+{
+    if (Start)
+        AppCaptionTimer.start();
+    else
+        AppCaptionTimer.stop();
+}
+
+void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New)
+{
+    const QString &s = Key.Section;
+    const QString &n = Key.Name;
+    const int on = New.toBool() ? -1 : 0;
+    ApplyRoadSettings();
+    TMainExpansion::TProgramHotkeys &h = fExpansion->Hotkeys;
+    if (s == QLatin1String("Auto")) {
+        if (n == QLatin1String("DoFirstCaps"))
+            SetAutoFirstCaps(on);
+        else if (n == QLatin1String("FixDoubleCaps"))
+            SetAutoFixDoubleCaps(on);
+        else if (n == QLatin1String("FixAllCaps2"))
+            SetAutoFixAllCaps(on);
+        return;
+    }
+    if (s == QLatin1String("Expert") && n == QLatin1String("DoACC")) {
+        if (fCaretThread)
+            fCaretThread->SetTracking(New.toBool());
+        return;
+    }
+    if (s == QLatin1String("Expert") && n == QLatin1String("DoRouteEnter")) {
+        if (fHookThreadId)
+            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
+        return;
+    }
+    if (s == QLatin1String("Dialogs") && n == QLatin1String("AppsLight")) {
+        ApplySkin();
+        return;
+    }
+    if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
+        ApplyLanguage();
+        return;
+    }
+    if (s == QLatin1String("Popup") && n == QLatin1String("ExtraButtonsKey")) {
+        h.ExtraButtons = TExShortcut(New.toInt());
+        return;
+    }
+    if (s == QLatin1String("Popup") && n == QLatin1String("ShowPopupTitle")) {
+        ApplyShowPopupTitle();
+        return;
+    }
+    if (s == QLatin1String("Popup")) {
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                ApplyPopupSetting(*m, n, New);
+        if (n.endsWith(QLatin1String("Color")) || n.endsWith(QLatin1String("ColorSelected")))
+            UpdatePopupColors();
+        return;
+    }
+    if (s != QLatin1String("General"))
+        return;
+    if (n == QLatin1String("SimpleMode")) {
+        SimpleModeChanged();
+        return;
+    }
+    if (n == QLatin1String("SQLStatsDatabase")) {
+        DeInitSQLStatsServer(false);
+        InitSQLStatsServer();
+        return;
+    }
+    if (n == QLatin1String("PopupMaxItems")) {
+        // The tray pop-up takes its own limit again each time it opens.
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                m->MaxItems = std::max(0, New.toInt());
+        return;
+    }
+    if (n.startsWith(QLatin1String("PopupSearch"))) {
+        ApplyPopupSearchSettings();
+        return;
+    }
+    if (n == QLatin1String("PopupShortcutType") || n == QLatin1String("PopupModifier")) {
+        UpdatePopupQuickKeys();
+        return;
+    }
+    if (n == QLatin1String("PopupPositionMode") || n == QLatin1String("PopupFixedPositionX") ||
+        n == QLatin1String("PopupFixedPositionY")) {
+        UpdatePopupPosition();
+        return;
+    }
+    if (n == QLatin1String("IgnoreCaps")) {
+        if (fHookThreadId)
+            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS, New.toBool(), 0);
+        return;
+    }
+    if (n == QLatin1String("StartWithDebug") && New.toBool() && !bvx::Log.Active()) {
+        bvx::Log.SetFileName(fPaths.DebugFolder + QStringLiteral("/Debug_Brevantix.txt"));
+        bvx::Log.SetActive(true);
+        return;
+    }
+    // Program hotkeys: the old code leaves the hotkey table, the new one enters.
+    struct THot {
+        const char *Name;
+        TExShortcut *Field;
+    } hot[] = {{"NewPhraseShortcut", &h.NewPhrase},   {"LastUsedShortcut", &h.LastUsed},
+               {"OpenSetShortcut", &h.OpenSettings},  {"EnDisAppShortcut", &h.EnDis},
+               {"TrayPopupShortcut", &h.TrayPopup},   {"ClearClbCacheHotkey", &h.ClearClbCache},
+               {"QuickSearchShortcut", &h.QuickSearch}};
+    for (const THot &x : hot) {
+        if (n != QLatin1String(x.Name))
+            continue;
+        const TExShortcut oldCode = TExShortcut(Old.toInt()), newCode = TExShortcut(New.toInt());
+        if (n != QLatin1String("QuickSearchShortcut")) {
+            if (oldCode)
+                fHotkeyEngine->hke_UnregisterHotkey(oldCode, nullptr);
+            if (newCode)
+                fHotkeyEngine->hke_RegisterHotkey(newCode, nullptr);
+        }
+        *x.Field = newCode;
+        if (n == QLatin1String("TrayPopupShortcut") && fAppLoaded)
+            GrabTrayHotkey(!isVisible());
+        return;
+    }
+    if (n == QLatin1String("SkipHotkey") || n == QLatin1String("SkipHotkeyCount")) {
+        if (h.Skip)
+            fHotkeyEngine->hke_UnregisterHotkey(h.Skip, nullptr);
+        h.Skip = TExShortcut(fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkey")));
+        h.SkipCount = fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkeyCount"));
+        if (h.Skip)
+            fHotkeyEngine->hke_RegisterHotkey(h.Skip, nullptr, h.SkipCount, true);
+        return;
+    }
+    if (n == QLatin1String("ExecKey")) {
+        // Caps Lock as execute key goes through the hotkey table, others through the pop-ups.
+        constexpr int kCapsLock = 20;
+        if ((h.Exec & 0xFF) == kCapsLock)
+            fHotkeyEngine->hke_UnregisterHotkey(h.Exec, nullptr);
+        h.Exec = TExShortcut(New.toInt());
+        if ((h.Exec & 0xFF) == kCapsLock)
+            fHotkeyEngine->hke_RegisterHotkey(h.Exec, nullptr);
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,515 @@
+// What the typed-text road reaches through the main window: the loaded
+// phrase files, the views, the saved macro-variables file, and the hooks of
+// the macro engine's execution state.
+#include "mainwindow/frame/main_window.h"
+
+#include "ai/ai_macros.h"
+#include "editors/item_dialogs.h"
+#include "editors/phrase_frame.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/dialogs/find_replace_form.h"
+#include "mainwindow/items/folder_defaults.h"
+#include "mainwindow/items/item_moves.h"
+
+#include "expansion/device_macros.h"
+#include "expansion/event_monitor.h"
+#include "expansion/output_keys.h"
+#include "expansion/trigger_autotext_row.h"
+#include "expansion/trigger_section_frame.h"
+#include "foundation/clipboard.h"
+#include "integrations/mail_macros.h"
+#include "macroforms/form_designer.h"
+#include "macroforms/form_window.h"
+#include "macrodialogs/frame_registration.h"
+#include "macrodialogs/macro_edit_frame.h"
+#include "macrodialogs/macro_insert_dialog.h"
+#include "macrodialogs/macro_vars_file.h"
+#include "macros/desktop_ports.h"
+#include "macros/launch_macros.h"
+#include "macros/macro_dialog_runner.h"
+#include "macros/macro_dispatch.h"
+#include "macros/macro_menu.h"
+#include "macros/macro_options.h"
+#include "macros/macro_services.h"
+#include "macros/macro_state.h"
+#include "macros/macro_table.h"
+#include "macros/phrase_choice.h"
+#include "macros/static_expander.h"
+#include "macros/text_macros.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/global_variables.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/find_box.h"
+#include "platform/desktop/launcher.h"
+#include "platform/ipc/message_numbers.h"
+#include "platform/x11/window_info.h"
+#include "ui/input_windows.h"
+
+#include <QApplication>
+#include <QMimeData>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Whether a menu level or one of its sub-levels is built from Data.
+bool MenuShowsData(const TExMenuItem &Level, const TCustomQozData *Data)
+{
+    if (Level.Data == Data)
+        return true;
+    for (int i = 0; i < Level.AllCount(); ++i) {
+        const TExCustomMenuItem *e = Level.AllItem(i);
+        if (e->Data == Data)
+            return true;
+        if (!e->IsSplitter() && MenuShowsData(*static_cast<const TExMenuItem *>(e), Data))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace
+{
+int UndoThresholdFor(int Length)
+{
+    return Length <= 1 ? 1 : Length <= 5 ? Length - 1 : 5;
+}
+
+// The global variable of that name in the file of the outer macro data context.
+TGlobalVariable *MacroContextVariable(const QString &Name)
+{
+    TCustomQozData *ctx = GetMacroDataContext(true);
+    if (!ctx)
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(ctx);
+    if (!file)
+        file = dynamic_cast<TQozFile *>(ctx->ParentFile());
+    return file ? file->GetVar(Name) : nullptr;
+}
+
+// The phrase file of the outer macro data context.
+TQozFile *MacroContextFile()
+{
+    TCustomQozData *ctx = GetMacroDataContext(true);
+    if (!ctx)
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(ctx);
+    return file ? file : dynamic_cast<TQozFile *>(ctx->ParentFile());
+}
+} // namespace
+
+void TqozMWnd4::InstallRoadPorts()
+{
+    TRoadPorts ports;
+    if (fPhraseFiles)
+        fPhraseFiles->FillRoadPorts(ports);
+    ports.Views = fViews.get();
+    ports.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
+        LoadMacroVarsFile(File, Store);
+    };
+    ports.SaveMacroVarsFile = [this](const QString &File,
+                                     const QList<std::pair<QString, QString>> &Values) {
+        if (!SaveMacroVarsFile(File, Values))
+            DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
+    };
+    fExpansion->SetRoadPorts(ports);
+    if (fPhraseFiles) {
+        fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
+            fExpansion->ForgetPosted(Data);
+            // An open fill-in form's phrase lists and the repeat store.
+            FormNodeFreed(Data);
+            // A pop-up that shows the node closes before the node goes.
+            for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+                if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))
+                    m->HideMenu(hrProgram);
+            TTypedRoad &road = fExpansion->Road();
+            if (road.IgnoredPhrase == Data)
+                road.IgnoredPhrase = nullptr;
+            if (fEditPhrasesItem == Data)
+                fEditPhrasesItem = nullptr;
+            if (LastPopupPhrase == Data)
+                LastPopupPhrase = nullptr;
+            if (fLastExecuted == Data)
+                fLastExecuted = nullptr;
+            fLastUsedQueue.removeAll(Data);
+            if (road.BalloonPhrase == Data)
+                road.BalloonPhrase = nullptr;
+            if (road.PhraseOutputNow == Data)
+                road.PhraseOutputNow = nullptr;
+            fPopupDataList.removeAll(Data);
+            PopupQSTagDataList.removeAll(Data);
+            if (fEditAfterCopy == Data)
+                fEditAfterCopy = nullptr;
+            if (DragLaterData == Data)
+                DragLaterData = nullptr;
+            // The views' rows, current item, listed folder and history.
+            if (fPhraseViews)
+                fPhraseViews->NodeFreed(Data);
+            if (fMainPopups)
+                fMainPopups->NodeFreed(Data);
+            // The find-and-replace window's item.
+            if (fFindRepForm)
+                fFindRepForm->NodeFreed(Data);
+            // The cut list and a running delete walk.
+            if (fItemMoves)
+                fItemMoves->NodeFreed(Data);
+            // Closing a file empties the editor.
+            if (fEditorFrames)
+                fEditorFrames->NodeFreed(Data);
+            if (Data == fCurLevelFile)
+                SetCurLevelFile(nullptr);
+        };
+        // A saved file grown past 200 MiB is worth a warning.
+        fPhraseFiles->MainFile().Events.OnEndSave = [this](TCustomQozFile *File) {
+            if (!fClosing)
+                CheckFileSizeWarning(File);
+        };
+        // The tray pop-up's fixed entries follow what the files allow: a new
+        // phrase while one may be written, a reload while one is blocked.
+        fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *File) {
+            if (fClosing || !fPhraseFiles)
+                return;
+            TMainFile &main = fPhraseFiles->MainFile();
+            ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            // A database that hides folders from the user says so.
+            if (File && File->IsSQL() && HasNoReadPermsissions(File))
+                SetStatusBarHintMode(11);
+        };
+        // A file's levels changed: the levels menu and the folder caption follow.
+        fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            UpdateLevelsMenu();
+            UpdateDirLabel();
+        };
+    }
+    // Only a first start hands its variables file to the next output.
+    fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
+}
+
+void TqozMWnd4::InstallMacroStateHooks()
+{
+    // The phrase tree escapes, splits and enciphers macro text through the macro engine.
+    Services().macros = &MacroCoreServices();
+    TMacroStateHooks &h = MacroStateHooks();
+    h.ClearSavedClipboard = [] { ClearSavedClipboard(); };
+    h.RestoreClipboard = [] { RestoreClipboard(false, false); };
+    // The undo watch of typed autotexts: what the output produced is counted
+    // anew for each execution and sets the threshold at its end.
+    h.ResetUndoCounters = [this] {
+        TTypedRoad &r = fExpansion->Road();
+        r.OutputChars = 0;
+        r.CharsRemovedAfter = 0;
+    };
+    h.UpdateUndoThreshold = [this] {
+        TTypedRoad &r = fExpansion->Road();
+        r.CharsTypedAfter = 0;
+        if (r.OutputChars > 0)
+            r.UndoThreshold = UndoThresholdFor(r.OutputChars);
+    };
+    h.TempFolder = [this] { return fPaths.TempFolder; };
+    h.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
+        LoadMacroVarsFile(File, Store);
+    };
+    // Global variables as macro text and formatted documents see them.
+    FindMacroVariableHook = [](const QString &Name) { return MacroContextVariable(Name) != nullptr; };
+    VariableSingleMacroHook = [](const QString &Name, QString &SingleMacroName) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        if (!v || !v->SingleMacroMode())
+            return false;
+        SingleMacroName = v->SingleMacroName();
+        return true;
+    };
+    PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
+    InstallFormHooks();
+    InstallDesktopMacroPorts();
+    InstallMacroMenuHooks();
+}
+
+void TqozMWnd4::InstallMacroMenuHooks()
+{
+    // What the macro menus offer.
+    TMacroMenuEnvironment &env = MacroMenuEnvironment();
+    env.ShowHiddenMacros = fCmd.doHidden;
+    // The translate and openai macros only while their service is ready.
+    env.AIReady = [](int Row) { return AIMacroEngineReady(Row); };
+    env.GlobalVariableNames = [] {
+        QStringList names;
+        if (const TQozFile *file = MacroContextFile())
+            for (int i = 0; i < file->VariableCount(); ++i)
+                if (const TGlobalVariable *v = file->GetVariable(i))
+                    names << v->Name();
+        return names;
+    };
+    // The parameter dialogs' results that reach the phrase files and the window.
+    TMacroDialogHooks &d = MacroDialogHooks();
+    d.GetOrAddMacroVariable = [](const QString &Name, const QString &SingleMacroName, const QString &Data) {
+        TQozFile *file = MacroContextFile();
+        TGlobalVariable *v = file ? file->GetOrAddVar(Name, GetMacroDataContext(true), true) : nullptr;
+        if (!v)
+            return false;
+        v->SetSingleMacroName(SingleMacroName);
+        v->SetData(Data, QByteArray(), false);
+        v->SaveSQL();
+        return true;
+    };
+    d.VariablePlainText = [](const QString &Name) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        return v ? v->PlainText() : QString();
+    };
+    d.VariableChanged = [this](const QString &) { PostToSelf(WM_MACROVARIABLECHANGED, 0, 0); };
+    d.ResolveEmbedParams = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
+    d.SaveTempValues = [](const QString &File) {
+        QList<std::pair<QString, QString>> values;
+        const QHash<QString, QString> &temp = MacroState().TempMacroValues;
+        for (auto it = temp.cbegin(); it != temp.cend(); ++it)
+            values.append({it.key(), it.value()});
+        return SaveMacroVarsFile(File, values);
+    };
+    d.RecordingToolWindowExists = [] {
+        if (!x11::DisplayAvailable())
+            return false;
+        for (x11::TWindowId w : x11::TopLevelWindows()) {
+            const QString cls = x11::WindowClass(w);
+            if (cls == u"TsqMain" || cls == u"FMTsqMain")
+                return true;
+        }
+        return false;
+    };
+    d.ShowMainWindow = [this] { EditPhrases(); };
+    InstallMacroDialogHooks();
+    d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    // The trigger rows: the confirmation hotkey's settings, the autotext
+    // search of the find box, and the folder defaults.
+    TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    TAutotextRowHooks &a = AutotextRowHooks();
+    a.SearchForAutotext = [this](const QString &Text) {
+        DoLog(QStringLiteral("Search for autotext: ") + Text, 0);
+        if (fMainPopups)
+            fMainPopups->SearchForAutotext(Text);
+    };
+    a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
+        SetAutotextDefs(Sender, ATrigger, Event);
+    };
+}
+
+void TqozMWnd4::InstallMacroDialogHooks()
+{
+    // The parameter frames, their host and the macro editor field; the host
+    // sees global variables of the outer data context.
+    InstallMacroDialogs();
+    InstallFormDesigner();
+    TMacroHostEnvironment &h = MacroHostEnvironment();
+    h.CurrentFile = []() -> TCustomQozFile * { return MacroContextFile(); };
+    h.FindVariable = [](const QString &Name) { return MacroContextVariable(Name); };
+    EditorZoom() = fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue"));
+    // A macro field's zoom is the editors' one: the phrase editor and the
+    // next start show it.
+    EditorZoomChanged() = [this](int Zoom) {
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+        if (fEditorFrames && fEditorFrames->PhraseFrame())
+            fEditorFrames->PhraseFrame()->SetZoom(Zoom);
+    };
+    // Items found by autotext or path for the frames (the explode frame's
+    // parent folder, a form field's source folder); an empty autotext names
+    // the main file, the root of every phrase file.
+    DataAutotextHook() = [this](std::vector<TCustomQozData *> &List, const QString &Text) {
+        if (!fPhraseFiles)
+            return;
+        if (Text.isEmpty()) {
+            List.push_back(&fPhraseFiles->MainFile());
+            return;
+        }
+        for (TCustomQozData *n : fPhraseFiles->NodesWithAutotext(Text))
+            if (!n->IsInTrash())
+                List.push_back(n);
+    };
+    DataPathHook() = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly) : nullptr;
+    };
+    // A phrase dragged from this program's tree into a macro field.
+    MacroEditEnvironment().TreeDropNode = [this](const QMimeData *Data, QString &Id, QString &Description) {
+        const QByteArray data = Data->data(QStringLiteral("application/x-brevantix-tree-data"));
+        const QList<QByteArray> lines = data.split('\n');
+        TItemMoves *moves = ItemMoves();
+        if (!moves || lines.size() < 2 || lines.first() != moves->InstanceId.toUtf8())
+            return false;
+        for (TCustomQozData *item : moves->DragItems)
+            if (QByteArray::number(quintptr(item)) == lines.at(1)) {
+                auto *phrase = dynamic_cast<TQozPhrase *>(item);
+                if (!phrase)
+                    return false;
+                Id = phrase->GetUUID();
+                Description = phrase->NonEmptyDescription();
+                return true;
+            }
+        return false;
+    };
+}
+
+void TqozMWnd4::InstallFormHooks()
+{
+    // The texts of a form evaluate their macros as the phrase's own, against
+    // the outer data context.
+    FormExpandTextProc = [this](const QString &Text, QString &Result, bool Flag) {
+        TCustomQozData *outer = GetMacroDataContext(true);
+        TCustomQozData *saved = GetMacroDataContext(false);
+        SetMacroDataContext(outer, false);
+        fExpansion->InsertPhrase(outer, 1, Text, -1, nullptr, QString(), false, false, QString(), QString(), false,
+                                 Flag, Result);
+        SetMacroDataContext(saved, false);
+    };
+    // A macro window the user types into lifts the keyboard block of the
+    // running expansion while it is up.
+    OnMacroDialogActivate = [this](QWidget *) { fExpansion->PauseKeyboardBlock(); };
+    OnMacroDialogHide = [this](QWidget *) { fExpansion->ResumeKeyboardBlock(); };
+    // A phrase chosen in a form's phrase list counts as used, as one the
+    // road ran.
+    OnMacroPhraseEmbedded = [this](TCustomQozData *Phrase, int Kind) {
+        if (Phrase)
+            SQLUpdateStats(Phrase, 5, Kind, TargetAppExe());
+    };
+    // The edit fields' clipboard button offers the clipboard history.
+    ClipboardHistoryHook = [this]() -> TCustomQozFolder * {
+        if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())
+            return nullptr;
+        TExtendedFile *history = fPhraseFiles->MainFile().ClipboardCache();
+        return history && !history->Loading() ? history : nullptr;
+    };
+}
+
+namespace
+{
+TMacroWait MonitorWait(const std::shared_ptr<TWaitEvent> &Event)
+{
+    TMacroWait w;
+    if (!Event)
+        return w;
+    w.Done = [Event] { return Event->IsSet(); };
+    w.Remove = [Event] { EventMonitor().DeleteEvent(Event.get()); };
+    return w;
+}
+} // namespace
+
+void TqozMWnd4::InstallDesktopMacroPorts()
+{
+    // The caret and tray anchors of macro windows are the window
+    // placement's, installed with the dialog windows.
+    TMacroDesktopPorts &p = MacroDesktopPorts();
+    p.SendCopyKeys = [this] { SendCopyKeys(fExpansion->PasteKeysDelay); };
+    p.SendCutKeys = [this] { SendCutKeys(fExpansion->PasteKeysDelay); };
+    p.SendPasteKeys = [this] { fExpansion->PasteClipboardKeys(); };
+    p.ClipboardHistoryEntry = [this](int Index) -> TCustomQozData * {
+        if (!fPhraseFiles)
+            return nullptr;
+        TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
+        if (!cache || Index < 1 || Index > cache->Count())
+            return nullptr;
+        return cache->GetChild(Index);
+    };
+    p.GetCurrentInputBuffer = [this](QString &Text, QString &Title) {
+        fExpansion->GetCurrentInputBuffer(Text, Title);
+    };
+    p.ProgramCaption = [this] {
+        return windowTitle().isEmpty() ? QApplication::applicationDisplayName() : windowTitle();
+    };
+    p.WaitForInput = [](int Key) { return MonitorWait(EventMonitor().WaitForInput(uint16_t(Key), false)); };
+    p.WaitForChars = [](const QString &Chars) {
+        return MonitorWait(EventMonitor().WaitForChars(Chars, false));
+    };
+    p.WaitForWnd = [](const QString &Title) { return MonitorWait(EventMonitor().WaitForWnd(Title, false)); };
+    p.FocusDelay = [this] { return fExpansion->RoadSettings.FocusDelay; };
+    p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
+    p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
+    InstallDeviceMacros();
+    p.SaveMacroVarsFile = [](const QString &File, const QList<std::pair<QString, QString>> &Values) {
+        return SaveMacroVarsFile(File, Values);
+    };
+    p.UserDataFolder = [this] { return fPaths.UserDataFolder; };
+    p.MainWindowHandle = [this] { return quintptr(winId()); };
+    // The input window checks answers by the macro engine's input kinds.
+    InputFormHooks().TestInput = [](const QString &Text, const QString &Kind, bool Single) {
+        return RegexMatchText(Text, Kind, Single);
+    };
+    InputFormHooks().KindIndex = [](const QString &Kind) {
+        const int t = FormFieldTypeOf(Kind, 7);
+        return t < 0 ? 7 : t;
+    };
+
+    // Phrase lookups of the macros outside an execution (previews, reference checks).
+    TPhraseLookupHooks &l = PhraseLookupHooks();
+    l.FindNodeByPath = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly)
+                                               : nullptr;
+    };
+    l.FindPhraseByPath = [this](const QString &Path) -> TCustomQozData * {
+        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, true)
+                                               : nullptr;
+    };
+    l.FindPhrasesByRef = [this](QList<TCustomQozData *> &List, const QString &Reference) {
+        TRoadPorts ports;
+        if (fPhraseFiles)
+            fPhraseFiles->FillRoadPorts(ports);
+        if (ports.FindAutotext)
+            for (TQozData *d : ports.FindAutotext(Reference))
+                List << d;
+    };
+    l.SelectPhraseToInsert = [](const QList<TCustomQozData *> &Candidates, int Item) {
+        int wait = 0;
+        return SelectPhraseToInsert(wait, Candidates, 0, QString(), QString(), {}, false, Item);
+    };
+    l.FindPhraseByAutotext = [](const QString &Autotext) -> TCustomQozData * {
+        return FindPhraseByAutotext(Autotext);
+    };
+    l.NodeInsertText = [](TCustomQozData *Node, QString &Text) {
+        if (!Node || Node->IsFolder())
+            return false;
+        Text = GetPhraseTextForInsert(Node, 0);
+        return true;
+    };
+    // Embed data puts the wrapped macro's parameters in place.
+    ResolveEmbedParamsHook = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
+    // The url macro's -browser names one of the desktop's browsers.
+    InstalledBrowserCommandHook = [](const QString &Name) { return InstalledBrowserCommand(Name); };
+}
+
+void TqozMWnd4::RemoveMacroStateHooks()
+{
+    MacroStateHooks() = TMacroStateHooks();
+    if (Services().macros == &MacroCoreServices())
+        Services().macros = nullptr;
+    FindMacroVariableHook = nullptr;
+    DataPathHook() = nullptr;
+    DataAutotextHook() = nullptr;
+    AttachmentPhraseChooser() = nullptr;
+    VariableSingleMacroHook = nullptr;
+    PrepareVariableNameHook = nullptr;
+    MacroDesktopPorts() = TMacroDesktopPorts();
+    MailMacroPorts() = TMailMacroPorts();
+    PhraseLookupHooks() = TPhraseLookupHooks();
+    ResolveEmbedParamsHook = nullptr;
+    InstalledBrowserCommandHook = nullptr;
+    DataAutotextHook() = nullptr;
+    DataPathHook() = nullptr;
+    EditorZoomChanged() = nullptr;
+    InputFormHooks().TestInput = nullptr;
+    InputFormHooks().KindIndex = nullptr;
+    MacroMenuEnvironment() = TMacroMenuEnvironment();
+    MacroDialogHooks() = TMacroDialogHooks();
+    TTriggerSectionFrame::OpenSettingsHook() = nullptr;
+    AutotextRowHooks().SearchForAutotext = nullptr;
+    AutotextRowHooks().SetAutotextDefs = nullptr;
+    AutotextRowHooks().CheckBoxChange = nullptr;
+    AutotextRowHooks().ComboBoxChange = nullptr;
+    AutotextRowHooks().CustomCharsChange = nullptr;
+    AutotextRowHooks().TimingChange = nullptr;
+}
+
+} // namespace bvx

@@ -1,0 +1,206 @@
+// Settings load and save of the main window, the client password and
+// saving a file under another name.
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/typing_stats.h"
+#include "platform/desktop/secret_store.h"
+
+#include "foundation/ciphers.h"
+#include "foundation/builtin_secrets.h"
+#include "foundation/text_encoding.h"
+#include "settings/settings_file.h"
+#include "ui/language.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSaveFile>
+
+namespace bvx
+{
+
+bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool CheckFormat)
+{
+    fSettings.SetContext(MakeSettingsContext());
+    TSettingsFileHooks hooks;
+    hooks.AskReset = [this] {
+        if (QGuiApplication::queryKeyboardModifiers() != (Qt::ControlModifier | Qt::AltModifier))
+            return false;
+        QString question = AppLanguage().TranslateStr(2998);
+        if (question.isEmpty())
+            question = QStringLiteral("Reset all settings of Brevantix to their defaults?");
+        if (AskUser)
+            return AskUser(question);
+        const TFTLanguage &lang = AppLanguage();
+        QMessageBox box(QMessageBox::Question, lang.TranslateStr(823), question, QMessageBox::Yes | QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        for (const auto &[button, text] : {std::pair{QMessageBox::Yes, 811}, std::pair{QMessageBox::No, 812}})
+            if (const QString caption = lang.TranslateStr(text); !caption.isEmpty())
+                box.button(button)->setText(caption);
+        return box.exec() == QMessageBox::Yes;
+    };
+    hooks.ShowError = [this](const QString &Text) {
+        if (ShowMessage)
+            ShowMessage(Text);
+    };
+    const TSettingsLoadResult r = LoadSettingsFile(fSettings, FirstLoad, FileName, CheckFormat, hooks);
+    if (r.ReadOnlyFile)
+        fNoSettings = true;
+    if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
+        fNoSettings = true;
+    if (r.Loaded)
+        ApplyDirectorySettings(FirstLoad);
+    // The language before the file list: a new default file takes its name
+    // from the chosen language.
+    ApplyLanguage();
+    // The list of open phrase files comes with every load of the settings.
+    if (fPhraseFiles && r.Loaded) {
+        fPhraseFiles->ApplySettings(fSettings);
+        fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
+        UpdateLevelsMenu();
+    }
+    if (r.Loaded) {
+        *fStats = LoadTypingStats(fSettings);
+        ComputeStatsSavings(*fStats, DoStatistics());
+        ApplySearchSettings();
+        UpdatePopupPosition();
+        // The proxy first: the text engines take it when they are set up.
+        ApplyWebSettings();
+        ApplyMailSettings();
+        ApplyAISettings();
+        // The stored look (followed from the desktop when that is set) and tree view.
+        ApplySkin();
+        ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
+        ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
+        if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+            SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
+    }
+    return r.Loaded;
+}
+
+void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
+{
+    if (!Force && (fDriveRemoved || !fAppLoaded))
+        return;
+    // The settings store the list of open phrase files; a list whose stored
+    // form could not be read stays as it was stored.
+    if (fPhraseFiles && fPhraseFiles->FileListLoaded())
+        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
+    StoreAISettings();
+    MoveProxyPasswordToSecrets();
+    StoreTypingStats(fSettings, *fStats);
+    try {
+        SaveSettingsFile(fSettings, FileName);
+    } catch (const std::exception &e) {
+        const QString msg = QString::fromUtf8(e.what());
+        DoLog(msg + QStringLiteral("\r\nErrorCode: #33"), 8);
+        if (!fPaths.DoPortable && ShowMessage)
+            ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
+    }
+    SaveClientPwd();
+    SaveDirectoryCredentials();
+}
+
+void TqozMWnd4::SaveClientPwd()
+{
+    try {
+        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
+                           kSettingsSkeleton);
+        // The secret store keeps it; config.xml only when no store takes it.
+        TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));
+        const bool keep = !fClientPassword.isEmpty() && fClientPassword != GetSQLClientPassword();
+        if (secrets.Store(QStringLiteral("UserData"), keep ? fClientPassword : QString()) || !keep) {
+            ini.WriteString(QStringLiteral("Server"), QStringLiteral("UserData"), QString());
+        } else {
+            QBuffer buf;
+            buf.setData(Base64EncodeStr(ScrambleStr(fClientPassword, fPaths.UserId)).toUtf8());
+            buf.open(QIODevice::ReadOnly);
+            ini.WriteBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
+        }
+        ini.UpdateFile(false);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("SaveClientPwd Error: ") + QString::fromUtf8(e.what()), 8);
+    }
+}
+
+void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, int Type, const QString &Value)
+{
+    SaveSettings(QString(), true);
+    const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
+    try {
+        TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
+        switch (Type) {
+        case 1:
+            ini.WriteInteger(Section, Name, Value.trimmed().toInt());
+            break;
+        case 2: {
+            const QString v = Value.trimmed().toLower();
+            ini.WriteBool(Section, Name, !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false")));
+            break;
+        }
+        default:
+            ini.WriteString(Section, Name, Value);
+        }
+        ini.UpdateFile(false);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Could not write the setting: ") + QString::fromUtf8(e.what()), 8);
+        return;
+    }
+    LoadSettings(false, QString(), false);
+}
+
+void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
+{
+    // Only a settings file this command names is loaded: the one of the
+    // program's own start stays loaded (reloading it would reload every
+    // phrase file and drop the edits not saved yet).
+    fCmd.ConfigPath.clear();
+    for (const QString &arg : SplitCommandTail(Tail))
+        ProcCommandLine(arg);
+    const auto take = [](QString &Field) {
+        QString v = Field;
+        Field.clear();
+        return v;
+    };
+    if (!fCmd.OpenOnStart.isEmpty())
+        OpenPhraseFile(take(fCmd.OpenOnStart));
+    if (!fCmd.ImportOnStart.isEmpty())
+        ImportFile(take(fCmd.ImportOnStart));
+    if (!fCmd.AddFilePhraseOnStart.isEmpty())
+        Forward(QStringLiteral("AddFilePhrase: ") + take(fCmd.AddFilePhraseOnStart));
+    if (!fCmd.EmbFileOnStart.isEmpty())
+        Forward(QStringLiteral("EmbedFilePhrase: ") + take(fCmd.EmbFileOnStart));
+    if (!fCmd.ExecPhraseOnStart.isEmpty())
+        ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
+    if (!fCmd.EditPhraseOnStart.isEmpty())
+        EditPhraseByID(take(fCmd.EditPhraseOnStart));
+    if (!fCmd.ExportOnStart.isEmpty())
+        ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
+    if (!fCmd.ConfigPath.isEmpty())
+        LoadSettings(false, take(fCmd.ConfigPath), true);
+    if (!fCmd.LoadMigOnStart.isEmpty()) {
+        const QString mig = take(fCmd.LoadMigOnStart);
+        if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))
+            Forward(QStringLiteral("LoadMigrationFile: ") + mig);
+    }
+    if (!fCmd.ProtocolAct.isEmpty())
+        fExpansion->ProcRemoteCommand(take(fCmd.ProtocolAct), TCommandSource::Link);
+}
+
+bool TqozMWnd4::SaveFileAs(const QByteArray &Data, const QString &Target, QString *Error)
+{
+    // A temporary file in the target folder replaces the target only once
+    // it is complete.
+    QSaveFile f(Target);
+    if (!f.open(QIODevice::WriteOnly) || f.write(Data) != Data.size() || !f.commit()) {
+        if (Error)
+            *Error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvx

@@ -1,0 +1,108 @@
+// The ordered end of the main window.
+#include "mainwindow/frame/main_window.h"
+
+#include "integrations/update_check.h"
+#include "integrations/mail_config.h"
+
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasefiles/main_file.h"
+#include "ui/network_watcher.h"
+#include "ui/session_notification.h"
+#include "ui/tray_icon.h"
+
+#include "foundation/logger.h"
+#include "platform/desktop/logind_session.h"
+#include "platform/ipc/instance_channel.h"
+#include "platform/ipc/named_objects.h"
+#include "expansion/hotkey_system.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace bvx
+{
+
+void TqozMWnd4::FormDestroy()
+{
+    if (fDestroyed)
+        return;
+    fDestroyed = true;
+    ClearMailConfig();
+    QElapsedTimer tick;
+    tick.start();
+    // Phrases run in the last moment still join the tasks and last-used items.
+    FlushLastUsed(true);
+    // The editor's last edits reach the phrase files before the program ends.
+    try {
+        if (fFrameHost)
+            fFrameHost->SaveCurrentData(false, true);
+        if (fPhraseFiles && !fOsShutDown && fPhraseFiles->MainFile().AnyFileModified(true) &&
+            !fPhraseFiles->MainFile().AcceptChanges())
+            DoLog(QStringLiteral("Phrase files not saved at the end"), 8);
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Phrase files not saved at the end: ") + QString::fromUtf8(e.what()), 8);
+    }
+    SaveSettings();
+    fClosing = true;
+    // A cloud-folder scan still walking ends first; what it finds is dropped.
+    if (fDropBoxThread) {
+        fDropBoxThread->wait();
+        delete fDropBoxThread.data();
+    }
+    fAppLoaded = false;
+    fQuitWait.reset();
+    if (fRunEvent) {
+        fRunEvent->SetEvent();
+        fRunEvent.reset();
+    }
+    DoLog(QStringLiteral("Closing..."), 0);
+    try {
+        for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer, &DriveTimer})
+            t->stop();
+        fIsDisabled = true;
+        fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
+        if (fNetworkEvents)
+            fNetworkEvents->Stop();
+        DeInitSQLStatsServer(true);
+        UnregisterSessionNotification(fHandle);
+        SetSessionNotificationSource(nullptr);
+        fSession.reset();
+        if (fServer)
+            fServer->Close();
+        DoLog(QStringLiteral("Freeing resources"), 0);
+        DoLog(QStringLiteral("Freeing resources done"), 0);
+        GrabTrayHotkey(false);
+        if (fSystemHotkeys) {
+            InstallSystemHotkeys(nullptr);
+            fSystemHotkeys.reset();
+        }
+        RemoveWinEventHooks();
+        RemoveKeyboardHook();
+        DisconnectPhraseMenus();
+        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            if (m)
+                m->HideMenu(hrProgram);
+    } catch (const std::exception &e) {
+        DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
+    }
+    fUpdateThread.reset();
+    // This program's temporary folder goes (a running program's stays), and
+    // the update folder unless an update waits in it.
+    RemoveTempFolders(fPaths);
+    const QString update = fPaths.DoPortable ? QString() : fPaths.UpdateFolder;
+    for (const QString &folder : {fPaths.TempFolder, update})
+        if (!folder.isEmpty() && QDir(folder).exists() &&
+            !(fKeepUpdateFolder && folder == update) && !QDir(folder).removeRecursively())
+            DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
+    DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
+    OfferBugReport();
+    if (fTray)
+        fTray->SetVisible(false);
+    fTray.reset();
+}
+
+} // namespace bvx

@@ -1,0 +1,282 @@
+// The panels of the main window: the splitter between the folder tree and
+// the phrase list and the one before the editor keep their minimum and
+// locked widths, and the widths they leave are stored for the next start.
+#include "mainwindow/frame/caption_button.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/paste_target_copy.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/frame/window_layout.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/phrase_file.h"
+
+#include "popupmenu/find_box.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSplitter>
+
+#include <cmath>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Where the folder tree, the phrase list and the editor sit in the splitter
+// (the result list shares it, hidden while the trees show).
+struct TPanelIndexes {
+    int Tree = -1, List = -1, Editor = -1;
+    bool Valid() const { return Tree >= 0 && List >= 0 && Editor >= 0; }
+};
+
+TPanelIndexes IndexesOf(const TPhraseViews &V)
+{
+    QSplitter *s = V.Splitter();
+    return {s->indexOf(V.DirTree()), s->indexOf(V.PhrasesTree()), s->indexOf(V.DetailArea())};
+}
+
+} // namespace
+
+TSplitterInput TqozMWnd4::SplitterInput() const
+{
+    TSplitterInput in;
+    QSplitter *s = fPhraseViews->Splitter();
+    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    const QList<int> all = s->sizes();
+    const QList<int> sizes = {all.value(ix.Tree), all.value(ix.List), all.value(ix.Editor)};
+    in.TwoTrees = !fPhraseViews->PhrasesTree()->isHidden();
+    in.Hidden = fCmd.doHidden;
+    const QString ui = QStringLiteral("UI");
+    in.Lock1 = fSettings.Int(ui, QStringLiteral("LockWidth1"));
+    in.Lock2 = fSettings.Int(ui, QStringLiteral("LockWidth2"));
+    in.Lock3 = fSettings.Int(ui, QStringLiteral("LockWidth3"));
+    in.ClientWidth = s->width();
+    in.Splitter1 = in.Splitter2 = in.Splitter3 = s->handleWidth();
+    in.FolderTreeWidth = sizes.value(0);
+    in.TreePanelWidth = in.TwoTrees ? sizes.value(0) + s->handleWidth() + sizes.value(1) : sizes.value(0);
+    in.WindowWidth = width();
+    return in;
+}
+
+void TqozMWnd4::InstallSplitterLimits()
+{
+    QSplitter *s = fPhraseViews->Splitter();
+    connect(s, &QSplitter::splitterMoved, this, [this, s](int, int Index) {
+        if (fInSplitterFix)
+            return;
+        const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
+        const TSplitterInput in = SplitterInput();
+        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        if (!ix.Valid())
+            return;
+        QList<int> all = s->sizes();
+        QList<int> sizes = {all[ix.Tree], all[ix.List], all[ix.Editor]};
+        const int h = s->handleWidth();
+        const int total = sizes[0] + sizes[1] + sizes[2];
+        if (Index == ix.List && in.TwoTrees) {
+            // Between the trees: the folder tree's width, the phrase list takes the rest of the panel.
+            const int tree = FolderTreeSize(in, limits, sizes[0]);
+            sizes[1] = std::max(0, in.TreePanelWidth - h - tree);
+            sizes[0] = tree;
+        } else {
+            // Before the editor: the tree panel's width.
+            const int panel = TreePanelSize(in, limits, in.TreePanelWidth);
+            if (in.TwoTrees)
+                sizes[1] = std::max(0, panel - h - sizes[0]);
+            else
+                sizes[0] = panel;
+        }
+        sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
+        QList<int> fixed = all;
+        fixed[ix.Tree] = sizes[0];
+        fixed[ix.List] = sizes[1];
+        fixed[ix.Editor] = sizes[2];
+        if (fixed != all) {
+            fInSplitterFix = true;
+            s->setSizes(fixed);
+            fInSplitterFix = false;
+        }
+        StorePanelWidths();
+    });
+}
+
+void TqozMWnd4::StorePanelWidths()
+{
+    const TSplitterInput in = SplitterInput();
+    const QString mw = QStringLiteral("Main Window");
+    const int area = std::max(1, in.ClientWidth);
+    fSettings.SetValue(mw, QStringLiteral("MainSplitterWidth"), in.TreePanelWidth);
+    if (in.TwoTrees) {
+        fSettings.SetValue(mw, QStringLiteral("TreeSplitterWidth"), in.FolderTreeWidth);
+        fSettings.SetValue(mw, QStringLiteral("MainSplitter2"), in.TreePanelWidth * 100.0 / area);
+        fSettings.SetValue(mw, QStringLiteral("TreeSplitter"),
+                           in.FolderTreeWidth * 100.0 / std::max(1, in.TreePanelWidth));
+    } else {
+        fSettings.SetValue(mw, QStringLiteral("MainSplitter"), in.TreePanelWidth * 100.0 / area);
+    }
+}
+
+void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
+{
+    QSplitter *s = fPhraseViews->Splitter();
+    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    if (!ix.Valid() || Panel1 <= 0)
+        return;
+    QList<int> all = s->sizes();
+    QList<int> sizes = {all[ix.Tree], all[ix.List], all[ix.Editor]};
+    const int h = s->handleWidth();
+    const int total = std::max(sizes[0] + sizes[1] + sizes[2], s->width() - 2 * h);
+    // The stored widths within the limits the splitters keep.
+    const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
+    TSplitterInput in = SplitterInput();
+    if (!in.TwoTrees) {
+        sizes[0] = TreePanelSize(in, limits, Panel1);
+    } else {
+        in.TreePanelWidth = std::max(Panel1, limits.MinFolderTree + h + limits.MinPhraseList);
+        sizes[0] = FolderTreeSize(in, limits, LeftPanel);
+        in.FolderTreeWidth = sizes[0];
+        const int panel = TreePanelSize(in, limits, in.TreePanelWidth);
+        sizes[1] = std::max(0, panel - h - sizes[0]);
+    }
+    sizes[2] = std::max(0, total - sizes[0] - sizes[1]);
+    all[ix.Tree] = sizes[0];
+    all[ix.List] = sizes[1];
+    all[ix.Editor] = sizes[2];
+    fInSplitterFix = true;
+    s->setSizes(all);
+    fInSplitterFix = false;
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetSplitViewMode(int Mode)
+{
+    const bool one = Mode == 0;
+    // The result list gives way to the trees first.
+    if (fMainPopups && fMainPopups->ListVisible())
+        fMainPopups->FindClearBtnClick();
+    fSplitViewMode = one ? 0 : 1;
+    fPhraseViews->SetOneTree(one);
+    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(one);
+    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
+    // Subfolders are listed only where a phrase list shows; the captions follow.
+    UpdateTreeViewMode();
+    if (fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
+    // The stored proportions of the view.
+    if (isVisible()) {
+        const QString mw = QStringLiteral("Main Window");
+        const int area = fPhraseViews->Splitter()->width();
+        if (one) {
+            ApplyPanelWidths(int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter")) / 100.0)), 0);
+        } else {
+            const int panel = int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter2")) / 100.0));
+            ApplyPanelWidths(panel, int(std::ceil(panel * fSettings.Float(mw, QStringLiteral("TreeSplitter")) / 100.0)));
+        }
+    }
+    DoLog(one ? QStringLiteral("Tree view: one tree") : QStringLiteral("Tree view: two trees"), 0);
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::OneTreeActExecute()
+{
+    // "1 Tree" while one tree shows: two trees.
+    SetSplitViewMode(fSplitViewMode == 0 ? 1 : 0);
+}
+
+void TqozMWnd4::TwoTreesActExecute()
+{
+    SetSplitViewMode(fSplitViewMode == 1 ? 0 : 1);
+}
+
+void TqozMWnd4::CreateViewCommands()
+{
+    connect(NamedAction(QStringLiteral("OneTreeAct")), &QAction::triggered, this, [this] { OneTreeActExecute(); });
+    connect(NamedAction(QStringLiteral("TwoTreesAct")), &QAction::triggered, this, [this] { TwoTreesActExecute(); });
+    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(fSplitViewMode == 0);
+    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(fSplitViewMode == 1);
+    CreateSortCommands();
+    CreateFormKeys();
+    InstallSplitterClicks();
+    new TCaptionButton(*this);
+    // The focused item's file is the one whose levels the window offers.
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) {
+        TCustomQozFile *file = nullptr;
+        if (Item)
+            file = Item->IsFileNode() && Item->DataType() != dtMainFile ? static_cast<TCustomQozFile *>(Item)
+                                                                       : Item->ParentFile();
+        SetCurLevelFile(file);
+        QueueSelectionCounts(int(fPhraseViews->LastFocusTree));
+    });
+    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+        connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, tree] { QueueSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
+    InstallPasteTargetCopy(*this);
+    fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
+    connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
+    connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });
+    connect(NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { SetHintActExecute(); });
+    UpdateTreeViewMode();
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TViewSplitterHandle::paintEvent(QPaintEvent *)
+{
+    // No background; a line in the active border colour down the middle.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Active, QPalette::Mid));
+    if (orientation() == Qt::Horizontal)
+        p.drawLine(width() / 2, 0, width() / 2, height());
+    else
+        p.drawLine(0, height() / 2, width(), height() / 2);
+}
+
+void TViewSplitterHandle::mouseDoubleClickEvent(QMouseEvent *E)
+{
+    auto *s = qobject_cast<TViewSplitter *>(splitter());
+    if (s && s->OnHandleDoubleClick && E->button() == Qt::LeftButton) {
+        s->OnHandleDoubleClick(s->indexOf(this));
+        return;
+    }
+    QSplitterHandle::mouseDoubleClickEvent(E);
+}
+
+void TViewSplitterHandle::mousePressEvent(QMouseEvent *E)
+{
+    auto *s = qobject_cast<TViewSplitter *>(splitter());
+    if (s && s->OnHandleCtrlClick && E->button() == Qt::LeftButton && E->modifiers() == Qt::ControlModifier) {
+        s->OnHandleCtrlClick(s->indexOf(this));
+        return;
+    }
+    QSplitterHandle::mousePressEvent(E);
+}
+
+void TqozMWnd4::InstallSplitterClicks()
+{
+    TViewSplitter *s = fPhraseViews->Splitter();
+    // The splitter before the editor fits the tree panel (4: the result list
+    // in one-tree view), the one between the trees the folder tree.
+    s->OnHandleDoubleClick = [this, s](int Index) {
+        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        uintptr_t what = 0;
+        if (Index == ix.List && !fPhraseViews->PhrasesTree()->isHidden())
+            what = 2;
+        else if (Index == ix.Editor || Index == s->indexOf(fPhraseViews->DetailArea()))
+            what = fPhraseViews->OneTree() && ListViewMode() ? 4 : 1;
+        if (what)
+            PostToSelf(WM_FITPANELS, what, 0);
+    };
+    s->OnHandleCtrlClick = [this](int) { fPhraseViews->ResizeToFit(); };
+}
+
+} // namespace bvx

@@ -1,0 +1,321 @@
+// Application restrictions of the selected items: the lists of allowed and
+// declined programs edited, cleared, or given to several items at once, and
+// the tray's notice that the phrase of a pop-up is blocked in the program in
+// front.
+#include "mainwindow/frame/main_window.h"
+
+#include "foundation/text_shortening.h"
+#include "mainwindow/frame/app_switches.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/file_texts.h"
+#include "ui/dialog_windows.h"
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The lists an item ends with under the chosen way of a multiple change.
+void ApplyAppLists(TQozData *Item, int Mode, const QString &Allowed, const QString &Declined,
+                   const QString &AddedAllowed, const QString &RemovedAllowed, const QString &AddedDeclined,
+                   const QString &RemovedDeclined)
+{
+    switch (Mode) {
+    case 0:
+        Item->SetAllowedApps(Allowed);
+        Item->SetDeclinedApps(Declined);
+        break;
+    case 1:
+        Item->SetAllowedApps(MergeAppLists(Item->AllowedApps(), Allowed));
+        Item->SetDeclinedApps(MergeAppLists(Item->DeclinedApps(), Declined));
+        break;
+    default:
+        Item->SetAllowedApps(MergeAppLists(SubtractAppLists(Item->AllowedApps(), RemovedAllowed), AddedAllowed));
+        Item->SetDeclinedApps(MergeAppLists(SubtractAppLists(Item->DeclinedApps(), RemovedDeclined), AddedDeclined));
+        break;
+    }
+}
+
+} // namespace
+
+TQozData *TqozMWnd4::FirstSelectedTriggerItem() const
+{
+    if (!fPhraseViews || !fPhraseViews->GetCurrentData())
+        return nullptr;
+    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+        if (auto *t = dynamic_cast<TQozData *>(d))
+            return t;
+    return nullptr;
+}
+
+bool TqozMWnd4::EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
+                                 const QString &Title)
+{
+    Allowed = Item->AllowedApps();
+    Declined = Item->DeclinedApps();
+    return !EditAppLists || EditAppLists(Allowed, Declined, Exe, Title);
+}
+
+void TqozMWnd4::FinishAppCommand()
+{
+    if (fPhraseViews && fPhraseViews->LastSelected && FrameHost())
+        FrameHost()->LoadFrame(fPhraseViews->LastSelected, int(fPhraseViews->ActiveTree()));
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined)
+{
+    if (!Item->CheckCanChange(false, false))
+        return;
+    Item->SetAllowedApps(Allowed);
+    Item->SetDeclinedApps(Declined);
+    Item->SetAppsEnabled(!Allowed.isEmpty() || !Declined.isEmpty());
+    Item->SaveMainSQL();
+    DoLog(QStringLiteral("Application restrictions of %1 set").arg(Item->NonEmptyDescription()), 0);
+}
+
+void TqozMWnd4::AppToggleActExecute()
+{
+    auto *item = dynamic_cast<TQozData *>(fPhraseViews ? fPhraseViews->LastSelected : nullptr);
+    QAction *act = NamedAction(QStringLiteral("AppToggleAct"));
+    if (!item) {
+        UpdateMenuStatesFocused();
+        return;
+    }
+    if (act->isCheckable())
+        act->setChecked(!act->isChecked());
+    if (FrameHost())
+        FrameHost()->SaveCurrentData(false, false);
+    QString allowed, declined;
+    if (!EditItemAppLists(item, allowed, declined, QString(), QString())) {
+        FinishAppCommand();
+        return;
+    }
+    const int selected = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size();
+    bool canReset = true;
+    if (selected > 1 || item->IsFolder())
+        FrameAppsChange(nullptr, allowed, declined, canReset);
+    if (canReset)
+        SetItemAppLists(item, allowed, declined);
+    FinishAppCommand();
+}
+
+void TqozMWnd4::AppRestrictionsActExecute()
+{
+    SetSelectionAppLists(true);
+}
+
+void TqozMWnd4::AppNoneActExecute()
+{
+    SetSelectionAppLists(false);
+}
+
+void TqozMWnd4::SetSelectionAppLists(bool Edit)
+{
+    TQozData *item = FirstSelectedTriggerItem();
+    if (!item) {
+        UpdateMenuStatesFocused();
+        return;
+    }
+    if (item == fPhraseViews->LastSelected && FrameHost())
+        FrameHost()->SaveCurrentData(false, false);
+    // Edited in the dialog, else cleared.
+    QString allowed, declined;
+    if (Edit && !EditItemAppLists(item, allowed, declined, QString(), QString())) {
+        FinishAppCommand();
+        return;
+    }
+    if (fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size() == 1) {
+        SetItemAppLists(item, allowed, declined);
+    } else {
+        bool canReset = true;
+        FrameAppsChange(nullptr, allowed, declined, canReset);
+    }
+    FinishAppCommand();
+}
+
+void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+                                bool &CanReset)
+{
+    CanReset = true;
+    if (!fPhraseViews)
+        return;
+    const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
+    const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
+    TCustomQozData *current = fPhraseViews->GetCurrentData(int(tree));
+    TCustomQozFolder *currentFolder = current ? current->AsFolder() : nullptr;
+    if (selected.size() < 2 && !(currentFolder && currentFolder->FirstChild()))
+        return;
+    bool hasChildren = false, hasSubFolders = false;
+    for (TCustomQozData *d : selected)
+        if (TCustomQozFolder *f = d->IsLink() ? nullptr : d->AsFolder(); f && f->FirstChild()) {
+            hasChildren = true;
+            hasSubFolders = hasSubFolders || f->FolderCount() > 0;
+        }
+    TMultAppsChoice choice;
+    choice.SubItems = hasChildren;
+    if (ChooseMultAppsEdit && !ChooseMultAppsEdit(choice, hasChildren, hasSubFolders)) {
+        CanReset = false;
+        return;
+    }
+    const bool subItems = hasChildren && choice.SubItems;
+    const bool subFolders = subItems && hasSubFolders && choice.SubFolders;
+    if (subFolders && ShowMessageBox(this, TranslateStrOr(2657, "Change the items of all subfolders too?"),
+                                     TranslateStrOr(840, "Question"),
+                                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
+        CanReset = false;
+        return;
+    }
+    // Only the changes: what the shown item's lists gained and lost.
+    QString addedA, removedA, addedD, removedD;
+    if (choice.Mode == 2) {
+        auto *base = dynamic_cast<TQozData *>(current);
+        const QString oldA = base ? base->AllowedApps() : QString();
+        const QString oldD = base ? base->DeclinedApps() : QString();
+        addedA = SubtractAppLists(NewAllowedApps, oldA);
+        removedA = SubtractAppLists(oldA, NewAllowedApps);
+        addedD = SubtractAppLists(NewDeclinedApps, oldD);
+        removedD = SubtractAppLists(oldD, NewDeclinedApps);
+    }
+    const bool enabled = Sender && Sender->property("checked").isValid() ? Sender->property("checked").toBool() : true;
+    int changed = 0;
+    std::function<void(TCustomQozData *)> change = [&](TCustomQozData *d) {
+        auto *t = dynamic_cast<TQozData *>(d);
+        if (!t || d->IsLink() || !t->CheckCanChange(false, false))
+            return;
+        ApplyAppLists(t, choice.Mode, NewAllowedApps, NewDeclinedApps, addedA, removedA, addedD, removedD);
+        t->SetAppsEnabled(enabled && (!t->AllowedApps().isEmpty() || !t->DeclinedApps().isEmpty()));
+        t->SaveMainSQL();
+        ++changed;
+    };
+    for (TCustomQozData *d : selected) {
+        TCustomQozFolder *f = d->IsLink() ? nullptr : d->AsFolder();
+        if (f && f->FirstChild() && subItems) {
+            change(d);
+            ForEachFolderItem(f, subFolders, change);
+        } else {
+            change(d);
+        }
+    }
+    DoLog(QStringLiteral("Application restrictions changed for %1 items").arg(changed), 0);
+}
+
+void TqozMWnd4::EditDataAppsMenuClick()
+{
+    ClosePopups();
+    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    if (item) {
+        TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        if (main)
+            main->HideFloatingPopups();
+        // The program and window the pop-up came up over are offered first.
+        QString allowed, declined;
+        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(fAppExe).fileName(), fAppTitle);
+        if (main)
+            main->ShowFloatingPopups();
+        if (ok)
+            SetItemAppLists(item, allowed, declined);
+    }
+    // What the program in front sees, again.
+    UpdateTargetWindow();
+}
+
+void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
+{
+    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    if (!item || !item->CheckCanChange(false, false))
+        return;
+    const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const bool self = fAppExe.compare(own, Qt::CaseInsensitive) == 0;
+    const QString exe = self ? QString() : fAppExe;
+    const QString title = self ? QString() : fAppTitle;
+    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    if (main)
+        main->HideFloatingPopups();
+    // Checked: the program joins the declined list; else the allowed one.
+    QString allowed = item->AllowedApps(), declined = item->DeclinedApps();
+    SwitchAppDetection(Checked, exe, title, allowed, declined);
+    item->SetAllowedApps(allowed);
+    item->SetDeclinedApps(declined);
+    if (EditAppLists && !EditAppLists(allowed, declined, exe, title)) {
+        // Cancelled: the program leaves the declined list again.
+        if (!exe.isEmpty())
+            item->SetDeclinedApps(SubtractAppLists(item->DeclinedApps(), exe));
+    } else {
+        item->SetAllowedApps(allowed);
+        item->SetDeclinedApps(declined);
+    }
+    item->SetAppsEnabled(!item->AllowedApps().isEmpty() || !item->DeclinedApps().isEmpty());
+    item->SaveMainSQL();
+    if (main && !isVisible())
+        main->ShowFloatingPopups();
+    DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
+    UpdateTargetWindow();
+}
+
+void TqozMWnd4::WMUseBlockedPhrase(TCustomQozData *Item)
+{
+    fExpansion->SetIgnoredPhrase(Item);
+    TQozData *item = fExpansion->IgnoredPhrase();
+    if (item && item->AppsEnabled())
+        EditDataAppsMenuClick();
+    else
+        PhraseInAppMenuClick(false);
+}
+
+void TqozMWnd4::SetBlockedMark(bool Start)
+{
+    BlockedTimer.stop();
+    fShowTempBlocked = false;
+    if (!Start) {
+        // A new context phrase: the notice of the last one ends with it.
+        if (fBlockedMark) {
+            fBlockedMark = false;
+            UpdateTrayIcon();
+        }
+        return;
+    }
+    fShowTempBlocked = true;
+    BlockedTimer.start(500);
+}
+
+void TqozMWnd4::BlockedTimerTimer()
+{
+    BlockedTimer.stop();
+    if (!fShowTempBlocked) {
+        fBlockedMark = false;
+        UpdateTrayIcon();
+        return;
+    }
+    fBlockedMark = true;
+    UpdateTrayIcon();
+    if (fTray) {
+        QString hint;
+        if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"))) {
+            TQozData *phrase = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+            const QString desc = phrase ? phrase->NonEmptyDescription() : QString();
+            const QString breaks = QStringLiteral("/\\");
+            QString notice = TranslateStrOr(2686, "\"%s\" is blocked in %s");
+            for (const QString &arg : {ShortenText(desc, 16, 8, 6, breaks), ShortenText(fAppExe, 20, 8, 6, breaks)})
+                if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
+                    notice.replace(at, 2, arg);
+            hint = GetTrayHint() + u'\n' + notice;
+        }
+        fTray->SetHint(hint);
+    }
+    fShowTempBlocked = false;
+    BlockedTimer.start(5000);
+}
+
+} // namespace bvx

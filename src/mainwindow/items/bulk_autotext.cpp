@@ -1,0 +1,482 @@
+// Bulk changes of the selected items' texts. Autotexts: the trigger registry
+// walks every autotext trigger and EnumModifyAutotext changes those whose
+// item belongs to the selection (selected items, the contents of selected
+// folders, with Recurse everything below them); the changed items are saved
+// once at the end. Descriptions and phrase texts are trimmed item by item
+// through the data model.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/named_commands.h"
+
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_events.h"
+#include "expansion/trigger_registry_sink.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/trees/tree_menus.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/file_texts.h"
+#include "phrasefiles/main_file.h"
+#include "ui/language.h"
+#include "ui/optional_messages.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+#include <tuple>
+
+namespace bvx
+{
+
+namespace
+{
+
+bool IsBlank(QChar C)
+{
+    return C.unicode() <= 32;
+}
+
+// A bulk autotext change walks every trigger of the registry: the window's
+// events (the progress window, its Cancel) are handled a few dozen times a
+// second, not once for each of tens of thousands of triggers; the clock is
+// read every few triggers. Invalid outside a bulk change.
+QElapsedTimer BulkEventsTimer;
+unsigned BulkEventsCount = 0;
+constexpr qint64 kBulkEventsMs = 20;
+constexpr unsigned kBulkEventsEvery = 64;
+
+bool BulkEventsDue()
+{
+    if (!BulkEventsTimer.isValid())
+        return true;
+    return ++BulkEventsCount % kBulkEventsEvery == 0 && BulkEventsTimer.elapsed() >= kBulkEventsMs;
+}
+
+} // namespace
+
+QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
+                                    int DataInt, bool &Changed)
+{
+    Changed = true;
+    switch (Mode) {
+    case 0:
+        return DataStr + Text;
+    case 1:
+        return Text + DataStr;
+    case 2:
+        if (DataInt >= Text.size()) {
+            Changed = false;
+            return Text;
+        }
+        return Text.mid(DataInt);
+    case 3:
+        if (DataInt >= Text.size()) {
+            Changed = false;
+            return Text;
+        }
+        return Text.left(Text.size() - DataInt);
+    case 6:
+        return Text.toUpper();
+    case 7:
+        return Text.toLower();
+    case 8:
+        return Text.isEmpty() ? Text : Text.left(1).toUpper() + Text.mid(1);
+    case 9:
+        return Text.isEmpty() ? Text : Text.left(1).toLower() + Text.mid(1);
+    case 10:
+    case 11:
+    case 12: {
+        qsizetype from = 0, to = Text.size();
+        if (Mode != 12)
+            while (from < to && IsBlank(Text[from]))
+                ++from;
+        if (Mode != 11)
+            while (to > from && IsBlank(Text[to - 1]))
+                --to;
+        return Text.mid(from, to - from);
+    }
+    default:
+        // 4, 5, 13 and 14 keep the text.
+        return Text;
+    }
+}
+
+bool TqozMWnd4::MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected)
+{
+    if (!Item)
+        return false;
+    if (Item == Selected || MarkAncestorsUpTo(Item->ParentData(), Selected)) {
+        fModifiedItems.insert(Item);
+        return true;
+    }
+    return false;
+}
+
+bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
+{
+    if (fModifiedItems.contains(Item))
+        return true;
+    for (TCustomQozData *sel : fBulkSelection) {
+        if (sel == Item || sel == Item->ParentData())
+            return true;
+        if (Recurse && Item->ParentData() &&
+            MarkAncestorsUpTo(Item->ParentData()->ParentData(), sel))
+            return true;
+    }
+    return false;
+}
+
+bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
+                                   int ADataInt, bool Recurse, bool &StopEnum)
+{
+    auto *item = dynamic_cast<TQozData *>(
+        static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
+    if (!fPhraseViews || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
+        return false;
+    if (BulkEventsDue()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        BulkEventsTimer.start();
+    }
+    if (ProgressCancelRequested) {
+        StopEnum = true;
+        return false;
+    }
+    if (!IsItemAffected(item, Recurse))
+        return false;
+    if (Mode == 14) {
+        // The options being applied, else those of the nearest folder that has defaults.
+        const TTriggerEvent *defs = fBulkAutotextDefs;
+        for (TCustomQozData *n = item->ParentData(); n && !defs; n = n->ParentData())
+            defs = EventMonitor().GetDefaultsForData(n);
+        if (defs)
+            ATrigger->AssignDefs(defs);
+    } else {
+        bool changed = false;
+        const QString next = ModifiedAutotext(ATrigger->AValue, Mode, ADataStr, ADataInt, changed);
+        if (!changed)
+            return false;
+        ATrigger->AValue = next;
+    }
+    item->SetTriggersModified(true);
+    fModifiedItems.insert(item);
+    return true;
+}
+
+int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                       int Tree)
+{
+    if (!fPhraseViews || !fPhraseFiles)
+        return 0;
+    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(
+        Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
+    if (selection.isEmpty())
+        return 0;
+    QElapsedTimer timer;
+    timer.start();
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    SetTempDisabled(true);
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    fBulkSelection = selection;
+    fModifiedItems.clear();
+    BulkEventsTimer.invalidate();
+    int count = 0;
+    try {
+        EventMonitor().ModifyEnumAutotextTriggers(
+            [this](TAutotextEvent *T, TEnumModAtextMode M, const QString &S, int I, bool R,
+                   bool &Stop) { return EnumModifyAutotext(T, M, S, I, R, Stop); },
+            Mode, DataStr, DataInt, Recurse);
+        // Ancestors marked on the way are no changed items of their own.
+        for (TCustomQozData *d : std::as_const(fModifiedItems)) {
+            auto *node = dynamic_cast<TQozData *>(d);
+            if (node && node->TriggersModified()) {
+                node->SaveMainSQL();
+                ++count;
+            }
+        }
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    fBulkSelection.clear();
+    fModifiedItems.clear();
+    BulkEventsTimer.invalidate();
+    StopWaitProgress();
+    main.EndUpdate();
+    SetTempDisabled(false);
+    DoLog(QStringLiteral("Autotexts changed: %1 in %2 ms").arg(count).arg(timer.elapsed()), 0);
+    return count;
+}
+
+bool TqozMWnd4::AskRecurse(bool &Recurse, int Tree)
+{
+    Recurse = false;
+    if (!fPhraseViews)
+        return false;
+    bool subFolders = false;
+    for (TCustomQozData *d : fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree()
+                                                                  : TPhraseViews::TTree(Tree)))
+        if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
+            subFolders = true;
+    TCheckBoxDlgResult answer;
+    if (subFolders) {
+        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"),
+                          TranslateStrOr(843, "Change the selected items?"),
+                          TranslateStrOr(2371, "Include subfolders"), false,
+                          DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
+        Recurse = answer.Checked;
+        return answer.ModalResult == mrYes;
+    }
+    return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"),
+                          TranslateStrOr(840, "Question"),
+                          MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger)
+{
+    if (!fPhraseViews || !Trigger)
+        return 0;
+    // The row's trigger is made anew when its list is saved: a copy is applied.
+    TAutotextEvent options;
+    options.Assign(Trigger);
+    bool recurse = false;
+    if (!AskRecurse(recurse, Tree))
+        return 0;
+    int count = 0;
+    if (options.RightAutoCharsMode == 12) {
+        if (fFrameHost)
+            fFrameHost->SaveCurrentData(false, false);
+        count = DoZovizErivivazSelected(Tree, &options, recurse);
+    } else {
+        fBulkAutotextDefs = &options;
+        count = ModifySelectedAutotexts(14, QString(), 0, recurse, Tree);
+        fBulkAutotextDefs = nullptr;
+    }
+    if (ProgressCancelRequested)
+        return count;
+    // The shown item again, after the row that asked has finished.
+    QTimer::singleShot(0, this, [this, Tree] {
+        if (fFrameHost && fPhraseViews)
+            if (TCustomQozData *current = fPhraseViews->GetCurrentData())
+                fFrameHost->LoadFrame(current, Tree);
+    });
+    DoLog(QStringLiteral("Autotext settings applied to %1 items").arg(count), 0);
+    return count;
+}
+
+int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse)
+{
+    if (!fPhraseViews || !fPhraseFiles || !Trigger)
+        return 0;
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(TPhraseViews::TTree(Tree));
+    // The options without the row's own texts: each item's autotext is its description.
+    TriggerSettings defs = TTriggerRegistrySink::SettingsOf(Trigger);
+    defs.AValue.clear();
+    defs.AValue2.clear();
+    SetTempDisabled(true);
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.BeginUpdate();
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    int count = 0;
+    std::function<bool(TCustomQozData *)> apply = [&](TCustomQozData *Item) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (ProgressCancelRequested)
+            return false;
+        if (auto *node = dynamic_cast<TQozData *>(Item);
+            node && node->CheckCanChange(false, false)) {
+            if (TriggerSink *sink = Services().triggers) {
+                sink->DeleteEvents(node, TriggerKind(etAutotext), node->CurrentTriggerLevel());
+                node->AddAutotextTriggerWithDefs(node->Description(), defs, -1);
+                node->SetTriggersModified(true);
+                node->SaveMainSQL();
+                ++count;
+            }
+        }
+        if (auto *folder = Item->AsFolder(); folder && Recurse)
+            for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData())
+                if (!apply(c))
+                    return false;
+        return true;
+    };
+    try {
+        for (TCustomQozData *d : selection)
+            if (!apply(d))
+                break;
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    StopWaitProgress();
+    main.EndUpdate();
+    SetTempDisabled(false);
+    return count;
+}
+
+void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
+{
+    // Descriptions and phrase texts belong to the data tools.
+    if (AMode != 2) {
+        Forward(QStringLiteral("DoCaseText %1").arg(AMode));
+        return;
+    }
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    ModifySelectedAutotexts(DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7), QString(), 0, recurse);
+}
+
+void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
+{
+    const int mode = TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10;
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    if (AMode == 2) {
+        ModifySelectedAutotexts(mode, QString(), 0, recurse);
+        return;
+    }
+    if (CheckSelectionTreeLocked(recurse)) {
+        ShowErrorMessage(TranslateStrOr(
+            4493, "Some of these items are locked by other users or may not be changed "
+                  "by you: nothing was changed."));
+        return;
+    }
+    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (!current || !fPhraseFiles)
+        return;
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    const QList<TCustomQozData *> selection =
+        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    TMainFile &main = fPhraseFiles->MainFile();
+    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    EnableProgram(false);
+    main.BeginUpdate();
+    int count = 0;
+    // One item's description (mode 0) or plain text (mode 1, plain phrases only).
+    const auto trim = [&](TCustomQozData *Item) {
+        if (!Item->CheckCanChange(false, false))
+            return;
+        bool changed = false;
+        if (AMode == 0) {
+            const QString text = ModifiedAutotext(Item->Description(), mode, {}, 0, changed);
+            if (text == Item->Description())
+                return;
+            Item->SetDescription(text);
+        } else {
+            auto *phrase = dynamic_cast<TQozPhrase *>(Item);
+            if (!phrase)
+                return;
+            phrase->CheckSQLLoaded(true);
+            if (phrase->ViewMode() != 0)
+                return;
+            const QString plain = phrase->GetPlainText(false);
+            const QString text = ModifiedAutotext(plain, mode, {}, 0, changed);
+            if (text == plain)
+                return;
+            phrase->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        Item->SaveAllSQL(false);
+        ++count;
+    };
+    // A folder's children, its sub-folders' only with Recurse; folders are
+    // items of their own for descriptions.
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        // A database folder's rows may not be read yet.
+        Folder->CheckSQLLoaded(true);
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            TCustomQozFolder *sub = c->AsFolder();
+            if (!sub || AMode == 0)
+                trim(c);
+            if (sub && recurse)
+                walk(sub);
+        }
+    };
+    try {
+        for (TCustomQozData *d : selection) {
+            if (TCustomQozFolder *folder = d->AsFolder()) {
+                walk(folder);
+                if (AMode == 0)
+                    trim(d);
+            } else {
+                trim(d);
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (ProgressCancelRequested)
+                break;
+        }
+    } catch (const std::exception &e) {
+        DoLog(QStringLiteral("Trim failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    main.EndUpdate();
+    EnableProgram(true);
+    StopWaitProgress();
+    DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
+    if (fFrameHost && fPhraseViews)
+        if (TCustomQozData *shown = fPhraseViews->GetCurrentData())
+            fFrameHost->LoadFrame(shown, int(fPhraseViews->ActiveTree()));
+}
+
+void TqozMWnd4::CreateBulkAutotextActions()
+{
+    struct TDef {
+        const char *Name;
+        const char *Caption;
+        std::function<void()> Run;
+    };
+    const TDef defs[] = {
+        {"ExtFirstUp2", "Set first letter to UPPERCASE", [this] { DoCaseText(2, true, true); }},
+        {"ExtUp2", "Set to UPPERCASE", [this] { DoCaseText(2, true, false); }},
+        {"ExtFirstLow2", "Set first letter to lowercase", [this] { DoCaseText(2, false, true); }},
+        {"ExtLow2", "Set to lowercase", [this] { DoCaseText(2, false, false); }},
+        {"ExtTrimLeft2", "Strip leading spaces", [this] { DoTrimText(2, 1); }},
+        {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
+    };
+    QMenu *menu =
+        fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
+    if (menu)
+        menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
+    for (const TDef &d : defs) {
+        QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
+        if (menu)
+            menu->addAction(a);
+    }
+    // The trims of descriptions and phrase texts; the group is the last
+    // digit of the entry's name.
+    struct TGroup {
+        int Mode;
+        int Caption;
+        const char *English;
+        const char *Menu;
+    };
+    for (const TGroup &g : {TGroup{0, 245, "Description", "DescriptionBulkMenu"},
+                            TGroup{1, 221, "Phrase text", "PhraseTextBulkMenu"}}) {
+        QMenu *groupMenu =
+            fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(g.Caption, g.English))
+                       : nullptr;
+        if (groupMenu)
+            groupMenu->setObjectName(QLatin1String(g.Menu));
+        for (const auto &[name, caption, trimMode] :
+             {std::tuple{"ExtTrimLeft", 223, 1}, std::tuple{"ExtTrimRight", 222, 2}}) {
+            const QString full = QLatin1String(name) + QString::number(g.Mode);
+            QAction *a = ConnectNamedCommand(
+                *this, full.toLatin1().constData(),
+                TranslateStrOr(caption,
+                               trimMode == 1 ? "Strip leading spaces" : "Strip trailing spaces"),
+                [this, full, trimMode] {
+                    const QChar digit = full.back();
+                    DoTrimText(digit.isDigit() ? digit.digitValue() : 0, trimMode);
+                });
+            if (groupMenu)
+                groupMenu->addAction(a);
+        }
+    }
+}
+
+} // namespace bvx

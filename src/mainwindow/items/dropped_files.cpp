@@ -1,0 +1,303 @@
+// Files of other programs dropped on a folder of the trees. Phrase archives
+// are read in by the item moves; every other file becomes a phrase: known
+// content (text, formatted text, web pages, pictures, tables) the way the
+// user chooses once, anything else as a phrase that opens the file.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
+
+#include "foundation/text_chars.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "platform/richtext/rich_document.h"
+#include "platform/richtext/rtf_io.h"
+#include "ui/input_dialogs.h"
+#include "ui/language.h"
+#include "ui/optional_messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Content read into a phrase stays below this; larger files are embedded.
+constexpr qint64 kMaxDroppedContent = 64LL * 1024 * 1024;
+
+// Index of the drop question in the optional messages.
+constexpr int kDropQuestion = 42;
+
+bool ExtIn(const QString &Ext, std::initializer_list<const char *> List)
+{
+    for (const char *e : List)
+        if (Ext == QLatin1String(e))
+            return true;
+    return false;
+}
+
+// The kinds a drop asks about; word-processor documents have no converter
+// of their own here and are opened instead.
+bool KnownContentExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"txt", "csv", "rtf", "htm", "html", "bmp", "xls", "xlsx", "jpg", "jpeg",
+                       "gif", "png", "tif", "tiff", "sqx"});
+}
+
+bool TextDocumentExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"txt", "doc", "docx"});
+}
+
+bool PictureExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff"});
+}
+
+// A settings file: the program's own "config.xml" or one the settings
+// window exported.
+bool SettingsDropFile(const QFileInfo &Info)
+{
+    return Info.isFile() &&
+           (Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
+            Info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0);
+}
+
+// Phrase files, other programs' snippet files and migration packages: taken
+// by the import, never turned into a phrase here.
+bool SpecialDropFile(const QFileInfo &Info)
+{
+    const QString ext = Info.suffix().toLower();
+    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) ||
+           ext == u"qozmigration";
+}
+
+// A text file: by its byte-order mark, else UTF-8 when it reads as such,
+// else Latin-1.
+QString DecodeText(const QByteArray &Bytes)
+{
+    if (auto enc = QStringConverter::encodingForData(Bytes)) {
+        QStringDecoder d(*enc);
+        return d.decode(Bytes);
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(Bytes);
+    return utf8.hasError() ? QString::fromLatin1(Bytes) : text;
+}
+
+} // namespace
+
+bool TqozMWnd4::IsPhraseFileExt(const QString &Ext)
+{
+    const QString e = Ext.startsWith(u'.') ? Ext.mid(1).toLower() : Ext.toLower();
+    return ExtIn(e,
+                 {"qzp", "qz3", "atx", "textexpander", "qza", "qzi", "tbv", "qozdb", "qozdbupd"});
+}
+
+bool TqozMWnd4::IsForeignSnippetExt(const QString &Ext)
+{
+    const QString e = Ext.startsWith(u'.') ? Ext.mid(1).toLower() : Ext.toLower();
+    return ExtIn(e, {"gtx", "dta", "textexpander", "texter", "ahk", "glo", "spf", "bvy"});
+}
+
+TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Action,
+                                                TCustomQozFolder *Folder, TCustomQozData *After)
+{
+    if (!Folder || !fPhraseFiles)
+        return nullptr;
+    const QFileInfo info(FileName);
+    const QString ext = info.suffix().toLower();
+    QString desc =
+        ReplaceControlChars(QStringView(info.isDir() ? info.fileName() : info.completeBaseName())
+                                .left(maxDescLength))
+            .trimmed();
+    if (desc.isEmpty())
+        desc = info.fileName().left(maxDescLength);
+    if (!desc.isEmpty())
+        desc[0] = desc[0].toUpper();
+    // Content of a kind a phrase cannot show, or too large, is embedded.
+    if (Action == 7 && (info.isDir() || !info.isFile()))
+        Action = 2;
+    if (Action == 7 && (info.size() > kMaxDroppedContent || ExtIn(ext, {"xls", "xlsx", "sqx"})))
+        Action = 0;
+    if (Action == 0 && !info.isFile())
+        Action = 2;
+    QString text;
+    QByteArray rtf;
+    QString html;
+    QImage picture;
+    if (Action == 7) {
+        QFile f(FileName);
+        if (!f.open(QIODevice::ReadOnly)) {
+            DoLog(QStringLiteral("Dropped file not readable: ") + FileName, 1);
+            return nullptr;
+        }
+        const QByteArray bytes = f.read(kMaxDroppedContent);
+        if (PictureExt(ext)) {
+            if (!picture.loadFromData(bytes)) {
+                // Not the picture its name says: the file itself.
+                Action = 0;
+            }
+        } else if (ext == u"rtf") {
+            RichDocument doc;
+            if (ReadRTF(doc, bytes).Ok) {
+                rtf = bytes;
+                text = doc.Document()->toPlainText();
+            } else {
+                Action = 0;
+            }
+        } else if (ext == u"htm" || ext == u"html") {
+            html = DecodeText(bytes);
+            text = QTextDocumentFragment::fromHtml(html).toPlainText();
+        } else {
+            text = DecodeText(bytes);
+        }
+    }
+    TMainFile &main = fPhraseFiles->MainFile();
+    auto *phrase = dynamic_cast<TQozPhrase *>(
+        Folder->InsertNew(After, dtPhrase, desc, main.GetUserName(), true));
+    if (!phrase)
+        return nullptr;
+    switch (Action) {
+    case 0:
+        phrase->SetViewMode(6);
+        phrase->SetEmbeddedFile(FileName);
+        break;
+    case 1:
+        phrase->SetData(GetInsertFileMacro(FileName), {}, false, false, {}, {}, nullptr, nullptr,
+                        {});
+        break;
+    case 7:
+        phrase->SetData(text, rtf, !rtf.isEmpty(), false, {},
+                        picture.isNull() ? QString() : QStringLiteral("png"), nullptr,
+                        picture.isNull() ? nullptr : &picture, html);
+        if (!rtf.isEmpty())
+            phrase->SetViewMode(1);
+        else if (!html.isEmpty())
+            phrase->SetViewMode(3);
+        else if (!picture.isNull())
+            phrase->SetViewMode(2);
+        break;
+    default:
+        phrase->SetData(GetOpenFileMacro(FileName), {}, false, false, {}, {}, nullptr, nullptr, {});
+        break;
+    }
+    phrase->SaveAllSQL(false);
+    return phrase;
+}
+
+QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
+                                                    TCustomQozFolder *Folder, TCustomQozData *After)
+{
+    QList<TCustomQozData *> placed;
+    if (!Folder || !fPhraseFiles)
+        return placed;
+    bool forAll = false;
+    // Settings files and refused files end with a word of their own.
+    bool cancelled = false, toldOf = false;
+    TCustomQozData *after = After;
+    for (int i = 0; i < Files.size(); ++i) {
+        const QString &name = Files.at(i);
+        if (name.isEmpty())
+            continue;
+        const QFileInfo info(name);
+        if (!info.exists())
+            continue;
+        if (SettingsDropFile(info)) {
+            // Loaded once the drop is over: the new settings reload the
+            // phrase files the drop is working in.
+            if (Confirm(TranslateStrOr(
+                            3208,
+                            "Load the settings of this file? They replace your current settings.") +
+                        QStringLiteral("\n") + name))
+                QTimer::singleShot(0, this, [this, name] {
+                    const bool loaded = LoadSettings(false, name, true);
+                    DoLog(QStringLiteral("Settings from a dropped file %1: %2")
+                              .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("refused"),
+                                   name),
+                          0);
+                });
+            toldOf = true;
+            continue;
+        }
+        if (SpecialDropFile(info)) {
+            DoLog(QStringLiteral("Dropped file not imported: ") + name, 1);
+            continue;
+        }
+        const QString ext = info.suffix().toLower();
+        const QString dotExt = ext.isEmpty() ? QString() : u'.' + ext;
+        int action = 2;
+        if (info.isFile() && KnownContentExt(ext)) {
+            const int remembered = GetExtAction(dotExt);
+            if (remembered >= 0)
+                fLastDDAct = remembered;
+            if (ext == u"sqx") {
+                action = 0;
+            } else if (!IsDlgEnabled(kDropQuestion) || remembered >= 0 ||
+                       (forAll && (fLastDDAct != 3 || TextDocumentExt(ext)))) {
+                action = fLastDDAct;
+            } else {
+                // Only the ways a phrase of this program can take are offered.
+                const int answer =
+                    ShowDropActionDlg(name, int(Files.size() - i), true, false, false, false, false,
+                                      true, false, false, forAll);
+                if (answer < 0) {
+                    DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
+                    cancelled = true;
+                    break;
+                }
+                fLastDDAct = answer;
+                action = answer;
+            }
+            // Folders fed from files, learning and directory imports are no
+            // phrase: the file is opened instead.
+            if (action >= 3 && action <= 6)
+                action = 2;
+        }
+        if (action == 999)
+            continue;
+        if (TCustomQozData *phrase = AddDroppedFilePhrase(name, action, Folder, after)) {
+            DoLog(QStringLiteral("Dropped file as a phrase (%1): %2").arg(action).arg(name), 0);
+            placed << phrase;
+            after = phrase;
+        }
+    }
+    if (!placed.isEmpty()) {
+        // The first new item is pointed out once the trees show it: a drop
+        // adds its items inside one change of the file, and the phrase list
+        // follows a selected folder after its selection delay.
+        auto *file = dynamic_cast<TQozFile *>(placed.first()->ParentFile());
+        const int id = placed.first()->ID();
+        QTimer::singleShot(300, this, [this, file, id] {
+            if (!fPhraseFiles || !file)
+                return;
+            const std::vector<TCustomQozFile *> &open = fPhraseFiles->MainFile().Files();
+            if (std::find(open.begin(), open.end(), static_cast<TCustomQozFile *>(file)) ==
+                open.end())
+                return;
+            if (TCustomQozData *first = file->GetDataByID(id)) {
+                DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
+                      0);
+                ShowNodeHint(first, 0);
+            }
+        });
+    } else if (!cancelled && !toldOf) {
+        DoLog(QStringLiteral("Nothing added by the drop"), 0);
+        Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
+    }
+    return placed;
+}
+
+} // namespace bvx

@@ -1,0 +1,475 @@
+// The context menu of a pop-up entry: a right click on an entry of the caret
+// or tray pop-up or of a folder toolbar opens it for the entry's item.
+#include "mainwindow/frame/main_window.h"
+
+#include "foundation/clipboard.h"
+#include "foundation/text_shortening.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/main_popups.h"
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace bvx
+{
+
+void TqozMWnd4::CreateDataPopup()
+{
+    if (fDataPopup)
+        return;
+    fDataPopup = std::make_unique<QMenu>();
+    fDataPopup->setObjectName(QStringLiteral("DataPopup"));
+    const auto add = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+        QAction *a = fDataPopup->addAction(Caption);
+        a->setObjectName(QLatin1String(Name));
+        connect(a, &QAction::triggered, this, Click);
+        return a;
+    };
+    CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),
+                             &TqozMWnd4::CollapseExpandItemClick);
+    EditDataMenu = add("EditDataMenu", tr("Edit"), &TqozMWnd4::EditDataMenuClick);
+    fDataPopup->addSeparator();
+    CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TqozMWnd4::CopyDataMenuClick);
+    CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
+                               &TqozMWnd4::CopyDataNoFormatMenuClick);
+    DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
+    PasteDataNoFormatMenu =
+        add("PasteDataNoFormatMenu", AppTextOr(2873, "Paste without formatting"),
+            &TqozMWnd4::PasteDataNoFormatMenuClick);
+    // The content levels of the item's file: the phrase goes out in the one chosen.
+    PasteLevelsItem = fDataPopup->addMenu(tr("Paste language"));
+    PasteLevelsItem->setObjectName(QStringLiteral("PasteLevelsItem"));
+    PasteLevelsItem->menuAction()->setObjectName(QStringLiteral("PasteLevelsItem"));
+    connect(PasteLevelsItem, &QMenu::triggered, this, [this](QAction *Level) {
+        LastPopupLID = Level->data().toInt();
+        ExecPhraseExtraItemClick();
+    });
+    // The addresses in the phrase: one entry of a kind, or its sub-menu.
+    const char *const linkNames[kLinkSlots] = {"OpenPhraseEmailMenu", "OpenPhraseDomainMenu",
+                                               "OpenPhrasePathMenu", "OpenPhraseFolderMenu",
+                                               "CopyPathMenu"};
+    for (int slot : {kLinkWeb, kLinkMail, kLinkFile, kLinkFolder, kLinkCopy}) {
+        fLinkItems[slot] = fDataPopup->addAction(QString());
+        fLinkItems[slot]->setObjectName(QLatin1String(linkNames[slot]));
+        connect(fLinkItems[slot], &QAction::triggered, this, [this, slot] {
+            const int tag = fLinkItems[slot]->data().toInt();
+            if (slot == kLinkCopy)
+                CopyPathMenuClick(tag);
+            else
+                OpenLinkMenuClick(tag, slot);
+        });
+        fLinkMenus[slot] = fDataPopup->addMenu(QString());
+        fLinkMenus[slot]->setObjectName(QLatin1String(linkNames[slot]));
+        fLinkMenus[slot]->menuAction()->setObjectName(QLatin1String(linkNames[slot]));
+        connect(fLinkMenus[slot], &QMenu::triggered, this, [this, slot](QAction *Sub) {
+            if (slot == kLinkCopy)
+                CopyPathMenuClick(Sub->data().toInt());
+            else
+                OpenLinkMenuClick(Sub->data().toInt(), slot);
+        });
+    }
+    fDataPopup->addSeparator();
+    // The phrase and the ones before it go out joined by a delimiter; the
+    // entries' positions choose it (MenuDelimiter).
+    DelimPasteItem = fDataPopup->addMenu(tr("Output from this item with delimiter"));
+    DelimPasteItem->setObjectName(QStringLiteral("DelimPasteItem"));
+    DelimPasteItem->menuAction()->setObjectName(QStringLiteral("DelimPasteItem"));
+    const auto delimiter = [this](const QString &Caption, int Position) {
+        QAction *a = DelimPasteItem->addAction(Caption);
+        a->setObjectName(QStringLiteral("DelimPaste%1").arg(Position));
+        connect(a, &QAction::triggered, this, [this, Position] { Custom1Click(Position); });
+    };
+    delimiter(AppTextOr(2477, "Without delimiter"), 0);
+    const struct {
+        int Id;
+        const char *Name;
+    } kinds[] = {{140, "Enter"}, {141, "Tab"}, {142, "Space"}, {144, "Comma"}};
+    for (int i = 0; i < 4; ++i)
+        delimiter(AppTextOr(2478, "With %s")
+                      .replace(QLatin1String("%s"), AppTextOr(kinds[i].Id, kinds[i].Name)),
+                  i + 1);
+    DelimPasteItem->addSeparator();
+    delimiter(AppTextOr(2479, "Custom..."), 5);
+    EditDataAppsMenu = add("EditDataAppsMenu", tr("Edit in current application"),
+                           &TqozMWnd4::EditDataAppsMenuClick);
+    EditDataAppsMenu->setCheckable(true);
+    FloatDataMenu = add("FloatDataMenu", AppTextOr(2875, "Show as floating toolbar"),
+                        &TqozMWnd4::FloatDataMenuClick);
+    FloatDataMenu->setCheckable(true);
+    fDataPopup->addSeparator();
+    ShowPreviewItem = add("ShowPreviewItem", tr("Show preview"), &TqozMWnd4::ShowPreviewItemClick);
+    ShowPreviewItem->setCheckable(true);
+    // The quick search of the pop-ups.
+    fDataPopup->addSeparator();
+    qsInlineItem2 = add("qsInlineItem2", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
+    qsCaseItem2 = add("qsCaseItem2", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
+    qsRecurseItem2 =
+        add("qsRecurseItem2", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
+    qsQuickJumpItem2 = add("qsQuickJumpItem2", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
+    qsTextItem2 = add("qsTextItem2", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick);
+    for (QAction *a : {qsInlineItem2, qsCaseItem2, qsRecurseItem2, qsQuickJumpItem2, qsTextItem2})
+        a->setCheckable(true);
+    // Where the caret pop-up opens: the entries' tags are the position
+    // modes from 3480 on ("Tray", 3484, is no choice here).
+    fDataPopup->addSeparator();
+    PosItem = fDataPopup->addMenu(tr("Position"));
+    PosItem->setObjectName(QStringLiteral("PosItem"));
+    PosItem->menuAction()->setObjectName(QStringLiteral("PosItem"));
+    auto *positions = new QActionGroup(PosItem);
+    const struct {
+        const char *Name, *Caption;
+        int Tag;
+    } modes[] = {{"Automatic1", "Automatic", 3480},
+                 {"Below1", "Below", 3481},
+                 {"Above1", "Above", 3482},
+                 {"Cursor1", "Cursor", 3483},
+                 {"Fixed1", "Fixed", 3485}};
+    for (const auto &m : modes) {
+        QAction *a = PosItem->addAction(tr(m.Caption));
+        a->setObjectName(QLatin1String(m.Name));
+        a->setData(m.Tag);
+        a->setCheckable(true);
+        positions->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag = m.Tag] { Fixed1Click(tag); });
+    }
+    FilterTrayItem = add("FilterTrayItem", tr("Filter tray menu from program-restricted phrases"),
+                         &TqozMWnd4::FilterTrayItemClick);
+    FilterTrayItem->setCheckable(true);
+    PopupSettingsItem = add("PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
+    Reverttodefault2 = add("Reverttodefault2", tr("Revert to default size"), &TqozMWnd4::ResetPopupSize);
+    fDataPopup->addSeparator();
+    ClbCacheConfigItem = add("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
+                             &TqozMWnd4::ClbCacheConfigItemClick);
+    ClearClbItem =
+        add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), &TqozMWnd4::ClearClbItemClick);
+    ShowExtraBtnsItem2 =
+        add("ShowExtraBtnsItem2", tr("Always show buttons"), &TqozMWnd4::ShowExtraBtnsItemClick);
+    ShowExtraBtnsItem2->setCheckable(true);
+}
+
+namespace
+{
+
+// The address entries' captions without language data, by kind.
+const char *const kLinkOneCaptions[] = {"Write to %s", "Open %s", "Open %s", "Open folder %s"};
+const char *const kLinkListCaptions[] = {"Write to", "Open web address", "Open file",
+                                         "Open folder"};
+
+// The item is the clipboard history's file or lies in it; Direct: the file
+// itself or one of its first-level items.
+bool InClipboardCache(TCustomQozData *Item, TCustomQozData *Cache, bool Direct)
+{
+    if (!Item || !Cache)
+        return false;
+    if (Item == Cache || Item->ParentData() == Cache)
+        return true;
+    if (Direct)
+        return false;
+    for (TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
+        if (p == Cache)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,
+                                    TCustomQozData *Data)
+{
+    Q_UNUSED(Shift);
+    LastPopupPhrase = Data;
+    if (Data)
+        fExpansion->SetIgnoredPhrase(Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data);
+    // The entry the menu's actions apply to: none for a toolbar, the tray
+    // pop-up's root or the open level itself.
+    auto *entry = Item && !Item->IsSplitter() ? static_cast<TExMenuItem *>(Item) : nullptr;
+    const bool ownLevel = Sender && entry == Sender->CurrentMenu();
+    LastContextItem = (Sender && Sender->ToolbarMode) || ownLevel ||
+                              (Sender == fTrayPopup.get() && entry == &fTrayPopup->Items())
+                          ? nullptr
+                          : entry;
+    LastToolPopup = Sender;
+    CreateDataPopup();
+    auto *phrase = dynamic_cast<TQozPhrase *>(Data);
+    const bool content = Data && !Data->IsFolder();
+    EditDataMenu->setVisible(Data != nullptr && !Data->IsFileNode());
+    CopyDataMenu->setVisible(content);
+    DataPasteMenu->setVisible(content);
+    // Formatted content, or an imported snippet with rich text, also goes without its formatting.
+    auto *snippet = dynamic_cast<TTEData *>(Data);
+    const bool formatted =
+        (phrase && phrase->IsRichPhrase()) || (snippet && !snippet->SnippetRTF().isEmpty());
+    CopyDataNoFormatMenu->setVisible(formatted);
+    PasteDataNoFormatMenu->setVisible(formatted);
+    PasteLevelsItem->clear();
+    // The levels an entry's buttons offer (those with an abbreviation).
+    if (TCustomQozFile *file = content && fPhraseFiles ? Data->ParentFile() : nullptr)
+        for (const TMenuLevel &l : fPhraseFiles->MainFile().MenuLevels())
+            if (l.File == file && !l.Abbr.isEmpty())
+                PasteLevelsItem->addAction(l.Description)->setData(l.LID);
+    PasteLevelsItem->menuAction()->setVisible(content && PasteLevelsItem->actions().size() >= 2);
+    ShowPreviewItem->setVisible(Sender && !ownLevel);
+    ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
+    FillLinkItems(Data);
+    auto *node = Data ? Data->AsData() : nullptr;
+    TCustomQozData *cache = fPhraseFiles ? fPhraseFiles->MainFile().ClipboardCache() : nullptr;
+    DelimPasteItem->menuAction()->setVisible(
+        phrase && phrase->PrevData() && (fCmd.doHidden || InClipboardCache(Data, cache, false)));
+    EditDataAppsMenu->setVisible(node != nullptr && !node->IsFileNode());
+    EditDataAppsMenu->setChecked(node && node->AppsEnabled());
+    // A toolbar folds from its own entry; a folder (a phrase's folder)
+    // shows as a floating toolbar or closes it.
+    CollapseExpandItem->setVisible(Sender && Sender->ToolbarMode && entry == &Sender->Items());
+    TCustomQozData *floated = Data && Data->IsFolder() ? Data : Data ? Data->ParentData() : nullptr;
+    TCustomQozFolder *floatFolder = floated ? floated->AsFolder() : nullptr;
+    FloatDataMenu->setVisible(node != nullptr && floatFolder && !Data->IsTE());
+    FloatDataMenu->setText(Data && Data->IsFolder()
+                               ? AppTextOr(2875, "Show as floating toolbar")
+                               : AppTextOr(2868, "Show its folder as floating toolbar"));
+    FloatDataMenu->setChecked(floatFolder && floatFolder->ToolbarVisible());
+    // Menu-level entries and the quick-search options, offered where the
+    // level has no title bar with a search button of its own.
+    const bool tray = Sender == fTrayPopup.get();
+    const bool config = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(false);
+    const auto *engine = dynamic_cast<const TQtPopupMenu *>(Sender);
+    const int titles = engine ? engine->ShowTitleBar : 0;
+    const bool quick = Sender && !Sender->ToolbarMode &&
+                       (titles == 0 || (titles == 1 && entry != &Sender->Items()));
+    // With the title option on, the menu-level entries belong to the level's
+    // own menu (its title bar), not to its entries'.
+    const bool level = ownLevel || !ShowPopupTitle();
+    const QString general = QStringLiteral("General");
+    const struct {
+        QAction *Item;
+        const char *Option;
+    } options[] = {{qsInlineItem2, "PopupSearchInline"},
+                   {qsCaseItem2, "PopupSearchCase"},
+                   {qsRecurseItem2, "PopupSearchRecurse"},
+                   {qsQuickJumpItem2, "PopupSearchQJ"},
+                   {qsTextItem2, "PopupSearchExtended"}};
+    for (const auto &o : options) {
+        o.Item->setVisible(quick && o.Item != qsTextItem2);
+        o.Item->setChecked(fSettings.Bool(general, QLatin1String(o.Option)));
+    }
+    const int position = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
+    PosItem->menuAction()->setVisible(Sender && !tray && !Sender->ToolbarMode && config && level &&
+                                      Sender->PopupShowMode == 1);
+    for (QAction *a : PosItem->actions()) {
+        a->setChecked(a->data().toInt() - 3480 == position);
+        if (a->data().toInt() == 3485)
+            a->setVisible(fCmd.doHidden);
+    }
+    FilterTrayItem->setVisible(tray && config && level);
+    FilterTrayItem->setChecked(FilterTrayPopup());
+    PopupSettingsItem->setVisible(Sender != nullptr && config && level);
+    // A toolbar's own size, else the pop-ups' size from the settings.
+    const bool toolbar = Sender && Sender->ToolbarMode;
+    const int width = toolbar ? Sender->MaxPopupWidth()
+                              : fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    const int items = toolbar ? Sender->MaxItems
+                              : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+    Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
+    ClbCacheConfigItem->setVisible(level && InClipboardCache(Data, cache, false));
+    ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
+    ShowExtraBtnsItem2->setVisible(fPhraseFiles && fPhraseFiles->MainFile().HasAnyLevels());
+    ShowExtraBtnsItem2->setChecked(
+        fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
+    // An item that may not be changed offers none of its edits.
+    if (Data && !Data->CheckCanChange(false, false))
+        for (QAction *a : {EditDataMenu, EditDataAppsMenu, FloatDataMenu})
+            a->setVisible(false);
+    // Only an entry with something to do opens the menu.
+    bool any = false;
+    for (QAction *a : fDataPopup->actions())
+        any = any || (a->isVisible() && !a->isSeparator());
+    if (!any)
+        return;
+    if (Sender)
+        Sender->CancelDelayedActions();
+    DoLog(QStringLiteral("Entry menu: ") + (Data ? Data->Description() : QString()), 3);
+    fDataPopup->popup(QPoint(X, Y));
+    // Where it shows and what it offers, row by row on the screen.
+    QStringList rows;
+    for (QAction *a : fDataPopup->actions())
+        if (a->isVisible() && !a->isSeparator()) {
+            const QRect r = fDataPopup->actionGeometry(a).translated(fDataPopup->pos());
+            rows << QStringLiteral("%1 %2,%3,%4,%5")
+                        .arg(a->objectName())
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height());
+        }
+    DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
+}
+
+void TqozMWnd4::FillLinkItems(TCustomQozData *Data)
+{
+    // The item the address commands act on: a link's target.
+    TCustomQozData *item = Data && Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data;
+    QStringList links;
+    QList<int> kinds;
+    auto *phrase = dynamic_cast<TQozPhrase *>(item);
+    bool dynamic = false;
+    for (TCustomQozData *p = item ? item->ParentData() : nullptr; p && !dynamic;
+         p = p->ParentData())
+        dynamic = p->DataType() == dtDynamicFolder;
+    if (phrase && !dynamic && phrase->CheckSQLLoaded(true))
+        phrase->FindURLs(links, kinds);
+    if (fTreeMenus) {
+        fTreeMenus->IgnoredPhrase = item;
+        fTreeMenus->URLList = links;
+        fTreeMenus->URLKinds = kinds;
+    }
+    // Per kind the addresses to offer, by their index: a web entry also
+    // offers the site of each mail address, a folder entry the folder of
+    // each file.
+    struct TOffer {
+        QString Text;
+        int Index;
+    };
+    QList<TOffer> offers[kLinkSlots];
+    const auto offer = [&](int Slot, const QString &Text, int Index) {
+        for (const TOffer &o : offers[Slot])
+            if (o.Text == Text)
+                return;
+        offers[Slot].append({Text, Index});
+    };
+    for (int i = 0; i < links.size(); ++i) {
+        const int kind = kinds.value(i, 1);
+        if (kind >= kLinkMail && kind <= kLinkFolder)
+            offer(kind, links[i], i);
+        if (kind == kLinkMail && links[i].contains(u'@'))
+            offer(kLinkWeb,
+                  QStringLiteral("http://www.") + links[i].mid(links[i].indexOf(u'@') + 1), i);
+        if (kind == kLinkFile)
+            offer(kLinkFolder, QFileInfo(links[i]).absolutePath(), i);
+    }
+    // Copying is offered unless the one address is the phrase's whole text.
+    if (!links.isEmpty() && links.first() != phrase->GetPlainText(false).trimmed())
+        for (int i = 0; i < links.size(); ++i)
+            offer(kLinkCopy, links[i], i);
+    const auto shown = [](const QString &Text) {
+        return ShortenText(Text, 80, 5, 6, u"/\\. ").replace(u'&', QStringLiteral("&&"));
+    };
+    for (int slot = 0; slot < kLinkSlots; ++slot) {
+        const QList<TOffer> &list = offers[slot];
+        fLinkMenus[slot]->clear();
+        fLinkItems[slot]->setVisible(list.size() == 1);
+        fLinkMenus[slot]->menuAction()->setVisible(list.size() > 1);
+        if (list.size() == 1) {
+            const QString caption = slot == kLinkCopy
+                                        ? AppTextOr(2646, "Copy %s to clipboard")
+                                        : AppTextOr(2935 + slot, kLinkOneCaptions[slot]);
+            fLinkItems[slot]->setText(
+                QString(caption).replace(QLatin1String("%s"), shown(list.first().Text)));
+            fLinkItems[slot]->setData(list.first().Index);
+        } else if (list.size() > 1) {
+            fLinkMenus[slot]->setTitle(slot == kLinkCopy
+                                           ? AppTextOr(2647, "Copy path to clipboard")
+                                           : AppTextOr(3415 + slot, kLinkListCaptions[slot]));
+            for (const TOffer &o : list)
+                fLinkMenus[slot]->addAction(shown(o.Text))->setData(o.Index);
+        }
+    }
+}
+
+void TqozMWnd4::OpenLinkMenuClick(int Tag, int Kind)
+{
+    ClosePopups();
+    if (fTreeMenus)
+        fTreeMenus->OpenPhrasePathMenuClick(Tag, Kind);
+}
+
+void TqozMWnd4::CopyPathMenuClick(int Tag)
+{
+    ClosePopups();
+    if (!fTreeMenus || !fTreeMenus->IgnoredPhrase || Tag < 0 || Tag >= fTreeMenus->URLList.size())
+        return;
+    // The program's own copy: not a new clipboard-history entry.
+    IgnoreNextClipboardChange = true;
+    SetDataToClipboard(fTreeMenus->URLList[Tag], QString(), QString());
+    DoLog(QStringLiteral("Address copied"), 3);
+}
+
+void TqozMWnd4::EditDataMenuClick()
+{
+    TCustomQozData *item = LastPopupPhrase;
+    ClosePopups();
+    EditPopupData(item);
+}
+
+void TqozMWnd4::CopyDataMenuClick()
+{
+    CopyDataToClipboard(LastPopupPhrase, true);
+}
+
+void TqozMWnd4::CopyDataNoFormatMenuClick()
+{
+    CopyDataToClipboard(LastPopupPhrase, false);
+}
+
+void TqozMWnd4::DataPasteMenuClick()
+{
+    // As a click on the entry: the pop-up closes for the choice and the
+    // phrase goes to the window typed in before it.
+    TCustomQozData *item = LastPopupPhrase;
+    // A toolbar may have closed since: only the two pop-ups live on.
+    TExPopupMenu *menu =
+        LastToolPopup == fCursorPopup.get() || LastToolPopup == fTrayPopup.get() ? LastToolPopup : nullptr;
+    if (!item)
+        return;
+    if (menu && menu->IsVisible())
+        menu->HideMenu(hrClick);
+    PopupItemClick(menu, item, nullptr);
+}
+
+void TqozMWnd4::PasteDataNoFormatMenuClick()
+{
+    // As Paste, with the next output as plain text.
+    if (!LastPopupPhrase || !LastPopupPhrase->AsData())
+        return;
+    fExpansion->PlainOutput = true;
+    DataPasteMenuClick();
+}
+
+void TqozMWnd4::ShowPreviewItemClick()
+{
+    const QString popup = QStringLiteral("Popup");
+    const bool on = !fSettings.Bool(popup, QStringLiteral("PopupShowHint"));
+    fSettings.SetValue(popup, QStringLiteral("PopupShowHint"), on);
+    if (on)
+        fSettings.SetValue(popup, QStringLiteral("PopupHintLength"), 256);
+}
+
+void TqozMWnd4::ResetPopupSize()
+{
+    // The toolbar the menu came from keeps its own size.
+    TExPopupMenu *tool = LastToolPopup && LastToolPopup->ToolbarMode ? LastToolPopup : nullptr;
+    if (tool) {
+        tool->BeginUpdate();
+        tool->MaxItems = 0;
+        tool->SetMaxPopupWidth(kDefaultMaxPopupWidth);
+        tool->EndUpdate(true);
+        if (TCustomQozData *d = tool->Items().Data; d && d->IsFolder())
+            d->AsFolder()->UpdateToolSettings();
+    }
+    if (fViews)
+        fViews->HidePopupMenus();
+    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"), kDefaultMaxPopupWidth);
+    SaveSettings();
+    DoLog(QStringLiteral("Pop-up size reset"), 0);
+}
+
+} // namespace bvx

@@ -1,0 +1,1144 @@
+// The caret and tray pop-ups of the main window, the phrase lists they show
+// and the content levels switched by hotkeys.
+#include "mainwindow/frame/dialog_registry.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_sort.h"
+#include "mainwindow/popups/typed_learning.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/trees/phrase_views.h"
+
+#include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
+#include "expansion/output_ports.h"
+#include "foundation/text_scanning.h"
+#include "macroforms/form_pass.h"
+#include "macros/phrase_choice.h"
+#include "macros/static_expander.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/ribbon/ribbon_layout.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasedata/menu_key_state.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/services.h"
+#include "phrasedata/toolbar_quick_search.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/popup_settings.h"
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/dialog_windows.h"
+#include "ui/dpi_icons.h"
+#include "ui/language.h"
+#include "ui/window_placement.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
+#include <QMenu>
+#include <QSet>
+#include <QTimer>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The system hotkey that Escape is while a pop-up shown for typed text is open.
+constexpr TExShortcut kEscapeHotkey = 27;
+constexpr uint8_t kLeftKey = 37, kUpKey = 38, kRightKey = 39, kDownKey = 40;
+
+// Phrase files are being loaded or saved: their nodes may change under a menu.
+bool PhraseDataBusy(TMainFile &Main)
+{
+    if (Main.IsLoading())
+        return true;
+    for (TCustomQozData *d = Main.FirstChild(); d; d = d->NextData())
+        if (auto *f = dynamic_cast<TQozFile *>(d); f && f->IsSaving())
+            return true;
+    return false;
+}
+
+// The list as a set: a big list is looked up once per ancestor, not walked.
+bool HasAncestorInList(const TCustomQozData *Item, const QSet<const TCustomQozData *> &List)
+{
+    for (const TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
+        if (List.contains(p))
+            return true;
+    return false;
+}
+
+// The typed-text road's pop-ups: the caret pop-up of this window.
+class TMainWindowViews : public TRoadViews
+{
+public:
+    explicit TMainWindowViews(TqozMWnd4 &W) : fW(W) {}
+    void UpdateStats(TQozData *Data, int Action) override
+    {
+        // 5: the phrase was run, 6: skipped.
+        if (Action == 5)
+            fW.QueueLastUsed(Data);
+        fW.SQLUpdateStats(Data, Action, 0, fW.TargetAppExe());
+    }
+    void HidePopupMenus() override
+    {
+        for (TExPopupMenu *m : {fW.CursorPopup(), fW.TrayPopup()})
+            if (m && m->IsVisible())
+                m->HideMenu(hrProgram);
+    }
+    bool CursorPopupVisible() override { return fW.CursorPopup() && fW.CursorPopup()->IsVisible(); }
+    bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
+    void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
+    void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
+    // An insert reference with several phrases or a folder: chosen by number
+    // or in a menu of this window's pop-up engine.
+    TQozData *SelectPhraseToInsert(const QList<TQozData *> &Candidates, int Item,
+                                   const QString &TargetTitle, const QString &TargetApp,
+                                   int WaitMs) override
+    {
+        const QList<TCustomQozData *> all(Candidates.cbegin(), Candidates.cend());
+        int wait = WaitMs;
+        const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries,
+                                              bool &Cancelled) {
+            return fW.ChoosePhraseFromMenu(Entries, Cancelled);
+        };
+        const int menuDelay =
+            fW.Settings().Int(QStringLiteral("Popup"), QStringLiteral("PopupDelay"));
+        return dynamic_cast<TQozData *>(bvx::SelectPhraseToInsert(
+            wait, all, 0, TargetTitle, TargetApp, menu, false, Item, menuDelay));
+    }
+    void ShowBubble(int TextId, const QString &Text, int Kind) override
+    {
+        // The notice's text with the item in it; the item alone without texts.
+        QString s = AppLanguage().TranslateStr(TextId);
+        s = s.isEmpty() ? Text : s.replace(QLatin1String("%s"), Text);
+        fW.Tray().ShowBubble(s, Kind, false);
+    }
+    void ShowMacroNotification(const QString &Params) override
+    {
+        fW.Tray().ShowMacroNotification(Params);
+    }
+    void SetBlockedMark(bool Start) override
+    {
+        // The icon shows "not served here" while typing is blocked in the target.
+        fW.SetBlockedMark(Start);
+    }
+    void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
+    // The fill-in form of the phrase's form fields; the values replace them.
+    bool ShowForm(QString &Text) override
+    {
+        TSettings &s = fW.Settings();
+        const QString dialogs = QStringLiteral("Dialogs");
+        QPoint pos(s.Int(dialogs, QStringLiteral("FormularLeft")),
+                   s.Int(dialogs, QStringLiteral("FormularTop")));
+        const int result = FormPass(Text, {}, &pos);
+        s.SetValue(dialogs, QStringLiteral("FormularLeft"), pos.x());
+        s.SetValue(dialogs, QStringLiteral("FormularTop"), pos.y());
+        StoreFormSettings(s);
+        return result != 0;
+    }
+    void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
+    void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
+    {
+        // No learning engine here yet: the buffer keeps its last word, and a
+        // finished sentence may become a last sentence.
+        TTypedTextLearner learner;
+        learner.LearnWord = [this](const QString &Sentence, int) {
+            fW.DoAddLastSentence(Sentence);
+        };
+        bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), learner);
+    }
+    QString AskSavePath(const QString &Path, const QString &DefaultExt) override
+    {
+        const QString filter = DefaultExt.isEmpty() ? QString() : QStringLiteral("*.") + DefaultExt;
+        return QFileDialog::getSaveFileName(nullptr, QString(), Path, filter);
+    }
+
+private:
+    void Show(const QList<TQozData *> &List)
+    {
+        AutoWordRec &b = fW.Expansion().GetInputBuffer();
+        fW.PopupDataList(List, 1, fW.Expansion().OutWindows->WindowTitle(TWnd(b.MainWindow)),
+                         b.AppExe, -1);
+    }
+    TqozMWnd4 &fW;
+};
+
+} // namespace
+
+std::unique_ptr<TRoadViews> TqozMWnd4::MakeMainWindowViews()
+{
+    return std::make_unique<TMainWindowViews>(*this);
+}
+
+void TqozMWnd4::CreatePopupMenus()
+{
+    InstallQtPopupMenus();
+    fCursorPopup = Services().createPopupMenu();
+    fTrayPopup = Services().createPopupMenu();
+    TMainExpansion &x = *fExpansion;
+    x.CursorPopup = fCursorPopup.get();
+    x.TrayPopup = fTrayPopup.get();
+    fCursorPopup->OnBeforePopup = [this] { CursorPopupBeforePopup(); };
+    fCursorPopup->OnPopupShown = [this] { CursorPopupPopup(); };
+    fCursorPopup->OnHide = [this](int Reason) { CursorPopupHide(Reason); };
+    PopupHideTimer.setSingleShot(true);
+    connect(&PopupHideTimer, &QTimer::timeout, this, &TqozMWnd4::PopupHideTimerTimer,
+            Qt::UniqueConnection);
+    // Moving in the caret pop-up keeps it open for another full timeout.
+    const auto navigated = [this](TExMenuItem *) {
+        if (PopupHideTimer.isActive())
+            PopupHideTimer.start();
+    };
+    fCursorPopup->OnMenuChange = [this, navigated](TExMenuItem *Level) {
+        navigated(Level);
+        CursorPopupSubMenuPopup(Level);
+    };
+    fCursorPopup->OnSelectionChange = navigated;
+    fCursorPopup->OnSearchResult = [this](bool Found) { CursorPopupSearchResult(Found); };
+    fCursorPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
+        CursorPopupKeyDown(Key, Shift);
+    };
+    SetPopupSearchCount(fPopupSearchCount);
+    ApplyPopupSearchSettings();
+    // The search's context request offers the quick-search options. Both
+    // pop-ups can be resized by hand; the size is kept when they hide.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->OnQSButtonClick = [this](int X, int Y) { CursorPopupQsBtnClick(X, Y); };
+        m->CanResizeWidth = m->CanResizeHeight = true;
+        m->Hints.ResizeWidth = AppTextOr(2241, "Change the width");
+        m->Hints.ResizeWidthMax = AppTextOr(2242, "Widest");
+        m->Hints.ResizeHeight = AppTextOr(2243, "Change the height");
+        m->Hints.ResizeHeightMax = AppTextOr(2244, "Highest");
+        // The entries' pictures come from the window's own picture list.
+        auto *engine = dynamic_cast<TQtPopupMenu *>(m);
+        if (!engine)
+            continue;
+        engine->Images.Size = QSize(16, 16);
+        engine->Images.Image = [](int Index, bool Dark) {
+            static QHash<int, QImage> cache;
+            const int key = Index * 2 + (Dark ? 1 : 0);
+            auto it = cache.find(key);
+            if (it == cache.end())
+                it = cache.insert(key, RibbonImage(Index, Dark).pixmap(QSize(16, 16)).toImage());
+            return *it;
+        };
+    }
+    // The title bars follow the title option; an entry carrying an item may
+    // be pinned. The tray pop-up's root shows the program's logo while it
+    // has no menu text.
+    if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get())) {
+        tray->OnGetCanPin = [](TExCustomMenuItem *Entry, bool) { return Entry && Entry->Data; };
+        tray->SmallLogo = PopupLogo(1);
+        tray->BigLogo = PopupLogo(2);
+    }
+    ApplyShowPopupTitle();
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnPinClick = [this](TExCustomMenuItem *Level) { CursorPopupPinClick(Level); };
+    // The caret pop-up moves by its separators.
+    fCursorPopup->CanMove = true;
+    if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        caret->OnPopupMove = [this] { CursorPopupPopupMove(); };
+    fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
+    fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
+    fTrayPopup->OnHide = [this](int) {
+        if (fExpansion->Road().LastPopup == 2)
+            fExpansion->Road().LastPopup = 0;
+        TrayPopupHide();
+    };
+    fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
+        TrayPopupKeyDown(Key, Shift);
+    };
+    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) { TrayPopupSubMenuPopup(Level); };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnDragEnd = [this](TExCustomMenuItem *Item, int Effect, int X, int Y) {
+            TrayPopupDragEnd(Item, Effect, X, Y);
+        };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
+            return TrayPopupQuickSearchCompareTag(Item, Tag);
+        };
+        m->OnQuickSearchFilter = [this](TExMenuItem *Level, TExCustomMenuItem *Item) {
+            return TrayPopupQuickSearchFilter(Level, Item);
+        };
+    }
+    // A folder's link in an entry's preview shows that folder in the main window.
+    // Its close button leads to the preview's settings.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                const QString &Link) {
+            CursorPopupLinkClick(Link);
+        };
+        m->PassThrough.OnHintCloseClick = [this](TExPopupMenu *) { CursorPopupHintCloseClick(); };
+        // A right click on the preview opens its menu; its edit button edits the hint.
+        m->PassThrough.OnHintMouseUp = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                              int Button, int X, int Y, bool OnTitle) {
+            CursorPopupHintMouseUp(Sender, Item, Button, X, Y, OnTitle);
+        };
+        m->PassThrough.OnHintEditClick = [this](TExPopupMenu *, TExCustomMenuItem *Item) {
+            CursorPopupHintEditClick(Item);
+        };
+    }
+    // Right clicks on an entry's extra button and on a scroll button open their menus.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        m->PassThrough.OnExtraButtonMouse = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                                   int Value) {
+            const QPoint at = QCursor::pos();
+            CursorPopupExtraButtonMouse(Sender, Item, Value, at.x(), at.y());
+        };
+        m->PassThrough.OnMenuUpDownMouse = [this](TExPopupMenu *Sender, TExCustomMenuItem *, bool) {
+            const QPoint at = QCursor::pos();
+            CursorPopupUpDownMouse(Sender, at.x(), at.y());
+        };
+    }
+    // The extended search looks into a phrase's text and a variable's value.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnQuickSearchText = [](TExCustomMenuItem *Item) { return CursorPopupQuickSearch(Item); };
+    // Phrases dragged out of either pop-up carry their finished text.
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
+    // Numbered keys with the Windows key: the hook's modifier state, which
+    // comes in order with the keys.
+    SetMenuWinKeyQuery([this] { return (fExpansion->Road().ModifierState & 0x10) != 0; });
+}
+
+void TqozMWnd4::ConnectPhraseMenus()
+{
+    TMainFile &main = fPhraseFiles->MainFile();
+    main.MenuEvents.OnPopupItemClick = [this](TExPopupMenu *Sender, TCustomQozData *Data,
+                                              TExCustomMenuItem *Item) {
+        PopupItemClick(Sender, Data, Item);
+    };
+    main.MenuEvents.OnPopupItemRightClick = [this](TExPopupMenu *Sender, TExCustomMenuItem *Item,
+                                                   int X, int Y, int Shift, TCustomQozData *Data) {
+        PopupItemRightClick(Sender, Item, X, Y, Shift, Data);
+    };
+    // The toolbars' previews link the folders of the path as the pop-ups' do.
+    main.MenuEvents.PassThrough.OnMenuLinkClick = [this](TExPopupMenu *, TExCustomMenuItem *,
+                                                         const QString &Link) {
+        CursorPopupLinkClick(Link);
+    };
+    main.MenuEvents.PassThrough.OnHintCloseClick = [this](TExPopupMenu *) {
+        CursorPopupHintCloseClick();
+    };
+    main.MenuEvents.PassThrough.OnExtraButtonMouse = fCursorPopup->PassThrough.OnExtraButtonMouse;
+    main.MenuEvents.PassThrough.OnMenuUpDownMouse = fCursorPopup->PassThrough.OnMenuUpDownMouse;
+    // A plain phrase's hint shows its static macros done and without comments.
+    main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
+        Text = ExpandMacrosStatic(Text);
+        RemoveMacroComments(Text, true, false);
+    };
+    // Level hotkeys are program hotkeys of the hotkey table.
+    FileServices().LevelHotkey = [this](TQozLevel *, quint16 Key, bool Add) {
+        if (Add)
+            fHotkeyEngine->hke_RegisterHotkey(Key, nullptr);
+        else
+            fHotkeyEngine->hke_UnregisterHotkey(Key, nullptr);
+    };
+}
+
+void TqozMWnd4::DisconnectPhraseMenus()
+{
+    SetMenuWinKeyQuery(nullptr);
+    FileServices().LevelHotkey = nullptr;
+    if (fPhraseFiles) {
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnExtraButtonMouse = nullptr;
+        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuUpDownMouse = nullptr;
+    }
+    PopupHideTimer.stop();
+    if (fCursorPopup) {
+        fCursorPopup->OnBeforePopup = nullptr;
+        fCursorPopup->OnHide = nullptr;
+        fCursorPopup->OnMenuChange = fCursorPopup->OnSelectionChange = nullptr;
+        fCursorPopup->OnSearchResult = nullptr;
+        fCursorPopup->OnKeyDown = nullptr;
+        fCursorPopup->OnDragStart = nullptr;
+        fCursorPopup->OnQSButtonClick = nullptr;
+    }
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m) {
+            m->OnQuickSearchCompareTag = nullptr;
+            m->OnQuickSearchFilter = nullptr;
+            m->OnQuickSearchText = nullptr;
+            m->PassThrough.OnMenuLinkClick = nullptr;
+            m->PassThrough.OnHintCloseClick = nullptr;
+            m->PassThrough.OnExtraButtonMouse = nullptr;
+            m->PassThrough.OnMenuUpDownMouse = nullptr;
+        }
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m)
+            m->OnPinClick = nullptr;
+    if (fTrayPopup) {
+        fTrayPopup->OnBeforePopup = nullptr;
+        fTrayPopup->OnPopupShown = nullptr;
+        fTrayPopup->OnKeyDown = nullptr;
+        fTrayPopup->OnHide = nullptr;
+        fTrayPopup->OnDragStart = nullptr;
+        fTrayPopup->OnQSButtonClick = nullptr;
+    }
+}
+
+QPoint TqozMWnd4::PopupPosition(int PositionMode) const
+{
+    if (PositionMode == 3)
+        return QCursor::pos();
+    // Below the caret of the window typed in, else the user's fall-back
+    // (the mouse pointer for a new user).
+    TScreenRect r;
+    GetWindowCaretRect(quintptr(WndBeforePopup()), CaretPlacement().CaretPositionMode, r);
+    return QPoint(r.Left, r.Bottom);
+}
+
+void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
+                              const QString &AppExe, int PositionMode)
+{
+    QList<TCustomQozData *> items;
+    for (TQozData *d : List)
+        items << d;
+    // Without a mode of its own the pop-up's chosen position decides (at
+    // the pointer for "Cursor", else at the caret).
+    const int mode =
+        PositionMode >= 0 || !fCursorPopup ? PositionMode : fCursorPopup->PopupPositionMode;
+    const QPoint p = PopupPosition(mode);
+    PopupDataList(p.x(), p.y(), fCursorPopup.get(), items, AppExe, WndTitle, Kind);
+}
+
+bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
+                             const QString &Application, const QString &WndTitle)
+{
+    TExMenuItem &root = Menu->Items();
+    Menu->BeginUpdate();
+    root.ClearAll();
+    root.Data = nullptr;
+    root.MenuColor = clMenuColor;
+    Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
+    Menu->MaxItems = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+    Menu->QuickSearchCount = fPopupSearchCount;
+    fPopupDataList.clear();
+    // An item inside another listed item goes: its ancestor's menu shows it.
+    const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
+    for (int i = List.size() - 1; i >= 0; --i)
+        if (HasAncestorInList(List[i], listed))
+            List.removeAt(i);
+    const bool createNew = fExpansion->Road().HotkeyPopup;
+    if (List.size() == 1 && List.first()->IsFolder()) {
+        fPopupDataList << List.first();
+        List.first()->AsFolder()->NewFolderMenu(&root, Application, WndTitle, createNew, false);
+    } else {
+        // Folders shown in pop-ups go to the end in list order, every other
+        // entry to the top.
+        std::vector<std::unique_ptr<TExCustomMenuItem>> top, folders;
+        for (TCustomQozData *d : List) {
+            fPopupDataList << d;
+            std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+            if (!entry)
+                continue;
+            d->UpdatePopupItem(entry.get(), false);
+            TCustomQozFolder *folder = d->IsFolder() ? d->AsFolder() : nullptr;
+            if (folder && folder->ShowInPopup()) {
+                folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), Application,
+                                      WndTitle, createNew, false);
+                folders.push_back(std::move(entry));
+            } else {
+                top.push_back(std::move(entry));
+            }
+        }
+        // Each of the others went to the top: the last listed comes first.
+        for (auto it = top.rbegin(); it != top.rend(); ++it)
+            root.InsertLast(std::move(*it));
+        for (auto &e : folders)
+            root.InsertLast(std::move(e));
+    }
+    SortPopupItems(Menu, fSettings);
+    Menu->EndUpdate(false);
+    return root.AllCount() > 0;
+}
+
+bool TqozMWnd4::IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem)
+{
+    if (!Data || !MenuItem)
+        return false;
+    auto *phrase = dynamic_cast<TQozPhrase *>(Data);
+    const QString text = phrase && phrase->ViewMode() == 0 ? phrase->GetPlainText(true) : QString();
+    for (int i = 0; i < MenuItem->ChildCount(); ++i) {
+        TExCustomMenuItem *child = MenuItem->ChildMenu(i);
+        if (child->Data == Data)
+            return true;
+        if (!text.isEmpty() && !child->IsSplitter() && static_cast<TExMenuItem *>(child)->MenuText() == text)
+            return true;
+    }
+    return false;
+}
+
+void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List, bool SkipSameText,
+                               bool CountChars, int Tag, const QString &WndTitle, int ActionData)
+{
+    if (!Menu || List.isEmpty())
+        return;
+    TExMenuItem &root = Menu->Items();
+    if (List.size() == 1)
+        if (auto *phrase = dynamic_cast<TQozPhrase *>(List.first())) {
+            SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
+            phrase->IncExecStats();
+        }
+    const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
+    const bool createNew = fExpansion->Road().HotkeyPopup;
+    const bool alone = List.size() == 1 && root.AllCount() == 0;
+    Menu->BeginUpdate();
+    for (int i = List.size() - 1; i >= 0; --i) {
+        TCustomQozData *d = List[i];
+        const bool shown = SkipSameText ? IsInMenu(d, &root) : [&] {
+            for (int c = 0; c < root.ChildCount(); ++c)
+                if (root.ChildMenu(c)->Data == d)
+                    return true;
+            return false;
+        }();
+        if (HasAncestorInList(d, listed) || shown || d == root.Data)
+            continue;
+        if (TCustomQozFolder *folder = d->IsFolder() ? d->AsFolder() : nullptr) {
+            if (alone) {
+                // The menu becomes the folder's own.
+                root.Data = folder;
+                fPopupDataList.prepend(folder);
+                folder->NewFolderMenu(&root, fAppExe, WndTitle, createNew, false);
+                continue;
+            }
+            std::unique_ptr<TExCustomMenuItem> entry = folder->GenMenuItem(false);
+            if (!entry)
+                continue;
+            folder->UpdatePopupItem(entry.get(), false);
+            static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), fAppExe, WndTitle, createNew, false);
+            root.Insert(0, std::move(entry));
+            continue;
+        }
+        std::unique_ptr<TExCustomMenuItem> entry = d->GenMenuItem(false);
+        if (!entry)
+            continue;
+        d->UpdatePopupItem(entry.get(), false);
+        auto *item = static_cast<TExMenuItem *>(entry.get());
+        item->Tag = Tag;
+        // The entry takes back the abbreviation typed and its delimiter.
+        if (TQozData *data = d->AsData(); CountChars && data && data->RightAutoCharsMode() == 12)
+            item->Tag = int(data->FirstAutotext().size()) + 1;
+        root.Insert(0, std::move(entry));
+        fPopupDataList.prepend(d);
+    }
+    Menu->EndUpdate(false);
+}
+
+void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
+                              const QString &Application, const QString &WndTitle, int ShowMode)
+{
+    if (!Menu || List.isEmpty() || fIsDisabled ||
+        (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
+        return;
+    // A notice shown before (a bubble of the typed text) would cover the list.
+    Tray().HideNotification(QString());
+    Menu->HideMenu(hrProgram);
+    if (!FillDataMenu(Menu, List, Application, WndTitle))
+        return;
+    PlayEventSound(1);
+    fPopupListMode = 1;
+    // A phrase picked here takes back the abbreviation of the listed item
+    // it lies in (a listed folder's, not its own); a folder's menu opened
+    // by the folder's abbreviation keeps that folder.
+    TMainExpansion::TExecutionContext &context = fExpansion->ExecutionContext;
+    if (Menu == fCursorPopup.get() &&
+        (context.Mode != 2 ||
+         !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
+        fExpansion->SetExecutionContext(fPopupDataList);
+    Menu->Popup(X, Y, ShowMode, quintptr(-1));
+    // Shown for a hotkey, the list takes the keys: its window comes to the
+    // front over the application typed in, whose window had the focus.
+    if (ShowMode == 2)
+        if (auto *engine = dynamic_cast<TQtPopupMenu *>(Menu))
+            if (QWidget *w = engine->Window();
+                w && !fExpansion->OutWindows->ForceForeground(TWnd(w->winId())))
+                DoLog(QStringLiteral("Pop-up list not brought to the front"), 3);
+}
+
+void TqozMWnd4::ClosePopupMenu()
+{
+    fPopupListMode = 0;
+    if (fCursorPopup)
+        fCursorPopup->HideMenu(hrUserClose);
+}
+
+void TqozMWnd4::SetPopupSearchCount(int Value)
+{
+    fPopupSearchCount = Value;
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        if (m)
+            m->QuickSearchCount = Value;
+}
+
+void TqozMWnd4::UpdatePopupQuickKeys()
+{
+    if (!fCursorPopup)
+        return;
+    const int kind = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupShortcutType"));
+    const int modifier = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
+    SetupPopupQuickKeys(*fCursorPopup, kind, modifier, MenuColumns().number);
+    fExpansion->PopupShortcutType = kind != 0;
+}
+
+void TqozMWnd4::UpdatePopupPosition()
+{
+    if (!fCursorPopup)
+        return;
+    const QString general = QStringLiteral("General");
+    fCursorPopup->PopupPositionMode = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
+    fCursorPopup->PopupFixedX = fSettings.Int(general, QStringLiteral("PopupFixedPositionX"));
+    fCursorPopup->PopupFixedY = fSettings.Int(general, QStringLiteral("PopupFixedPositionY"));
+}
+
+void TqozMWnd4::Fixed1Click(int Tag)
+{
+    constexpr int kFirst = 3480, kTray = 4, kFixed = 5;
+    const int mode = Tag - kFirst;
+    if (!fCursorPopup || mode < 0 || mode > kFixed || mode == kTray)
+        return;
+    const QString general = QStringLiteral("General");
+    if (mode == kFixed) {
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), fCursorPopup->Left());
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), fCursorPopup->Top());
+    }
+    fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), mode);
+    UpdatePopupPosition();
+    DoLog(QStringLiteral("Pop-up position mode: %1").arg(mode), 0);
+}
+
+void TqozMWnd4::CursorPopupPopupMove()
+{
+    TExPopupMenu *m = fCursorPopup.get();
+    if (!m)
+        return;
+    // The question takes the focus: the pop-up stays open meanwhile.
+    m->HideOnDeactivate = false;
+    const QPoint at(m->Left(), m->Top());
+    const bool fixed =
+        ShowMessageBox(this, AppTextOr(2245, "Should the pop-up menu always open at this place?"),
+                       AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+    const QString general = QStringLiteral("General");
+    if (fixed) {
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), at.x());
+        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), at.y());
+        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 5);
+    } else if (fSettings.Int(general, QStringLiteral("PopupPositionMode")) == 5) {
+        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 0);
+    }
+    UpdatePopupPosition();
+    m->HideOnDeactivate = true;
+    DoLog(QStringLiteral("Caret pop-up moved to %1, %2: %3")
+              .arg(at.x())
+              .arg(at.y())
+              .arg(fixed ? QStringLiteral("opens there") : QStringLiteral("not fixed")),
+          3);
+}
+
+void TqozMWnd4::PopupSettingsItemClick()
+{
+    if (fViews)
+        fViews->HidePopupMenus();
+    OpenSettings(20, -1);
+}
+
+void TqozMWnd4::ApplyPopupSearchSettings()
+{
+    const QString general = QStringLiteral("General");
+    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
+        if (!m)
+            continue;
+        m->QuickSearchMustStart = m->QuickSearchExtMustStart = !on("PopupSearchInline");
+        m->QuickSearchCase = on("PopupSearchCase");
+        m->QuickSearchRecursive = on("PopupSearchRecurse");
+        m->QuickSearchMenuText = on("PopupSearchMenuText");
+        m->QuickSeachExtended = on("PopupSearchExtended");
+        m->QuickJumpActive = on("PopupSearchQJ");
+    }
+    UpdateToolbarQSSettings();
+}
+
+void TqozMWnd4::UpdateToolbarQSSettings()
+{
+    const QString general = QStringLiteral("General");
+    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    TToolbarSettings &ts = Services().settings.Toolbars;
+    ts.QuickSearchCount = fPopupSearchCount;
+    ts.QuickSearchCaseSensitive = on("PopupSearchCase");
+    ts.QuickSearchMatchAnywhere = on("PopupSearchInline");
+    ts.QuickSearchRecursive = on("PopupSearchRecurse");
+    ts.QuickSearchExtended = on("PopupSearchExtended");
+    ts.QuickSearchInMenuText = on("PopupSearchMenuText");
+    // A toolbar's search in the contents always matches from the start.
+    ts.QuickSearchExtendedMatchAnywhere = false;
+    ts.QuickJump = on("PopupSearchQJ");
+    // The toolbars shown now take them at once, new ones when they are built.
+    if (!fPhraseFiles)
+        return;
+    for (TCustomQozFolder *f : fPhraseFiles->MainFile().Toolbars())
+        if (TExPopupMenu *m = f->Toolbar())
+            ApplyToolbarQuickSearch(*m, ts);
+}
+
+bool TqozMWnd4::ShowPopupTitle() const
+{
+    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"));
+}
+
+void TqozMWnd4::SetShowPopupTitle(bool Value)
+{
+    // The change reaches the pop-ups through ApplySettingChange.
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"), Value);
+    DoLog(QStringLiteral("Pop-up title bars: %1").arg(Value ? 1 : 0), 0);
+}
+
+void TqozMWnd4::ApplyShowPopupTitle()
+{
+    const bool on = ShowPopupTitle();
+    if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get()))
+        tray->ShowTitleBar = on ? 2 : 1;
+    if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        caret->ShowTitleBar = on ? 2 : 0;
+    UpdateToolbarQSSettings();
+}
+
+void TqozMWnd4::TogglePopupSearchOption(const char *Name)
+{
+    const QString general = QStringLiteral("General");
+    const QString name = QLatin1String(Name);
+    const bool on = !fSettings.Bool(general, name);
+    // The change reaches both pop-ups and the toolbars (ApplySettingChange).
+    fSettings.SetValue(general, name, on);
+    DoLog(QStringLiteral("Pop-up search option %1: %2").arg(name).arg(on ? 1 : 0), 0);
+}
+
+void TqozMWnd4::qsCaseItemClick()
+{
+    TogglePopupSearchOption("PopupSearchCase");
+}
+void TqozMWnd4::qsQuickJumpItemClick()
+{
+    TogglePopupSearchOption("PopupSearchQJ");
+}
+void TqozMWnd4::qsRecurseItemClick()
+{
+    TogglePopupSearchOption("PopupSearchRecurse");
+}
+void TqozMWnd4::qsTextItemClick()
+{
+    TogglePopupSearchOption("PopupSearchExtended");
+}
+void TqozMWnd4::qsInlineItemClick()
+{
+    TogglePopupSearchOption("PopupSearchInline");
+}
+
+QMenu *TqozMWnd4::qsPopup()
+{
+    if (fQsPopup)
+        return fQsPopup.get();
+    fQsPopup = std::make_unique<QMenu>();
+    fQsPopup->setObjectName(QStringLiteral("qsPopup"));
+    const auto add = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+        QAction *a = fQsPopup->addAction(Caption);
+        a->setObjectName(QLatin1String(Name));
+        a->setCheckable(true);
+        if (Click)
+            connect(a, &QAction::triggered, this, Click);
+        return a;
+    };
+    // The title option: every level gets a title bar with its search button.
+    QAction *enable = add("qsEnableItem", tr("Enable menu search"), nullptr);
+    enable->setVisible(false);
+    connect(enable, &QAction::triggered, this, [this] { SetShowPopupTitle(!ShowPopupTitle()); });
+    add("qsRecurseItem", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
+    add("qsTextItem", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick)
+        ->setVisible(false);
+    add("qsInlineItem", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
+    add("qsCaseItem", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
+    add("qsQuickJumpItem", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
+    connect(fQsPopup.get(), &QMenu::aboutToShow, this, &TqozMWnd4::qsPopupPopup);
+    return fQsPopup.get();
+}
+
+void TqozMWnd4::qsPopupPopup()
+{
+    QMenu *menu = qsPopup();
+    const QString general = QStringLiteral("General");
+    const struct {
+        const char *Item, *Option;
+    } marks[] = {{"qsRecurseItem", "PopupSearchRecurse"},
+                 {"qsTextItem", "PopupSearchExtended"},
+                 {"qsInlineItem", "PopupSearchInline"},
+                 {"qsCaseItem", "PopupSearchCase"},
+                 {"qsQuickJumpItem", "PopupSearchQJ"}};
+    for (const auto &m : marks)
+        if (QAction *a = menu->findChild<QAction *>(QLatin1String(m.Item)))
+            a->setChecked(fSettings.Bool(general, QLatin1String(m.Option)));
+    if (QAction *a = menu->findChild<QAction *>(QStringLiteral("qsEnableItem")))
+        a->setChecked(ShowPopupTitle());
+}
+
+void TqozMWnd4::CursorPopupQsBtnClick(int X, int Y)
+{
+    qsPopup()->popup(QPoint(X, Y));
+    DoLog(QStringLiteral("Search options shown at %1,%2").arg(X).arg(Y), 3);
+}
+
+bool TqozMWnd4::FilterTrayPopup() const
+{
+    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("FilterTray"));
+}
+
+void TqozMWnd4::FilterTrayItemClick()
+{
+    const bool on = !FilterTrayPopup();
+    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("FilterTray"), on);
+    DoLog(QStringLiteral("Tray pop-up filter: %1").arg(on ? 1 : 0), 0);
+}
+
+void TqozMWnd4::PopupHideTimerTimer()
+{
+    PopupHideTimer.stop();
+    ClosePopupMenu();
+}
+
+void TqozMWnd4::CursorPopupBeforePopup()
+{
+    // The keys are the pop-up's before its window shows, so that a key
+    // pressed as soon as the user sees it is held back for it.
+    TMainExpansion &x = *fExpansion;
+    // A title bar only on a pop-up shown for a hotkey, with the title option on.
+    if (auto *engine = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
+        engine->ShowTitleBar = x.Road().HotkeyPopup && ShowPopupTitle() ? 2 : 0;
+    if (x.Road().HotkeyPopup) {
+        UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
+        x.UnregisterPopupKeys();
+        return;
+    }
+    // Escape closes a pop-up shown for typed text and does not reach the
+    // application typed in.
+    if (fSystemHotkeys && !RegisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey))
+        DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(kEscapeHotkey), 3);
+    x.RegisterPopupKeys(*fCursorPopup);
+}
+
+void TqozMWnd4::CursorPopupPopup()
+{
+    TMainExpansion &x = *fExpansion;
+    x.Road().LastPopup = 1;
+    TExMenuItem *open = fCursorPopup->CurrentMenu();
+    TExMenuItem &root = fCursorPopup->Items();
+    for (int i = 0; open && i < root.AllCount(); ++i) {
+        TExCustomMenuItem *e = root.AllItem(i);
+        if (!e->Visible)
+            continue;
+        if (!e->IsSplitter() && !static_cast<TExMenuItem *>(e)->IsFolder())
+            open->Select(e, false, false, false);
+        break;
+    }
+    // No timeout (0 or less) keeps the pop-up until the user closes it.
+    const int seconds = fSettings.Int(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"));
+    if (seconds > 0) {
+        PopupHideTimer.setInterval(seconds * 1000);
+        PopupHideTimer.start();
+    }
+}
+
+void TqozMWnd4::CursorPopupHide(int Reason)
+{
+    LastPopupQSTag.clear();
+    LastContextItem = nullptr;
+    LastToolPopup = nullptr;
+    PopupHideTimer.stop();
+    UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
+    fExpansion->UnregisterPopupKeys();
+    fExpansion->ResetPopupCharCounters();
+    // A size the user gave the pop-up by resizing it stays for the next ones.
+    if (fCursorPopup && fCursorPopup->WasResized) {
+        const QString popup = QStringLiteral("Popup"), general = QStringLiteral("General");
+        const int width = fCursorPopup->MaxPopupWidth(), items = fCursorPopup->MaxItems;
+        if (width != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
+            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"), width);
+        if (items != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
+            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), items);
+    }
+    if (Reason != hrClick && Reason != hrProgram)
+        fExpansion->ResetCursorPopupInfo();
+}
+
+TCustomQozData *TqozMWnd4::DataOfLink(const QString &Anchor) const
+{
+    if (Anchor.isEmpty() || !fPhraseFiles)
+        return nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    // The lookup falls back to the file for an item it does not know: only
+    // the item the path names counts.
+    TCustomQozData *d = main.FindDataByPath(Anchor, false);
+    return d && d != &main && d->GetUniqueDataPath() == Anchor ? d : nullptr;
+}
+
+void TqozMWnd4::CursorPopupLinkClick(const QString &Anchor)
+{
+    if (fCmd.NoEdit)
+        return;
+    TCustomQozData *folder = DataOfLink(Anchor);
+    DoLog(QStringLiteral("Hint link: ") +
+              (folder ? folder->Description() : QStringLiteral("unknown")),
+          3);
+    if (!folder)
+        return;
+    if (fViews)
+        fViews->HidePopupMenus();
+    ShowProgramWindow();
+    // After the window's first layout, which shows the start file; the path
+    // is looked up again then.
+    QTimer::singleShot(0, this, [this, Anchor] {
+        if (TCustomQozData *f = DataOfLink(Anchor); f && fPhraseViews)
+            fPhraseViews->SelectDataNode(f, true, true, false);
+    });
+}
+
+void TqozMWnd4::CursorPopupHintCloseClick()
+{
+    if (fViews)
+        fViews->HidePopupMenus();
+    if (!fCmd.NoSettings)
+        OpenSettings(-1, 41);
+}
+
+QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)
+{
+    TCustomQozData *d = Item ? Item->Data : nullptr;
+    if (auto *p = dynamic_cast<TQozPhrase *>(d))
+        return p->GetPlainText(false);
+    if (auto *v = dynamic_cast<TQozVariable *>(d))
+        return QString::number(v->Value());
+    return {};
+}
+
+bool TqozMWnd4::CursorPopupTypingMode() const
+{
+    return fCursorPopup && fCursorPopup->IsVisible() && fCursorPopup->PopupShowMode == 1 &&
+           !fExpansion->Road().HotkeyPopup;
+}
+
+void TqozMWnd4::CursorPopupSearchResult(bool Found)
+{
+    // A pop-up that has the focus reads its keys itself.
+    if (!CursorPopupTypingMode())
+        return;
+    TMainExpansion &x = *fExpansion;
+    if (!Found) {
+        DoLog(QStringLiteral("Pop-up search: no match"), 3);
+        fCursorPopup->HideMenu(hrUserClose);
+        return;
+    }
+    TExMenuItem &root = fCursorPopup->Items();
+    TExMenuItem *open = fCursorPopup->CurrentMenu();
+    TExMenuItem *level = open ? open : &root;
+    int visible = 0;
+    TExCustomMenuItem *only = nullptr;
+    for (int i = 0; i < level->AllCount(); ++i)
+        if (TExCustomMenuItem *e = level->AllItem(i); e->Visible && !e->IsSplitter()) {
+            ++visible;
+            only = e;
+        }
+    const bool onePhrase = visible == 1 && only->Data && !only->Data->IsFolder() &&
+                           !static_cast<TExMenuItem *>(only)->IsFolder() &&
+                           only->ExtraButtons.empty();
+    if (onePhrase) {
+        // One phrase left: the arrows move the caret in the application again.
+        for (uint8_t k : {kUpKey, kDownKey, kRightKey, kLeftKey})
+            x.ReleasePopupKey(k);
+        DoLog(QStringLiteral("Pop-up search: one phrase, arrow keys released"), 3);
+        return;
+    }
+    x.RegisterPopupKey(kUpKey);
+    x.RegisterPopupKey(kDownKey);
+    bool folders = false;
+    for (int i = 0; i < root.AllCount() && !folders; ++i)
+        if (TExCustomMenuItem *e = root.AllItem(i); !e->IsSplitter())
+            folders = static_cast<TExMenuItem *>(e)->IsFolder();
+    if (folders)
+        x.RegisterPopupKey(kRightKey);
+    if (open && open != &root)
+        x.RegisterPopupKey(kLeftKey);
+}
+
+void TqozMWnd4::CursorPopupSubMenuPopup(TExMenuItem *Level)
+{
+    // A sub-menu shown for typed text goes back with Left.
+    if (CursorPopupTypingMode() && Level && Level != &fCursorPopup->Items() &&
+        fCursorPopup->CurrentMenu() != &fCursorPopup->Items())
+        fExpansion->RegisterPopupKey(kLeftKey);
+}
+
+void TqozMWnd4::CursorPopupKeyDown(uint16_t &Key, TShiftState Shift)
+{
+    if (Key != VK_RETURN || Shift != ssAlt || !fCursorPopup || !fExpansion->Road().HotkeyPopup)
+        return;
+    TExMenuItem *level = fCursorPopup->CurrentMenu();
+    TExCustomMenuItem *entry = level ? level->SelectedItem() : nullptr;
+    if (!entry || !entry->Data)
+        return;
+    Key = 0;
+    LastPopupPhrase = entry->Data;
+    DoLog(QStringLiteral("Caret pop-up: edit ") + entry->Data->Description(), 3);
+    // Closing the pop-up frees its entries, the level running this key among
+    // them: the edit follows the key. A node freed meanwhile clears
+    // LastPopupPhrase.
+    QTimer::singleShot(0, this, [this] { EditDataMenuClick(); });
+}
+
+void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
+{
+    Q_UNUSED(Item);
+    TMainExpansion &x = *fExpansion;
+    TTypedRoad &road = x.Road();
+    const uint64_t target = road.WndBeforePopup;
+    const QString wnd = QStringLiteral("%1").arg(target, 8, 16, QLatin1Char('0')).toUpper();
+    if (Sender && Sender->ToolbarMode && target) {
+        road.HotkeyPopup = road.AutotextExec = false;
+        DoLog(QStringLiteral("ToolbarPopup: ") + wnd, 3);
+    } else if (road.LastPopup == 2 && target) {
+        road.HotkeyPopup = road.AutotextExec = false;
+        DoLog(QStringLiteral("TrayPopup: ") + wnd, 3);
+    } else if (road.LastPopup == 1 && road.HotkeyPopup && target) {
+        DoLog(QStringLiteral("CursorPopup: ") + wnd, 3);
+    }
+    TQozData *node = Data ? Data->AsData() : nullptr;
+    if (!node)
+        return;
+    // Ctrl copies the phrase with its formatting, Ctrl+Shift without; Shift
+    // alone sends a phrase of literal text as plain text. Modifiers that
+    // are part of the execute key or of the numbered keys do not count.
+    if (!node->IsFolder()) {
+        uint8_t held = 0;
+        GetKeyStateFlags(held);
+        const QString general = QStringLiteral("General");
+        const int execKey = fSettings.Int(general, QStringLiteral("ExecKey"));
+        if (execKey & 0x4000)
+            held &= ~kKeyFlagCtrl;
+        if (execKey & 0x2000)
+            held &= ~kKeyFlagShift;
+        static constexpr uint8_t kNumberedModifier[] = {0, kKeyFlagShift, kKeyFlagAlt, kKeyFlagCtrl,
+                                                        kKeyFlagWin};
+        const int numbered = fSettings.Int(general, QStringLiteral("PopupModifier"));
+        if (fSettings.Int(general, QStringLiteral("PopupShortcutType")) != 0 && numbered > 0 &&
+            numbered < 5)
+            held &= ~kNumberedModifier[numbered];
+        if (held & kKeyFlagCtrl) {
+            CopyDataToClipboard(node, !(held & kKeyFlagShift));
+            x.ResetCursorPopupInfo();
+            return;
+        }
+        if (auto *phrase = dynamic_cast<TQozPhrase *>(node);
+            (held & kKeyFlagShift) && phrase && phrase->LiteralTextBody()) {
+            DoLog(QStringLiteral("Literal phrase goes out as plain text: ") + node->Description(),
+                  3);
+            x.PlainOutput = true;
+        }
+    }
+    if (road.HotkeyPopup) {
+        road.HotkeyPopup = false;
+        x.PostExecPhrase(node);
+    } else {
+        x.ExecPhraseInsert(node);
+    }
+}
+
+void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
+{
+    fExpansion->Road().WndBeforePopup = Wnd;
+    if (fClosing || !Wnd)
+        return;
+    DelayWndEventTimer.stop();
+    // A window that may not be the one in front is looked at again later.
+    if (fExpansion->ReCheckWnd())
+        AppCaptionTimer.start();
+    else
+        UpdateTargetWindow();
+    fExpansion->Road().Speedometer.Skip();
+}
+
+void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force,
+                             TCustomQozData *Data, const QString &Title)
+{
+    if (!fPhraseFiles || fClosing)
+        return;
+    if (!Force) {
+        const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (ExeName.isEmpty() || ExeName.compare(own, Qt::CaseInsensitive) == 0)
+            return;
+        if (ExeName == fAppExe && Title == fAppTitle)
+            return;
+    }
+    DoLog(QStringLiteral("UpdateAppVis: %1, [%2]").arg(ExeName, Title), 0);
+    fAppExe = ExeName;
+    fAppTitle = Title;
+    fAppClass = ClassText;
+    fTargetAppAllowed = IsAppAllowedGlobally(ExeName, Title);
+    // A second later the window triggers see the new window.
+    DelayWndEventTimer.start();
+    TQozData *node = Data ? Data->AsData() : nullptr;
+    if (node)
+        node->UpdateAppVisibility(ExeName, Title);
+    else
+        fPhraseFiles->MainFile().UpdateAppVisibility(ExeName, Title);
+    // The tray icon, its clicks and the hook follow the new target.
+    UpdateTrayIconEvents(!TempDisabledNow());
+    UpdateTrayIcon();
+    UpdateHookActive();
+}
+
+void TqozMWnd4::FocusPopupQuickSearch()
+{
+    TExMenuItem *open = fCursorPopup ? fCursorPopup->CurrentMenu() : nullptr;
+    if (!open)
+        return;
+    raise();
+    activateWindow();
+    open->FocusQuickSearch();
+}
+
+void TqozMWnd4::SetLevelsOfHotkey(TExShortcut Code)
+{
+    if (!fPhraseFiles || Code == 0)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    std::vector<TQozLevel *> hit;
+    for (int i = 0; i < main.LevelsCount(); ++i)
+        if (TQozLevel *l = main.Level(i); l && l->Hotkey() == Code)
+            hit.push_back(l);
+    for (TQozLevel *l : hit)
+        SetCurrentLevel(l, true);
+}
+
+void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
+{
+    Q_UNUSED(RebuildRibbon); // the ribbon and the levels menu are not built
+    if (!fPhraseFiles || !Level)
+        return;
+    auto *file = dynamic_cast<TQozFile *>(Level->ParentFile());
+    if (!file || file->CurPhraseLevel() == Level->LID())
+        return;
+    file->SetCurPhraseLevel(Level->LID());
+    DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
+    UpdateDirLabel();
+    UpdateLevelsMenu();
+}
+
+} // namespace bvx

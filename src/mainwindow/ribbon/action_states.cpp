@@ -1,0 +1,522 @@
+// The window's actions follow the focused item: the catalogue of actions
+// and the ribbon over them, the facts gathered from the item, its file and
+// the view, the states applied to the actions, the clipboard actions, the
+// trash captions of the phrase list and the ribbon groups.
+#include "editors/phrase_frame.h"
+#include "foundation/clipboard.h"
+#include "mainwindow/ribbon/action_state_rules.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/permission_texts.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/popups/popup_list_watch.h"
+#include "mainwindow/ribbon/ribbon_layout.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/permissions.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "popupmenu/find_box.h"
+#include "popupmenu/main_popups.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace bvx
+{
+
+namespace
+{
+
+// Actions that show a check mark.
+constexpr const char *kCheckable[] = {
+    "ActiveAct", "ShowInPopupAct", "TemplateFolderAct", "FloatDataAct", "AccessItem", "PrivateToggleAct",
+    "AppToggleAct", "OfflineAct", "OfflineRibbonAct", "ClearItem", "OneTreeAct", "TwoTreesAct",
+    "ListSubfoldersToggleAct", "ShowComsAct", "FullMacrosAct", "WrapAct", "GutterAct", "SynAct", "RulersAct",
+    "CharsAct", "SyntaxAct", "SortPosItem", "SortDescItem", "SortDescLengthItem", "SortTextItem",
+    "SortTextLengthItem", "SortCreatedItem", "SortModItem", "SortLastUsedItem", "SortUsedCountItem", "SortAscItem",
+    "SortDescendingItem", "Active1"};
+
+QString CaptionOf(int Tag, const QString &Old)
+{
+    const QString t = Tag > 0 ? AppLanguage().TranslateStr(Tag) : QString();
+    return t.isEmpty() ? Old : t;
+}
+
+// The phrase editor is the frame shown, with a phrase in it.
+bool PhraseFrameShown(const TEditorFrames *Frames, const QWidget *Window)
+{
+    const TPhraseFrame *frame = Frames ? Frames->PhraseFrame() : nullptr;
+    return frame && frame->curData && frame->curData->DataType() == dtPhrase && frame->isVisibleTo(Window);
+}
+
+TCustomQozFile *FileOf(TCustomQozData *I)
+{
+    if (!I)
+        return nullptr;
+    if (I->IsFileNode() && I->DataType() != dtMainFile)
+        return static_cast<TCustomQozFile *>(I);
+    return I->ParentFile();
+}
+
+bool FolderOf(TCustomQozData *D, TCustomQozFolder *&Folder)
+{
+    Folder = D && D->IsFolder() ? D->AsFolder() : nullptr;
+    return Folder != nullptr;
+}
+
+// The file facts of F seen from I.
+void GatherFileFacts(TActionFacts &A, TCustomQozData *I, TCustomQozFile *F, TMainFile *Main)
+{
+    const bool iIsMain = I->DataType() == dtMainFile;
+    const bool iIsFile = I == F;
+    auto *qf = dynamic_cast<TQozFile *>(F);
+    A.HasF = F != nullptr;
+    if (iIsMain) {
+        A.CanAddFiles = Main && Main->GetConfigAllowed(false) && (A.CanChange || true);
+        A.CanDelete = false;
+    } else if (!F) {
+        A.CanAddFiles = false;
+        A.CanDelete = A.CanMove;
+    } else {
+        const bool fileSpecial = F->DataType() == dtExtendedFile;
+        const bool deletable = !F->GetReadOnly(false);
+        if (iIsFile) {
+            A.CanAddFiles = deletable && !fileSpecial;
+            A.CanDelete = deletable && Main && Main->FilesCount() > 1;
+        } else {
+            A.CanAddFiles = deletable && !fileSpecial;
+            A.CanDelete = deletable && !A.Trash;
+            if (auto *folder = I->IsFolder() ? I->AsFolder() : nullptr; folder && folder->IsPrivateFolder())
+                A.CanDelete = A.CanDelete && !F->PrivateFoldersActive() && A.RootUser;
+        }
+    }
+    if (!F) {
+        A.ReadOnly = true;
+        A.ReadOnlyNoBusy = true;
+        A.CanWrite = true;
+        return;
+    }
+    A.FMain = false;
+    A.FSpecial = F->DataType() == dtExtendedFile;
+    A.FFromCache = F->LoadedFromCache();
+    A.LocalOrSQLite = F->FileType() == 0 || F->IsSQLite();
+    A.ReadOnly = F->GetReadOnly(true);
+    A.ReadOnlyNoBusy = F->GetReadOnly(false);
+    A.PassOn = qf && qf->PassEnabled();
+    A.CanConfig = qf && (iIsFile ? qf->CanConfigLocal() : qf->CanConfigLocal());
+    A.CanWrite = (qf ? qf->CanWrite() : true) && (iIsFile || (!I->IsInTrash() && !A.Trash));
+    A.FCanChangeIgnoring = F->CheckCanChange(true, true);
+    A.FNetwork = F->FileType() == 1;
+    A.FSQLDatabase = F->FileType() == 4;
+    A.FSQLite = F->IsSQLite();
+    A.FIsSQL = F->IsSQL();
+    A.FSQLiteDriver = F->DBDriverType() == 2;
+    A.FHasSyncPath = F->HasSyncFolder();
+    A.FBlockReason = qf ? qf->BlockReason() : 0;
+    // "Restore Backup" needs a backup to restore.
+    if (qf) {
+        const QString backups = qf->GetBackupPath();
+        A.FBackupHasFiles = !backups.isEmpty() &&
+                            !QDir(backups)
+                                 .entryList({QStringLiteral("*.bak")}, QDir::Files | QDir::Hidden)
+                                 .isEmpty();
+    }
+}
+
+// Runs a call at the first showing of a widget.
+class TFirstShow : public QObject
+{
+public:
+    TFirstShow(QWidget *W, std::function<void()> Call) : QObject(W), fCall(std::move(Call))
+    {
+        W->installEventFilter(this);
+    }
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if (E->type() == QEvent::Show && fCall) {
+            O->removeEventFilter(this);
+            std::exchange(fCall, {})();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> fCall;
+};
+
+} // namespace
+
+void TqozMWnd4::CreateActionCatalogue()
+{
+    for (const TActionEntry &e : ActionCatalogue()) {
+        QAction *a = NamedAction(QLatin1String(e.Name));
+        SetObjectTag(a, e.Tag);
+        a->setText(CaptionOf(e.Tag, QString::fromUtf8(e.Caption)));
+    }
+    for (const char *n : kCheckable)
+        NamedAction(QLatin1String(n))->setCheckable(true);
+    // The ribbon's colour gallery: the tree menu's palette, whose entries
+    // colour the selected items.
+    if (fTreeMenus && fTreeMenus->ColorMenu()) {
+        QAction *gallery = NamedAction(QStringLiteral("ColorSelectItem"));
+        gallery->setMenu(fTreeMenus->ColorMenu());
+        connect(gallery, &QAction::triggered, this, [gallery] {
+            if (QMenu *m = gallery->menu())
+                m->popup(QCursor::pos());
+        });
+    }
+    fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
+    setMenuWidget(fRibbon);
+    if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
+        fEditorFrames->InstallRibbonMacros(macros->Bar());
+    new TFirstShow(fRibbon, [this] {
+        QTimer::singleShot(0, this, [this] {
+            // The last figure: where the trees' rows start, under the ribbon and the captions.
+            const int trees = fPhraseViews ? fPhraseViews->DirTree()->mapTo(this, QPoint(0, 0)).y() : fRibbon->height();
+            DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high, %4 px to the trees")
+                      .arg(fRibbon->count())
+                      .arg(fRibbon->tabBar()->height())
+                      .arg(fRibbon->height())
+                      .arg(trees),
+                  0);
+        });
+    });
+    // Where a tab's buttons are, once laid out (the debug log of the display
+    // runs); again after the tab's row of groups scrolled.
+    const auto logButtons = [this](int Index) {
+        QTimer::singleShot(0, this, [this, Index] {
+            if (fRibbon->currentIndex() != Index)
+                return;
+            QStringList where;
+            for (QToolButton *b : fRibbon->widget(Index)->findChildren<QToolButton *>()) {
+                if (!b->isVisible())
+                    continue;
+                const QString name = b->defaultAction() ? b->defaultAction()->objectName() : b->objectName();
+                const QPoint c = b->mapTo(this, b->rect().center());
+                where << QStringLiteral("%1 %2,%3").arg(name).arg(c.x()).arg(c.y());
+            }
+            DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
+        });
+    };
+    connect(fRibbon, &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
+        if (Index < 0)
+            return;
+        DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
+        logButtons(Index);
+    });
+    for (int i = 0; i < fRibbon->count(); ++i)
+        if (auto *scroll = qobject_cast<QScrollArea *>(fRibbon->widget(i))) {
+            auto *settle = new QTimer(scroll);
+            settle->setSingleShot(true);
+            settle->setInterval(100);
+            connect(settle, &QTimer::timeout, this, [this, logButtons, i] { logButtons(i); });
+            connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, settle,
+                    qOverload<>(&QTimer::start));
+        }
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (Now && fPhraseViews &&
+            (Now == fPhraseViews->DirTree() || Now == fPhraseViews->PhrasesTree() ||
+             (fMainPopups && Now == fMainPopups->ListTree)))
+            UpdateMenuStatesFocused();
+    });
+    InstallSplitterLimits();
+    CreateViewCommands();
+    CreateModeCommands();
+    // The window hears of the menu loops of its menus while it is active.
+    new TPopupListWatch(
+        [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateClipboardActions(); });
+}
+
+bool TqozMWnd4::ListViewMode() const
+{
+    return fMainPopups && fMainPopups->ListTree && fMainPopups->ListTree->isVisible();
+}
+
+void TqozMWnd4::UpdateMenuStatesFocused()
+{
+    if (!fPhraseViews)
+        return;
+    const int tree = ListViewMode() ? 2 : int(fPhraseViews->ActiveTree());
+    // The search list's own current entry while it shows.
+    TCustomQozData *node = nullptr;
+    if (tree == 2)
+        node = fMainPopups->ListModel->Item(fMainPopups->ListTree->currentIndex().row());
+    else
+        node = fPhraseViews->GetCurrentData(tree);
+    UpdateMenuStates(tree, node);
+}
+
+void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
+{
+    if (fClosing || !fAppLoaded || !fPhraseViews)
+        return;
+    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    const QString ui = QStringLiteral("UI");
+    TActionFacts A;
+    A.Tree = Tree;
+    A.TwoTrees = fPhraseViews->PhrasesTree()->isVisibleTo(fPhraseViews);
+    A.ListView = Tree == 2;
+    A.CurSortMode = fPhraseViews->Sort.CurSortMode;
+    A.NoSettings = fNoSettings;
+    A.ListSubfolders = fPhraseViews->ListSubfolders();
+    A.MultiSelection = fPhraseViews->SelectedItems(TPhraseViews::TTree(qBound(0, Tree, 1))).size() > 1;
+    A.HiddenSwitch = fCmd.doHidden;
+    A.doHidden = fCmd.doHidden;
+    A.LoadAllSQLData = fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
+    A.BackupCountSQL = fSettings.Int(QStringLiteral("Phrase File"), QStringLiteral("BackupCountSQL"));
+    A.HasManager = main != nullptr;
+    A.AllFilesReadOnly = main && main->AllFilesReadOnly();
+    A.ConfigAllowed = !main || main->GetConfigAllowed(false);
+    A.FilesCount = main ? main->FilesCount() : 0;
+    A.SyncFilesCount = main ? main->SyncFilesCount() : 0;
+    Q_UNUSED(ui);
+
+    TCustomQozData *N = Node, *I = Node;
+    if (I && I->IsLink() && Tree == 2)
+        if (TCustomQozData *target = I->LinkData())
+            N = target;
+    A.HasNode = Node != nullptr;
+    A.HasRecord = Node != nullptr;
+    A.HasI = I != nullptr;
+    A.HasN = N != nullptr;
+    A.ParentRow = false;
+    if (Tree == 1 && Node && fPhraseViews->ListModel().Folder() &&
+        Node == fPhraseViews->ListModel().Folder()->ParentData() && Node != fPhraseViews->ListModel().Folder())
+        A.ParentRow = fPhraseViews->PhrasesTree()->currentIndex() == fPhraseViews->ListModel().UpIndex();
+    if (I) {
+        TCustomQozFolder *iFolder = nullptr, *nFolder = nullptr;
+        FolderOf(I, iFolder);
+        FolderOf(N, nFolder);
+        TCustomQozFile *F = FileOf(I);
+        auto *x = dynamic_cast<TExtendedFile *>(I);
+        if (!x)
+            x = dynamic_cast<TExtendedFile *>(I->ParentFile());
+        A.Special = x != nullptr;
+        if (x) {
+            A.SpecialKind = x->ExType();
+            A.SpecialIsI = I == x;
+            A.NIsSpecial = N == x;
+            A.SpecialReadOnly = x->GetReadOnly(false);
+            A.SpecialSQLite = x->IsSQLite();
+            A.SpecialClearOnExit = x->ClearOnExit();
+            A.SpecialToolbar = x->ToolbarVisible();
+            A.SpecialPassOn = x->PassEnabled();
+            A.SpecialCanDelete = !x->GetReadOnly(false);
+            A.SpecialCanMove = x->CheckCanMove();
+            A.SpecialHasPrev = x->PrevData() != nullptr;
+            A.SpecialHasNext = x->NextData() != nullptr;
+        }
+        A.IFile = I->IsFileNode();
+        A.IMainFile = I->DataType() == dtMainFile;
+        A.IFolder = iFolder != nullptr;
+        A.ILink = I->IsLink();
+        A.IPhraseOrFolderKind = I->DataType() == dtPhrase || I->DataType() == dtFolder;
+        A.IRemoved = I->DataRemoved();
+        A.Trash = iFolder && I->IsTrashFolder();
+        A.InTrash = I->IsInTrash();
+        A.Imported = !A.Trash && !A.InTrash && I->IsTextExpander();
+        A.MobileI = I->IsMobile();
+        A.MobileN = A.MobileI && N && N->IsMobile();
+        A.Template = iFolder ? I->IsTemplate() : I->ParentData() && I->ParentData()->IsTemplate();
+        A.Dynamic = iFolder ? I->DataType() == dtDynamicFolder
+                            : I->ParentData() && I->ParentData()->DataType() == dtDynamicFolder;
+        A.Separator = !iFolder && I->DataType() == dtSeparator;
+        const bool fileIdle = !F || (!F->LoadingFromFile() && !F->IsFileClearing() &&
+                                     !(dynamic_cast<TQozFile *>(F) && static_cast<TQozFile *>(F)->IsSaving()));
+        A.CanChange = N && N->CheckCanChange(false, false) && fileIdle;
+        A.CanChangeI = I->CheckCanChange(false, false);
+        A.CanCreate = iFolder ? I->CheckCanChange(false, true) && !I->DataRemoved() && fileIdle && !A.Dynamic
+                              : I->CheckCanChange(false, true) && I->CheckCanCreateSQL() && fileIdle;
+        A.CanMove = I->CheckCanMove();
+        A.CanCopy = I->CheckCanCopy();
+        A.CanSort = I->CheckCanSort();
+        A.CanExport = I->CheckCanExport();
+        A.CanChangeLinkI = I->CheckCanChangeLink();
+        A.OtherFolders = main && main->FindAnyFolderCount(I, 2, true, true);
+        A.HasPrev = I->PrevData() && !dynamic_cast<TExtendedFile *>(I->PrevData());
+        A.HasNext = I->NextData() && !(F && I->NextData() == F->GetTrashFolder());
+        A.IFolderTagNegative = true;
+        A.IFileReadOnly = A.IFile && !A.IMainFile && F && F->GetReadOnly(true);
+        if (N) {
+            A.NFolder = nFolder != nullptr;
+            A.NFile = N->IsFileNode();
+            A.NMainFile = N->DataType() == dtMainFile;
+            auto *nFile = dynamic_cast<TQozFile *>(N->ParentFile());
+            A.NFileSpecial = nFile && nFile->DataType() == dtExtendedFile;
+            A.NFileBlocked = nFile && nFile->BlockReason() != 0;
+            if (auto *qf = dynamic_cast<TQozFile *>(N))
+                A.NHasFile = qf->HasFile();
+            A.NCanRead = N->CheckCanRead();
+            A.NIsData = N->AsData() != nullptr;
+            if (TQozData *d = N->AsData())
+                A.NAppsEnabled = d->AppsEnabled();
+            A.NPhrase = N->DataType() == dtPhrase;
+            if (A.NPhrase)
+                A.NViewModeBelow2 = static_cast<TQozPhrase *>(N)->StoredViewMode() < 2;
+            A.NInOpenSQL = N->IsSQL();
+            // A local database keeps versions only once the item was changed.
+            if (!nFolder && N->IsSQLite())
+                if (TQozData *d = N->AsData())
+                    A.NHasHistory = d->HasHistory();
+            if (nFolder) {
+                A.NChildCount = nFolder->Count();
+                for (TCustomQozData *c = nFolder->FirstChild(); c && !A.NChildrenReadable; c = c->NextData())
+                    A.NChildrenReadable = c->CheckCanRead();
+                A.NActive = nFolder->Active();
+                A.NShowInPopup = nFolder->ShowInPopup();
+                A.NCanTogglePopup = nFolder->CanTogglePopup();
+                A.NCanExport = nFolder->CanExport();
+                A.NToolbarVisible = nFolder->ToolbarVisible();
+                A.NPermissions = nFolder->Permissions() && !nFolder->Permissions()->Empty();
+                A.NInPrivateFolder = nFolder->InPrivateFolder();
+                A.NSortField = nFolder->SortField();
+                A.NSortMode = nFolder->SortMode();
+                A.NSortDescending = nFolder->SortDir();
+            } else if (N->ParentData()) {
+                A.NParentToolbarVisible = N->ParentData()->ToolbarVisible();
+            }
+        }
+        GatherFileFacts(A, I, F, main);
+        A.FSyncResultOwn = F && fLastSyncResult != 0 && fLastSyncFile == F;
+    }
+    const TActionStates states = ComputeActionStates(A);
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        QAction *a = NamedAction(it.key());
+        const TActionState &s = it.value();
+        if (s.Enabled)
+            a->setEnabled(*s.Enabled);
+        if (s.Visible)
+            a->setVisible(*s.Visible);
+        if (s.Checked) {
+            a->setCheckable(true);
+            a->setChecked(*s.Checked);
+        }
+        if (s.Tag >= 0) {
+            SetObjectTag(a, s.Tag);
+            a->setText(CaptionOf(s.Tag, a->text()));
+        }
+        if (s.Image >= 0)
+            a->setProperty("imageIndex", s.Image);
+    }
+    // A blocked database offers its copy, a copy on show offers the refresh.
+    if (const int notice = ActionNoticeMode(A, fStatusBarHintMode); notice >= 0)
+        SetStatusBarHintMode(notice);
+    // The private action's hint names who may change the folder.
+    QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
+    TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;
+    if (priv->isChecked() && nFolder && main)
+        priv->setToolTip(priv->text() + QStringLiteral("\n\n") +
+                         WritePermissionSummary(nFolder->Permissions(), main->GetUserName(), main->GetUserName(),
+                                                [](int Id) { return AppLanguage().TranslateStr(Id); }, QString()));
+    else
+        priv->setToolTip(priv->text());
+    static const char *const kRoutes[] = {"none", "special", "tree", "read-only file", "list"};
+    QAction *newPhrase = NamedAction(QStringLiteral("NewPhraseAct"));
+    QStringList path;
+    for (TCustomQozData *n = I; n && n->DataType() != dtMainFile; n = n->ParentData())
+        path.prepend(n->NonEmptyDescription());
+    DoLog(QStringLiteral("Menu states: %1 %2; new phrase %3, delete %4")
+              .arg(QLatin1String(kRoutes[ActionRoute(A)]), path.join(u'/'),
+                   newPhrase->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
+              .arg(ObjectTag(NamedAction(QStringLiteral("DelAct")))),
+          0);
+    const TActionRoute route = ActionRoute(A);
+    if (route != arNone) {
+        if (route != arList)
+            UpdateClipboardActions();
+        UpdateTrashColumns();
+    }
+    // With the phrase editor shown its view mode decides the content group.
+    UpdateRibbonBars(PhraseFrameShown(fEditorFrames, this) ? fEditorFrames->PhraseFrame()->ViewMode() : 255);
+}
+
+void TqozMWnd4::UpdateClipboardActions()
+{
+    if (!fPhraseViews)
+        return;
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    const bool nodes =
+        mime && (mime->hasFormat(QLatin1String(kClipboardXmlFormat)) || mime->hasUrls());
+    // A clipboard that took other data ends a pending cut.
+    if (!nodes && fItemMoves && fItemMoves->IsCutting)
+        fItemMoves->ClearCutList();
+    TCustomQozData *I = fPhraseViews->GetCurrentData();
+    const bool trash = I && I->DataType() == dtFolder && I->IsTrashFolder();
+    const bool inTrash = I && I->IsInTrash();
+    const bool change = I && I->CheckCanChange(false, false);
+    NamedAction(QStringLiteral("CutNodeAct"))->setEnabled(I && !I->IsFileNode() && change && !trash && !inTrash);
+    NamedAction(QStringLiteral("CopyNodeAct"))
+        ->setEnabled(I && I->CheckCanRead() && !I->IsFileNode() && !trash && !inTrash);
+    NamedAction(QStringLiteral("PasteNodeAct"))->setEnabled(I && change && nodes && !trash && !inTrash);
+    const QWidget *focus = QApplication::focusWidget();
+    const bool editing = focus && focus->window() == this && fEditorFrames &&
+                         (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit") ||
+                          fEditorFrames->HTMLViewFocused());
+    for (const auto &[edit, node] : {std::pair{"EditCut", "CutNodeAct"}, {"EditCopy", "CopyNodeAct"},
+                                     {"EditPaste", "PasteNodeAct"}})
+        NamedAction(QLatin1String(edit))
+            ->setEnabled(editing || NamedAction(QLatin1String(node))->isEnabled());
+    NamedAction(QStringLiteral("EditPaste2"))->setEnabled(editing && mime && (mime->hasText() || mime->hasHtml()));
+}
+
+void TqozMWnd4::UpdateTrashColumns()
+{
+    if (!fPhraseViews || fPhraseViews->PhrasesTree()->isHidden())
+        return;
+    TCustomQozData *folder = fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree);
+    if (!folder)
+        return;
+    const bool trash = (folder->DataType() == dtFolder && folder->IsTrashFolder()) || folder->IsInTrash();
+    const TTrashColumnTags tags = TrashColumnTags(trash);
+    TFolderContentsModel &m = fPhraseViews->ListModel();
+    m.SetColumnCaption(4, CaptionOf(tags.Column4, trash ? QStringLiteral("Date deleted") : QString()));
+    m.SetColumnCaption(7, CaptionOf(tags.Column7, trash ? QStringLiteral("Deleted by") : QString()));
+}
+
+void TqozMWnd4::UpdateRibbonBars(int Mode)
+{
+    if (!fRibbon || !fPhraseViews)
+        return;
+    TCustomQozData *I = fPhraseViews->GetCurrentData();
+    const bool trash = I && ((I->DataType() == dtFolder && I->IsTrashFolder()) || I->IsInTrash());
+    const QStringList main = {QStringLiteral("InsertRecordBar"), QStringLiteral("EditRecordsBar"),
+                              QStringLiteral("ClbRecordsBar"), QStringLiteral("ImportExportBar")};
+    fRibbon->ShowGroup(QStringLiteral("TrashBar"), trash);
+    if (trash) {
+        for (const QString &g : main)
+            fRibbon->ShowGroup(g, false);
+        fRibbon->ShowGroup(QStringLiteral("SQLLangBar"), false);
+        fRibbon->ShowGroup(QStringLiteral("SyncBar"), false);
+        return;
+    }
+    for (const QString &g : main)
+        fRibbon->ShowGroup(g, true);
+    fRibbon->ShowGroup(QStringLiteral("ViewContentBar"),
+                       I && PhraseFrameShown(fEditorFrames, this) && (Mode == 0 || Mode == 1));
+    TCustomQozFile *file = I ? I->ParentFile() : nullptr;
+    fRibbon->ShowGroup(QStringLiteral("SQLLangBar"),
+                       I && I->IsSQL() && file && !file->LoadedFromCache() && file->DataType() != dtExtendedFile);
+    if (I)
+        fRibbon->ShowGroup(QStringLiteral("SyncBar"),
+                           I->IsSQLite() && NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+}
+
+} // namespace bvx

@@ -1,0 +1,94 @@
+// "Refresh" and "Refresh All": phrase files read again from their storage.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/named_commands.h"
+
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
+#include "ui/optional_messages.h"
+
+#include <QAction>
+#include <QGuiApplication>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The hourglass while a file reloads, taken back also when the reload fails.
+struct TWaitCursor {
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TqozMWnd4::CreateRefreshActions()
+{
+    const auto on = [this](const char *Name, int TextId, const char *Fallback, QKeySequence Key,
+                           auto Handler) {
+        const QString t = AppLanguage().TranslateStr(TextId);
+        ConnectNamedCommand(*this, Name,
+                            t.isEmpty() || t == QStringLiteral("T%1").arg(TextId)
+                                ? QString::fromLatin1(Fallback)
+                                : t,
+                            Handler, Key);
+    };
+    on("RefreshAct", 2933, "Refresh", QKeySequence(Qt::Key_F5), [this] { RefreshActExecute(); });
+    on("RefreshAllAct", 2840, "Refresh All", QKeySequence(Qt::SHIFT | Qt::Key_F5),
+       [this] { RefreshAllActExecute(); });
+}
+
+bool TqozMWnd4::RefreshActExecute()
+{
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (!item)
+        return false;
+    auto *file = dynamic_cast<TQozFile *>(item->ParentFile());
+    if (!file)
+        return false;
+    // A local file's edits are lost by reading it again; a database holds
+    // them already.
+    if (file->Modified() && file->QozFileType() != ftSQL && ShowOptionalMsgDlg(30) == mrNo)
+        return false;
+    DoLog(QStringLiteral("Refresh: ") + file->Description(), 3);
+    StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
+    bool done = false;
+    {
+        TWaitCursor wait;
+        done = file->Refresh(true);
+    }
+    StopWaitProgress();
+    return done;
+}
+
+void TqozMWnd4::RefreshAllActExecute()
+{
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    if (!fPhraseFiles)
+        return;
+    DoLog(QStringLiteral("Refresh all"), 3);
+    StartWaitProgress(QString(), false, 0);
+    {
+        TWaitCursor wait;
+        TMainFile &main = fPhraseFiles->MainFile();
+        QList<TQozFile *> files;
+        for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
+            if (auto *f = dynamic_cast<TQozFile *>(d))
+                files << f;
+        for (TQozFile *f : files)
+            f->Refresh(true);
+    }
+    StopWaitProgress();
+}
+
+} // namespace bvx

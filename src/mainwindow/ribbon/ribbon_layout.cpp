@@ -1,0 +1,559 @@
+#include "mainwindow/ribbon/ribbon_layout.h"
+
+#include "ui/dpi_icons.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace bvx
+{
+
+namespace
+{
+
+constexpr TActionEntry kActions[] = {
+    // Files.
+    {"SaveAct", 0, "Save all"},
+    {"SaveAsAct", 0, "Save as"},
+    {"NewLocalFileAct", 0, "New phrase file"},
+    {"NewNetworkFileAct", 0, "New network file"},
+    {"NewURLFileAct", 0, "New web file"},
+    {"NewFTPFileAct", 0, "New FTP file"},
+    {"NewSQLFileAct", 0, "New database"},
+    {"NewAndroidFileAct", 0, "New mobile file"},
+    {"OpenLocalFileAct", 0, "Open phrase file"},
+    {"OpenNetworkFileAct", 0, "Open network file"},
+    {"OpenURLFileAct", 0, "Open web file"},
+    {"OpenFTPFileAct", 0, "Open FTP file"},
+    {"OpenSQLFileAct", 0, "Open database"},
+    {"OpenTE5FileAct", 0, "Open snippet file"},
+    {"OpenAndroidFileAct", 0, "Open mobile file"},
+    {"DelFileAct", 0, "Close file"},
+    {"PassAct", 1930, "Password"},
+    {"ManageLevelsAct", 0, "Content levels"},
+    {"RestoreBackupAct", 2915, "Restore backup"},
+    {"BackupAct", 0, "Back up"},
+    {"RestoreAct", 0, "Restore"},
+    {"OptimizeAct", 0, "Optimize database"},
+    {"OfflineAct", 0, "Work offline"},
+    {"OfflineRibbonAct", 3098, "Work offline"},
+    {"FolderPropsAct", 0, "Properties"},
+    // Synchronisation.
+    {"SyncCloudDBAct", 3930, "Synchronize"},
+    {"StopSyncCloudAct", 0, "Stop synchronizing"},
+    {"SyncUsersAct", 0, "Users"},
+    {"SyncOptsAct", 0, "Sync options"},
+    {"ScanCloudsAct", 0, "Find shared files"},
+    {"ForceSyncFolderAct", 0, "Synchronize folder"},
+    {"SyncAllAct", 0, "Synchronize all"},
+    {"SyncLogAct", 0, "Sync log"},
+    // New items.
+    {"NewPhraseAct", 252, "New phrase"},
+    {"NewFolderAct", 251, "New folder"},
+    {"NewFolderParentAct", 0, "New folder in parent"},
+    {"NewFolderSelectTargetAct", 0, "New folder in..."},
+    {"NewDynFolderAct", 0, "New dynamic folder"},
+    {"NewTemplateFolderAct", 0, "New template folder"},
+    {"TemplateFolderAct", 0, "Template folder"},
+    {"NewPhraseSelectTargetAct", 0, "New phrase in..."},
+    {"NewVarAct", 0, "New variable"},
+    {"NewDocPhraseAct", 0, "New document phrase"},
+    {"NewBmpPhraseAct", 0, "New picture phrase"},
+    {"NewRTFPhraseAct", 0, "New formatted phrase"},
+    {"NewHTMLPhraseAct", 0, "New HTML phrase"},
+    {"NewMacroAct", 0, "New macro"},
+    {"NewSepAct", 0, "New separator"},
+    {"NewPhraseLinkAct", 0, "New link"},
+    {"NewItem", 0, "New"},
+    {"FromTemplateItem", 0, "From template"},
+    // Editing items.
+    {"RenameAct", 0, "Rename"},
+    {"SetHintAct", 0, "Set hint"},
+    {"DelAct", 258, "Delete"},
+    {"DeleteItem", 258, "Delete"},
+    {"DeleteTrashItem", 0, "Delete"},
+    {"UpAct", 0, "Move up"},
+    {"DownAct", 0, "Move down"},
+    {"MoveAct", 0, "Move to..."},
+    {"DuplicateAct", 0, "Duplicate"},
+    {"SplitAct", 0, "Split"},
+    {"MergeItem", 0, "Merge"},
+    {"JumpToLinkItemAct", 0, "Jump to item"},
+    {"ActiveAct", 0, "Active"},
+    {"ShowInPopupAct", 0, "Show in pop-up menus"},
+    {"FloatDataAct", 2875, "Show as floating toolbar"},
+    {"TextAddAct", 0, "Add text"},
+    {"ColorAct", 0, "Color"},
+    {"ColorSelectItem", 1037, "Color"},
+    {"HistoryAct", 1040, "History"},
+    {"TranslateItem", 0, "Translate"},
+    {"ExtendedFunctionsItem", 0, "More functions"},
+    {"FindRepAct", 0, "Find and replace"},
+    {"DelDuplicatesAct", 0, "Delete duplicates"},
+    {"AppToggleAct", 0, "Restrict to applications"},
+    {"AccessItem", 0, "Access rights"},
+    {"PrivateAllAct", 0, "Everyone"},
+    {"PrivateMoreAct", 0, "Users and groups..."},
+    {"PrivateMeAct", 0, "Only me"},
+    {"PrivateGroupAct", 0, "My group"},
+    {"PrivateToggleAct", 0, "Private"},
+    // Clipboard.
+    {"CutNodeAct", 0, "Cut"},
+    {"CopyNodeAct", 0, "Copy"},
+    {"PasteNodeAct", 0, "Paste"},
+    {"EditCut", 0, "Cut"},
+    {"EditCopy", 0, "Copy"},
+    {"EditPaste", 0, "Paste"},
+    {"EditPaste2", 3117, "Paste as plain text"},
+    // Trash.
+    {"EmptyTrashAct", 0, "Empty trash"},
+    {"EmptyTrash2Act", 0, "Empty trash"},
+    {"RestoreFromTrashAct", 0, "Restore"},
+    {"RestoreAllFromTrashAct", 0, "Restore all"},
+    // Import and export.
+    {"ImportMenu", 0, "Import"},
+    {"ImportAct", 0, "Import"},
+    {"ImportFileAct", 0, "Import phrase file"},
+    {"ImportSQLAct", 0, "Import database"},
+    {"ImportAHKAct", 0, "Import hotkey scripts"},
+    {"ImportDAAct", 0, "Import text lists"},
+    {"ImportDirAct", 0, "Import folder"},
+    {"TextExpImportAct", 0, "Import snippets"},
+    {"GhostAct", 0, "Import typed texts"},
+    {"ImpWizAct", 0, "Import wizard"},
+    {"ImportWordAct", 0, "Import AutoCorrect"},
+    {"ImportWordTextAct", 0, "Import document"},
+    {"OLImportAct", 0, "Import mail texts"},
+    {"ExcelImportAct", 0, "Import spreadsheet"},
+    {"ExportAct", 0, "Export"},
+    {"ExportActRibbon", 0, "Export"},
+    {"Export1", 0, "Export"},
+    {"ExportTextFileAct", 0, "Export as text file"},
+    {"ExportEmailAct", 0, "Send by e-mail"},
+    {"CSVAct", 0, "Export as CSV"},
+    {"HTMLExpAct", 0, "Export as HTML"},
+    {"ExcelExportAct", 0, "Export as spreadsheet"},
+    {"PrintAct", 0, "Print"},
+    {"PrintSelAct", 0, "Print selection"},
+    // Sorting.
+    {"SortItem", 0, "Sort"},
+    {"SortPosItem", 0, "By position"},
+    {"SortDescItem", 0, "By description"},
+    {"SortDescLengthItem", 0, "By description length"},
+    {"SortTextItem", 0, "By text"},
+    {"SortTextLengthItem", 0, "By text length"},
+    {"SortCreatedItem", 0, "By creation date"},
+    {"SortModItem", 0, "By modification date"},
+    {"SortLastUsedItem", 0, "By last use"},
+    {"SortUsedCountItem", 0, "By use count"},
+    {"SortAscItem", 0, "Ascending"},
+    {"SortDescendingItem", 0, "Descending"},
+    // Special files.
+    {"ClearItem", 0, "Clear"},
+    {"Export3", 0, "Export"},
+    {"Delete3", 0, "Delete"},
+    {"Active1", 0, "Active"},
+    // View.
+    {"OneTreeAct", 0, "1 Tree"},
+    {"TwoTreesAct", 0, "2 Trees"},
+    {"ListSubfoldersToggleAct", 0, "List subfolders"},
+    {"LevelsMenu", 0, "Levels"},
+    {"ShowComsAct", 0, "Comments"},
+    {"FontBiggerAct", 0, "Bigger"},
+    {"FontSmallerAct", 0, "Smaller"},
+    {"FontDefaultAct", 0, "Default size"},
+    {"FullMacrosAct", 0, "Full macros"},
+    {"WrapAct", 0, "Word wrap"},
+    {"GutterAct", 0, "Line numbers"},
+    {"SynAct", 0, "Syntax colors"},
+    {"RulersAct", 0, "Rulers"},
+    {"CharsAct", 0, "Special characters"},
+    {"SyntaxAct", 0, "Spelling"},
+    {"ExpertAct", 8, "Expert Mode"},
+    // Help.
+    {"AboutAct", 572, "About"},
+    {"StatsAct", 0, "Statistics"},
+    {"SupportAct", 718, "Support"},
+};
+
+struct TIconDef {
+    const char *Action, *Icon;
+};
+// Pictures of the ribbon's buttons, from the desktop's icon theme.
+constexpr TIconDef kIcons[] = {
+    {"SaveAct", "document-save"}, {"SaveAsAct", "document-save-as"},
+    {"NewLocalFileAct", "document-new"}, {"OpenLocalFileAct", "document-open"},
+    {"DelFileAct", "window-close"}, {"NewPhraseAct", "document-new"},
+    {"NewFolderAct", "folder-new"}, {"NewSepAct", "list-add"},
+    {"RenameAct", "document-edit"}, {"DelAct", "edit-delete"},
+    {"UpAct", "go-up"}, {"DownAct", "go-down"},
+    {"CutNodeAct", "edit-cut"}, {"CopyNodeAct", "edit-copy"}, {"PasteNodeAct", "edit-paste"},
+    {"EmptyTrash2Act", "user-trash"}, {"RestoreFromTrashAct", "edit-undo"},
+    {"RestoreAllFromTrashAct", "edit-redo"}, {"ManageLevelsAct", "view-list"},
+    {"HistoryAct", "document-open-recent"}, {"OfflineRibbonAct", "network-offline"},
+    {"ColorSelectItem", "format-fill-color|color-fill|preferences-desktop-color"},
+    {"SyncCloudDBAct", "view-refresh"}, {"StopSyncCloudAct", "process-stop"},
+    {"SyncAllAct", "emblem-synchronizing"}, {"ImportAct", "folder-download"},
+    {"ExportActRibbon", "document-send"}, {"CSVAct", "x-office-spreadsheet"},
+    {"PrintAct", "document-print"}, {"WrapAct", "format-justify-fill"},
+    {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
+    {"RulersAct", "view-grid"}, {"rvActionFontBold1", "format-text-bold"},
+    {"rvActionFontItalic1", "format-text-italic"}, {"rvActionFontUnderline1", "format-text-underline"},
+    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
+    {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
+    {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
+    {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"}, {"OneTreeAct", "view-dual"},
+    {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
+    {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"}, {"ExpertAct", "preferences-system"},
+    {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"}, {"SupportAct", "help-faq"},
+    {"SortItem", "view-sort-ascending"}, {"SortAscItem", "view-sort-ascending"},
+    {"SortDescendingItem", "view-sort-descending"},
+};
+
+struct TGroupDef {
+    const char *Name;
+    int Tag;
+    const char *Caption;
+    std::initializer_list<const char *> Actions;
+    std::initializer_list<const char *> More = {}; // under the group's "More" button
+    // Pictures only, the captions in the tool tips: the text-formatting buttons,
+    // known by their pictures, and the macro groups keep the Edit tab within
+    // the width of a common screen.
+    bool Compact = false;
+};
+
+struct TTabDef {
+    const char *Name;
+    int Tag;
+    const char *Caption;
+    std::initializer_list<TGroupDef> Groups;
+};
+
+const std::array<TTabDef, 4> &RibbonTabs()
+{
+    static const std::array<TTabDef, 4> tabs = {{
+        {"RibbonTabPhrases", 3001, "Phrases",
+         {{"InsertRecordBar", 3010, "New",
+           {"NewPhraseAct", "NewFolderAct", "NewSepAct"},
+           {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct", "NewDynFolderAct"}},
+          {"EditRecordsBar", 3011, "Edit",
+           {"RenameAct", "DelAct", "UpAct", "DownAct", "ColorSelectItem"},
+           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
+            "ChangeFormatAct", "FindRepAct"}},
+          {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
+          {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
+          {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}, {"OptimizeAct"}},
+          {"SyncBar", 3013, "Synchronize", {"SyncCloudDBAct", "StopSyncCloudAct", "SyncAllAct"}},
+          {"ImportExportBar", 3014, "Import and export", {"ImportAct", "ExportActRibbon", "CSVAct", "PrintAct"}},
+          {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
+           {"RestoreBackupAct"}}}},
+        {"RibbonTabEdit", 3004, "Edit",
+         {{"FontBar", 3021, "Font",
+           {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "FontBiggerAct", "FontSmallerAct"},
+           {"rvActionFontStrikeout1", "RVETextrvActionSubscript1", "RVETextrvActionSuperscript1", "rvActionFonts1",
+            "RVETextrvActionFontColor1", "RVETextrvActionFontBackColor", "FontDefaultAct"},
+           true},
+          {"ParaBar", 3022, "Paragraph",
+           {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1", "rvActionParaBullets1"},
+           {"rvActionAlignJustify1", "rvActionParaNumbering1", "RVEParagraphrvActionIndentInc1",
+            "RVEParagraphrvActionIndentDec1", "RVEParagraphrvActionParaColor1"},
+           true},
+          {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1", "rvActionInsertTable1"}},
+          // Filled by the macro menus.
+          {"MacrosBar", 3024, "Macros", {}, {}, true}}},
+        {"RibbonTabView", 3002, "View",
+         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu",
+                                     "ExpertAct"}},
+          // How the editor shows a phrase.
+          {"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
+          {"ZoomBar", 3025, "Zoom", {}}}},
+        {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
+    }};
+    return tabs;
+}
+
+// A group's tool bar shows every button it has: the ribbon scrolls instead.
+class TRibbonBar : public QToolBar
+{
+public:
+    using QToolBar::QToolBar;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// A tab's row of groups. Wider than the window, it scrolls sideways; room for
+// the scroll bar is kept below the groups' captions, so the bar is never laid
+// over them and the ribbon keeps its height whether it shows or not.
+class TRibbonPage : public QScrollArea
+{
+public:
+    explicit TRibbonPage(QWidget *Parent) : QScrollArea(Parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+};
+
+QString Translated(int Tag, const char *Caption)
+{
+    const QString t = Tag > 0 ? AppLanguage().TranslateStr(Tag) : QString();
+    return t.isEmpty() ? QString::fromUtf8(Caption) : t;
+}
+
+} // namespace
+
+QString ActionIconName(const QString &Action)
+{
+    for (const TIconDef &d : kIcons)
+        if (Action == QLatin1String(d.Action))
+            return QLatin1String(d.Icon);
+    return {};
+}
+
+bool ActionIconThemed(const QString &Action)
+{
+    return Action != QLatin1String("HistoryAct");
+}
+
+QIcon ThemedIcon(const QString &ThemeName, bool Dark)
+{
+    // The theme's pictures where the desktop names no icon theme (ThemeIconImage sets it up).
+    static const bool searchPaths = [] {
+        (void)ThemeIconImage(QStringLiteral("BUTTON_ICON_2"), 16);
+        return true;
+    }();
+    (void)searchPaths;
+    // The one-colour form first: the ribbon's pictures look alike and can be drawn light.
+    // "a|b": b where the theme has no a.
+    QIcon icon;
+    for (const QString &name : ThemeName.split(u'|')) {
+        icon = QIcon::fromTheme(name + QStringLiteral("-symbolic"));
+        if (icon.isNull())
+            icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            break;
+    }
+    if (icon.isNull() || !Dark)
+        return icon;
+    // The theme's dark-grey symbolic shapes, drawn in a light grey.
+    QIcon light;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pm = icon.pixmap(QSize(size, size));
+        if (pm.isNull())
+            continue;
+        QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), QColor(0xE6, 0xE6, 0xE6));
+        p.end();
+        light.addPixmap(QPixmap::fromImage(img));
+    }
+    return light;
+}
+
+void ApplyActionIcons(const std::function<QAction *(const QString &)> &Named, bool Dark)
+{
+    for (const TIconDef &d : kIcons) {
+        const QString action = QLatin1String(d.Action);
+        if (QAction *a = Named(action))
+            a->setIcon(ThemedIcon(QLatin1String(d.Icon), Dark && ActionIconThemed(action)));
+    }
+}
+
+QString RibbonImageName(int Index)
+{
+    switch (Index) {
+    case 18:
+        return QStringLiteral("document-new"); // new phrase
+    case 56:
+        return QStringLiteral("x-office-calendar"); // date and time
+    case 57:
+        return QStringLiteral("input-keyboard"); // typing and output
+    case 58:
+        return QStringLiteral("accessories-text-editor"); // text functions
+    case 59:
+        return QStringLiteral("document-edit"); // input and forms
+    case 60:
+        return QStringLiteral("system-run"); // actions
+    case 61:
+        return QStringLiteral("edit-paste"); // clipboard
+    case 62:
+        return QStringLiteral("folder-documents"); // data and files
+    case 63:
+        return QStringLiteral("accessories-dictionary"); // phrases and logic
+    case 64:
+        return QStringLiteral("media-record"); // recorded actions
+    default:
+        return {};
+    }
+}
+
+QIcon RibbonImage(int Index, bool Dark)
+{
+    const QString name = RibbonImageName(Index);
+    return name.isEmpty() ? QIcon() : ThemedIcon(name, Dark);
+}
+
+TRibbonMacroTag SplitRibbonMacroTag(int Tag)
+{
+    TRibbonMacroTag t;
+    if (Tag < 0) {
+        t.Text = -Tag;
+        return t;
+    }
+    if (Tag < 3000) {
+        t.Kind = TRibbonMacroTag::rmMacro;
+        t.Macro = Tag - 1024;
+        return t;
+    }
+    const QString digits = QString::number(Tag);
+    t.Kind = TRibbonMacroTag::rmSubEntry;
+    t.SubEntry = digits.mid(1, 2).toInt();
+    t.Macro = digits.mid(3).toInt();
+    return t;
+}
+
+std::span<const TActionEntry> ActionCatalogue()
+{
+    return kActions;
+}
+
+TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption, QWidget *Parent)
+    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this))
+{
+    setObjectName(Name);
+    SetObjectTag(this, Tag);
+    fBar->setObjectName(Name + QStringLiteral("Tools"));
+    fBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fBar->setMovable(false);
+    fBar->setFloatable(false);
+    // As high as the row: the captions of all groups on one line.
+    fBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    fLabel->setAlignment(Qt::AlignHCenter);
+    fLabel->setEnabled(false);
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(2, 0, 0, 0);
+    auto *l = new QVBoxLayout;
+    l->setSpacing(0);
+    l->addWidget(fBar, 1);
+    l->addWidget(fLabel);
+    outer->addLayout(l);
+    // The group's right edge, hidden with it.
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    outer->addWidget(line);
+}
+
+void TRibbonGroup::SetCompact(bool On)
+{
+    fBar->setToolButtonStyle(On ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+}
+
+bool TRibbonGroup::Compact() const
+{
+    return fBar->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
+void TRibbonGroup::SetCaption(const QString &Text)
+{
+    fLabel->setText(Text);
+}
+
+TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent) : QTabWidget(Parent)
+{
+    setObjectName(QStringLiteral("Ribbon"));
+    setDocumentMode(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    for (const TTabDef &tab : RibbonTabs()) {
+        auto *scroll = new TRibbonPage(this);
+        scroll->setObjectName(QLatin1String(tab.Name));
+        SetObjectTag(scroll, tab.Tag);
+        auto *page = new QWidget(scroll);
+        auto *row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(6);
+        for (const TGroupDef &g : tab.Groups) {
+            auto *group = new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
+            group->SetCompact(g.Compact);
+            for (const char *a : g.Actions)
+                group->Bar()->addAction(Named(QLatin1String(a)));
+            if (g.More.size() > 0) {
+                auto *more = new QToolButton(group->Bar());
+                more->setObjectName(QLatin1String(g.Name) + QStringLiteral("More"));
+                more->setText(Translated(4455, "More"));
+                more->setPopupMode(QToolButton::InstantPopup);
+                more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                auto *menu = new QMenu(more);
+                for (const char *a : g.More)
+                    menu->addAction(Named(QLatin1String(a)));
+                more->setMenu(menu);
+                group->Bar()->addWidget(more);
+            }
+            row->addWidget(group);
+        }
+        row->addStretch(1);
+        scroll->setWidget(page);
+        addTab(scroll, Translated(tab.Tag, tab.Caption));
+    }
+}
+
+TRibbonGroup *TRibbon::Group(const QString &Name) const
+{
+    return findChild<TRibbonGroup *>(Name);
+}
+
+void TRibbon::ShowGroup(const QString &Name, bool Visible)
+{
+    if (TRibbonGroup *g = Group(Name))
+        g->setVisible(Visible);
+}
+
+bool TRibbon::GroupShown(const QString &Name) const
+{
+    const TRibbonGroup *g = Group(Name);
+    return g && !g->isHidden();
+}
+
+int TRibbon::TabIndex(const QString &Name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (widget(i)->objectName() == Name)
+            return i;
+    return -1;
+}
+
+void TRibbon::Translate()
+{
+    for (const TTabDef &tab : RibbonTabs()) {
+        const int i = TabIndex(QLatin1String(tab.Name));
+        if (i >= 0)
+            setTabText(i, Translated(tab.Tag, tab.Caption));
+        for (const TGroupDef &g : tab.Groups)
+            if (TRibbonGroup *group = Group(QLatin1String(g.Name))) {
+                group->SetCaption(Translated(g.Tag, g.Caption));
+                if (auto *more = group->findChild<QToolButton *>(QLatin1String(g.Name) +
+                                                                 QStringLiteral("More")))
+                    more->setText(Translated(4455, "More"));
+            }
+    }
+}
+
+} // namespace bvx

@@ -1,0 +1,97 @@
+// The bridge to the statistics writer: it starts with the statistics
+// database setting, items' actions are queued as entries, and its notices
+// reach the log.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/typing_stats.h"
+
+#include "database/sql_stats_thread.h"
+#include "foundation/system_users.h"
+#include "foundation/web_links.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasedata/file_services.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "ui/language.h"
+
+namespace bvx
+{
+
+namespace
+{
+
+// The writer's notices, all on the main thread.
+class TStatsOwner : public ISQLStatsOwner
+{
+public:
+    explicit TStatsOwner(TqozMWnd4 &W) : fW(W) {}
+    void SQLStatsServerLogMessage(const QString &M) override
+    {
+        fW.DoLog(QStringLiteral("SQL Stats Message: %1").arg(M), 0, true);
+    }
+    void SQLStatsServerErrMessage(const QString &M) override
+    {
+        fW.DoLog(QStringLiteral("SQL Stats Error: %1").arg(M), 0, true);
+    }
+    void SetSQLStatsConnected(bool Value) override { fW.SQLStatsConnected = Value; }
+    void SQLStatsDisconnect() override { fW.SQLStatsConnected = false; }
+
+private:
+    TqozMWnd4 &fW;
+};
+
+} // namespace
+
+void TqozMWnd4::InitSQLStatsServer()
+{
+    const QString location = fSettings.Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"));
+    if (fStatsShuttingDown || fClosing || StatsSQLConnection || location.isEmpty())
+        return;
+    if (!fStatsOwner)
+        fStatsOwner = std::make_unique<TStatsOwner>(*this);
+    const QString user = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
+    StatsSQLConnection = std::make_unique<TSQLStatsThread>(
+        fStatsOwner.get(), location, user, GetWorkgroupName(), QString(), fStats->Speed,
+        static_cast<long double>(fStats->Loan));
+    DoLog(QStringLiteral("Statistics writer started"), 3);
+}
+
+void TqozMWnd4::DeInitSQLStatsServer(bool ShuttingDown)
+{
+    if (ShuttingDown)
+        fStatsShuttingDown = true;
+    if (!StatsSQLConnection)
+        return;
+    std::unique_ptr<TSQLStatsThread> t = std::move(StatsSQLConnection);
+    t->Stop();
+    t.reset();
+    SQLStatsConnected = false;
+}
+
+void TqozMWnd4::SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData, const QString &ActionDataStr,
+                               int ActionData2, const QString &ActionDataStr2)
+{
+    if (!StatsSQLConnection)
+        return;
+    if (!AData) {
+        StatsSQLConnection->AddStatsEntry(Action, QString(), QString(), QString(), 0, 0, ActionData, ActionDataStr,
+                                          ActionData2, ActionDataStr2);
+        return;
+    }
+    TCustomQozFile *file = AData->ParentFile();
+    const QString guid = file ? file->GetFileGUID() : QString();
+    if (AData->DescNeedUpdate()) {
+        AData->SetDescNeedUpdate(false);
+        StatsSQLConnection->AddDescEntry(guid, AData->Description(), AData->IDStr());
+    }
+    TCustomQozData *parent = AData->ParentData();
+    const int parentType = file && file->DataType() == dtExtendedFile ? file->ExType() + 1 : 0;
+    StatsSQLConnection->AddStatsEntry(Action, guid, parent ? parent->IDStr() : QString(), AData->IDStr(), parentType,
+                                      AData->DataType(), ActionData, ActionDataStr, ActionData2, ActionDataStr2);
+}
+
+void TqozMWnd4::SupportActExecute()
+{
+    OpenWebPage(GetSupportURL(AppLanguage().CurLanguageID()));
+}
+
+} // namespace bvx

@@ -1,0 +1,946 @@
+// The main window's status bar: the line about the focused item, the notices
+// with their link, icon, progress bar and close button, and the clicks on it.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/status_text.h"
+#include "mainwindow/tray/typing_stats.h"
+#include "platform/desktop/secret_store.h"
+
+#include "editors/phrase_frame.h"
+#include "editors/spell_checker.h"
+#include "mainwindow/detail/editor_frames.h"
+
+#include "foundation/text_shortening.h"
+#include "foundation/value_codec.h"
+#include "foundation/web_links.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/trees/tree_models.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dpi_icons.h"
+#include "ui/language.h"
+#include "ui/text_format.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolButton>
+
+#include <optional>
+
+namespace bvx
+{
+
+namespace
+{
+
+int Scaled(const QWidget *W, int Size)
+{
+    const QScreen *s = W->screen();
+    const int dpi = s ? int(s->logicalDotsPerInch()) : 96;
+    return Size * dpi / 96;
+}
+
+// The three notice colours: normal, information (a finished run, a switch
+// that can go back on), attention (a warning); the dark look has deep tones
+// of them under light text.
+QColor NoticeColor(int Kind)
+{
+    if (DarkAppTheme) {
+        switch (Kind) {
+        case 2:
+            return QColor(0x26, 0x3d, 0x5c);
+        case 3:
+            return QColor(0x5c, 0x33, 0x2b);
+        default:
+            return QColor(0x52, 0x48, 0x1f);
+        }
+    }
+    switch (Kind) {
+    case 2: return QColor(0xdc, 0xec, 0xff);
+    case 3: return QColor(0xff, 0xe3, 0xdc);
+    default: return QColor(0xff, 0xf4, 0xc8);
+    }
+}
+
+QColor NoticeTextColor()
+{
+    return DarkAppTheme ? QColor(0xf0, 0xf0, 0xf0) : QColor(Qt::black);
+}
+
+// The bar reports where a mouse button comes up, for the hidden language switch.
+class TStatusBarMouse : public QObject
+{
+public:
+    explicit TStatusBarMouse(std::function<void(QMouseEvent *)> Up, std::function<void()> Click,
+                             QObject *Parent)
+        : QObject(Parent), fUp(std::move(Up)), fClick(std::move(Click))
+    {
+    }
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if (E->type() == QEvent::MouseButtonRelease) {
+            auto *m = static_cast<QMouseEvent *>(E);
+            fUp(m);
+            if (m->button() == Qt::LeftButton)
+                fClick();
+        }
+        return QObject::eventFilter(O, E);
+    }
+
+private:
+    std::function<void(QMouseEvent *)> fUp;
+    std::function<void()> fClick;
+};
+
+// Reports a widget's place whenever it moves or changes its size.
+class TGeometryLog : public QObject
+{
+public:
+    TGeometryLog(std::function<void(QWidget *)> Report, QWidget *Parent)
+        : QObject(Parent), fReport(std::move(Report))
+    {
+    }
+    bool eventFilter(QObject *O, QEvent *E) override
+    {
+        if ((E->type() == QEvent::Move || E->type() == QEvent::Resize ||
+             E->type() == QEvent::Show) &&
+            static_cast<QWidget *>(O)->isVisible())
+            fReport(static_cast<QWidget *>(O));
+        return QObject::eventFilter(O, E);
+    }
+
+private:
+    std::function<void(QWidget *)> fReport;
+};
+
+} // namespace
+
+void TqozMWnd4::CreateStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setAutoFillBackground(true);
+    fStatusLabel = new QLabel(bar);
+    fStatusLabel->setObjectName(QStringLiteral("StatusText"));
+    fStatusLabel->setTextFormat(Qt::RichText);
+    fStatusLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+    bar->addWidget(fStatusLabel, 1);
+    connect(fStatusLabel, &QLabel::linkActivated, this, [this](const QString &A) {
+        SkipStatusClick = true;
+        StatusBarAnchorClick(A);
+    });
+    connect(fStatusLabel, &QLabel::linkHovered, this, [this](const QString &A) {
+        // Over a link the click belongs to the link.
+        SkipStatusClick = !A.isEmpty();
+    });
+    auto *mouse = new TStatusBarMouse([this](QMouseEvent *E) { StatusBarMouseUp(E); },
+                                      [this] { StatusBarClick(); }, bar);
+    bar->installEventFilter(mouse);
+    fStatusLabel->installEventFilter(mouse);
+    if (fPhraseViews)
+        connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
+    // The editor's panels follow the focus within this window.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
+        if (!Now || Now->window() != this || !fEditorFrames)
+            return;
+        // The font bar edits the editor's selection: editing goes on there.
+        if (fFontBarGroup && fFontBarGroup->isAncestorOf(Now))
+            return;
+        TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+        SetInEditMode(frame && frame->isAncestorOf(Now));
+    });
+    // Without a Secret Service the secrets sit in a plain file: the user is
+    // told so, once a session, as soon as one is kept or read there.
+    TSecretStore::SetPlainFileNotice([self = QPointer<TqozMWnd4>(this), told = false](const QString &File) mutable {
+        if (told || !self)
+            return;
+        told = true;
+        QTimer::singleShot(0, self, [self, File] {
+            if (self)
+                self->ShowStatusNotice(
+                    3, XMLEscape(QStringLiteral("No Secret Service is running: secrets are stored unencrypted in %1")
+                                     .arg(QDir::toNativeSeparators(File))),
+                    false, QString(), QString());
+        });
+    });
+}
+
+void TqozMWnd4::SetStatusbarBarText(const QString &Html)
+{
+    if (fStatusLabel)
+        fStatusLabel->setText(Html);
+}
+
+QString TqozMWnd4::StatusBarText() const
+{
+    return fStatusLabel ? fStatusLabel->text() : QString();
+}
+
+void TqozMWnd4::SetStatusBarHintMode(int Mode)
+{
+    if (Mode == fStatusBarHintMode)
+        return;
+    if (Mode == 10)
+        fUpdatePending = true;
+    if (!StatusHintModeReplaces(fStatusBarHintMode, Mode))
+        return;
+    if (fStatusBarHintMode == 10) {
+        fUpdateStatusCheckMode = false;
+        fUpdatePending = false;
+        UpdateTrayMenu();
+    }
+    if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
+        return;
+    if (Mode == 2 && !dynamic_cast<TQozFile *>(fCurLevelFile))
+        return;
+    fStatusBarHintMode = Mode;
+    DoLog(QStringLiteral("Status notice %1").arg(Mode), 3);
+    switch (Mode) {
+    case 0:
+        ResetStatusBar();
+        break;
+    case 1:
+        ShowStatusNotice(1, XMLEscape(fStatusString), true, QString(), QString());
+        break;
+    case 2: {
+        // The database could not be opened; the copy of its last load is offered.
+        const auto *file = static_cast<TQozFile *>(fCurLevelFile);
+        const QDateTime copied = QFileInfo(file->CachePath()).lastModified();
+        ShowStatusNotice(
+            1,
+            FillText(
+                AppTextOr(
+                    3995,
+                    "The database cannot be opened. <a href=\"cache\">Show its copy</a> from %s"),
+                {XMLEscape(QLocale().toString(copied, QLocale::ShortFormat))}),
+            false, {}, {});
+        break;
+    }
+    case 3: ShowStatusNotice(1, AppTextOr(3703, "A newer phrase file is available."), false, {}, {}); break;
+    case 4: ShowStatusNotice(1, AppTextOr(3517, "Security software may slow down typing."), false, {}, {}); break;
+    case 5:
+        ShowStatusNotice(1, AppTextOr(3515, "Phrase files were found in your cloud folder. <a href=\"cloud\">Open</a>"),
+                         false, {}, {});
+        break;
+    case 6:
+        ShowStatusNotice(2, XMLEscape(SyncSummaryText()), false, {}, {});
+        break;
+    case 7:
+        ShowStatusNotice(
+            3,
+            AppTextOr(4490, "Some users of this shared phrase file run an older program version."),
+            false, {}, {});
+        break;
+    case 8:
+        ShowStatusNotice(1,
+                         AppTextOr(3923, "The backup folder is short of space. <a "
+                                         "href=\"backupfolder\">Show the folder</a>"),
+                         false, {}, {});
+        break;
+    case 9:
+        ShowStatusNotice(1, AppTextOr(3685, "Phrase files changed. <a href=\"refresh\">Refresh</a>"), false, {}, {});
+        if (CloseNotifStatusBtn) {
+            delete CloseNotifStatusBtn;
+            CloseNotifStatusBtn = nullptr;
+        }
+        break;
+    case 10:
+        UpdateTrayMenu();
+        ShowStatusNotice(1,
+                         fUpdateStatusCheckMode ? fUpdateStatusText
+                                                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
+                         false, QStringLiteral("software-update-available"), QString());
+        break;
+    case 11:
+        ShowStatusNotice(
+            1,
+            AppTextOr(4390, "Some folders of this file are hidden from you: you have no right "
+                            "to read them."),
+            false, QStringLiteral("dialog-information"), {});
+        break;
+    case 12: ShowStatusNotice(2, AppTextOr(925, "Typing is blocked."), false, {}, {}); break;
+    case 15:
+        ShowStatusNotice(1, AppTextOr(4480, "Welcome! <a href=\"wizard\">Set up the program</a>"),
+                         false, {}, {});
+        break;
+    case 16:
+    case 17:
+    case 18: {
+        const int n = Mode - 16;
+        const QString what = AppTextOr(330 + 2 * n, n == 0 ? "clipboard cache" : n == 1 ? "last used list" : "last sentences");
+        ShowStatusNotice(2,
+                         AppTextOr(877, "The %s was switched off. <a href=\"undo%d\">Switch it on again</a>")
+                             .replace(QLatin1String("%s"), what)
+                             .replace(QLatin1String("%d"), QString::number(n)),
+                         false, QStringLiteral("edit-undo"), QString());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgress,
+                                 const QString &IconName, const QString &ButtonCaption)
+{
+    QStatusBar *bar = statusBar();
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, NoticeColor(Color));
+    pal.setColor(QPalette::WindowText, NoticeTextColor());
+    bar->setPalette(pal);
+    ClearStatusExtras();
+    fStatusLabel->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+    SetStatusbarBarText(Text);
+    bar->setSizeGripEnabled(false);
+    fStatusBarMode = 0;
+    if (!IconName.isEmpty()) {
+        if (!NotifImg) {
+            NotifImg = new QLabel(bar);
+            NotifImg->setObjectName(QStringLiteral("NotifImg"));
+            NotifImg->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+            bar->insertWidget(0, NotifImg);
+        }
+        QIcon icon = QIcon::fromTheme(IconName);
+        if (icon.isNull())
+            icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        NotifImg->setPixmap(icon.pixmap(Scaled(this, 16)));
+        NotifImg->show();
+    } else if (NotifImg) {
+        delete NotifImg;
+        NotifImg = nullptr;
+    }
+    if (!CloseNotifStatusBtn) {
+        // An existing button stays as it is, caption and width.
+        CloseNotifStatusBtn = new QToolButton(bar);
+        CloseNotifStatusBtn->setObjectName(QStringLiteral("CloseNotifStatusBtn"));
+        CloseNotifStatusBtn->setAutoRaise(true);
+        CloseNotifStatusBtn->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
+                                                      style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        if (!ButtonCaption.isEmpty()) {
+            CloseNotifStatusBtn->setText(ButtonCaption);
+            CloseNotifStatusBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            CloseNotifStatusBtn->setLayoutDirection(Qt::RightToLeft);
+            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 90));
+        } else {
+            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 20));
+        }
+        connect(CloseNotifStatusBtn, &QToolButton::clicked, this, [this] { StatusNoticeCloseClick(); });
+        bar->addPermanentWidget(CloseNotifStatusBtn);
+    }
+    CloseNotifStatusBtn->show();
+    if (ShowProgress && !ProgressBar) {
+        ProgressBar = new QProgressBar(bar);
+        ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+        ProgressBar->setFixedWidth(Scaled(this, 120));
+        ProgressBar->setTextVisible(false);
+        bar->insertWidget(NotifImg ? 1 : 0, ProgressBar);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::ClearStatusExtras()
+{
+    delete TextCountPanel;
+    TextCountPanel = nullptr;
+    delete DictPanel;
+    DictPanel = nullptr;
+    delete ZoomTrackBar;
+    ZoomTrackBar = nullptr;
+    delete ZoomTrackLbl;
+    ZoomTrackLbl = nullptr;
+}
+
+void TqozMWnd4::ResetStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+    bar->setPalette(palette());
+    bar->setSizeGripEnabled(true);
+    for (QWidget **w : {reinterpret_cast<QWidget **>(&NotifImg), reinterpret_cast<QWidget **>(&CloseNotifStatusBtn),
+                        reinterpret_cast<QWidget **>(&ProgressBar)}) {
+        delete *w;
+        *w = nullptr;
+    }
+    // The editor's panels come back when the editor still has the focus.
+    UpdateStatusPanels();
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::RefreshStatusBar()
+{
+    if (!fStatusLabel)
+        return;
+    if (fStatusBarHintMode == 1) {
+        // A running progress keeps its bar; only the colours change.
+        QPalette pal = statusBar()->palette();
+        pal.setColor(QPalette::Window, NoticeColor(1));
+        pal.setColor(QPalette::WindowText, NoticeTextColor());
+        statusBar()->setPalette(pal);
+        return;
+    }
+    if (fStatusBarHintMode != 0) {
+        // The notice is made again in the colours of the new look.
+        const int mode = fStatusBarHintMode;
+        const bool pending = fUpdatePending, checkMode = fUpdateStatusCheckMode;
+        SetStatusBarHintMode(0);
+        fUpdatePending = pending;
+        fUpdateStatusCheckMode = checkMode;
+        SetStatusBarHintMode(mode);
+        return;
+    }
+    statusBar()->setPalette(palette());
+    UpdateStatusPanels();
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::StatusNoticeCloseClick()
+{
+    if (fStatusBarHintMode == 15) {
+        fCmd.doFirstStartHint = false;
+        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
+    }
+    if (fStatusBarHintMode == 1)
+        SetCancelRequested();
+    PostToSelf(WM_NOTICEDISMISSED);
+}
+
+void TqozMWnd4::WMNoticeDismissed()
+{
+    const QString dlg = QStringLiteral("Dialogs");
+    switch (fStatusBarHintMode) {
+    case 4:
+        fSettings.SetValue(dlg, QStringLiteral("ShowAntivirusCheck"), false);
+        break;
+    case 10: {
+        // The next check comes a week later.
+        const QDateTime now = QDateTime::currentDateTime();
+        fNextUpdateCheck = now.addSecs(168 * 3600);
+        fLastUpdateCheck = now;
+        break;
+    }
+    case 5:
+        fLastCloudFiles = fNewLastCloudFiles;
+        fSettings.SetValue(dlg, QStringLiteral("LastCloudFiles"), fLastCloudFiles);
+        break;
+    default:
+        break;
+    }
+    SetStatusBarHintMode(0);
+}
+
+void TqozMWnd4::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue)
+{
+    ProgressCancelRequested = false;
+    if (!isVisible())
+        return;
+    fStatusString = S;
+    SetStatusBarHintMode(1);
+    if (fStatusBarHintMode != 1)
+        return;
+    WaitWindowStarted = true;
+    if (CloseNotifStatusBtn)
+        CloseNotifStatusBtn->setVisible(CanCancel);
+    if (MaxValue >= 1 || MaxValue == 0) {
+        if (!ProgressBar)
+            ShowStatusNotice(1, XMLEscape(S), true, QString(), QString());
+        if (CloseNotifStatusBtn)
+            CloseNotifStatusBtn->setVisible(CanCancel);
+        fStatusLabel->setContentsMargins(Scaled(this, 136) - ProgressBar->width(), 0, 0, 0);
+        ProgressBar->setRange(0, MaxValue >= 1 ? MaxValue : 0); // 0..0: a marquee
+        ProgressBar->setValue(0);
+        ProgressBar->show();
+    } else {
+        fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+        if (ProgressBar)
+            ProgressBar->hide();
+    }
+    SetStatusbarBarText(XMLEscape(S));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::StopWaitProgress()
+{
+    fStatusString.clear();
+    if (fStatusBarHintMode == 1)
+        SetStatusBarHintMode(0);
+    ProgressCancelRequested = false;
+    WaitWindowStarted = false;
+    UpdateMenuStatesFocused();
+}
+
+void TqozMWnd4::UpdateWaitProgress(int AValue)
+{
+    if (fStatusBarHintMode != 1 || !ProgressBar)
+        return;
+    if (AValue <= 0 || ProgressBar->maximum() == 0)
+        ProgressBar->setValue(ProgressBar->value() + 1);
+    else
+        ProgressBar->setValue(AValue);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::UpdateWaitText(const QString &Text)
+{
+    if (!WaitWindowStarted)
+        return;
+    if (fStatusBarHintMode != 0)
+        SetStatusbarBarText(XMLEscape(Text));
+    else
+        SetStatusString(Text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TqozMWnd4::SetStatusString(const QString &S)
+{
+    fStatusString = S;
+    UpdateStatusBar();
+}
+
+void TqozMWnd4::StatusBarClick()
+{
+    if (SkipStatusClick) {
+        SkipStatusClick = false;
+        return;
+    }
+    switch (fStatusBarHintMode) {
+    case 5:
+        DoCloudFound(false);
+        return;
+    case 4: HelpKeyword(QStringLiteral("antivirus")); return;
+    case 9: RefreshActExecute(); return;
+    case 8:
+        DoBackupFreeSpace();
+        return;
+    case 15:
+        ShowFirstStartWizard();
+        return;
+    case 16:
+    case 17:
+    case 18: StatusBarAnchorClick(QStringLiteral("undo%1").arg(fStatusBarHintMode - 16)); return;
+    default: break;
+    }
+    if (fStatusBarHintMode == 10 || fUpdatePending) {
+        if (!fUpdateStatusCheckMode)
+            DoUpdatesFound(true);
+        else
+            UpdatesActExecute();
+    } else if (fStatusBarMode == 1) {
+        // The line of the typing statistics.
+        StatsActExecute();
+    }
+}
+
+void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
+{
+    SkipStatusClick = true;
+    DoLog(QStringLiteral("Status link: ") + Anchor, 3);
+    if (Anchor == QLatin1String("undo0") || Anchor == QLatin1String("undo1") ||
+        Anchor == QLatin1String("undo2")) {
+        if (fPhraseFiles) {
+            TMainFile &main = fPhraseFiles->MainFile();
+            const int n = Anchor.back().digitValue();
+            if (n == 0)
+                main.SetClipboardCacheActive(true);
+            else if (n == 1)
+                main.SetLastItemsActive(true);
+            else
+                main.SetLastSentenceActive(true);
+        }
+        SetStatusBarHintMode(0);
+    } else if (Anchor == QLatin1String("wizard")) {
+        ShowFirstStartWizard();
+    } else if (Anchor == QLatin1String("update")) {
+        UpdatesActExecute();
+    } else if (Anchor == QLatin1String("updatemore")) {
+        DoUpdatesFound(true);
+    } else if (Anchor == QLatin1String("cloud")) {
+        DoCloudFound(false);
+    } else if (Anchor == QLatin1String("refresh")) {
+        RefreshActExecute();
+    } else if (Anchor == QLatin1String("cache")) {
+        if (auto *file = dynamic_cast<TQozFile *>(fCurLevelFile)) {
+            file->TempLoadCache();
+            SetStatusBarHintMode(0);
+            UpdateMenuStatesFocused();
+        }
+    } else if (Anchor == QLatin1String("backupfolder")) {
+        DoBackupFreeSpace();
+    } else if (Anchor == QLatin1String("synclog")) {
+        DoSyncLog(fLastSyncFile, true);
+    } else if (Anchor == QLatin1String("syncusers")) {
+        DoSyncUsersDlg(fLastSyncFile);
+    } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
+        // The links of the item's path name its folders: only a node still there is selected.
+        fPhraseViews->SelectDataNode(item, true, true, false);
+    }
+}
+
+void TqozMWnd4::StatusBarMouseUp(QMouseEvent *E)
+{
+    if (E->button() != Qt::LeftButton)
+        return;
+    const Qt::KeyboardModifiers m = E->modifiers();
+    if (!(m & Qt::ControlModifier) || !(m & Qt::AltModifier))
+        return;
+    const QStatusBar *bar = statusBar();
+    const QPoint at = bar->mapFromGlobal(E->globalPosition().toPoint());
+    if (at.x() < bar->width() - Scaled(this, 30))
+        return;
+    // The hidden switch between the first two languages (stored n chooses
+    // language n-1), applied to the window at once.
+    const int next = AppLanguage().CurrentLanguage() == 0 ? 2 : 1;
+    DoLog(QStringLiteral("Language switched to %1").arg(next - 1), 0);
+    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"), next);
+    ApplyLanguage();
+}
+
+void TqozMWnd4::UpdateStatusBar()
+{
+    if (fClosing || fStatusBarHintMode != 0 || !fStatusLabel)
+        return;
+    TStatusTextInput in;
+    in.StatusString = fStatusString;
+    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (item) {
+        in.HasItem = true;
+        in.ItemIsFile = item->IsFileNode();
+        const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
+        in.PhrasesFocused = tree == TPhraseViews::ttPhrasesTree;
+        in.SelCount = fPhraseViews->SelectedItems(tree).size();
+        if (in.PhrasesFocused) {
+            TFolderContentsModel &list = fPhraseViews->ListModel();
+            in.TopCount = list.rowCount();
+            in.ParentRowShown = list.UpIndex().isValid();
+        }
+        in.StateText = ItemStateText(item);
+        in.HtmlPath = item->GetHTMLDataPath(QStringLiteral(" \u00bb "));
+        in.DataClicked = true;
+    }
+    in.TotalPhrases = fStats->TotalPhrases;
+    in.TotalTimeSaved = fStats->TotalTimeSaved;
+    in.TotalMoneySaved = fStats->TotalMoneySaved;
+    in.MoneyText = QLocale().toCurrencyString(fStats->TotalMoneySaved, QString(), 0);
+    const TStatusTextResult r = StatusText(in);
+    fStatusBarMode = r.Mode;
+    if (r.Text != StatusBarText())
+        DoLog(QStringLiteral("Status text: ") + r.Text, 3);
+    SetStatusbarBarText(r.Text);
+}
+
+std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
+{
+    TCustomQozData *f = Item->IsFileNode() ? Item : Item->ParentFile();
+    auto *file = dynamic_cast<TQozFile *>(f);
+    if (!file)
+        return std::nullopt;
+    TItemStateInput in;
+    const auto shortened = [](const QString &S) {
+        return XMLEscape(ShortenText(S, 60, 8, 6, u"/\\"));
+    };
+    in.ShortFile = shortened(file->GetCurrentFile(false));
+    in.CacheLoaded = file->CacheLoaded();
+    in.BlockReason = file->BlockReason();
+    in.SQLFile = file->QozFileType() == ftSQL;
+    in.DriverType = in.SQLFile ? file->DBDriverType() : 2;
+    in.SQLite = in.SQLFile && in.DriverType == 2;
+    in.TroubleshootUrl =
+        GetSQLTroubleshootURL(fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language")));
+    in.NetworkNoWrite = file->IsNetwork() && !file->CanWrite();
+    in.Busy = file->IsBusy();
+    in.BusyUser = shortened(file->LastEditUser());
+    in.ReadOnly = file->GetReadOnly(true);
+    in.Web = file->IsURL();
+    in.FailedToLock = Item->FailedToLock();
+    in.Removed = Item->DataRemoved();
+    in.Editor = XMLEscape(Item->CurrentEditor());
+    if (Item->CurrentEditDate().isValid())
+        in.EditDate =
+            QLocale().toString(Item->CurrentEditDate().toLocalTime(), QLocale::ShortFormat);
+    in.CannotChange = !Item->CheckCanChange(false, false);
+    in.Description = XMLEscape(Item->Description());
+    if (Item->IsFolder() && !Item->IsFileNode()) {
+        TCustomQozFolder *folder = Item->AsFolder();
+        in.TrashOrTemplate = Item->IsTrashFolder() || Item->IsTemplate();
+        in.InactiveFolder = !folder->Active();
+        in.HiddenFolder = !folder->ShowInPopup();
+    }
+    if (Item == file && file->DataType() != dtExtendedFile) {
+        in.PhraseFile = true;
+        in.SyncFailed = fLastSyncFile == file && fLastSyncFailed;
+        switch (file->QozFileType()) {
+        case ftNetwork:
+            in.FileTypeText = QStringLiteral(" (") + AppTextOr(2971, "network") + u')';
+            break;
+        case ftURL:
+            in.FileTypeText = QStringLiteral(" (") + AppTextOr(2972, "web") + u')';
+            break;
+        case ftSQL:
+            in.FileTypeText = QStringLiteral(" (") + SqlDriverName(in.DriverType) + u')';
+            break;
+        default:
+            break;
+        }
+        in.CurrentPath = XMLEscape(file->GetCurrentFile(true));
+        // A file on this computer (a SQLite database too) tells when it last changed.
+        const QDateTime modified = file->IsURL() || (in.SQLFile && !in.SQLite)
+                                       ? QDateTime()
+                                       : QFileInfo(file->GetCurrentFile(false)).lastModified();
+        if (modified.isValid())
+            in.DateText = QLocale().toString(modified, QLocale::ShortFormat);
+    }
+    return bvx::ItemStateText(in);
+}
+
+} // namespace bvx
+
+namespace bvx
+{
+
+void TqozMWnd4::SetInEditMode(bool On)
+{
+    if (fInEditMode == On)
+        return;
+    fInEditMode = On;
+    UpdateStatusPanels();
+}
+
+void TqozMWnd4::UpdateStatusPanels()
+{
+    if (!fInEditMode) {
+        ClearStatusExtras();
+        return;
+    }
+    // The "saved" notice gives way to the editor's panels; others stay.
+    if (fStatusBarHintMode == 6)
+        SetStatusBarHintMode(0);
+    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (fStatusBarHintMode != 0 || ZoomTrackBar || !frame)
+        return;
+    QStatusBar *bar = statusBar();
+    ZoomTrackBar = new QSlider(Qt::Horizontal, bar);
+    ZoomTrackBar->setObjectName(QStringLiteral("ZoomTrackBar"));
+    ZoomTrackBar->setRange(TPhraseFrame::kZoomMin, TPhraseFrame::kZoomMax);
+    ZoomTrackBar->setSingleStep(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setPageStep(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setTickInterval(TPhraseFrame::kZoomStep);
+    ZoomTrackBar->setTickPosition(QSlider::TicksBothSides);
+    ZoomTrackBar->setFixedWidth(Scaled(this, 154));
+    ZoomTrackBar->setFocusPolicy(Qt::NoFocus);
+    ZoomTrackLbl = new QLabel(bar);
+    ZoomTrackLbl->setObjectName(QStringLiteral("ZoomTrackLbl"));
+    ZoomTrackLbl->setFixedWidth(Scaled(this, 44));
+    TextCountPanel = new QLabel(bar);
+    TextCountPanel->setObjectName(QStringLiteral("TextCountPanel"));
+    bar->addPermanentWidget(TextCountPanel);
+    DictPanel = new QLabel(bar);
+    DictPanel->setObjectName(QStringLiteral("DictPanel"));
+    DictPanel->setFixedWidth(Scaled(this, 200));
+    DictPanel->installEventFilter(
+        new TStatusBarMouse([](QMouseEvent *) {}, [this] { ShowDictionaryPopup(); }, DictPanel));
+    // Where the panel is, for a look at the window from outside.
+    DictPanel->installEventFilter(new TGeometryLog(
+        [this](QWidget *W) {
+            const QPoint at = W->mapTo(this, W->rect().center());
+            DoLog(QStringLiteral("Dictionary panel at %1,%2").arg(at.x()).arg(at.y()), 3);
+        },
+        DictPanel));
+    bar->addPermanentWidget(DictPanel);
+    bar->addPermanentWidget(ZoomTrackBar);
+    bar->addPermanentWidget(ZoomTrackLbl);
+    UpdateDictionaryPanel();
+    FrameTextChange();
+    ZoomTrackBar->setValue(frame->Zoom());
+    connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
+    ZoomTrackBarChange();
+    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2%3")
+              .arg(ZoomTrackLbl->text(),
+                   fSelectedDict >= 0 && fSelectedDict < DictList.size()
+                       ? DictionaryLanguageName(DictList[fSelectedDict])
+                       : QString(),
+                   DictPanel->text().startsWith(QLatin1String("<img"))
+                       ? QStringLiteral(" (checked)")
+                       : QString()),
+          3);
+}
+
+namespace
+{
+
+// The dictionaries the spelling check finds, by name ("en_US").
+QStringList SpellingDictionaries()
+{
+    QStringList dicts;
+    for (const QString &folder : TSpellChecker::DictionaryFolders())
+        for (const QFileInfo &f : QDir(folder).entryInfoList({QStringLiteral("*.dic")}, QDir::Files))
+            if (!dicts.contains(f.completeBaseName()))
+                dicts << f.completeBaseName();
+    dicts.sort();
+    return dicts;
+}
+
+// The user's languages, most wanted first, for the dictionary a user starts with.
+QStringList UserLanguages()
+{
+    const QLocale system = QLocale::system();
+    QStringList languages = system.uiLanguages();
+    languages << system.name();
+    return languages;
+}
+
+} // namespace
+
+void TqozMWnd4::UpdateDictionaryPanel()
+{
+    if (!DictPanel)
+        return;
+    const QStringList dicts = SpellingDictionaries();
+    DictList = dicts;
+    if (dicts.isEmpty()) {
+        fSelectedDict = -1;
+        DictPanel->clear();
+        return;
+    }
+    const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
+    // None chosen yet: the one of the user's language.
+    fSelectedDict = selected >= 0 ? selected : DefaultDictionaryIndex(dicts, UserLanguages());
+    QString text = DictionaryLanguageName(dicts[fSelectedDict]).toHtmlEscaped();
+    // While the spelling is checked, its picture stands before the language.
+    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
+        const QIcon icon = QIcon::fromTheme(QStringLiteral("tools-check-spelling"),
+                                            style()->standardIcon(QStyle::SP_DialogApplyButton));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        const int edge = Scaled(this, 16);
+        icon.pixmap(edge, edge).save(&buffer, "PNG");
+        text =
+            QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\"/> %3")
+                .arg(QString::fromLatin1(png.toBase64()))
+                .arg(edge)
+                .arg(text);
+    }
+    DictPanel->setTextFormat(Qt::RichText);
+    DictPanel->setText(text);
+}
+
+void TqozMWnd4::ShowDictionaryPopup()
+{
+    if (DictList.isEmpty())
+        return;
+    if (!SyntaxPopup) {
+        SyntaxPopup = new QMenu(this);
+        SyntaxPopup->setObjectName(QStringLiteral("SyntaxPopup"));
+    }
+    SyntaxPopup->clear();
+    QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
+    const bool checking = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"));
+    if (syntax) {
+        syntax->setCheckable(true);
+        syntax->setChecked(checking);
+        SyntaxPopup->addAction(syntax);
+    }
+    SyntaxPopup->addSeparator();
+    // The dictionaries from the last to the first, each by its language.
+    QStringList shown;
+    for (int i = int(DictList.size()); i-- > 0;) {
+        QString name = DictionaryLanguageName(DictList[i]);
+        if (name.isEmpty())
+            name = DictList[i];
+        QAction *a = SyntaxPopup->addAction(name);
+        a->setData(i);
+        a->setCheckable(true);
+        a->setChecked(checking && i == fSelectedDict);
+        // Its check mark toggles: one that no longer matches "Syntax check" switches it.
+        connect(a, &QAction::triggered, this, [this, i](bool Checked) {
+            SelectDictionary(i);
+            if (Checked != fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
+                SyntaxActExecute(Checked);
+        });
+        shown << name;
+    }
+    // Above the status bar, from the middle of the dictionary panel.
+    QPoint at = DictPanel && DictPanel->isVisible()
+                    ? DictPanel->mapToGlobal(QPoint(DictPanel->width() / 2, 0))
+                    : statusBar()->mapToGlobal(QPoint(0, 0));
+    at.ry() -= SyntaxPopup->sizeHint().height() + Scaled(this, 5);
+    DoLog(QStringLiteral("Dictionary menu: ") + shown.join(QStringLiteral(", ")), 3);
+    SyntaxPopup->popup(at);
+}
+
+void TqozMWnd4::SelectDictionary(int Index)
+{
+    if (Index < 0 || Index >= DictList.size())
+        return;
+    fSelectedDict = Index;
+    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), DictList[Index]);
+    if (fEditorFrames)
+        fEditorFrames->SetSpelling(
+            DictList[Index], fPaths.UserDataFolder,
+            fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+    UpdateDictionaryPanel();
+}
+
+void TqozMWnd4::SyntaxActExecute(bool On)
+{
+    if (DictList.isEmpty())
+        DictList = SpellingDictionaries();
+    // Nothing to check with: the entry stays unchecked.
+    if (DictList.isEmpty())
+        On = false;
+    if (QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"))) {
+        const QSignalBlocker block(syntax);
+        syntax->setCheckable(true);
+        syntax->setChecked(On);
+    }
+    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
+    if (On && (fSelectedDict < 0 || fSelectedDict >= DictList.size()))
+        fSelectedDict = DefaultDictionaryIndex(DictList, UserLanguages());
+    const QString dict = On && fSelectedDict >= 0 && fSelectedDict < DictList.size()
+                             ? DictList[fSelectedDict]
+                             : QString();
+    if (!dict.isEmpty())
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), dict);
+    // Off: the marks go and the checker holds no dictionary.
+    if (fEditorFrames)
+        fEditorFrames->SetSpelling(dict, fPaths.UserDataFolder, On);
+    DoLog(QStringLiteral("Syntax check: ") +
+              (On ? QStringLiteral("on, ") + dict : QStringLiteral("off")),
+          0);
+    UpdateDictionaryPanel();
+}
+
+void TqozMWnd4::ZoomTrackBarChange()
+{
+    if (!ZoomTrackBar)
+        return;
+    ZoomTrackLbl->setText(ZoomLabelText(ZoomTrackBar->value()));
+    if (fEditorFrames && fEditorFrames->PhraseFrame()->Zoom() != ZoomTrackBar->value())
+        fEditorFrames->PhraseFrame()->SetZoom(ZoomTrackBar->value());
+}
+
+void TqozMWnd4::SyncZoomTrackBar(int Zoom)
+{
+    if (!ZoomTrackBar || ZoomTrackBar->value() == Zoom)
+        return;
+    const QSignalBlocker block(ZoomTrackBar);
+    ZoomTrackBar->setValue(Zoom);
+    ZoomTrackLbl->setText(ZoomLabelText(Zoom));
+}
+
+} // namespace bvx

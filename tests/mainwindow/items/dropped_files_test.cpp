@@ -1,0 +1,465 @@
+// Files of other programs dropped on a folder of the real main window
+// (offscreen, a new user's phrase database): what phrase each becomes, when
+// the drop question comes and how its answer serves later files.
+#include "mainwindow/frame/main_window.h"
+#include "support/wait_events.h"
+#include "mainwindow/window_home.h"
+
+#include "editors/item_dialogs.h"
+#include "editors/phrase_frame.h"
+#include "foundation/logger.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/phrase.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_dialogs.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeView>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+// Each drop question as the user meets it; Answer plays the user and says
+// which choice to click (null: Cancel) and which "same" option.
+struct DropQuestions {
+    QStringList Files; // the file named by each question
+    std::function<QRadioButton *(TDDActDlg &)> Choice;
+    std::function<QRadioButton *(TDDActDlg &)> Same;
+    QString Shot;
+    explicit DropQuestions()
+    {
+        SetModalRunner([this](QDialog &d) {
+            auto *a = qobject_cast<TDDActDlg *>(&d);
+            if (!a)
+                return int(mrCancel);
+            d.show();
+            QTest::qWaitForWindowExposed(&d);
+            Files << a->TipLbl->text();
+            if (!Shot.isEmpty() && Files.size() == 1)
+                d.grab().save(Shot);
+            QRadioButton *choice = Choice ? Choice(*a) : nullptr;
+            if (!choice) {
+                QTest::mouseClick(a->CancelBtn, Qt::LeftButton);
+                d.hide();
+                return d.result();
+            }
+            EXPECT_TRUE(choice->isVisible());
+            QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+            if (QRadioButton *same = Same ? Same(*a) : nullptr) {
+                EXPECT_TRUE(same->isVisible());
+                // On its round mark: the row is wider than its text.
+                QTest::mouseClick(same, Qt::LeftButton, {}, QPoint(6, same->height() / 2));
+            }
+            QTest::mouseClick(a->OKBtn, Qt::LeftButton);
+            d.hide();
+            return d.result();
+        });
+    }
+    ~DropQuestions() { SetModalRunner({}); }
+};
+
+class DroppedFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fHome.Prepare());
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        fWnd->AskUser = [](const QString &) { return false; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        fWnd->show();
+        ASSERT_TRUE(fWnd->PhraseFiles());
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+        ASSERT_TRUE(fFiles.isValid());
+        ClearExtActions();
+    }
+    void TearDown() override
+    {
+        ClearExtActions();
+        fWnd.reset();
+        Log.SetActive(false);
+    }
+    QString Write(const QString &Name, const QByteArray &Bytes)
+    {
+        QFile f(fFiles.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+        return f.fileName();
+    }
+    QString Picture(const QString &Name)
+    {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        const QString path = fFiles.filePath(Name);
+        EXPECT_TRUE(img.save(path, "PNG"));
+        return path;
+    }
+    // Drops Files on a new folder as another program's drag brings them.
+    QList<TCustomQozData *> Drop(const QStringList &Files, TCustomQozFolder *&Folder)
+    {
+        Folder = test::AddItem(fFile, dtFolder, "Dropped")->AsFolder();
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &f : Files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        return fWnd->ItemMoves()->DropFromOutside(data, Folder, nullptr);
+    }
+    static QStringList Texts(const QList<TCustomQozData *> &Items)
+    {
+        QStringList t;
+        for (TCustomQozData *d : Items)
+            t << static_cast<TQozPhrase *>(d)->GetPlainText(false);
+        return t;
+    }
+
+    test::TWindowHome fHome;
+    QTemporaryDir fFiles;
+    std::unique_ptr<TqozMWnd4> fWnd;
+    TQozFile *fFile = nullptr;
+};
+
+TEST_F(DroppedFiles, EachFileBecomesAPhraseTheWayTheUserChoseOnce)
+{
+    const QString notes = Write(QStringLiteral("notes.txt"), "Dear Sir");
+    const QString more = Write(QStringLiteral("more.txt"), "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+                                                           "e");
+    const QString tool = Write(QStringLiteral("tool.bin"), "\x01\x02");
+    const QString sub = fFiles.filePath(QStringLiteral("Letters"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString page = Write(QStringLiteral("page.html"), "<p>Hello <b>world</b></p>");
+    const QString rtf = Write(QStringLiteral("styled.rtf"), "{\\rtf1\\ansi {\\b Bold} text}");
+    const QString pic = Picture(QStringLiteral("blue.png"));
+    const QString config = Write(QStringLiteral("config.xml"), "<config/>");
+    const QString archive = Write(QStringLiteral("other.qz3"), "x");
+    struct Case {
+        const char *name;
+        QStringList files;
+        std::function<QRadioButton *(TDDActDlg &)> choice; // null: Cancel
+        std::function<QRadioButton *(TDDActDlg &)> same;
+        QStringList texts; // of the new phrases, in order
+        int questions;     // how many times the drop asked
+        QList<int> modes;  // view modes of the new phrases (empty: not checked)
+    };
+    const auto content = [](TDDActDlg &a) { return a.ContentBtn; };
+    const auto insert = [](TDDActDlg &a) { return a.InsertBtn; };
+    const auto open = [](TDDActDlg &a) { return a.OpenBtn; };
+    const auto embed = [](TDDActDlg &a) { return a.EmbedBtn; };
+    const auto none = [](TDDActDlg &a) { return a.NoneBtn; };
+    const auto forAll = [](TDDActDlg &a) { return a.SameActCheck; };
+    const auto sameExt = [](TDDActDlg &a) { return a.SameExtActCheck; };
+    const Case cases[] = {
+        {"two text files, content for all: one question, drop order",
+         {notes, more},
+         content,
+         forAll,
+         {QStringLiteral("Dear Sir"), QStringLiteral("Grüße")},
+         1,
+         {0, 0}},
+        {"a file of no known kind opens without a question",
+         {tool},
+         nullptr,
+         nullptr,
+         {QStringLiteral("{#open ") + tool + u'}'},
+         0,
+         {}},
+        {"a folder opens as a folder",
+         {sub},
+         nullptr,
+         nullptr,
+         {QStringLiteral("{#openfolder ") + sub + u'}'},
+         0,
+         {}},
+        {"cancel stops the whole drop", {notes, tool}, nullptr, nullptr, {}, 1, {}},
+        {"a web page as content keeps its markup",
+         {page},
+         content,
+         nullptr,
+         {QStringLiteral("Hello world")},
+         1,
+         {3}},
+        {"formatted text as content is formatted",
+         {rtf},
+         content,
+         nullptr,
+         {QStringLiteral("Bold text")},
+         1,
+         {1}},
+        {"a picture as content", {pic}, content, nullptr, {QString()}, 1, {2}},
+        {"inserting the file",
+         {notes},
+         insert,
+         nullptr,
+         {QStringLiteral("{#embedfile ") + notes + u'}'},
+         1,
+         {}},
+        {"opening the file",
+         {notes},
+         open,
+         nullptr,
+         {QStringLiteral("{#open ") + notes + u'}'},
+         1,
+         {}},
+        {"none skips this file only",
+         {notes, tool},
+         none,
+         nullptr,
+         {QStringLiteral("{#open ") + tool + u'}'},
+         1,
+         {}},
+        {"settings files and other phrase files make no phrase",
+         {config, archive},
+         nullptr,
+         nullptr,
+         {},
+         0,
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearExtActions();
+        DropQuestions q;
+        q.Choice = c.choice;
+        q.Same = c.same;
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> placed = Drop(c.files, folder);
+        EXPECT_EQ(Texts(placed), c.texts);
+        EXPECT_EQ(q.Files.size(), c.questions) << q.Files.join(u',').toStdString();
+        // The folder holds them, in drop order.
+        QList<TCustomQozData *> inFolder;
+        for (TCustomQozData *d = folder->FirstChild(); d; d = d->NextData())
+            if (!d->IsFolder())
+                inFolder << d;
+        EXPECT_EQ(inFolder, placed);
+        for (int i = 0; i < c.modes.size() && i < placed.size(); ++i)
+            EXPECT_EQ(static_cast<TQozPhrase *>(placed.at(i))->ViewMode(), c.modes.at(i)) << i;
+    }
+    // The embedded file: a file phrase holding a copy.
+    {
+        ClearExtActions();
+        DropQuestions q;
+        q.Choice = embed;
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> placed = Drop({notes}, folder);
+        ASSERT_EQ(placed.size(), 1);
+        auto *phrase = static_cast<TQozPhrase *>(placed.first());
+        EXPECT_EQ(phrase->ViewMode(), 6);
+        EXPECT_EQ(phrase->Description(), QStringLiteral("Notes"));
+        QFile copy(phrase->EmbeddedFile());
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << phrase->EmbeddedFile().toStdString();
+        EXPECT_EQ(copy.readAll(), QByteArray("Dear Sir"));
+        EXPECT_NE(phrase->EmbeddedFile(), notes);
+    }
+}
+
+TEST_F(DroppedFiles, AnAnswerKeptForAnExtensionServesLaterDrops)
+{
+    const QString a = Picture(QStringLiteral("a.png")), b = Picture(QStringLiteral("b.png"));
+    const QString c = Picture(QStringLiteral("c.png"));
+    const QString text = Write(QStringLiteral("t.txt"), "plain");
+    DropQuestions q;
+    q.Shot = QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                 .filePath(QStringLiteral("drop_question.png"));
+    q.Choice = [](TDDActDlg &d) { return d.InsertBtn; };
+    q.Same = [](TDDActDlg &d) { return d.SameExtActCheck; };
+    TCustomQozFolder *folder = nullptr;
+    EXPECT_EQ(Texts(Drop({a, b}, folder)),
+              (QStringList{QStringLiteral("{#embedfile ") + a + u'}',
+                           QStringLiteral("{#embedfile ") + b + u'}'}));
+    ASSERT_EQ(q.Files.size(), 1);
+    EXPECT_TRUE(q.Files.first().contains(QStringLiteral("a.png"))) << q.Files.first().toStdString();
+    // A later drop of that kind is not asked about; another kind is.
+    q.Choice = [](TDDActDlg &d) { return d.ContentBtn; };
+    q.Same = nullptr;
+    EXPECT_EQ(Texts(Drop({c, text}, folder)),
+              (QStringList{QStringLiteral("{#embedfile ") + c + u'}', QStringLiteral("plain")}));
+    ASSERT_EQ(q.Files.size(), 2);
+    EXPECT_TRUE(q.Files.last().contains(QStringLiteral("t.txt")));
+    EXPECT_TRUE(QFileInfo::exists(q.Shot));
+}
+
+TEST_F(DroppedFiles, FilesDroppedOnTheEditorGoIntoThePhraseShown)
+{
+    const QString folder = fFiles.filePath(QStringLiteral("Letters"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString url =
+        Write(QStringLiteral("site.url"), "[InternetShortcut]\nURL=https://example.org/a\n");
+    const QString text = Write(QStringLiteral("body.txt"), "Agenda");
+    // Two large pictures: noise does not pack below the size limit.
+    QStringList large;
+    for (const char *name : {"big1.png", "big2.png"}) {
+        QImage img(600, 400, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img.setPixel(x, y, seed >> 8);
+            }
+        const QString path = fFiles.filePath(QLatin1String(name));
+        ASSERT_TRUE(img.save(path, "PNG"));
+        ASSERT_GT(QFileInfo(path).size(), 512000);
+        large << path;
+    }
+    const QString small = Picture(QStringLiteral("small.png"));
+    TCustomQozData *home = test::AddItem(fFile, dtFolder, "Editor drops");
+    auto *phrase = static_cast<TQozPhrase *>(test::AddItem(home, dtPhrase, "Letter"));
+    phrase->SetData(QStringLiteral("Start "), {}, false, false, {}, {}, nullptr, nullptr, {});
+    test::SettleEvents();
+    fWnd->PhraseViews()->DirModel().Flush();
+    ASSERT_GE(fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false), 0);
+    test::SettleEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    QStringList asked;
+    frame->AskPictureSize = [&](const QString &File, qint64) {
+        asked << QFileInfo(File).fileName();
+        return int(isReduce);
+    };
+    QTextCursor end = frame->RichMemo->textCursor();
+    end.movePosition(QTextCursor::End);
+    frame->RichMemo->setTextCursor(end);
+    // One drop: the folder, the web shortcut, the text, two large pictures, a small one.
+    frame->OnFilesDropped({folder, url, text, large.at(0), large.at(1), small}, phrase);
+    test::SettleEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("big1.png")}) << "one question serves the drop";
+    fWnd->EditorFrames()->SaveCurrentData(false, true);
+    const QString plain = phrase->GetPlainText(false);
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Start "))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("{#openfolder ") + folder + u'}'))
+        << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("https://example.org/a"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("InternetShortcut")));
+    EXPECT_TRUE(plain.contains(QStringLiteral("Agenda"))) << plain.toStdString();
+    EXPECT_EQ(frame->RichMemo->document()->toHtml().count(QStringLiteral("<img")), 3);
+    // A later drop asks again.
+    asked.clear();
+    frame->OnFilesDropped({large.at(0)}, phrase);
+    test::SettleEvents();
+    EXPECT_EQ(asked, QStringList{QStringLiteral("big1.png")});
+    frame->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                           .filePath(QStringLiteral("editor_drop.png")));
+}
+
+TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)
+{
+    // The settings the window wrote at its first start, as a file of its own.
+    fWnd->SaveSettings(QString(), true);
+    const QString own = fHome.Home.path() + QStringLiteral("/XDG_CONFIG_HOME/Brevantix/config.xml");
+    ASSERT_TRUE(QFileInfo::exists(own));
+    const QString config = fFiles.filePath(QStringLiteral("config.xml"));
+    ASSERT_TRUE(QFile::copy(own, config));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        QStringList questions;
+        fWnd->AskUser = [&](const QString &Q) {
+            questions << Q;
+            return yes;
+        };
+        TCustomQozFolder *folder = nullptr;
+        EXPECT_TRUE(Drop({config}, folder).isEmpty());
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions.first().contains(config));
+        EXPECT_EQ(folder->FirstChild(), nullptr);
+        // The load comes after the drop (it may read the phrase files again).
+        EXPECT_FALSE(
+            Log.LogStrings().join(u'\n').contains(QStringLiteral("Settings from a dropped file")));
+        test::SettleEvents();
+        const QString log = Log.LogStrings().join(u'\n');
+        EXPECT_EQ(log.contains(QStringLiteral("Settings from a dropped file loaded: ") + config),
+                  yes);
+    }
+}
+
+} // namespace
+
+TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
+{
+    const auto logCount = [](const char *Text) {
+        return Log.LogStrings().join(u'\n').count(QLatin1String(Text));
+    };
+    const QString a = Write(QStringLiteral("a.xyz"), "one"),
+                  b = Write(QStringLiteral("b.xyz"), "two");
+    const QString text = Write(QStringLiteral("t.txt"), "plain");
+    const QString snippets = Write(QStringLiteral("s.gtx"), "snippets");
+    struct Case {
+        const char *name;
+        QStringList files;
+        int items;
+        bool pointed, nothing;
+    };
+    const std::vector<Case> cases{
+        {"two files", {a, b}, 2, true, false},
+        {"another program's snippets, not read here", {snippets}, 0, false, true},
+        {"the question cancelled", {text}, 0, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearExtActions();
+        DropQuestions q;
+        const qsizetype pointed = logCount("Dropped item pointed out: "),
+                        nothing = logCount("Nothing added by the drop"),
+                        bubbles = logCount("Help bubble at ");
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> items = Drop(c.files, folder);
+        EXPECT_EQ(items.size(), c.items);
+        if (c.pointed)
+            EXPECT_TRUE(
+                test::WaitWithEvents([&] { return logCount("Help bubble at ") > bubbles; }, 5000))
+                << "a bubble at the first of them, shown in its tree";
+        else
+            QTest::qWait(500);
+        EXPECT_EQ(logCount("Dropped item pointed out: ") - pointed, c.pointed ? 1 : 0);
+        EXPECT_EQ(logCount("Nothing added by the drop") - nothing, c.nothing ? 1 : 0);
+    }
+}
+
+TEST_F(DroppedFiles, FilesPastedFromTheClipboardAreTakenAsDroppedOnes)
+{
+    const QString other = Write(QStringLiteral("notes.xyz"), "one");
+    TCustomQozFolder *folder = test::AddItem(fFile, dtFolder, "Pasted")->AsFolder();
+    // The user clicks the folder in the folder tree.
+    TPhraseViews *views = fWnd->PhraseViews();
+    QTreeView *tree = views->DirTree();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QModelIndex idx = views->DirModel().RevealNode(folder);
+    for (QModelIndex p = idx.parent(); p.isValid(); p = p.parent())
+        tree->expand(p);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    tree->scrollTo(idx);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(idx).center());
+    tree->setFocus();
+    ASSERT_EQ(views->GetCurrentData(TPhraseViews::ttDirTree), folder);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(other)});
+    QGuiApplication::clipboard()->setMimeData(data);
+    fWnd->ItemMoves()->PasteNodeActExecute();
+    ASSERT_NE(folder->FirstChild(), nullptr)
+        << Log.LogStrings().join(u'\n').right(2000).toStdString();
+    EXPECT_EQ(static_cast<TQozPhrase *>(folder->FirstChild())->GetPlainText(false),
+              QStringLiteral("{#open ") + other + u'}');
+    EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Pasted file not imported")));
+}
