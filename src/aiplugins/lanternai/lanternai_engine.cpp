@@ -199,11 +199,15 @@ u16 TLanternaiEngine::ProgressTitle() const
     return fProgressTitle;
 }
 
-void TLanternaiEngine::HandleError(const u16 &Piece)
+void TLanternaiEngine::HandleError(u16 &Pending, const u16 &Piece)
 {
-    // The last line of the piece: progress bars end their states with CR,
-    // lines end with LF.
-    u16 s = Piece;
+    // The last line written so far: progress bars end their states with CR,
+    // lines end with LF. An unbuffered interpreter writes a line in several
+    // pieces, so the unfinished line is carried over to the next piece.
+    Pending += Piece;
+    u16 s = Pending;
+    if (const size_t lineStart = Pending.find_last_of(u"\r\n"); lineStart != u16::npos)
+        Pending.erase(0, lineStart + 1);
     while (!s.empty() && s.back() < 0x21)
         s.pop_back();
     const size_t cut = s.find_last_of(u"\r\n");
@@ -234,7 +238,8 @@ TLanternaiEngine::TRun TLanternaiEngine::RunProgram(std::vector<std::string> Arg
     o.Argv = std::move(Argv);
     o.JobName = JobName;
     o.OnOutput = [&](const u16 &Piece) { run.Output += Piece; };
-    o.OnError = [this](const u16 &Piece) { HandleError(Piece); };
+    u16 pending;
+    o.OnError = [this, &pending](const u16 &Piece) { HandleError(pending, Piece); };
     const TRunResult r = RunProcess(o);
     run.Ok = r.Ok;
     if (!r.Ok && r.ErrorMessage.rfind("[", 0) == 0)
@@ -258,7 +263,8 @@ TLanternaiEngine::TRun TLanternaiEngine::RunScript(const std::string &Script,
     o.JobName = JobName;
     o.TimeLimitMs = TimeLimitMs;
     o.OnOutput = [&](const u16 &Piece) { run.Output += Piece; };
-    o.OnError = [this](const u16 &Piece) { HandleError(Piece); };
+    u16 pending;
+    o.OnError = [this, &pending](const u16 &Piece) { HandleError(pending, Piece); };
     const TRunResult r = RunProcess(o);
     run.Ok = r.Ok;
     if (r.TimedOut)

@@ -79,7 +79,7 @@ private:
     // Writes Script into a private folder, runs it and reads it back.
     TRun RunScript(const std::string &Script, const std::string &JobName, long TimeLimitMs = 0);
     TRun RunProgram(std::vector<std::string> Argv, const std::string &JobName);
-    void HandleError(const u16 &Piece);
+    void HandleError(u16 &Pending, const u16 &Piece);
     std::string Interpreter() const;
     std::string VenvPython() const;
     std::string GetModelFolder(bool UseKnown);

@@ -453,8 +453,8 @@ TEST_P(ItemFiles, ADragOutOfDatabaseItemsOffersAPhraseDatabaseAndATargetThatCann
         << fErrors.first().toStdString();
     EXPECT_TRUE(QFileInfo(blocked + QStringLiteral("/inside")).isDir());
 
-    // A file that is no phrase database (its key is asked for, and the
-    // question cancelled) imports nothing and says so.
+    // A file that is no phrase database imports nothing and says so, without
+    // asking for a password it could never have.
     int asked = 0;
     SetModalRunner([&asked](QDialog &) {
         ++asked;
@@ -469,9 +469,11 @@ TEST_P(ItemFiles, ADragOutOfDatabaseItemsOffersAPhraseDatabaseAndATargetThatCann
     fErrors.clear();
     EXPECT_TRUE(fMoves->ImportFileIntoFolder(TPhraseViews::ttDirTree, junk, true, nullptr, inbox)
                     .isEmpty());
-    EXPECT_EQ(fErrors.size(), 1);
+    ASSERT_EQ(fErrors.size(), 1);
+    EXPECT_TRUE(fErrors.first().contains(QLatin1String("junk.qozdb")))
+        << fErrors.first().toStdString();
     SetModalRunner({});
-    EXPECT_GE(asked, 1);
+    EXPECT_EQ(asked, 0);
     EXPECT_EQ(Outline(inbox), QStringList{"dear(dear)"}) << "no folder is left behind";
 }
 
