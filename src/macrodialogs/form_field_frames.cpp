@@ -522,7 +522,79 @@ const TFrameOptionTable<TMacroDlgCombo> &ComboTable()
 }
 } // namespace
 
-TMacroDlgCombo::TMacroDlgCombo(QWidget *Parent) : TMacroBaseFrame(Parent)
+TSplitListsFrame::TSplitListsFrame(QWidget *Parent) : TMacroBaseFrame(Parent) {}
+
+void TSplitListsFrame::MakeSplitPanel()
+{
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *p = new QVBoxLayout(Panel1);
+    p->setContentsMargins(0, 0, 0, 0);
+    Splitter = new QSplitter(Qt::Horizontal, Panel1);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    p->addWidget(Splitter);
+    Splitter->installEventFilter(this);
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] {
+        if (!fApplyingSplit && Panel1->width() > 0)
+            SplX = ItemsPanel->width() * 100.0 / Panel1->width();
+    });
+}
+
+QWidget *TSplitListsFrame::AddListPart(const char *Name, const char *LabelName, int TextId,
+                                       const char *Caption, const char *EditorName,
+                                       TMacroEditFrame *&Edit, QLabel **Label)
+{
+    auto *w = new QWidget(Splitter);
+    w->setObjectName(QLatin1String(Name));
+    w->setMinimumWidth(S(100));
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    QLabel *label = MakeLabel(LabelName, TextId, QString::fromLatin1(Caption), w);
+    if (Label)
+        *Label = label;
+    Edit = Editor(w, EditorName, false);
+    l->addWidget(label);
+    l->addWidget(Edit, 1);
+    Splitter->addWidget(w);
+    return w;
+}
+
+bool TSplitListsFrame::ResizeUI(int &NewWidth, int &NewHeight)
+{
+    const bool r = TMacroBaseFrame::ResizeUI(NewWidth, NewHeight);
+    ApplySplit();
+    return r;
+}
+
+void TSplitListsFrame::resizeEvent(QResizeEvent *Event)
+{
+    TMacroBaseFrame::resizeEvent(Event);
+    ApplySplit();
+}
+
+bool TSplitListsFrame::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The share is applied again whenever the lists' panel gets a new width.
+    if (Watched == Splitter && Event->type() == QEvent::Resize)
+        ApplySplit();
+    return TMacroBaseFrame::eventFilter(Watched, Event);
+}
+
+void TSplitListsFrame::ApplySplit()
+{
+    const int total = Splitter->width() - Splitter->handleWidth();
+    if (total <= 0)
+        return;
+    const int min = S(100);
+    int items = int(std::ceil(Splitter->width() * SplX / 100.0));
+    items = qBound(min, items, qMax(min, total - min));
+    fApplyingSplit = true;
+    Splitter->setSizes({items, total - items});
+    fApplyingSplit = false;
+}
+
+TMacroDlgCombo::TMacroDlgCombo(QWidget *Parent) : TSplitListsFrame(Parent)
 {
     setObjectName(QStringLiteral("MacroDlgCombo"));
     setMinimumSize(S(320), S(240));
@@ -532,33 +604,11 @@ TMacroDlgCombo::TMacroDlgCombo(QWidget *Parent) : TMacroBaseFrame(Parent)
     HintLbl = MakeLabel("HintLbl", 1703, QStringLiteral("Hint:"));
     HintEdit = LineEdit(this, "HintEdit");
     InstallEditMacroMenu(HintEdit);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *p = new QVBoxLayout(Panel1);
-    p->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Horizontal, Panel1);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-    p->addWidget(Splitter);
-    const auto part = [this](const char *Name, const char *LabelName, int Id, const char *Caption,
-                             const char *EditorName, QLabel *&Label, TMacroEditFrame *&Edit) {
-        auto *w = new QWidget(Splitter);
-        w->setObjectName(QLatin1String(Name));
-        w->setMinimumWidth(S(100));
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        Label = MakeLabel(LabelName, Id, QString::fromLatin1(Caption), w);
-        Edit = Editor(w, EditorName, false);
-        l->addWidget(Label);
-        l->addWidget(Edit, 1);
-        Splitter->addWidget(w);
-        return w;
-    };
-    Splitter->installEventFilter(this);
-    ItemsPanel = part("ItemsPanel", "ItemsLbl", 1751, "Items:", "MacroEditorItems", ItemsLbl,
-                      MacroEditorItems);
-    ValPanel =
-        part("ValPanel", "ValLbl", 1752, "Values:", "MacroEditorValues", ValLbl, MacroEditorValues);
+    MakeSplitPanel();
+    ItemsPanel = AddListPart("ItemsPanel", "ItemsLbl", 1751, "Items:", "MacroEditorItems",
+                             MacroEditorItems, &ItemsLbl);
+    ValPanel = AddListPart("ValPanel", "ValLbl", 1752, "Values:", "MacroEditorValues",
+                           MacroEditorValues, &ValLbl);
     Splitter->setStretchFactor(1, 1);
     DefLbl = MakeLabel("DefLbl", 1702, QStringLiteral("Default:"));
     MacroEditor = Editor(this, "MacroEditor", true);
@@ -577,10 +627,6 @@ TMacroDlgCombo::TMacroDlgCombo(QWidget *Parent) : TMacroBaseFrame(Parent)
     v->addWidget(ReqLbl);
     v->addWidget(ReqCombo);
     v->addWidget(EditCheck);
-    connect(Splitter, &QSplitter::splitterMoved, this, [this] {
-        if (!fApplyingSplit && Panel1->width() > 0)
-            SplX = ItemsPanel->width() * 100.0 / Panel1->width();
-    });
     for (QLineEdit *e : {TextEdit, HintEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { DoParamsChange(); });
     for (TMacroEditFrame *e : {MacroEditorItems, MacroEditorValues, MacroEditor})
@@ -615,40 +661,6 @@ QString TMacroDlgCombo::GetParameters()
 void TMacroDlgCombo::GetValues(QString &S) const
 {
     S = JoinEditorLines(MacroEditorValues->Text());
-}
-
-bool TMacroDlgCombo::ResizeUI(int &NewWidth, int &NewHeight)
-{
-    const bool r = TMacroBaseFrame::ResizeUI(NewWidth, NewHeight);
-    ApplySplit();
-    return r;
-}
-
-void TMacroDlgCombo::resizeEvent(QResizeEvent *Event)
-{
-    TMacroBaseFrame::resizeEvent(Event);
-    ApplySplit();
-}
-
-bool TMacroDlgCombo::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The share is applied again whenever the lists' panel gets a new width.
-    if (Watched == Splitter && Event->type() == QEvent::Resize)
-        ApplySplit();
-    return TMacroBaseFrame::eventFilter(Watched, Event);
-}
-
-void TMacroDlgCombo::ApplySplit()
-{
-    const int total = Splitter->width() - Splitter->handleWidth();
-    if (total <= 0)
-        return;
-    const int min = S(100);
-    int items = int(std::ceil(Splitter->width() * SplX / 100.0));
-    items = qBound(min, items, qMax(min, total - min));
-    fApplyingSplit = true;
-    Splitter->setSizes({items, total - items});
-    fApplyingSplit = false;
 }
 
 // ---- number and slider ---------------------------------------------------------------------
@@ -790,7 +802,7 @@ const TFrameOptionTable<TMacroDlgRadio> &RadioTable()
 }
 } // namespace
 
-TMacroDlgRadio::TMacroDlgRadio(QWidget *Parent) : TMacroBaseFrame(Parent)
+TMacroDlgRadio::TMacroDlgRadio(QWidget *Parent) : TSplitListsFrame(Parent)
 {
     setObjectName(QStringLiteral("MacroDlgRadio"));
     auto *v = new QVBoxLayout(this);
@@ -803,30 +815,9 @@ TMacroDlgRadio::TMacroDlgRadio(QWidget *Parent) : TMacroBaseFrame(Parent)
     top->addWidget(MakeLabel("HintLbl", 1703, QStringLiteral("Hint:")), 1, 0);
     top->addWidget(HintEdit, 1, 1);
     v->addLayout(top);
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *p = new QVBoxLayout(Panel1);
-    p->setContentsMargins(0, 0, 0, 0);
-    Splitter = new QSplitter(Qt::Horizontal, Panel1);
-    Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setChildrenCollapsible(false);
-    p->addWidget(Splitter);
-    const auto part = [this](const char *Name, const char *LabelName, int Id, const char *Caption,
-                             const char *EditorName, TMacroEditFrame *&Edit) {
-        auto *w = new QWidget(Splitter);
-        w->setObjectName(QLatin1String(Name));
-        w->setMinimumWidth(S(100));
-        auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(MakeLabel(LabelName, Id, QString::fromLatin1(Caption), w));
-        Edit = Editor(w, EditorName, false);
-        l->addWidget(Edit, 1);
-        Splitter->addWidget(w);
-        return w;
-    };
-    Splitter->installEventFilter(this);
-    ItemsPanel = part("ItemsPanel", "ItemsLbl", 1751, "Items:", "MacroEditor", MacroEditor);
-    ValPanel = part("ValPanel", "ValLbl", 1752, "Values:", "MacroEditorVal", MacroEditorVal);
+    MakeSplitPanel();
+    ItemsPanel = AddListPart("ItemsPanel", "ItemsLbl", 1751, "Items:", "MacroEditor", MacroEditor);
+    ValPanel = AddListPart("ValPanel", "ValLbl", 1752, "Values:", "MacroEditorVal", MacroEditorVal);
     Splitter->setStretchFactor(1, 1);
     v->addWidget(Panel1, 1);
     v->addWidget(MakeLabel("DefLbl", 1702, QStringLiteral("Default:")));
@@ -841,10 +832,6 @@ TMacroDlgRadio::TMacroDlgRadio(QWidget *Parent) : TMacroBaseFrame(Parent)
     checks->addWidget(HorCheck);
     checks->addStretch(1);
     v->addLayout(checks);
-    connect(Splitter, &QSplitter::splitterMoved, this, [this] {
-        if (!fApplyingSplit && Panel1->width() > 0)
-            SplX = ItemsPanel->width() * 100.0 / Panel1->width();
-    });
     for (QLineEdit *e : {TextEdit, HintEdit})
         connect(e, &QLineEdit::textChanged, this, [this] { DoParamsChange(); });
     for (TMacroEditFrame *e : {MacroEditor, MacroEditorVal, MacroEditorDef})
@@ -870,39 +857,6 @@ QString TMacroDlgRadio::GetParameters()
 void TMacroDlgRadio::GetValues(QString &S) const
 {
     S = JoinEditorLines(MacroEditorVal->Text());
-}
-
-bool TMacroDlgRadio::ResizeUI(int &NewWidth, int &NewHeight)
-{
-    const bool r = TMacroBaseFrame::ResizeUI(NewWidth, NewHeight);
-    ApplySplit();
-    return r;
-}
-
-void TMacroDlgRadio::resizeEvent(QResizeEvent *Event)
-{
-    TMacroBaseFrame::resizeEvent(Event);
-    ApplySplit();
-}
-
-bool TMacroDlgRadio::eventFilter(QObject *Watched, QEvent *Event)
-{
-    if (Watched == Splitter && Event->type() == QEvent::Resize)
-        ApplySplit();
-    return TMacroBaseFrame::eventFilter(Watched, Event);
-}
-
-void TMacroDlgRadio::ApplySplit()
-{
-    const int total = Splitter->width() - Splitter->handleWidth();
-    if (total <= 0)
-        return;
-    const int min = S(100);
-    const int items =
-        qBound(min, int(std::ceil(Splitter->width() * SplX / 100.0)), qMax(min, total - min));
-    fApplyingSplit = true;
-    Splitter->setSizes({items, total - items});
-    fApplyingSplit = false;
 }
 
 // ---- group list ---------------------------------------------------------------------------

@@ -120,34 +120,52 @@ private:
     QString fMain;
 };
 
-class TMacroDlgCombo : public TMacroBaseFrame
+// A frame with an items list and a values list side by side on a splitter.
+// The items' share of the width is kept while the frame is resized and
+// follows the user dragging the splitter.
+class TSplitListsFrame : public TMacroBaseFrame
+{
+    Q_OBJECT
+public:
+    explicit TSplitListsFrame(QWidget *Parent = nullptr);
+    bool ResizeUI(int &NewWidth, int &NewHeight) override;
+    // The width of the items part as a percentage of the panel's width.
+    double SplX = 50;
+
+    QWidget *Panel1, *ItemsPanel, *ValPanel;
+    QSplitter *Splitter;
+
+protected:
+    // Makes Panel1 with the splitter, still without its parts.
+    void MakeSplitPanel();
+    // A part of the splitter: a label above an editor; Label may be null.
+    QWidget *AddListPart(const char *Name, const char *LabelName, int TextId, const char *Caption,
+                         const char *EditorName, TMacroEditFrame *&Edit, QLabel **Label = nullptr);
+    void ApplySplit();
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    bool fApplyingSplit = false;
+};
+
+class TMacroDlgCombo : public TSplitListsFrame
 {
     Q_OBJECT
 public:
     explicit TMacroDlgCombo(QWidget *Parent = nullptr);
     QString GetParameters() override;
     void SetParameters(const QString &Value) override;
-    bool ResizeUI(int &NewWidth, int &NewHeight) override;
     // The values editor's non-empty lines joined with "|".
     void GetValues(QString &S) const;
-    // The width of the items part as a percentage of the panel's width.
-    double SplX = 50;
 
     QLabel *TextLbl, *DefLbl, *HintLbl, *ReqLbl, *ItemsLbl, *ValLbl;
     QLineEdit *TextEdit, *HintEdit;
     QCheckBox *EditCheck;
     QComboBox *ReqCombo;
-    QWidget *Panel1, *ItemsPanel, *ValPanel;
-    QSplitter *Splitter;
     TMacroEditFrame *MacroEditorItems, *MacroEditorValues, *MacroEditor;
 
-protected:
-    void resizeEvent(QResizeEvent *Event) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 private:
-    void ApplySplit();
-    bool fApplyingSplit = false;
     QString fMain;
 };
 
@@ -171,30 +189,20 @@ private:
     QString fMain;
 };
 
-class TMacroDlgRadio : public TMacroBaseFrame
+class TMacroDlgRadio : public TSplitListsFrame
 {
     Q_OBJECT
 public:
     explicit TMacroDlgRadio(QWidget *Parent = nullptr);
     QString GetParameters() override;
     void SetParameters(const QString &Value) override;
-    bool ResizeUI(int &NewWidth, int &NewHeight) override;
     void GetValues(QString &S) const;
-    double SplX = 50;
 
     QLineEdit *TextEdit, *HintEdit;
     QCheckBox *ReqCheck, *HorCheck;
-    QWidget *Panel1, *ItemsPanel, *ValPanel;
-    QSplitter *Splitter;
     TMacroEditFrame *MacroEditor, *MacroEditorVal, *MacroEditorDef;
 
-protected:
-    void resizeEvent(QResizeEvent *Event) override;
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 private:
-    void ApplySplit();
-    bool fApplyingSplit = false;
     QString fMain;
 };
 

@@ -48,20 +48,6 @@ QLabel *Hint(TMacroBaseFrame *Frame, int Id, const QString &Default)
     return l;
 }
 
-TStdSpinEdit *Spin(QWidget *Parent, const char *Name, int Min, int Max, int Default)
-{
-    auto *s = new TStdSpinEdit(Parent);
-    s->setObjectName(QLatin1String(Name));
-    s->SetMin(Min);
-    s->SetMax(Max);
-    s->SetDefaultValue(Default);
-    s->SetPosition(Default);
-    // The edit and its buttons are placed by hand: the row needs their height.
-    s->setFixedHeight(ScaleFor96(23, Parent));
-    s->setMinimumWidth(ScaleFor96(80, Parent));
-    return s;
-}
-
 QRadioButton *Radio(QGroupBox *Box, QButtonGroup *Group, const QString &Caption, int Id)
 {
     auto *r = new QRadioButton(Caption, Box);
@@ -612,7 +598,7 @@ TRndForm::TRndForm(QWidget *Parent) : TMacroBaseFrame(Parent)
 {
     setObjectName(QStringLiteral("RndForm"));
     auto *v = new QVBoxLayout(this);
-    ValueEdit = Spin(this, "ValueEdit", 1, 2147483647, 1);
+    ValueEdit = RangeSpin(this, "ValueEdit", 1, 2147483647, 1);
     v->addWidget(Hint(this, 1246, QStringLiteral("Output random value between 0 and X")));
     v->addWidget(ValueEdit);
     v->addStretch(1);
@@ -637,7 +623,7 @@ TSleepForm::TSleepForm(QWidget *Parent) : TMacroBaseFrame(Parent)
 {
     setObjectName(QStringLiteral("SleepForm"));
     auto *g = new QGridLayout(this);
-    ValueEdit = Spin(this, "ValueEdit", 1, 2147483647, 3000);
+    ValueEdit = RangeSpin(this, "ValueEdit", 1, 2147483647, 3000);
     g->addWidget(MakeLabel("Label2", 1272, QStringLiteral("Delay:")), 0, 0);
     g->addWidget(ValueEdit, 0, 1);
     g->addWidget(MakeLabel("msLbl", 1271, QStringLiteral("ms")), 0, 2);
@@ -761,7 +747,7 @@ TPasteOptsForm::TPasteOptsForm(QWidget *Parent) : TMacroBaseFrame(Parent)
     ClipboardRadio = Radio(box, ActGroup, QStringLiteral("Clipboard"), 2);
     v->addWidget(box);
     auto *delay = new QHBoxLayout;
-    DelayEdit = Spin(this, "DelayEdit", 0, 500, 0);
+    DelayEdit = RangeSpin(this, "DelayEdit", 0, 500, 0);
     auto *label = MakeLabel("DelayLbl", 1325, QStringLiteral("Key delay:"));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     delay->addWidget(label);

@@ -6,6 +6,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/dpi_icons.h"
 #include "ui/language.h"
+#include "ui/spin_edit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -131,7 +132,8 @@ void SetButtonGlyph(QAbstractButton *Button, const QString &NameFmt)
 {
     if (!Button)
         return;
-    const int dpi = int((Button->logicalDpiY() > 0 ? Button->logicalDpiY() : 96) * Button->devicePixelRatioF());
+    const int dpi =
+        int((Button->logicalDpiY() > 0 ? Button->logicalDpiY() : 96) * Button->devicePixelRatioF());
     QIcon glyph;
     if (LoadResIconForDPI(glyph, NameFmt, dpi, 32, false))
         Button->setIcon(glyph);
@@ -174,7 +176,8 @@ void TMacroBaseFrame::DoParamsChange()
         OnParamsChange();
 }
 
-QLabel *TMacroBaseFrame::MakeLabel(const char *Name, int TextId, const QString &Default, QWidget *Parent)
+QLabel *TMacroBaseFrame::MakeLabel(const char *Name, int TextId, const QString &Default,
+                                   QWidget *Parent)
 {
     auto *l = new QLabel(MacroText(TextId, Default), Parent ? Parent : this);
     l->setObjectName(QLatin1String(Name));
@@ -201,6 +204,20 @@ bool EditContextMacroPopup(QLineEdit *Edit, const QPoint &ScreenPos)
     if (Edit->window()->isVisible())
         Edit->setFocus();
     return true;
+}
+
+TStdSpinEdit *RangeSpin(QWidget *Parent, const char *Name, int Min, int Max, int Default)
+{
+    auto *s = new TStdSpinEdit(Parent);
+    s->setObjectName(QLatin1String(Name));
+    s->SetMin(Min);
+    s->SetMax(Max);
+    s->SetDefaultValue(Default);
+    s->SetPosition(Default);
+    // The edit and its buttons are placed by hand: the row needs their height.
+    s->setFixedHeight(ScaleFor96(23, Parent));
+    s->setMinimumWidth(ScaleFor96(80, Parent));
+    return s;
 }
 
 } // namespace bvx

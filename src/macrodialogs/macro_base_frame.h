@@ -12,6 +12,11 @@ class QLineEdit;
 
 namespace bvx
 {
+class TStdSpinEdit;
+}
+
+namespace bvx
+{
 
 enum class TMacroButton { mcbOK, mcbCancel };
 enum class TFormBorderStyle { bsSizeable, bsDialog };
@@ -59,7 +64,8 @@ public:
 protected:
     void DoParamsChange();
     // A label with its translated text, named Name.
-    QLabel *MakeLabel(const char *Name, int TextId, const QString &Default, QWidget *Parent = nullptr);
+    QLabel *MakeLabel(const char *Name, int TextId, const QString &Default,
+                      QWidget *Parent = nullptr);
 
 private:
     bool fReadOnly = false;
@@ -82,5 +88,8 @@ void SetButtonGlyph(QAbstractButton *Button, const QString &NameFmt);
 // The translated caption of a macro row, or its macro name with a capital
 // first letter when the language data has none.
 QString MacroCaption(int Row);
+// A spin edit named Name from Min to Max, at Default, sized for a row of
+// controls placed by hand.
+TStdSpinEdit *RangeSpin(QWidget *Parent, const char *Name, int Min, int Max, int Default);
 
 } // namespace bvx

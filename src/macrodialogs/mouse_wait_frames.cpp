@@ -31,20 +31,6 @@ int IntOr(const QString &S, int Default)
     return ok ? n : Default;
 }
 
-TStdSpinEdit *Spin(QWidget *Parent, const char *Name, int Min, int Max, int Default)
-{
-    auto *s = new TStdSpinEdit(Parent);
-    s->setObjectName(QLatin1String(Name));
-    s->SetMin(Min);
-    s->SetMax(Max);
-    s->SetDefaultValue(Default);
-    s->SetPosition(Default);
-    // The edit and its buttons are placed by hand: the row needs their height.
-    s->setFixedHeight(ScaleFor96(23, Parent));
-    s->setMinimumWidth(ScaleFor96(80, Parent));
-    return s;
-}
-
 QStringList DisplayWindowTitles()
 {
     QStringList titles;
@@ -112,8 +98,8 @@ TMousePosForm::TMousePosForm(QWidget *Parent) : TMacroBaseFrame(Parent)
 {
     setObjectName(QStringLiteral("MousePosForm"));
     auto *g = new QGridLayout(this);
-    XEdit = Spin(this, "XEdit", -65534, 65535, 0);
-    YEdit = Spin(this, "YEdit", -65534, 65535, 0);
+    XEdit = RangeSpin(this, "XEdit", -65534, 65535, 0);
+    YEdit = RangeSpin(this, "YEdit", -65534, 65535, 0);
     RelCheck = new QCheckBox(MacroText(1683, QStringLiteral("Relative")), this);
     RelCheck->setObjectName(QStringLiteral("RelCheck"));
     g->addWidget(MakeLabel("TntLabel1", 1681, QStringLiteral("X:")), 0, 0);
@@ -165,7 +151,7 @@ TSimMouseForm::TSimMouseForm(QWidget *Parent) : TMacroBaseFrame(Parent)
     KeysCombo->setObjectName(QStringLiteral("KeysCombo"));
     KeysCombo->addItems({QStringLiteral("Left Mouse Button"), QStringLiteral("Middle Mouse Button"),
                          QStringLiteral("Right Mouse Button")});
-    CountEdit = Spin(this, "CountEdit", 1, 2147483647, 1);
+    CountEdit = RangeSpin(this, "CountEdit", 1, 2147483647, 1);
     g->addWidget(MakeLabel("Label1", 1261, QStringLiteral("Modifiers:")), 0, 0);
     g->addWidget(ModCombo, 0, 1);
     g->addWidget(MakeLabel("Label4", 1203, QStringLiteral("Buttons:")), 0, 2);
@@ -304,7 +290,7 @@ TMacroDlgWaitFor::TMacroDlgWaitFor(QWidget *Parent) : TMacroBaseFrame(Parent)
     }
     v->addWidget(box);
     auto *timeout = new QHBoxLayout;
-    TimeoutEdit = Spin(this, "TimeoutEdit", 0, 2147483647, 0);
+    TimeoutEdit = RangeSpin(this, "TimeoutEdit", 0, 2147483647, 0);
     timeout->addWidget(MakeLabel("toLbl1", 1872, QStringLiteral("Timeout (0 - no timeout):")));
     timeout->addWidget(TimeoutEdit, 1);
     timeout->addWidget(MakeLabel("toLbl2", 1271, QStringLiteral("ms")));
@@ -350,7 +336,7 @@ TMacroDlgWaitFor::TMacroDlgWaitFor(QWidget *Parent) : TMacroBaseFrame(Parent)
     windowPage->addStretch(1);
     QVBoxLayout *intervalPage = page("TabSheet1");
     auto *interval = new QHBoxLayout;
-    IntervalEdit = Spin(intervalPage->parentWidget(), "IntervalEdit", 1, 3600000, 1000);
+    IntervalEdit = RangeSpin(intervalPage->parentWidget(), "IntervalEdit", 1, 3600000, 1000);
     interval->addWidget(
         MakeLabel("Label1", 1866, QStringLiteral("Interval:"), intervalPage->parentWidget()));
     interval->addWidget(IntervalEdit, 1);

@@ -46,4 +46,11 @@ TText Keep(const void *Slot, u16 Text)
     return kept.c_str();
 }
 
+int32_t Out(const void *Slot, u16 Text, TText *Result)
+{
+    const bool filled = !Text.empty();
+    *Result = Keep(Slot, std::move(Text));
+    return B(filled);
+}
+
 } // namespace bvx::plug

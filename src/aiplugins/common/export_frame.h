@@ -35,6 +35,10 @@ inline u16 Arg(TText P)
     return P ? u16(P) : u16();
 }
 
+// Hands back an output text through Result, kept in the slot of export Slot:
+// -1 exactly when the text is not empty.
+int32_t Out(const void *Slot, u16 Text, TText *Result);
+
 template <class R, class F> R Guard(R Fail, F Work)
 {
     try {
