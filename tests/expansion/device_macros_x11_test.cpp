@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include <X11/Xlib.h>
-
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 using namespace bvx;
 

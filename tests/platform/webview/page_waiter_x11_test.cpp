@@ -6,8 +6,6 @@
 
 #include "platform/webview/page_waiter.h"
 
-#include "support/screen_grab.h"
-
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -18,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "support/screen_grab.h"
 
 #include <X11/Xlib.h>
 
