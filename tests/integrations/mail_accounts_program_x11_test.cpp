@@ -6,6 +6,7 @@
 #include "support/program_run.h"
 #include "support/secret_service.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>

@@ -4,6 +4,15 @@
 #include <QImage>
 #include <QString>
 
+// Xlib's macros (None, Bool, Status, KeyPress…) break the Qt and GoogleTest
+// headers read after it, so those come first.
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 

@@ -2,6 +2,15 @@
 // A notification area on the X display for the display tests: it owns the
 // system-tray selection, takes the icons that ask to dock (the desktop's
 // embedding protocol) and shows them in a strip at the top right.
+// Xlib's macros (None, Bool, Status, KeyPress…) break the Qt and GoogleTest
+// headers read after it, so those come first.
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 

@@ -21,6 +21,7 @@
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 
 namespace bvx

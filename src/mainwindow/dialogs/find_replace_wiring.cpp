@@ -19,6 +19,7 @@
 #include "ui/language.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTextEdit>
 

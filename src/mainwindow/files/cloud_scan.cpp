@@ -13,6 +13,7 @@
 #include "ui/text_format.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>

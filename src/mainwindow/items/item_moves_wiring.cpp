@@ -14,6 +14,7 @@
 #include "ui/optional_messages.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateTime>

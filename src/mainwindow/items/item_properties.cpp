@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QGroupBox>

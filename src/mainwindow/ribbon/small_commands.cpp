@@ -36,6 +36,7 @@
 #include "ui/language.h"
 #include "ui/text_format.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>

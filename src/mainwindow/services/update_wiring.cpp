@@ -14,6 +14,8 @@
 #include "platform/desktop/launcher.h"
 #include "ui/language.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>

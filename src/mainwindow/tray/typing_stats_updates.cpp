@@ -6,6 +6,8 @@
 #include "mainwindow/tray/stats_form.h"
 #include "ui/tray_icon.h"
 
+#include <QLabel>
+
 namespace bvx
 {
 

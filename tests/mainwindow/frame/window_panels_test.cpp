@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEnterEvent>
 #include <QSplitter>
 #include <QToolButton>

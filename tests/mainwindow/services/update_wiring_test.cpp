@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 
