@@ -268,4 +268,13 @@ std::u16string FormatSS(std::u16string_view Pattern, std::u16string_view A, std:
     return out;
 }
 
+std::u16string TranslationRequest(const std::u16string &Text, const std::u16string &FromName,
+                                  const std::u16string &ToName)
+{
+    if (!FromName.empty())
+        return FormatSS(u"Translate the following text from %s to %s: ", FromName, ToName) +
+               u"\"" + Text + u"\"";
+    return FormatS(u"Translate the following text into %s: ", ToName) + u"\"" + Text + u"\"";
+}
+
 } // namespace bvx::plug

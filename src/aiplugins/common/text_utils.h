@@ -30,5 +30,9 @@ std::u16string IntText(long long V);
 // printf-style formatting of one text into a pattern with one %s.
 std::u16string FormatS(std::u16string_view Pattern, std::u16string_view A);
 std::u16string FormatSS(std::u16string_view Pattern, std::u16string_view A, std::u16string_view B);
+// The request line of a translation prompt: from one language to another, or
+// into one when the source language is not named.
+std::u16string TranslationRequest(const std::u16string &Text, const std::u16string &FromName,
+                                  const std::u16string &ToName);
 
 } // namespace bvx::plug

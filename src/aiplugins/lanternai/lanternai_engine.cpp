@@ -424,13 +424,7 @@ bool TLanternaiEngine::TranslateText(const u16 &S, const u16 &FromLang, const u1
     AddSystemInput(u"When translating preserve xml tags, if any, at the according positions.", {});
     AddSystemInput(
         u"Output the resulting text without any explaination or other aditional information", {});
-    if (!fromName.empty())
-        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) +
-                     u"\"" + S + u"\"",
-                 {});
-    else
-        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"",
-                 {});
+    AddInput(TranslationRequest(S, fromName, toName), {});
     OutStr.clear();
     return ExecComplexAction(OutStr);
 }

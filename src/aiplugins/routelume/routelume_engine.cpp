@@ -510,13 +510,7 @@ bool TRoutelumeAIEngine::TranslateText(const u16 &S, const u16 &FromLang, const 
                     u"translation value from the list: %s",
                     ReplaceAll(dict, u";", u"\r")),
             {});
-    if (!fromName.empty())
-        AddInput(FormatSS(u"Translate the following text from %s to %s: ", fromName, toName) +
-                     u"\"" + S + u"\"",
-                 {});
-    else
-        AddInput(FormatS(u"Translate the following text into %s: ", toName) + u"\"" + S + u"\"",
-                 {});
+    AddInput(TranslationRequest(S, fromName, toName), {});
     OutStr.clear();
     return ExecComplexAction(OutStr);
 }
