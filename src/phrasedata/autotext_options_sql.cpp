@@ -92,7 +92,9 @@ void TQozData::SaveOwnAutotextOptionsSQL(TDBQuery *q, const QString &key)
     if (!file || fIsLink || SQLDBVersion() < kUUIDSchema)
         return;
     const bool standard = StandardSettings();
-    if (!OptionsTableReady(file, q, !standard))
+    // Made in local databases only: a server's client login may not change
+    // its tables (there the administrator's table is used when it exists).
+    if (!OptionsTableReady(file, q, !standard && q->DriverType() == dtSQLite))
         return;
     Prepared(q, QStringLiteral("DELETE FROM autotextoptions WHERE id = :id"));
     q->SetParam(QStringLiteral("id"), key);

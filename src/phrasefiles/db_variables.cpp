@@ -287,10 +287,14 @@ bool TQozFile::SaveVariableRow(TGlobalVariable *v)
         return false;
     if (v->IsTemp())
         return true;
-    if (!VariableTableReady(true))
-        return false;
+    // A local database gets the table when the first variable is stored; the
+    // client login of a server may not change its tables, so there the table
+    // is used when the database's administrator made it, and without it the
+    // values stay in memory as they always did.
     TDBQuery *q = Query();
     const TDriverType driver = q->DriverType();
+    if (!VariableTableReady(driver == dtSQLite))
+        return driver != dtSQLite;
     const bool own = !Flags().DataImporting && !q->Transaction()->Active();
     try {
         if (own)
