@@ -324,8 +324,14 @@ TEST_F(KeptChanges, AFailedSaveNeverReadsTheFileOverWhatWasTyped)
                   "CREATE TRIGGER refuse BEFORE UPDATE ON data BEGIN SELECT RAISE(ABORT, 'disk is "
                   "full'); END"));
 
+    const auto loads = [&] {
+        return std::count_if(fx.log.begin(), fx.log.end(),
+                             [](const QString &l) { return l.startsWith(QLatin1String("File loaded in")); });
+    };
+    const auto loadsBefore = loads();
     p->SetDescription(QStringLiteral("typed by the user"));
     EXPECT_FALSE(f->AcceptChanges(false, false)) << "a failed save is no success";
+    EXPECT_EQ(loads(), loadsBefore) << "the file is not read again over what could not be written";
     TCustomQozData *kept = f->GetDataByID(key);
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Description(), QStringLiteral("typed by the user"));
