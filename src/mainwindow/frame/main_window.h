@@ -61,7 +61,7 @@ class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
-class TUpdateThread;
+class TMainUpdates;
 class TWaitThread;
 class TLogindSession;
 class TNetworkEvents;
@@ -220,32 +220,8 @@ public:
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
-    // Update check (update_wiring.cpp): a check when one is due, the
-    // messages of the check and the download, the choice of an offer. A
-    // verified setup waiting in the update folder keeps that folder at
-    // shutdown (the install step sets the same flag).
-    void CheckForUpdates();
-    bool GetUpdates(bool isAuto, bool doMsg, bool Local);
-    // Whether this installation may look for updates at all, and whether it
-    // looks on its own (a channel is chosen).
-    bool UpdatesEnabled() const;
-    bool GetUpdatesEnabled() const;
-    void DoUpdatesFound(bool Manual);
-    // The "Check for updates" command.
-    void UpdatesActExecute();
-    void UpdatePendingItemClick();
-    // Asks for the update channel, then checks; due when the checks are off
-    // and none ran for 180 days.
-    void DoUpdateNag();
-    bool UpdateNagDue() const;
-    // 1, 2 a verified setup is ready, 4 its installation failed or was tried.
-    int UpdateInstallState() const { return fUpdateInstallState; }
-    // Installs the verified setup (InstallPath, else the update folder's)
-    // through the update service or the installer helper and ends the
-    // program; false when nothing was handed over (update_install.cpp).
-    bool DoInstallUpdate(const QString &InstallPath, bool Silent);
-    void SetKeepUpdateFolder(bool Value) { fKeepUpdateFolder = Value; }
-    bool KeepUpdateFolder() const { return fKeepUpdateFolder; }
+    // The update area: checks, offers and the install step (services/main_updates.h).
+    TMainUpdates &Updates() const { return *fUpdates; }
 
     // Tray icon gestures and the tray pop-up (tray_events.cpp).
     void TrayIconMouseDown(TMouseButton Button);
@@ -1423,15 +1399,10 @@ private:
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
     TProgramPaths fPaths;
-    // The running update check, the download's state and the shutdown hand-over.
-    std::unique_ptr<TUpdateThread> fUpdateThread;
-    bool fUpdateDownloading = false, fKeepUpdateFolder = false;
-    int fUpdateInstallState = 1;
-    bool UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
-    void UpdateCheckDone(bool Success, int Interval);
-    void UpdateBalloonClick(int Kind);
-    void ApplyUpdateEnvironment();
-    void StoreUpdateState();
+    // The update area; freed after the tray it posts notices to.
+    std::unique_ptr<TMainUpdates> fUpdates;
+    // Makes the services areas and hands them what they need (services_wiring.cpp).
+    void CreateServices();
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;

@@ -1,5 +1,6 @@
 // The program window, short notices and the log.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 
 #include "ui/tray_icon.h"
 
@@ -34,10 +35,10 @@ void TqozMWnd4::ShowProgramWindow()
         OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
-    if (fProgramWindowShown && !fFirstStartPending && UpdateNagDue())
+    if (fProgramWindowShown && !fFirstStartPending && Updates().UpdateNagDue())
         QTimer::singleShot(0, this, [this] {
-            if (UpdateNagDue())
-                DoUpdateNag();
+            if (Updates().UpdateNagDue())
+                Updates().DoUpdateNag();
         });
     if (!fProgramWindowShown) {
         // The stored layout, kept on a monitor that is there.

@@ -1,5 +1,6 @@
 // The ordered end of the main window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 
 #include "integrations/update_check.h"
 #include "integrations/mail_config.h"
@@ -89,14 +90,15 @@ void TqozMWnd4::FormDestroy()
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
-    fUpdateThread.reset();
+    fUpdates->EndCheck();
     // This program's temporary folder goes (a running program's stays), and
     // the update folder unless an update waits in it.
     RemoveTempFolders(fPaths);
     const QString update = fPaths.DoPortable ? QString() : fPaths.UpdateFolder;
     for (const QString &folder : {fPaths.TempFolder, update})
         if (!folder.isEmpty() && QDir(folder).exists() &&
-            !(fKeepUpdateFolder && folder == update) && !QDir(folder).removeRecursively())
+            !(fUpdates->KeepUpdateFolder() && folder == update) &&
+            !QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
     OfferBugReport();

@@ -1,6 +1,7 @@
 // The main window's status bar: the line about the focused item, the notices
 // with their link, icon, progress bar and close button, and the clicks on it.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
@@ -537,9 +538,9 @@ void TqozMWnd4::StatusBarClick()
     }
     if (fStatusBarHintMode == 10 || fUpdatePending) {
         if (!fUpdateStatusCheckMode)
-            DoUpdatesFound(true);
+            Updates().DoUpdatesFound(true);
         else
-            UpdatesActExecute();
+            Updates().UpdatesActExecute();
     } else if (fStatusBarMode == 1) {
         // The line of the typing statistics.
         StatsActExecute();
@@ -566,9 +567,9 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
     } else if (Anchor == QLatin1String("wizard")) {
         ShowFirstStartWizard();
     } else if (Anchor == QLatin1String("update")) {
-        UpdatesActExecute();
+        Updates().UpdatesActExecute();
     } else if (Anchor == QLatin1String("updatemore")) {
-        DoUpdatesFound(true);
+        Updates().DoUpdatesFound(true);
     } else if (Anchor == QLatin1String("cloud")) {
         DoCloudFound(false);
     } else if (Anchor == QLatin1String("refresh")) {

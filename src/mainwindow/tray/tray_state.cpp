@@ -2,6 +2,7 @@
 // and the program in front; the first-ready message.
 #include "mainwindow/tray/tray_state.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "keyhook/qozkey.h"
@@ -289,7 +290,7 @@ void TqozMWnd4::WMFirstReady()
     DoLog(QStringLiteral("First ready"), 0);
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
         Tray().ShowFirstStartBubble();
-    CheckForUpdates();
+    Updates().CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.
     StartDropBoxScan(false);
 }
