@@ -2,6 +2,7 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
 #include "macroforms/richtext/rich_form.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
@@ -71,6 +72,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 {
     CreateTray();
     CreateServices();
+    CreateCloudSync();
     setWindowTitle(QApplication::applicationDisplayName());
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);

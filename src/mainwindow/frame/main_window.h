@@ -66,6 +66,7 @@ class TWaitThread;
 class TLogindSession;
 class TNetworkEvents;
 class TPhraseFilesWiring;
+class TCloudSyncCommands;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TExMenuItem;
@@ -319,68 +320,8 @@ public:
     void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
-    // Shared-folder synchronisation of database files (cloud_sync_commands.cpp).
-    // Sets File up for synchronisation when it has no hub yet (HubPath, or
-    // the user's choice), then runs one synchronisation.
-    void SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
-                        bool FullReSync, bool Join);
-    // Every file with a hub that is not loading or blocked; OnlyNew: only
-    // those connected since their last run.
-    void SyncAllFiles(bool OnlyNew);
-    // The focused item's file leaves the synchronisation.
-    void StopFileSync(bool Silent);
-    // Ends File's synchronisation and connects it again to the same hub;
-    // without a hub, sets it up.
-    void ResetFileSync(TQozFile *File);
-    void SyncCloudDBActExecute();
-    // Connects the shown item's file through the iCloud Drive folder.
-    void ScanCloudsActExecute();
-    void SyncAllActExecute() { SyncAllFiles(false); }
-    void StopSyncCloudActExecute() { StopFileSync(false); }
-    // Marks the focused item with its subtree (a file: every item) as just
-    // changed and synchronises, so that the run sends them to the others.
-    void ForceSyncFolderActExecute();
-    void SyncOptsActExecute() { OpenSettings(14, -1); }
-    void SyncUsersActExecute();
-    void SyncLogActExecute();
-    // The users dialog of a shared file; false when it was not shown or the
-    // user ended the synchronisation in it.
-    bool DoSyncUsersDlg(TCustomQozData *File);
-    // The sync log window of a shared file.
-    void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
-    // The file the sync notices refer to; a change clears the notice.
-    void SetLastNotifiedFile(TCustomQozData *File);
-    TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
-    // 0 none, 1 working, 2 error, 3 success.
-    void SetSyncState(int Value);
-    int SyncState() const { return fLastSyncResult; }
-    // The counts of the last run's log of the last notified file.
-    QString SyncSummaryText();
-    // Asks before a synchronisation step; replaced by tests.
-    std::function<int(const QString &Caption, const QString &Text, const QStringList &Buttons)>
-        AskSyncChoice;
-    std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
-    std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
-        AskSyncName;
-    // The scan of the local cloud folders for shared phrase files
-    // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
-    void StartDropBoxScan(bool Manual);
-    bool DropBoxScanRunning() const { return !fDropBoxThread.isNull(); }
-    // The found files the user has not seen yet: offered (true) or none left.
-    bool DropBoxScanFound(const QStringList &Found, bool Manual);
-    void DropBoxScanNotFound();
-    // Points the current item's file at a cloud phrase index file the user picks.
-    void OpenCloudFileActExecute();
-    // Points File (nullptr: the current item's file) at another location;
-    // Silent takes FileName as given. 0 done or told, 5 nothing to do, else
-    // the file's error.
-    int ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent);
-    // Offers the found files not seen yet and opens the ticked ones; the
-    // "do not show again" box only after an automatic scan.
-    void DoCloudFound(bool Manual);
-    const QString &NewCloudFiles() const { return fNewCloudFiles; }
-    // The folders searched; the cloud services' local folders unless set.
-    std::function<QStringList()> CloudScanRoots;
+    // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
+    TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
     TTypingStats &TypingStats() { return *fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
@@ -1413,6 +1354,9 @@ private:
     // The phrase preview window (freed by the next preview and at the end).
     QPointer<TRichForm> fPreviewForm;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
+    // The shared-folder synchronisation (cloud_sync_wiring.cpp).
+    std::unique_ptr<TCloudSyncCommands> fCloudSync;
+    void CreateCloudSync();
     std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
@@ -1560,13 +1504,6 @@ private:
     int fStatusBarHintMode = 0, fStatusBarMode = 0;
     bool fUpdatePending = false, SkipStatusClick = false;
     QString fStatusString, fUpdateStatusText;
-    TCustomQozData *fLastSyncFile = nullptr;
-    bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
-    int fLastSyncResult = 0;
-    void CreateSyncActions();
-    QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
-    QPointer<QThread> fDropBoxThread;
-    void DropBoxScanDone(const QStringList &Found, bool Manual);
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
     std::unique_ptr<TSQLStatsThread> StatsSQLConnection;

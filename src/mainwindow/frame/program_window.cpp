@@ -1,4 +1,5 @@
 // The program window, short notices and the log.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -77,7 +78,8 @@ void TqozMWnd4::ShowProgramWindow()
     activateWindow();
     // Shared files waiting since their connection, or every shared file when
     // the settings ask for a synchronisation at opening.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
 }
 
 void TqozMWnd4::FocusStartFile()

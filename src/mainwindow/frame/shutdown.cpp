@@ -1,4 +1,5 @@
 // The ordered end of the main window.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -50,10 +51,7 @@ void TqozMWnd4::FormDestroy()
     SaveSettings();
     fClosing = true;
     // A cloud-folder scan still walking ends first; what it finds is dropped.
-    if (fDropBoxThread) {
-        fDropBoxThread->wait();
-        delete fDropBoxThread.data();
-    }
+    fCloudSync->EndDropBoxScan();
     fAppLoaded = false;
     fQuitWait.reset();
     if (fRunEvent) {

@@ -1,4 +1,5 @@
 // Start-up of the main window, in its fixed order.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
@@ -443,7 +444,8 @@ void TqozMWnd4::FormCreate()
     StartDomainWatcher();
     // 31. Shared files: those connected since their last run, or all of them
     // when the settings ask for a synchronisation at start.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
     InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.

@@ -1,5 +1,6 @@
 // The main window's status bar: the line about the focused item, the notices
 // with their link, icon, progress bar and close button, and the clicks on it.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/status_text.h"
@@ -206,7 +207,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         fUpdatePending = false;
         UpdateTrayMenu();
     }
-    if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
+    if ((Mode == 6 || Mode == 7) && !CloudSync().LastNotifiedFile())
         return;
     if (Mode == 2 && !dynamic_cast<TQozFile *>(fCurLevelFile))
         return;
@@ -240,7 +241,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
                          false, {}, {});
         break;
     case 6:
-        ShowStatusNotice(2, XMLEscape(SyncSummaryText()), false, {}, {});
+        ShowStatusNotice(2, XMLEscape(CloudSync().SyncSummaryText()), false, {}, {});
         break;
     case 7:
         ShowStatusNotice(
@@ -436,8 +437,7 @@ void TqozMWnd4::WMNoticeDismissed()
         break;
     }
     case 5:
-        fLastCloudFiles = fNewLastCloudFiles;
-        fSettings.SetValue(dlg, QStringLiteral("LastCloudFiles"), fLastCloudFiles);
+        CloudSync().KeepCloudFilesReported();
         break;
     default:
         break;
@@ -521,7 +521,7 @@ void TqozMWnd4::StatusBarClick()
     }
     switch (fStatusBarHintMode) {
     case 5:
-        DoCloudFound(false);
+        CloudSync().DoCloudFound(false);
         return;
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
@@ -571,7 +571,7 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
     } else if (Anchor == QLatin1String("updatemore")) {
         Updates().DoUpdatesFound(true);
     } else if (Anchor == QLatin1String("cloud")) {
-        DoCloudFound(false);
+        CloudSync().DoCloudFound(false);
     } else if (Anchor == QLatin1String("refresh")) {
         RefreshActExecute();
     } else if (Anchor == QLatin1String("cache")) {
@@ -583,9 +583,9 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
     } else if (Anchor == QLatin1String("backupfolder")) {
         DoBackupFreeSpace();
     } else if (Anchor == QLatin1String("synclog")) {
-        DoSyncLog(fLastSyncFile, true);
+        CloudSync().DoSyncLog(CloudSync().LastNotifiedFile(), true);
     } else if (Anchor == QLatin1String("syncusers")) {
-        DoSyncUsersDlg(fLastSyncFile);
+        CloudSync().DoSyncUsersDlg(CloudSync().LastNotifiedFile());
     } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
         // The links of the item's path name its folders: only a node still there is selected.
         fPhraseViews->SelectDataNode(item, true, true, false);
@@ -683,7 +683,7 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
     }
     if (Item == file && file->DataType() != dtExtendedFile) {
         in.PhraseFile = true;
-        in.SyncFailed = fLastSyncFile == file && fLastSyncFailed;
+        in.SyncFailed = CloudSync().LastNotifiedFile() == file && CloudSync().LastSyncFailed();
         switch (file->QozFileType()) {
         case ftNetwork:
             in.FileTypeText = QStringLiteral(" (") + AppTextOr(2971, "network") + u')';

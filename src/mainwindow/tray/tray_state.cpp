@@ -1,6 +1,7 @@
 // The tray icon's state image, hint and menu, kept in step with the program
 // and the program in front; the first-ready message.
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
@@ -292,7 +293,7 @@ void TqozMWnd4::WMFirstReady()
         Tray().ShowFirstStartBubble();
     Updates().CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.
-    StartDropBoxScan(false);
+    CloudSync().StartDropBoxScan(false);
 }
 
 } // namespace bvx
