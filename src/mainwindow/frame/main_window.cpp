@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
@@ -120,8 +121,7 @@ TqozMWnd4::~TqozMWnd4()
     fFrameFocusFilter.reset();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
-    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
-        Services().signIn = nullptr;
+    fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();

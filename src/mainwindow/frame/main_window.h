@@ -42,7 +42,6 @@ class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QThread;
 class QToolButton;
 class QFontComboBox;
 class QComboBox;
@@ -53,7 +52,6 @@ namespace bvx
 class TCustomTrayIconEx;
 class TMainTray;
 struct TTypingStats;
-class TAzureAccPopup;
 class TTrayHintDlg;
 class THKEngine;
 class TCaretThread;
@@ -61,10 +59,10 @@ class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
+class TMainServices;
 class TMainUpdates;
 class TWaitThread;
 class TLogindSession;
-class TNetworkEvents;
 class TPhraseFilesWiring;
 class TCloudSyncCommands;
 class TExPopupMenu;
@@ -81,15 +79,7 @@ class TPhraseFrame;
 class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
-class TSecretStore;
 
-// The settings file the program writes: the one named on the command line,
-// else the user's own.
-QString OwnSettingsFile(const TSettingsContext &C);
-// The secret store of the program's settings (entries of Service): the
-// desktop's Secret Service, else a file only the user may read beside the
-// settings file.
-TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Service = QString());
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
@@ -111,7 +101,6 @@ class TTriggerEvent;
 class TTriggersFrame;
 class TFindRepForm;
 class TCustomQozFolder;
-class TAzureAD;
 class TQozFile;
 class TQozPhrase;
 namespace x11
@@ -223,6 +212,9 @@ public:
 
     // The update area: checks, offers and the install step (services/main_updates.h).
     TMainUpdates &Updates() const { return *fUpdates; }
+    // AI, web, mail, the directory sign-in and its account pop-up, the domain
+    // watch (services/main_services.h).
+    TMainServices &MainServices() const { return *fMainServices; }
 
     // Tray icon gestures and the tray pop-up (tray_events.cpp).
     void TrayIconMouseDown(TMouseButton Button);
@@ -341,10 +333,6 @@ public:
     // WM_WTSSESSION_CHANGE: a change of the login session.
     void WMSessionChange(uintptr_t Event);
     void ProgramDriveRemoved();
-    // The domain watcher: directory features follow the domain network.
-    void StartDomainWatcher();
-    void DoDomainAuthChanged(TNetworkEvents *Sender, bool Authenticated);
-    TNetworkEvents *NetworkEvents() const { return fNetworkEvents.get(); }
     bool SessionEnding() const { return fOsShutDown; }
     bool ShutdownInhibited() const;
 
@@ -653,8 +641,6 @@ public:
     // button and the pop-up colours, from Dialogs/AppsLight.
     void ApplySkin();
     void UpdateAzureButton();
-    // Signed out: starts the sign-in; signed in: offers the sign-out.
-    void AzureAccountBtnClick();
     void UpdatePopupColors();
     // The colour a caret pop-up column without one shows.
     TColor NearestPopupBackground(int Column) const;
@@ -665,8 +651,6 @@ public:
     QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
     TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
     QToolButton *AzureAccountBtn = nullptr;
-    // The signed-in user's pop-up under the account button (made at its first click).
-    TAzureAccPopup *AccountPopup = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -1231,23 +1215,6 @@ private:
     void LogInitTime();
     void RunPendingActions();
     void LoadPlugins();
-    // The AI engines and their settings: handed over after a load, collected before a save.
-    void ApplyAISettings();
-    // The engines' texts in the interface language, at every change of it.
-    void ApplyAIUsageFormat();
-    void ApplyWebSettings();
-    void ApplyMailSettings();
-    // The mail macro's handler and what it reaches here.
-    void InstallMailMacros();
-    // A proxy password found in the settings moves to the secret store, and
-    // the settings keep its place empty; the password in force.
-    QString MoveProxyPasswordToSecrets();
-    void StoreAISettings();
-    // The directory sign-in: settings after every load, the stored sign-in at
-    // the first, saved with the settings (directory_wiring.cpp).
-    void ApplyDirectorySettings(bool FirstLoad);
-    void SaveDirectoryCredentials();
-    void StartDirectorySignIn();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
@@ -1357,7 +1324,8 @@ private:
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
     std::unique_ptr<TCloudSyncCommands> fCloudSync;
     void CreateCloudSync();
-    std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
+    // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
+    std::unique_ptr<TMainServices> fMainServices;
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
@@ -1446,7 +1414,6 @@ private:
     std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
-    std::unique_ptr<TNetworkEvents> fNetworkEvents;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QTimer DelayWndEventTimer;
     QTimer PopupHideTimer;

@@ -1,6 +1,7 @@
 // The ordered end of the main window.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 
 #include "integrations/update_check.h"
@@ -64,8 +65,7 @@ void TqozMWnd4::FormDestroy()
             t->stop();
         fIsDisabled = true;
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
-        if (fNetworkEvents)
-            fNetworkEvents->Stop();
+        fMainServices->StopDomainWatcher();
         DeInitSQLStatsServer(true);
         UnregisterSessionNotification(fHandle);
         SetSessionNotificationSource(nullptr);
