@@ -2,6 +2,9 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
 #include "macroforms/richtext/rich_form.h"
+#include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 
@@ -69,6 +72,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
     CreateTray();
+    CreateServices();
+    CreateCloudSync();
     setWindowTitle(QApplication::applicationDisplayName());
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
@@ -116,8 +121,7 @@ TqozMWnd4::~TqozMWnd4()
     fFrameFocusFilter.reset();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
-    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
-        Services().signIn = nullptr;
+    fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();
@@ -240,7 +244,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     }
     default:
-        if (UpdateMessage(Msg, WParam, LParam))
+        if (fUpdates->UpdateMessage(Msg, WParam, LParam))
             break;
         // Keys and clicks anywhere close the phrase hint of an open form.
         if (Msg == WM_HOOKCHAR || Msg == WM_HOOKKEYDOWN || Msg == WM_MOUSEHOOK)

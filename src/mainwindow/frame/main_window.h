@@ -42,7 +42,6 @@ class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QThread;
 class QToolButton;
 class QFontComboBox;
 class QComboBox;
@@ -53,7 +52,6 @@ namespace bvx
 class TCustomTrayIconEx;
 class TMainTray;
 struct TTypingStats;
-class TAzureAccPopup;
 class TTrayHintDlg;
 class THKEngine;
 class TCaretThread;
@@ -61,11 +59,12 @@ class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
-class TUpdateThread;
+class TMainServices;
+class TMainUpdates;
 class TWaitThread;
 class TLogindSession;
-class TNetworkEvents;
 class TPhraseFilesWiring;
+class TCloudSyncCommands;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TExMenuItem;
@@ -80,15 +79,7 @@ class TPhraseFrame;
 class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
-class TSecretStore;
 
-// The settings file the program writes: the one named on the command line,
-// else the user's own.
-QString OwnSettingsFile(const TSettingsContext &C);
-// The secret store of the program's settings (entries of Service): the
-// desktop's Secret Service, else a file only the user may read beside the
-// settings file.
-TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Service = QString());
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
@@ -110,7 +101,6 @@ class TTriggerEvent;
 class TTriggersFrame;
 class TFindRepForm;
 class TCustomQozFolder;
-class TAzureAD;
 class TQozFile;
 class TQozPhrase;
 namespace x11
@@ -220,32 +210,11 @@ public:
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
-    // Update check (update_wiring.cpp): a check when one is due, the
-    // messages of the check and the download, the choice of an offer. A
-    // verified setup waiting in the update folder keeps that folder at
-    // shutdown (the install step sets the same flag).
-    void CheckForUpdates();
-    bool GetUpdates(bool isAuto, bool doMsg, bool Local);
-    // Whether this installation may look for updates at all, and whether it
-    // looks on its own (a channel is chosen).
-    bool UpdatesEnabled() const;
-    bool GetUpdatesEnabled() const;
-    void DoUpdatesFound(bool Manual);
-    // The "Check for updates" command.
-    void UpdatesActExecute();
-    void UpdatePendingItemClick();
-    // Asks for the update channel, then checks; due when the checks are off
-    // and none ran for 180 days.
-    void DoUpdateNag();
-    bool UpdateNagDue() const;
-    // 1, 2 a verified setup is ready, 4 its installation failed or was tried.
-    int UpdateInstallState() const { return fUpdateInstallState; }
-    // Installs the verified setup (InstallPath, else the update folder's)
-    // through the update service or the installer helper and ends the
-    // program; false when nothing was handed over (update_install.cpp).
-    bool DoInstallUpdate(const QString &InstallPath, bool Silent);
-    void SetKeepUpdateFolder(bool Value) { fKeepUpdateFolder = Value; }
-    bool KeepUpdateFolder() const { return fKeepUpdateFolder; }
+    // The update area: checks, offers and the install step (services/main_updates.h).
+    TMainUpdates &Updates() const { return *fUpdates; }
+    // AI, web, mail, the directory sign-in and its account pop-up, the domain
+    // watch (services/main_services.h).
+    TMainServices &MainServices() const { return *fMainServices; }
 
     // Tray icon gestures and the tray pop-up (tray_events.cpp).
     void TrayIconMouseDown(TMouseButton Button);
@@ -343,68 +312,8 @@ public:
     void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
-    // Shared-folder synchronisation of database files (cloud_sync_commands.cpp).
-    // Sets File up for synchronisation when it has no hub yet (HubPath, or
-    // the user's choice), then runs one synchronisation.
-    void SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
-                        bool FullReSync, bool Join);
-    // Every file with a hub that is not loading or blocked; OnlyNew: only
-    // those connected since their last run.
-    void SyncAllFiles(bool OnlyNew);
-    // The focused item's file leaves the synchronisation.
-    void StopFileSync(bool Silent);
-    // Ends File's synchronisation and connects it again to the same hub;
-    // without a hub, sets it up.
-    void ResetFileSync(TQozFile *File);
-    void SyncCloudDBActExecute();
-    // Connects the shown item's file through the iCloud Drive folder.
-    void ScanCloudsActExecute();
-    void SyncAllActExecute() { SyncAllFiles(false); }
-    void StopSyncCloudActExecute() { StopFileSync(false); }
-    // Marks the focused item with its subtree (a file: every item) as just
-    // changed and synchronises, so that the run sends them to the others.
-    void ForceSyncFolderActExecute();
-    void SyncOptsActExecute() { OpenSettings(14, -1); }
-    void SyncUsersActExecute();
-    void SyncLogActExecute();
-    // The users dialog of a shared file; false when it was not shown or the
-    // user ended the synchronisation in it.
-    bool DoSyncUsersDlg(TCustomQozData *File);
-    // The sync log window of a shared file.
-    void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
-    // The file the sync notices refer to; a change clears the notice.
-    void SetLastNotifiedFile(TCustomQozData *File);
-    TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
-    // 0 none, 1 working, 2 error, 3 success.
-    void SetSyncState(int Value);
-    int SyncState() const { return fLastSyncResult; }
-    // The counts of the last run's log of the last notified file.
-    QString SyncSummaryText();
-    // Asks before a synchronisation step; replaced by tests.
-    std::function<int(const QString &Caption, const QString &Text, const QStringList &Buttons)>
-        AskSyncChoice;
-    std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
-    std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
-        AskSyncName;
-    // The scan of the local cloud folders for shared phrase files
-    // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
-    void StartDropBoxScan(bool Manual);
-    bool DropBoxScanRunning() const { return !fDropBoxThread.isNull(); }
-    // The found files the user has not seen yet: offered (true) or none left.
-    bool DropBoxScanFound(const QStringList &Found, bool Manual);
-    void DropBoxScanNotFound();
-    // Points the current item's file at a cloud phrase index file the user picks.
-    void OpenCloudFileActExecute();
-    // Points File (nullptr: the current item's file) at another location;
-    // Silent takes FileName as given. 0 done or told, 5 nothing to do, else
-    // the file's error.
-    int ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent);
-    // Offers the found files not seen yet and opens the ticked ones; the
-    // "do not show again" box only after an automatic scan.
-    void DoCloudFound(bool Manual);
-    const QString &NewCloudFiles() const { return fNewCloudFiles; }
-    // The folders searched; the cloud services' local folders unless set.
-    std::function<QStringList()> CloudScanRoots;
+    // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
+    TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
     TTypingStats &TypingStats() { return *fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
@@ -424,10 +333,6 @@ public:
     // WM_WTSSESSION_CHANGE: a change of the login session.
     void WMSessionChange(uintptr_t Event);
     void ProgramDriveRemoved();
-    // The domain watcher: directory features follow the domain network.
-    void StartDomainWatcher();
-    void DoDomainAuthChanged(TNetworkEvents *Sender, bool Authenticated);
-    TNetworkEvents *NetworkEvents() const { return fNetworkEvents.get(); }
     bool SessionEnding() const { return fOsShutDown; }
     bool ShutdownInhibited() const;
 
@@ -736,8 +641,6 @@ public:
     // button and the pop-up colours, from Dialogs/AppsLight.
     void ApplySkin();
     void UpdateAzureButton();
-    // Signed out: starts the sign-in; signed in: offers the sign-out.
-    void AzureAccountBtnClick();
     void UpdatePopupColors();
     // The colour a caret pop-up column without one shows.
     TColor NearestPopupBackground(int Column) const;
@@ -748,8 +651,6 @@ public:
     QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
     TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
     QToolButton *AzureAccountBtn = nullptr;
-    // The signed-in user's pop-up under the account button (made at its first click).
-    TAzureAccPopup *AccountPopup = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -1314,23 +1215,6 @@ private:
     void LogInitTime();
     void RunPendingActions();
     void LoadPlugins();
-    // The AI engines and their settings: handed over after a load, collected before a save.
-    void ApplyAISettings();
-    // The engines' texts in the interface language, at every change of it.
-    void ApplyAIUsageFormat();
-    void ApplyWebSettings();
-    void ApplyMailSettings();
-    // The mail macro's handler and what it reaches here.
-    void InstallMailMacros();
-    // A proxy password found in the settings moves to the secret store, and
-    // the settings keep its place empty; the password in force.
-    QString MoveProxyPasswordToSecrets();
-    void StoreAISettings();
-    // The directory sign-in: settings after every load, the stored sign-in at
-    // the first, saved with the settings (directory_wiring.cpp).
-    void ApplyDirectorySettings(bool FirstLoad);
-    void SaveDirectoryCredentials();
-    void StartDirectorySignIn();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
@@ -1423,15 +1307,10 @@ private:
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
     TProgramPaths fPaths;
-    // The running update check, the download's state and the shutdown hand-over.
-    std::unique_ptr<TUpdateThread> fUpdateThread;
-    bool fUpdateDownloading = false, fKeepUpdateFolder = false;
-    int fUpdateInstallState = 1;
-    bool UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
-    void UpdateCheckDone(bool Success, int Interval);
-    void UpdateBalloonClick(int Kind);
-    void ApplyUpdateEnvironment();
-    void StoreUpdateState();
+    // The update area; freed after the tray it posts notices to.
+    std::unique_ptr<TMainUpdates> fUpdates;
+    // Makes the services areas and hands them what they need (services_wiring.cpp).
+    void CreateServices();
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
@@ -1442,7 +1321,11 @@ private:
     // The phrase preview window (freed by the next preview and at the end).
     QPointer<TRichForm> fPreviewForm;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
-    std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
+    // The shared-folder synchronisation (cloud_sync_wiring.cpp).
+    std::unique_ptr<TCloudSyncCommands> fCloudSync;
+    void CreateCloudSync();
+    // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
+    std::unique_ptr<TMainServices> fMainServices;
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
@@ -1531,7 +1414,6 @@ private:
     std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
-    std::unique_ptr<TNetworkEvents> fNetworkEvents;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QTimer DelayWndEventTimer;
     QTimer PopupHideTimer;
@@ -1589,13 +1471,6 @@ private:
     int fStatusBarHintMode = 0, fStatusBarMode = 0;
     bool fUpdatePending = false, SkipStatusClick = false;
     QString fStatusString, fUpdateStatusText;
-    TCustomQozData *fLastSyncFile = nullptr;
-    bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
-    int fLastSyncResult = 0;
-    void CreateSyncActions();
-    QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
-    QPointer<QThread> fDropBoxThread;
-    void DropBoxScanDone(const QStringList &Found, bool Manual);
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
     std::unique_ptr<TSQLStatsThread> StatsSQLConnection;

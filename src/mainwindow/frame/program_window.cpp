@@ -1,5 +1,7 @@
 // The program window, short notices and the log.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 
 #include "ui/tray_icon.h"
 
@@ -34,10 +36,10 @@ void TqozMWnd4::ShowProgramWindow()
         OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
-    if (fProgramWindowShown && !fFirstStartPending && UpdateNagDue())
+    if (fProgramWindowShown && !fFirstStartPending && Updates().UpdateNagDue())
         QTimer::singleShot(0, this, [this] {
-            if (UpdateNagDue())
-                DoUpdateNag();
+            if (Updates().UpdateNagDue())
+                Updates().DoUpdateNag();
         });
     if (!fProgramWindowShown) {
         // The stored layout, kept on a monitor that is there.
@@ -76,7 +78,8 @@ void TqozMWnd4::ShowProgramWindow()
     activateWindow();
     // Shared files waiting since their connection, or every shared file when
     // the settings ask for a synchronisation at opening.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
 }
 
 void TqozMWnd4::FocusStartFile()

@@ -2,6 +2,8 @@
 // saving a file under another name.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
@@ -52,7 +54,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
         fNoSettings = true;
     if (r.Loaded)
-        ApplyDirectorySettings(FirstLoad);
+        fMainServices->ApplyDirectorySettings(FirstLoad);
     // The language before the file list: a new default file takes its name
     // from the chosen language.
     ApplyLanguage();
@@ -68,9 +70,9 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         ApplySearchSettings();
         UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
-        ApplyWebSettings();
-        ApplyMailSettings();
-        ApplyAISettings();
+        fMainServices->ApplyWebSettings();
+        fMainServices->ApplyMailSettings();
+        fMainServices->ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         ApplySkin();
         ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
@@ -89,8 +91,8 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     // form could not be read stays as it was stored.
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
-    StoreAISettings();
-    MoveProxyPasswordToSecrets();
+    fMainServices->StoreAISettings();
+    fMainServices->MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, *fStats);
     try {
         SaveSettingsFile(fSettings, FileName);
@@ -101,7 +103,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
             ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
     }
     SaveClientPwd();
-    SaveDirectoryCredentials();
+    fMainServices->SaveDirectoryCredentials();
 }
 
 void TqozMWnd4::SaveClientPwd()

@@ -1,5 +1,8 @@
 // Start-up of the main window, in its fixed order.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
 #include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
 
@@ -352,7 +355,7 @@ void TqozMWnd4::FormCreate()
             fExpansion->MarkAIEngineMissing(Translation);
     };
     InstallWebMacros();
-    InstallMailMacros();
+    fMainServices->InstallMailMacros();
     LoadPlugins();
     // The plug-in engines' keys are read and written with the built-in ones.
     fSettings.SetContext(MakeSettingsContext());
@@ -440,10 +443,11 @@ void TqozMWnd4::FormCreate()
         }
     }
     // 27. The domain watcher.
-    StartDomainWatcher();
+    fMainServices->StartDomainWatcher();
     // 31. Shared files: those connected since their last run, or all of them
     // when the settings ask for a synchronisation at start.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
     InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.

@@ -1,6 +1,7 @@
 // Small commands of the main window: "Save" and the steps before it hides,
 // history navigation, help pages, the simple/expert switch, the window's
 // shortcuts while a text field has the focus, and the error report text.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -51,7 +52,7 @@ bool TqozMWnd4::PrepareHide()
         fTreeMenus->IgnoredPhrase = nullptr;
     UpdateAppVis(fAppExe, fAppClass, false, nullptr, fAppTitle);
     if (fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncClose")))
-        SyncAllFiles(false);
+        CloudSync().SyncAllFiles(false);
     return accepted;
 }
 
@@ -105,7 +106,7 @@ void TqozMWnd4::CreateWindowActions()
     connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
     connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
             &TqozMWnd4::SupportActExecute);
-    CreateSyncActions();
+    CloudSync().CreateSyncActions();
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {

@@ -4,15 +4,16 @@
 // trash captions of the phrase list and the ribbon groups.
 #include "editors/phrase_frame.h"
 #include "foundation/clipboard.h"
-#include "mainwindow/ribbon/action_state_rules.h"
 #include "mainwindow/detail/editor_frames.h"
-#include "mainwindow/items/item_moves.h"
-#include "mainwindow/frame/main_window.h"
-#include "mainwindow/ribbon/permission_texts.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_moves.h"
 #include "mainwindow/popups/popup_list_watch.h"
+#include "mainwindow/ribbon/action_state_rules.h"
+#include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
@@ -395,7 +396,7 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             }
         }
         GatherFileFacts(A, I, F, main);
-        A.FSyncResultOwn = F && fLastSyncResult != 0 && fLastSyncFile == F;
+        A.FSyncResultOwn = F && CloudSync().SyncState() != 0 && CloudSync().LastNotifiedFile() == F;
     }
     const TActionStates states = ComputeActionStates(A);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {

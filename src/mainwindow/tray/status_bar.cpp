@@ -1,6 +1,8 @@
 // The main window's status bar: the line about the focused item, the notices
 // with their link, icon, progress bar and close button, and the clicks on it.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
@@ -205,7 +207,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         fUpdatePending = false;
         UpdateTrayMenu();
     }
-    if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
+    if ((Mode == 6 || Mode == 7) && !CloudSync().LastNotifiedFile())
         return;
     if (Mode == 2 && !dynamic_cast<TQozFile *>(fCurLevelFile))
         return;
@@ -239,7 +241,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
                          false, {}, {});
         break;
     case 6:
-        ShowStatusNotice(2, XMLEscape(SyncSummaryText()), false, {}, {});
+        ShowStatusNotice(2, XMLEscape(CloudSync().SyncSummaryText()), false, {}, {});
         break;
     case 7:
         ShowStatusNotice(
@@ -435,8 +437,7 @@ void TqozMWnd4::WMNoticeDismissed()
         break;
     }
     case 5:
-        fLastCloudFiles = fNewLastCloudFiles;
-        fSettings.SetValue(dlg, QStringLiteral("LastCloudFiles"), fLastCloudFiles);
+        CloudSync().KeepCloudFilesReported();
         break;
     default:
         break;
@@ -520,7 +521,7 @@ void TqozMWnd4::StatusBarClick()
     }
     switch (fStatusBarHintMode) {
     case 5:
-        DoCloudFound(false);
+        CloudSync().DoCloudFound(false);
         return;
     case 4: HelpKeyword(QStringLiteral("antivirus")); return;
     case 9: RefreshActExecute(); return;
@@ -537,9 +538,9 @@ void TqozMWnd4::StatusBarClick()
     }
     if (fStatusBarHintMode == 10 || fUpdatePending) {
         if (!fUpdateStatusCheckMode)
-            DoUpdatesFound(true);
+            Updates().DoUpdatesFound(true);
         else
-            UpdatesActExecute();
+            Updates().UpdatesActExecute();
     } else if (fStatusBarMode == 1) {
         // The line of the typing statistics.
         StatsActExecute();
@@ -566,11 +567,11 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
     } else if (Anchor == QLatin1String("wizard")) {
         ShowFirstStartWizard();
     } else if (Anchor == QLatin1String("update")) {
-        UpdatesActExecute();
+        Updates().UpdatesActExecute();
     } else if (Anchor == QLatin1String("updatemore")) {
-        DoUpdatesFound(true);
+        Updates().DoUpdatesFound(true);
     } else if (Anchor == QLatin1String("cloud")) {
-        DoCloudFound(false);
+        CloudSync().DoCloudFound(false);
     } else if (Anchor == QLatin1String("refresh")) {
         RefreshActExecute();
     } else if (Anchor == QLatin1String("cache")) {
@@ -582,9 +583,9 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
     } else if (Anchor == QLatin1String("backupfolder")) {
         DoBackupFreeSpace();
     } else if (Anchor == QLatin1String("synclog")) {
-        DoSyncLog(fLastSyncFile, true);
+        CloudSync().DoSyncLog(CloudSync().LastNotifiedFile(), true);
     } else if (Anchor == QLatin1String("syncusers")) {
-        DoSyncUsersDlg(fLastSyncFile);
+        CloudSync().DoSyncUsersDlg(CloudSync().LastNotifiedFile());
     } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
         // The links of the item's path name its folders: only a node still there is selected.
         fPhraseViews->SelectDataNode(item, true, true, false);
@@ -682,7 +683,7 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
     }
     if (Item == file && file->DataType() != dtExtendedFile) {
         in.PhraseFile = true;
-        in.SyncFailed = fLastSyncFile == file && fLastSyncFailed;
+        in.SyncFailed = CloudSync().LastNotifiedFile() == file && CloudSync().LastSyncFailed();
         switch (file->QozFileType()) {
         case ftNetwork:
             in.FileTypeText = QStringLiteral(" (") + AppTextOr(2971, "network") + u')';

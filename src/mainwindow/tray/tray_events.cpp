@@ -3,6 +3,7 @@
 #include "mainwindow/tray/tray_events.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_sort.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "expansion/keybd.h"
@@ -190,7 +191,7 @@ void TqozMWnd4::TrayIconBalloonClick()
     if (!name.isEmpty())
         Tray().HideNotification(name);
     if (Tray().BalloonKind() >= 31 && Tray().BalloonKind() <= 35) {
-        UpdateBalloonClick(Tray().BalloonKind());
+        Updates().UpdateBalloonClick(Tray().BalloonKind());
         return;
     }
     fExpansion->ProcBalloonClick(fTray ? fTray->BalloonHint() : QString());
@@ -528,7 +529,7 @@ void TqozMWnd4::CreateTrayMenu()
     QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
     connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
     QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
-    connect(pending, &QAction::triggered, this, [this] { UpdatePendingItemClick(); });
+    connect(pending, &QAction::triggered, this, [this] { Updates().UpdatePendingItemClick(); });
     QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
     admin->setVisible(false);
     QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));

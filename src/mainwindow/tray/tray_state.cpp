@@ -1,7 +1,9 @@
 // The tray icon's state image, hint and menu, kept in step with the program
 // and the program in front; the first-ready message.
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "keyhook/qozkey.h"
@@ -289,9 +291,9 @@ void TqozMWnd4::WMFirstReady()
     DoLog(QStringLiteral("First ready"), 0);
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
         Tray().ShowFirstStartBubble();
-    CheckForUpdates();
+    Updates().CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.
-    StartDropBoxScan(false);
+    CloudSync().StartDropBoxScan(false);
 }
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 
 #include "integrations/update_check.h"
 #include "integrations/update_select_dialog.h"
+#include "mainwindow/services/main_updates.h"
 #include "support/wait_events.h"
 #include "ui/dialog_windows.h"
 
@@ -64,8 +65,8 @@ TEST_F(UpdateWiring, AWaitingSetupIsKeptOnlyWithTheHandOverFlag)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("setup");
         f.close();
-        EXPECT_FALSE(fWnd->KeepUpdateFolder());
-        fWnd->SetKeepUpdateFolder(keep);
+        EXPECT_FALSE(fWnd->Updates().KeepUpdateFolder());
+        fWnd->Updates().SetKeepUpdateFolder(keep);
         fWnd->FormDestroy();
         EXPECT_EQ(QFile::exists(setup), keep);
         fWnd.reset();
@@ -77,10 +78,10 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
     fWnd = fHome.StartWindow();
     TSettings &s = fWnd->Settings();
     // A new user's program checks nothing on its own; the user may ask.
-    EXPECT_FALSE(fWnd->GetUpdatesEnabled());
-    EXPECT_TRUE(fWnd->UpdatesEnabled());
+    EXPECT_FALSE(fWnd->Updates().GetUpdatesEnabled());
+    EXPECT_TRUE(fWnd->Updates().UpdatesEnabled());
     s.SetValue("General", "CheckUpdates", 2);
-    ASSERT_TRUE(fWnd->GetUpdatesEnabled());
+    ASSERT_TRUE(fWnd->Updates().GetUpdatesEnabled());
     QFile doc(fWnd->Paths().UserDataFolder + "updates.xml");
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.write("<?xml version=\"1.0\"?><updates><interval>3</interval><client><versions>"
@@ -98,7 +99,7 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
         return dlg.result();
     });
     const double before = s.Float("General", "NextUpdate");
-    ASSERT_TRUE(fWnd->GetUpdates(false, true, true));
+    ASSERT_TRUE(fWnd->Updates().GetUpdates(false, true, true));
     ASSERT_TRUE(WaitWithEvents(
         [&] { return !shown.isEmpty() && s.Float("General", "NextUpdate") != before; }));
     EXPECT_EQ(shown, QStringList{"Major update v99.1.0"});
@@ -141,7 +142,7 @@ TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
 
     // The timed check finds a version: only a balloon tells of it (once the
     // start's look into the update folder is over).
-    ASSERT_TRUE(WaitWithEvents([&] { return fWnd->GetUpdates(true, false, true); }));
+    ASSERT_TRUE(WaitWithEvents([&] { return fWnd->Updates().GetUpdates(true, false, true); }));
     ASSERT_TRUE(WaitWithEvents([&] {
         fWnd->UpdateTrayMenu();
         return entry->isVisible();

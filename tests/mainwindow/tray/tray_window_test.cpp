@@ -10,15 +10,16 @@
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "expansion/recording_injection.h"
-#include "foundation/system_versions.h"
 #include "foundation/hotkey_codes.h"
+#include "foundation/system_versions.h"
 #include "integrations/update_check.h"
 #include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -907,7 +908,8 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->IsLocalSQLite());
     QStringList asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return 0;
     };
@@ -916,9 +918,9 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     // A shared folder whose hub is gone: the run fails before it starts, the
     // user is told, and the file's status line says so.
     file->SetSyncPath(fHome.Home.filePath(QStringLiteral("gone/phrases.qozdbhub")));
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 2);
-    EXPECT_EQ(fWnd->LastNotifiedFile(), file);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
+    EXPECT_EQ(fWnd->CloudSync().LastNotifiedFile(), file);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("cannot be found")));
     fWnd->UpdateStatusBar();
@@ -930,18 +932,18 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     // an ordinary one and its summary is the notice.
     file->SetSyncPath(QString());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, false, false, false, false);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(QFileInfo(hub).isFile());
     EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 6);
     EXPECT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/sync_summary.png"));
     // Another file for the notices clears the summary.
-    fWnd->SetLastNotifiedFile(nullptr);
+    fWnd->CloudSync().SetLastNotifiedFile(nullptr);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
     EXPECT_EQ(asked.size(), 1);
 }
@@ -966,8 +968,8 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_FALSE(file->NewSyncConnect());
     const QString section = QStringLiteral("Phrase File");
     const auto runs = [&] { return int(OwnLog().count(QStringLiteral("Sync start"))); };
@@ -992,7 +994,7 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
             fWnd->Settings().SetValue(section, QLatin1String(key),
                                       c.Setting && qstrcmp(key, c.Setting) == 0);
         file->SetNewSyncConnect(c.NewConnect);
-        fWnd->SetSyncState(0);
+        fWnd->CloudSync().SetSyncState(0);
         if (c.Opening) {
             fWnd->hide();
             const int before = runs();
@@ -1000,13 +1002,13 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
             EXPECT_EQ(runs() - before, c.Runs);
         } else {
             fWnd->ShowProgramWindow();
-            fWnd->SetSyncState(0);
+            fWnd->CloudSync().SetSyncState(0);
             const int before = runs();
             fWnd->OkBtnClick(false);
             EXPECT_FALSE(fWnd->isVisible());
             EXPECT_EQ(runs() - before, c.Runs);
         }
-        EXPECT_EQ(fWnd->SyncState(), c.Runs ? 3 : 0);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), c.Runs ? 3 : 0);
         EXPECT_FALSE(file->NewSyncConnect());
     }
 
@@ -1048,10 +1050,10 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     const QString secondHub = fHome.Home.filePath(QStringLiteral("Two/team.qozdbhub"));
     refresh(first);
     EXPECT_FALSE(syncAll->isVisible());
-    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(first, firstHub, true, false, false, false);
     refresh(first);
     EXPECT_FALSE(syncAll->isVisible());
-    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(second, secondHub, true, false, false, false);
     refresh(first);
     EXPECT_TRUE(syncAll->isVisible());
     EXPECT_EQ(fWnd->PhraseFiles()->MainFile().SyncFilesCount(), 2);
@@ -1060,19 +1062,20 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     const qsizetype runs = OwnLog().count(QStringLiteral("Sync start"));
     syncAll->trigger();
     EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, 2);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
 
     // A failed run of one file: its button keeps the image of the failure,
     // the other file's shows it as shared.
     ASSERT_TRUE(QDir(QFileInfo(secondHub).absolutePath()).removeRecursively());
     std::vector<QString> asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked.push_back(Text);
         return 0;
     };
     refresh(second);
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 2);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
     EXPECT_EQ(asked.size(), 1u);
     refresh(second);
     EXPECT_EQ(sync->property("imageIndex").toInt(), 89);
@@ -1096,9 +1099,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     // Another computer's folder, made by this file before it left it.
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
     const QString team = fHome.Home.filePath(QStringLiteral("Team"));
-    fWnd->SyncPhraseFile(file, team + u'/' + base + QStringLiteral(".qozdbhub"), true, false, false,
-                         false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, team + u'/' + base + QStringLiteral(".qozdbhub"), true,
+                                     false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     file->StopCloudSync();
     ASSERT_TRUE(file->SyncPath().isEmpty());
     ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only mine"),
@@ -1113,19 +1116,20 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     // not filled yet; the answers to the waiting question come from Waits.
     QStringList waits;
     std::function<int()> nextWait;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (Text.contains(QStringLiteral("no shared phrase file yet"))) {
             waits << Text;
             return nextWait();
         }
         return 1; // join
     };
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return arriving; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return arriving; };
 
     // In the window's own boxes: "Join", then Cancel on the waiting question.
     // Nothing is made, the file stays as it was.
-    auto hooked = std::move(fWnd->AskSyncChoice);
-    fWnd->AskSyncChoice = nullptr;
+    auto hooked = std::move(fWnd->CloudSync().AskSyncChoice);
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -1143,9 +1147,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
         box->button(QMessageBox::Cancel)->click();
     });
     answer.start(50);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     answer.stop();
-    fWnd->AskSyncChoice = std::move(hooked);
+    fWnd->CloudSync().AskSyncChoice = std::move(hooked);
     EXPECT_EQ(waits.size(), 1);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_EQ(file->SQLLocation(), before);
@@ -1160,9 +1164,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
                 EXPECT_TRUE(QFile::copy(team + u'/' + name, arriving + u'/' + name));
         return 0;
     };
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(waits.size(), 2);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_EQ(file->SyncPath(), arriving + u'/' + base + QStringLiteral(".qozdbhub"));
     EXPECT_EQ(file->PathBeforeSync(), before);
     EXPECT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")))
@@ -1213,9 +1217,9 @@ TEST_F(TrayWindow, TheSyncCommandFollowsExactlyTheKeysHeld)
                                       fHome.Home.filePath(QStringLiteral("team.qozdb")),
                                   ftSQL, true, false),
               1);
-    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
-    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(first, firstHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(second, secondHub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(first, true, true, false);
 
     const uint8_t shift = kKeyFlagShift, alt = kKeyFlagAlt, ctrl = kKeyFlagCtrl,
@@ -1249,14 +1253,14 @@ TEST_F(TrayWindow, TheSyncCommandFollowsExactlyTheKeysHeld)
         const int runs = int(OwnLog().count(QStringLiteral("Sync start")));
         const int full = int(OwnLog().count(QStringLiteral("Full ReSync")));
         held.Keys.Flags = c.Keys;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         held.Keys.Flags = 0;
         EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, c.Runs);
         EXPECT_EQ(OwnLog().count(QStringLiteral("Full ReSync")) - full, c.Full ? 1 : 0);
         EXPECT_EQ(UserFiles(firstHub) != users, c.Rejoined)
             << UserFiles(firstHub).join(u' ').toStdString();
         EXPECT_EQ(first->SyncPath(), firstHub);
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     }
 }
 
@@ -1270,19 +1274,20 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
               nullptr);
     const QString own = file->SQLLocation();
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_EQ(UserFiles(hub).size(), 1);
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     QStringList asked;
     int answer = -1;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return answer;
     };
 
     // No: the file stays shared.
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("Stop synchronising")));
     EXPECT_EQ(file->SyncPath(), hub);
@@ -1290,23 +1295,23 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
 
     // Yes on the file that made the folder: it leaves and stays where it is.
     answer = 0;
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_EQ(file->SQLLocation(), own);
     EXPECT_TRUE(UserFiles(hub).isEmpty());
-    EXPECT_EQ(fWnd->SyncState(), 0);
-    EXPECT_EQ(fWnd->LastNotifiedFile(), nullptr);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 0);
+    EXPECT_EQ(fWnd->CloudSync().LastNotifiedFile(), nullptr);
 
     // Joining the folder again moves the file to a database of its own (and
     // asks whether its own phrases follow); leaving takes it back to the one
     // it had, with its phrases.
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_EQ(file->PathBeforeSync(), own);
     ASSERT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")));
     ASSERT_EQ(asked.size(), 3);
     EXPECT_TRUE(asked.last().contains(QStringLiteral("already holds phrases")));
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_TRUE(file->PathBeforeSync().isEmpty());
@@ -1320,13 +1325,13 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     const auto colour = [&] { return fWnd->statusBar()->palette().color(QPalette::Window); };
     const QString shots = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp"));
 
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     ASSERT_EQ(fWnd->StatusBarHintMode(), 6);
     const QColor summary = colour();
     fWnd->grab().save(shots + QStringLiteral("/sync_notice_summary.png"));
@@ -1336,8 +1341,8 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("1\r\nOTHERPC\\someone\r\n1\r\nLinux\r\n18000040\r\n");
     other.close();
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_EQ(fWnd->StatusBarHintMode(), 7);
     EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("older program version")))
         << fWnd->StatusBarText().toStdString();
@@ -1363,20 +1368,21 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
 
     QStringList folders, picked, names;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         const QString f = folders.value(picked.size());
         picked << f;
         return f;
     };
     // The answers: a new shared file, then by the question's text.
     std::map<QString, int> replies;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         for (const auto &[part, reply] : replies)
             if (Text.contains(part))
                 return reply;
         return 0;
     };
-    fWnd->AskSyncName = [&](const QString &, const QString &, const QString &Default) {
+    fWnd->CloudSync().AskSyncName = [&](const QString &, const QString &, const QString &Default) {
         names << Default;
         return QStringLiteral("Shared");
     };
@@ -1411,7 +1417,7 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
         picked.clear();
         names.clear();
         replies = {{holds, c.OnTaken}, {others, c.OnOthers}};
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(picked.size(), c.Picks);
         EXPECT_EQ(file->SyncPath(), c.Hub);
         if (c.Hub.isEmpty())
@@ -1463,14 +1469,15 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
     const QString hub = team + u'/' + base + QStringLiteral(".qozdbhub");
     int picks = 0;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         ++picks;
         return team;
     };
     // A new shared file is chosen; the password question is answered by Reply.
     QStringList asked;
     int reply = 0;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (!Text.contains(QStringLiteral("protected with a password")))
             return 0;
         asked << Text;
@@ -1496,14 +1503,14 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
         asked.clear();
         picks = 0;
         reply = c.Reply;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(asked.size(), c.Protected ? 1 : 0);
         // No ends before the folder is asked for.
         EXPECT_EQ(picks, c.Shared ? 1 : 0);
         EXPECT_EQ(file->SyncPath(), c.Shared ? hub : QString());
         EXPECT_EQ(QFileInfo(hub).isFile(), c.Shared);
         if (c.Shared) {
-            EXPECT_EQ(fWnd->SyncState(), 3);
+            EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
             file->StopCloudSync();
         }
         ASSERT_TRUE(QDir(team).removeRecursively());
@@ -1512,7 +1519,7 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
     // The window's own boxes: the choice, then a question with Yes and No;
     // No keeps the file to itself.
     ASSERT_TRUE(QDir().mkpath(team));
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     picks = 0;
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -1530,7 +1537,7 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
             Box->button(QMessageBox::No)->click();
         });
         asked.clear();
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
     }
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(picks, 0);
@@ -1550,19 +1557,20 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
     QStringList asked;
     int reply = 0;
     // Leaving is answered Yes; the question about the own phrases by Reply.
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (!Text.contains(QStringLiteral("already holds phrases")))
             return 0;
         asked << Text;
         return reply;
     };
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_TRUE(asked.isEmpty()) << "a new shared file asks nothing";
     const auto leave = [&](TQozFile *f) {
         fWnd->PhraseViews()->SelectDataNode(f, true, true, false);
-        fWnd->StopSyncCloudActExecute();
+        fWnd->CloudSync().StopSyncCloudActExecute();
         ASSERT_TRUE(f->SyncPath().isEmpty());
     };
     leave(file);
@@ -1600,9 +1608,9 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
         TQozFile *f = c.Empty ? empty : file;
         asked.clear();
         reply = c.Reply;
-        fWnd->SyncPhraseFile(f, hub, true, c.Keep, false, false);
+        fWnd->CloudSync().SyncPhraseFile(f, hub, true, c.Keep, false, false);
         EXPECT_EQ(asked.size(), c.Asked ? 1 : 0);
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
         EXPECT_EQ(f->SyncPath(), hub);
         EXPECT_TRUE(f->SQLLocation().contains(QStringLiteral("syncphrases")))
             << f->SQLLocation().toStdString();
@@ -1632,8 +1640,8 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
     }
 
     // The window's own box: a warning with Yes and No; Yes brings the own phrases.
-    auto hooked = std::move(fWnd->AskSyncChoice);
-    fWnd->AskSyncChoice = nullptr;
+    auto hooked = std::move(fWnd->CloudSync().AskSyncChoice);
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     asked.clear();
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -1644,12 +1652,12 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
             ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
             Box->button(QMessageBox::Yes)->click();
         });
-        fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
     }
-    fWnd->AskSyncChoice = std::move(hooked);
+    fWnd->CloudSync().AskSyncChoice = std::move(hooked);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("already holds phrases")));
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("only mine")));
 }
 
@@ -1674,9 +1682,11 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
                                  ftSQL, true, false),
               1);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
-    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 1; };
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) {
+        return 1;
+    };
 
     struct TCase {
         const char *Name;
@@ -1689,7 +1699,7 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString before = c.File->SQLLocation();
-        fWnd->SyncPhraseFile(c.File, hub, true, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(c.File, hub, true, false, false, false);
         EXPECT_EQ(c.File->SyncPath(), hub);
         EXPECT_EQ(c.File->SQLLocation().contains(QStringLiteral("syncphrases")), c.Moves)
             << c.File->SQLLocation().toStdString();
@@ -1705,23 +1715,24 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
     const QString clipFolder = cloud + QStringLiteral("/qoz_clipboard_sync");
     ASSERT_TRUE(QDir().mkpath(clipFolder));
     QString picked;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return picked; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return picked; };
     QStringList asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return 0; // a new shared file
     };
     const QString clipBase = QFileInfo(clip->SQLLocation().section(u'|', -1)).completeBaseName();
     picked = cloud;
     fWnd->PhraseViews()->SelectDataNode(clip, true, true, false);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(clip->SyncPath(), clipFolder + u'/' + clipBase + QStringLiteral(".qozdbhub"));
     // Another (empty) folder of that name.
     picked = fHome.Home.filePath(QStringLiteral("Cloud2/QOZ_Clipboard_Sync"));
     ASSERT_TRUE(QDir().mkpath(picked));
     asked.clear();
     fWnd->PhraseViews()->SelectDataNode(other, true, true, false);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_TRUE(other->SyncPath().isEmpty());
     EXPECT_TRUE(asked.join(u' ').contains(QStringLiteral("belongs to the clipboard history")))
         << asked.join(u' ').toStdString();
@@ -1736,8 +1747,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
         file->LastChild(), dtPhrase, QStringLiteral("edited"), QString(), false));
     ASSERT_NE(phrase, nullptr);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
     fWnd->EditorFrames()->EditItem(phrase);
@@ -1748,8 +1759,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
     QTest::keyClicks(frame->RichMemo, QStringLiteral("new words"));
     QCoreApplication::processEvents();
     // The run of the shared file, with the editor still on the phrase.
-    fWnd->SyncPhraseFile(file, QString(), true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, QString(), true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
 
     // Another database joining the folder gets the edited text.
     TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
@@ -1758,8 +1769,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
                                      fHome.Home.filePath(QStringLiteral("other.qozdb")),
                                  ftSQL, true, false),
               1);
-    fWnd->SyncPhraseFile(other, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(other, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     QString text;
     for (TCustomQozData *d = other->FirstChild(); d; d = d->NextData())
         if (d->Description() == QStringLiteral("edited"))
@@ -1803,8 +1814,8 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     TQozFile *file = main.MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     file->StopCloudSync();
     const int newer = 18000050;
     MarkNewerVersion(hub, newer);
@@ -1832,7 +1843,8 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     };
     QStringList captions, texts;
     int reply = 0;
-    fWnd->AskSyncChoice = [&](const QString &Caption, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &Caption, const QString &Text,
+                                          const QStringList &) {
         captions << Caption;
         texts << Text;
         return reply;
@@ -1875,9 +1887,9 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
                                          fHome.Home.filePath(name + QStringLiteral(".qozdb")),
                                      ftSQL, true, false),
                   1);
-        fWnd->SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
         useLanguage(0);
-        EXPECT_EQ(fWnd->SyncState(), 2);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
         EXPECT_EQ(heldAtStart, 1);
         EXPECT_FALSE(main.Updating());
         if (c.Shows) {
@@ -1903,7 +1915,7 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     }
 
     // The window's own box: an error with Yes and No.
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Last"), QStringLiteral("last.qzp"));
     ASSERT_TRUE(other);
     ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
@@ -1920,7 +1932,7 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
             ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
             Box->button(QMessageBox::Yes)->click();
         });
-        fWnd->SyncPhraseFile(other, hub, false, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(other, hub, false, false, false, false);
     }
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(IntToVersion(newer))) << shown.first().toStdString();
@@ -1948,8 +1960,10 @@ TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
             ribbon->setCurrentIndex(i);
     const QString team = fHome.Home.filePath(QStringLiteral("Team"));
     ASSERT_TRUE(QDir().mkpath(team));
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return team; };
-    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) {
+        return 0;
+    };
     const QString text = AppTextOr(3962, "");
     struct TCase {
         const char *Name;
@@ -1962,8 +1976,8 @@ TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
         SCOPED_TRACE(c.Name);
         CloseBubble();
         fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
-        fWnd->SyncCloudDBActExecute();
-        ASSERT_EQ(fWnd->SyncState(), 3);
+        fWnd->CloudSync().SyncCloudDBActExecute();
+        ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
         QCoreApplication::processEvents();
         ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("SyncBar")));
         const bool shown = CurrentBubble && CurrentBubble->isVisible() &&
@@ -1995,13 +2009,14 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
     const QString picked = fHome.Home.filePath(QStringLiteral("Picked"));
     const QString container = QStringLiteral("/iCloud~com~brevantix/");
     int picks = 0;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         ++picks;
         return picked;
     };
     QStringList asked;
     int onMissing = 0; // the answer when no iCloud Drive folder is there
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &Buttons) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &Buttons) {
         asked << Text;
         if (Text.contains(QStringLiteral("No iCloud Drive folder")))
             return onMissing;
@@ -2029,19 +2044,19 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
         asked.clear();
         picks = 0;
         onMissing = c.OnMissing;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(asked.size(), c.Drive ? 1 : 2) << asked.join(u'|').toStdString();
         EXPECT_EQ(picks, c.Picks);
         EXPECT_EQ(file->SyncPath(), c.Hub);
         if (c.Hub.isEmpty())
             continue;
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
         EXPECT_TRUE(QFileInfo(c.Hub).isFile());
         file->StopCloudSync();
     }
 
     // The window's own box offers the three choices and Cancel.
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     QStringList buttons;
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -2050,7 +2065,7 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
             SaveBox(Box, "sync_choice.png");
             Box->button(QMessageBox::Cancel)->click();
         });
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
     }
     EXPECT_EQ(buttons.size(), 4) << buttons.join(u'|').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Find a shared phrase file in iCloud Drive")))
@@ -2072,10 +2087,10 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
                                               QStringLiteral("b"), false);
     ASSERT_TRUE(inside && outside);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(folder, true, true, false);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     ASSERT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     // The items sent by the last run, from its log.
     const auto sent = [&] {
@@ -2123,7 +2138,7 @@ TEST_F(TrayWindow, AScanFindingNothingOffersACloudIndexFileForTheFileShown)
     fWnd->PhraseViews()->SelectDataNode(mine, true, true, false);
 
     // While the index is open in another file it is refused.
-    fWnd->DropBoxScanNotFound();
+    fWnd->CloudSync().DropBoxScanNotFound();
     EXPECT_EQ(kinds, QStringList{QStringLiteral("3")});
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("open already")));
