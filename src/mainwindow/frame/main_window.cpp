@@ -161,6 +161,10 @@ void TqozMWnd4::closeEvent(QCloseEvent *E)
 {
     // Closing the program window hides it; the program lives in the tray.
     if (!fClosing && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+        // The phrase being edited and the changed files are stored, as the
+        // window's OK stores them.
+        if (!PrepareHide())
+            DoLog(QStringLiteral("Phrase files not saved on close"), 8);
         hide();
         E->ignore();
         return;

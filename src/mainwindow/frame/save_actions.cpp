@@ -2,6 +2,7 @@
 // saving a file under another name.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_place.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
@@ -89,6 +90,8 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     // form could not be read stays as it was stored.
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
+    if (fProgramWindowShown)
+        StoreWindowGeometry(fSettings, *this);
     StoreAISettings();
     MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, *fStats);
