@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -62,12 +63,33 @@ struct TRestartRun {
         Login = std::make_unique<TLoginStandIn>(Bus.Address());
         Run.Env().insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), Bus.Address());
     }
+    // With BVX_KEEP_LOGS set the debug logs of each start stay there for a look.
+    ~TRestartRun() { KeepLogs(); }
+    void KeepLogs() const
+    {
+        const QString keep = qEnvironmentVariable("BVX_KEEP_LOGS");
+        if (keep.isEmpty())
+            return;
+        QDir().mkpath(keep);
+        const QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+        for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+            QFile::copy(logs.filePath(f), keep + u'/' + QString::number(QCoreApplication::applicationPid()) + u'_' +
+                                              QString::number(++fKept) + u'_' + f);
+    }
+    mutable int fKept = 0;
     QString Data() const { return Run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/")); }
     QString Database() const { return Data() + QStringLiteral("phrases.qozdb"); }
     QString Log() const { return Run.LogText(); }
     ::testing::AssertionResult Fail(const QString &What) const
     {
-        return ::testing::AssertionFailure() << What.toStdString() << "\n" << Log().right(4000).toStdString();
+        QStringList lines = Log().split(u'\n');
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const QString &L) { return L.contains(QLatin1String("   <")); }),
+                    lines.end());
+        return ::testing::AssertionFailure() << What.toStdString() << "\n"
+                                             << lines.mid(std::max<qsizetype>(0, lines.size() - 60))
+                                                    .join(u'\n')
+                                                    .toStdString();
     }
     bool WaitLog(const QString &Text, int Ms = 20000) { return Run.WaitLog(Text, Ms); }
     // The count of Text in the log grows past Before.
@@ -101,6 +123,7 @@ struct TRestartRun {
 // as a user opens it, showing the phrase database.
 ::testing::AssertionResult StartWithWindow(TRestartRun &R)
 {
+    R.KeepLogs();
     ClearLogs(R.Run);
     if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
         !R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
@@ -110,7 +133,14 @@ struct TRestartRun {
         return R.Fail(QStringLiteral("no keyboard hook"));
     if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
         return R.Fail(QStringLiteral("the second start"));
-    R.Window = ProgramWindow(R.Run);
+    // The program window by its caption: the tray icon is a window of the program too.
+    WaitFor([&] {
+        R.Window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                            QString::number(R.Run.Process().processId()), QStringLiteral("--name"),
+                            QStringLiteral("^Brevantix v")})
+                       .section(u'\n', -1);
+        return !R.Window.isEmpty();
+    }, 60000);
     if (R.Window.isEmpty() || !R.WaitLog(QStringLiteral("LoadFrame: phrases")))
         return R.Fail(QStringLiteral("no window"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
@@ -305,8 +335,9 @@ std::ostream &operator<<(std::ostream &S, const TRestartRow &Row) { return S << 
     Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
     if (!R.WaitMore(QStringLiteral("Edit stored: Signature"), stored))
         return R.Fail(QStringLiteral("leaving the field did not store it"));
-    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg "),
-                                  QStringLiteral("Best regards ")); !typed)
+    // A new autotext of the default options expands as soon as it is typed.
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg"),
+                                  QStringLiteral("Best regards")); !typed)
         return typed << "\n" << R.Log().right(3000).toStdString();
     return ::testing::AssertionSuccess();
 }
@@ -359,7 +390,11 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (auto shown = ShowPhrase(R, QStringLiteral("Letter ending")); !shown)
              return shown;
-         // The editor shows the text with the typed words.
+         // The editor shows the text with the typed words: its status counts them.
+         const QPoint memo = FieldPoint(R, QStringLiteral("RichMemo"));
+         if (memo.isNull())
+             return R.Fail(QStringLiteral("no editor field"));
+         ClickScreen(memo);
          if (!R.WaitLog(QStringLiteral("Text counts: Characters: /23")))
              return R.Fail(QStringLiteral("the editor does not show the typed text"));
          return ::testing::AssertionSuccess();
@@ -384,8 +419,8 @@ const std::vector<TRestartRow> kRows = {
      [](TQozFile *F) { AddPhrase(F, QStringLiteral("Signature"), QStringLiteral("Best regards")); },
      AutotextLeftActsAtOnce,
      [](TRestartRun &R) -> ::testing::AssertionResult {
-         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg "),
-                                       QStringLiteral("Best regards "));
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg"),
+                                       QStringLiteral("Best regards"));
              !typed)
              return typed << "\n" << R.Log().right(3000).toStdString();
          return ::testing::AssertionSuccess();
