@@ -73,8 +73,9 @@ struct TRestartRun {
         QDir().mkpath(keep);
         const QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
         for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-            QFile::copy(logs.filePath(f), keep + u'/' + QString::number(QCoreApplication::applicationPid()) + u'_' +
-                                              QString::number(++fKept) + u'_' + f);
+            QFile::copy(logs.filePath(f), keep + u'/' +
+                                              QString::number(QCoreApplication::applicationPid()) +
+                                              u'_' + QString::number(++fKept) + u'_' + f);
     }
     mutable int fKept = 0;
     QString Data() const { return Run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/")); }
@@ -83,13 +84,13 @@ struct TRestartRun {
     ::testing::AssertionResult Fail(const QString &What) const
     {
         QStringList lines = Log().split(u'\n');
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const QString &L) { return L.contains(QLatin1String("   <")); }),
-                    lines.end());
-        return ::testing::AssertionFailure() << What.toStdString() << "\n"
-                                             << lines.mid(std::max<qsizetype>(0, lines.size() - 60))
-                                                    .join(u'\n')
-                                                    .toStdString();
+        lines.erase(
+            std::remove_if(lines.begin(), lines.end(),
+                           [](const QString &L) { return L.contains(QLatin1String("   <")); }),
+            lines.end());
+        return ::testing::AssertionFailure()
+               << What.toStdString() << "\n"
+               << lines.mid(std::max<qsizetype>(0, lines.size() - 60)).join(u'\n').toStdString();
     }
     bool WaitLog(const QString &Text, int Ms = 20000) { return Run.WaitLog(Text, Ms); }
     // The count of Text in the log grows past Before.
@@ -134,13 +135,19 @@ struct TRestartRun {
     if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
         return R.Fail(QStringLiteral("the second start"));
     // The program window by its caption: the tray icon is a window of the program too.
-    WaitFor([&] {
-        R.Window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                            QString::number(R.Run.Process().processId()), QStringLiteral("--name"),
-                            QStringLiteral("^Brevantix v")})
-                       .section(u'\n', -1);
-        return !R.Window.isEmpty();
-    }, 60000);
+    WaitFor(
+        [&] {
+            R.Window.clear();
+            for (const QString &id :
+                 Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(R.Run.Process().processId())})
+                     .split(u'\n', Qt::SkipEmptyParts))
+                if (Xdotool({QStringLiteral("getwindowname"), id})
+                        .startsWith(QStringLiteral("Brevantix v")))
+                    R.Window = id;
+            return !R.Window.isEmpty();
+        },
+        60000);
     if (R.Window.isEmpty() || !R.WaitLog(QStringLiteral("LoadFrame: phrases")))
         return R.Fail(QStringLiteral("no window"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
@@ -171,25 +178,27 @@ struct TRestartRun {
 QPoint FieldPoint(TRestartRun &R, const QString &Name)
 {
     QPoint at;
-    WaitFor([&] {
-        const QString log = R.Log();
-        const qsizetype line = log.lastIndexOf(QStringLiteral("Editor fields: "));
-        if (line < 0 || line < log.lastIndexOf(QStringLiteral("LoadFrame: ")))
-            return false;
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name))
-                .match(log.mid(line, log.indexOf(u'\n', line) - line));
-        if (m.hasMatch())
-            at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
-        return m.hasMatch();
-    }, 10000);
+    WaitFor(
+        [&] {
+            const QString log = R.Log();
+            const qsizetype line = log.lastIndexOf(QStringLiteral("Editor fields: "));
+            if (line < 0 || line < log.lastIndexOf(QStringLiteral("LoadFrame: ")))
+                return false;
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name))
+                    .match(log.mid(line, log.indexOf(u'\n', line) - line));
+            if (m.hasMatch())
+                at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+            return m.hasMatch();
+        },
+        10000);
     return at;
 }
 
 void ClickScreen(QPoint At)
 {
-    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y()), QStringLiteral("click"),
-             QStringLiteral("1")});
+    Xdotool({QStringLiteral("mousemove"), QString::number(At.x()), QString::number(At.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(200);
 }
 
@@ -209,8 +218,8 @@ void Type(const QString &Text)
         if (!WaitFor([&] { return R.Tray.IconCenter(x, y); }, 10000))
             return R.Fail(QStringLiteral("no tray icon"));
         const qsizetype menus = R.Log().count(QStringLiteral("Tray menu shown"));
-        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
-                 QStringLiteral("3")});
+        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                 QStringLiteral("click"), QStringLiteral("3")});
         if (!R.WaitMore(QStringLiteral("Tray menu shown"), menus, 10000))
             return R.Fail(QStringLiteral("no tray menu"));
         QThread::msleep(300);
@@ -264,7 +273,8 @@ QMap<QString, QString> StoredPhrases(TRestartRun &R)
 
 void AddPhrase(TQozFile *F, const QString &Description, const QString &Text)
 {
-    auto *p = static_cast<TQozPhrase *>(F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
+    auto *p = static_cast<TQozPhrase *>(
+        F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
     p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
     p->SaveAllSQL(true);
 }
@@ -281,7 +291,10 @@ struct TRestartRow {
     std::function<::testing::AssertionResult(TRestartRun &)> Files;
 };
 
-std::ostream &operator<<(std::ostream &S, const TRestartRow &Row) { return S << Row.Name; }
+std::ostream &operator<<(std::ostream &S, const TRestartRow &Row)
+{
+    return S << Row.Name;
+}
 
 // The user types into the editor's text and pauses: the editor stores the
 // edit on its own.
@@ -337,7 +350,8 @@ std::ostream &operator<<(std::ostream &S, const TRestartRow &Row) { return S << 
         return R.Fail(QStringLiteral("leaving the field did not store it"));
     // A new autotext of the default options expands as soon as it is typed.
     if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg"),
-                                  QStringLiteral("Best regards")); !typed)
+                                  QStringLiteral("Best regards"));
+        !typed)
         return typed << "\n" << R.Log().right(3000).toStdString();
     return ::testing::AssertionSuccess();
 }
@@ -347,21 +361,31 @@ const QRect kPlace(140, 90, 900, 640);
 ::testing::AssertionResult MoveAndResize(TRestartRun &R)
 {
     const qsizetype stored = R.Log().count(QStringLiteral("Window place stored: "));
-    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QString::number(kPlace.width()),
-             QString::number(kPlace.height())});
-    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QString::number(kPlace.x()),
-             QString::number(kPlace.y())});
-    if (!WaitFor([&] {
-            const QString log = R.Log();
-            const qsizetype at = log.lastIndexOf(QStringLiteral("Window place stored: "));
-            return log.count(QStringLiteral("Window place stored: ")) > stored &&
-                   log.mid(at).startsWith(QStringLiteral("Window place stored: %1,%2 %3x%4")
-                                              .arg(kPlace.x())
-                                              .arg(kPlace.y())
-                                              .arg(kPlace.width())
-                                              .arg(kPlace.height()));
-        }, 20000))
-        return R.Fail(QStringLiteral("the place was not stored"));
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window,
+             QString::number(kPlace.width()), QString::number(kPlace.height())});
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window,
+             QString::number(kPlace.x()), QString::number(kPlace.y())});
+    if (!WaitFor(
+            [&] {
+                const QString log = R.Log();
+                const qsizetype at = log.lastIndexOf(QStringLiteral("Window place stored: "));
+                return log.count(QStringLiteral("Window place stored: ")) > stored &&
+                       log.mid(at).startsWith(QStringLiteral("Window place stored: %1,%2 %3x%4")
+                                                  .arg(kPlace.x())
+                                                  .arg(kPlace.y())
+                                                  .arg(kPlace.width())
+                                                  .arg(kPlace.height()));
+            },
+            20000)) {
+        const QRect now = WindowRect(R.Window);
+        return R.Fail(
+            QStringLiteral("the place was not stored; window %1 \"%2\" at %3,%4 %5x%6")
+                .arg(R.Window, Xdotool({QStringLiteral("getwindowname"), R.Window}).trimmed())
+                .arg(now.x())
+                .arg(now.y())
+                .arg(now.width())
+                .arg(now.height()));
+    }
     return ::testing::AssertionSuccess();
 }
 
@@ -378,14 +402,20 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
         !R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
         return R.Fail(QStringLiteral("the file was not opened"));
     // Saved: the settings file lists it.
-    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(kArchiveName); }, 10000))
+    if (!WaitFor(
+            [&] {
+                return ReadText(R.Data() + QStringLiteral("config.xml")).contains(kArchiveName);
+            },
+            10000))
         return R.Fail(QStringLiteral("the settings file does not list the opened file"));
     return ::testing::AssertionSuccess();
 }
 
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
-     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Letter ending"), QStringLiteral("Kind regards")); },
+     [](TQozFile *F) {
+         AddPhrase(F, QStringLiteral("Letter ending"), QStringLiteral("Kind regards"));
+     },
      TypeIntoText,
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (auto shown = ShowPhrase(R, QStringLiteral("Letter ending")); !shown)
@@ -411,27 +441,31 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Final name")); },
      [](TRestartRun &R) -> ::testing::AssertionResult {
          const QMap<QString, QString> stored = StoredPhrases(R);
-         if (!stored.contains(QStringLiteral("Final name")) || stored.contains(QStringLiteral("Draft name")))
-             return ::testing::AssertionFailure() << "stored: " << stored.keys().join(u',').toStdString();
+         if (!stored.contains(QStringLiteral("Final name")) ||
+             stored.contains(QStringLiteral("Draft name")))
+             return ::testing::AssertionFailure()
+                    << "stored: " << stored.keys().join(u',').toStdString();
          return ::testing::AssertionSuccess();
      }},
     {"AutotextActiveAtOnce",
      [](TQozFile *F) { AddPhrase(F, QStringLiteral("Signature"), QStringLiteral("Best regards")); },
      AutotextLeftActsAtOnce,
      [](TRestartRun &R) -> ::testing::AssertionResult {
-         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsg"),
-                                       QStringLiteral("Best regards"));
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("qsg"), QStringLiteral("Best regards"));
              !typed)
              return typed << "\n" << R.Log().right(3000).toStdString();
          return ::testing::AssertionSuccess();
      },
      {}},
-    {"WindowPlace", {}, MoveAndResize,
+    {"WindowPlace",
+     {},
+     MoveAndResize,
      [](TRestartRun &R) -> ::testing::AssertionResult {
          const QRect now = WindowRect(R.Window);
          if (now != kPlace)
-             return ::testing::AssertionFailure()
-                    << "window at " << now.x() << ',' << now.y() << ' ' << now.width() << 'x' << now.height();
+             return ::testing::AssertionFailure() << "window at " << now.x() << ',' << now.y()
+                                                  << ' ' << now.width() << 'x' << now.height();
          return ::testing::AssertionSuccess();
      },
      [](TRestartRun &R) -> ::testing::AssertionResult {
@@ -442,12 +476,15 @@ const std::vector<TRestartRow> kRows = {
                  return ::testing::AssertionFailure() << "no " << key.toStdString();
          return ::testing::AssertionSuccess();
      }},
-    {"OpenedArchive", {}, OpenArchive,
+    {"OpenedArchive",
+     {},
+     OpenArchive,
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (!R.Log().contains(R.Run.Folder(kArchiveName)))
              return R.Fail(QStringLiteral("the opened file was not loaded"));
-         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qop "),
-                                       QStringLiteral("From the opened file "));
+         if (auto typed =
+                 TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qop "),
+                              QStringLiteral("From the opened file "));
              !typed)
              return typed << "\n" << R.Log().right(3000).toStdString();
          return ::testing::AssertionSuccess();
@@ -483,7 +520,9 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         ASSERT_TRUE(StartWithWindow(r));
         if (row.Window)
             EXPECT_TRUE(row.Window(r));
-        SaveScreen(QStringLiteral("brevantix_restart_%1_%2.png").arg(QLatin1String(row.Name)).arg(int(ending)));
+        SaveScreen(QStringLiteral("brevantix_restart_%1_%2.png")
+                       .arg(QLatin1String(row.Name))
+                       .arg(int(ending)));
         ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
         ASSERT_TRUE(r.Run.Process().waitForFinished(30000));
         if (row.Files)
@@ -492,4 +531,6 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestartTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<TRestartRow> &I) { return std::string(I.param.Name); });
+                         [](const ::testing::TestParamInfo<TRestartRow> &I) {
+                             return std::string(I.param.Name);
+                         });

@@ -7,7 +7,8 @@
 namespace bvx
 {
 
-TEditStore::TEditStore(QObject *Parent, QList<QWidget *> Fields, std::function<QString()> Store, int PauseMs)
+TEditStore::TEditStore(QObject *Parent, QList<QWidget *> Fields, std::function<QString()> Store,
+                       int PauseMs)
     : QObject(Parent), fStore(std::move(Store))
 {
     for (QWidget *w : Fields)
@@ -19,7 +20,10 @@ TEditStore::TEditStore(QObject *Parent, QList<QWidget *> Fields, std::function<Q
     qApp->installEventFilter(this);
 }
 
-TEditStore::~TEditStore() { Stop(); }
+TEditStore::~TEditStore()
+{
+    Stop();
+}
 
 void TEditStore::Stop()
 {

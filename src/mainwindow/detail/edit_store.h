@@ -24,7 +24,8 @@ public:
     // Fields: the widgets whose children are the editor's fields. Store
     // stores the edit and writes the changed phrase files; it returns what
     // it stored for the log (empty: nothing was to be stored).
-    TEditStore(QObject *Parent, QList<QWidget *> Fields, std::function<QString()> Store, int PauseMs = 1000);
+    TEditStore(QObject *Parent, QList<QWidget *> Fields, std::function<QString()> Store,
+               int PauseMs = 1000);
     ~TEditStore() override;
 
     // Stores now what waits (the window closes, the program ends).

@@ -13,7 +13,8 @@ void StoreWindowGeometry(TSettings &S, const QWidget &Window)
     const QString mw = QStringLiteral("Main Window");
     const bool maximized = Window.isMaximized();
     // The place it comes back to from maximised (or minimised) is the one kept.
-    const QRect r = (maximized || Window.isMinimized()) ? Window.normalGeometry() : Window.geometry();
+    const QRect r =
+        (maximized || Window.isMinimized()) ? Window.normalGeometry() : Window.geometry();
     S.SetValue(mw, QStringLiteral("Maximized"), maximized);
     if (r.isValid()) {
         S.SetValue(mw, QStringLiteral("Left"), r.left());
@@ -46,7 +47,8 @@ void TWindowPlaceKeeper::Changed()
 bool TWindowPlaceKeeper::eventFilter(QObject *Watched, QEvent *E)
 {
     if (Watched == fWindow && fWindow->isVisible() &&
-        (E->type() == QEvent::Move || E->type() == QEvent::Resize || E->type() == QEvent::WindowStateChange))
+        (E->type() == QEvent::Move || E->type() == QEvent::Resize ||
+         E->type() == QEvent::WindowStateChange))
         Changed();
     return QObject::eventFilter(Watched, E);
 }

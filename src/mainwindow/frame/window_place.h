@@ -28,7 +28,11 @@ public:
     TWindowPlaceKeeper(QWidget *Window, std::function<void()> Save, int PauseMs = 1000);
     // A splitter or panel changed: the settings are written after the pause.
     void Changed();
-    void Stop() { fPause.stop(); fStopped = true; }
+    void Stop()
+    {
+        fPause.stop();
+        fStopped = true;
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *E) override;
