@@ -77,7 +77,9 @@ void TEditStore::FocusChanged(QWidget *Old, QWidget *Now)
     // A dialog or menu the field opened is not leaving it.
     if (Now && Now->window() != Old->window())
         return;
-    StoreNow();
+    // After the step that moved the keys: a field may be going away (a row
+    // of the trigger list removed) while the focus leaves it.
+    QMetaObject::invokeMethod(this, &TEditStore::StoreNow, Qt::QueuedConnection);
 }
 
 bool TEditStore::eventFilter(QObject *Watched, QEvent *E)

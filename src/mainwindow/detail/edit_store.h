@@ -49,6 +49,8 @@ private:
 
 // The window's store over its editor frames, owned by the window.
 TEditStore *InstallEditStore(TqozMWnd4 *W);
+// Stops the window's store before the window goes.
+void StopEditStore(TqozMWnd4 *W);
 
 // The screen points of the editor's fields for the debug log ("Editor
 // fields: DescEdit x,y RichMemo x,y Autotext x,y"), once the frame is laid out.

@@ -64,11 +64,17 @@ TEditStore *InstallEditStore(TqozMWnd4 *W)
                      written ? 0 : 8);
             return what;
         });
-    // The window's end stores what waits and then stops: nothing is stored
-    // into files that are being closed.
-    TEditStore *made = store;
-    QObject::connect(W, &QObject::destroyed, store, [made] { made->Stop(); });
+    // The window's end stops it (StopEditStore): nothing is stored into
+    // files that are being closed, nor through a window being taken down.
+    store->setObjectName(QStringLiteral("EditStore"));
     return store;
+}
+
+void StopEditStore(TqozMWnd4 *W)
+{
+    if (auto *store = static_cast<TEditStore *>(
+            W->findChild<QObject *>(QStringLiteral("EditStore"), Qt::FindDirectChildrenOnly)))
+        store->Stop();
 }
 
 } // namespace bvx

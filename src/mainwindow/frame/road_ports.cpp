@@ -169,12 +169,6 @@ void TqozMWnd4::InstallRoadPorts()
                 fEditorFrames->NodeFreed(Data);
             if (Data == fCurLevelFile)
                 SetCurLevelFile(nullptr);
-            // A closed phrase file leaves the settings' list of open files at once.
-            if (Data && Data->DataType() == dtFile && !fClosing)
-                QTimer::singleShot(0, this, [this] {
-                    if (!fClosing)
-                        SaveSettings();
-                });
         };
         // A saved file grown past 200 MiB is worth a warning.
         fPhraseFiles->MainFile().Events.OnEndSave = [this](TCustomQozFile *File) {
