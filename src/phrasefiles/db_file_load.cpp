@@ -734,15 +734,20 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
             return finish();
         }
         LoadSQLChildren(unblockUI);
+        LoadAutotextOptionRows(this, Query());
         LoadSQLTags(QString());
         LoadSQLPermissions(QStringLiteral("1=1"));
         if (IsFullDataMode())
             LoadEmbFiles(QString());
-        // Databases of the old schema keep global variables in rows.
-        if (SQLDBVersion() < 16000008)
+        // Databases of the old schema keep global variables in rows, later
+        // ones in a table of their own.
+        if (SQLDBVersion() < 16000008) {
             LoadSQLVariables();
-        else if (DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
-            fReadOnly = true;
+        } else {
+            LoadTableVariables();
+            if (DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
+                fReadOnly = true;
+        }
         if (fPrivateFolders)
             ProcPrivateFolder();
         LogMessage(QStringLiteral("File loaded in %1 ms: %2").arg(timer.elapsed()).arg(path), 0);

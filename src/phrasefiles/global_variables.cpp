@@ -8,6 +8,7 @@
 #include "phrasedata/node_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
@@ -503,10 +504,18 @@ void TQozFile::RenameVar(TGlobalVariable *v, const QString &newName)
         return;
     std::unique_ptr<TGlobalVariable> owned = std::move(*it);
     fVars.erase(it);
+    const QString oldName = owned->fName;
     owned->fName = newName;
+    TGlobalVariable *raw = owned.get();
     auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(newName), VarLess);
     fVars.insert(pos, std::move(owned));
     SetModified(true);
+    // A table row is keyed by the name: the row moves to the new name.
+    if (KeepsVariableTable() && !raw->IsTemp() && !fLoading) {
+        raw->DataModified = true;
+        if (DeleteVariableRow(oldName))
+            SaveVariableRow(raw);
+    }
 }
 
 void TQozFile::ClearVariables()
@@ -762,6 +771,18 @@ bool TQozFile::ConvertVariablesToPhrases()
                    .arg(map.size())
                    .arg(converted),
                0);
+    // The phrases hold them now: the rows of the variables table go, so the
+    // next load does not make them again.
+    if (KeepsVariableTable() && VariableTableReady(false)) {
+        TDBQuery *q = Query();
+        try {
+            sqlrows::Prepared(q, QStringLiteral("DELETE FROM globalvariables"));
+            q->ExecSQL();
+            sqlrows::CommitIfActive(q);
+        } catch (const std::exception &e) {
+            LogMessage(QStringLiteral("Variables table not emptied: ") + QString::fromUtf8(e.what()), 1);
+        }
+    }
     ClearVariables();
     if (!IsSQL())
         SetModified(true);

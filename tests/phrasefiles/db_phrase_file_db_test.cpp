@@ -15,6 +15,7 @@
 #include "phrasedata/node_xml.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/db_file_store.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/levels.h"
 #include "support/wait_events.h"
 #include "phrasedata/permissions.h"
@@ -650,6 +651,60 @@ TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
     EXPECT_EQ(f->GetDataByID(bobKey), nullptr);
     EXPECT_NE(f->GetDataByID(ownKey), nullptr);
     EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE tag = 11")).toInt(), 1);
+}
+
+// The tables of the later schemas that the program adds to a local database
+// when first needed: the global variables and the items' own autotext
+// options, written and read back. A server's client login makes no tables:
+// there the values stay in memory, and no save fails for it.
+TEST_P(DatabaseFile, VariablesAndAutotextOptionsGetTablesOfTheirOwn)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    const bool local = GetParam() == dtSQLite;
+    TGlobalVariable *v = f->GetOrAddVar(QStringLiteral("counter"), nullptr, false);
+    ASSERT_NE(v, nullptr);
+    v->SetData(QStringLiteral("41 ✓"), {}, false);
+    v->SetComment(QStringLiteral("a comment"));
+    ASSERT_TRUE(f->SaveVariable(v)) << fx.log.join(u'\n').toStdString();
+    v->SetData(QStringLiteral("42 ✓"), {}, false);
+    ASSERT_TRUE(f->SaveVariable(v)) << "the row of the name is replaced";
+
+    TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("opts"), QStringLiteral("x"));
+    p->SaveAllSQL(true);
+    p->SetAutoPaste(false);
+    p->SetCaseSensitive(true);
+    p->SetLeftAutoCharsMode(10);
+    p->SetLeftChars(QStringLiteral(" -"));
+    p->SaveAllSQL(false);
+    EXPECT_FALSE(p->DataModified) << "the item's row is written";
+    const QString key = p->GetIDStrNoReg();
+    ASSERT_TRUE(f->SaveFile()) << fx.log.join(u'\n').toStdString();
+    if (!local) {
+        EXPECT_FALSE(fx.log.join(u'\n').contains(QLatin1String("Failed to save")));
+        return;
+    }
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM globalvariables")).toInt(), 1);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT plain FROM globalvariables")).toString(), QStringLiteral("42 ✓"));
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM autotextoptions")).toInt(), 1);
+
+    // Read again as at the next start: the phrase keeps its options, the
+    // variable's value comes back (as the phrase of its name).
+    ASSERT_TRUE(f->Refresh(false));
+    auto *back = dynamic_cast<TQozData *>(f->GetDataByID(key));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->AutoPaste());
+    EXPECT_TRUE(back->CaseSensitive());
+    EXPECT_EQ(back->LeftAutoCharsMode(), 10);
+    EXPECT_EQ(back->LeftChars(), QStringLiteral(" -"));
+    bool found = false;
+    for (TCustomQozData *d = f->FirstChild(); d; d = d->NextData())
+        if (TCustomQozFolder *folder = d->AsFolder())
+            for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData())
+                if (auto *held = dynamic_cast<TQozPhrase *>(c); held && held->Description() == u"counter")
+                    found = held->GetPlainText(false) == QStringLiteral("42 ✓");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM globalvariables")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseFile, ::testing::Values(dtSQLite, dtMySQL, dtFirebird), DriverName);

@@ -110,7 +110,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
 void TqozMWnd4::SaveClientPwd()
 {
     try {
-        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
+        TXMLConfigFile ini(SettingsFileToWrite(MakeSettingsContext()), QStringLiteral("utf-8"),
                            kSettingsSkeleton);
         // The secret store keeps it; config.xml only when no store takes it.
         TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));

@@ -224,7 +224,7 @@ void TqozMWnd4::ApplyCommandLineToSettings()
     }
     if (fCmd.HasClientPassword) {
         fClientPassword = fCmd.ClientPassword;
-        if (QFileInfo::exists(fPaths.UserDataFolder + QStringLiteral("config.xml")))
+        if (QFileInfo::exists(SettingsFileToWrite(MakeSettingsContext())))
             SaveClientPwd();
     }
 }
@@ -358,7 +358,7 @@ void TqozMWnd4::FormCreate()
     fSettings.SetContext(MakeSettingsContext());
     // 21. Password of the built-in SQL client login.
     {
-        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"), kSettingsSkeleton);
+        TXMLConfigFile ini(SettingsFileToWrite(MakeSettingsContext()), QStringLiteral("utf-8"), kSettingsSkeleton);
         QBuffer buf;
         buf.open(QIODevice::ReadWrite);
         ini.ReadBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/typing_stats.h"
 
+#include "mainwindow/tray/stats_autosave.h"
 #include "mainwindow/tray/stats_form.h"
 #include "ui/tray_icon.h"
 
@@ -19,6 +20,7 @@ bool TqozMWnd4::DoStatistics() const
 void TqozMWnd4::UpdateStats()
 {
     ComputeStatsSavings(*fStats, DoStatistics());
+    StoreTypingStatsSoon(this, fSettings, *fStats, [this] { return fAppLoaded && !fNoSettings; });
     if (fTray)
         fTray->SetHint(GetTrayHint());
     UpdateStatusBar();
@@ -35,6 +37,7 @@ void TqozMWnd4::UpdateStatsPhrases()
 {
     ++fStats->TodayPhrases;
     ++fStats->TotalPhrases;
+    StoreTypingStatsSoon(this, fSettings, *fStats, [this] { return fAppLoaded && !fNoSettings; });
 }
 
 void TqozMWnd4::ResetStats()

@@ -11,6 +11,7 @@
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "phrasefiles/extended_file.h"
+#include "settings/settings_file.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -255,6 +256,29 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
     EXPECT_EQ(w->TypingStats().TotalChars, 1000);
     EXPECT_EQ(w->TypingStats().TodayPhrases, 10);
     EXPECT_EQ(w->TypingStats().TodayTimeSaved, 8 * 60 - 30);
+}
+
+// The counters reach the settings file a moment after they change, with no
+// exit and no save of the settings: a program killed then loses at most the
+// uses of that moment.
+TEST_F(StatsMainWindow, TheCountersReachTheSettingsFileWithoutAnExit)
+{
+    auto w = fHome.StartWindow();
+    TMainExpansion &road = w->Expansion();
+    const QString config = SettingsFileToWrite(w->Settings().Context());
+    const auto stored = [&](const char *Name) {
+        TXMLConfigFile ini(config, QStringLiteral("utf-8"), kSettingsSkeleton);
+        return ini.ReadInteger(QStringLiteral("Statistics"), QLatin1String(Name), -1);
+    };
+    for (int i = 0; i < 10; ++i)
+        road.UpdateStatsPhrases();
+    road.UpdateStatsChars(120);
+    QDeadlineTimer deadline(30000);
+    while (stored("TotalPhrases9") != 10 && !deadline.hasExpired())
+        QTest::qWait(50);
+    EXPECT_EQ(stored("TotalPhrases9"), 10);
+    EXPECT_EQ(stored("TotalChars"), 120);
+    EXPECT_EQ(stored("TodayPhrases"), 10);
 }
 
 TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptionOnce)
