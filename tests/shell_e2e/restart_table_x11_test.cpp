@@ -411,6 +411,24 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
     return ::testing::AssertionSuccess();
 }
 
+// A phrase used in another application: the usage statistics count it and
+// the settings file has the count a moment later.
+::testing::AssertionResult UseAPhrase(TRestartRun &R)
+{
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qus "),
+                                  QStringLiteral("Counted use "));
+        !typed)
+        return typed << "\n" << R.Log().right(3000).toStdString();
+    if (!WaitFor(
+            [&] {
+                return ReadText(R.Data() + QStringLiteral("config.xml"))
+                    .contains(QStringLiteral("<TotalPhrases9>1</TotalPhrases9>"));
+            },
+            20000))
+        return R.Fail(QStringLiteral("the settings file does not count the use"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -492,6 +510,16 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kArchiveName))
              return ::testing::AssertionFailure() << "the file list lost the opened file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"UsageStatistics",
+     [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("qus"), QStringLiteral("Counted use")); },
+     UseAPhrase,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ReadText(R.Data() + QStringLiteral("config.xml"))
+                  .contains(QStringLiteral("<TotalPhrases9>1</TotalPhrases9>")))
+             return ::testing::AssertionFailure() << "the use is no longer counted";
          return ::testing::AssertionSuccess();
      }},
 };
