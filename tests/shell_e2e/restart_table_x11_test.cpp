@@ -539,22 +539,25 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         ASSERT_TRUE(r.Tray.Valid());
         ASSERT_TRUE(r.Login->Valid());
         ASSERT_TRUE(FirstStart(r));
-        if (row.Seed)
+        if (row.Seed) {
             ASSERT_TRUE(WriteDatabaseWith(r.Database(), r.Data(), row.Seed));
+        }
         ASSERT_TRUE(StartWithWindow(r));
         ASSERT_TRUE(row.Change(r));
         ASSERT_TRUE(EndProgram(r, ending));
 
         ASSERT_TRUE(StartWithWindow(r));
-        if (row.Window)
+        if (row.Window) {
             EXPECT_TRUE(row.Window(r));
+        }
         SaveScreen(QStringLiteral("brevantix_restart_%1_%2.png")
                        .arg(QLatin1String(row.Name))
                        .arg(int(ending)));
         ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
         ASSERT_TRUE(r.Run.Process().waitForFinished(30000));
-        if (row.Files)
+        if (row.Files) {
             EXPECT_TRUE(row.Files(r));
+        }
     }
 }
 
