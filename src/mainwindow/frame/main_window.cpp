@@ -164,7 +164,14 @@ bool TqozMWnd4::event(QEvent *E)
 void TqozMWnd4::closeEvent(QCloseEvent *E)
 {
     // Closing the program window hides it; the program lives in the tray.
-    if (!fClosing && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+    // The close the application sends when it is asked to quit (-shutdown,
+    // SIGTERM, the end of the session) is no user's close: refusing it would
+    // keep the program running.
+    if (!fClosing && E->spontaneous() && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+        // The phrase being edited and the changed files are stored, as the
+        // window's OK stores them.
+        if (!PrepareHide())
+            DoLog(QStringLiteral("Phrase files not saved on close"), 8);
         hide();
         E->ignore();
         return;

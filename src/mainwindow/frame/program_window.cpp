@@ -8,12 +8,14 @@
 #include "foundation/logger.h"
 
 #include "mainwindow/frame/window_layout.h"
+#include "mainwindow/frame/window_place.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasefiles/main_file.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 
 namespace bvx
@@ -54,6 +56,17 @@ void TqozMWnd4::ShowProgramWindow()
             setWindowState(windowState() | Qt::WindowMaximized);
         else
             setGeometry(layout.Geometry);
+        // From now on the place, size and panel widths the user leaves are kept.
+        auto *place = new TWindowPlaceKeeper(this, [this] {
+            if (fClosing || !fAppLoaded)
+                return;
+            SaveSettings();
+            const QRect r = geometry();
+            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()),
+                  0);
+        });
+        if (fPhraseViews)
+            connect(fPhraseViews->Splitter(), &QSplitter::splitterMoved, place, [place] { place->Changed(); });
         // The panels take their widths once the window has its size.
         QTimer::singleShot(0, this, [this, layout] {
             ApplyPanelWidths(layout.Panel1, layout.LeftPanel);

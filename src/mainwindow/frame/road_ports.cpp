@@ -54,6 +54,8 @@
 #include <QApplication>
 #include <QMimeData>
 
+#include <QTimer>
+
 namespace bvx
 {
 

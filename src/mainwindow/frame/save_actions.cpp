@@ -2,6 +2,7 @@
 // saving a file under another name.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/typing_stats.h"
@@ -91,6 +92,8 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     // form could not be read stays as it was stored.
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
+    if (fProgramWindowShown)
+        StoreWindowGeometry(fSettings, *this);
     fMainServices->StoreAISettings();
     fMainServices->MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, *fStats);

@@ -7,6 +7,7 @@
 #include "integrations/update_check.h"
 #include "integrations/mail_config.h"
 
+#include "mainwindow/detail/edit_store.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
@@ -43,6 +44,7 @@ void TqozMWnd4::FormDestroy()
     try {
         if (fFrameHost)
             fFrameHost->SaveCurrentData(false, true);
+        StopEditStore(this);
         if (fPhraseFiles && !fOsShutDown && fPhraseFiles->MainFile().AnyFileModified(true) &&
             !fPhraseFiles->MainFile().AcceptChanges())
             DoLog(QStringLiteral("Phrase files not saved at the end"), 8);

@@ -13,6 +13,7 @@
 #include "expansion/event_monitor.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
+#include "mainwindow/detail/edit_store.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/files/password_dialog.h"
@@ -81,6 +82,8 @@ void TqozMWnd4::CreatePhraseViews()
     CreateRefreshActions();
     CreateBackupActions();
     CreateFindReplace();
+    // Edits are stored when a field is left and after a pause in typing.
+    InstallEditStore(this);
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.

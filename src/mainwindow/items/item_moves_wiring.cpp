@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -69,8 +70,8 @@ void TqozMWnd4::CreateItemMoves()
                               TCustomQozData *After) {
         return ProcDroppedFiles(Files, Folder, After);
     };
-    m.AskUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
-                         bool &DeleteBackups) {
+    const auto askUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                  bool &DeleteBackups) {
         if (AskUser)
             return AskUser(Text);
         if (OfferBackups)
@@ -81,6 +82,18 @@ void TqozMWnd4::CreateItemMoves()
                           DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
         DeleteFile = answer.Checked;
         return answer.ModalResult == mrYes;
+    };
+    m.AskUnload = [this, askUnload](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                    bool &DeleteBackups) {
+        const bool yes = askUnload(Text, DeleteFile, OfferBackups, DeleteBackups);
+        // The closed file leaves the settings' list of open files at once,
+        // once it is gone.
+        if (yes)
+            QTimer::singleShot(0, this, [this] {
+                if (!fClosing)
+                    SaveSettings();
+            });
+        return yes;
     };
     m.AskWithSubfolders = [this](const QString &Text, bool &Subfolders) {
         if (AskUser)
