@@ -51,8 +51,7 @@ TLoadedPicture LoadReducedPicture(const QString &FileName, qint64 FileSize)
         return p;
     const bool png = p.Format == u"png";
     const QImage scaled =
-        p.Image
-            .convertToFormat(png ? QImage::Format_ARGB32 : QImage::Format_RGB888)
+        p.Image.convertToFormat(png ? QImage::Format_ARGB32 : QImage::Format_RGB888)
             .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QByteArray out;
     QBuffer buf(&out);
