@@ -2,7 +2,6 @@
 
 // The trigger types stay out of this file: the special files' kind names clash with them.
 #include "expansion/main_expansion_road.h"
-#include "foundation/system_versions.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/rich_controls.h"
 #include "macroforms/richtext/rich_text_services.h"
@@ -138,9 +137,6 @@ void TPhraseFilesWiring::ApplySettings(const TSettings &Settings)
     s.CharsBefore = Settings.Str(ex, QStringLiteral("CharsBefore"));
     s.CharsAfter = Settings.Str(ex, QStringLiteral("CharsAfter"));
     s.UseClbFrom = Settings.Int(ex, QStringLiteral("UseClbFrom"));
-    // The version documents are written with: the running program's.
-    if (const int version = ProgramVersionNumber(); version > 0)
-        s.ProgramVersion = IntToVersion(version);
     s.CachePhraseContent = Settings.Bool(pf, QStringLiteral("CachePhraseContent"));
     s.LoadAllSQLData = Settings.Bool(pf, QStringLiteral("LoadAllSQLData"));
     s.DoSQLStats = Settings.Bool(pf, QStringLiteral("DoSQLStats"));
