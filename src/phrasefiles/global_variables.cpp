@@ -152,6 +152,39 @@ void TGlobalVariable::SetComment(const QString &value)
     ReportModified();
 }
 
+namespace
+{
+const QString &EmbedParamsMarker()
+{
+    static const QString marker = QStringLiteral("%[%QOZ_EMBED_PARAMS%]%");
+    return marker;
+}
+} // namespace
+
+QString TGlobalVariable::SingleMacroText() const
+{
+    if (!SingleMacroMode())
+        return fPlainText;
+    const qsizetype m = fPlainText.indexOf(EmbedParamsMarker());
+    return m < 0 ? fPlainText : fPlainText.left(m);
+}
+
+QString TGlobalVariable::SingleMacroEmbedParams() const
+{
+    const qsizetype m = fPlainText.indexOf(EmbedParamsMarker());
+    return m < 0 ? QString() : fPlainText.mid(m);
+}
+
+QString TGlobalVariable::SingleMacroTextWithEmbedAsParam() const
+{
+    QString text = SingleMacroText();
+    const QString embed = SingleMacroEmbedParams();
+    if (!embed.isEmpty() && text.size() > 1)
+        text.insert(text.size() - 1,
+                    QStringLiteral(" -embeddata ") + QString::fromLatin1(embed.toUtf8().toBase64()));
+    return text;
+}
+
 void TGlobalVariable::SetSingleMacroName(const QString &value)
 {
     if (value == fSingleMacroName)

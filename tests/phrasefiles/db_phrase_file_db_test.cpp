@@ -376,6 +376,27 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     TQozPhrase *inner = FileFixture::AddPhrase(box, QStringLiteral("inner"), QStringLiteral("y"));
     box->SaveAllSQL(true);
     inner->SaveAllSQL(true);
+    // Level 1 without a name shows text 3226; setting what it shows, or its
+    // own name again, writes nothing.
+    TQozLevel *first = fx.main->LevelByNameForFile(QStringLiteral("text3226"), f);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->LID(), 1);
+    const auto firstName = [&] {
+        return One(f, QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM levels WHERE lid = 1"))
+            .toString();
+    };
+    const struct {
+        const char *set, *shown, *stored;
+    } names[] = {{"text3226", "text3226", ""}, {"English", "English", "English"}, {"English", "English", "English"}};
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.set);
+        first->SetDescription(QString::fromUtf8(n.set));
+        EXPECT_EQ(first->Description(), QString::fromUtf8(n.shown));
+        EXPECT_EQ(firstName(), QString::fromUtf8(n.stored));
+    }
+    // Back to nameless for the rest of the test.
+    first->SetDescription(QString());
+    EXPECT_EQ(firstName(), QString());
     TQozLevel *german = f->AddNewGlobalLevel(QStringLiteral("German"));
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->LID(), 2);

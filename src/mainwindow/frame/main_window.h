@@ -377,7 +377,12 @@ public:
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
     bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
-    void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
+    // A request to cancel while no paste runs is ignored.
+    void SetPasteCanceled(bool Value) override
+    {
+        if (!Value || IsPasting())
+            fExpansion->Road().PasteCanceled = Value;
+    }
     void RefreshTrayIcon() override { UpdateTrayIcon(); }
     void CopyTextToClipboard(const QString &Text) override;
     void RunWindowCommand(const QString &Name) override;
@@ -729,6 +734,9 @@ public:
     TCustomQozFile *CurLevelFile() const { return fCurLevelFile; }
     // The levels menu: the levels of every file with more than one.
     void UpdateLevelsMenu();
+    // The ribbon's "Edit history" sub-menu: one entry per item of the browse
+    // history, rebuilt each time it opens (trees/history_menu.cpp).
+    void UpdateHistoryMenu();
 
     // Checks that guard commands (small_commands.cpp). A backup folder on a
     // local disk short of space shows status notice 8.
@@ -1026,12 +1034,18 @@ public:
     bool CheckSelectionTreeLocked(bool WholeSubTree) const;
     static bool IsPhraseFileExt(const QString &Ext);
     static bool IsForeignSnippetExt(const QString &Ext);
+    // A migration package: the extension ".qozmigration" (any case).
+    static bool IsMigrationFile(const QString &FileName);
+    // A settings file: named "config.xml" (any case) or of the extension ".pcf".
+    static bool IsSettingsFile(const QString &FileName);
     QList<TCustomQozData *> ProcDroppedFiles(const QStringList &Files, TCustomQozFolder *Folder,
                                              TCustomQozData *After);
     // The phrase one dropped file gets by Action (0 the embedded file, 1
     // the macro inserting it, 2 the macro opening it, 7 its content).
     TCustomQozData *AddDroppedFilePhrase(const QString &FileName, int Action,
                                          TCustomQozFolder *Folder, TCustomQozData *After);
+    // The answer about oversized pictures that serves the rest of one drop (0 none yet).
+    int fDropPictureAnswer = 0;
     // A phrase of what is selected in the window that had the focus, made in
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).

@@ -25,6 +25,7 @@
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
+#include "macros/form_field_names.h"
 #include "macros/launch_macros.h"
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_dispatch.h"
@@ -227,6 +228,14 @@ void TqozMWnd4::InstallMacroStateHooks()
         if (!v || !v->SingleMacroMode())
             return false;
         SingleMacroName = v->SingleMacroName();
+        return true;
+    };
+    // A variable holding one macro stands for it, its embedded data passed along.
+    SingleMacroVariableHook = [](const QString &Name, QString &PlainText) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        if (!v || !v->SingleMacroMode())
+            return false;
+        PlainText = v->SingleMacroTextWithEmbedAsParam();
         return true;
     };
     PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
@@ -492,6 +501,7 @@ void TqozMWnd4::RemoveMacroStateHooks()
     DataAutotextHook() = nullptr;
     AttachmentPhraseChooser() = nullptr;
     VariableSingleMacroHook = nullptr;
+    SingleMacroVariableHook = nullptr;
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
     MailMacroPorts() = TMailMacroPorts();

@@ -426,6 +426,9 @@ void TqozMWnd4::WMNoticeDismissed()
 {
     const QString dlg = QStringLiteral("Dialogs");
     switch (fStatusBarHintMode) {
+    case 3:
+        fSettings.SetValue(dlg, QStringLiteral("ShowAutoEscape"), false);
+        break;
     case 4:
         fSettings.SetValue(dlg, QStringLiteral("ShowAntivirusCheck"), false);
         break;

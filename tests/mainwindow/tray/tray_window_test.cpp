@@ -160,6 +160,21 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     EXPECT_TRUE(fWnd->Expansion().Road().PasteCanceled);
     EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
     fWnd->Expansion().Road().PasteCount = 0;
+    // With no paste running a cancel request leaves nothing behind that
+    // would stop the next paste.
+    const struct {
+        uint32_t pasting;
+        bool value, canceled;
+    } requests[] = {{0, true, false}, {1, true, true}, {1, false, false}, {0, false, false}, {2, true, true}};
+    for (const auto &r : requests) {
+        SCOPED_TRACE(testing::Message() << r.pasting << " " << r.value);
+        fWnd->Expansion().Road().PasteCanceled = false;
+        fWnd->Expansion().Road().PasteCount = r.pasting;
+        fWnd->SetPasteCanceled(r.value);
+        EXPECT_EQ(fWnd->Expansion().Road().PasteCanceled, r.canceled);
+    }
+    fWnd->Expansion().Road().PasteCount = 0;
+    fWnd->Expansion().Road().PasteCanceled = false;
 
     // Ctrl switches typing detection; while temporarily disabled nothing happens.
     Click(0x08);
@@ -358,6 +373,29 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
     EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
     EXPECT_GE(fWnd->NextUpdateCheck(), before.addSecs(168 * 3600 - 5));
     EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
+
+    // Dismissing the automatic-escape and the security-software notices
+    // switches each off for good; neither touches the other.
+    const struct {
+        int mode;
+        const char *off;
+    } dismissals[] = {{3, "ShowAutoEscape"}, {4, "ShowAntivirusCheck"}};
+    for (const auto &d : dismissals) {
+        SCOPED_TRACE(d.off);
+        for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
+            fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QString::fromLatin1(key), true);
+        fWnd->SetStatusBarHintMode(0);
+        fWnd->SetStatusBarHintMode(d.mode);
+        ASSERT_EQ(fWnd->StatusBarHintMode(), d.mode);
+        ASSERT_NE(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
+        Bar<QToolButton>("CloseNotifStatusBtn")->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+        for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
+            EXPECT_EQ(fWnd->Settings().Bool(QStringLiteral("Dialogs"), QString::fromLatin1(key)),
+                      qstrcmp(key, d.off) != 0)
+                << key;
+    }
 }
 
 TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
