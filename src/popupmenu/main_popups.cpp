@@ -284,7 +284,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
          {fSelectAllAct, colors, fResizeAct});
     fill(TEPopup(), {"CopyNodeAct", "DuplicateAct", "-", "RenameAct", "DelAct", "-", "="},
          {fSelectAllAct, colors, merge, fResizeAct});
-    fill(ExFilePopup(), {"ClearItem", "-", "CopyNodeAct", "RenameAct", "DelAct", "-", "="},
+    fill(ExFilePopup(), {"ClearItem", "-", "CopyNodeAct", "RenameAct", "Delete3", "-", "="},
          {fSelectAllAct, fResizeAct, fPassAct});
     // The window's own buttons for the password and "List subfolders" run
     // the same commands as the menu entries.
