@@ -384,6 +384,11 @@ TAbout::TAbout(QWidget *Parent) : QDialog(Parent)
     v->addLayout(nameRow);
     NoticeLabel = new QLabel(QStringLiteral("Text expansion and phrase management"), this);
     v->addWidget(NoticeLabel);
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    VersionLabel->hide();
+    v->addWidget(VersionLabel);
     HyperLabel = new QLabel(this);
     HyperLabel->setObjectName(QStringLiteral("HyperLabel"));
     HyperLabel->setCursor(Qt::PointingHandCursor);
@@ -394,11 +399,6 @@ TAbout::TAbout(QWidget *Parent) : QDialog(Parent)
     CreditsLbl->setCursor(Qt::PointingHandCursor);
     CreditsLbl->installEventFilter(this);
     v->addWidget(CreditsLbl);
-    VersionLabel = new QLabel(this);
-    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
-    VersionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    VersionLabel->hide();
-    v->addWidget(VersionLabel);
     // The README and the log folder: local files, opened with the desktop.
     LinksLabel = new QLabel(this);
     LinksLabel->setObjectName(QStringLiteral("LinksLabel"));
