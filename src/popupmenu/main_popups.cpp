@@ -270,7 +270,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     auto *sharing = new QMenu(fTreePopup);
     sharing->setObjectName(QStringLiteral("SharingPopup"));
     sharing->setTitle(QStringLiteral("Sharing"));
-    sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct"}, {}));
+    sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct", "PrivateMoreAct"}, {}));
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
                               entries(fTreePopup,
                                       {"-", "OpenInTabAct", "CutNodeAct", "CopyNodeAct",

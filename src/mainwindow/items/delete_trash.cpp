@@ -88,6 +88,7 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("PrivateAllAct", 0, "Everyone", [this] { SetSharing(shAll); });
     on("PrivateMeAct", 0, "Only me", [this] { SetSharing(shMe); });
     on("PrivateGroupAct", 0, "Only my workgroup", [this] { SetSharing(shGroup); });
+    on("PrivateMoreAct", 0, "More...", [this] { PrivateMoreActExecute(); });
     on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
     on("DelUnusedVarsAct", 0, "Delete unused variables",
        [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });

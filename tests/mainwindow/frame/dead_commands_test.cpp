@@ -8,10 +8,12 @@
 
 #include "dialogs/small_dialogs.h"
 #include "macrodialogs/macro_insert_dialog.h"
+#include "mainwindow/dialogs/security_dialog.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/permissions.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -22,11 +24,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QUrl>
 #include <QLabel>
 #include <QMenu>
 #include <QTextBrowser>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -130,8 +132,10 @@ TEST_F(DeadCommands, AboutShowsTheProgramItsLibrariesAndWhereTheReadmeAndLogsAre
         EXPECT_TRUE(libraries.contains(QLatin1String(l))) << l;
     EXPECT_TRUE(libraries.contains(QString::fromLatin1(sqlite3_libversion())));
     EXPECT_TRUE(libraries.contains(QString::fromLatin1(qVersion())));
-    EXPECT_TRUE(links.contains(QUrl::fromLocalFile(readme.fileName()).toString())) << links.toStdString();
-    EXPECT_TRUE(links.contains(fHome.Home.filePath(QStringLiteral("state/Brevantix")))) << links.toStdString();
+    EXPECT_TRUE(links.contains(QUrl::fromLocalFile(readme.fileName()).toString()))
+        << links.toStdString();
+    EXPECT_TRUE(links.contains(fHome.Home.filePath(QStringLiteral("state/Brevantix"))))
+        << links.toStdString();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened.first().startsWith(QLatin1String("file://")))
         << opened.first().toStdString();
@@ -273,4 +277,62 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     // Showing one again (a state refresh would) leaves it hidden.
     Act("SaveAct")->setVisible(true);
     EXPECT_FALSE(Act("SaveAct")->isVisible());
+}
+
+TEST_F(DeadCommands, MoreOfTheSharingMenuSetsWhoMayReadAndWriteInTheDialog)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Letters");
+    Add(folder, dtFolder, "Drafts");
+    Select(folder, false);
+    QMenu *sharing =
+        fWnd->TreeMenus()->TreePopup()->findChild<QMenu *>(QStringLiteral("SharingPopup"));
+    ASSERT_TRUE(sharing);
+    QAction *more = Act("PrivateMoreAct");
+    ASSERT_TRUE(sharing->actions().contains(more));
+    ASSERT_TRUE(more->isEnabled());
+    // A folder without restriction: one row, everyone may change; the
+    // sub-folders are offered. Alice gets to change it, Bob to read it.
+    int rows = -1;
+    bool subfolders = false;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = qobject_cast<TSecurityDialog *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        rows = int(dlg->Sections().size());
+        subfolders = !dlg->SubFoldersCheck->isHidden();
+        TPermSection *first = dlg->Sections().front();
+        EXPECT_TRUE(first->AllWrite());
+        first->SetSectionData(TPermSection::pkUser, 1, QStringLiteral("alice"));
+        dlg->AddSection()->SetSectionData(TPermSection::pkUser, 0, QStringLiteral("bob"));
+        // A row without a name counts for nothing.
+        dlg->AddSection();
+        dlg->SubFoldersCheck->setChecked(true);
+        dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                         QStringLiteral("/security_dialog.png"));
+        return int(mrOk);
+    });
+    more->trigger();
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(subfolders);
+    TQozPermissions *p = folder->AsFolder()->Permissions();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->WriteUsers(), QStringLiteral("alice"));
+    EXPECT_EQ(p->ReadUsers(), QStringLiteral("bob"));
+    TCustomQozFolder *drafts = folder->AsFolder()->FirstChild()->AsFolder();
+    ASSERT_TRUE(drafts && drafts->Permissions());
+    EXPECT_EQ(drafts->Permissions()->WriteUsers(), QStringLiteral("alice"));
+    // Shown again: the rows of the stored lists.
+    QStringList shown;
+    SetModalRunner([&](QDialog &D) {
+        if (auto *dlg = qobject_cast<TSecurityDialog *>(&D))
+            for (TPermSection *r : dlg->Sections()) {
+                int t = 0, rw = 0;
+                QString v;
+                r->GetSectionData(t, rw, v);
+                shown << QStringLiteral("%1 %2 %3").arg(t).arg(rw).arg(v);
+            }
+        return int(mrCancel);
+    });
+    more->trigger();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("2 0 bob"), QStringLiteral("2 1 alice")}));
 }
