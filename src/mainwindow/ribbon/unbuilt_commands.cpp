@@ -17,78 +17,52 @@ namespace bvx
 namespace
 {
 
-// What is not built: the phrase-file commands (new, open, save, save as,
-// close), import, export and print, the settings window and the entries that
-// open its pages (pop-up options, the extra buttons' and the confirmation
-// hotkeys, the clipboard cache's options), content levels, moving items up
-// and down by hand, translation, the extended functions, bulk "Add text",
-// the template-folder switch, and the sync users, options and log windows.
+// What is not built, hidden: the phrase-file commands (new, open, save, save
+// as, close), import, export and print, the settings window, content levels,
+// moving items up and down by hand, translation, the extended functions,
+// bulk "Add text", the template-folder switch, and the sync users, options
+// and log windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
-    "CSVAct",
-    "ClbCacheConfigItem",
-    "ConfirmHkItem",
-    "DelFileAct",
-    "DownAct",
-    "ExcelExportAct",
-    "ExcelImportAct",
-    "Export1",
-    "Export3",
-    "ExportAct",
-    "ExportActRibbon",
-    "ExportEmailAct",
-    "ExportTextFileAct",
-    "ExtendedFunctionsItem",
-    "ExtraBtnHkItem",
-    "GhostAct",
-    "HTMLExpAct",
-    "ImpWizAct",
-    "ImportAHKAct",
-    "ImportAct",
-    "ImportDAAct",
-    "ImportDirAct",
-    "ImportFileAct",
-    "ImportMenu",
-    "ImportSQLAct",
-    "ImportWordAct",
-    "ImportWordTextAct",
-    "ManageLevelsAct",
-    "NewAndroidFileAct",
-    "NewFTPFileAct",
-    "NewLocalFileAct",
-    "NewNetworkFileAct",
-    "NewSQLFileAct",
-    "NewURLFileAct",
-    "OLImportAct",
-    "OpenAndroidFileAct",
-    "OpenFTPFileAct",
-    "OpenLocalFileAct",
-    "OpenNetworkFileAct",
-    "OpenSQLFileAct",
-    "OpenTE5FileAct",
-    "OpenURLFileAct",
-    "PopupSettingsItem",
-    "PrintAct",
-    "PrintSelAct",
-    "SaveAct",
-    "SaveAsAct",
-    "SettingsMenu",
-    "SyncLogAct",
-    "SyncOptsAct",
-    "SyncUsersAct",
-    "TemplateFolderAct",
-    "TextAddAct",
-    "TextExpImportAct",
-    "TranslateItem",
+    "CSVAct",          "DelFileAct",        "DownAct",
+    "ExcelExportAct",  "ExcelImportAct",    "Export1",
+    "Export3",         "ExportAct",         "ExportActRibbon",
+    "ExportEmailAct",  "ExportTextFileAct", "ExtendedFunctionsItem",
+    "GhostAct",        "HTMLExpAct",        "ImpWizAct",
+    "ImportAHKAct",    "ImportAct",         "ImportDAAct",
+    "ImportDirAct",    "ImportFileAct",     "ImportMenu",
+    "ImportSQLAct",    "ImportWordAct",     "ImportWordTextAct",
+    "ManageLevelsAct", "NewAndroidFileAct", "NewFTPFileAct",
+    "NewLocalFileAct", "NewNetworkFileAct", "NewSQLFileAct",
+    "NewURLFileAct",   "OLImportAct",       "OpenAndroidFileAct",
+    "OpenFTPFileAct",  "OpenLocalFileAct",  "OpenNetworkFileAct",
+    "OpenSQLFileAct",  "OpenTE5FileAct",    "OpenURLFileAct",
+    "PrintAct",        "PrintSelAct",       "SaveAct",
+    "SaveAsAct",       "SettingsMenu",      "SyncLogAct",
+    "SyncOptsAct",     "SyncUsersAct",      "TemplateFolderAct",
+    "TextAddAct",      "TextExpImportAct",  "TranslateItem",
     "UpAct",
 };
+
+// The pop-up's menu entries that would open a page of the settings window:
+// shown where the settings would be offered, but disabled, with the reason
+// in their tool tip. Sorted.
+constexpr const char *kNeedSettings[] = {"ConfirmHkItem", "ExtraBtnHkItem", "PopupSettingsItem"};
 
 bool Less(const char *A, const char *B)
 {
     return qstrcmp(A, B) < 0;
 }
 
-const bool kSorted = std::is_sorted(std::begin(kUnbuilt), std::end(kUnbuilt), Less);
+const bool kSorted = std::is_sorted(std::begin(kUnbuilt), std::end(kUnbuilt), Less) &&
+                     std::is_sorted(std::begin(kNeedSettings), std::end(kNeedSettings), Less);
+
+bool NeedsSettingsWindow(const QString &Name)
+{
+    const QByteArray n = Name.toLatin1();
+    return std::binary_search(std::begin(kNeedSettings), std::end(kNeedSettings), n.constData(),
+                              Less);
+}
 
 bool HasShownCommand(const QList<QAction *> &Actions)
 {
@@ -117,7 +91,23 @@ bool IsUnbuiltCommand(const QString &Name)
 
 void KeepUnbuiltHidden(QAction *A)
 {
-    if (!A || !IsUnbuiltCommand(A->objectName()) || A->property("bvxUnbuilt").toBool())
+    if (!A || A->property("bvxUnbuilt").toBool())
+        return;
+    if (NeedsSettingsWindow(A->objectName())) {
+        A->setProperty("bvxUnbuilt", true);
+        A->setEnabled(false);
+        A->setToolTip(QStringLiteral(
+            "There is no settings window yet: this setting is changed in the settings "
+            "file (config.xml)."));
+        if (auto *menu = qobject_cast<QMenu *>(A->parent()))
+            menu->setToolTipsVisible(true);
+        QObject::connect(A, &QAction::enabledChanged, A, [A](bool On) {
+            if (On)
+                A->setEnabled(false);
+        });
+        return;
+    }
+    if (!IsUnbuiltCommand(A->objectName()))
         return;
     A->setProperty("bvxUnbuilt", true);
     A->setVisible(false);

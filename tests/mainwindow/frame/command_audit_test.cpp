@@ -48,68 +48,26 @@ using namespace bvx;
 namespace
 {
 
-// Commands shown to nobody until the work behind them is built (each is
-// hidden by the window itself): the phrase-file commands (new, open, save,
-// save as, close), import and export, the settings window and the pages it
-// would open, content levels, moving items up and down, translation and the
-// extended functions, bulk "Add text", the template-folder switch, the sync
-// users, options and log windows, the clipboard cache's options.
-const std::set<QString> kHiddenUntilBuilt = {"SaveAct",
-                                             "SaveAsAct",
-                                             "NewLocalFileAct",
-                                             "NewNetworkFileAct",
-                                             "NewURLFileAct",
-                                             "NewFTPFileAct",
-                                             "NewSQLFileAct",
-                                             "NewAndroidFileAct",
-                                             "OpenLocalFileAct",
-                                             "OpenNetworkFileAct",
-                                             "OpenURLFileAct",
-                                             "OpenFTPFileAct",
-                                             "OpenSQLFileAct",
-                                             "OpenTE5FileAct",
-                                             "OpenAndroidFileAct",
-                                             "DelFileAct",
-                                             "ImportMenu",
-                                             "ImportAct",
-                                             "ImportFileAct",
-                                             "ImportSQLAct",
-                                             "ImportAHKAct",
-                                             "ImportDAAct",
-                                             "ImportDirAct",
-                                             "TextExpImportAct",
-                                             "GhostAct",
-                                             "ImpWizAct",
-                                             "ImportWordAct",
-                                             "ImportWordTextAct",
-                                             "OLImportAct",
-                                             "ExcelImportAct",
-                                             "ExportAct",
-                                             "ExportActRibbon",
-                                             "Export1",
-                                             "Export3",
-                                             "ExportTextFileAct",
-                                             "ExportEmailAct",
-                                             "CSVAct",
-                                             "HTMLExpAct",
-                                             "ExcelExportAct",
-                                             "PrintAct",
-                                             "PrintSelAct",
-                                             "SettingsMenu",
-                                             "ClbCacheConfigItem",
-                                             "ExtraBtnHkItem",
-                                             "PopupSettingsItem",
-                                             "ConfirmHkItem",
-                                             "ManageLevelsAct",
-                                             "UpAct",
-                                             "DownAct",
-                                             "TranslateItem",
-                                             "ExtendedFunctionsItem",
-                                             "TextAddAct",
-                                             "TemplateFolderAct",
-                                             "SyncUsersAct",
-                                             "SyncOptsAct",
-                                             "SyncLogAct"};
+// Commands offered to nobody until the work behind them is built: the window
+// hides them, or shows them disabled with the reason in the tool tip.
+// clang-format off
+const std::set<QString> kHiddenUntilBuilt = {
+    // The phrase-file commands: new, open, save, save as, close.
+    "SaveAct", "SaveAsAct", "NewLocalFileAct", "NewNetworkFileAct", "NewURLFileAct", "NewFTPFileAct",
+    "NewSQLFileAct", "NewAndroidFileAct", "OpenLocalFileAct", "OpenNetworkFileAct", "OpenURLFileAct",
+    "OpenFTPFileAct", "OpenSQLFileAct", "OpenTE5FileAct", "OpenAndroidFileAct", "DelFileAct",
+    // Import, export and print.
+    "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
+    "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
+    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3", "ExportTextFileAct",
+    "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
+    // The settings window and the pop-up's entries that would open its pages.
+    "SettingsMenu", "ExtraBtnHkItem", "PopupSettingsItem", "ConfirmHkItem",
+    // Content levels, moving by hand, translation, extended functions, bulk
+    // "Add text", the template-folder switch, the sync users, options and log.
+    "ManageLevelsAct", "UpAct", "DownAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
+    "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct", "SyncLogAct"};
+// clang-format on
 
 // Commands the walk leaves out, each shown to work elsewhere: Exit ends the
 // window (checked at the end of the walk on a window of its own).
@@ -549,7 +507,9 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
         for (size_t i = 0; i < commands.size(); ++i) {
             const TFound c = commands[i];
             const QString name = NameOf(c.Action);
-            if (kHiddenUntilBuilt.count(name) && c.Action->isVisible())
+            // Hidden, or disabled and telling why.
+            if (kHiddenUntilBuilt.count(name) && c.Action->isVisible() &&
+                (c.Action->isEnabled() || c.Action->toolTip().isEmpty()))
                 hiddenShown.insert(name + QStringLiteral(" in ") + c.Where);
             if (!c.Action->isEnabled() || kNotWalked.count(name) || tried.count(name + c.Where))
                 continue;

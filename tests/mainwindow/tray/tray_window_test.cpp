@@ -317,7 +317,7 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     auto *b = Bar<QProgressBar>("ProgressBar");
     EXPECT_TRUE(!b || !b->isVisible());
     // Its end brings the commands up to date again.
-    QAction *create = fWnd->NamedAction(QStringLiteral("NewLocalFileAct"));
+    QAction *create = fWnd->NamedAction(QStringLiteral("NewPhraseAct"));
     create->setEnabled(false);
     fWnd->StopWaitProgress();
     EXPECT_TRUE(create->isEnabled());
