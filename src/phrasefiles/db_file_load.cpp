@@ -555,6 +555,14 @@ bool TQozFile::DeleteGlobalLevel(int lid)
 
 bool TQozFile::DBPasswordCallback(const QString &fileName, QString &pwd, int &result)
 {
+    // A file of the list that opened without a password before: random
+    // bytes look like an encrypted database, and a password would not help.
+    // A file the user opens himself is still asked for.
+    if (fOpenedUnlocked && !AskForPassword) {
+        LogMessage(QStringLiteral("The key of a database that needed no password is refused: ") + fileName, 1);
+        result = TAnyDBData::kNotAPhraseDatabase;
+        return false;
+    }
     fPwdOnLoad = true;
     const auto &ask = FileServices().AskPassword;
     if (!ask)
@@ -754,6 +762,8 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
         fLastChanged = QDateTime::currentDateTimeUtc();
         if (Description().isEmpty())
             SetDescription(DescriptionFromLocation());
+        fOpenedUnlocked = DBData->DBDriverType == dtSQLite && !fPwdOnLoad && fSavedLoadPwd.isEmpty() &&
+                          Password().isEmpty();
         result = true;
     } catch (const std::exception &e) {
         LogMessage(QStringLiteral("Failed to load SQL file: %1").arg(QString::fromUtf8(e.what())), 1);

@@ -625,6 +625,10 @@ protected:
     bool fFirstPassword = true;
     bool LastWrong = false;
     QString fSavedPwd, fSavedLoadPwd;
+    // The local database opened without a password the last time (kept in
+    // the file's list entry): a key it refuses at start means a damaged file,
+    // not a password to ask for.
+    bool fOpenedUnlocked = false;
 
     // Level import
     bool fLevelImport = false;

@@ -30,6 +30,7 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
+#include "mainwindow/files/failed_files.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasefiles/main_file.h"
@@ -330,6 +331,8 @@ void TqozMWnd4::FormCreate()
         o.UserName = GetCurrentUserName();
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+        // A file that cannot be read says so (a damaged database among them).
+        o.ShowError = [this](const QString &, const QString &Text) { ShowErrorMessage(Text); };
         auto secrets = std::make_shared<TSecretStore>(
             SettingsSecretStore(MakeSettingsContext(), QStringLiteral("PhraseFiles")));
         o.StoreSecret = [secrets](const QString &Name, const QString &Secret) {
@@ -387,6 +390,12 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // A file that failed at the last start and again now: kept or taken out, once.
+    if (fPhraseFiles &&
+        ReviewFilesFailedAtStart(
+            fPhraseFiles->MainFile(), fSettings, [this](const QString &Q) { return Confirm(Q); },
+            [this](const QString &Line) { DoLog(Line, 0); }))
+        SaveSettings(QString(), true);
     // A new user (the first-start balloon was never shown) or a first start
     // asked for again: the wizard is offered at the first opening.
     fFirstStartPending = fCmd.doFirstStart &&

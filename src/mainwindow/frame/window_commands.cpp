@@ -9,7 +9,10 @@
 #include "foundation/system_winver.h"
 #include "foundation/web_links.h"
 #include "mainwindow/frame/app_switches.h"
+#include "mainwindow/dialogs/about_box.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/items/item_switches.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -107,6 +110,8 @@ void TqozMWnd4::CreateWindowActions()
     connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
             &TqozMWnd4::SupportActExecute);
     CloudSync().CreateSyncActions();
+    InstallAboutCommand(*this);
+    InstallItemSwitchCommands(*this);
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
@@ -152,6 +157,7 @@ QAction *TqozMWnd4::NamedAction(const QString &Name)
     a->setObjectName(Name);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
+    KeepUnbuiltHidden(a);
     return a;
 }
 

@@ -13,6 +13,7 @@
 #include "mainwindow/ribbon/action_state_rules.h"
 #include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -174,16 +175,19 @@ void TqozMWnd4::CreateActionCatalogue()
         NamedAction(QLatin1String(n))->setCheckable(true);
     // The ribbon's colour gallery: the tree menu's palette, whose entries
     // colour the selected items.
-    if (fTreeMenus && fTreeMenus->ColorMenu()) {
-        QAction *gallery = NamedAction(QStringLiteral("ColorSelectItem"));
-        gallery->setMenu(fTreeMenus->ColorMenu());
-        connect(gallery, &QAction::triggered, this, [gallery] {
-            if (QMenu *m = gallery->menu())
-                m->popup(QCursor::pos());
-        });
-    }
+    // "Color" is the same palette.
+    if (fTreeMenus && fTreeMenus->ColorMenu())
+        for (const char *name : {"ColorSelectItem", "ColorAct"}) {
+            QAction *gallery = NamedAction(QLatin1String(name));
+            gallery->setMenu(fTreeMenus->ColorMenu());
+            connect(gallery, &QAction::triggered, this, [gallery] {
+                if (QMenu *m = gallery->menu())
+                    m->popup(QCursor::pos());
+            });
+        }
     fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
     setMenuWidget(fRibbon);
+    HideEmptyRibbonGroups(*fRibbon);
     if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
         fEditorFrames->InstallRibbonMacros(macros->Bar());
     new TFirstShow(fRibbon, [this] {
@@ -506,6 +510,7 @@ void TqozMWnd4::UpdateRibbonBars(int Mode)
             fRibbon->ShowGroup(g, false);
         fRibbon->ShowGroup(QStringLiteral("SQLLangBar"), false);
         fRibbon->ShowGroup(QStringLiteral("SyncBar"), false);
+        HideEmptyRibbonGroups(*fRibbon);
         return;
     }
     for (const QString &g : main)
@@ -515,9 +520,11 @@ void TqozMWnd4::UpdateRibbonBars(int Mode)
     TCustomQozFile *file = I ? I->ParentFile() : nullptr;
     fRibbon->ShowGroup(QStringLiteral("SQLLangBar"),
                        I && I->IsSQL() && file && !file->LoadedFromCache() && file->DataType() != dtExtendedFile);
+    // The sync group belongs to a file that syncs through a shared folder.
     if (I)
-        fRibbon->ShowGroup(QStringLiteral("SyncBar"),
-                           I->IsSQLite() && NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+        fRibbon->ShowGroup(QStringLiteral("SyncBar"), I->IsSQLite() && file && file->HasSyncFolder() &&
+                                                          NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+    HideEmptyRibbonGroups(*fRibbon);
 }
 
 } // namespace bvx

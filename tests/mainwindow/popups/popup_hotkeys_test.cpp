@@ -946,10 +946,14 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
     EXPECT_EQ(asked, QStringLiteral("Beta's own preview"));
     EXPECT_EQ(b->Hint(), QStringLiteral("New preview"));
     EXPECT_EQ(a->Hint(), QString());
-    // The confirmation hotkey's entry opens its setting.
+    // The confirmation hotkey's entry would open its setting: without a
+    // settings window it is disabled and says why. Its handler closes the
+    // pop-up and asks for that page.
     ShowChoice({a, b});
     fWnd->CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
-    entry("ConfirmHkItem")->trigger();
+    EXPECT_FALSE(entry("ConfirmHkItem")->isEnabled());
+    EXPECT_FALSE(entry("ConfirmHkItem")->toolTip().isEmpty());
+    fWnd->ConfirmHkItemClick();
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 4, -1")));

@@ -333,10 +333,11 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     auto *b = Bar<QProgressBar>("ProgressBar");
     EXPECT_TRUE(!b || !b->isVisible());
     // Its end brings the commands up to date again.
-    QAction *create = fWnd->NamedAction(QStringLiteral("NewLocalFileAct"));
-    create->setEnabled(false);
+    // (the refresh of the command states logs what it found).
+    const auto refreshes = [] { return Log.LogStrings().filter(QStringLiteral("Menu states: ")).size(); };
+    const qsizetype before = refreshes();
     fWnd->StopWaitProgress();
-    EXPECT_TRUE(create->isEnabled());
+    EXPECT_GT(refreshes(), before);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("UpdateMenuStatesFocused")));
 
     // A hidden window shows nothing, yet the cancel request is cleared.
