@@ -2,6 +2,7 @@
 // on a thread of its own, what it found is handled on the main thread.
 #include "mainwindow/files/cloud_scan.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/system_shell.h"
 #include "mainwindow/files/found_files_dialog.h"
@@ -131,7 +132,7 @@ bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
     if (Manual)
         DoCloudFound(true);
     else
-        SetStatusBarHintMode(5);
+        StatusBar().SetStatusBarHintMode(5);
     return true;
 }
 
@@ -189,11 +190,11 @@ int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool 
     if (path.isEmpty())
         return 5;
     const bool database = path.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive);
-    StartWaitProgress(FillText(AppTextOr(953, "Opening %s"), {path}), false, 0);
+    StatusBar().StartWaitProgress(FillText(AppTextOr(953, "Opening %s"), {path}), false, 0);
     const int answer = database
                            ? File->SetLocation(QStringLiteral("12|") + path, ftSQL, Silent, false)
                            : File->SetLocation(path, ftLocal, Silent, false);
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     DoLog(QStringLiteral("Phrase file location %1: %2").arg(answer).arg(path), 3);
     if (answer == 2) {
         ShowMessage(AppTextOr(993, "This phrase file is open already."));
@@ -209,7 +210,7 @@ int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool 
 
 void TqozMWnd4::DoCloudFound(bool Manual)
 {
-    SetStatusBarHintMode(0);
+    StatusBar().SetStatusBarHintMode(0);
     const QStringList files = fNewCloudFiles.split(u'|', Qt::SkipEmptyParts);
     if (files.isEmpty())
         return;

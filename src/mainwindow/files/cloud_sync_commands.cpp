@@ -4,6 +4,7 @@
 // sync commands of the menus.
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "database/db_connection.h"
 #include "expansion/keybd.h"
@@ -188,7 +189,7 @@ void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
     if (File == fLastSyncFile)
         return;
     fLastSyncFile = File;
-    SetStatusBarHintMode(0);
+    StatusBar().SetStatusBarHintMode(0);
 }
 
 void TqozMWnd4::SetSyncState(int Value)
@@ -205,7 +206,7 @@ void TqozMWnd4::SetSyncState(int Value)
                       Value >= 1 && Value <= 3 ? kImages[Value] : (stopShown ? 86 : 87));
     if (fLastSyncFile)
         fLastSyncFile->UpdateTreeNode();
-    UpdateStatusBar();
+    StatusBar().UpdateStatusBar();
 }
 
 QString TqozMWnd4::SyncSummaryText()
@@ -434,9 +435,10 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     bool outdated = false, ok = false;
     {
         syncAct->setEnabled(false);
-        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
-                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
-                          false, 0);
+        StatusBar().StartWaitProgress(
+            FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                             {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+            false, 0);
         EnableProgram(false);
         TMainFile *manager = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
         if (manager)
@@ -449,7 +451,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             EnableProgram(true);
             if (manager)
                 manager->EndUpdate();
-            StopWaitProgress();
+            StatusBar().StopWaitProgress();
             syncAct->setEnabled(true);
         }};
         ok = File->SyncWithCloudDB(joinFilled, FullReSync, errors, errText, errVer, outdated);
@@ -506,9 +508,9 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         }
     }
     if (outdated)
-        SetStatusBarHintMode(7);
+        StatusBar().SetStatusBarHintMode(7);
     else if (!newHub && errors == 0 && !joinFilled)
-        SetStatusBarHintMode(6);
+        StatusBar().SetStatusBarHintMode(6);
 }
 
 void TqozMWnd4::ScanCloudsActExecute()

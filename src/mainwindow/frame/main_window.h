@@ -52,7 +52,7 @@ namespace bvx
 
 class TCustomTrayIconEx;
 class TMainTray;
-struct TTypingStats;
+class TMainStatusBar;
 class TAzureAccPopup;
 class TTrayHintDlg;
 class THKEngine;
@@ -278,69 +278,10 @@ public:
     bool OpenMain() override;
     const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
-    // Status bar and notices (status_bar.cpp).
-    void SetStatusBarHintMode(int Mode);
-    int StatusBarHintMode() const { return fStatusBarHintMode; }
-    bool UpdatePending() const { return fUpdatePending; }
-    int StatusBarMode() const { return fStatusBarMode; }
-    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
-                          const QString &ButtonCaption);
-    void ClearStatusExtras();
-    // The editor's panels (the zoom slider) while the phrase editor has the focus.
-    void SetInEditMode(bool On);
-    void UpdateStatusPanels();
-    void ZoomTrackBarChange();
-    void UpdateDictionaryPanel();
-    // The spelling dictionaries found ("en_US"), sorted, and the one in use (-1: none).
-    QStringList DictList;
-    int fSelectedDict = -1;
-    // A click on the dictionary panel: "Syntax check", then the dictionaries
-    // from the last to the first; nothing without dictionaries.
-    void ShowDictionaryPopup();
-    QMenu *SyntaxPopup = nullptr;
-    // The dictionary of DictList at Index is used from now on.
-    void SelectDictionary(int Index);
-    // "Syntax check": live spelling with the chosen dictionary (the first one
-    // when none is chosen) on or off, kept as Edit/CheckSyntax.
-    void SyntaxActExecute(bool On);
-    QLabel *DictPanel = nullptr;
-    // The character and word counts of the editor's text and selection.
-    QLabel *TextCountPanel = nullptr;
-    void FrameTextChange();
-    void SyncZoomTrackBar(int Zoom);
-    bool fInEditMode = false;
-    void ResetStatusBar();
-    void StatusNoticeCloseClick();
-    void WMNoticeDismissed();
-    void StartWaitProgress(const QString &S, bool CanCancel, int MaxValue);
-    void StartWaitProgressText(const QString &Text) { StartWaitProgress(Text, false, 0); }
-    void StopWaitProgress();
-    void UpdateWaitProgress(int AValue);
-    void UpdateWaitText(const QString &Text);
-    void SetStatusString(const QString &S);
-    QString StatusString() const { return fStatusString; }
-    void SetStatusbarBarText(const QString &Html);
-    QString StatusBarText() const;
-    void StatusBarClick();
-    void StatusBarAnchorClick(const QString &Anchor);
-    void StatusBarMouseUp(QMouseEvent *E);
-    void UpdateStatusBar();
-    // After a change of the look: a shown notice is shown again, else the
-    // bar takes the window's colours and its panels and line are rebuilt.
-    void RefreshStatusBar();
-    bool ProgressCancelRequested = false;
-    // The Cancel of the progress notice: the long operations stop at their next look.
-    void SetCancelRequested() { ProgressCancelRequested = true; }
-    bool WaitWindowStarted = false;
+    // The status bar and its notices, the wait progress and the editor's
+    // panels (tray/main_status_bar.h).
+    TMainStatusBar &StatusBar() const { return *fStatusBar; }
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
-    // Typing statistics: the counters, what they saved, their window.
-    void UpdateStats();
-    void UpdateStatsChars(int CharCount);
-    void UpdateStatsPhrases();
-    void ResetStats();
-    void SetDoStatistics(bool Value);
-    bool DoStatistics() const;
-    void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
     // Shared-folder synchronisation of database files (cloud_sync_commands.cpp).
@@ -405,7 +346,6 @@ public:
     const QString &NewCloudFiles() const { return fNewCloudFiles; }
     // The folders searched; the cloud services' local folders unless set.
     std::function<QStringList()> CloudScanRoots;
-    TTypingStats &TypingStats() { return *fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
     void InitSQLStatsServer();
@@ -1418,7 +1358,6 @@ private:
     void CreateStatusBar();
     // Makes the tray area and hands it what it needs of the program (tray_wiring.cpp).
     void CreateTray();
-    std::optional<QString> ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
@@ -1435,7 +1374,7 @@ private:
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
-    std::unique_ptr<TTypingStats> fStats;
+    std::unique_ptr<TMainStatusBar> fStatusBar;
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
@@ -1581,14 +1520,7 @@ private:
     // Balloons.
     // The way the last dropped file was taken (a drop's "for all" answer).
     int fLastDDAct = 7;
-    // Status bar.
-    QLabel *fStatusLabel = nullptr, *NotifImg = nullptr, *ZoomTrackLbl = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QToolButton *CloseNotifStatusBtn = nullptr;
-    QSlider *ZoomTrackBar = nullptr;
-    int fStatusBarHintMode = 0, fStatusBarMode = 0;
-    bool fUpdatePending = false, SkipStatusClick = false;
-    QString fStatusString, fUpdateStatusText;
+    QString fUpdateStatusText;
     TCustomQozData *fLastSyncFile = nullptr;
     bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
     int fLastSyncResult = 0;

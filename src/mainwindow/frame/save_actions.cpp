@@ -2,6 +2,7 @@
 // saving a file under another name.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
@@ -63,8 +64,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         UpdateLevelsMenu();
     }
     if (r.Loaded) {
-        *fStats = LoadTypingStats(fSettings);
-        ComputeStatsSavings(*fStats, DoStatistics());
+        Tray().TypingStats() = LoadTypingStats(fSettings);
+        ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         ApplySearchSettings();
         UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
@@ -91,7 +92,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
     StoreAISettings();
     MoveProxyPasswordToSecrets();
-    StoreTypingStats(fSettings, *fStats);
+    StoreTypingStats(fSettings, Tray().TypingStats());
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

@@ -283,7 +283,7 @@ void TqozMWnd4::CreateTreeMenus()
         return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     m.RefreshAll = [this] { RefreshAllActExecute(); };
-    m.StatisticsOn = [this] { return DoStatistics(); };
+    m.StatisticsOn = [this] { return Tray().DoStatistics(); };
     m.UpdateAllUsersCounts = [this] {
         TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
         if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)

@@ -2,6 +2,7 @@
 // "MailAccounts" setting and the secret store their passwords live in; and
 // what the mail macro reaches in the main window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "editors/office_convert.h"
 #include "expansion/main_expansion.h"
@@ -44,7 +45,7 @@ void TqozMWnd4::InstallMailMacros()
     p.WebMailURL = [this] {
         return fSettings.Str(QStringLiteral("Web"), QStringLiteral("WebMailURL"));
     };
-    p.UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    p.UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
     p.MailFailed = [this](const QString &Text) {
         DoLog(Text, 8);
         ShowMessageBox(this, Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);

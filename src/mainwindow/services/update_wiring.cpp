@@ -2,6 +2,7 @@
 // messages of the check and the download, and the choice of an offer.
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/date_utils.h"
@@ -140,7 +141,7 @@ void TqozMWnd4::CheckForUpdates()
         fUpdateStatusCheckMode = true;
         fUpdateStatusText =
             AppTextOr(3511, "The program has not looked for updates for a long time. <a href=\"update\">Check now</a>");
-        SetStatusBarHintMode(10);
+        StatusBar().SetStatusBarHintMode(10);
     }
 }
 

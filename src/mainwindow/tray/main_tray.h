@@ -1,19 +1,25 @@
 #pragma once
 // The tray area of the main window: the balloons of the tray icon (the
 // program's notices, the first-start balloon and the notifications phrase
-// macros ask for, each by name so that it can be replaced and closed). The
-// window owns it and hands it what it needs of the program through the hooks
-// below (tray_wiring.cpp); nothing here reaches the window itself.
+// macros ask for, each by name so that it can be replaced and closed) and the
+// typing statistics. The window owns it and hands it what it needs of the
+// program through the hooks below (tray_wiring.cpp); nothing here reaches the
+// window itself.
+
+#include "mainwindow/tray/typing_stats.h"
 
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
 
+class QWidget;
+
 namespace bvx
 {
 
 class TCustomTrayIconEx;
+class TSettings;
 
 class TMainTray
 {
@@ -32,6 +38,25 @@ public:
     std::function<void(const QString &OnClick)> SetMacroClick;
     // The first-start balloon was shown: it is not shown again.
     std::function<void()> FirstStartShown;
+    // The program's settings (the statistics switch).
+    TSettings *Settings = nullptr;
+    // The tray icon's hint as the program state makes it.
+    std::function<QString()> TrayHintText;
+    // The status line shows the savings: it is made again.
+    std::function<void()> StatusChanged;
+    // The expansion counts phrases and characters only while this is on.
+    std::function<void(bool On)> ExpansionCountsStats;
+    // The program window opens (false: the user may not open it).
+    std::function<bool()> OpenMain;
+    // The window the statistics window belongs to.
+    std::function<QWidget *()> DialogParent;
+    // The statistics window may change the global settings / reset the counters.
+    std::function<bool()> CanConfigGlobal, CanResetStats;
+    // The phrase files' execution counts in their databases are cleared.
+    std::function<void()> DeleteDBStats;
+    std::function<void(const QString &Topic)> Help;
+    // A Yes/No question of the program's own (none: the window asks).
+    std::function<std::function<bool(const QString &Question)>()> AskUser;
 
     // ------------------------------------------------------------ balloons
     // The program's notices, shown only when balloons are on unless forced;
@@ -51,7 +76,19 @@ public:
     void SetBalloonKind(int Kind) { fBalloonKind = Kind; }
     bool IsCaretNearTray() const;
 
+    // ------------------------------------------------------------ typing statistics
+    // The counters, what they saved, their window (typing_stats_updates.cpp).
+    TTypingStats &TypingStats() { return fStats; }
+    void UpdateStats();
+    void UpdateStatsChars(int CharCount);
+    void UpdateStatsPhrases();
+    void ResetStats();
+    void SetDoStatistics(bool Value);
+    bool DoStatistics() const;
+    void StatsActExecute();
+
 private:
+    TTypingStats fStats;
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;
 };

@@ -3,6 +3,7 @@
 // first-start wizard back, phrases added to an open pop-up and the state
 // line.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/tray/tray_hint_dialog.h"
@@ -198,8 +199,8 @@ TEST_F(SmallWindows, TheStateLineFollowsTheWindow)
     const QString ready = GetStatusText(*fWnd);
     ASSERT_TRUE(ready.startsWith(caption + u'\r')) << ready.toStdString();
     EXPECT_NE(ready, caption + u'\r' + AppTextOr(2818, "Ready")) << "the current file is named";
-    fWnd->SetStatusString(QStringLiteral("Importing snippets"));
+    fWnd->StatusBar().SetStatusString(QStringLiteral("Importing snippets"));
     EXPECT_EQ(GetStatusText(*fWnd), caption + QStringLiteral("\rImporting snippets"));
-    fWnd->SetStatusString(QString());
+    fWnd->StatusBar().SetStatusString(QString());
     EXPECT_EQ(GetStatusText(*fWnd), ready);
 }

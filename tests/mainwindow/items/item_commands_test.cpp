@@ -3,6 +3,7 @@
 // application restrictions of one or several items, the tray's blocked
 // notice, "Repeat last output" and the clipboard history's commands.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -466,7 +467,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     QTest::keyClicks(frame->RichMemo, QStringLiteral("Hello world"));
     frame->RichMemo->selectAll();
     Settle();
-    ASSERT_TRUE(fWnd->fInEditMode);
+    ASSERT_TRUE(fWnd->StatusBar().fInEditMode);
     QString family;
     for (const QString &f : QFontDatabase::families())
         if (f != fWnd->FontBarItem->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
@@ -479,7 +480,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     // The size typed into its box, Return: the focus there keeps the editing on.
     fWnd->FontSizeBarItem->setFocus();
     Settle();
-    EXPECT_TRUE(fWnd->fInEditMode);
+    EXPECT_TRUE(fWnd->StatusBar().fInEditMode);
     fWnd->FontSizeBarItem->setEditText(QStringLiteral("18"));
     QTest::keyClick(fWnd->FontSizeBarItem->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(qRound(frame->RichMemo->textCursor().charFormat().fontPointSize()), 18);
@@ -500,7 +501,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     // Outside the editor the bar changes nothing.
     fWnd->PhraseViews()->DirTree()->setFocus();
     Settle();
-    EXPECT_FALSE(fWnd->fInEditMode);
+    EXPECT_FALSE(fWnd->StatusBar().fInEditMode);
     frame->RichMemo->selectAll();
     fWnd->FontColorItemColorChanged(QColor(Qt::blue));
     EXPECT_EQ(frame->RichMemo->textCursor().charFormat().foreground().color(), QColor(Qt::red));

@@ -2,6 +2,7 @@
 // an earlier run left: the start-up look, the half-year reminder, the
 // channel question and a failed hand-over.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/date_utils.h"
@@ -136,9 +137,9 @@ TEST_F(UpdateFlow, ADueCheckStartsAtStartAndAHalfYearWithoutOneIsShown)
     S().SetValue("General", "NextUpdate", Now() + 3.0);
     S().SetValue("General", "LastUpdateSuccess", Now() - 200.0);
     fWnd->CheckForUpdates();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("looked for updates")))
-        << fWnd->StatusBarText().toStdString();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(QStringLiteral("looked for updates")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
 
     // With the checks off nothing is started.
     const qsizetype connects = Log.LogStrings().join('\n').count("Connecting to Update Server");
