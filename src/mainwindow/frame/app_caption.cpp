@@ -51,7 +51,7 @@ QString GetStatusText(TqozMWnd4 &Window)
     TStatusLineInput in;
     in.Caption = GetAppCaption(Window, true);
     in.StatusString = Window.StatusBar().StatusString();
-    const TTrayState state = Window.CurrentTrayState();
+    const TTrayState state = Window.Tray().CurrentTrayState();
     in.Starting = !state.AppLoaded;
     in.Loading = state.LoadCount > 0;
     in.Saving = state.SaveCount > 0;

@@ -224,7 +224,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         WMWindowReady();
         break;
     case WM_FIRSTREADY:
-        WMFirstReady();
+        Tray().WMFirstReady();
         break;
     case WM_NOTICEDISMISSED:
         StatusBar().WMNoticeDismissed();
@@ -296,9 +296,9 @@ void TqozMWnd4::WMWindowReady()
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
         fMainPopups->SetQueryLanguageEnabled(true);
-    UpdateHookActive();
-    UpdateTrayMenu();
-    UpdateTrayIcon();
+    Tray().UpdateHookActive();
+    Tray().UpdateTrayMenu();
+    Tray().UpdateTrayIcon();
     ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
     fStartingUp = false;
@@ -475,9 +475,9 @@ void TqozMWnd4::SetTempDisabled(bool Value)
 {
     fIsDisabled = Value;
     fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
-    UpdateTrayMenu();
-    UpdateTrayIcon();
-    UpdateHookActive();
+    Tray().UpdateTrayMenu();
+    Tray().UpdateTrayIcon();
+    Tray().UpdateHookActive();
     DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
 }
 

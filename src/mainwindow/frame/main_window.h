@@ -54,7 +54,6 @@ class TCustomTrayIconEx;
 class TMainTray;
 class TMainStatusBar;
 class TAzureAccPopup;
-class TTrayHintDlg;
 class THKEngine;
 class TCaretThread;
 class THookLibraryPoster;
@@ -96,7 +95,6 @@ class TRibbon;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 struct TSplitterInput;
-struct TTrayState;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
@@ -194,29 +192,6 @@ public:
     bool FirstStartPending() const { return fFirstStartPending; }
     bool FirstStartRunning() const { return fFirstStartRunning; }
 
-    // Tray icon state and menu (tray_state.cpp).
-    void UpdateTrayIcon();
-    void UpdateTrayIconEvents(bool Normal);
-    void UpdateTrayMenu();
-    void UpdateHookActive();
-    void ResetTargetApplication();
-    bool IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const;
-    TTrayState CurrentTrayState() const;
-    QString GetTrayHint() const;
-    void WMFirstReady();
-    void SetBlockedMark(bool Start);
-    // The hint window beside the tray icon: slides in, goes after 7 s, or
-    // at once when "do not show again" is ticked (stored as the hint setting).
-    void ShowTrayHint(const QString &Text);
-    void HideTrayHint();
-    void TrayHintTimerTimer();
-    TTrayHintDlg *TrayHint() const { return fTrayHint.get(); }
-    QTimer TrayHintTimer;
-    // The first-start wizard at the next start and the tray hint again.
-    void ResetFirstStart();
-    TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
-    QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
-    bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
@@ -413,7 +388,7 @@ public:
     bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
     void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
-    void RefreshTrayIcon() override { UpdateTrayIcon(); }
+    void RefreshTrayIcon() override;
     void CopyTextToClipboard(const QString &Text) override;
     void RunWindowCommand(const QString &Name) override;
     void NewPhraseFromSelection() override;
@@ -1183,11 +1158,6 @@ public:
     };
     // False: cancelled. Without one installed the preselected way is taken.
     std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
-    // The blocked notice of the tray: on half a second after a blocked
-    // phrase became the pop-up's context phrase, for five seconds.
-    void BlockedTimerTimer();
-    QTimer BlockedTimer;
-    bool ShowTempBlocked() const { return fShowTempBlocked; }
 
     // The ribbon's font bar (font_bar.cpp): it shows the style at the
     // editor's caret and gives the editor's selection the chosen font, size
@@ -1352,7 +1322,6 @@ private:
     // The preview's close button: the pop-ups close, the preview settings open.
     void CursorPopupHintCloseClick();
     TCustomQozData *DataOfLink(const QString &Anchor) const;
-    void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
@@ -1390,7 +1359,6 @@ private:
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
-    std::unique_ptr<TTrayHintDlg> fTrayHint;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
             *DataPasteMenu = nullptr, *PasteDataNoFormatMenu = nullptr, *EditDataAppsMenu = nullptr,
             *ShowPreviewItem = nullptr;
@@ -1509,14 +1477,11 @@ private:
     QString fClientPassword;
 
     // Tray icon.
-    TImageList fTrayIcons;
-    std::unique_ptr<QMenu> fTrayRightPopup;
     QTimer TrayIconMouseTimer;
-    bool fEverythingLoaded = false, fTargetAppAllowed = true;
+    bool fTargetAppAllowed = true;
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
-    bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
     // The way the last dropped file was taken (a drop's "for all" answer).
     int fLastDDAct = 7;

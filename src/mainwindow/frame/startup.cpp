@@ -1,5 +1,6 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
 
@@ -487,15 +488,15 @@ void TqozMWnd4::ShowTrayIcon()
             icon = QIcon(pm);
         }
         fTray->SetIcon(icon);
-        LoadTrayIcons(icon);
-        fTray->SetIcons(&fTrayIcons);
+        Tray().LoadTrayIcons(icon);
+        fTray->SetIcons(Tray().TrayIcons());
         // Busy until the first refresh after loading.
         fTray->SetIconIndex(2);
         fTray->SetHint(QApplication::applicationDisplayName());
         fTray->SetBalloonTimeout(2000);
         fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
         CreateTrayMenu();
-        UpdateTrayIconEvents(true);
+        Tray().UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {
         TrayTimer.stop();

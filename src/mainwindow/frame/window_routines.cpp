@@ -514,8 +514,8 @@ void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &Notic
     const bool was = TempDisabledNow();
     fProgramState->EnableProgram(Enable, ShowNotice, NoticeText);
     if (was != TempDisabledNow()) {
-        UpdateTrayIconEvents(!TempDisabledNow());
-        UpdateTrayIcon();
+        Tray().UpdateTrayIconEvents(!TempDisabledNow());
+        Tray().UpdateTrayIcon();
     }
 }
 

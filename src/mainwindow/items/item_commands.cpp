@@ -61,8 +61,6 @@ void TqozMWnd4::CreateItemCommandActions()
     RichMacroSettings().OldPlainView = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"));
     full->setChecked(RichMacroSettings().OldPlainView);
     connect(full, &QAction::triggered, this, [this] { FullMacrosActExecute(); });
-    BlockedTimer.setSingleShot(false);
-    connect(&BlockedTimer, &QTimer::timeout, this, [this] { BlockedTimerTimer(); });
 }
 
 void TqozMWnd4::ActiveActExecute()

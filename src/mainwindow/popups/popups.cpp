@@ -125,7 +125,7 @@ public:
     void SetBlockedMark(bool Start) override
     {
         // The icon shows "not served here" while typing is blocked in the target.
-        fW.SetBlockedMark(Start);
+        fW.Tray().SetBlockedMark(Start);
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
     // The fill-in form of the phrase's form fields; the values replace them.
@@ -1090,7 +1090,7 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     fAppExe = ExeName;
     fAppTitle = Title;
     fAppClass = ClassText;
-    fTargetAppAllowed = IsAppAllowedGlobally(ExeName, Title);
+    fTargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
     // A second later the window triggers see the new window.
     DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
@@ -1099,9 +1099,9 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     else
         fPhraseFiles->MainFile().UpdateAppVisibility(ExeName, Title);
     // The tray icon, its clicks and the hook follow the new target.
-    UpdateTrayIconEvents(!TempDisabledNow());
-    UpdateTrayIcon();
-    UpdateHookActive();
+    Tray().UpdateTrayIconEvents(!TempDisabledNow());
+    Tray().UpdateTrayIcon();
+    Tray().UpdateHookActive();
 }
 
 void TqozMWnd4::FocusPopupQuickSearch()

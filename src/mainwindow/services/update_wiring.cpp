@@ -105,7 +105,7 @@ void TqozMWnd4::CheckForUpdates()
                     false);
             }
             SetUpdateState(true, fUpdateAvailable);
-            UpdateTrayMenu();
+            Tray().UpdateTrayMenu();
             return;
         }
         UpdateState().LastInstallCRC = 0;

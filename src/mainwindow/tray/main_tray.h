@@ -6,13 +6,20 @@
 // program through the hooks below (tray_wiring.cpp); nothing here reaches the
 // window itself.
 
+#include "mainwindow/tray/tray_state.h"
 #include "mainwindow/tray/typing_stats.h"
+#include "ui/dpi_icons.h"
 
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
 
+class QAction;
+class QIcon;
+class QMenu;
 class QWidget;
 
 namespace bvx
@@ -20,10 +27,18 @@ namespace bvx
 
 class TCustomTrayIconEx;
 class TSettings;
+class TMainFile;
+class TQozData;
+class TCustomQozData;
+class TTrayHintDlg;
+enum class TMouseButton;
 
 class TMainTray
 {
 public:
+    TMainTray();
+    ~TMainTray();
+
     // ------------------------------------------------------------ what the tray needs
     // The tray icon; null while there is none.
     std::function<TCustomTrayIconEx *()> Icon;
@@ -40,8 +55,6 @@ public:
     std::function<void()> FirstStartShown;
     // The program's settings (the statistics switch).
     TSettings *Settings = nullptr;
-    // The tray icon's hint as the program state makes it.
-    std::function<QString()> TrayHintText;
     // The status line shows the savings: it is made again.
     std::function<void()> StatusChanged;
     // The expansion counts phrases and characters only while this is on.
@@ -57,6 +70,35 @@ public:
     std::function<void(const QString &Topic)> Help;
     // A Yes/No question of the program's own (none: the window asks).
     std::function<std::function<bool(const QString &Question)>()> AskUser;
+    // The program state the icon, its hint and its menu show.
+    std::function<TMainFile *()> MainFile; // null while there are no phrase files
+    std::function<bool()> Pasting, TmpDisabled, AppLoaded, Disabled, ElevatedFocused, RDPFocused,
+        TargetAppAllowed, NoSettings;
+    // The program in front as last seen.
+    std::function<QString()> AppExe, AppTitle;
+    // The target program is forgotten: allowed, without name or title, and
+    // what is visible follows.
+    std::function<void()> ClearTargetApplication;
+    // The typing hook runs / its functions are switched on (-1) or off (0).
+    std::function<bool()> HookRunning;
+    std::function<void(int Active)> HookFunctionsActive;
+    // An update waits to be installed / is available / its check shows its own notice.
+    std::function<bool()> NeedInstallUpdate, UpdateAvailable, UpdateCheckMode;
+    // The phrase of the pop-up that may not be used in the program in front.
+    std::function<TQozData *()> IgnoredPhrase;
+    std::function<TCustomQozData *()> LastExecuted;
+    std::function<QAction *(const QString &Name)> NamedAction;
+    // Everything is loaded for the first time: WMFirstReady follows.
+    std::function<void()> PostFirstReady;
+    std::function<void()> CheckForUpdates;
+    // The scan of the cloud folders for shared phrase files (Manual: asked for).
+    std::function<void(bool Manual)> StartCloudScan;
+    // The next opening of the program window offers the first-start wizard again.
+    std::function<void()> ResetFirstStartState;
+    std::function<void()> ClosePopups;
+    // What the icon's clicks do (tray_events.cpp).
+    std::function<void()> IconDblClick;
+    std::function<void(TMouseButton Button)> IconMouseDown;
 
     // ------------------------------------------------------------ balloons
     // The program's notices, shown only when balloons are on unless forced;
@@ -76,6 +118,40 @@ public:
     void SetBalloonKind(int Kind) { fBalloonKind = Kind; }
     bool IsCaretNearTray() const;
 
+    // ------------------------------------------------------------ icon state and menu
+    // The tray icon state and menu (tray_state.cpp).
+    void UpdateTrayIcon();
+    void UpdateTrayIconEvents(bool Normal);
+    void UpdateTrayMenu();
+    void UpdateHookActive();
+    void ResetTargetApplication();
+    bool IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const;
+    TTrayState CurrentTrayState() const;
+    QString GetTrayHint() const;
+    void WMFirstReady();
+    // The blocked notice of the tray: on half a second after a blocked
+    // phrase was chosen, then for five seconds.
+    void SetBlockedMark(bool Start);
+    void BlockedTimerTimer();
+    QTimer BlockedTimer;
+    bool ShowTempBlocked() const { return fShowTempBlocked; }
+    // The hint window beside the tray icon: slides in, goes after 7 s, or
+    // at once when "do not show again" is ticked (stored as the hint setting).
+    void ShowTrayHint(const QString &Text);
+    void HideTrayHint();
+    void TrayHintTimerTimer();
+    TTrayHintDlg *TrayHint() const { return fTrayHint.get(); }
+    QTimer TrayHintTimer;
+    // The first-start wizard at the next start and the tray hint again.
+    void ResetFirstStart();
+    TCustomTrayIconEx *TrayIcon() const { return Icon ? Icon() : nullptr; }
+    QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
+    void SetTrayRightPopup(std::unique_ptr<QMenu> Menu);
+    bool EverythingLoaded() const { return fEverythingLoaded; }
+    // The state images of the icon, drawn from the program's icon.
+    void LoadTrayIcons(const QIcon &Base);
+    TImageList *TrayIcons() { return &fTrayIcons; }
+
     // ------------------------------------------------------------ typing statistics
     // The counters, what they saved, their window (typing_stats_updates.cpp).
     TTypingStats &TypingStats() { return fStats; }
@@ -89,6 +165,11 @@ public:
 
 private:
     TTypingStats fStats;
+    TImageList fTrayIcons;
+    std::unique_ptr<QMenu> fTrayRightPopup;
+    std::unique_ptr<TTrayHintDlg> fTrayHint;
+    bool fEverythingLoaded = false;
+    bool fBlockedMark = false, fShowTempBlocked = false;
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;
 };

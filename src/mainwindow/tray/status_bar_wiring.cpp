@@ -26,7 +26,7 @@ void TqozMWnd4::CreateStatusBar()
         return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
     };
     b.Closing = [this] { return fClosing; };
-    b.TrayMenuChanged = [this] { UpdateTrayMenu(); };
+    b.TrayMenuChanged = [this] { Tray().UpdateTrayMenu(); };
     b.MenuStatesChanged = [this] { UpdateMenuStatesFocused(); };
     b.CurLevelFile = [this] { return fCurLevelFile; };
     b.LastSyncFile = [this] { return fLastSyncFile; };

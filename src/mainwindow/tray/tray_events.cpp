@@ -515,14 +515,15 @@ void TqozMWnd4::TryReloadMenuClick()
 
 void TqozMWnd4::CreateTrayMenu()
 {
-    fTrayRightPopup = std::make_unique<QMenu>();
-    fTrayRightPopup->setObjectName(QStringLiteral("TrayRightPopup"));
+    Tray().SetTrayRightPopup(std::make_unique<QMenu>());
+    QMenu *menu = Tray().TrayRightPopup();
+    menu->setObjectName(QStringLiteral("TrayRightPopup"));
     const auto &lang = AppLanguage();
     const auto add = [&](const char *Name, int TextId, const QString &Fallback) {
         QAction *a = NamedAction(QLatin1String(Name));
         const QString t = TextId ? lang.TranslateStr(TextId) : QString();
         a->setText(t.isEmpty() ? Fallback : t);
-        fTrayRightPopup->addAction(a);
+        menu->addAction(a);
         return a;
     };
     QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
@@ -534,7 +535,7 @@ void TqozMWnd4::CreateTrayMenu()
     QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));
     rdp->setVisible(false);
     connect(rdp, &QAction::triggered, this, [this] { RDPItemClick(); });
-    fTrayRightPopup->addSeparator();
+    menu->addSeparator();
     QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
     connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
     QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
@@ -545,7 +546,7 @@ void TqozMWnd4::CreateTrayMenu()
     add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
     add("ClearClbItem", 428, tr("Clear clipboard cache"));
     add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
-    fTrayRightPopup->addSeparator();
+    menu->addSeparator();
     QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
     QAction *exit = add("ExitMenu", 714, tr("E&xit"));
@@ -553,7 +554,7 @@ void TqozMWnd4::CreateTrayMenu()
         fExitChosen = true;
         CloseMainWindow();
     });
-    connect(fTrayRightPopup.get(), &QMenu::aboutToShow, this, [this] { TrayRightPopupPopup(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { TrayRightPopupPopup(); });
 }
 
 void TqozMWnd4::TrayRightPopupPopup()
@@ -564,10 +565,10 @@ void TqozMWnd4::TrayRightPopupPopup()
         road.IgnoredPhrase = road.BalloonPhrase;
         fIgnoredAtExec = road.ExecCount;
     }
-    UpdateTrayMenu();
+    Tray().UpdateTrayMenu();
     // The entries as the user meets them.
     QStringList shown;
-    for (QAction *a : fTrayRightPopup->actions())
+    for (QAction *a : Tray().TrayRightPopup()->actions())
         if (a->isVisible() && !a->isSeparator())
             shown << a->text().remove(u'&');
     DoLog(QStringLiteral("Tray menu: ") + shown.join(QStringLiteral(", ")), 3);

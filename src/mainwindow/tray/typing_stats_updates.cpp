@@ -19,8 +19,8 @@ bool TMainTray::DoStatistics() const
 void TMainTray::UpdateStats()
 {
     ComputeStatsSavings(fStats, DoStatistics());
-    if (TCustomTrayIconEx *icon = Icon ? Icon() : nullptr; icon && TrayHintText)
-        icon->SetHint(TrayHintText());
+    if (TCustomTrayIconEx *icon = TrayIcon())
+        icon->SetHint(GetTrayHint());
     if (StatusChanged)
         StatusChanged();
 }

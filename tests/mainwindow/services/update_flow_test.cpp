@@ -52,7 +52,7 @@ protected:
         const qsizetype before = looked();
         fWnd = fHome.StartWindow();
         ASSERT_TRUE(WaitWithEvents([&] { return looked() > before; }));
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ protected:
         f.write("setup");
         return setup;
     }
-    QString Notice() const { return fWnd->TrayIcon()->BalloonHint(); }
+    QString Notice() const { return fWnd->Tray().TrayIcon()->BalloonHint(); }
 
     QString fVersion;
     TWindowHome fHome;

@@ -86,7 +86,7 @@ protected:
         fWnd->FormCreate();
         fWnd->WMWindowReady();
         QCoreApplication::processEvents();
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -116,26 +116,26 @@ protected:
 
 TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
 {
-    EXPECT_TRUE(fWnd->EverythingLoaded());
+    EXPECT_TRUE(fWnd->Tray().EverythingLoaded());
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
-    fWnd->UpdateTrayIcon();
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
+    fWnd->Tray().UpdateTrayIcon();
     QCoreApplication::processEvents();
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
     // Typing detection off shows the switched-off image, a long change the busy one.
     fWnd->SetTempDisabled(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiDisabled);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiDisabled);
     fWnd->SetTempDisabled(false);
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiBusy);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiBusy);
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
     // A paste shows from its first count to its last.
     fWnd->Expansion().Road().PasteCount = 0;
     fWnd->Expansion().SetPasteCount(1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiPasting);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiPasting);
     fWnd->Expansion().SetPasteCount(0);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
 }
 
 TEST_F(TrayWindow, ClicksOnTheIcon)
@@ -143,7 +143,7 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     // A double click opens the window and drops the pending single click.
     Click();
     EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
     EXPECT_TRUE(fWnd->isVisible());
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
@@ -165,11 +165,11 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     Click(0x08);
     EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), nullptr);
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), nullptr);
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(fWnd->isVisible());
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), fWnd->TrayRightPopup());
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), fWnd->Tray().TrayRightPopup());
     Click(0x08);
 }
 
@@ -201,12 +201,12 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
 
 TEST_F(TrayWindow, TheTrayMenuOffersAWaitingUpdateFirst)
 {
-    QMenu *menu = fWnd->TrayRightPopup();
+    QMenu *menu = fWnd->Tray().TrayRightPopup();
     ASSERT_NE(menu, nullptr);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_EQ(menu->defaultAction(), fWnd->NamedAction(QStringLiteral("OpenMainWndMenu")));
     fWnd->SetUpdateState(true, true);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     QAction *pending = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
     EXPECT_TRUE(pending->isVisible());
     EXPECT_EQ(menu->defaultAction(), pending);
@@ -222,7 +222,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->Tray().TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Second"));
@@ -2367,7 +2367,7 @@ TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-macro-click-test")));
     THeldKeys held;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -2500,7 +2500,7 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-skip-test")));
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);
