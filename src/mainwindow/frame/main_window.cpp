@@ -88,9 +88,6 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fViews = MakeMainWindowViews();
     CreatePhraseViews();
     CreateStatusBar();
-    TrayIconMouseTimer.setSingleShot(true);
-    TrayIconMouseTimer.setInterval(100);
-    connect(&TrayIconMouseTimer, &QTimer::timeout, this, &TqozMWnd4::TrayIconMouseTimerTimer);
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
     DelayTimer.setInterval(2000);

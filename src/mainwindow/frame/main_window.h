@@ -181,8 +181,12 @@ public:
     void ShowProgramWindow();
     void FocusStartFile();
 
-    // The tray area: its icon's balloons and notices (tray/main_tray.h).
+    // The tray area (tray/main_tray.h): the icon, its state, hint, menu,
+    // gestures and pop-up, its balloons, the typing statistics.
     TMainTray &Tray() const { return *fMainTray; }
+    // The status bar and its notices, the wait progress and the editor's
+    // panels (tray/main_status_bar.h).
+    TMainStatusBar &StatusBar() const { return *fStatusBar; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -222,40 +226,8 @@ public:
     void SetKeepUpdateFolder(bool Value) { fKeepUpdateFolder = Value; }
     bool KeepUpdateFolder() const { return fKeepUpdateFolder; }
 
-    // Tray icon gestures and the tray pop-up (tray_events.cpp).
-    void TrayIconMouseDown(TMouseButton Button);
-    void TrayIconMouseTimerTimer();
-    void TrayIconDblClick();
-    void TrayIconBalloonClick();
-    void TrayRightPopupPopup();
-    void TrayPopupBeforePopup();
-    void TrayPopupPopup();
-    void TrayPopupHide();
-    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
-    // A folder's sub-menu opens: its insert entry gets its caption.
-    void TrayPopupSubMenuPopup(TExMenuItem *Item);
-    // An entry of the tray or caret pop-up was dragged out of the menu to
-    // (X, Y): a folder becomes a floating toolbar there.
-    void TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y);
-    void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
-    // The fixed entries under the tray pop-up's phrases: a new phrase from
-    // the selection, and a reload of write-blocked files.
-    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
-    TExMenuItem *NewPhraseMenu = nullptr;
-    TExMenuItem *TryReloadMenu = nullptr;
-    void TryReloadMenuClick();
-    // Quick search of both pop-ups: a tag search matches the items whose
-    // tags hold the text; a link is left out beside its own target.
-    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
-    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
-    QString LastPopupQSTag;
-    QList<TCustomQozData *> PopupQSTagDataList;
     bool OpenMain() override;
-    const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
-    // The status bar and its notices, the wait progress and the editor's
-    // panels (tray/main_status_bar.h).
-    TMainStatusBar &StatusBar() const { return *fStatusBar; }
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
     // The support page in the interface language.
     void SupportActExecute();
@@ -1476,8 +1448,6 @@ private:
     int fInitTimeLogged = 0;
     QString fClientPassword;
 
-    // Tray icon.
-    QTimer TrayIconMouseTimer;
     bool fTargetAppAllowed = true;
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;

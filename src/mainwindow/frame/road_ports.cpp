@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "ai/ai_macros.h"
@@ -147,7 +148,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
-            PopupQSTagDataList.removeAll(Data);
+            Tray().PopupQSTagDataList.removeAll(Data);
             if (fEditAfterCopy == Data)
                 fEditAfterCopy = nullptr;
             if (DragLaterData == Data)
@@ -180,7 +181,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (fClosing || !fPhraseFiles)
                 return;
             TMainFile &main = fPhraseFiles->MainFile();
-            ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
             // A database that hides folders from the user says so.
             if (File && File->IsSQL() && HasNoReadPermsissions(File))
                 StatusBar().SetStatusBarHintMode(11);

@@ -494,7 +494,7 @@ void TqozMWnd4::ShowTrayIcon()
         fTray->SetIconIndex(2);
         fTray->SetHint(QApplication::applicationDisplayName());
         fTray->SetBalloonTimeout(2000);
-        fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
+        fTray->OnBalloonClick = [this] { Tray().TrayIconBalloonClick(); };
         CreateTrayMenu();
         Tray().UpdateTrayIconEvents(true);
     }

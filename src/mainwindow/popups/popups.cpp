@@ -243,27 +243,29 @@ void TqozMWnd4::CreatePopupMenus()
     fCursorPopup->CanMove = true;
     if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
         caret->OnPopupMove = [this] { CursorPopupPopupMove(); };
-    fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
-    fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
+    fTrayPopup->OnBeforePopup = [this] { Tray().TrayPopupBeforePopup(); };
+    fTrayPopup->OnPopupShown = [this] { Tray().TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
-        TrayPopupHide();
+        Tray().TrayPopupHide();
     };
     fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
-        TrayPopupKeyDown(Key, Shift);
+        Tray().TrayPopupKeyDown(Key, Shift);
     };
-    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) { TrayPopupSubMenuPopup(Level); };
+    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) {
+        Tray().TrayPopupSubMenuPopup(Level);
+    };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragEnd = [this](TExCustomMenuItem *Item, int Effect, int X, int Y) {
-            TrayPopupDragEnd(Item, Effect, X, Y);
+            Tray().TrayPopupDragEnd(Item, Effect, X, Y);
         };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
-            return TrayPopupQuickSearchCompareTag(Item, Tag);
+            return Tray().TrayPopupQuickSearchCompareTag(Item, Tag);
         };
         m->OnQuickSearchFilter = [this](TExMenuItem *Level, TExCustomMenuItem *Item) {
-            return TrayPopupQuickSearchFilter(Level, Item);
+            return Tray().TrayPopupQuickSearchFilter(Level, Item);
         };
     }
     // A folder's link in an entry's preview shows that folder in the main window.
@@ -859,7 +861,7 @@ void TqozMWnd4::CursorPopupPopup()
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
-    LastPopupQSTag.clear();
+    Tray().LastPopupQSTag.clear();
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();

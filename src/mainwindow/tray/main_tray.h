@@ -6,10 +6,9 @@
 // program through the hooks below (tray_wiring.cpp); nothing here reaches the
 // window itself.
 
-#include "mainwindow/tray/tray_state.h"
-#include "mainwindow/tray/typing_stats.h"
 #include "ui/dpi_icons.h"
 
+#include <QList>
 #include <QString>
 #include <QTimer>
 #include <QtGlobal>
@@ -18,6 +17,7 @@
 #include <memory>
 
 class QAction;
+class QObject;
 class QIcon;
 class QMenu;
 class QWidget;
@@ -31,6 +31,13 @@ class TMainFile;
 class TQozData;
 class TCustomQozData;
 class TTrayHintDlg;
+struct TTrayState;
+struct TTypingStats;
+class TExPopupMenu;
+class TExMenuItem;
+class TExCustomMenuItem;
+class TCustomQozFolder;
+class TMainFile;
 enum class TMouseButton;
 
 class TMainTray
@@ -99,6 +106,39 @@ public:
     // What the icon's clicks do (tray_events.cpp).
     std::function<void()> IconDblClick;
     std::function<void(TMouseButton Button)> IconMouseDown;
+    // What the icon's gestures and the tray pop-up need (tray_events.cpp).
+    // The tray pop-up; null before the pop-ups are made.
+    std::function<TExPopupMenu *()> TrayPopup;
+    // The program window shows.
+    std::function<bool()> WindowVisible;
+    // The modifiers held at the press, the phrase the last balloon named.
+    std::function<uint8_t()> ModifierState;
+    std::function<TQozData *()> BalloonPhrase;
+    std::function<void()> CancelPaste;
+    std::function<void(TQozData *Phrase)> RunPhraseAgain;
+    // The settings window (BubbleHelp: its help bubble, -1 none).
+    std::function<void(int BubbleHelp)> OpenSettings;
+    std::function<void()> ToggleDetection, EditPhrases;
+    // A click on a balloon of the update check (Kind 31 to 35) / another balloon (its text).
+    std::function<void(int Kind)> UpdateBalloonClick;
+    std::function<void(const QString &Hint)> BalloonClick;
+    // The tray menu opens: the phrase the last balloon named becomes the one it offers.
+    std::function<void()> TrayMenuOpens;
+    // The pop-up leaves out what the program in front may not use.
+    std::function<bool()> FilterTrayPopup;
+    // Hidden mode: the hint under the entries names the program the entry goes to.
+    std::function<bool()> HiddenMode;
+    // The tray pop-up opened / closed: the typed-text road and the entry menus follow.
+    std::function<void()> TrayPopupOpened, TrayPopupClosed;
+    // The tray pop-up's hotkey is a session hotkey (while the window is hidden).
+    std::function<void(bool Grab)> GrabTrayHotkey;
+    // Shift+Enter on an entry: its item is edited.
+    std::function<void(TCustomQozData *Item)> EditPopupItem;
+    // A folder dragged out of the pop-up becomes a floating toolbar at X, Y.
+    std::function<void(TCustomQozFolder *Folder, int X, int Y)> FolderToToolbar;
+    // "New phrase from the clipboard" into the main file.
+    std::function<void()> NewPhraseFromClipboard;
+    std::function<void(bool Enable)> EnableProgram;
 
     // ------------------------------------------------------------ balloons
     // The program's notices, shown only when balloons are on unless forced;
@@ -152,9 +192,42 @@ public:
     void LoadTrayIcons(const QIcon &Base);
     TImageList *TrayIcons() { return &fTrayIcons; }
 
+    // ------------------------------------------------------------ gestures and the tray pop-up
+    // Tray icon gestures and the tray pop-up (tray_events.cpp).
+    void TrayIconMouseDown(TMouseButton Button);
+    void TrayIconMouseTimerTimer();
+    void TrayIconDblClick();
+    void TrayIconBalloonClick();
+    void TrayRightPopupPopup();
+    void TrayPopupBeforePopup();
+    void TrayPopupPopup();
+    void TrayPopupHide();
+    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
+    // A folder's sub-menu opens: its insert entry gets its caption.
+    void TrayPopupSubMenuPopup(TExMenuItem *Item);
+    // An entry of the tray or caret pop-up was dragged out of the menu to
+    // (X, Y): a folder becomes a floating toolbar there.
+    void TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y);
+    // The tray pop-up of the main file's first level at the mouse.
+    void ShowTrayPopup();
+    void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
+    // The fixed entries under the tray pop-up's phrases: a new phrase from
+    // the selection, and a reload of write-blocked files.
+    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
+    TExMenuItem *NewPhraseMenu = nullptr;
+    TExMenuItem *TryReloadMenu = nullptr;
+    void TryReloadMenuClick();
+    // Quick search of both pop-ups: a tag search matches the items whose
+    // tags hold the text; a link is left out beside its own target.
+    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
+    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
+    QString LastPopupQSTag;
+    QList<TCustomQozData *> PopupQSTagDataList;
+    const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
+
     // ------------------------------------------------------------ typing statistics
     // The counters, what they saved, their window (typing_stats_updates.cpp).
-    TTypingStats &TypingStats() { return fStats; }
+    TTypingStats &TypingStats() { return *fStats; }
     void UpdateStats();
     void UpdateStatsChars(int CharCount);
     void UpdateStatsPhrases();
@@ -164,12 +237,16 @@ public:
     void StatsActExecute();
 
 private:
-    TTypingStats fStats;
+    std::unique_ptr<TTypingStats> fStats;
     TImageList fTrayIcons;
     std::unique_ptr<QMenu> fTrayRightPopup;
     std::unique_ptr<TTrayHintDlg> fTrayHint;
     bool fEverythingLoaded = false;
     bool fBlockedMark = false, fShowTempBlocked = false;
+    // A single click waits this long for a double click.
+    QTimer TrayIconMouseTimer;
+    // Work posted from a pop-up entry's click runs after the click.
+    std::unique_ptr<QObject> fPostTarget;
     bool fDoBubbles = true;
     int fBalloonKind = 0, fNotificationCounter = 0;
 };

@@ -3,6 +3,7 @@
 // reach the log.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "database/sql_stats_thread.h"
 #include "foundation/system_users.h"

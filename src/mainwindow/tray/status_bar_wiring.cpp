@@ -4,6 +4,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasefiles/main_file.h"

@@ -3,6 +3,7 @@
 // hint window beside the icon.
 #include "mainwindow/tray/tray_state.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "foundation/text_shortening.h"
 #include "keyhook/qozkey.h"
@@ -176,7 +177,8 @@ QString TMainTray::GetTrayHint() const
     }
     const QString state = id ? AppLanguage().TranslateStr(id) : QString();
     if (!state.isEmpty())
-        hint += QStringLiteral("\n") + QString(state).replace(QLatin1String("%s"), AppExe ? AppExe() : QString());
+        hint += QStringLiteral("\n") +
+                QString(state).replace(QLatin1String("%s"), AppExe ? AppExe() : QString());
     return hint;
 }
 
@@ -230,7 +232,8 @@ void TMainTray::UpdateHookActive()
 {
     if (!HookRunning || !HookRunning() || !HookFunctionsActive)
         return;
-    const bool on = AppLoaded && AppLoaded() && !(Disabled && Disabled()) && (!TargetAppAllowed || TargetAppAllowed());
+    const bool on = AppLoaded && AppLoaded() && !(Disabled && Disabled()) &&
+                    (!TargetAppAllowed || TargetAppAllowed());
     HookFunctionsActive(on ? -1 : 0);
 }
 
@@ -245,7 +248,8 @@ void TMainTray::UpdateTrayMenu()
     if (!fTrayRightPopup)
         return;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString appExe = AppExe ? AppExe() : QString(), appTitle = AppTitle ? AppTitle() : QString();
+    const QString appExe = AppExe ? AppExe() : QString(),
+                  appTitle = AppTitle ? AppTitle() : QString();
     const QString display = appExe;
     const TTrayState state = CurrentTrayState();
     const bool disabled = state.Disabled;
@@ -321,8 +325,12 @@ void TMainTray::WMFirstReady()
 }
 
 TMainTray::TMainTray()
+    : fStats(std::make_unique<TTypingStats>()), fPostTarget(std::make_unique<QObject>())
 {
     QObject::connect(&BlockedTimer, &QTimer::timeout, [this] { BlockedTimerTimer(); });
+    TrayIconMouseTimer.setSingleShot(true);
+    TrayIconMouseTimer.setInterval(100);
+    QObject::connect(&TrayIconMouseTimer, &QTimer::timeout, [this] { TrayIconMouseTimerTimer(); });
 }
 
 TMainTray::~TMainTray() = default;
@@ -360,12 +368,15 @@ void TMainTray::BlockedTimerTimer()
     UpdateTrayIcon();
     if (TCustomTrayIconEx *icon = TrayIcon()) {
         QString hint;
-        if (Settings && Settings->Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"))) {
+        if (Settings &&
+            Settings->Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"))) {
             TQozData *phrase = IgnoredPhrase ? IgnoredPhrase() : nullptr;
             const QString desc = phrase ? phrase->NonEmptyDescription() : QString();
             const QString breaks = QStringLiteral("/\\");
             QString notice = TranslateStrOr(2686, "\"%s\" is blocked in %s");
-            for (const QString &arg : {ShortenText(desc, 16, 8, 6, breaks), ShortenText(AppExe ? AppExe() : QString(), 20, 8, 6, breaks)})
+            for (const QString &arg :
+                 {ShortenText(desc, 16, 8, 6, breaks),
+                  ShortenText(AppExe ? AppExe() : QString(), 20, 8, 6, breaks)})
                 if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
                     notice.replace(at, 2, arg);
             hint = GetTrayHint() + u'\n' + notice;

@@ -8,7 +8,16 @@
 #include "keyhook/qozkey.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/program_state.h"
+#include "mainwindow/tray/tray_events.h"
+#include "expansion/output_ports.h"
 #include "phrasefiles/main_file.h"
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/language.h"
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 namespace bvx
 {
@@ -48,7 +57,9 @@ void TqozMWnd4::CreateTray()
     t.DeleteDBStats = [this] { Forward(QStringLiteral("DeleteDBStats")); };
     t.Help = [this](const QString &Topic) { HelpKeyword(Topic); };
     t.AskUser = [this] { return AskUser; };
-    t.MainFile = [this]() -> TMainFile * { return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr; };
+    t.MainFile = [this]() -> TMainFile * {
+        return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    };
     t.Pasting = [this] { return IsPasting(); };
     t.TmpDisabled = [this] { return fProgramState && fProgramState->isTmpDisabled(); };
     t.AppLoaded = [this] { return fAppLoaded; };
@@ -70,7 +81,9 @@ void TqozMWnd4::CreateTray()
     t.NeedInstallUpdate = [this] { return fNeedInstallUpdate; };
     t.UpdateAvailable = [this] { return fUpdateAvailable; };
     t.UpdateCheckMode = [this] { return fUpdateStatusCheckMode; };
-    t.IgnoredPhrase = [this]() -> TQozData * { return fExpansion ? fExpansion->Road().IgnoredPhrase : nullptr; };
+    t.IgnoredPhrase = [this]() -> TQozData * {
+        return fExpansion ? fExpansion->Road().IgnoredPhrase : nullptr;
+    };
     t.LastExecuted = [this] { return fLastExecuted; };
     t.NamedAction = [this](const QString &Name) { return NamedAction(Name); };
     t.PostFirstReady = [this] { PostToSelf(WM_FIRSTREADY); };
@@ -82,13 +95,132 @@ void TqozMWnd4::CreateTray()
         fCmd.doFirstStartHint = false;
     };
     t.ClosePopups = [this] { ClosePopups(); };
-    t.IconDblClick = [this] { TrayIconDblClick(); };
-    t.IconMouseDown = [this](TMouseButton Button) { TrayIconMouseDown(Button); };
+    t.IconDblClick = [this] { Tray().TrayIconDblClick(); };
+    t.IconMouseDown = [this](TMouseButton Button) { Tray().TrayIconMouseDown(Button); };
+    t.TrayPopup = [this] { return fTrayPopup.get(); };
+    t.WindowVisible = [this] { return isVisible(); };
+    t.ModifierState = [this]() -> uint8_t {
+        return fExpansion ? fExpansion->Road().ModifierState : 0;
+    };
+    t.BalloonPhrase = [this]() -> TQozData * {
+        return fExpansion ? fExpansion->Road().BalloonPhrase : nullptr;
+    };
+    t.CancelPaste = [this] { SetPasteCanceled(true); };
+    t.RunPhraseAgain = [this](TQozData *Phrase) { RunPhraseAgain(Phrase); };
+    t.OpenSettings = [this](int BubbleHelp) {
+        ForgetBalloonPhrase();
+        OpenSettings(BubbleHelp, -1);
+    };
+    t.ToggleDetection = [this] { SetTempDisabled(!fIsDisabled); };
+    t.EditPhrases = [this] {
+        Forward(QStringLiteral("EditPhrasesCallback"));
+        ShowProgramWindow();
+    };
+    t.UpdateBalloonClick = [this](int Kind) { UpdateBalloonClick(Kind); };
+    t.BalloonClick = [this](const QString &Hint) { fExpansion->ProcBalloonClick(Hint); };
+    t.TrayMenuOpens = [this] {
+        TTypedRoad &road = fExpansion->Road();
+        if (road.BalloonPhrase && road.ExecCount != fIgnoredAtExec) {
+            road.IgnoredPhrase = road.BalloonPhrase;
+            fIgnoredAtExec = road.ExecCount;
+        }
+    };
+    t.FilterTrayPopup = [this] { return FilterTrayPopup(); };
+    t.HiddenMode = [this] { return fCmd.doHidden; };
+    t.TrayPopupOpened = [this] {
+        TTypedRoad &road = fExpansion->Road();
+        road.LastPopup = 2;
+        road.HotkeyPopup = road.AutotextExec = false;
+        fExpansion->ExecutionContext.LastPostfix.clear();
+    };
+    t.TrayPopupClosed = [this] {
+        LastContextItem = nullptr;
+        LastToolPopup = nullptr;
+    };
+    t.GrabTrayHotkey = [this](bool Grab) { GrabTrayHotkey(Grab); };
+    t.EditPopupItem = [this](TCustomQozData *Item) {
+        LastPopupPhrase = Item;
+        EditDataMenuClick();
+    };
+    t.FolderToToolbar = [this](TCustomQozFolder *Folder, int X, int Y) {
+        if (fViews)
+            fViews->HidePopupMenus();
+        ShowFolderToolbar(Folder, X, 0, Y);
+    };
+    t.NewPhraseFromClipboard = [this] {
+        if (fPhraseFiles)
+            NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
+    };
+    t.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
 }
 
 void TqozMWnd4::RefreshTrayIcon()
 {
     Tray().UpdateTrayIcon();
+}
+
+bool TqozMWnd4::TempDisabledNow() const
+{
+    return fProgramState && fProgramState->isTmpDisabled();
+}
+
+bool TqozMWnd4::OpenMain()
+{
+    if (!isVisible())
+        EditPhrases();
+    QCoreApplication::processEvents();
+    BringActiveFormForward(this);
+    return isVisible();
+}
+
+void TqozMWnd4::CreateTrayMenu()
+{
+    Tray().SetTrayRightPopup(std::make_unique<QMenu>());
+    QMenu *menu = Tray().TrayRightPopup();
+    menu->setObjectName(QStringLiteral("TrayRightPopup"));
+    const auto &lang = AppLanguage();
+    const auto add = [&](const char *Name, int TextId, const QString &Fallback) {
+        QAction *a = NamedAction(QLatin1String(Name));
+        const QString t = TextId ? lang.TranslateStr(TextId) : QString();
+        a->setText(t.isEmpty() ? Fallback : t);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
+    connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
+    QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
+    connect(pending, &QAction::triggered, this, [this] { UpdatePendingItemClick(); });
+    QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
+    admin->setVisible(false);
+    QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));
+    rdp->setVisible(false);
+    connect(rdp, &QAction::triggered, this, [this] { RDPItemClick(); });
+    menu->addSeparator();
+    QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
+    connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
+    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
+    connect(enApp, &QAction::triggered, this,
+            [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
+    QAction *inApp = add("PhraseInAppMenu", 685, QString());
+    inApp->setVisible(false);
+    // Connected with the item commands; shown while they can act.
+    add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
+    add("ClearClbItem", 428, tr("Clear clipboard cache"));
+    add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
+    menu->addSeparator();
+    QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
+    QAction *exit = add("ExitMenu", 714, tr("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] {
+        fExitChosen = true;
+        CloseMainWindow();
+    });
+    connect(menu, &QMenu::aboutToShow, this, [this] { Tray().TrayRightPopupPopup(); });
+}
+
+void TqozMWnd4::ShowTrayPopup()
+{
+    Tray().ShowTrayPopup();
 }
 
 } // namespace bvx

@@ -1,6 +1,8 @@
 // The typing statistics of the main window: counters from the road, the
 // derived savings in the status line and tray hint, and the window.
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/tray_state.h"
+#include "mainwindow/tray/typing_stats.h"
 
 #include "mainwindow/tray/stats_form.h"
 #include "settings/settings.h"
@@ -18,7 +20,7 @@ bool TMainTray::DoStatistics() const
 
 void TMainTray::UpdateStats()
 {
-    ComputeStatsSavings(fStats, DoStatistics());
+    ComputeStatsSavings(*fStats, DoStatistics());
     if (TCustomTrayIconEx *icon = TrayIcon())
         icon->SetHint(GetTrayHint());
     if (StatusChanged)
@@ -27,21 +29,21 @@ void TMainTray::UpdateStats()
 
 void TMainTray::UpdateStatsChars(int CharCount)
 {
-    fStats.TodayChars += CharCount;
-    fStats.TotalChars += CharCount;
+    fStats->TodayChars += CharCount;
+    fStats->TotalChars += CharCount;
     UpdateStats();
 }
 
 void TMainTray::UpdateStatsPhrases()
 {
-    ++fStats.TodayPhrases;
-    ++fStats.TotalPhrases;
+    ++fStats->TodayPhrases;
+    ++fStats->TotalPhrases;
 }
 
 void TMainTray::ResetStats()
 {
-    fStats.TodayPhrases = fStats.TotalPhrases = 0;
-    fStats.TodayChars = fStats.TotalChars = 0;
+    fStats->TodayPhrases = fStats->TotalPhrases = 0;
+    fStats->TodayChars = fStats->TotalChars = 0;
     UpdateStats();
 }
 
@@ -62,7 +64,7 @@ void TMainTray::StatsActExecute()
     if (!OpenMain || !OpenMain())
         return;
     TStatsFormHost host;
-    host.Stats = &fStats;
+    host.Stats = fStats.get();
     host.DoStats = DoStatistics();
     host.CanConfigGlobal = CanConfigGlobal && CanConfigGlobal();
     host.CanReset = CanResetStats && CanResetStats();

@@ -106,7 +106,8 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
     TFakeNotifications notices(bus.Address());
     ASSERT_TRUE(notices.Valid());
     ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
-    fWnd->Tray().TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
     auto noticeWith = [&](const QString &Text) -> quint32 {
         for (const auto &n : notices.Notices())
             if (n.Body.contains(Text))

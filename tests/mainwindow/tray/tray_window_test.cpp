@@ -104,7 +104,7 @@ protected:
     void Click(uint8_t Modifiers = 0)
     {
         fWnd->Expansion().Road().ModifierState = Modifiers;
-        fWnd->TrayIconMouseDown(TMouseButton::Left);
+        fWnd->Tray().TrayIconMouseDown(TMouseButton::Left);
     }
     test::TWindowHome fHome;
     QStringList fArgs; // the command line of the next Start
@@ -142,14 +142,14 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
 {
     // A double click opens the window and drops the pending single click.
     Click();
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     EXPECT_TRUE(fWnd->isVisible());
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     // With the window open the single click shows no pop-up.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     fWnd->hide();
 
@@ -158,12 +158,12 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     fWnd->Expansion().Road().PasteCanceled = false;
     Click(0x0a);
     EXPECT_TRUE(fWnd->Expansion().Road().PasteCanceled);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->Expansion().Road().PasteCount = 0;
 
     // Ctrl switches typing detection; while temporarily disabled nothing happens.
     Click(0x08);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->EnableProgram(false);
     EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), nullptr);
     fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
@@ -189,14 +189,14 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
     ASSERT_EQ(road.Posted.size(), posted + 1);
     EXPECT_EQ(road.Posted.back().Node, phrase);
     EXPECT_EQ(phrase->fLastExecPos, -1);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     // The node goes: nothing is left to repeat, the click waits for the pop-up.
     road.Posted.clear();
     file->DeleteChild(phrase);
     EXPECT_EQ(road.BalloonPhrase, nullptr);
     Click(0x0a);
     EXPECT_TRUE(road.Posted.empty());
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
 }
 
 TEST_F(TrayWindow, TheTrayMenuOffersAWaitingUpdateFirst)
@@ -222,7 +222,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->Tray().TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Second"));
@@ -391,7 +392,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
     fWnd->TrayPopup()->SetMaxPopupWidth(width);
@@ -400,7 +401,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     // The next pop-up opens as wide.
     fWnd->TrayPopup()->SetMaxPopupWidth(200);
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -421,7 +422,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_NE(rows, fWnd->Settings().Int(general, QStringLiteral("PopupMaxItems")));
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
     // A height the user gave it (fewer rows) is kept for the next opening.
@@ -430,7 +431,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems")), 8);
     fWnd->TrayPopup()->MaxItems = 0;
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 8);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -801,7 +802,7 @@ TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
     fWnd->hide();
     const auto fixedEntries = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         QStringList texts;
         if (!fWnd->TrayPopup()->IsVisible())
             return QStringList{QStringLiteral("(no pop-up)")};
@@ -856,7 +857,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     fWnd->hide();
     const auto open = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         return fWnd->TrayPopup()->IsVisible();
     };
     const auto visibleData = [&](TExMenuItem &Level) {
@@ -884,7 +885,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
 
     // The menu's hotkey does not open it a second time while it is open.
     const qsizetype shown = OwnLog().count(QStringLiteral("ShowTrayPopup"));
-    fWnd->ShowTrayPopup();
+    fWnd->Tray().ShowTrayPopup();
     EXPECT_EQ(OwnLog().count(QStringLiteral("ShowTrayPopup")), shown);
     EXPECT_TRUE(fWnd->TrayPopup()->IsVisible());
 
@@ -2154,7 +2155,7 @@ TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToo
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
     ASSERT_NE(engine, nullptr);
@@ -2231,7 +2232,7 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
 
     // The tray pop-up's reload entry reads both again.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     TExMenuItem &root = fWnd->TrayPopup()->Items();
     TExCustomMenuItem *reload = nullptr;
@@ -2312,7 +2313,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     // opening an empty pop-up: the database is read again.
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Blocked files refreshed: yes")))
         << OwnLog().toStdString();
