@@ -2,8 +2,8 @@
 // on a thread of its own, what it found is handled on the main thread.
 #include "mainwindow/files/cloud_scan.h"
 #include "mainwindow/files/cloud_sync.h"
-
 #include "mainwindow/frame/command_line.h"
+#include "mainwindow/frame/main_window.h"
 
 #include "foundation/system_shell.h"
 #include "mainwindow/files/found_files_dialog.h"

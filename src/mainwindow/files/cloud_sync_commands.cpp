@@ -4,8 +4,8 @@
 // sync commands of the menus.
 
 #include "mainwindow/files/cloud_sync.h"
-
 #include "mainwindow/frame/command_line.h"
+#include "mainwindow/frame/main_window.h"
 
 #include "database/db_connection.h"
 #include "expansion/keybd.h"
@@ -462,9 +462,10 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
     bool outdated = false, ok = false;
     {
         syncAct->setEnabled(false);
-        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
-                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
-                          false, 0);
+        StartWaitProgress(
+            FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                             {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+            false, 0);
         EnableProgram(false);
         TPhraseFilesWiring *files = PhraseFiles();
         TMainFile *manager = files ? &files->MainFile() : nullptr;

@@ -4,6 +4,7 @@
 // ribbon that points out the sync buttons of a newly shared file.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -31,13 +32,13 @@ void TqozMWnd4::CreateCloudSync()
     };
     c.SaveSettings = [this] { SaveSettings(); };
     c.StartWaitProgress = [this](const QString &Text, bool CanCancel, int Max) {
-        StartWaitProgress(Text, CanCancel, Max);
+        StatusBar().StartWaitProgress(Text, CanCancel, Max);
     };
-    c.StopWaitProgress = [this] { StopWaitProgress(); };
+    c.StopWaitProgress = [this] { StatusBar().StopWaitProgress(); };
     c.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     c.UpdateMenuStatesFocused = [this] { UpdateMenuStatesFocused(); };
-    c.SetStatusBarHintMode = [this](int Mode) { SetStatusBarHintMode(Mode); };
-    c.UpdateStatusBar = [this] { UpdateStatusBar(); };
+    c.SetStatusBarHintMode = [this](int Mode) { StatusBar().SetStatusBarHintMode(Mode); };
+    c.UpdateStatusBar = [this] { StatusBar().UpdateStatusBar(); };
     c.OpenSettings = [this](int BubbleHelp, int SwitchToTab) {
         OpenSettings(BubbleHelp, SwitchToTab);
     };

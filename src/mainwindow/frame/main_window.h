@@ -53,6 +53,7 @@ class TCustomTrayIconEx;
 class TMainTray;
 struct TTypingStats;
 class TTrayHintDlg;
+class TMainStatusBar;
 class THKEngine;
 class TCaretThread;
 class THookLibraryPoster;
@@ -87,7 +88,6 @@ class TRibbon;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 struct TSplitterInput;
-struct TTrayState;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
@@ -173,8 +173,12 @@ public:
     void ShowProgramWindow();
     void FocusStartFile();
 
-    // The tray area: its icon's balloons and notices (tray/main_tray.h).
+    // The tray area (tray/main_tray.h): the icon, its state, hint, menu,
+    // gestures and pop-up, its balloons, the typing statistics.
     TMainTray &Tray() const { return *fMainTray; }
+    // The status bar and its notices, the wait progress and the editor's
+    // panels (tray/main_status_bar.h).
+    TMainStatusBar &StatusBar() const { return *fStatusBar; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -184,29 +188,6 @@ public:
     bool FirstStartPending() const { return fFirstStartPending; }
     bool FirstStartRunning() const { return fFirstStartRunning; }
 
-    // Tray icon state and menu (tray_state.cpp).
-    void UpdateTrayIcon();
-    void UpdateTrayIconEvents(bool Normal);
-    void UpdateTrayMenu();
-    void UpdateHookActive();
-    void ResetTargetApplication();
-    bool IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const;
-    TTrayState CurrentTrayState() const;
-    QString GetTrayHint() const;
-    void WMFirstReady();
-    void SetBlockedMark(bool Start);
-    // The hint window beside the tray icon: slides in, goes after 7 s, or
-    // at once when "do not show again" is ticked (stored as the hint setting).
-    void ShowTrayHint(const QString &Text);
-    void HideTrayHint();
-    void TrayHintTimerTimer();
-    TTrayHintDlg *TrayHint() const { return fTrayHint.get(); }
-    QTimer TrayHintTimer;
-    // The first-start wizard at the next start and the tray hint again.
-    void ResetFirstStart();
-    TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
-    QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
-    bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
@@ -216,105 +197,13 @@ public:
     // watch (services/main_services.h).
     TMainServices &MainServices() const { return *fMainServices; }
 
-    // Tray icon gestures and the tray pop-up (tray_events.cpp).
-    void TrayIconMouseDown(TMouseButton Button);
-    void TrayIconMouseTimerTimer();
-    void TrayIconDblClick();
-    void TrayIconBalloonClick();
-    void TrayRightPopupPopup();
-    void TrayPopupBeforePopup();
-    void TrayPopupPopup();
-    void TrayPopupHide();
-    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
-    // A folder's sub-menu opens: its insert entry gets its caption.
-    void TrayPopupSubMenuPopup(TExMenuItem *Item);
-    // An entry of the tray or caret pop-up was dragged out of the menu to
-    // (X, Y): a folder becomes a floating toolbar there.
-    void TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y);
-    void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
-    // The fixed entries under the tray pop-up's phrases: a new phrase from
-    // the selection, and a reload of write-blocked files.
-    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
-    TExMenuItem *NewPhraseMenu = nullptr;
-    TExMenuItem *TryReloadMenu = nullptr;
-    void TryReloadMenuClick();
-    // Quick search of both pop-ups: a tag search matches the items whose
-    // tags hold the text; a link is left out beside its own target.
-    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
-    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
-    QString LastPopupQSTag;
-    QList<TCustomQozData *> PopupQSTagDataList;
     bool OpenMain() override;
-    const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
-    // Status bar and notices (status_bar.cpp).
-    void SetStatusBarHintMode(int Mode);
-    int StatusBarHintMode() const { return fStatusBarHintMode; }
-    bool UpdatePending() const { return fUpdatePending; }
-    int StatusBarMode() const { return fStatusBarMode; }
-    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
-                          const QString &ButtonCaption);
-    void ClearStatusExtras();
-    // The editor's panels (the zoom slider) while the phrase editor has the focus.
-    void SetInEditMode(bool On);
-    void UpdateStatusPanels();
-    void ZoomTrackBarChange();
-    void UpdateDictionaryPanel();
-    // The spelling dictionaries found ("en_US"), sorted, and the one in use (-1: none).
-    QStringList DictList;
-    int fSelectedDict = -1;
-    // A click on the dictionary panel: "Syntax check", then the dictionaries
-    // from the last to the first; nothing without dictionaries.
-    void ShowDictionaryPopup();
-    QMenu *SyntaxPopup = nullptr;
-    // The dictionary of DictList at Index is used from now on.
-    void SelectDictionary(int Index);
-    // "Syntax check": live spelling with the chosen dictionary (the first one
-    // when none is chosen) on or off, kept as Edit/CheckSyntax.
-    void SyntaxActExecute(bool On);
-    QLabel *DictPanel = nullptr;
-    // The character and word counts of the editor's text and selection.
-    QLabel *TextCountPanel = nullptr;
-    void FrameTextChange();
-    void SyncZoomTrackBar(int Zoom);
-    bool fInEditMode = false;
-    void ResetStatusBar();
-    void StatusNoticeCloseClick();
-    void WMNoticeDismissed();
-    void StartWaitProgress(const QString &S, bool CanCancel, int MaxValue);
-    void StartWaitProgressText(const QString &Text) { StartWaitProgress(Text, false, 0); }
-    void StopWaitProgress();
-    void UpdateWaitProgress(int AValue);
-    void UpdateWaitText(const QString &Text);
-    void SetStatusString(const QString &S);
-    QString StatusString() const { return fStatusString; }
-    void SetStatusbarBarText(const QString &Html);
-    QString StatusBarText() const;
-    void StatusBarClick();
-    void StatusBarAnchorClick(const QString &Anchor);
-    void StatusBarMouseUp(QMouseEvent *E);
-    void UpdateStatusBar();
-    // After a change of the look: a shown notice is shown again, else the
-    // bar takes the window's colours and its panels and line are rebuilt.
-    void RefreshStatusBar();
-    bool ProgressCancelRequested = false;
-    // The Cancel of the progress notice: the long operations stop at their next look.
-    void SetCancelRequested() { ProgressCancelRequested = true; }
-    bool WaitWindowStarted = false;
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
-    // Typing statistics: the counters, what they saved, their window.
-    void UpdateStats();
-    void UpdateStatsChars(int CharCount);
-    void UpdateStatsPhrases();
-    void ResetStats();
-    void SetDoStatistics(bool Value);
-    bool DoStatistics() const;
-    void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
     // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
     TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
-    TTypingStats &TypingStats() { return *fStats; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
     void InitSQLStatsServer();
@@ -383,7 +272,7 @@ public:
         if (!Value || IsPasting())
             fExpansion->Road().PasteCanceled = Value;
     }
-    void RefreshTrayIcon() override { UpdateTrayIcon(); }
+    void RefreshTrayIcon() override;
     void CopyTextToClipboard(const QString &Text) override;
     void RunWindowCommand(const QString &Name) override;
     void NewPhraseFromSelection() override;
@@ -1158,11 +1047,6 @@ public:
     };
     // False: cancelled. Without one installed the preselected way is taken.
     std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
-    // The blocked notice of the tray: on half a second after a blocked
-    // phrase became the pop-up's context phrase, for five seconds.
-    void BlockedTimerTimer();
-    QTimer BlockedTimer;
-    bool ShowTempBlocked() const { return fShowTempBlocked; }
 
     // The ribbon's font bar (font_bar.cpp): it shows the style at the
     // editor's caret and gives the editor's selection the chosen font, size
@@ -1310,13 +1194,11 @@ private:
     // The preview's close button: the pop-ups close, the preview settings open.
     void CursorPopupHintCloseClick();
     TCustomQozData *DataOfLink(const QString &Anchor) const;
-    void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
     // Makes the tray area and hands it what it needs of the program (tray_wiring.cpp).
     void CreateTray();
-    std::optional<QString> ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
@@ -1328,7 +1210,7 @@ private:
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
-    std::unique_ptr<TTypingStats> fStats;
+    std::unique_ptr<TMainStatusBar> fStatusBar;
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
@@ -1348,7 +1230,6 @@ private:
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
-    std::unique_ptr<TTrayHintDlg> fTrayHint;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
             *DataPasteMenu = nullptr, *PasteDataNoFormatMenu = nullptr, *EditDataAppsMenu = nullptr,
             *ShowPreviewItem = nullptr;
@@ -1465,26 +1346,14 @@ private:
     int fInitTimeLogged = 0;
     QString fClientPassword;
 
-    // Tray icon.
-    TImageList fTrayIcons;
-    std::unique_ptr<QMenu> fTrayRightPopup;
-    QTimer TrayIconMouseTimer;
-    bool fEverythingLoaded = false, fTargetAppAllowed = true;
+    bool fTargetAppAllowed = true;
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
-    bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
     // The way the last dropped file was taken (a drop's "for all" answer).
     int fLastDDAct = 7;
-    // Status bar.
-    QLabel *fStatusLabel = nullptr, *NotifImg = nullptr, *ZoomTrackLbl = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QToolButton *CloseNotifStatusBtn = nullptr;
-    QSlider *ZoomTrackBar = nullptr;
-    int fStatusBarHintMode = 0, fStatusBarMode = 0;
-    bool fUpdatePending = false, SkipStatusClick = false;
-    QString fStatusString, fUpdateStatusText;
+    QString fUpdateStatusText;
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
     std::unique_ptr<TSQLStatsThread> StatsSQLConnection;

@@ -2,6 +2,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_updates.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "ui/tray_icon.h"
 
@@ -34,7 +35,7 @@ void TqozMWnd4::ShowProgramWindow()
     // A new user's first opening offers the first-start wizard (and nothing
     // else); later openings show the notice that offers it while it was not
     // finished.
-    if (fFirstStartPending || (fCmd.doFirstStartHint && fStatusBarHintMode != 15))
+    if (fFirstStartPending || (fCmd.doFirstStartHint && StatusBar().StatusBarHintMode() != 15))
         OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.

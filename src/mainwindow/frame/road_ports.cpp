@@ -2,6 +2,8 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "ai/ai_macros.h"
 #include "editors/item_dialogs.h"
@@ -149,7 +151,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
-            PopupQSTagDataList.removeAll(Data);
+            Tray().PopupQSTagDataList.removeAll(Data);
             if (fEditAfterCopy == Data)
                 fEditAfterCopy = nullptr;
             if (DragLaterData == Data)
@@ -182,10 +184,10 @@ void TqozMWnd4::InstallRoadPorts()
             if (fClosing || !fPhraseFiles)
                 return;
             TMainFile &main = fPhraseFiles->MainFile();
-            ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
             // A database that hides folders from the user says so.
             if (File && File->IsSQL() && HasNoReadPermsissions(File))
-                SetStatusBarHintMode(11);
+                StatusBar().SetStatusBarHintMode(11);
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {

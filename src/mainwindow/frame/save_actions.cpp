@@ -5,6 +5,7 @@
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
@@ -66,8 +67,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         UpdateLevelsMenu();
     }
     if (r.Loaded) {
-        *fStats = LoadTypingStats(fSettings);
-        ComputeStatsSavings(*fStats, DoStatistics());
+        Tray().TypingStats() = LoadTypingStats(fSettings);
+        ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         ApplySearchSettings();
         UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
@@ -96,7 +97,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
         StoreWindowGeometry(fSettings, *this);
     fMainServices->StoreAISettings();
     fMainServices->MoveProxyPasswordToSecrets();
-    StoreTypingStats(fSettings, *fStats);
+    StoreTypingStats(fSettings, Tray().TypingStats());
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

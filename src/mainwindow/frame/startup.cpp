@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
+#include "mainwindow/tray/main_tray.h"
 #include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
 
@@ -500,15 +501,15 @@ void TqozMWnd4::ShowTrayIcon()
             icon = QIcon(pm);
         }
         fTray->SetIcon(icon);
-        LoadTrayIcons(icon);
-        fTray->SetIcons(&fTrayIcons);
+        Tray().LoadTrayIcons(icon);
+        fTray->SetIcons(Tray().TrayIcons());
         // Busy until the first refresh after loading.
         fTray->SetIconIndex(2);
         fTray->SetHint(QApplication::applicationDisplayName());
         fTray->SetBalloonTimeout(2000);
-        fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
+        fTray->OnBalloonClick = [this] { Tray().TrayIconBalloonClick(); };
         CreateTrayMenu();
-        UpdateTrayIconEvents(true);
+        Tray().UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {
         TrayTimer.stop();

@@ -4,6 +4,8 @@
 
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -272,7 +274,7 @@ void TqozMWnd4::ApplySkin()
     }
     UpdateAzureButton();
     UpdatePopupColors();
-    RefreshStatusBar();
+    StatusBar().RefreshStatusBar();
     DoLog(QStringLiteral("Theme applied: %1").arg(light ? QStringLiteral("light") : QStringLiteral("dark")), 0);
 }
 

@@ -3,6 +3,7 @@
 // shortcuts while a text field has the focus, and the error report text.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
 
@@ -106,7 +107,8 @@ void TqozMWnd4::CreateWindowActions()
     // Ctrl+S saves and the window stays; the button without Ctrl hides.
     connect(fSaveAct, &QAction::triggered, this, [this] { OkBtnClick(true); });
     connect(fHelpAct, &QAction::triggered, this, [this] { HelpKeyword(QString()); });
-    connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
+    connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this,
+            [this] { Tray().StatsActExecute(); });
     connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
             &TqozMWnd4::SupportActExecute);
     CloudSync().CreateSyncActions();

@@ -286,7 +286,7 @@ void TqozMWnd4::CreateTreeMenus()
         return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     m.RefreshAll = [this] { RefreshAllActExecute(); };
-    m.StatisticsOn = [this] { return DoStatistics(); };
+    m.StatisticsOn = [this] { return Tray().DoStatistics(); };
     m.UpdateAllUsersCounts = [this] {
         TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
         if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)
@@ -517,8 +517,8 @@ void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &Notic
     const bool was = TempDisabledNow();
     fProgramState->EnableProgram(Enable, ShowNotice, NoticeText);
     if (was != TempDisabledNow()) {
-        UpdateTrayIconEvents(!TempDisabledNow());
-        UpdateTrayIcon();
+        Tray().UpdateTrayIconEvents(!TempDisabledNow());
+        Tray().UpdateTrayIcon();
     }
 }
 

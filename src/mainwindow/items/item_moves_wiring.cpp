@@ -3,6 +3,7 @@
 #include "dialogs/data_select.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/tree_menus.h"
 #include "mainwindow/files/unload_dialog.h"
@@ -121,20 +122,20 @@ void TqozMWnd4::CreateItemMoves()
                                 true, true, false);
     };
     m.StartWaitProgress = [this](const QString &Text, bool CanCancel, int Max) {
-        StartWaitProgress(Text, CanCancel, Max);
+        StatusBar().StartWaitProgress(Text, CanCancel, Max);
     };
     m.UpdateWaitProgress = [this](int Value) {
-        UpdateWaitProgress(Value);
+        StatusBar().UpdateWaitProgress(Value);
         // The Cancel button is pressed between two items.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    m.StopWaitProgress = [this] { StopWaitProgress(); };
+    m.StopWaitProgress = [this] { StatusBar().StopWaitProgress(); };
     m.SearchList = [this]() -> QTreeView * { return fMainPopups ? fMainPopups->ListTree : nullptr; };
     m.RefreshSearchList = [this] {
         if (fMainPopups)
             fMainPopups->UpdateSearchView();
     };
-    m.ProgressCancelled = [this] { return ProgressCancelRequested; };
+    m.ProgressCancelled = [this] { return StatusBar().ProgressCancelRequested; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
 }

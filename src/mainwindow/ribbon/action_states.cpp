@@ -6,6 +6,10 @@
 #include "foundation/clipboard.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/ribbon/permission_texts.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_moves.h"
@@ -422,8 +426,8 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             a->setProperty("imageIndex", s.Image);
     }
     // A blocked database offers its copy, a copy on show offers the refresh.
-    if (const int notice = ActionNoticeMode(A, fStatusBarHintMode); notice >= 0)
-        SetStatusBarHintMode(notice);
+    if (const int notice = ActionNoticeMode(A, StatusBar().StatusBarHintMode()); notice >= 0)
+        StatusBar().SetStatusBarHintMode(notice);
     // The private action's hint names who may change the folder.
     QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
     TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;

@@ -5,6 +5,8 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -31,9 +33,9 @@ void TqozMWnd4::CreateServices()
     u.ShowCheckNotice = [this](const QString &Text) {
         fUpdateStatusCheckMode = true;
         fUpdateStatusText = Text;
-        SetStatusBarHintMode(10);
+        StatusBar().SetStatusBarHintMode(10);
     };
-    u.UpdateTrayMenu = [this] { UpdateTrayMenu(); };
+    u.UpdateTrayMenu = [this] { Tray().UpdateTrayMenu(); };
     u.UpdateCaption = [this] { UpdateAppCaption(*this); };
     u.SaveSettings = [this] { SaveSettings(); };
     u.CloseWindow = [this] { CloseMainWindow(); };
@@ -48,7 +50,7 @@ void TqozMWnd4::CreateServices()
     s.MailItem = [this]() -> const TMailItemData * {
         return fExpansion ? &fExpansion->MailItem() : nullptr;
     };
-    s.UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    s.UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
     s.UpdateAzureButton = [this] { UpdateAzureButton(); };
     s.AccountPopupAt = [this] {
         return AzureAccountBtn ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomRight())

@@ -6,6 +6,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/found_files_dialog.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -194,7 +195,7 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
     WaitScanEnd();
     EXPECT_FALSE(OwnLog().contains(QStringLiteral("Found files offered")));
     EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), team);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 5);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     auto *text = fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains(QStringLiteral("cloud folder")))
@@ -204,13 +205,13 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
 
     // Closing the notice counts the files as reported: the next automatic
     // scan finds nothing new and shows no notice.
-    fWnd->WMNoticeDismissed();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->StatusBar().WMNoticeDismissed();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles")),
               team);
     fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_TRUE(fWnd->CloudSync().NewCloudFiles().isEmpty());
     // A manual scan offers them again at once, a new file brings the notice back.
     QStringList offered;
@@ -226,9 +227,8 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
     Touch(fCloud.path() + QStringLiteral("/Other/other.qzi"));
     fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(),
-              fCloud.path() + QStringLiteral("/Other/other.qzi"));
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 5);
+    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), fCloud.path() + QStringLiteral("/Other/other.qzi"));
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
 }
 
 TEST_F(CloudScanWindow, WithoutItsSwitchOnlyAManualScanRunsAndFindingNothingAsks)
@@ -241,7 +241,7 @@ TEST_F(CloudScanWindow, WithoutItsSwitchOnlyAManualScanRunsAndFindingNothingAsks
     fWnd->CloudSync().StartDropBoxScan(true);
     WaitScanEnd();
     EXPECT_EQ(fQuestions.size(), 1);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("OpenCloudFileActExecute")));
 }
 
@@ -250,7 +250,7 @@ TEST_F(CloudScanWindow, TheNoticeOffersTheFoundFilesAndOpensTheTickedOne)
     Start(true);
     QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
     WaitScanEnd();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
     WriteSharedFile(team, QStringLiteral("Team greeting"));
     ASSERT_EQ(OpenFileAt(team), nullptr);
@@ -280,13 +280,13 @@ TEST_F(CloudScanWindow, TheNoticeOffersTheFoundFilesAndOpensTheTickedOne)
     ASSERT_NE(opened, nullptr) << OwnLog().toStdString();
     ASSERT_NE(opened->FirstChild(), nullptr);
     EXPECT_EQ(opened->FirstChild()->Description(), QStringLiteral("Team greeting"));
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     // The opened file is known: the next automatic scan does not tell of it.
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles")),
               team);
     fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 }
 
 TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasNoBox)
@@ -294,7 +294,7 @@ TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasN
     Start(true);
     QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
     WaitScanEnd();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
     const QString known = QStringLiteral("Dialogs"), key = QStringLiteral("LastCloudFiles");
     struct Case {

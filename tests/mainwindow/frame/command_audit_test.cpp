@@ -9,6 +9,7 @@
 // or a log line of its own. A line that only records a command as not built
 // does not count.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -342,8 +343,8 @@ protected:
                     found.push_back({where, a});
             }
         }
-        fWnd->TrayRightPopupPopup();
-        AddMenu(found, QStringLiteral("tray menu"), fWnd->TrayRightPopup());
+        fWnd->Tray().TrayRightPopupPopup();
+        AddMenu(found, QStringLiteral("tray menu"), fWnd->Tray().TrayRightPopup());
         TTreeMenus *menus = fWnd->TreeMenus();
         if (menus->BeforePopup)
             menus->BeforePopup();

@@ -4,6 +4,7 @@
 // "Delete unused variables"; and the commands whose work is not built are
 // hidden wherever the window would show them.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "dialogs/small_dialogs.h"
@@ -263,7 +264,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     TCustomQozData *phrase = Add(folder, dtPhrase, "Greeting");
     for (TCustomQozData *item : {folder, phrase, static_cast<TCustomQozData *>(fFile)}) {
         Select(item, item == phrase);
-        fWnd->TrayRightPopupPopup();
+        fWnd->Tray().TrayRightPopupPopup();
         for (QAction *a : fWnd->ActionList())
             if (IsUnbuiltCommand(a->objectName()))
                 EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();

@@ -2,6 +2,7 @@
 // and the phrase menu the pop-up key opens. Written into BVX_README_SHOTS
 // when it is set (docs/ of the source tree), else into the temporary folder.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "mainwindow/trees/phrase_views.h"
@@ -83,7 +84,7 @@ TEST(ReadmeShots, TheMainWindowAndThePhraseMenu)
     // The phrase menu as the pop-up key opens it: every file's first level.
     std::vector<TCustomQozData *> first;
     w->PhraseFiles()->MainFile().GetPopupFirstLevel(first);
-    w->ShowTrayPopup(200, 150, QList<TCustomQozData *>(first.begin(), first.end()));
+    w->Tray().ShowTrayPopup(200, 150, QList<TCustomQozData *>(first.begin(), first.end()));
     test::SettleEvents();
     auto *menu = dynamic_cast<TQtPopupMenu *>(w->TrayPopup());
     ASSERT_TRUE(menu && menu->Window());

@@ -2,6 +2,7 @@
 // an earlier run left: the start-up look, the half-year reminder, the
 // channel question and a failed hand-over.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/date_utils.h"
@@ -52,7 +53,7 @@ protected:
         const qsizetype before = looked();
         fWnd = fHome.StartWindow();
         ASSERT_TRUE(WaitWithEvents([&] { return looked() > before; }));
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -73,7 +74,7 @@ protected:
         f.write("setup");
         return setup;
     }
-    QString Notice() const { return fWnd->TrayIcon()->BalloonHint(); }
+    QString Notice() const { return fWnd->Tray().TrayIcon()->BalloonHint(); }
 
     QString fVersion;
     TWindowHome fHome;
@@ -137,9 +138,9 @@ TEST_F(UpdateFlow, ADueCheckStartsAtStartAndAHalfYearWithoutOneIsShown)
     S().SetValue("General", "NextUpdate", Now() + 3.0);
     S().SetValue("General", "LastUpdateSuccess", Now() - 200.0);
     fWnd->Updates().CheckForUpdates();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("looked for updates")))
-        << fWnd->StatusBarText().toStdString();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(QStringLiteral("looked for updates")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
 
     // With the checks off nothing is started.
     const qsizetype connects = Log.LogStrings().join('\n').count("Connecting to Update Server");

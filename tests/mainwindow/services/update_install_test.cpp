@@ -106,8 +106,9 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
     ASSERT_FALSE(bus.Address().isEmpty());
     TFakeNotifications notices(bus.Address());
     ASSERT_TRUE(notices.Valid());
-    ASSERT_NE(fWnd->TrayIcon(), nullptr);
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
+    ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
     auto noticeWith = [&](const QString &Text) -> quint32 {
         for (const auto &n : notices.Notices())
             if (n.Body.contains(Text))

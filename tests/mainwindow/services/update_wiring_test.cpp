@@ -3,6 +3,7 @@
 // into the settings, and a setup waiting in the update folder survives the
 // shutdown only when the hand-over flag is set.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "integrations/update_check.h"
 #include "integrations/update_select_dialog.h"
@@ -134,7 +135,7 @@ TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
     });
     QAction *entry = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
     // Nothing found yet: the entry is hidden and a click offers nothing.
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_FALSE(entry->isVisible());
     entry->trigger();
     QCoreApplication::processEvents();
@@ -144,11 +145,11 @@ TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
     // start's look into the update folder is over).
     ASSERT_TRUE(WaitWithEvents([&] { return fWnd->Updates().GetUpdates(true, false, true); }));
     ASSERT_TRUE(WaitWithEvents([&] {
-        fWnd->UpdateTrayMenu();
+        fWnd->Tray().UpdateTrayMenu();
         return entry->isVisible();
     }));
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(fWnd->TrayRightPopup()->defaultAction(), entry);
+    EXPECT_EQ(fWnd->Tray().TrayRightPopup()->defaultAction(), entry);
     // The user picks the tray menu's entry: the choice of the found update
     // opens (its offers are checked on the display).
     entry->trigger();

@@ -2,6 +2,7 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -86,7 +87,7 @@ protected:
         fWnd->FormCreate();
         fWnd->WMWindowReady();
         QCoreApplication::processEvents();
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -104,7 +105,7 @@ protected:
     void Click(uint8_t Modifiers = 0)
     {
         fWnd->Expansion().Road().ModifierState = Modifiers;
-        fWnd->TrayIconMouseDown(TMouseButton::Left);
+        fWnd->Tray().TrayIconMouseDown(TMouseButton::Left);
     }
     test::TWindowHome fHome;
     QStringList fArgs; // the command line of the next Start
@@ -116,40 +117,40 @@ protected:
 
 TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
 {
-    EXPECT_TRUE(fWnd->EverythingLoaded());
+    EXPECT_TRUE(fWnd->Tray().EverythingLoaded());
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
-    fWnd->UpdateTrayIcon();
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
+    fWnd->Tray().UpdateTrayIcon();
     QCoreApplication::processEvents();
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
     // Typing detection off shows the switched-off image, a long change the busy one.
     fWnd->SetTempDisabled(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiDisabled);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiDisabled);
     fWnd->SetTempDisabled(false);
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiBusy);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiBusy);
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
     // A paste shows from its first count to its last.
     fWnd->Expansion().Road().PasteCount = 0;
     fWnd->Expansion().SetPasteCount(1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiPasting);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiPasting);
     fWnd->Expansion().SetPasteCount(0);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
 }
 
 TEST_F(TrayWindow, ClicksOnTheIcon)
 {
     // A double click opens the window and drops the pending single click.
     Click();
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     EXPECT_TRUE(fWnd->isVisible());
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     // With the window open the single click shows no pop-up.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     fWnd->hide();
 
@@ -158,7 +159,7 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     fWnd->Expansion().Road().PasteCanceled = false;
     Click(0x0a);
     EXPECT_TRUE(fWnd->Expansion().Road().PasteCanceled);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->Expansion().Road().PasteCount = 0;
     // With no paste running a cancel request leaves nothing behind that
     // would stop the next paste.
@@ -178,13 +179,13 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
 
     // Ctrl switches typing detection; while temporarily disabled nothing happens.
     Click(0x08);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), nullptr);
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), nullptr);
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(fWnd->isVisible());
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), fWnd->TrayRightPopup());
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), fWnd->Tray().TrayRightPopup());
     Click(0x08);
 }
 
@@ -204,24 +205,24 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
     ASSERT_EQ(road.Posted.size(), posted + 1);
     EXPECT_EQ(road.Posted.back().Node, phrase);
     EXPECT_EQ(phrase->fLastExecPos, -1);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     // The node goes: nothing is left to repeat, the click waits for the pop-up.
     road.Posted.clear();
     file->DeleteChild(phrase);
     EXPECT_EQ(road.BalloonPhrase, nullptr);
     Click(0x0a);
     EXPECT_TRUE(road.Posted.empty());
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
 }
 
 TEST_F(TrayWindow, TheTrayMenuOffersAWaitingUpdateFirst)
 {
-    QMenu *menu = fWnd->TrayRightPopup();
+    QMenu *menu = fWnd->Tray().TrayRightPopup();
     ASSERT_NE(menu, nullptr);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_EQ(menu->defaultAction(), fWnd->NamedAction(QStringLiteral("OpenMainWndMenu")));
     fWnd->SetUpdateState(true, true);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     QAction *pending = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
     EXPECT_TRUE(pending->isVisible());
     EXPECT_EQ(menu->defaultAction(), pending);
@@ -237,7 +238,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Second"));
@@ -296,7 +298,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
 TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
 {
     fWnd->show();
-    fWnd->StartWaitProgress(QStringLiteral("Sorting <all>"), true, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Sorting <all>"), true, 0);
     auto *bar = Bar<QProgressBar>("ProgressBar");
     auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
     ASSERT_NE(bar, nullptr);
@@ -304,30 +306,30 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 0); // a marquee
     EXPECT_TRUE(close->isVisible());
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Sorting &lt;all&gt;"));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/progress.png"));
     // A notice of another kind does not replace the progress notice.
-    fWnd->SetStatusBarHintMode(10);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 1);
     // Cancelled from its button, which also dismisses the notice.
     close->click();
-    EXPECT_TRUE(fWnd->ProgressCancelRequested);
+    EXPECT_TRUE(fWnd->StatusBar().ProgressCancelRequested);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     // The first stop ends nested ones.
-    fWnd->StartWaitProgress(QStringLiteral("outer"), false, 0);
-    fWnd->StartWaitProgress(QStringLiteral("inner"), false, 5);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("outer"), false, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("inner"), false, 5);
     ASSERT_NE(Bar<QProgressBar>("ProgressBar"), nullptr);
     EXPECT_EQ(Bar<QProgressBar>("ProgressBar")->maximum(), 5);
-    EXPECT_FALSE(fWnd->ProgressCancelRequested);
-    fWnd->StopWaitProgress();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_FALSE(fWnd->StatusBar().ProgressCancelRequested);
+    fWnd->StatusBar().StopWaitProgress();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(Bar<QProgressBar>("ProgressBar"), nullptr);
-    EXPECT_FALSE(fWnd->WaitWindowStarted);
+    EXPECT_FALSE(fWnd->StatusBar().WaitWindowStarted);
 
     // Text only: no bar, 7 pixels from the left.
-    fWnd->StartWaitProgress(QStringLiteral("Counting"), false, -1);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Counting"), false, -1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Counting"));
     EXPECT_EQ(StatusLabel()->contentsMargins().left(), 7);
     auto *b = Bar<QProgressBar>("ProgressBar");
@@ -336,27 +338,29 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     // (the refresh of the command states logs what it found).
     const auto refreshes = [] { return Log.LogStrings().filter(QStringLiteral("Menu states: ")).size(); };
     const qsizetype before = refreshes();
-    fWnd->StopWaitProgress();
+    fWnd->StatusBar().StopWaitProgress();
     EXPECT_GT(refreshes(), before);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("UpdateMenuStatesFocused")));
 
     // A hidden window shows nothing, yet the cancel request is cleared.
     fWnd->hide();
-    fWnd->ProgressCancelRequested = true;
-    fWnd->StartWaitProgress(QStringLiteral("hidden"), true, 0);
-    EXPECT_FALSE(fWnd->ProgressCancelRequested);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->StatusBar().ProgressCancelRequested = true;
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("hidden"), true, 0);
+    EXPECT_FALSE(fWnd->StatusBar().ProgressCancelRequested);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 }
 
 TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
 {
     fWnd->show();
-    fWnd->ShowStatusNotice(1, QStringLiteral("first"), false, QStringLiteral("dialog-information"),
-                           QStringLiteral("Close"));
+    fWnd->StatusBar().ShowStatusNotice(1, QStringLiteral("first"), false,
+                                       QStringLiteral("dialog-information"),
+                                       QStringLiteral("Close"));
     auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
     ASSERT_NE(close, nullptr);
     EXPECT_NE(Bar<QLabel>("NotifImg"), nullptr);
-    fWnd->ShowStatusNotice(2, QStringLiteral("second"), false, QString(), QStringLiteral("Other"));
+    fWnd->StatusBar().ShowStatusNotice(2, QStringLiteral("second"), false, QString(),
+                                       QStringLiteral("Other"));
     EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), close);
     EXPECT_EQ(close->text(), QStringLiteral("Close"));
     EXPECT_EQ(Bar<QLabel>("NotifImg"), nullptr);
@@ -364,14 +368,14 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/notice.png"));
 
     // Dismissing the update notice puts the next check a week away.
-    fWnd->ResetStatusBar();
-    fWnd->SetStatusBarHintMode(0);
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    fWnd->StatusBar().ResetStatusBar();
+    fWnd->StatusBar().SetStatusBarHintMode(0);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
     const QDateTime before = QDateTime::currentDateTime();
     Bar<QToolButton>("CloseNotifStatusBtn")->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_GE(fWnd->NextUpdateCheck(), before.addSecs(168 * 3600 - 5));
     EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
 
@@ -385,13 +389,13 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
         SCOPED_TRACE(d.off);
         for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
             fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QString::fromLatin1(key), true);
-        fWnd->SetStatusBarHintMode(0);
-        fWnd->SetStatusBarHintMode(d.mode);
-        ASSERT_EQ(fWnd->StatusBarHintMode(), d.mode);
+        fWnd->StatusBar().SetStatusBarHintMode(0);
+        fWnd->StatusBar().SetStatusBarHintMode(d.mode);
+        ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), d.mode);
         ASSERT_NE(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
         Bar<QToolButton>("CloseNotifStatusBtn")->click();
         QCoreApplication::processEvents();
-        EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+        EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
         for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
             EXPECT_EQ(fWnd->Settings().Bool(QStringLiteral("Dialogs"), QString::fromLatin1(key)),
                       qstrcmp(key, d.off) != 0)
@@ -409,14 +413,14 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
                                                                      QStringLiteral("t"), false);
     ASSERT_NE(phrase, nullptr);
     const QString anchor = folder->GetUniqueDataPath();
-    fWnd->StatusBarAnchorClick(anchor);
+    fWnd->StatusBar().StatusBarAnchorClick(anchor);
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), folder);
     // A link of a deleted node does nothing.
     TCustomQozData *shown = fWnd->PhraseViews()->GetCurrentData();
     const QString gone = phrase->GetUniqueDataPath();
     static_cast<TCustomQozFolder *>(folder)->DeleteChild(phrase);
-    fWnd->StatusBarAnchorClick(gone);
-    fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
+    fWnd->StatusBar().StatusBarAnchorClick(gone);
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("-4"));
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), shown);
 }
 
@@ -428,7 +432,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
     fWnd->TrayPopup()->SetMaxPopupWidth(width);
@@ -437,7 +441,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     // The next pop-up opens as wide.
     fWnd->TrayPopup()->SetMaxPopupWidth(200);
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -458,7 +462,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_NE(rows, fWnd->Settings().Int(general, QStringLiteral("PopupMaxItems")));
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
     // A height the user gave it (fewer rows) is kept for the next opening.
@@ -467,7 +471,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems")), 8);
     fWnd->TrayPopup()->MaxItems = 0;
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 8);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -490,21 +494,21 @@ TEST_F(TrayWindow, AChangedLookRecoloursTheStatusBarAndKeepsItsNotice)
     // A notice stays with its text and takes the colours of the look (deep
     // under light text in the dark one); an update notice keeps the update
     // pending.
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
-    const QString text = fWnd->StatusBarText();
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    const QString text = fWnd->StatusBar().StatusBarText();
     EXPECT_LT(bar->palette().color(QPalette::Window).lightness(), 128);
     EXPECT_GT(bar->palette().color(QPalette::WindowText).lightness(), 128);
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/dark_status_notice.png"));
     fWnd->Settings().SetValue(dialogs, light, true);
     test::SettleEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
-    EXPECT_TRUE(fWnd->UpdatePending());
-    EXPECT_EQ(fWnd->StatusBarText(), text);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->StatusBar().UpdatePending());
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(), text);
     EXPECT_GT(bar->palette().color(QPalette::Window).lightness(), 128);
     EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
-    fWnd->SetStatusBarHintMode(0);
+    fWnd->StatusBar().SetStatusBarHintMode(0);
     EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
 }
 
@@ -519,7 +523,7 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUs
     QCoreApplication::processEvents();
     auto *panel = Bar<QLabel>("DictPanel");
     ASSERT_NE(panel, nullptr);
-    if (fWnd->DictList.isEmpty())
+    if (fWnd->StatusBar().DictList.isEmpty())
         GTEST_SKIP() << "no spelling dictionaries on this system";
     const QString edit = QStringLiteral("Edit");
     QAction *syntax = fWnd->NamedAction(QStringLiteral("SyntaxAct"));
@@ -532,10 +536,11 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUs
     // The dictionary of the user's language, not the first by name.
     QStringList languages = QLocale::system().uiLanguages();
     languages << QLocale::system().name();
-    const QString expected = fWnd->DictList[DefaultDictionaryIndex(fWnd->DictList, languages)];
+    const QString expected =
+        fWnd->StatusBar().DictList[DefaultDictionaryIndex(fWnd->StatusBar().DictList, languages)];
     const QString system = QLocale::system().name();
     if ((system == QLatin1String("C") || system.startsWith(QLatin1String("en"))) &&
-        fWnd->DictList.contains(QStringLiteral("en_US")))
+        fWnd->StatusBar().DictList.contains(QStringLiteral("en_US")))
         EXPECT_EQ(expected, QStringLiteral("en_US"));
     EXPECT_EQ(panel->text(), DictionaryLanguageName(expected).toHtmlEscaped());
     syntax->trigger();
@@ -579,17 +584,18 @@ TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndP
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        if (fWnd->SyntaxPopup)
-            fWnd->SyntaxPopup->hide();
-        fWnd->DictList = c.Dicts;
-        fWnd->fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
+        if (fWnd->StatusBar().SyntaxPopup)
+            fWnd->StatusBar().SyntaxPopup->hide();
+        fWnd->StatusBar().DictList = c.Dicts;
+        fWnd->StatusBar().fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
         QCoreApplication::processEvents();
         if (c.Dicts.isEmpty()) {
-            EXPECT_TRUE(!fWnd->SyntaxPopup || !fWnd->SyntaxPopup->isVisible());
+            EXPECT_TRUE(!fWnd->StatusBar().SyntaxPopup ||
+                        !fWnd->StatusBar().SyntaxPopup->isVisible());
             continue;
         }
-        QMenu *menu = fWnd->SyntaxPopup;
+        QMenu *menu = fWnd->StatusBar().SyntaxPopup;
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         const QList<QAction *> actions = menu->actions();
@@ -647,12 +653,12 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     EXPECT_EQ(Bar<QLabel>("DictPanel"), nullptr);
-    fWnd->StartWaitProgress(QStringLiteral("Working"), true, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Working"), true, 0);
     frame->RichMemo->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     // The notice over, the editor that still has the focus gets its panels back.
-    fWnd->StopWaitProgress();
+    fWnd->StatusBar().StopWaitProgress();
     EXPECT_NE(Bar<QSlider>("ZoomTrackBar"), nullptr);
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar")->value(), 192);
 }
@@ -836,7 +842,7 @@ TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
     fWnd->hide();
     const auto fixedEntries = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         QStringList texts;
         if (!fWnd->TrayPopup()->IsVisible())
             return QStringList{QStringLiteral("(no pop-up)")};
@@ -891,7 +897,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     fWnd->hide();
     const auto open = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         return fWnd->TrayPopup()->IsVisible();
     };
     const auto visibleData = [&](TExMenuItem &Level) {
@@ -919,7 +925,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
 
     // The menu's hotkey does not open it a second time while it is open.
     const qsizetype shown = OwnLog().count(QStringLiteral("ShowTrayPopup"));
-    fWnd->ShowTrayPopup();
+    fWnd->Tray().ShowTrayPopup();
     EXPECT_EQ(OwnLog().count(QStringLiteral("ShowTrayPopup")), shown);
     EXPECT_TRUE(fWnd->TrayPopup()->IsVisible());
 
@@ -962,10 +968,10 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     EXPECT_EQ(fWnd->CloudSync().LastNotifiedFile(), file);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("cannot be found")));
-    fWnd->UpdateStatusBar();
-    EXPECT_TRUE(fWnd->StatusBarText().contains(
+    fWnd->StatusBar().UpdateStatusBar();
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(
         QStringLiteral("The last synchronisation of this phrase file failed.")))
-        << fWnd->StatusBarText().toStdString();
+        << fWnd->StatusBar().StatusBarText().toStdString();
 
     // A new shared folder: the hub is made, no summary yet; the next run is
     // an ordinary one and its summary is the notice.
@@ -974,16 +980,16 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     fWnd->CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
     EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(QFileInfo(hub).isFile());
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 6);
-    EXPECT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 6);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/sync_summary.png"));
     // Another file for the notices clears the summary.
     fWnd->CloudSync().SetLastNotifiedFile(nullptr);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(asked.size(), 1);
 }
 
@@ -1371,7 +1377,7 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     const QString shots = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp"));
 
     fWnd->CloudSync().SyncCloudDBActExecute();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 6);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 6);
     const QColor summary = colour();
     fWnd->grab().save(shots + QStringLiteral("/sync_notice_summary.png"));
 
@@ -1382,9 +1388,9 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     other.close();
     fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 7);
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("older program version")))
-        << fWnd->StatusBarText().toStdString();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 7);
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(QStringLiteral("older program version")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
     const QColor warning = colour();
     fWnd->grab().save(shots + QStringLiteral("/sync_notice_older.png"));
     // The warning stands out in a warm tone, the summary does not.
@@ -2130,7 +2136,7 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
     ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(folder, true, true, false);
     fWnd->CloudSync().SyncCloudDBActExecute();
-    ASSERT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    ASSERT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     // The items sent by the last run, from its log.
     const auto sent = [&] {
         TDBQuery *q = file->Query2();
@@ -2152,7 +2158,7 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
     EXPECT_TRUE(ids.contains(folder->IDStr())) << ids.join(u' ').toStdString();
     EXPECT_TRUE(ids.contains(inside->IDStr())) << ids.join(u' ').toStdString();
     EXPECT_FALSE(ids.contains(outside->IDStr())) << ids.join(u' ').toStdString();
-    EXPECT_EQ(fWnd->StatusBarText(),
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(),
               QStringLiteral("Synchronised: 0 new, 2 changed, 0 moved, 0 deleted."));
 }
 
@@ -2203,7 +2209,7 @@ TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToo
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
     ASSERT_NE(engine, nullptr);
@@ -2273,14 +2279,14 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
     fWnd->PhraseViews()->SelectDataNode(database, true, true, false);
     database->SetBlockReason(brCacheCopyExists);
     fWnd->UpdateMenuStatesFocused();
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(database->TempCacheLoaded());
     blocked->SetBlockWrite(true);
     fWnd->hide();
 
     // The tray pop-up's reload entry reads both again.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     TExMenuItem &root = fWnd->TrayPopup()->Items();
     TExCustomMenuItem *reload = nullptr;
@@ -2339,7 +2345,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     // A database that could not be opened offers its copy with the copy's date.
     file->SetBlockReason(brCacheCopyExists);
     fWnd->UpdateMenuStatesFocused();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 2);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 2);
     const QString date = QLocale().toString(QFileInfo(cache).lastModified(), QLocale::ShortFormat);
     EXPECT_TRUE(StatusLabel()->text().contains(date)) << StatusLabel()->text().toStdString();
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"cache\"")))
@@ -2348,20 +2354,20 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
                       QStringLiteral("/cache_notice.png"));
 
     // Its link shows the copy; the status line then offers the refresh.
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     EXPECT_TRUE(file->TempCacheLoaded());
     EXPECT_TRUE(file->CacheLoaded());
     QStringList names = Descriptions(file);
     EXPECT_TRUE(names.contains(QStringLiteral("in the copy"))) << names.join(u',').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("only live"))) << names.join(u',').toStdString();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 9);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 9);
     EXPECT_TRUE(main.AllFilesBlocked());
 
     // With every file blocked the tray icon tries the files again instead of
     // opening an empty pop-up: the database is read again.
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Blocked files refreshed: yes")))
         << OwnLog().toStdString();
@@ -2373,10 +2379,10 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     fWnd->show();
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     fWnd->UpdateMenuStatesFocused();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 
     // Back in an unlocked session the copy on show is replaced by the database too.
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(file->TempCacheLoaded());
     fWnd->WMSessionChange(WTS_SESSION_UNLOCK);
     EXPECT_FALSE(file->CacheLoaded());
@@ -2400,13 +2406,13 @@ TEST_F(TrayWindow, TheBackupNoticeOpensTheFolderOfTheBackups)
     ASSERT_TRUE(QDir().mkpath(backups));
     // The notice's link and a click on the notice itself.
     fWnd->show();
-    fWnd->SetStatusBarHintMode(8);
+    fWnd->StatusBar().SetStatusBarHintMode(8);
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"backupfolder\"")))
         << StatusLabel()->text().toStdString();
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/backup_notice.png"));
-    fWnd->StatusBarClick();
-    fWnd->StatusBarAnchorClick(QStringLiteral("backupfolder"));
+    fWnd->StatusBar().StatusBarClick();
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("backupfolder"));
     EXPECT_EQ(opened, QStringList({backups, backups}));
 }
 
@@ -2416,7 +2422,7 @@ TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-macro-click-test")));
     THeldKeys held;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -2517,20 +2523,20 @@ TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
         }
     } reset;
     fWnd->show();
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"update\"")))
         << StatusLabel()->text().toStdString();
 
     // The notice's text offers the update found.
-    fWnd->StatusBarClick();
+    fWnd->StatusBar().StatusBarClick();
     EXPECT_EQ(OwnLog().count(QStringLiteral("Update selection shown: 1 offers")), 1);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
     // Its link looks for updates again; here updates are switched off, which
     // the user is told.
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"), true);
-    fWnd->StatusBarAnchorClick(QStringLiteral("update"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("update"));
     EXPECT_EQ(shown.size(), 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("switched off")))
@@ -2549,7 +2555,7 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-skip-test")));
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);

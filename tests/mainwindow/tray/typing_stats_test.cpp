@@ -9,6 +9,7 @@
 #include "database/sql_stats_thread.h"
 #include "mainwindow/tray/stats_form.h"
 #include "mainwindow/tray/status_text.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "phrasefiles/extended_file.h"
 #include "settings/settings_file.h"
@@ -218,7 +219,7 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
         for (int i = 0; i < 10; ++i)
             road.UpdateStatsPhrases();
         road.UpdateStatsChars(0);
-        const TTypingStats &s = w->TypingStats();
+        const TTypingStats &s = w->Tray().TypingStats();
         EXPECT_EQ(s.TodayChars, 1000);
         EXPECT_EQ(s.TotalPhrases, 10);
         // The new config's rate of 120 a minute: 8 min, less 30 s.
@@ -241,21 +242,21 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
         w->findChild<QAction *>(QStringLiteral("StatsAct"))->trigger();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("10 phrases with 1000 characters saved you 7 min")))
             << qPrintable(shown);
-        EXPECT_TRUE(w->DoStatistics());
+        EXPECT_TRUE(w->Tray().DoStatistics());
 
-        w->SetDoStatistics(false);
+        w->Tray().SetDoStatistics(false);
         EXPECT_FALSE(road.fDoStats);
         EXPECT_FALSE(w->Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats")));
-        EXPECT_EQ(w->TypingStats().TodayTimeSaved, 0);
-        EXPECT_EQ(w->TypingStats().TodayChars, 1000) << "switching off keeps the counters";
-        w->SetDoStatistics(true);
+        EXPECT_EQ(w->Tray().TypingStats().TodayTimeSaved, 0);
+        EXPECT_EQ(w->Tray().TypingStats().TodayChars, 1000) << "switching off keeps the counters";
+        w->Tray().SetDoStatistics(true);
         w->SaveSettings(QString(), true);
     }
     auto w = fHome.StartWindow();
-    EXPECT_EQ(w->TypingStats().TodayChars, 1000);
-    EXPECT_EQ(w->TypingStats().TotalChars, 1000);
-    EXPECT_EQ(w->TypingStats().TodayPhrases, 10);
-    EXPECT_EQ(w->TypingStats().TodayTimeSaved, 8 * 60 - 30);
+    EXPECT_EQ(w->Tray().TypingStats().TodayChars, 1000);
+    EXPECT_EQ(w->Tray().TypingStats().TotalChars, 1000);
+    EXPECT_EQ(w->Tray().TypingStats().TodayPhrases, 10);
+    EXPECT_EQ(w->Tray().TypingStats().TodayTimeSaved, 8 * 60 - 30);
 }
 
 // The counters reach the settings file a moment after they change, with no
