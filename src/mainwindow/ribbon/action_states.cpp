@@ -214,6 +214,7 @@ void TqozMWnd4::CreateActionCatalogue()
             DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
         });
     };
+    connect(fRibbon, &TRibbon::GroupsFitted, this, [logButtons](int Index) { logButtons(Index); });
     connect(fRibbon, &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
         if (Index < 0)
             return;

@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
+#include <algorithm>
 #include <array>
 
 namespace bvx
@@ -191,32 +195,61 @@ struct TIconDef {
 };
 // Pictures of the ribbon's buttons, from the desktop's icon theme.
 constexpr TIconDef kIcons[] = {
-    {"SaveAct", "document-save"}, {"SaveAsAct", "document-save-as"},
-    {"NewLocalFileAct", "document-new"}, {"OpenLocalFileAct", "document-open"},
-    {"DelFileAct", "window-close"}, {"NewPhraseAct", "document-new"},
-    {"NewFolderAct", "folder-new"}, {"NewSepAct", "list-add"},
-    {"RenameAct", "document-edit"}, {"DelAct", "edit-delete"},
-    {"UpAct", "go-up"}, {"DownAct", "go-down"},
-    {"CutNodeAct", "edit-cut"}, {"CopyNodeAct", "edit-copy"}, {"PasteNodeAct", "edit-paste"},
-    {"EmptyTrash2Act", "user-trash"}, {"RestoreFromTrashAct", "edit-undo"},
-    {"RestoreAllFromTrashAct", "edit-redo"}, {"ManageLevelsAct", "view-list"},
-    {"HistoryAct", "document-open-recent"}, {"OfflineRibbonAct", "network-offline"},
+    {"SaveAct", "document-save"},
+    {"SaveAsAct", "document-save-as"},
+    {"NewLocalFileAct", "document-new"},
+    {"OpenLocalFileAct", "document-open"},
+    {"DelFileAct", "window-close"},
+    {"NewPhraseAct", "document-new"},
+    {"NewFolderAct", "folder-new"},
+    {"NewSepAct", "list-add"},
+    {"RenameAct", "document-edit"},
+    {"DelAct", "edit-delete"},
+    {"UpAct", "go-up"},
+    {"DownAct", "go-down"},
+    {"CutNodeAct", "edit-cut"},
+    {"CopyNodeAct", "edit-copy"},
+    {"PasteNodeAct", "edit-paste"},
+    {"EmptyTrash2Act", "user-trash"},
+    {"RestoreFromTrashAct", "edit-undo"},
+    {"RestoreAllFromTrashAct", "edit-redo"},
+    {"ManageLevelsAct", "view-list"},
+    {"HistoryAct", "document-open-recent"},
+    {"OfflineRibbonAct", "network-offline"},
     {"ColorSelectItem", "format-fill-color|color-fill|preferences-desktop-color"},
-    {"SyncCloudDBAct", "view-refresh"}, {"StopSyncCloudAct", "process-stop"},
-    {"SyncAllAct", "emblem-synchronizing"}, {"ImportAct", "folder-download"},
-    {"ExportActRibbon", "document-send"}, {"CSVAct", "x-office-spreadsheet"},
-    {"PrintAct", "document-print"}, {"WrapAct", "format-justify-fill"},
-    {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
-    {"RulersAct", "view-grid"}, {"rvActionFontBold1", "format-text-bold"},
-    {"rvActionFontItalic1", "format-text-italic"}, {"rvActionFontUnderline1", "format-text-underline"},
-    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
-    {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
-    {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
-    {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"}, {"OneTreeAct", "view-dual"},
-    {"TwoTreesAct", "view-paged"}, {"ListSubfoldersToggleAct", "view-list"},
-    {"ShowComsAct", "user-available"}, {"HelpAct", "help-browser"}, {"ExpertAct", "preferences-system"},
-    {"StatsAct", "x-office-presentation"}, {"AboutAct", "help-about"}, {"SupportAct", "help-faq"},
-    {"SortItem", "view-sort-ascending"}, {"SortAscItem", "view-sort-ascending"},
+    {"SyncCloudDBAct", "view-refresh"},
+    {"StopSyncCloudAct", "process-stop"},
+    {"SyncAllAct", "emblem-synchronizing"},
+    {"ImportAct", "folder-download"},
+    {"ExportActRibbon", "document-send"},
+    {"CSVAct", "x-office-spreadsheet"},
+    {"PrintAct", "document-print"},
+    {"WrapAct", "format-justify-fill"},
+    {"FullMacrosAct", "view-reveal"},
+    {"CharsAct", "format-text-plaintext"},
+    {"RulersAct", "view-grid"},
+    {"rvActionFontBold1", "format-text-bold"},
+    {"rvActionFontItalic1", "format-text-italic"},
+    {"rvActionFontUnderline1", "format-text-underline"},
+    {"FontBiggerAct", "zoom-in"},
+    {"FontSmallerAct", "zoom-out"},
+    {"rvActionAlignLeft1", "format-justify-left"},
+    {"rvActionAlignCenter1", "format-justify-center"},
+    {"rvActionAlignRight1", "format-justify-right"},
+    {"rvActionParaBullets1", "view-list-bullet"},
+    {"rvActionInsertPicture1", "insert-image"},
+    {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"},
+    {"OneTreeAct", "view-dual"},
+    {"TwoTreesAct", "view-paged"},
+    {"ListSubfoldersToggleAct", "view-list"},
+    {"ShowComsAct", "user-available"},
+    {"HelpAct", "help-browser"},
+    {"ExpertAct", "preferences-system"},
+    {"StatsAct", "x-office-presentation"},
+    {"AboutAct", "help-about"},
+    {"SupportAct", "help-faq"},
+    {"SortItem", "view-sort-ascending"},
+    {"SortAscItem", "view-sort-ascending"},
     {"SortDescendingItem", "view-sort-descending"},
 };
 
@@ -242,57 +275,130 @@ struct TTabDef {
 const std::array<TTabDef, 4> &RibbonTabs()
 {
     static const std::array<TTabDef, 4> tabs = {{
-        {"RibbonTabPhrases", 3001, "Phrases",
-         {{"InsertRecordBar", 3010, "New",
+        {"RibbonTabPhrases",
+         3001,
+         "Phrases",
+         {{"InsertRecordBar",
+           3010,
+           "New",
            {"NewPhraseAct", "NewFolderAct", "NewSepAct"},
-           {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct", "NewDynFolderAct"}},
-          {"EditRecordsBar", 3011, "Edit",
+           {"NewPhraseLinkAct", "NewMacroAct", "NewRTFPhraseAct", "NewTemplateFolderAct",
+            "NewDynFolderAct"}},
+          {"EditRecordsBar",
+           3011,
+           "Edit",
            {"RenameAct", "DelAct", "UpAct", "DownAct", "ColorSelectItem"},
-           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
-            "ChangeFormatAct", "FindRepAct"}},
+           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct",
+            "SortItem", "ChangeFormatAct", "FindRepAct"}},
           {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
-          {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
-          {"SQLLangBar", 3026, "Database", {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"}, {"OptimizeAct"}},
+          {"TrashBar",
+           0,
+           "Trash",
+           {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},
+          {"SQLLangBar",
+           3026,
+           "Database",
+           {"ManageLevelsAct", "HistoryAct", "OfflineRibbonAct"},
+           {"OptimizeAct"}},
           {"SyncBar", 3013, "Synchronize", {"SyncCloudDBAct", "StopSyncCloudAct", "SyncAllAct"}},
-          {"ImportExportBar", 3014, "Import and export", {"ImportAct", "ExportActRibbon", "CSVAct", "PrintAct"}},
-          {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
+          {"ImportExportBar",
+           3014,
+           "Import and export",
+           {"ImportAct", "ExportActRibbon", "CSVAct", "PrintAct"}},
+          {"FileBar",
+           549,
+           "Files",
+           {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
            {"RestoreBackupAct"}}}},
-        {"RibbonTabEdit", 3004, "Edit",
-         {{"FontBar", 3021, "Font",
-           {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "FontBiggerAct", "FontSmallerAct"},
-           {"rvActionFontStrikeout1", "RVETextrvActionSubscript1", "RVETextrvActionSuperscript1", "rvActionFonts1",
-            "RVETextrvActionFontColor1", "RVETextrvActionFontBackColor", "FontDefaultAct"},
+        {"RibbonTabEdit",
+         3004,
+         "Edit",
+         {{"FontBar",
+           3021,
+           "Font",
+           {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "FontBiggerAct",
+            "FontSmallerAct"},
+           {"rvActionFontStrikeout1", "RVETextrvActionSubscript1", "RVETextrvActionSuperscript1",
+            "rvActionFonts1", "RVETextrvActionFontColor1", "RVETextrvActionFontBackColor",
+            "FontDefaultAct"},
            true},
-          {"ParaBar", 3022, "Paragraph",
-           {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1", "rvActionParaBullets1"},
+          {"ParaBar",
+           3022,
+           "Paragraph",
+           {"rvActionAlignLeft1", "rvActionAlignCenter1", "rvActionAlignRight1",
+            "rvActionParaBullets1"},
            {"rvActionAlignJustify1", "rvActionParaNumbering1", "RVEParagraphrvActionIndentInc1",
             "RVEParagraphrvActionIndentDec1", "RVEParagraphrvActionParaColor1"},
            true},
           {"InsertContentBar", 3023, "Insert", {"rvActionInsertPicture1", "rvActionInsertTable1"}},
           // Filled by the macro menus.
           {"MacrosBar", 3024, "Macros", {}, {}, true}}},
-        {"RibbonTabView", 3002, "View",
-         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu",
-                                     "ExpertAct"}},
+        {"RibbonTabView",
+         3002,
+         "View",
+         {{"TreeViewBar",
+           0,
+           "Trees",
+           {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu",
+            "ExpertAct"}},
           // How the editor shows a phrase.
           {"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
-          {"ZoomBar", 3025, "Zoom", {}}}},
-        {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
+          // The editor's zoom.
+          {"ZoomBar", 3025, "Zoom", {"FontBiggerAct", "FontSmallerAct", "FontDefaultAct"}}}},
+        {"RibbonTabHelp",
+         3003,
+         "Help",
+         {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
     }};
     return tabs;
 }
 
-// A group's tool bar shows every button it has: the ribbon scrolls instead.
+// A group's tool bar shows every button it has: the row of groups makes
+// room by collapsing groups instead.
 class TRibbonBar : public QToolBar
 {
 public:
-    using QToolBar::QToolBar;
+    explicit TRibbonBar(QWidget *Parent) : QToolBar(Parent)
+    {
+        fExtension = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"),
+                                              Qt::FindDirectChildrenOnly);
+        if (fExtension)
+            fExtension->installEventFilter(this);
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // A bar laid out too narrow for a moment (its buttons' style switched,
+    // the row not yet widened) shows its overflow arrow; the layout run while
+    // the arrow is being shown, at the bar's full width, hides it again before
+    // Qt has marked it visible, and the arrow stays on screen though marked
+    // hidden, over the last button. Such an arrow is unmarked and hidden for
+    // good, and the bar laid out again, which shows it if the bar is still
+    // too narrow.
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == fExtension && Event->type() == QEvent::Show && fExtension->isHidden())
+            QTimer::singleShot(0, this, [this] {
+                if (!fExtension->isHidden() || !fExtension->isVisible())
+                    return;
+                fExtension->setAttribute(Qt::WA_WState_Hidden, false);
+                fExtension->hide();
+                layout()->invalidate();
+            });
+        return QToolBar::eventFilter(Watched, Event);
+    }
+
+private:
+    QToolButton *fExtension = nullptr;
 };
 
-// A tab's row of groups. Wider than the window, it scrolls sideways; room for
-// the scroll bar is kept below the groups' captions, so the bar is never laid
-// over them and the ribbon keeps its height whether it shows or not.
+// A tab's row of groups. Too wide for the window, its groups collapse from
+// the right, first to pictures only, then each to one drop-down button,
+// until the row fits, and expand again when it is wider; only a row that
+// does not fit even so scrolls sideways. The row keeps the height of its
+// groups at full size whatever they show, and room for the scroll bar below
+// the captions, so the ribbon's height never changes with the fit and what
+// lies below it stays where it was laid out.
 class TRibbonPage : public QScrollArea
 {
 public:
@@ -302,13 +408,96 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        fFitTimer.setSingleShot(true);
+        fFitTimer.setInterval(0);
+        QObject::connect(&fFitTimer, &QTimer::timeout, this, [this] { Fit(); });
     }
     QSize sizeHint() const override
     {
         const QSize content = widget() ? widget()->sizeHint() : QSize();
-        return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
+        return {content.width(), std::max(content.height(), FullHeight) +
+                                     horizontalScrollBar()->sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // The row's groups, left to right.
+    QList<TRibbonGroup *> Groups() const
+    {
+        return widget() ? widget()->findChildren<TRibbonGroup *>(Qt::FindDirectChildrenOnly)
+                        : QList<TRibbonGroup *>();
+    }
+    // The height of the row with every group at full size.
+    int MeasureFullHeight()
+    {
+        const QList<TRibbonGroup *> groups = Groups();
+        QList<int> levels;
+        for (TRibbonGroup *g : groups) {
+            levels << g->Level();
+            g->SetLevel(0);
+        }
+        const int h = RowHint().height();
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            groups[i]->SetLevel(levels[i]);
+        return h;
+    }
+    int FullHeight = 0;
+    // Fits the row to the width once the events at hand are through.
+    void FitLater() { fFitTimer.start(); }
+    // After a fit that changed a group.
+    std::function<void()> OnFitted;
+
+    // The row fitted to the room the page has now.
+    void Fit()
+    {
+        fFitTimer.stop();
+        const QList<TRibbonGroup *> groups = Groups();
+        if (groups.isEmpty())
+            return;
+        QList<int> before;
+        for (TRibbonGroup *g : groups) {
+            before << g->Level();
+            g->SetLevel(g->BaseLevel());
+        }
+        const int room = viewport()->width();
+        bool fits = RowHint().width() <= room;
+        for (int level = 1; level <= 2 && !fits; ++level)
+            for (auto it = groups.crbegin(); it != groups.crend() && !fits; ++it) {
+                TRibbonGroup *g = *it;
+                if (g->isHidden() || g->Level() >= level || (level == 2 && !g->CanDrop()))
+                    continue;
+                g->SetLevel(level);
+                fits = RowHint().width() <= room;
+            }
+        bool changed = false;
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            changed |= groups[i]->Level() != before[i];
+        if (changed && OnFitted)
+            OnFitted();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *E) override
+    {
+        QScrollArea::resizeEvent(E);
+        // At once: the row is fitted before it is first painted at this width.
+        if (E->size().width() != E->oldSize().width())
+            Fit();
+    }
+
+private:
+    QTimer fFitTimer;
+
+    // The size the row asks for as its groups are set now.
+    QSize RowHint() const
+    {
+        QWidget *page = widget();
+        if (!page)
+            return {};
+        for (QLayout *l : page->findChildren<QLayout *>())
+            l->invalidate();
+        if (page->layout())
+            page->layout()->invalidate();
+        return page->sizeHint();
+    }
 };
 
 QString Translated(int Tag, const char *Caption)
@@ -436,7 +625,8 @@ std::span<const TActionEntry> ActionCatalogue()
 }
 
 TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption, QWidget *Parent)
-    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this))
+    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this)),
+      fDrop(new QToolButton(this))
 {
     setObjectName(Name);
     SetObjectTag(this, Tag);
@@ -446,6 +636,19 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     fBar->setFloatable(false);
     // As high as the row: the captions of all groups on one line.
     fBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // The whole group as one button, for a narrow window: its menu holds the
+    // group's commands as they are at the moment it opens.
+    fDrop->setObjectName(Name + QStringLiteral("Drop"));
+    fDrop->setText(Caption);
+    fDrop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fDrop->setPopupMode(QToolButton::InstantPopup);
+    fDrop->setAutoRaise(true);
+    fDrop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto *menu = new QMenu(fDrop);
+    menu->setObjectName(Name + QStringLiteral("DropMenu"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillDropMenu(menu); });
+    fDrop->setMenu(menu);
+    fDrop->hide();
     fLabel->setAlignment(Qt::AlignHCenter);
     fLabel->setEnabled(false);
     auto *outer = new QHBoxLayout(this);
@@ -453,6 +656,7 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     auto *l = new QVBoxLayout;
     l->setSpacing(0);
     l->addWidget(fBar, 1);
+    l->addWidget(fDrop, 1);
     l->addWidget(fLabel);
     outer->addLayout(l);
     // The group's right edge, hidden with it.
@@ -460,24 +664,126 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
+    fBar->installEventFilter(this);
+}
+
+bool TRibbonGroup::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type t = Event->type();
+    if (Watched == fBar &&
+        (t == QEvent::ActionAdded || t == QEvent::ActionChanged || t == QEvent::ActionRemoved)) {
+        QString buttons;
+        for (const QAction *a : fBar->actions())
+            if (a->isVisible())
+                buttons += a->objectName() + u'\t' + a->text() + u'\n';
+        if (buttons != fButtons) {
+            fButtons = buttons;
+            if (fLevel == 2)
+                UpdateDropPicture();
+            emit ButtonsChanged();
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TRibbonGroup::SetCompact(bool On)
 {
-    fBar->setToolButtonStyle(On ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    fBaseLevel = On ? 1 : 0;
+    SetLevel(std::max(fLevel == 2 ? 2 : 0, fBaseLevel));
 }
 
 bool TRibbonGroup::Compact() const
 {
-    return fBar->toolButtonStyle() == Qt::ToolButtonIconOnly;
+    return fLevel >= 1;
+}
+
+void TRibbonGroup::SetLevel(int Level)
+{
+    Level = std::clamp(Level, 0, CanDrop() ? 2 : 1);
+    const Qt::ToolButtonStyle style =
+        Level == 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (Level == fLevel && fBar->toolButtonStyle() == style)
+        return;
+    fLevel = Level;
+    if (Level < 2)
+        fBar->setToolButtonStyle(style);
+    if (Level == 2)
+        UpdateDropPicture();
+    fBar->setVisible(Level < 2);
+    fDrop->setVisible(Level == 2);
+    fBar->updateGeometry();
+    updateGeometry();
+}
+
+bool TRibbonGroup::CanDrop() const
+{
+    // Fields (the font bar's boxes) have no place in a menu; a group with one
+    // stays a row of small buttons.
+    for (QAction *a : fBar->actions())
+        if (qobject_cast<QWidgetAction *>(a) &&
+            !qobject_cast<QToolButton *>(fBar->widgetForAction(a)))
+            return false;
+    return true;
+}
+
+bool TRibbonGroup::IsMoreButton(const QWidget *W) const
+{
+    return W && W->objectName() == objectName() + QStringLiteral("More");
+}
+
+void TRibbonGroup::UpdateDropPicture()
+{
+    for (QAction *a : fBar->actions())
+        if (a->isVisible() && !a->isSeparator() && !a->icon().isNull()) {
+            fDrop->setIcon(a->icon());
+            return;
+        }
+    fDrop->setIcon(QIcon());
+}
+
+void TRibbonGroup::FillDropMenu(QMenu *Menu)
+{
+    Menu->clear();
+    for (QAction *a : fBar->actions()) {
+        if (!a->isVisible())
+            continue;
+        QWidget *w = fBar->widgetForAction(a);
+        if (qobject_cast<QWidgetAction *>(a)) {
+            auto *button = qobject_cast<QToolButton *>(w);
+            if (!button)
+                continue;
+            if (IsMoreButton(w) && button->menu()) {
+                // The More button's entries follow the group's own.
+                Menu->addSeparator();
+                Menu->addActions(button->menu()->actions());
+            } else if (button->defaultAction()) {
+                Menu->addAction(button->defaultAction());
+            } else if (QMenu *sub = button->menu()) {
+                // A button of its own menu (the macro groups): that menu.
+                QAction *entry = sub->menuAction();
+                if (entry->text().isEmpty())
+                    entry->setText(button->text().isEmpty() ? button->toolTip() : button->text());
+                if (entry->icon().isNull())
+                    entry->setIcon(button->icon());
+                Menu->addAction(entry);
+            }
+            continue;
+        }
+        if (a->isSeparator())
+            Menu->addSeparator();
+        else
+            Menu->addAction(a);
+    }
 }
 
 void TRibbonGroup::SetCaption(const QString &Text)
 {
     fLabel->setText(Text);
+    fDrop->setText(Text);
 }
 
-TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent) : QTabWidget(Parent)
+TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent)
+    : QTabWidget(Parent)
 {
     setObjectName(QStringLiteral("Ribbon"));
     setDocumentMode(true);
@@ -491,7 +797,8 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         for (const TGroupDef &g : tab.Groups) {
-            auto *group = new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
+            auto *group =
+                new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
             group->SetCompact(g.Compact);
             for (const char *a : g.Actions)
                 group->Bar()->addAction(Named(QLatin1String(a)));
@@ -508,11 +815,45 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
                 group->Bar()->addWidget(more);
             }
             row->addWidget(group);
+            connect(group, &TRibbonGroup::ButtonsChanged, scroll, [scroll] { scroll->FitLater(); });
         }
         row->addStretch(1);
         scroll->setWidget(page);
+        scroll->OnFitted = [this, scroll] {
+            if (const int i = indexOf(scroll); i >= 0)
+                emit GroupsFitted(i);
+        };
         addTab(scroll, Translated(tab.Tag, tab.Caption));
     }
+    MeasureHeight();
+}
+
+void TRibbon::MeasureHeight()
+{
+    QList<TRibbonPage *> pages;
+    int height = 0;
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i))) {
+            pages << page;
+            height = std::max(height, page->MeasureFullHeight());
+        }
+    for (TRibbonPage *page : pages)
+        page->FullHeight = height;
+    updateGeometry();
+}
+
+void TRibbon::FitGroups()
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i)))
+            page->FitLater();
+}
+
+void TRibbon::FitNow()
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i)))
+            page->Fit();
 }
 
 TRibbonGroup *TRibbon::Group(const QString &Name) const
@@ -522,8 +863,11 @@ TRibbonGroup *TRibbon::Group(const QString &Name) const
 
 void TRibbon::ShowGroup(const QString &Name, bool Visible)
 {
-    if (TRibbonGroup *g = Group(Name))
-        g->setVisible(Visible);
+    TRibbonGroup *g = Group(Name);
+    if (!g || g->isHidden() == !Visible)
+        return;
+    g->setVisible(Visible);
+    FitGroups();
 }
 
 bool TRibbon::GroupShown(const QString &Name) const
@@ -554,6 +898,8 @@ void TRibbon::Translate()
                     more->setText(Translated(4455, "More"));
             }
     }
+    MeasureHeight();
+    FitGroups();
 }
 
 } // namespace bvx
