@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -40,6 +41,96 @@ struct BusyScope {
     BusyScope() { BubbleBusy = true; }
     ~BusyScope() { BubbleBusy = false; }
 };
+
+// Keeps the open help or wizard balloon with the window it points into: it
+// moves with that window, goes when the window hides or closes, and Escape
+// pressed in either closes it.
+class TBubbleTracker : public QObject
+{
+public:
+    void Attach(TBubbleForm *Bubble, QWidget *Window)
+    {
+        Detach();
+        fBubble = Bubble;
+        fWindow = Window;
+        if (fWindow) {
+            fWindowPos = fWindow->pos();
+            fWindow->installEventFilter(this);
+        }
+        qApp->installEventFilter(this);
+    }
+    void Detach()
+    {
+        if (fWindow)
+            fWindow->removeEventFilter(this);
+        if (qApp)
+            qApp->removeEventFilter(this);
+        fBubble = nullptr;
+        fWindow = nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (!fBubble)
+            return false;
+        const QEvent::Type t = Event->type();
+        if (Watched == fWindow && fWindow) {
+            if (t == QEvent::Move) {
+                const QPoint now = fWindow->pos();
+                fBubble->move(fBubble->pos() + now - fWindowPos);
+                fWindowPos = now;
+            } else if (t == QEvent::Hide || t == QEvent::Close) {
+                CloseLater();
+            }
+        }
+        if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+            auto *w = qobject_cast<QWidget *>(Watched);
+            QWidget *window = w ? w->window() : nullptr;
+            if (window && (window == fBubble || window == fWindow) && fBubble->isVisible()) {
+                // Taken before a shortcut of the window's own can act on it.
+                Event->accept();
+                if (t == QEvent::KeyPress)
+                    CloseLater();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QPointer<TBubbleForm> fBubble;
+    QPointer<QWidget> fWindow;
+    QPoint fWindowPos;
+
+    void CloseLater()
+    {
+        QPointer<TBubbleForm> bubble = fBubble;
+        // Closing deletes the window, so not from inside an event.
+        QMetaObject::invokeMethod(
+            qApp,
+            [bubble] {
+                if (bubble && CurrentBubble == bubble)
+                    CloseBubble();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+TBubbleTracker &Tracker()
+{
+    static auto *t = new TBubbleTracker;
+    return *t;
+}
+
+// The window a balloon points into: the control's, else the one in front.
+QWidget *AnchorWindow(const QObject *Control)
+{
+    if (auto *w = qobject_cast<const QWidget *>(Control))
+        return w->window();
+    return QApplication::activeWindow();
+}
 
 } // namespace
 
@@ -288,7 +379,7 @@ int AnchorX(const QWidget *Control, const QRect &Rect, int CheckOffset)
 }
 
 void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoHide,
-              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex)
+              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex, QWidget *Window)
 {
     if (DlgIndex >= DlgFlagCount)
         throw ERangeError(QStringLiteral("Message index %1 out of range").arg(DlgIndex));
@@ -310,11 +401,12 @@ void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoH
                 [bubble](int w, int h) { bubble->UpdateUI(w, h); });
     CurrentBubble = dlg.release();
     bubble->show();
+    Tracker().Attach(bubble, Window);
 }
 
 void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
                 TBalloonPosition Position, bool FixedPos, int X, int Step, int MaxStep,
-                std::function<void(int)> OnStepChange)
+                std::function<void(int)> OnStepChange, QWidget *Window)
 {
     if (!DlgFlags[43] || !CloseBubble() || BubbleBusy)
         return;
@@ -333,6 +425,7 @@ void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
     bubble->fOnStepChange = std::move(OnStepChange);
     CurrentBubble = dlg.release();
     bubble->show();
+    Tracker().Attach(bubble, Window);
 }
 
 } // namespace
@@ -343,14 +436,15 @@ void ShowHelpBubble(QWidget *Control, const QString &Text, bool ShowCheck, bool 
     if (!Control)
         return;
     const QRect r = GetControlScreenRect(Control);
-    ShowHelp(r, Text, ShowCheck, AutoHide, bpBottomLeft, false, AnchorX(Control, r, 17), DlgIndex);
+    ShowHelp(r, Text, ShowCheck, AutoHide, bpBottomLeft, false, AnchorX(Control, r, 17), DlgIndex,
+             AnchorWindow(Control));
 }
 
 void ShowHelpBubbleAt(const QRect &Rect, const QString &Text, bool ShowCheck,
                       TBalloonPosition Position, bool FixedPos, int DlgIndex)
 {
     ShowHelp(Rect, Text, ShowCheck, false, Position, FixedPos, Rect.x() + Rect.width() + 2,
-             DlgIndex);
+             DlgIndex, AnchorWindow(nullptr));
 }
 
 void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text, int Step,
@@ -360,7 +454,7 @@ void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text
         return;
     const QRect r = GetControlScreenRect(Control);
     ShowWizard(r, WizardCtrl, Text, bpBottomLeft, false, AnchorX(Control, r, 7), Step, MaxStep,
-               std::move(OnStepChange));
+               std::move(OnStepChange), AnchorWindow(Control));
 }
 
 void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
@@ -368,7 +462,7 @@ void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &T
                         std::function<void(int)> OnStepChange)
 {
     ShowWizard(Rect, WizardCtrl, Text, Position, FixedPos, Rect.x() + Rect.width() - 3, Step,
-               MaxStep, std::move(OnStepChange));
+               MaxStep, std::move(OnStepChange), AnchorWindow(WizardCtrl));
 }
 
 TPermanentBubbleDlg *ShowPermanentBubble(const QRect &Rect, const QString &Text,
@@ -413,6 +507,7 @@ bool CloseBubble()
         DlgFlags[43] = !wiz->CheckBox->isChecked();
     }
     CurrentBubble = nullptr;
+    Tracker().Detach();
     delete bubble;
     return true;
 }

@@ -1,5 +1,6 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
+#include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/typing_stats.h"
@@ -63,6 +64,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         UpdateLevelsMenu();
     }
     if (r.Loaded) {
+        LoadOptionalMessageFlags(fSettings);
         *fStats = LoadTypingStats(fSettings);
         ComputeStatsSavings(*fStats, DoStatistics());
         ApplySearchSettings();
@@ -92,6 +94,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     StoreAISettings();
     MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, *fStats);
+    StoreOptionalMessageFlags(fSettings);
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {
