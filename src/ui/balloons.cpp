@@ -42,38 +42,24 @@ struct BusyScope {
     ~BusyScope() { BubbleBusy = false; }
 };
 
-// Keeps the open help or wizard balloon with the window it points into: it
-// moves with that window, goes when the window hides or closes, and Escape
-// pressed in either closes it.
+// Keeps a help or wizard balloon with the window it points into: it moves
+// with that window, goes when the window hides or closes, and Escape pressed
+// in either closes it. A child of the balloon, it ends with it.
 class TBubbleTracker : public QObject
 {
 public:
-    void Attach(TBubbleForm *Bubble, QWidget *Window)
+    TBubbleTracker(TBubbleForm *Bubble, QWidget *Window) : QObject(Bubble), fBubble(Bubble), fWindow(Window)
     {
-        Detach();
-        fBubble = Bubble;
-        fWindow = Window;
         if (fWindow) {
             fWindowPos = fWindow->pos();
             fWindow->installEventFilter(this);
         }
         qApp->installEventFilter(this);
     }
-    void Detach()
-    {
-        if (fWindow)
-            fWindow->removeEventFilter(this);
-        if (qApp)
-            qApp->removeEventFilter(this);
-        fBubble = nullptr;
-        fWindow = nullptr;
-    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (!fBubble)
-            return false;
         const QEvent::Type t = Event->type();
         if (Watched == fWindow && fWindow) {
             if (t == QEvent::Move) {
@@ -100,7 +86,7 @@ protected:
     }
 
 private:
-    QPointer<TBubbleForm> fBubble;
+    TBubbleForm *fBubble; // the parent
     QPointer<QWidget> fWindow;
     QPoint fWindowPos;
 
@@ -118,18 +104,14 @@ private:
     }
 };
 
-TBubbleTracker &Tracker()
-{
-    static auto *t = new TBubbleTracker;
-    return *t;
-}
-
-// The window a balloon points into: the control's, else the one in front.
+// The window a balloon points into: the control's, else the one in front
+// (never a balloon). Asked once the balloon before is gone.
 QWidget *AnchorWindow(const QObject *Control)
 {
     if (auto *w = qobject_cast<const QWidget *>(Control))
         return w->window();
-    return QApplication::activeWindow();
+    QWidget *active = QApplication::activeWindow();
+    return qobject_cast<TBubbleForm *>(active) ? nullptr : active;
 }
 
 } // namespace
@@ -379,7 +361,7 @@ int AnchorX(const QWidget *Control, const QRect &Rect, int CheckOffset)
 }
 
 void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoHide,
-              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex, QWidget *Window)
+              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex, const QObject *AnchorOf)
 {
     if (DlgIndex >= DlgFlagCount)
         throw ERangeError(QStringLiteral("Message index %1 out of range").arg(DlgIndex));
@@ -401,12 +383,12 @@ void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoH
                 [bubble](int w, int h) { bubble->UpdateUI(w, h); });
     CurrentBubble = dlg.release();
     bubble->show();
-    Tracker().Attach(bubble, Window);
+    new TBubbleTracker(bubble, AnchorWindow(AnchorOf));
 }
 
 void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
                 TBalloonPosition Position, bool FixedPos, int X, int Step, int MaxStep,
-                std::function<void(int)> OnStepChange, QWidget *Window)
+                std::function<void(int)> OnStepChange, const QObject *AnchorOf)
 {
     if (!DlgFlags[43] || !CloseBubble() || BubbleBusy)
         return;
@@ -425,7 +407,7 @@ void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
     bubble->fOnStepChange = std::move(OnStepChange);
     CurrentBubble = dlg.release();
     bubble->show();
-    Tracker().Attach(bubble, Window);
+    new TBubbleTracker(bubble, AnchorWindow(AnchorOf));
 }
 
 } // namespace
@@ -437,14 +419,14 @@ void ShowHelpBubble(QWidget *Control, const QString &Text, bool ShowCheck, bool 
         return;
     const QRect r = GetControlScreenRect(Control);
     ShowHelp(r, Text, ShowCheck, AutoHide, bpBottomLeft, false, AnchorX(Control, r, 17), DlgIndex,
-             AnchorWindow(Control));
+             Control);
 }
 
 void ShowHelpBubbleAt(const QRect &Rect, const QString &Text, bool ShowCheck,
                       TBalloonPosition Position, bool FixedPos, int DlgIndex)
 {
     ShowHelp(Rect, Text, ShowCheck, false, Position, FixedPos, Rect.x() + Rect.width() + 2,
-             DlgIndex, AnchorWindow(nullptr));
+             DlgIndex, nullptr);
 }
 
 void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text, int Step,
@@ -454,7 +436,7 @@ void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text
         return;
     const QRect r = GetControlScreenRect(Control);
     ShowWizard(r, WizardCtrl, Text, bpBottomLeft, false, AnchorX(Control, r, 7), Step, MaxStep,
-               std::move(OnStepChange), AnchorWindow(Control));
+               std::move(OnStepChange), Control);
 }
 
 void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
@@ -462,7 +444,7 @@ void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &T
                         std::function<void(int)> OnStepChange)
 {
     ShowWizard(Rect, WizardCtrl, Text, Position, FixedPos, Rect.x() + Rect.width() - 3, Step,
-               MaxStep, std::move(OnStepChange), AnchorWindow(WizardCtrl));
+               MaxStep, std::move(OnStepChange), WizardCtrl);
 }
 
 TPermanentBubbleDlg *ShowPermanentBubble(const QRect &Rect, const QString &Text,
@@ -507,7 +489,6 @@ bool CloseBubble()
         DlgFlags[43] = !wiz->CheckBox->isChecked();
     }
     CurrentBubble = nullptr;
-    Tracker().Detach();
     delete bubble;
     return true;
 }

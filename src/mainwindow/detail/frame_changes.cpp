@@ -2,6 +2,7 @@
 // folder is shown: the frame changes its own item, and these handlers give
 // the other selected items (and, by the answers, the contents of selected
 // folders) the same change after the multiple-edit confirmation.
+#include "mainwindow/tray/status_text.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "editors/phrase_frame.h"
@@ -227,21 +228,16 @@ void TqozMWnd4::FrameTextChange()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // Line breaks part words as blanks do.
     const QString separators = QStringLiteral(" \t\r\n");
-    QString chars = QString::number(text.size()),
-            words = QString::number(CountWords(text, separators));
+    const int chars = int(text.size()), words = CountWords(text, separators);
     const QTextCursor cursor = frame->RichMemo->textCursor();
-    QString selectedChars, selectedWords;
+    int selectedChars = -1, selectedWords = -1;
     frame->Doc().Caret() = cursor;
     if (HasTextSelection(frame->Doc())) {
         const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-        selectedChars = QString::number(selected.size());
-        selectedWords = QString::number(CountWords(selected, separators));
+        selectedChars = int(selected.size());
+        selectedWords = CountWords(selected, separators);
     }
-    const QString counts =
-        AppTextOr(2995, "Characters: %s")
-            .replace(QLatin1String("%s"), selectedChars + u'/' + chars) +
-        QStringLiteral("   ") +
-        AppTextOr(2996, "Words: %s").replace(QLatin1String("%s"), selectedWords + u'/' + words);
+    const QString counts = TextCountsText(chars, words, selectedChars, selectedWords);
     if (counts == TextCountPanel->text())
         return;
     TextCountPanel->setText(counts);

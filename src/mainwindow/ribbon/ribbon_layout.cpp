@@ -213,7 +213,7 @@ constexpr TIconDef kIcons[] = {
     {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
     {"RulersAct", "view-grid"}, {"rvActionFontBold1", "format-text-bold"},
     {"rvActionFontItalic1", "format-text-italic"}, {"rvActionFontUnderline1", "format-text-underline"},
-    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
+    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"}, {"FontDefaultAct", "zoom-original"},
     {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
     {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
     {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"}, {"OneTreeAct", "view-dual"},

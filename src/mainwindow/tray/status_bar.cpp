@@ -635,7 +635,7 @@ void TqozMWnd4::UpdateStatusBar()
     in.TotalPhrases = fStats->TotalPhrases;
     in.TotalTimeSaved = fStats->TotalTimeSaved;
     in.TotalMoneySaved = fStats->TotalMoneySaved;
-    in.MoneyText = QLocale().toCurrencyString(fStats->TotalMoneySaved, QString(), 0);
+    in.MoneyText = MoneySavedText(fStats->TotalMoneySaved, QLocale());
     const TStatusTextResult r = StatusText(in);
     fStatusBarMode = r.Mode;
     if (r.Text != StatusBarText())

@@ -52,14 +52,16 @@ QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
     QString s;
     const qint64 days = Seconds / 86400;
     if (days > 0) {
-        s = QString::number(days) + u' ' + (days == 1 ? AppTextOr(518, "day") : AppTextOr(515, "days"));
+        s = QString::number(days) + u' ' +
+            (days == 1 ? AppTextOr(518, "day") : AppTextOr(515, "days"));
         Seconds %= 86400;
     }
     const qint64 hours = Seconds / 3600;
     if (hours > 0) {
         if (!s.isEmpty())
             s += QStringLiteral(", ");
-        s += QString::number(hours) + u' ' + (hours == 1 ? AppTextOr(517, "hour") : AppTextOr(514, "hours"));
+        s += QString::number(hours) + u' ' +
+             (hours == 1 ? AppTextOr(517, "hour") : AppTextOr(514, "hours"));
         Seconds %= 3600;
     }
     if (days == 0 || MinutesWithDays) {
@@ -91,7 +93,7 @@ QString DictionaryLanguageName(const QString &Dict)
     if (l.language() == QLocale::C || l.name() != code)
         return QString();
     return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
-                                        QLocale::territoryToString(l.territory()));
+                                         QLocale::territoryToString(l.territory()));
 }
 
 int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages)
@@ -130,6 +132,34 @@ int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Language
     return std::max(0, forLanguage(QStringLiteral("en")));
 }
 
+QString ItemCountText(int Count)
+{
+    return FillPlaceholders(Count == 1 ? AppTextOr(4601, "%d item") : AppTextOr(3998, "%d items"),
+                            {QString::number(Count)});
+}
+
+QString TextCountsText(int Chars, int Words, int SelectedChars, int SelectedWords)
+{
+    // With a selection "selected/all", else the whole text's counts alone.
+    const auto count = [](int Selected, int All) {
+        return Selected >= 0 ? QStringLiteral("%1/%2").arg(Selected).arg(All)
+                             : QString::number(All);
+    };
+    return FillPlaceholders(AppTextOr(2995, "Characters: %s"), {count(SelectedChars, Chars)}) +
+           QStringLiteral("   ") +
+           FillPlaceholders(AppTextOr(2996, "Words: %s"), {count(SelectedWords, Words)});
+}
+
+QString MoneySavedText(double Amount, const QLocale &Locale)
+{
+    // The money format without decimals; the system's monetary settings
+    // where the language's locale names no currency (the C locale).
+    for (const QLocale &l : {Locale, QLocale::system()})
+        if (!l.currencySymbol().isEmpty())
+            return l.toCurrencyString(Amount, l.currencySymbol(), 0);
+    return {};
+}
+
 QString ZoomLabelText(int Position)
 {
     return QStringLiteral("%1 %").arg((Position + 96) * 100 / 96);
@@ -142,11 +172,13 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     if (t.isEmpty() && In.HasItem) {
         if (In.PhrasesFocused) {
             const int count = In.TopCount - (In.ParentRowShown ? 1 : 0);
-            t = In.SelCount < 2 ? FillPlaceholders(AppTextOr(3998, "%d items"), {QString::number(count)})
-                                : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
+            t = In.SelCount < 2
+                    ? ItemCountText(count)
+                    : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
                                        {QString::number(In.SelCount), QString::number(count)});
         } else if (In.SelCount >= 2) {
-            t = FillPlaceholders(AppTextOr(2997, "%d items selected"), {QString::number(In.SelCount)});
+            t = FillPlaceholders(AppTextOr(2997, "%d items selected"),
+                                 {QString::number(In.SelCount)});
         }
         if (In.StateText)
             t = *In.StateText;
@@ -161,9 +193,11 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
         return r;
     }
     r.Mode = 1;
-    const QString line = FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
-                              {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
-    if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60) {
+    const QString line =
+        FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
+                         {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
+    // A sum without its currency says nothing: then the time alone.
+    if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60 && !In.MoneyText.isEmpty()) {
         r.Text = line + u' ' + AppTextOr(82, "and") + u' ' + In.MoneyText;
     } else if (In.TotalTimeSaved < 61) {
         r.Mode = 0;
@@ -176,9 +210,11 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
                        const QString &TroubleshootUrl)
 {
-    QString t = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
+    QString t = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"),
+                                 {DriverName, ShortFile});
     if (DriverType == 1)
-        t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
+        t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"),
+                                     {TroubleshootUrl});
     return t;
 }
 
@@ -290,9 +326,9 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.Closing)
             return AppTextOr(2943, "Closing...");
         if (In.Loading)
-            return In.LoadingFile.isEmpty()
-                       ? AppTextOr(2940, "Loading phrase files")
-                       : FillPlaceholders(AppTextOr(953, "Loading %s"), {ShortName(In.LoadingFile, 32)});
+            return In.LoadingFile.isEmpty() ? AppTextOr(2940, "Loading phrase files")
+                                            : FillPlaceholders(AppTextOr(953, "Loading %s"),
+                                                               {ShortName(In.LoadingFile, 32)});
         if (In.Saving)
             return AppTextOr(2941, "Saving phrase files");
         if (In.ReadingSharedConfig)
@@ -308,13 +344,15 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.ConnectionState == 2)
             return AppTextOr(2706, "The phrase file is blocked.");
         if (In.Downloading)
-            return FillPlaceholders(AppTextOr(2788, "Downloading %s"), {ShortName(In.DownloadName, 20)});
+            return FillPlaceholders(AppTextOr(2788, "Downloading %s"),
+                                    {ShortName(In.DownloadName, 20)});
         if (In.AnyFileBlocked)
             return AppTextOr(2713, "A phrase file is blocked");
         if (In.ConnectionState == 3)
             return AppTextOr(955, "Not connected");
         if (!In.BusyUsers.isEmpty())
-            return FillPlaceholders(AppTextOr(869, "In use by %s"), {In.BusyUsers.join(QStringLiteral(", "))});
+            return FillPlaceholders(AppTextOr(869, "In use by %s"),
+                                    {In.BusyUsers.join(QStringLiteral(", "))});
         static const struct {
             int Reason, Id;
             const char *English;
@@ -332,7 +370,8 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.Pasting)
             return FillPlaceholders(AppTextOr(931, "Pasting %s"), {In.PastingDescription});
         if (In.DoStatistics && In.SecondsSaved >= 3600)
-            return FillPlaceholders(AppTextOr(956, "Time saved: %s"), {FormatDuration(In.SecondsSaved)});
+            return FillPlaceholders(AppTextOr(956, "Time saved: %s"),
+                                    {FormatDuration(In.SecondsSaved)});
         return AppTextOr(2818, "Ready");
     }();
     return In.Caption + u'\r' + reason;
