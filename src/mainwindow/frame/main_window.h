@@ -93,6 +93,7 @@ class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
 class TRibbon;
+class TPopupHotkeyNotice;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 struct TSplitterInput;
@@ -216,6 +217,7 @@ public:
     void ResetFirstStart();
     TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
     QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
+    TPopupHotkeyNotice *PopupHotkeyNotice() const { return fPopupHotkeyNotice.get(); }
     bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
@@ -1572,6 +1574,8 @@ private:
     // Tray icon.
     TImageList fTrayIcons;
     std::unique_ptr<QMenu> fTrayRightPopup;
+    std::unique_ptr<TPopupHotkeyNotice> fPopupHotkeyNotice; // the pop-up hotkey shown, a taken one told
+    void InstallPopupHotkeyNotice();
     QTimer TrayIconMouseTimer;
     bool fEverythingLoaded = false, fTargetAppAllowed = true;
     bool fElevatedAppFocused = false, fRDPFocused = false;

@@ -495,6 +495,7 @@ void TqozMWnd4::ShowTrayIcon()
         fTray->SetBalloonTimeout(2000);
         fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
         CreateTrayMenu();
+        InstallPopupHotkeyNotice();
         UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {
