@@ -10,8 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace bvx
-{
+namespace bvx {
 
 TMobileModeScope::TMobileModeScope(bool on) : fWas(EncryptedValueMode)
 {
@@ -42,7 +41,7 @@ QString SpecialFileDescription(int kind)
     static const struct {
         int Text;
         const char *English;
-    } names[] = {{330, "Clipboard history"}, {332, "Last used"}, {334, "Last sentences"}};
+    } names[] = {{330, "Clipboard history"}, {332, "Last used items"}, {334, "Last sentences"}};
     if (kind < 0 || kind >= int(std::size(names)))
         return {};
     const QString t = TranslateStr(names[kind].Text);

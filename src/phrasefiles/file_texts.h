@@ -3,13 +3,11 @@
 
 #include <QString>
 
-namespace bvx
-{
+namespace bvx {
 
 // Sets the mobile writer and reader mode (encoding 5) for a scope and puts the
 // previous mode back at its end, also after an error.
-class TMobileModeScope
-{
+class TMobileModeScope {
 public:
     explicit TMobileModeScope(bool on);
     ~TMobileModeScope();
@@ -32,5 +30,6 @@ QString SpecialFileDescription(int kind);
 // The read-only attribute of a file is missing: the user may write it and it
 // has a write bit (no write bit at all also holds against a privileged user).
 bool HasWritePermission(const QString &path);
+
 
 } // namespace bvx

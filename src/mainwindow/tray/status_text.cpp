@@ -52,16 +52,14 @@ QString FormatDuration(qint64 Seconds, bool MinutesWithDays)
     QString s;
     const qint64 days = Seconds / 86400;
     if (days > 0) {
-        s = QString::number(days) + u' ' +
-            (days == 1 ? AppTextOr(518, "day") : AppTextOr(515, "days"));
+        s = QString::number(days) + u' ' + (days == 1 ? AppTextOr(518, "day") : AppTextOr(515, "days"));
         Seconds %= 86400;
     }
     const qint64 hours = Seconds / 3600;
     if (hours > 0) {
         if (!s.isEmpty())
             s += QStringLiteral(", ");
-        s += QString::number(hours) + u' ' +
-             (hours == 1 ? AppTextOr(517, "hour") : AppTextOr(514, "hours"));
+        s += QString::number(hours) + u' ' + (hours == 1 ? AppTextOr(517, "hour") : AppTextOr(514, "hours"));
         Seconds %= 3600;
     }
     if (days == 0 || MinutesWithDays) {
@@ -93,7 +91,7 @@ QString DictionaryLanguageName(const QString &Dict)
     if (l.language() == QLocale::C || l.name() != code)
         return QString();
     return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
-                                         QLocale::territoryToString(l.territory()));
+                                        QLocale::territoryToString(l.territory()));
 }
 
 int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages)
@@ -142,12 +140,10 @@ QString TextCountsText(int Chars, int Words, int SelectedChars, int SelectedWord
 {
     // With a selection "selected/all", else the whole text's counts alone.
     const auto count = [](int Selected, int All) {
-        return Selected >= 0 ? QStringLiteral("%1/%2").arg(Selected).arg(All)
-                             : QString::number(All);
+        return Selected >= 0 ? QStringLiteral("%1/%2").arg(Selected).arg(All) : QString::number(All);
     };
     return FillPlaceholders(AppTextOr(2995, "Characters: %s"), {count(SelectedChars, Chars)}) +
-           QStringLiteral("   ") +
-           FillPlaceholders(AppTextOr(2996, "Words: %s"), {count(SelectedWords, Words)});
+           QStringLiteral("   ") + FillPlaceholders(AppTextOr(2996, "Words: %s"), {count(SelectedWords, Words)});
 }
 
 QString MoneySavedText(double Amount, const QLocale &Locale)
@@ -172,13 +168,11 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     if (t.isEmpty() && In.HasItem) {
         if (In.PhrasesFocused) {
             const int count = In.TopCount - (In.ParentRowShown ? 1 : 0);
-            t = In.SelCount < 2
-                    ? ItemCountText(count)
-                    : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
+            t = In.SelCount < 2 ? ItemCountText(count)
+                                : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
                                        {QString::number(In.SelCount), QString::number(count)});
         } else if (In.SelCount >= 2) {
-            t = FillPlaceholders(AppTextOr(2997, "%d items selected"),
-                                 {QString::number(In.SelCount)});
+            t = FillPlaceholders(AppTextOr(2997, "%d items selected"), {QString::number(In.SelCount)});
         }
         if (In.StateText)
             t = *In.StateText;
@@ -193,9 +187,8 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
         return r;
     }
     r.Mode = 1;
-    const QString line =
-        FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
-                         {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
+    const QString line = FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
+                              {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
     // A sum without its currency says nothing: then the time alone.
     if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60 && !In.MoneyText.isEmpty()) {
         r.Text = line + u' ' + AppTextOr(82, "and") + u' ' + In.MoneyText;
@@ -210,11 +203,9 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
 QString SqlBlockedText(const QString &DriverName, int DriverType, const QString &ShortFile,
                        const QString &TroubleshootUrl)
 {
-    QString t = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"),
-                                 {DriverName, ShortFile});
+    QString t = FillPlaceholders(AppTextOr(2962, "No connection to the %s database %s"), {DriverName, ShortFile});
     if (DriverType == 1)
-        t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"),
-                                     {TroubleshootUrl});
+        t += u' ' + FillPlaceholders(AppTextOr(2793, "<a href=\"%s\">Troubleshooting</a>"), {TroubleshootUrl});
     return t;
 }
 
@@ -326,9 +317,9 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.Closing)
             return AppTextOr(2943, "Closing...");
         if (In.Loading)
-            return In.LoadingFile.isEmpty() ? AppTextOr(2940, "Loading phrase files")
-                                            : FillPlaceholders(AppTextOr(953, "Loading %s"),
-                                                               {ShortName(In.LoadingFile, 32)});
+            return In.LoadingFile.isEmpty()
+                       ? AppTextOr(2940, "Loading phrase files")
+                       : FillPlaceholders(AppTextOr(953, "Loading %s"), {ShortName(In.LoadingFile, 32)});
         if (In.Saving)
             return AppTextOr(2941, "Saving phrase files");
         if (In.ReadingSharedConfig)
@@ -344,15 +335,13 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.ConnectionState == 2)
             return AppTextOr(2706, "The phrase file is blocked.");
         if (In.Downloading)
-            return FillPlaceholders(AppTextOr(2788, "Downloading %s"),
-                                    {ShortName(In.DownloadName, 20)});
+            return FillPlaceholders(AppTextOr(2788, "Downloading %s"), {ShortName(In.DownloadName, 20)});
         if (In.AnyFileBlocked)
             return AppTextOr(2713, "A phrase file is blocked");
         if (In.ConnectionState == 3)
             return AppTextOr(955, "Not connected");
         if (!In.BusyUsers.isEmpty())
-            return FillPlaceholders(AppTextOr(869, "In use by %s"),
-                                    {In.BusyUsers.join(QStringLiteral(", "))});
+            return FillPlaceholders(AppTextOr(869, "In use by %s"), {In.BusyUsers.join(QStringLiteral(", "))});
         static const struct {
             int Reason, Id;
             const char *English;
@@ -370,8 +359,7 @@ QString StatusLineText(const TStatusLineInput &In)
         if (In.Pasting)
             return FillPlaceholders(AppTextOr(931, "Pasting %s"), {In.PastingDescription});
         if (In.DoStatistics && In.SecondsSaved >= 3600)
-            return FillPlaceholders(AppTextOr(956, "Time saved: %s"),
-                                    {FormatDuration(In.SecondsSaved)});
+            return FillPlaceholders(AppTextOr(956, "Time saved: %s"), {FormatDuration(In.SecondsSaved)});
         return AppTextOr(2818, "Ready");
     }();
     return In.Caption + u'\r' + reason;

@@ -51,7 +51,7 @@ QString MoneySavedText(double Amount, const QLocale &Locale);
 QString ZoomLabelText(int Position);
 
 struct TStatusTextInput {
-    QString StatusString; // set by a running operation: wins over everything
+    QString StatusString;        // set by a running operation: wins over everything
     bool HasItem = false;
     bool ItemIsFile = false;
     bool PhrasesFocused = false; // the phrase list has the focus
@@ -59,12 +59,12 @@ struct TStatusTextInput {
     bool ParentRowShown = false; // the ".." row of the phrase list
     int SelCount = 0;
     std::optional<QString> StateText; // replaces the count text when set (empty too)
-    QString HtmlPath;                 // the item's path with links
+    QString HtmlPath;            // the item's path with links
     bool DataClicked = false;
     int TotalPhrases = 0;
-    qint64 TotalTimeSaved = 0; // seconds
+    qint64 TotalTimeSaved = 0;   // seconds
     double TotalMoneySaved = 0;
-    QString MoneyText; // the money saved, formatted
+    QString MoneyText;           // the money saved, formatted
 };
 struct TStatusTextResult {
     QString Text;
@@ -126,24 +126,24 @@ QString SqlBlockedText(const QString &DriverName, int DriverType, const QString 
 // applies, in this order; empty while the line is off.
 struct TStatusLineInput {
     bool LineOff = false;
-    QString Caption;       // the caption with its update note
-    QString StatusString;  // set by a running operation
-    bool Starting = false; // the window is not ready yet
-    bool Closing = false;  // the program is ending
+    QString Caption;               // the caption with its update note
+    QString StatusString;          // set by a running operation
+    bool Starting = false;         // the window is not ready yet
+    bool Closing = false;          // the program is ending
     bool Loading = false;
-    QString LoadingFile; // the file being read, when known
+    QString LoadingFile;           // the file being read, when known
     bool Saving = false;
     bool ReadingSharedConfig = false, WritingSharedConfig = false;
     int ConnectCount = 0, NetworkCount = 0;
     bool Disabled = false;
-    bool SettingsPending = false; // settings not applied yet, or being refreshed
-    int ConnectionState = 0;      // 2 blocked, 3 not connected
-    QString DownloadName;         // an update download running (its file)
+    bool SettingsPending = false;  // settings not applied yet, or being refreshed
+    int ConnectionState = 0;       // 2 blocked, 3 not connected
+    QString DownloadName;          // an update download running (its file)
     bool Downloading = false;
     bool AnyFileBlocked = false;
     QStringList BusyUsers;
-    QList<int> BlockReasons; // of the open phrase files
-    bool Paused = false;     // the ready line is not shown
+    QList<int> BlockReasons;       // of the open phrase files
+    bool Paused = false;           // the ready line is not shown
     QString CurrentFile;
     bool Pasting = false;
     QString PastingDescription;
