@@ -311,14 +311,8 @@ void TPhraseViews::PlaceTreeLabels()
         const QPoint at = Over->mapTo(this, QPoint(0, 0)) - fLabelBar->pos();
         Label->setGeometry(at.x() + pad, 0, std::max(0, Over->width() - pad), fLabelBar->height());
     };
-    // The second caption over the panel after the first: the phrase list, or
-    // the search results beside the folder tree.
-    QWidget *second = nullptr;
-    for (int i = 0; i < fSplitter->count() && first && !second; ++i)
-        if (QWidget *w = fSplitter->widget(i); w != first && w != fDetail && !w->isHidden())
-            second = w;
     place(fDirLbl, first);
-    place(fPhrasesLbl, second);
+    place(fPhrasesLbl, fPhrasesTree->isHidden() || first == fPhrasesTree ? nullptr : fPhrasesTree);
 }
 
 bool TPhraseViews::eventFilter(QObject *Watched, QEvent *E)
