@@ -74,33 +74,54 @@ TExShortcut AlternativePopupHotkey(TExShortcut Taken)
 void TPopupHotkeyNotice::GrabRefused(TExShortcut Code)
 {
     const TExShortcut key = fHooks.Key ? fHooks.Key() : 0;
-    if (Code == 0 || Code != key || fAsking)
+    if (Code == 0 || Code != key)
         return;
     if (fHooks.Log)
         fHooks.Log(QStringLiteral("Pop-up hotkey taken by the desktop: ") +
                    PopupHotkeyKeyText(Code));
     if (fHooks.Told && fHooks.Told())
         return;
+    // Told where the user looks for the key (the tray menu's entry), without
+    // a window in the way of what the user does at that moment.
+    fTaken = Code;
     if (fHooks.SetTold)
         fHooks.SetTold(Code);
+}
+
+QString TPopupHotkeyNotice::EntryText() const
+{
+    const TExShortcut key = fHooks.Key ? fHooks.Key() : 0;
+    if (key != 0 && key == fTaken)
+        return AppTextOr(4609, "%s is taken by another program: choose another key...")
+            .replace(QLatin1String("%s"), PopupHotkeyKeyText(key));
+    return PopupHotkeyText(key);
+}
+
+bool TPopupHotkeyNotice::OfferAnotherKey()
+{
+    const TExShortcut key = fHooks.Key ? fHooks.Key() : 0;
+    if (key == 0 || key != fTaken || fAsking)
+        return false;
     const QString text =
         AppTextOr(
             4608,
             "Another program of the desktop (often the window manager, for its window menu) "
             "already uses "
             "%s, so it does not open the phrase menu. Choose another key for the phrase menu:")
-            .replace(QLatin1String("%s"), PopupHotkeyKeyText(Code));
+            .replace(QLatin1String("%s"), PopupHotkeyKeyText(key));
     fAsking = true;
-    const TExShortcut offered = AlternativePopupHotkey(Code);
+    const TExShortcut offered = AlternativePopupHotkey(key);
     const TExShortcut chosen =
         fHooks.AskKey ? fHooks.AskKey(text, offered) : AskInDialog(fHooks.Parent, text, offered);
     fAsking = false;
-    if (chosen == 0 || chosen == Code)
-        return;
+    fTaken = 0;
+    if (chosen == 0 || chosen == key)
+        return true;
     if (fHooks.Log)
         fHooks.Log(QStringLiteral("Pop-up hotkey changed to ") + PopupHotkeyKeyText(chosen));
     if (fHooks.SetKey)
         fHooks.SetKey(chosen);
+    return true;
 }
 
 void TPopupHotkeyNotice::InstallTrayEntry(QMenu *Menu, QAction *Entry,
@@ -109,17 +130,23 @@ void TPopupHotkeyNotice::InstallTrayEntry(QMenu *Menu, QAction *Entry,
     if (!Menu || !Entry)
         return;
     const auto update = [this, Entry] {
-        const QString text = PopupHotkeyText(fHooks.Key ? fHooks.Key() : 0);
+        const QString text = EntryText();
         Entry->setText(text);
         Entry->setVisible(!text.isEmpty());
     };
     update();
-    // After the program's first entry ("Open program window").
-    const QList<QAction *> actions = Menu->actions();
-    Menu->insertAction(actions.size() > 1 ? actions[1] : nullptr, Entry);
+    // At the end of the program's first entries (before the first line).
+    QAction *before = nullptr;
+    for (QAction *a : Menu->actions())
+        if (a->isSeparator()) {
+            before = a;
+            break;
+        }
+    Menu->insertAction(before, Entry);
     QObject::connect(Menu, &QMenu::aboutToShow, Entry, update);
-    QObject::connect(Entry, &QAction::triggered, Entry, [Open] {
-        if (Open)
+    QObject::connect(Entry, &QAction::triggered, Entry, [this, Open] {
+        // A taken key: the choice of another; else the phrase menu itself.
+        if (!OfferAnotherKey() && Open)
             Open();
     });
 }

@@ -43,8 +43,14 @@ public:
     explicit TPopupHotkeyNotice(THooks Hooks) : fHooks(std::move(Hooks)) {}
 
     // The desktop refused a grab of Code: when it is the pop-up hotkey and the
-    // user was not told about it yet, tells and offers another key.
+    // user was not told about it yet, the tray menu's entry says so and offers
+    // another key.
     void GrabRefused(TExShortcut Code);
+    // The entry's text: "Alt+Space opens the phrase menu", or that the key is taken.
+    QString EntryText() const;
+    // While the key is reported taken: asks for another (kept when chosen);
+    // false when there is nothing to offer.
+    bool OfferAnotherKey();
     // The tray menu's first entries get an entry naming the key, kept up to
     // date as the menu opens; triggered, it runs Open.
     void InstallTrayEntry(QMenu *Menu, QAction *Entry, const std::function<void()> &Open);
@@ -52,6 +58,7 @@ public:
 private:
     THooks fHooks;
     bool fAsking = false;
+    TExShortcut fTaken = 0; // the pop-up hotkey reported taken, not yet offered again
 };
 
 } // namespace bvx

@@ -53,21 +53,29 @@ TEST(PopupHotkeyNotice, ATakenKeyIsToldOnceAndTheChosenKeyKept)
     TPopupHotkeyNotice notice(h);
     // Another program's key: not the pop-up's, nothing to tell.
     notice.GrabRefused(HotkeyCtrlBit | 'K');
-    EXPECT_TRUE(asked.isEmpty());
-    // The pop-up's key: told, another offered, the chosen one kept.
+    EXPECT_FALSE(notice.OfferAnotherKey());
+    EXPECT_EQ(notice.EntryText(), QStringLiteral("Alt+Space opens the phrase menu"));
+    // The pop-up's key: the entry tells, and offers another; the chosen one is kept.
     notice.GrabRefused(kAltSpace);
+    EXPECT_TRUE(asked.isEmpty()) << "no window in the way at the refusal";
+    EXPECT_EQ(notice.EntryText(),
+              QStringLiteral("Alt+Space is taken by another program: choose another key..."));
+    EXPECT_TRUE(notice.OfferAnotherKey());
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked[0].contains(QStringLiteral("Alt+Space"))) << asked[0].toStdString();
     EXPECT_EQ(offered, kCtrlAltSpace);
     EXPECT_EQ(key, kCtrlAltSpace);
+    EXPECT_EQ(notice.EntryText(), QStringLiteral("Ctrl+Alt+Space opens the phrase menu"));
     // Set back to the taken key: told once, not at every refusal.
     key = kAltSpace;
     notice.GrabRefused(kAltSpace);
+    EXPECT_FALSE(notice.OfferAnotherKey());
     EXPECT_EQ(asked.size(), 1);
     // Another taken key is told about, and kept when the user keeps it.
     key = HotkeyCtrlBit | 0x20;
     answer = 0;
     notice.GrabRefused(key);
+    EXPECT_TRUE(notice.OfferAnotherKey());
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(offered, TExShortcut(HotkeyCtrlBit | HotkeyShiftBit | 0x20));
     EXPECT_EQ(key, TExShortcut(HotkeyCtrlBit | 0x20));
@@ -81,8 +89,11 @@ TEST_F(WindowLooksOnScreen, TheTrayMenuNamesThePopupKeyAndATakenKeyIsReplacedThr
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isVisible());
     EXPECT_EQ(entry->text(), QStringLiteral("Alt+Space opens the phrase menu"));
-    // Near the top, after the program window's entry.
-    EXPECT_LE(tray->actions().indexOf(entry), 1);
+    // Among the first entries, after the program window's and before the first line.
+    const int at = int(tray->actions().indexOf(entry));
+    EXPECT_GE(at, 1);
+    for (int i = 0; i < at; ++i)
+        EXPECT_FALSE(tray->actions()[i]->isSeparator());
 
     // The desktop refuses the grab: the dialog offers Ctrl+Alt+Space, OK keeps it.
     TExShortcut offered = 0;
@@ -95,6 +106,10 @@ TEST_F(WindowLooksOnScreen, TheTrayMenuNamesThePopupKeyAndATakenKeyIsReplacedThr
     });
     ASSERT_NE(fWnd->PopupHotkeyNotice(), nullptr);
     fWnd->PopupHotkeyNotice()->GrabRefused(kAltSpace);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(TrayEntry(tray)->text(),
+              QStringLiteral("Alt+Space is taken by another program: choose another key..."));
+    TrayEntry(tray)->trigger();
     fWnd->PopupHotkeyNotice()->GrabRefused(kAltSpace); // the old key again: no longer the pop-up's
     SetModalRunner({});
     EXPECT_EQ(dialogs, 1);
