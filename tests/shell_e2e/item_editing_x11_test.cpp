@@ -481,7 +481,7 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     QThread::msleep(300);
     // The learned texts' file above the phrase file, and in it the sentences' folder.
     PressKeys(window, {"Up"});
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: autolearn"), 10000)) << session.LogText().right(2000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Last sentences"), 10000)) << session.LogText().right(2000).toStdString();
     PressKeys(window, {"Right", "Down"});
     QThread::msleep(800);
     SaveScreen(QStringLiteral("brevantix_learned_sentence.png"));
